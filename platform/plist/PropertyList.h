@@ -1,0 +1,92 @@
+#pragma once
+// Property lists: the typed tree of dictionaries, arrays and scalars that the
+// preference files, the network store and the helper's requests are made of,
+// with the XML property-list format as its file form.
+
+#include <chrono>
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+namespace plist {
+
+class Value;
+
+using Dictionary = std::map<std::string, Value, std::less<>>;  // keys sorted
+using Array = std::vector<Value>;
+using Data = std::vector<std::uint8_t>;
+using Date = std::chrono::sys_seconds;  // the XML form keeps whole seconds, UTC
+
+class Value {
+public:
+    enum class Type { Dictionary, Array, String, Integer, Real, Boolean, Data, Date };
+
+    Value();  // an empty dictionary
+    Value(Dictionary d);
+    Value(Array a);
+    Value(std::string s);
+    Value(std::string_view s);
+    Value(const char* s);
+    Value(std::int64_t i);
+    Value(int i);
+    Value(double r);
+    Value(bool b);
+    Value(Data d);
+    Value(Date d);
+
+    Type type() const;
+    bool isDictionary() const { return type() == Type::Dictionary; }
+    bool isArray() const { return type() == Type::Array; }
+    bool isString() const { return type() == Type::String; }
+
+    // Typed reads: nullptr or nullopt when the value has another type.
+    const Dictionary* asDictionary() const;
+    Dictionary* asDictionary();
+    const Array* asArray() const;
+    Array* asArray();
+    const std::string* asString() const;
+    std::optional<std::int64_t> asInteger() const;
+    std::optional<double> asReal() const;  // also answers integers
+    std::optional<bool> asBoolean() const;
+    const Data* asData() const;
+    std::optional<Date> asDate() const;
+
+    // Dictionary access; on a value that is not a dictionary `find` answers
+    // nullptr, `set` and `remove` do nothing and answer false.
+    const Value* find(std::string_view key) const;
+    Value* find(std::string_view key);
+    bool set(std::string_view key, Value v);
+    bool remove(std::string_view key);
+
+    friend bool operator==(const Value& a, const Value& b);
+
+private:
+    std::variant<Dictionary, Array, std::string, std::int64_t, double, bool, Data, Date> v_;
+};
+
+// Result of reading a document: a value, or a message that says what is wrong
+// and where.
+struct ReadResult {
+    std::optional<Value> value;
+    std::string error;
+    explicit operator bool() const { return value.has_value(); }
+};
+
+// Reads an XML property list. A DOCTYPE is accepted and never resolved;
+// anything malformed (bad XML, unknown elements, bad numbers, keys without
+// values, nesting deeper than the limit) gives an error, never a crash.
+ReadResult readXml(std::string_view text);
+
+// Writes the XML property-list form, with the usual declaration and DOCTYPE.
+std::string writeXml(const Value& value);
+
+// File helpers. `writeXmlFile` replaces the file atomically (temporary file in
+// the same folder, fsync, rename) and answers an empty string or the error.
+ReadResult readXmlFile(const std::string& path);
+std::string writeXmlFile(const std::string& path, const Value& value, unsigned mode = 0644);
+
+}  // namespace plist
