@@ -18,16 +18,15 @@ endif()
 
 # pn_add_test(<name> SOURCES <files...> LIBS <targets...>)
 # A GoogleTest executable whose cases are registered one by one with CTest.
-# Widgets run on Qt's offscreen platform so that no display is needed.
+# Its main (tests/support) puts widgets on Qt's offscreen platform; the source
+# tree's path reaches the tests as PN_SOURCE_DIR.
 function(pn_add_test name)
   cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
-  target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gmock GTest::gtest_main)
+  target_link_libraries(${name} PRIVATE ${T_LIBS} pn_test_main)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
-  gtest_discover_tests(${name}
-    DISCOVERY_MODE PRE_TEST
-    DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;PN_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
+  target_compile_definitions(${name} PRIVATE PN_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60)
 endfunction()
 
 # pn_add_fuzzer(<name> SOURCES <files...> LIBS <targets...> [CORPUS <dir>])

@@ -22,8 +22,12 @@ using Data = std::vector<std::uint8_t>;
 using Date = std::chrono::sys_seconds;  // the XML form keeps whole seconds, UTC
 
 class Value {
-public:
+  public:
+    // Scoped enumerators shadow nothing, but GCC's -Wshadow says they do.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wshadow"
     enum class Type { Dictionary, Array, String, Integer, Real, Boolean, Data, Date };
+#pragma GCC diagnostic pop
 
     Value();  // an empty dictionary
     Value(Dictionary d);
@@ -62,9 +66,11 @@ public:
     bool set(std::string_view key, Value v);
     bool remove(std::string_view key);
 
+    // Deep equality; a real NaN equals a real NaN, so that every value read
+    // from a document equals itself.
     friend bool operator==(const Value& a, const Value& b);
 
-private:
+  private:
     std::variant<Dictionary, Array, std::string, std::int64_t, double, bool, Data, Date> v_;
 };
 
@@ -76,16 +82,32 @@ struct ReadResult {
     explicit operator bool() const { return value.has_value(); }
 };
 
+// Dictionaries and arrays nest at most this deep in a document.
+inline constexpr int kMaxDepth = 256;
+
 // Reads an XML property list. A DOCTYPE is accepted and never resolved;
 // anything malformed (bad XML, unknown elements, bad numbers, keys without
 // values, nesting deeper than the limit) gives an error, never a crash.
 ReadResult readXml(std::string_view text);
 
-// Writes the XML property-list form, with the usual declaration and DOCTYPE.
+// Answers an empty string when `writeXml` renders the value faithfully, or
+// what stands in the way and where: a string or key that is not UTF-8 or holds
+// a character XML cannot carry (control characters other than tab, line feed
+// and carriage return, U+FFFE, U+FFFF), a date outside the years 0000-9999,
+// or nesting deeper than kMaxDepth.
+std::string checkWritable(const Value& value);
+
+// Writes the XML property-list form: declaration, a DOCTYPE that names no
+// external document, and the root "plist" element with version "1.0".
+// The output is always well-formed: characters XML cannot carry become U+FFFD
+// and dates are clamped to the years 0000-9999. Callers that must not lose
+// anything ask `checkWritable` first; `writeXmlFile` does.
 std::string writeXml(const Value& value);
 
-// File helpers. `writeXmlFile` replaces the file atomically (temporary file in
-// the same folder, fsync, rename) and answers an empty string or the error.
+// File helpers. `writeXmlFile` refuses values that `checkWritable` rejects,
+// replaces the file atomically (temporary file in the same folder, fsync,
+// rename, fsync of the folder), gives it exactly `mode`, and answers an empty
+// string or the error; on failure the former file is untouched.
 ReadResult readXmlFile(const std::string& path);
 std::string writeXmlFile(const std::string& path, const Value& value, unsigned mode = 0644);
 

@@ -1,0 +1,49 @@
+#pragma once
+// The GSM 7-bit default alphabet with its extension table, and the packing of
+// septets into octets (least significant bits first), as SMS and USSD use them.
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace pn::gsm7 {
+
+inline constexpr uint8_t kEscape = 0x1B;
+
+struct Septets {
+    std::vector<uint8_t> septets;  // one septet per byte; an extension character takes two
+    size_t unencodable = 0;        // characters written as "?" for want of a GSM value
+};
+
+// Maps UTF-16 code units to septets. Characters of the extension table become
+// the escape septet and their value; accented Latin-1 letters outside the
+// alphabet fold to their base letter; anything else becomes "?" and counts as
+// unencodable ("?" itself does not).
+Septets fromUtf16(std::u16string_view text);
+
+// Packs septets into ceil(7n / 8) octets.
+std::vector<uint8_t> pack(std::span<const uint8_t> septets);
+
+// pack, as lower-case hexadecimal text.
+std::string packToHex(std::span<const uint8_t> septets);
+
+// Every full septet of the octets, floor(8m / 7) of them; trailing bits are fill.
+std::vector<uint8_t> unpack(std::span<const uint8_t> octets);
+
+// The text of the septets: an escape makes the next septet an extension
+// character; an escape at the end gives nothing; a value above 127 gives "?".
+std::u16string toUtf16(std::span<const uint8_t> septets);
+
+// The text of hexadecimal packed septets (USSD answers, alphanumeric senders):
+// the first length / 2 octets, non-hex digits counting as 0.
+std::u16string decodeHex(std::string_view hex);
+
+// The character of a default-alphabet septet ("?" above 127).
+char16_t defaultCharacter(uint8_t septet);
+
+// The character of a septet that follows an escape, "?" outside the extension table.
+char16_t escapedCharacter(uint8_t septet);
+
+}  // namespace pn::gsm7

@@ -1,0 +1,48 @@
+#pragma once
+// The zone's strings tables, found in the "strings" folder of the resources:
+// first in a "<language>.lproj" folder for the user's preferred languages,
+// then in the folder itself. Tables are read once and kept.
+
+#include <QHash>
+#include <QMutex>
+#include <QString>
+#include <QStringList>
+#include <memory>
+#include <optional>
+
+#include "PultaroApp/foundation/strings/StringsTable.h"
+
+namespace pn {
+
+class StringsTables {
+  public:
+    static inline const QString kDefaultTable = QStringLiteral("Localizable");
+
+    // `languages` as QLocale::uiLanguages() gives them ("es-MX", "en").
+    StringsTables(QString resourcesDirectory, QStringList languages);
+
+    // The tables of resourcesDirectory() for the system's languages.
+    static StringsTables& shared();
+
+    // The file of the table `name`, if there is one.
+    std::optional<QString> tablePath(const QString& name) const;
+
+    // True when the file lies in the English localisation folder.
+    static bool isEnglishLocalization(const QString& tablePath);
+
+    // The table `name`, read on first use (problems are logged); null when there is none.
+    std::shared_ptr<const StringsTable> table(const QString& name) const;
+
+    std::optional<QString> lookup(const QString& tableName, const QString& key) const;
+
+    // The default table's text for the key, or the key itself.
+    QString localizedString(const QString& key) const;
+
+  private:
+    QString stringsDirectory_;
+    QStringList folders_;  // searched in order; "" is the strings folder itself
+    mutable QMutex mutex_;
+    mutable QHash<QString, std::shared_ptr<const StringsTable>> cache_;
+};
+
+}  // namespace pn

@@ -1,0 +1,19 @@
+#pragma once
+// How AT traffic appears in the debug log: escaped so that control bytes stay
+// visible, and with every secret (PIN, PUK, password) replaced by "****".
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <string>
+
+// At most this many characters of escaped text; longer answers end in "...".
+inline constexpr std::size_t kATLogStringLimit = 128000;
+
+// Printable bytes and the space are copied; tab, line feed, carriage return
+// and escape become \t \n \r \e; any other byte a backslash and three octal
+// digits. Secrets are masked before escaping.
+std::string ATLogString(const QByteArray& bytes, const QStringList& secrets = {});
+
+// The text with each non-empty secret replaced by "****".
+QString ATMaskSecrets(const QString& text, const QStringList& secrets);

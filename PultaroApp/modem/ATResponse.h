@@ -1,0 +1,31 @@
+#pragma once
+// Judging a modem's answer and taking named captures out of it. The answer is
+// outside input: any text, of any length up to what a port collects.
+
+#include <QString>
+#include <QVariantMap>
+#include <optional>
+
+// Failed when a line begins with "+CME ERROR:"; otherwise succeeded when a
+// line begins with "OK". Anything else (a bare "ERROR", nothing, a prompt)
+// is a failure. Case is ignored.
+bool ATIsSuccessfulResponse(const QString& answer);
+
+// The SIM asks to be asked again later: "+CME ERROR: SIM busy" in words or
+// as its number, 14.
+bool ATIsSimBusyResponse(const QString& answer);
+
+// Group name to captured text for the pattern's first match in the text;
+// unnamed groups and groups that took no part are left out. Empty when the
+// pattern does not match or does not compile.
+QVariantMap ATCaptureNamesAndValues(const QString& pattern, const QString& text);
+
+struct ATMatches {
+    std::optional<QVariantMap> parsed;  // none when nothing matched
+    bool multiple = false;              // parsed is {"responses": [...]}
+};
+
+// Every match of the pattern ("^" and "$" at each line) with its named
+// captures: none for no match; a single match as its own dictionary when
+// `flattenUnique`; otherwise {"responses": [one dictionary per match]}.
+ATMatches ATExtractAllMatches(const QString& pattern, const QString& text, bool flattenUnique);

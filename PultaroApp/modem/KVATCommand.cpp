@@ -1,0 +1,71 @@
+#include "PultaroApp/modem/KVATCommand.h"
+
+#include "PultaroApp/modem/ATLogString.h"
+#include "PultaroApp/modem/ATResponse.h"
+#include "PultaroApp/modem/KVModemPort.h"
+#include "platform/scheduler/Scheduler.h"
+
+void KVATCommand::main() {
+    if (!commandString_.isEmpty()) isSuccessful_ = false;
+    KVModemPort* port = modemPort();
+    const int tries = std::max(retries_, 0) + 1;
+    std::chrono::milliseconds pause = kFirstRetryPause;
+    for (int attempt = 0; attempt < tries; ++attempt) {
+        if (isCancelled()) {
+            isSuccessful_ = false;
+            break;
+        }
+        if (!port) {
+            response_ = QString();
+            break;
+        }
+        // A failed write still reads: whatever arrives is judged.
+        port->writeString(commandString_, secrets_);
+        response_ = port->readStringWithTimeout(std::chrono::seconds(std::max(timeout_, 0)), terminationRegex_,
+                                                secrets_);
+        if (isSucessfullAtCommandResponse()) isSuccessful_ = true;
+        if (!isSimBusyResponse() || attempt + 1 == tries) break;
+        pauseBeforeRetry(pause);
+        pause += kRetryPauseStep;
+    }
+    if (isSuccessful_ && !responseParsingRegex_.isEmpty()) {
+        parsedResponse_ = extractAllMatchesOfRegex(responseParsingRegex_, response_.value_or(QString()));
+    }
+    deliverCompletion();
+}
+
+bool KVATCommand::isSucessfullAtCommandResponse() const {
+    const std::optional<QString> answer = response();
+    return answer && ATIsSuccessfulResponse(*answer);
+}
+
+bool KVATCommand::isSimBusyResponse() const {
+    const std::optional<QString> answer = response();
+    return answer && ATIsSimBusyResponse(*answer);
+}
+
+QVariantMap KVATCommand::captureNamesAndValuesFromRegex(const QString& regex, const QString& text) {
+    return ATCaptureNamesAndValues(regex, text);
+}
+
+std::optional<QVariantMap> KVATCommand::extractAllMatchesOfRegex(const QString& regex, const QString& text) {
+    ATMatches matches = ATExtractAllMatches(regex, text, flatternUniqueResponses_);
+    if (matches.multiple) multipleResponses_ = true;
+    return matches.parsed;
+}
+
+QString KVATCommand::loggableCommandString() const { return ATMaskSecrets(commandString_, secrets_); }
+
+void KVATCommand::pauseBeforeRetry(std::chrono::milliseconds pause) const {
+    if (KVModemPort* port = modemPort()) port->scheduler().pause(pause);
+}
+
+void KVATCommand::deliverCompletion() {
+    KVModemPort* port = modemPort();
+    if (!finalization_ || !port) return;
+    QVariantMap completion = userInfo_.value_or(QVariantMap());
+    completion.insert(kErrorCodeKey, isSuccessful_);
+    completion.insert(kResponseKey, response().value_or(QString()));
+    auto self = std::static_pointer_cast<KVATCommand>(shared_from_this());
+    port->scheduler().soon([self, completion] { self->finalization_(*self, completion); });
+}

@@ -1,0 +1,97 @@
+// The dock: its default order, its items and the Spanish pay-and-go item.
+
+#include "PultaroApp/regional/KVDockableProxy.h"
+#include "PultaroApp/regional/KVRegionalMananager.h"
+#include "PultaroApp/regional/RegionalTexts.h"
+#include "logcore/LCLogMacros.h"
+#include "platform/defaults/Defaults.h"
+
+namespace {
+
+const char* const kPayAndGoKey = "billing_is_pay_and_go";
+
+}  // namespace
+
+void KVRegionalMananager::configureServiceOrder() {
+    if (outlets_.dockController) outlets_.dockController->setDefaultDockOrder(launcherItemIds());
+}
+
+void KVRegionalMananager::configureDock() {
+    DockWindow* dock = outlets_.dockController;
+    if (!dock) return;
+    for (const QString& id : launcherItemIds()) createDockableForId(id);
+    const bool captionButtons = subZone() != "gb";
+    dock->setShowHelpButtonInCaption(captionButtons);
+    dock->setShowSettingsButtonInCaption(captionButtons);
+    createDockPrepayServiceForSpain();
+}
+
+void KVRegionalMananager::createDockableForId(const QString& id) {
+    DockWindow* dock = outlets_.dockController;
+    if (!dock) return;
+    LC_LOG_VERBOSE("Creating %s", qPrintable(id));
+
+    if (outlets_.serviceManager) {
+        const auto services = outlets_.serviceManager->servicesById();
+        if (auto found = services.constFind(id); found != services.constEnd() && *found) {
+            dock->addDockable(*found);
+            if (id == "guardis" && outlets_.serviceFactory) {
+                const std::optional<QString> url = guardisUrl();
+                for (const char* nameKey :
+                     {"service.guardisBackupService.name", "service.guardisSecurityService.name"}) {
+                    auto entry = outlets_.serviceFactory->guardisService(QString::fromLatin1(nameKey), url);
+                    if (entry) dock->addGuardisService(std::move(entry));
+                }
+            }
+            return;
+        }
+    }
+
+    std::shared_ptr<KVDockable> item;
+    if (id == "addressbook") {
+        AddressBookControlling* contacts =
+            outlets_.appModel ? outlets_.appModel->addressbookController() : nullptr;
+        if (contacts) {
+            contacts->setPreferencesWindowController(outlets_.preferencesController);
+            item = std::make_shared<KVDockableProxy>(id, ImageRef{QStringLiteral("contacts-normal")},
+                                                     [contacts] { contacts->showAddressBook(); });
+        }
+    } else if (id == "help") {
+        item = std::make_shared<KVDockableProxy>(id, ImageRef{QStringLiteral("help-normal")},
+                                                 [dock] { dock->showHelp(); });
+    } else if (id == "settings") {
+        PreferencesWindow* preferences =
+            outlets_.appModel ? outlets_.appModel->preferencesController() : nullptr;
+        if (preferences) {
+            item = std::make_shared<KVDockableProxy>(id, ImageRef{QStringLiteral("settings-normal"), false},
+                                                     [preferences] { preferences->showWindow(); });
+        }
+    } else if (id == "kova.more") {
+        item = std::make_shared<KVDockableProxy>(id, ImageRef{QStringLiteral("icon-more")},
+                                                 [dock] { dock->showServiceMenu(); });
+    } else {
+        LC_LOG_VERBOSE("Unsupported dockable %s", qPrintable(id));
+        return;
+    }
+    if (item) dock->addDockable(std::move(item));
+}
+
+void KVRegionalMananager::createDockPrepayServiceForSpain() {
+    DockWindow* dock = outlets_.dockController;
+    if (!dock || subZone() != "es" || !defaults_.boolean(kPayAndGoKey).value_or(false)) return;
+    if (dock->existsDockableService(regional::zoneLocalizedString(QStringLiteral("service.prepay.name"))))
+        return;
+    PrepayESControlling* prepay = outlets_.appModel ? outlets_.appModel->prepayESController() : nullptr;
+    if (!prepay) return;
+    prepay->setPreferencesWindowController(outlets_.preferencesController);
+    prepay->setNetworkController(outlets_.networkController);
+    dock->addDockableFirstPlace(
+        std::make_shared<KVDockableProxy>(QStringLiteral("prepay"), ImageRef{QStringLiteral("prepay")},
+                                          [prepay] { prepay->showPrepayServiceWindow(); }));
+}
+
+void KVRegionalMananager::deleteDockPrepayServiceForSpain() {
+    DockWindow* dock = outlets_.dockController;
+    if (!dock || subZone() != "es" || defaults_.boolean(kPayAndGoKey).value_or(false)) return;
+    dock->removeServiceOfDockable(QStringLiteral("prepay"));
+}

@@ -1,0 +1,85 @@
+// The operator services of the regional document and the factory that turns
+// each into a service object.
+
+#include "PultaroApp/regional/KVRegionalMananager.h"
+#include "PultaroApp/regional/RegionalTexts.h"
+#include "PultaroApp/regional/RegionalValues.h"
+#include "logcore/LCLogMacros.h"
+
+void KVRegionalMananager::configureServices() {
+    for (const XmlElementView& service : serviceXMLElements()) {
+        const std::int64_t status =
+            regional::leadingInteger(service.attribute("install-status").value_or(QString()));
+        if (status <= 0) continue;
+        // 1 offers the service, anything above also installs it by default.
+        createServiceWithId(service.attribute("id").value_or(QString()), status >= 2, service);
+    }
+}
+
+void KVRegionalMananager::createServiceWithId(const QString& id, bool installed,
+                                              const XmlElementView& element) {
+    RegionalServiceFactory* factory = outlets_.serviceFactory;
+    ServiceRegistry* registry = outlets_.serviceManager;
+    if (!factory || !registry) return;
+    const QString cls = element.attribute("class").value_or(QString());
+    std::shared_ptr<KVServiceBase> service;
+
+    if (cls == "url-launcher") {
+        service = factory->urlLauncherFromXmlElement(element, installed);
+    } else if (id == "sms") {
+        SmsServiceSettings settings;
+        settings.smsc = loadSMSCFromXml(element);
+        settings.specialNumbers = parseSpecialNumbers(element);
+        settings.allowPrepay = subZone() != "gb";
+        settings.installedByDefault = installed;
+        settings.title = appName();
+        settings.subzone = subZone();
+        // The service wants the code without its leading "+"; an empty or
+        // missing code stays empty.
+        settings.countryCode = countryCode().value_or(QString()).mid(1);
+        settings.phoneRegex = phoneRegex();
+        settings.phoneFormat = phoneFormat();
+        settings.deliveryNotificationAvailable = notifySMSAvailable() && subZone() != "cz";
+        service = factory->smsDirectService(settings);
+        if (service && outlets_.dockController) outlets_.dockController->observeBadgeOf(service);
+    } else if (id == "wifi" || id.startsWith(QLatin1String(kWifiServicePrefix))) {
+        service = factory->mobilityPlanService(
+            installed,
+            appName() + " - " + regional::localizedString(QStringLiteral("MobilityPlanServiceName")));
+    } else if (id == "intranet") {
+        CustomizableUrlLauncherSettings settings;
+        settings.id = id;
+        settings.image = ImageRef{QStringLiteral("Intranet")};
+        settings.description =
+            regional::localizedString(QStringLiteral("service.intranet.preferences.descrition"));
+        settings.installedByDefault = installed;
+        if (subZone() == "cz")
+            settings.name = regional::localizedString(QStringLiteral("IntranetServiceName.cz"));
+        service = factory->customizableUrlLauncherService(settings);
+    } else if (id == "internet") {
+        CustomizableUrlLauncherSettings settings;
+        settings.id = id;
+        settings.image = ImageRef{QStringLiteral("Internet")};
+        settings.description =
+            regional::localizedString(QStringLiteral("service.internet.preferences.descrition"));
+        settings.installedByDefault = installed;
+        settings.url = element.textForUniqueChildNamed("url");
+        service = factory->customizableUrlLauncherService(settings);
+    } else if (id == "favorites") {
+        service = factory->favoritesService(installed);
+    } else if (id == "prepay" && cls == "service.prepay.cz") {
+        service = factory->prepayCZService(installed);
+    } else if (id == "prepay" && cls == "service.prepay.de") {
+        service = factory->prepayDEService(installed, prepayDEUrl());
+    } else if (id == "prepay" && cls == "service.prepay.tarvo") {
+        service = factory->prepayTarvoService(installed, prepayDEUrl());
+    } else if (id == "selfcare") {
+        service = factory->selfcareCZService(installed, element.textForUniqueChildNamed("url"));
+    } else if (id == "guardis" && isAvailableGuardis()) {
+        service = factory->guardisGlobalService(id, true);
+    } else {
+        LC_LOG_VERBOSE("Service not supported :%s", qPrintable(id));
+        return;
+    }
+    if (service) registry->addService(std::move(service));
+}

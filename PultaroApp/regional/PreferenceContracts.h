@@ -1,0 +1,44 @@
+#pragma once
+// What the regional manager needs of the preferences window and its panes.
+// The interface builds the panes with the controllers they show; the regional
+// manager decides which panes, in which order, and how they are set up.
+
+#include <QString>
+#include <memory>
+
+class PreferencePane {
+  public:
+    virtual ~PreferencePane() = default;
+};
+
+class ServicesPreferencePane : public PreferencePane {
+  public:
+    virtual void setShowUserDetail(bool show) = 0;
+};
+
+// Toolbar identifier of the alerts pane.
+inline const QString kPNAlerts = QStringLiteral("PNAlerts");
+
+class PreferencesWindow {
+  public:
+    virtual ~PreferencesWindow() = default;
+    // The window keeps the panes it is given.
+    virtual void addPanelController(std::shared_ptr<PreferencePane> pane) = 0;
+    virtual void setTitle(const QString& title) = 0;
+    virtual void selectTab(int index, bool bringToFront) = 0;
+    virtual void centerWindow() = 0;
+    virtual void showWindow() = 0;
+    virtual void removeToolbarItemWithId(const QString& id) = 0;
+    virtual void addToolbarItemWithId(const QString& id) = 0;
+};
+
+class PreferencePaneFactory {
+  public:
+    virtual ~PreferencePaneFactory() = default;
+    virtual std::shared_ptr<PreferencePane> generalPane() = 0;
+    virtual std::shared_ptr<PreferencePane> dockPane() = 0;
+    virtual std::shared_ptr<PreferencePane> devicesPane(const QString& subzone) = 0;
+    virtual std::shared_ptr<PreferencePane> networkProfilesPane() = 0;
+    virtual std::shared_ptr<ServicesPreferencePane> servicesPane() = 0;
+    virtual std::shared_ptr<PreferencePane> alertsPane() = 0;
+};

@@ -1,0 +1,12 @@
+#include "PultaroApp/regional/RegionalTexts.h"
+
+#include "PultaroApp/foundation/strings/StringsTables.h"
+#include "PultaroApp/foundation/strings/ZoneLocalizedString.h"
+
+namespace regional {
+
+QString localizedString(const QString& key) { return pn::StringsTables::shared().localizedString(key); }
+
+QString zoneLocalizedString(const QString& key) { return pn::zoneLocalizedString(key); }
+
+}  // namespace regional

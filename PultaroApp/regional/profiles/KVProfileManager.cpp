@@ -1,0 +1,260 @@
+#include "PultaroApp/regional/profiles/KVProfileManager.h"
+
+#include <QDir>
+#include <algorithm>
+
+#include "PultaroApp/regional/profiles/KVUserDefinedProfile.h"
+#include "logcore/LCLogMacros.h"
+
+KVProfileManager::KVProfileManager(Environment environment, QObject* parent)
+    : QObject(parent), env_(std::move(environment)) {
+    env_.notifications.addObserver(
+        this, KVCoreDataManangerWillConfigureNotification, {},
+        [this](const platform::Notification&) { coreDataConfigurationRequired(); });
+    env_.notifications.addObserver(this, KVNewUpdateConnectionsAvailable, {},
+                                   [this](const platform::Notification&) { UpdateConnections(); });
+}
+
+KVProfileManager::~KVProfileManager() { env_.notifications.removeObserver(this); }
+
+void KVProfileManager::coreDataConfigurationRequired() {
+    env_.coreData.addConfiguration(KVProfilesConfigurationName, versionOneProfilesModel(),
+                                   objectstore::StoreType::SQLite);
+}
+
+QString KVProfileManager::userProfilesPath() const {
+    return QDir(env_.supportFolder).filePath(KVUserProfilesFileName);
+}
+
+void KVProfileManager::insertObjectInProfilesAtIndex(ProfilePointer profile, int index) {
+    profiles_.insert(profiles_.begin() + index, std::move(profile));
+    emit profileInserted(index);
+}
+
+KVProfileManager::ProfilePointer KVProfileManager::removeObjectFromProfilesAtIndex(int index) {
+    ProfilePointer removed = std::move(profiles_.at(size_t(index)));
+    profiles_.erase(profiles_.begin() + index);
+    emit profileRemoved(index);
+    return removed;
+}
+
+void KVProfileManager::appendProfile(ProfilePointer profile) {
+    insertObjectInProfilesAtIndex(std::move(profile), countOfProfiles());
+}
+
+// ---- names
+
+KVProfilev2* KVProfileManager::profileFromName(const QString& name) const {
+    int index = indexOfProfileWithName(name);
+    return index < 0 ? nullptr : profiles_[size_t(index)].get();
+}
+
+int KVProfileManager::indexOfProfileWithName(const QString& name) const {
+    for (size_t i = 0; i < profiles_.size(); ++i) {
+        if (profiles_[i]->name() == name) return static_cast<int>(i);
+    }
+    return -1;
+}
+
+KVProfilev2* KVProfileManager::profileFromAPN(const QString& apn) const {
+    for (const QString& name : profilesOrder()) {
+        KVProfilev2* profile = profileFromName(name);
+        if (profile && profile->subProfile() && profile->subProfile()->apn() == apn) return profile;
+    }
+    return nullptr;
+}
+
+QString KVProfileManager::uniqueNameForProfile(const KVProfilev2& profile) const {
+    QStringList others;
+    for (const auto& p : profiles_) {
+        if (p.get() != &profile) others << p->name();
+    }
+    if (!others.contains(profile.name())) return profile.name();
+    for (int n = 1;; ++n) {
+        QString candidate = QStringLiteral("%1 %2").arg(profile.name()).arg(n);
+        if (!others.contains(candidate)) return candidate;
+    }
+}
+
+KVProfilev2* KVProfileManager::profileisUniqueTheNameOfProfile(const KVProfilev2& profile) const {
+    for (const auto& p : profiles_) {
+        if (p.get() != &profile && p->name() == profile.name()) return p.get();
+    }
+    return nullptr;
+}
+
+bool KVProfileManager::isUniqueTheNameOfProfile(const KVProfilev2& profile) const {
+    return profileisUniqueTheNameOfProfile(profile) == nullptr;
+}
+
+// ---- order and default
+
+std::optional<QStringList> KVProfileManager::storedOrder() const {
+    auto array = env_.defaults.array(KVProfilesOrderKey.toStdString());
+    if (!array) return std::nullopt;
+    QStringList order;
+    for (const auto& value : *array) {
+        // A name of another type cannot match a profile; the order check then rebuilds it.
+        const std::string* name = value.asString();
+        order << (name ? QString::fromStdString(*name) : QString());
+    }
+    return order;
+}
+
+void KVProfileManager::storeOrder(const QStringList& order) {
+    plist::Array array;
+    for (const QString& name : order) array.emplace_back(name.toStdString());
+    env_.defaults.set(KVProfilesOrderKey.toStdString(), std::move(array));
+}
+
+QStringList KVProfileManager::profilesOrder() const { return storedOrder().value_or(QStringList()); }
+
+void KVProfileManager::addNewProfileToOrderedList(const QString& name) {
+    QStringList order = profilesOrder();
+    LC_LOG_VERBOSE("Stored Value inical es %s", qUtf8Printable(order.join(u',')));
+    order << name;
+    storeOrder(order);
+    LC_LOG_VERBOSE("Stored Value final es %s", qUtf8Printable(order.join(u',')));
+}
+
+void KVProfileManager::removeProfileFromOrderedList(const QString& name) {
+    QStringList order = profilesOrder();
+    order.removeAll(name);
+    storeOrder(order);
+}
+
+void KVProfileManager::addAllProfilesToOrderProfiles() {
+    QStringList order;
+    for (const auto& profile : profiles_) order << profile->name();
+    storeOrder(order);
+}
+
+bool KVProfileManager::checkOrderedValues(const QStringList& order) const {
+    if (order.size() != countOfProfiles()) return false;
+    return std::all_of(profiles_.begin(), profiles_.end(),
+                       [&](const auto& p) { return order.contains(p->name()); });
+}
+
+KVProfilev2* KVProfileManager::defaultProfile() const {
+    if (!env_.defaults.value(KVDefaultProfileIDKey.toStdString())) return nullptr;
+    const QStringList order = profilesOrder();
+    return order.isEmpty() ? nullptr : profileFromName(order.first());
+}
+
+void KVProfileManager::setDefaultProfile(const KVProfilev2& profile) {
+    env_.defaults.set(KVDefaultProfileIDKey.toStdString(), profile.name().toStdString());
+}
+
+void KVProfileManager::setDefaultProfileFromName(const QString& name) {
+    const QStringList order = profilesOrder();
+    if (order.isEmpty() || profiles_.empty() || order.first() != name) return;
+    KVProfilev2* profile = profileFromName(name);
+    if (!profile) return;
+    setDefaultProfile(*profile);
+    env_.notifications.post(KVProfilesDefaultChanged, platform::senderOf(this));
+}
+
+// ---- creating, importing, removing, saving
+
+KVUserDefinedProfilev2* KVProfileManager::createNewUserDefinedProfile() {
+    auto profile = std::make_shared<KVUserDefinedProfilev2>(QStringLiteral("aName"));
+    const XmlElementView prototype = env_.regional.profileTemplateXMLElement();
+    std::unique_ptr<pugi::xml_document> copy = prototype ? prototype.copy() : nullptr;
+    if (!copy || !codec_.loadProfile(*profile, copy->document_element())) {
+        LC_LOG_VERBOSE("ERROR: Creating subProfile profile");
+        return nullptr;
+    }
+    profile->setName(env_.localize ? env_.localize(QStringLiteral("New connection"))
+                                   : QStringLiteral("New connection"));
+    profile->setName(uniqueNameForProfile(*profile));
+    KVUserDefinedProfilev2* created = profile.get();
+    appendProfile(std::move(profile));
+    addNewProfileToOrderedList(created->name());
+    created->subProfile()->setSameProxyConfiguration(true);
+    return created;
+}
+
+KVUserDefinedProfilev2* KVProfileManager::createNamedUserProfile(const QString& name) {
+    KVUserDefinedProfilev2* profile = createNewUserDefinedProfile();
+    if (!profile) return nullptr;
+    // The order learnt the generated name; it follows the profile to its real one.
+    const QString generated = profile->name();
+    profile->setName(name);
+    QStringList order = profilesOrder();
+    for (QString& entry : order) {
+        if (entry == generated) entry = name;
+    }
+    storeOrder(order);
+    return profile;
+}
+
+int KVProfileManager::createNewUserDefinedProfileFromFile(const QString& path, QString* error) {
+    auto refuse = [&](const QString& reason) {
+        LC_LOG_VERBOSE("createNewUserDefinedProfileFromFile result NO");
+        LC_LOG_WARN("Profile import refused: %s", qUtf8Printable(reason));
+        if (error) *error = reason;
+        presentFailure(QStringLiteral("The profile cannot be imported."), reason);
+        return -1;
+    };
+    // Reading checks everything the validity test would, and says what is wrong.
+    auto profile = std::make_shared<KVUserDefinedProfilev2>(QStringLiteral("aName"));
+    QString reason;
+    if (!codec_.importProfile(*profile, path, &reason)) return refuse(reason);
+
+    KVProfilev2* existing = profileisUniqueTheNameOfProfile(*profile);
+    if (existing && !existing->isUserDefined()) {
+        env_.alerts.runWarningAlert(QStringLiteral("error.name.file.profile.import.system"),
+                                    QStringLiteral("error.name.file.profile.text"), {QStringLiteral("OK")});
+        return 2;
+    }
+    if (existing) {
+        const int answer = env_.alerts.runWarningAlert(QStringLiteral("error.name.file.profile"),
+                                                       QStringLiteral("error.name.file.profile.text"),
+                                                       {QStringLiteral("OK"), QStringLiteral("ca.cancelar")});
+        if (answer != 0) return 2;
+        // The new profile takes the old one's place in the list and in the
+        // order, so a replaced default stays the default. Nothing is saved
+        // in between: the file never lacks both.
+        const int index = indexOfProfileWithName(existing->name());
+        removeObjectFromProfilesAtIndex(index);
+        insertObjectInProfilesAtIndex(std::move(profile), index);
+        return 0;
+    }
+    const QString name = profile->name();
+    appendProfile(std::move(profile));
+    addNewProfileToOrderedList(name);
+    LC_LOG_VERBOSE("createNewUserDefinedProfileFromFile Inserto %s en index %d", qUtf8Printable(name),
+                   countOfProfiles() - 1);
+    return 0;
+}
+
+void KVProfileManager::removeProfile(const KVProfilev2* profile) {
+    auto it =
+        std::find_if(profiles_.begin(), profiles_.end(), [&](const auto& p) { return p.get() == profile; });
+    if (it == profiles_.end()) return;
+    ProfilePointer removed = removeObjectFromProfilesAtIndex(static_cast<int>(it - profiles_.begin()));
+    removeProfileFromOrderedList(removed->name());
+    if (removed->isUserDefined()) saveUserDefinedProfiles();
+}
+
+bool KVProfileManager::saveUserDefinedProfiles(QString* error) {
+    std::vector<const KVProfilev2*> list;
+    for (const auto& profile : profiles_) list.push_back(profile.get());
+    QDir().mkpath(env_.supportFolder);
+    QString problem;
+    if (codec_.exportProfiles(list, userProfilesPath(), &problem)) return true;
+    if (error) *error = problem;
+    return false;
+}
+
+void KVProfileManager::presentFailure(const QString& description, const QString& detail) {
+    Error error{Error::kPultaroErrorDomain, KVProfileFileErrorCode, {}};
+    error.userInfo.insert(Error::kLocalizedDescriptionKey, description);
+    error.userInfo.insert(Error::kLocalizedRecoverySuggestionKey, detail);
+    env_.alerts.presentError(error);
+}
+
+QString defaultOldPreferencesPath() {
+    return QDir(QString::fromStdString(platform::Defaults::standardFolder()))
+        .filePath(QStringLiteral("com.pultaro.mobileconnect.plist"));
+}

@@ -1,0 +1,138 @@
+#pragma once
+// The ordered list of connection profiles: the operator's (from the regional
+// document, or from a downloaded update file) and the user's own (the file
+// "Profilesv2.xml"), plus a one-time migration of two older stores. The user
+// default "profilesOrder" keeps the user's order; its first entry is the
+// default profile. Main thread only.
+//
+// Whatever is migrated is written to "Profilesv2.xml" before its source is
+// deleted, and that file is only ever replaced whole.
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "PultaroApp/regional/KVRegionalQueries.h"
+#include "PultaroApp/regional/ManagerLoading.h"
+#include "PultaroApp/regional/profiles/KVCoreDataManager.h"
+#include "PultaroApp/regional/profiles/KVProfileManagerAlerts.h"
+#include "PultaroApp/regional/profiles/KVProfileXMLCodec.h"
+#include "PultaroApp/regional/profiles/KVProfilev2.h"
+#include "platform/defaults/Defaults.h"
+#include "platform/notifications/NotificationCenter.h"
+
+struct KVUserDefinedProfile;
+
+inline const QString KVProfilesOrderKey = QStringLiteral("profilesOrder");
+inline const QString KVDefaultProfileIDKey = QStringLiteral("default.profile.id");
+inline const QString KVRSSDidProfileUpdateKey = QStringLiteral("PNRSSDidProfileUpdate");
+inline const QString KVRSSConnectionUpdateFileKey = QStringLiteral("PNRSSConnectionUpdateFile");
+inline const QString KVProfilesDidLoadNotification = QStringLiteral("ProfilesDidLoad");
+inline const QString KVProfilesDefaultChanged = QStringLiteral("ProfilesDefaultChanged");
+inline const QString KVNewUpdateConnectionsAvailable = QStringLiteral("NewUpdateConnectionsAvailable");
+inline const QString KVUserProfilesFileName = QStringLiteral("Profilesv2.xml");
+inline constexpr int KVNoProfileErrorCode = 70;
+// A profile file that could not be imported, read or written.
+inline constexpr int KVProfileFileErrorCode = 71;
+
+// The previous product generation's preferences file, read once for its profiles.
+QString defaultOldPreferencesPath();
+
+class KVProfileManager final : public QObject, public ProfileLoading {
+    Q_OBJECT
+  public:
+    using ProfilePointer = std::shared_ptr<KVProfilev2>;
+    using Localizer = std::function<QString(const QString& key)>;
+
+    struct Environment {
+        const KVRegionalQueries& regional;
+        KVCoreDataManager& coreData;
+        platform::Defaults& defaults;
+        platform::NotificationCenter& notifications;
+        KVProfileManagerAlerts& alerts;
+        Localizer localize;          // the zone's text for a key
+        QString supportFolder;       // where "Profilesv2.xml" lives
+        QString oldPreferencesPath;  // see defaultOldPreferencesPath()
+    };
+
+    explicit KVProfileManager(Environment environment, QObject* parent = nullptr);
+    ~KVProfileManager() override;
+
+    // The list. Profiles are shared so that a holder keeps a removed one alive.
+    const std::vector<ProfilePointer>& getProfiles() const { return profiles_; }
+    int countOfProfiles() const { return static_cast<int>(profiles_.size()); }
+    KVProfilev2* objectInProfilesAtIndex(int index) const { return profiles_.at(size_t(index)).get(); }
+    void insertObjectInProfilesAtIndex(ProfilePointer profile, int index);
+    ProfilePointer removeObjectFromProfilesAtIndex(int index);
+
+    // (Re)builds the list, the order and the default, then posts "ProfilesDidLoad".
+    void loadProfiles() override;
+
+    // A new user profile from the regional template, named after "New
+    // connection" and appended; null when the template cannot be read.
+    KVUserDefinedProfilev2* createNewUserDefinedProfile();
+    // Imports one exchange file: 0 added, 2 kept the existing profile of that
+    // name, -1 refused (the reason goes to the alerts and to `error`).
+    int createNewUserDefinedProfileFromFile(const QString& path, QString* error = nullptr);
+    // Removes the profile from the list and the order; saves when it was the user's.
+    void removeProfile(const KVProfilev2* profile);
+
+    KVProfilev2* profileFromName(const QString& name) const;
+    int indexOfProfileWithName(const QString& name) const;  // -1 when none
+    // The first profile, in the user's order, whose principal sub-profile has this APN.
+    KVProfilev2* profileFromAPN(const QString& apn) const;
+    // The profile's name, or the first of "<name> 1", "<name> 2", … no other profile has.
+    QString uniqueNameForProfile(const KVProfilev2& profile) const;
+    KVProfilev2* profileisUniqueTheNameOfProfile(const KVProfilev2& profile) const;
+    bool isUniqueTheNameOfProfile(const KVProfilev2& profile) const;
+
+    QStringList profilesOrder() const;
+    void addNewProfileToOrderedList(const QString& name);
+    void removeProfileFromOrderedList(const QString& name);
+    void addAllProfilesToOrderProfiles();
+    bool checkOrderedValues(const QStringList& order) const;
+
+    // The profile named first in the order, once a default has been set.
+    KVProfilev2* defaultProfile() const;
+    void setDefaultProfile(const KVProfilev2& profile);
+    // Takes the name as the default when it already stands first in the order.
+    void setDefaultProfileFromName(const QString& name);
+
+    // Replaces "Profilesv2.xml" with the user profiles of the list.
+    bool saveUserDefinedProfiles(QString* error = nullptr);
+    // Replaces the operator profiles with those of the downloaded update file,
+    // keeping the user's order and default. A file that is missing or refused
+    // changes nothing; answers whether the update was taken.
+    bool UpdateConnections();
+
+    QString userProfilesPath() const;
+
+  signals:
+    void profileInserted(int index);
+    void profileRemoved(int index);
+
+  private:
+    void coreDataConfigurationRequired();
+    void appendProfile(ProfilePointer profile);
+    void loadRegionalProfiles();
+    std::optional<std::vector<ProfilePointer>> readUpdateProfiles(QString* error) const;
+    void loadUserDefinedProfiles();
+    std::vector<KVUserDefinedProfile> readVersionOneProfiles();
+    void deleteVersionOneProfiles(const std::vector<KVUserDefinedProfile>& migrated);
+    KVProfilev2* migrateUserDefinedProfile(const KVUserDefinedProfile& old);
+    void loadOldVersionProfiles();
+    KVProfilev2* importOldProfile(const plist::Dictionary& entry);
+    KVUserDefinedProfilev2* createNamedUserProfile(const QString& name);
+    void keepOrderAfterUpdate();
+    std::optional<QStringList> storedOrder() const;
+    void storeOrder(const QStringList& order);
+    void presentFailure(const QString& description, const QString& detail);
+
+    Environment env_;
+    KVProfileXMLCodec codec_;
+    std::vector<ProfilePointer> profiles_;
+};

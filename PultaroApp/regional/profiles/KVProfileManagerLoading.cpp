@@ -1,0 +1,264 @@
+// Loading, migration and the operator update of KVProfileManager.
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include "PultaroApp/foundation/codecs/ObfuscatedPassword.h"
+#include "PultaroApp/regional/profiles/KVProfileManager.h"
+#include "PultaroApp/regional/profiles/KVUserDefinedProfile.h"
+#include "logcore/LCLogMacros.h"
+#include "platform/pattern/PatternMatch.h"
+#include "platform/plist/PropertyList.h"
+
+namespace {
+
+QString decoded(const QString& encoded) {
+    if (encoded.isEmpty()) return encoded;
+    const QByteArray utf8 = encoded.toUtf8();
+    auto clear = pn::ObfuscatedPassword::defaultDecode(std::string_view(utf8.data(), utf8.size()));
+    return clear ? QString::fromStdString(*clear) : QString();
+}
+
+// Values of the previous generation's preferences, read as leniently as it wrote them.
+QString textValue(const plist::Dictionary& entry, const char* key) {
+    auto it = entry.find(key);
+    const std::string* text = it == entry.end() ? nullptr : it->second.asString();
+    return text ? QString::fromStdString(*text) : QString();
+}
+
+std::int64_t integerValue(const plist::Dictionary& entry, const char* key) {
+    auto it = entry.find(key);
+    if (it == entry.end()) return 0;
+    if (auto number = it->second.asInteger()) return *number;
+    if (auto flag = it->second.asBoolean()) return *flag ? 1 : 0;
+    if (auto real = it->second.asReal()) return static_cast<std::int64_t>(*real);
+    if (auto text = it->second.asString()) return platform::leadingInteger(QString::fromStdString(*text));
+    return 0;
+}
+
+bool boolValue(const plist::Dictionary& entry, const char* key) {
+    auto it = entry.find(key);
+    if (it != entry.end()) {
+        if (const std::string* text = it->second.asString()) {
+            const QString t = QString::fromStdString(*text).trimmed();
+            return t.compare(QStringLiteral("yes"), Qt::CaseInsensitive) == 0 ||
+                   t.compare(QStringLiteral("true"), Qt::CaseInsensitive) == 0 ||
+                   platform::leadingInteger(t) != 0;
+        }
+    }
+    return integerValue(entry, key) != 0;
+}
+
+}  // namespace
+
+void KVProfileManager::loadProfiles() {
+    while (!profiles_.empty()) removeObjectFromProfilesAtIndex(countOfProfiles() - 1);
+
+    bool updated = false;
+    if (env_.defaults.string(KVRSSDidProfileUpdateKey.toStdString()) == std::string("true")) {
+        QString error;
+        if (auto update = readUpdateProfiles(&error); update && !update->empty()) {
+            for (auto& profile : *update) appendProfile(std::move(profile));
+            updated = true;
+        } else {
+            LC_LOG_WARN("Operator update unusable, using the regional profiles: %s", qUtf8Printable(error));
+        }
+    }
+    if (!updated) loadRegionalProfiles();
+    loadUserDefinedProfiles();
+
+    if (profiles_.empty()) {
+        env_.alerts.presentErrorAndTerminate(Error{Error::kPultaroErrorDomain, KVNoProfileErrorCode, {}});
+        return;
+    }
+
+    const std::optional<QStringList> order = storedOrder();
+    if (!order || !checkOrderedValues(*order)) addAllProfilesToOrderProfiles();
+    if (!defaultProfile()) {
+        const QString first = order && !order->isEmpty() ? order->first() : profiles_.front()->name();
+        env_.defaults.set(KVDefaultProfileIDKey.toStdString(), first.toStdString());
+    }
+    loadOldVersionProfiles();
+    env_.notifications.post(KVProfilesDidLoadNotification, platform::senderOf(this));
+}
+
+void KVProfileManager::loadRegionalProfiles() {
+    for (const XmlElementView& element : env_.regional.profilesXMLElements()) {
+        auto copy = element.copy();
+        auto profile = std::make_shared<KVSystemProfilev2>(QStringLiteral("aName"));
+        if (!copy || !codec_.loadProfile(*profile, copy->document_element()) || profile->name().isEmpty()) {
+            LC_LOG_VERBOSE("ERROR: Invalid Profile definition found");
+            continue;
+        }
+        appendProfile(std::move(profile));
+    }
+}
+
+std::optional<std::vector<KVProfileManager::ProfilePointer>> KVProfileManager::readUpdateProfiles(
+    QString* error) const {
+    const auto path = env_.defaults.string(KVRSSConnectionUpdateFileKey.toStdString());
+    if (!path || path->empty()) {
+        if (error) *error = QStringLiteral("no update file is known");
+        return std::nullopt;
+    }
+    auto read = codec_.UpdateProfiles(QString::fromStdString(*path), error);
+    if (!read) return std::nullopt;
+    std::vector<ProfilePointer> profiles;
+    for (auto& profile : *read) profiles.push_back(std::move(profile));
+    return profiles;
+}
+
+void KVProfileManager::loadUserDefinedProfiles() {
+    const QString path = userProfilesPath();
+    QString error;
+    if (auto read = codec_.importProfiles(path, &error)) {
+        for (auto& profile : *read) appendProfile(std::move(profile));
+    } else if (!error.isEmpty() && QFileInfo(path).isFile()) {
+        // Saving now would replace the user's profiles with nothing; the
+        // damaged file is kept aside for whoever can mend it.
+        const QString aside = path + QStringLiteral(".unreadable");
+        QFile::remove(aside);
+        QFile::rename(path, aside);
+        LC_LOG_ERROR("%s; kept as %s", qUtf8Printable(error), qUtf8Printable(aside));
+        presentFailure(QStringLiteral("Your connection profiles could not be read."), error);
+    }
+
+    const std::vector<KVUserDefinedProfile> oldProfiles = readVersionOneProfiles();
+    for (const auto& old : oldProfiles) migrateUserDefinedProfile(old);
+
+    QString saveError;
+    if (!saveUserDefinedProfiles(&saveError)) {
+        presentFailure(QStringLiteral("Your connection profiles could not be saved."), saveError);
+        return;  // the old entries stay until their profiles are safely written
+    }
+    if (!oldProfiles.empty()) deleteVersionOneProfiles(oldProfiles);
+}
+
+std::vector<KVUserDefinedProfile> KVProfileManager::readVersionOneProfiles() {
+    objectstore::Database* db =
+        env_.coreData.managedObjectContext().database(KVProfilesConfigurationName.toStdString());
+    if (!db) return {};
+    QString error;
+    auto profiles = KVUserDefinedProfile::allUserDefinedProfilesInContext(*db, &error);
+    if (!profiles) {
+        LC_LOG_ERROR("Cannot read the old profiles: %s", qUtf8Printable(error));
+        return {};
+    }
+    return std::move(*profiles);
+}
+
+void KVProfileManager::deleteVersionOneProfiles(const std::vector<KVUserDefinedProfile>& migrated) {
+    objectstore::Database* db =
+        env_.coreData.managedObjectContext().database(KVProfilesConfigurationName.toStdString());
+    if (!db) return;
+    std::vector<objectstore::ObjectId> ids;
+    for (const auto& old : migrated) ids.push_back(old.objectId);
+    QString error;
+    if (!KVUserDefinedProfile::deleteProfiles(*db, ids, &error)) {
+        presentFailure(QStringLiteral("The old connection profiles could not be removed."), error);
+    }
+}
+
+KVProfilev2* KVProfileManager::migrateUserDefinedProfile(const KVUserDefinedProfile& old) {
+    if (profileFromName(old.name)) return nullptr;
+    // A damaged entry with several sub-profiles still gives its first one.
+    const KVUserDefinedSubProfile* source = old.subProfiles.empty() ? nullptr : &old.subProfiles.front();
+    KVUserDefinedProfilev2* profile = createNamedUserProfile(old.name);
+    if (!profile) return nullptr;
+    KVSubProfilev2* sub = profile->subProfile();
+    if (source) {
+        sub->setLogin(source->login);
+        sub->setPassword(decoded(source->password));
+        sub->setAskPassword(source->askPassword);
+        sub->setApn(source->apn);
+        sub->setUseDNS(source->useDNS);
+        sub->setPrimaryDNS(source->primaryDNS);
+        sub->setSecondaryDNS(source->secondaryDNS);
+        sub->setSearchDomains(source->searchDomains);
+        sub->setUseProxy(source->useProxy);
+        sub->setProxyAddress(source->proxyAddress);
+        sub->setProxyPort(source->proxyPort);
+        sub->setHttpProxyAddress(source->proxyAddress);
+        sub->setHttpProxyPort(source->proxyPort);
+    }
+    sub->setUseBypassLocalAddresses(false);
+    sub->setSameProxyConfiguration(false);
+    sub->setUseFTPPassiveMode(false);
+    return profile;
+}
+
+void KVProfileManager::loadOldVersionProfiles() {
+    const QString path = env_.oldPreferencesPath;
+    if (path.isEmpty() || !QFileInfo::exists(path)) return;
+    LC_LOG_VERBOSE("Old preferences detected");
+    plist::ReadResult read = plist::readXmlFile(QFile::encodeName(path).toStdString());
+    const plist::Value* connections = read ? read.value->find("connections") : nullptr;
+    if (!connections || !connections->asArray()) {
+        LC_LOG_WARN("Old preferences without connections: %s", read.error.c_str());
+        return;
+    }
+    for (const plist::Value& entry : *connections->asArray()) {
+        const plist::Dictionary* dictionary = entry.asDictionary();
+        if (dictionary && boolValue(*dictionary, "erasable")) importOldProfile(*dictionary);
+    }
+    QString error;
+    if (!saveUserDefinedProfiles(&error)) {
+        presentFailure(QStringLiteral("Your connection profiles could not be saved."), error);
+        return;  // the old file stays until its profiles are safely written
+    }
+    QFile::remove(path);
+}
+
+KVProfilev2* KVProfileManager::importOldProfile(const plist::Dictionary& entry) {
+    const QString name = textValue(entry, "name");
+    if (name.isEmpty() || profileFromName(name)) return nullptr;
+    KVUserDefinedProfilev2* profile = createNamedUserProfile(name);
+    if (!profile) return nullptr;
+    KVSubProfilev2* sub = profile->subProfile();
+    sub->setLogin(textValue(entry, "login"));
+    sub->setPassword(decoded(textValue(entry, "password")));
+    sub->setAskPassword(integerValue(entry, "askPassword") != 0);
+    sub->setApn(textValue(entry, "longAPN"));
+    sub->setUseDNS(!boolValue(entry, "automaticDNS"));
+    sub->setPrimaryDNS(textValue(entry, "primaryDNS"));
+    sub->setSecondaryDNS(textValue(entry, "secondaryDNS"));
+    sub->setSearchDomains(textValue(entry, "searchDomains"));
+    sub->setUseProxy(integerValue(entry, "useProxy") != 0);
+    sub->setProxyAddress(textValue(entry, "proxyAddress"));
+    const std::int64_t port = integerValue(entry, "proxyPort");
+    sub->setProxyPort(port > 0 && port <= 65535 ? static_cast<int>(port) : 0);
+    return profile;
+}
+
+bool KVProfileManager::UpdateConnections() {
+    QString error;
+    auto update = readUpdateProfiles(&error);
+    if (!update || update->empty()) {
+        LC_LOG_ERROR("Operator profile update refused: %s",
+                     qUtf8Printable(error.isEmpty() ? QStringLiteral("the file holds no profile") : error));
+        return false;
+    }
+    for (int i = countOfProfiles() - 1; i >= 0; --i) {
+        if (!profiles_[size_t(i)]->isUserDefined()) removeObjectFromProfilesAtIndex(i);
+    }
+    for (auto& profile : *update) appendProfile(std::move(profile));
+    keepOrderAfterUpdate();
+    env_.notifications.post(KVProfilesDidLoadNotification, platform::senderOf(this));
+    env_.defaults.set(KVRSSDidProfileUpdateKey.toStdString(), "true");
+    return true;
+}
+
+void KVProfileManager::keepOrderAfterUpdate() {
+    // Names the user had keep their place (the first stays the default when it
+    // still exists); profiles new to the list follow in list order.
+    QStringList order;
+    for (const QString& name : profilesOrder()) {
+        if (profileFromName(name) && !order.contains(name)) order << name;
+    }
+    for (const auto& profile : profiles_) {
+        if (!order.contains(profile->name())) order << profile->name();
+    }
+    storeOrder(order);
+    if (!order.isEmpty()) env_.defaults.set(KVDefaultProfileIDKey.toStdString(), order.first().toStdString());
+}

@@ -1,0 +1,269 @@
+#include "PultaroApp/regional/profiles/KVProfileXMLCodec.h"
+
+#include <QDir>
+#include <cstring>
+
+#include "PultaroApp/foundation/codecs/ObfuscatedPassword.h"
+#include "PultaroApp/regional/profiles/ProfileXmlDocument.h"
+#include "PultaroApp/regional/profiles/ProfileXmlLookup.h"
+#include "logcore/LCLogMacros.h"
+#include "platform/pattern/PatternMatch.h"
+
+using namespace profilexml;
+
+namespace {
+
+QString decodedPassword(const QString& encoded) {
+    if (encoded.isEmpty()) return encoded;
+    const QByteArray utf8 = encoded.toUtf8();
+    auto clear = pn::ObfuscatedPassword::defaultDecode(std::string_view(utf8.data(), utf8.size()));
+    return clear ? QString::fromStdString(*clear) : QString();
+}
+
+QString trimBlanks(const QString& text) {
+    qsizetype begin = 0;
+    qsizetype end = text.size();
+    auto blank = [](QChar c) { return c == u' ' || c == u'\t'; };
+    while (begin < end && blank(text[begin])) ++begin;
+    while (end > begin && blank(text[end - 1])) --end;
+    return text.mid(begin, end - begin);
+}
+
+// A port read from a file: the leading integer of the text; anything outside
+// the port range is no port.
+int portFromText(const QString& text) {
+    const int port = platform::leadingInteger(text);
+    return port >= 0 && port <= 65535 ? port : 0;
+}
+
+void setError(QString* error, const QString& text) {
+    if (error) *error = text;
+}
+
+}  // namespace
+
+bool KVProfileXMLCodec::loadProfile(KVProfilev2& profile, pugi::xml_node element) const {
+    const auto name = uniqueText(element, "name");
+    profile.setName(name ? trimBlanks(*name) : QString());
+    LC_LOG_VERBOSE("Empty profile %s", qUtf8Printable(profile.name()));
+
+    bool first = true;
+    for (pugi::xml_node profileElement : descendantsNamed(element, "profile")) {
+        KVSubProfilev2* sub =
+            first && profile.subProfile() ? profile.subProfile() : profile.addEmptySubProfile();
+        first = false;
+        if (!loadSubProfile(*sub, profileElement)) return false;
+    }
+    return true;
+}
+
+bool KVProfileXMLCodec::loadSubProfile(KVSubProfilev2& sub, pugi::xml_node profileElement) const {
+    pugi::xml_attribute condition = profileElement.attribute("condition");
+    if (!condition) return false;
+    sub.setSelectionCriteria(QString::fromUtf8(condition.value()));
+
+    const auto apn = uniqueText(profileElement, "apn");
+    if (!apn) return false;
+    sub.setApn(*apn);
+
+    if (!loadAuthInfoIntoSubProfile(sub, profileElement)) {
+        LC_LOG_VERBOSE("Error: Failed to parse Auth Info Section");
+        return false;
+    }
+    if (!loadProxyInfoIntoSubProfile(sub, profileElement)) {
+        LC_LOG_VERBOSE("Error: Failed to parse Proxy Info Section");
+        return false;
+    }
+    if (!loadDNSInfoIntoSubProfile(sub, profileElement)) {
+        LC_LOG_VERBOSE("Error: Failed to parse DNS Info Section");
+        return false;
+    }
+    return true;
+}
+
+bool KVProfileXMLCodec::loadAuthInfoIntoSubProfile(KVSubProfilev2& sub, pugi::xml_node profileElement) const {
+    pugi::xml_node auth = uniqueDescendant(profileElement, "auth-info");
+    if (!auth) return false;
+    const auto username = uniqueText(auth, "username");
+    const auto password = uniqueText(auth, "password");
+    const auto askPassword = uniqueText(auth, "ask-password");
+    if (!username || !password || !askPassword) return false;
+    sub.setLogin(*username);
+    sub.setPassword(decodedPassword(*password));
+    sub.setAskPassword(boolFromText(*askPassword));
+    return true;
+}
+
+bool KVProfileXMLCodec::loadDNSInfoIntoSubProfile(KVSubProfilev2& sub, pugi::xml_node profileElement) const {
+    pugi::xml_node dnsInfo = uniqueDescendant(profileElement, "dns-info");
+    pugi::xml_node suffixesElement = dnsInfo ? uniqueDescendant(dnsInfo, "dns-suffixes") : pugi::xml_node();
+    if (!suffixesElement) return false;
+    const auto manual = uniqueText(dnsInfo, "manual-dns-server");
+    const auto active = uniqueText(suffixesElement, "active");
+    const auto suffixes = uniqueText(suffixesElement, "suffixes");
+    if (!manual || !active || !suffixes) {
+        LC_LOG_VERBOSE("ERROR: Invalid DNS info : %s", dnsInfo.child_value());
+        return false;
+    }
+    // Servers are taken by position, and a list with fewer than two is fine:
+    // a profile written without DNS servers must read back whole.
+    std::vector<pugi::xml_node> servers;
+    if (pugi::xml_node list = uniqueDescendant(profileElement, "dns-server-list")) {
+        servers = descendantsNamed(list, "dns-server");
+    }
+    auto server = [&](size_t i) {
+        QString text = i < servers.size() ? textOf(servers[i]) : QString();
+        return text.isEmpty() ? QString() : text;
+    };
+    sub.setUseDNS(boolFromText(*manual));
+    sub.setSearchDomains(*suffixes);
+    sub.setPrimaryDNS(server(0));
+    sub.setSecondaryDNS(server(1));
+    return true;
+}
+
+bool KVProfileXMLCodec::loadProxyInfoIntoSubProfile(KVSubProfilev2& sub,
+                                                    pugi::xml_node profileElement) const {
+    pugi::xml_node proxyInfo = uniqueDescendant(profileElement, "proxy-info");
+    if (!proxyInfo) return false;
+    const auto configuration = uniqueText(proxyInfo, "configuration");
+    sub.setUseProxy(configuration && boolFromText(*configuration));
+
+    const auto proxies = descendantsNamed(proxyInfo, "proxy");
+    auto firstOfType = [&](const char* type) {
+        for (pugi::xml_node proxy : proxies) {
+            if (std::strcmp(proxy.attribute("type").value(), type) == 0) return proxy;
+        }
+        return pugi::xml_node();
+    };
+    // Each entry re-reads the first proxy of its type, and a later entry
+    // overwrites an earlier one: of "any" and "http" the later one wins.
+    for (pugi::xml_node entry : proxies) {
+        pugi::xml_attribute typeAttribute = entry.attribute("type");
+        if (!typeAttribute) continue;
+        const char* type = typeAttribute.value();
+        const QStringList parts = textOf(firstOfType(type)).split(u':');
+        const QString host = parts.value(0);
+        const bool hasPort = parts.size() > 1;
+        const int port = hasPort ? portFromText(parts[1]) : 0;
+        auto apply = [&](void (KVSubProfilev2::*setHost)(const QString&),
+                         void (KVSubProfilev2::*setPort)(int)) {
+            (sub.*setHost)(host);
+            if (hasPort) (sub.*setPort)(port);
+        };
+        if (std::strcmp(type, "any") == 0 || std::strcmp(type, "http") == 0) {
+            apply(&KVSubProfilev2::setProxyAddress, &KVSubProfilev2::setProxyPort);
+            apply(&KVSubProfilev2::setHttpProxyAddress, &KVSubProfilev2::setHttpProxyPort);
+        } else if (std::strcmp(type, "https") == 0) {
+            apply(&KVSubProfilev2::setHttpsProxyAddress, &KVSubProfilev2::setHttpsProxyPort);
+        } else if (std::strcmp(type, "ftp") == 0) {
+            apply(&KVSubProfilev2::setFtpProxyAddress, &KVSubProfilev2::setFtpProxyPort);
+        } else if (std::strcmp(type, "socks") == 0) {
+            apply(&KVSubProfilev2::setSocksProxyAddress, &KVSubProfilev2::setSocksProxyPort);
+        } else if (std::strcmp(type, "rtsp") == 0) {
+            apply(&KVSubProfilev2::setRtspProxyAddress, &KVSubProfilev2::setRtspProxyPort);
+        } else if (std::strcmp(type, "gopher") == 0) {
+            apply(&KVSubProfilev2::setGopherProxyAddress, &KVSubProfilev2::setGopherProxyPort);
+        }
+    }
+
+    auto flag = [&](const char* name) {
+        const auto text = uniqueText(proxyInfo, name);
+        return text && boolFromText(*text);
+    };
+    sub.setUseFTPPassiveMode(flag("use-ftp-passive-mode"));
+    sub.setUseBypassLocalAddresses(flag("bypass-locals"));
+    const auto bypass = uniqueText(proxyInfo, "bypass-addresses");
+    sub.setBypassLocalAddresses(bypass ? *bypass : QString());
+    sub.setSameProxyConfiguration(flag("proxy-auto"));
+    return true;
+}
+
+QString KVProfileXMLCodec::importProblem(const KVProfilev2& profile) {
+    if (profile.name().isEmpty()) return QStringLiteral("the profile has no name");
+    for (const auto& sub : profile.subProfiles()) {
+        if (sub->apn().isNull())
+            return QStringLiteral("the profile \"%1\" has no access point name").arg(profile.name());
+        QString problem = criterionProblem(sub->selectionCriteria());
+        if (!problem.isEmpty()) return QStringLiteral("the profile \"%1\": %2").arg(profile.name(), problem);
+    }
+    return {};
+}
+
+bool KVProfileXMLCodec::isValidProfileFile(const QString& path) const {
+    ProfileDocument read = readProfileDocument(path);
+    return read.status == ProfileDocument::Status::Loaded && !connectionElements(*read.document).empty();
+}
+
+bool KVProfileXMLCodec::importProfile(KVProfilev2& profile, const QString& path, QString* error) const {
+    ProfileDocument read = readProfileDocument(path);
+    if (read.status != ProfileDocument::Status::Loaded) {
+        setError(error, read.error);
+        return false;
+    }
+    const auto connections = connectionElements(*read.document);
+    if (connections.empty()) {
+        setError(error, QStringLiteral("%1 holds no profile").arg(path));
+        return false;
+    }
+    if (!loadProfile(profile, connections.front())) {
+        setError(error, QStringLiteral("%1: the profile \"%2\" is incomplete").arg(path, profile.name()));
+        return false;
+    }
+    const QString problem = importProblem(profile);
+    if (!problem.isEmpty()) {
+        setError(error, path + QStringLiteral(": ") + problem);
+        return false;
+    }
+    return true;
+}
+
+std::optional<std::vector<std::unique_ptr<KVUserDefinedProfilev2>>> KVProfileXMLCodec::importProfiles(
+    const QString& path, QString* error) const {
+    ProfileDocument read = readProfileDocument(path);
+    if (read.status != ProfileDocument::Status::Loaded) {
+        setError(error, read.status == ProfileDocument::Status::Missing ? QString() : read.error);
+        return std::nullopt;
+    }
+    const auto connections = connectionElements(*read.document);
+    if (connections.empty()) {
+        setError(error, QStringLiteral("%1 holds no profile").arg(path));
+        return std::nullopt;
+    }
+    std::vector<std::unique_ptr<KVUserDefinedProfilev2>> profiles;
+    for (pugi::xml_node connection : connections) {
+        auto profile = std::make_unique<KVUserDefinedProfilev2>(QStringLiteral("aName"));
+        const bool complete = loadProfile(*profile, connection);
+        if (profile->name().isEmpty()) {
+            LC_LOG_WARN("Skipping a profile without a name in %s", qUtf8Printable(path));
+            continue;
+        }
+        if (!complete)
+            LC_LOG_WARN("Profile %s read in part from %s", qUtf8Printable(profile->name()),
+                        qUtf8Printable(path));
+        profiles.push_back(std::move(profile));
+    }
+    return profiles;
+}
+
+std::optional<std::vector<std::unique_ptr<KVSystemProfilev2>>> KVProfileXMLCodec::UpdateProfiles(
+    const QString& path, QString* error) const {
+    ProfileDocument read = readProfileDocument(path);
+    if (read.status != ProfileDocument::Status::Loaded) {
+        setError(error, read.error);
+        return std::nullopt;
+    }
+    std::vector<std::unique_ptr<KVSystemProfilev2>> profiles;
+    for (pugi::xml_node connection : connectionElements(*read.document)) {
+        auto profile = std::make_unique<KVSystemProfilev2>(QStringLiteral("aName"));
+        QString problem = loadProfile(*profile, connection)
+                              ? importProblem(*profile)
+                              : QStringLiteral("the profile \"%1\" is incomplete").arg(profile->name());
+        if (!problem.isEmpty()) {
+            setError(error, path + QStringLiteral(": ") + problem);
+            return std::nullopt;
+        }
+        profiles.push_back(std::move(profile));
+    }
+    return profiles;
+}

@@ -1,0 +1,171 @@
+// The writing half of KVProfileXMLCodec.
+
+#include <QDir>
+#include <sstream>
+
+#include "PultaroApp/foundation/codecs/ObfuscatedPassword.h"
+#include "PultaroApp/regional/profiles/AtomicFile.h"
+#include "PultaroApp/regional/profiles/KVProfileXMLCodec.h"
+#include "logcore/LCLogMacros.h"
+
+namespace {
+
+// Texts typed by the user may hold characters that XML cannot carry; they are
+// written as U+FFFD so that the file always reads back.
+std::string xmlText(const QString& text) {
+    QString clean = text;
+    for (QChar& c : clean) {
+        if (c.unicode() < 0x20 && c != u'\t' && c != u'\n' && c != u'\r') c = QChar(0xFFFD);
+    }
+    return clean.toStdString();
+}
+
+void addText(pugi::xml_node parent, const char* name, const QString& text) {
+    pugi::xml_node element = parent.append_child(name);
+    if (!text.isEmpty()) element.text().set(xmlText(text).c_str());
+}
+
+void addFlag(pugi::xml_node parent, const char* name, bool value) {
+    parent.append_child(name).text().set(value ? "1" : "0");
+}
+
+void addProxy(pugi::xml_node list, const char* type, const QString& host, int port) {
+    if (host.isEmpty()) return;
+    pugi::xml_node proxy = list.append_child("proxy");
+    proxy.append_attribute("type").set_value(type);
+    const QString text = port > 0 ? QStringLiteral("%1:%2").arg(host).arg(port) : host;
+    proxy.text().set(xmlText(text).c_str());
+}
+
+QString encodedPassword(const QString& password) {
+    if (password.isEmpty()) return password;
+    const QByteArray utf8 = password.toUtf8();
+    return QString::fromStdString(
+        pn::ObfuscatedPassword::defaultEncode(std::string_view(utf8.data(), utf8.size())));
+}
+
+enum class ProxyInfoLayout { ProfilesFile, ExchangeFile };
+
+void writeConnection(pugi::xml_node parent, const KVProfilev2& profile, ProxyInfoLayout layout) {
+    pugi::xml_node connection = parent.append_child("wwan-connection");
+    connection.append_attribute("readonly").set_value("1");
+    addText(connection, "name", profile.name());
+
+    const KVSubProfilev2* sub = profile.subProfile();
+    const KVSubProfileFields fields = sub ? sub->fields() : KVSubProfileFields{};
+    pugi::xml_node element = connection.append_child("profile");
+    element.append_attribute("condition").set_value(xmlText(fields.selectionCriteria).c_str());
+
+    pugi::xml_node auth = element.append_child("auth-info");
+    addText(auth, "username", fields.login);
+    addText(auth, "password", encodedPassword(fields.password));
+    addFlag(auth, "ask-password", fields.askPassword);
+    addFlag(auth, "cypher-password", false);
+
+    pugi::xml_node dns = element.append_child("dns-info");
+    addFlag(dns, "manual-dns-server", fields.useDNS);
+    pugi::xml_node servers = dns.append_child("dns-server-list");
+    addText(servers, "dns-server", fields.primaryDNS);
+    addText(servers, "dns-server", fields.secondaryDNS);
+    pugi::xml_node suffixes = dns.append_child("dns-suffixes");
+    addFlag(suffixes, "active", !fields.searchDomains.isEmpty());
+    addText(suffixes, "suffixes", fields.searchDomains);
+
+    // Every writer takes the web proxy from the fields the profile editor edits.
+    pugi::xml_node proxyInfo = element.append_child("proxy-info");
+    addFlag(proxyInfo, "configuration", fields.useProxy);
+    auto addList = [&] {
+        pugi::xml_node list = proxyInfo.append_child("proxy-list");
+        addProxy(list, "http", fields.httpProxyAddress, fields.httpProxyPort);
+        addProxy(list, "https", fields.httpsProxyAddress, fields.httpsProxyPort);
+        addProxy(list, "ftp", fields.ftpProxyAddress, fields.ftpProxyPort);
+        addProxy(list, "socks", fields.socksProxyAddress, fields.socksProxyPort);
+        addProxy(list, "rtsp", fields.rtspProxyAddress, fields.rtspProxyPort);
+        addProxy(list, "gopher", fields.gopherProxyAddress, fields.gopherProxyPort);
+    };
+    if (layout == ProxyInfoLayout::ProfilesFile) {
+        addFlag(proxyInfo, "use-ftp-passive-mode", fields.useFTPPassiveMode);
+        addList();
+        addFlag(proxyInfo, "proxy-auto", fields.sameProxyConfiguration);
+    } else {
+        addList();
+        addFlag(proxyInfo, "proxy-auto", fields.sameProxyConfiguration);
+        addFlag(proxyInfo, "use-ftp-passive-mode", fields.useFTPPassiveMode);
+    }
+    pugi::xml_node bypass = proxyInfo.append_child("bypass-proxy");
+    addFlag(bypass, "bypass-locals", fields.useBypassLocalAddresses);
+    addText(bypass, "bypass-addresses", fields.bypassLocalAddresses);
+
+    addText(element, "apn", fields.apn);
+    pugi::xml_node ip = element.append_child("ip-info");
+    ip.append_child("active").text().set("0");
+    ip.append_child("address").text().set("0.0.0.0");
+}
+
+pugi::xml_node newDocument(pugi::xml_document& document) {
+    pugi::xml_node declaration = document.append_child(pugi::node_declaration);
+    declaration.append_attribute("version").set_value("1.0");
+    declaration.append_attribute("encoding").set_value("UTF-8");
+    return document.append_child("kova");
+}
+
+QString expandedPath(const QString& path) {
+    if (path == u'~' || path.startsWith(QStringLiteral("~/"))) return QDir::homePath() + path.mid(1);
+    return path;
+}
+
+bool save(const pugi::xml_document& document, const QString& path, QString* error) {
+    std::ostringstream out;
+    document.save(out, "  ", pugi::format_indent, pugi::encoding_utf8);
+    const std::string text = out.str();
+    const QString problem =
+        writeFileAtomically(expandedPath(path), QByteArray(text.data(), qsizetype(text.size())));
+    if (problem.isEmpty()) return true;
+    LC_LOG_VERBOSE("failed saving the XML profile file");
+    LC_LOG_WARN("%s", qUtf8Printable(problem));
+    if (error) *error = problem;
+    return false;
+}
+
+bool refuse(QString* error, const QString& text) {
+    LC_LOG_WARN("%s", qUtf8Printable(text));
+    if (error) *error = text;
+    return false;
+}
+
+}  // namespace
+
+void KVProfileXMLCodec::exportProfileFavourite(const KVProfilev2& profile, pugi::xml_node parent) const {
+    writeConnection(parent, profile, ProxyInfoLayout::ExchangeFile);
+}
+
+bool KVProfileXMLCodec::exportProfiles(const std::vector<const KVProfilev2*>& profiles, const QString& path,
+                                       QString* error) const {
+    if (profiles.empty()) return refuse(error, QStringLiteral("no profiles to write to %1").arg(path));
+    for (const KVProfilev2* profile : profiles) {
+        if (profile->isUserDefined() && profile->name().isEmpty()) {
+            return refuse(error,
+                          QStringLiteral("a profile without a name cannot be written to %1").arg(path));
+        }
+    }
+    pugi::xml_document document;
+    pugi::xml_node root = newDocument(document);
+    root.append_attribute("export").set_value("connection");
+    for (const KVProfilev2* profile : profiles) {
+        if (profile->isUserDefined()) writeConnection(root, *profile, ProxyInfoLayout::ProfilesFile);
+    }
+    return save(document, path, error);
+}
+
+bool KVProfileXMLCodec::exportProfile(const KVProfilev2& profile, const QString& path, const QString& zone,
+                                      QString* error) const {
+    if (profile.name().isEmpty()) {
+        return refuse(error, QStringLiteral("a profile without a name cannot be exported to %1").arg(path));
+    }
+    pugi::xml_document document;
+    pugi::xml_node root = newDocument(document);
+    root.append_attribute("country").set_value(xmlText(zone).c_str());
+    root.append_attribute("export").set_value("connection");
+    writeConnection(root, profile, ProxyInfoLayout::ExchangeFile);
+    return save(document, path, error);
+}

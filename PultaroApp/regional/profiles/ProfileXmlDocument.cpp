@@ -1,0 +1,123 @@
+#include "PultaroApp/regional/profiles/ProfileXmlDocument.h"
+
+#include <QFile>
+#include <cstring>
+
+#include "PultaroApp/regional/profiles/ProfileXmlLookup.h"
+
+namespace profilexml {
+
+namespace {
+
+ProfileDocument invalid(QString error) {
+    return {ProfileDocument::Status::Invalid, nullptr, std::move(error)};
+}
+
+// A character XML 1.0 cannot carry: control characters other than tab, line
+// feed and carriage return (a numeric reference such as "&#1;" decodes to one).
+bool hasForbiddenCharacter(const char* text) {
+    for (const unsigned char* p = reinterpret_cast<const unsigned char*>(text); *p; ++p) {
+        if (*p < 0x20 && *p != '\t' && *p != '\n' && *p != '\r') return true;
+    }
+    return false;
+}
+
+QString checkText(const char* text, const char* what) {
+    if (std::strlen(text) > static_cast<size_t>(kMaximumTextLength)) {
+        return QStringLiteral("a %1 is longer than %2 bytes")
+            .arg(QLatin1String(what))
+            .arg(kMaximumTextLength);
+    }
+    if (hasForbiddenCharacter(text))
+        return QStringLiteral("a %1 holds a control character").arg(QLatin1String(what));
+    return {};
+}
+
+// One pass over every node: depth, text sizes and characters, and the counts
+// of connections and of sub-profiles per connection.
+QString checkBounds(const pugi::xml_document& document) {
+    int depth = 1;
+    pugi::xml_node node = document.first_child();
+    while (node) {
+        if (depth > kMaximumDepth)
+            return QStringLiteral("elements nest deeper than %1 levels").arg(kMaximumDepth);
+        QString problem = checkText(node.name(), "name");
+        if (problem.isEmpty()) problem = checkText(node.value(), "text");
+        for (pugi::xml_attribute attribute : node.attributes()) {
+            if (!problem.isEmpty()) break;
+            problem = checkText(attribute.name(), "name");
+            if (problem.isEmpty()) problem = checkText(attribute.value(), "attribute value");
+        }
+        if (!problem.isEmpty()) return problem;
+
+        if (node.first_child()) {
+            node = node.first_child();
+            ++depth;
+            continue;
+        }
+        while (!node.next_sibling()) {
+            node = node.parent();
+            --depth;
+            if (node == document) return {};
+        }
+        node = node.next_sibling();
+    }
+    return {};
+}
+
+QString checkCounts(const pugi::xml_document& document) {
+    const auto connections = connectionElements(document);
+    if (connections.size() > static_cast<size_t>(kMaximumConnections)) {
+        return QStringLiteral("more than %1 profiles in one file").arg(kMaximumConnections);
+    }
+    for (const auto& connection : connections) {
+        if (descendantsNamed(connection, "profile").size() > static_cast<size_t>(kMaximumSubProfiles)) {
+            return QStringLiteral("a profile has more than %1 sub-profiles").arg(kMaximumSubProfiles);
+        }
+    }
+    return {};
+}
+
+}  // namespace
+
+ProfileDocument parseProfileDocument(const char* bytes, size_t size) {
+    auto document = std::make_unique<pugi::xml_document>();
+    pugi::xml_parse_result result =
+        document->load_buffer(bytes, size, pugi::parse_default, pugi::encoding_utf8);
+    // pugixml keeps what it read before the error: unclosed or mismatched tags
+    // then leave the document as far as it was well formed.
+    const bool repaired =
+        result.status == pugi::status_end_element_mismatch || result.status == pugi::status_bad_end_element;
+    if (!result && !repaired) {
+        return invalid(QStringLiteral("not an XML document: %1 at byte %2")
+                           .arg(QLatin1String(result.description()))
+                           .arg(result.offset));
+    }
+    if (!document->document_element()) return invalid(QStringLiteral("the document has no element"));
+    QString problem = checkBounds(*document);
+    if (problem.isEmpty()) problem = checkCounts(*document);
+    if (!problem.isEmpty()) return invalid(problem);
+    return {ProfileDocument::Status::Loaded, std::move(document), {}};
+}
+
+ProfileDocument readProfileDocument(const QString& path) {
+    QFile file(path);
+    if (!file.exists())
+        return {ProfileDocument::Status::Missing, nullptr, QStringLiteral("%1 does not exist").arg(path)};
+    if (!file.open(QIODevice::ReadOnly)) {
+        return invalid(QStringLiteral("cannot read %1: %2").arg(path, file.errorString()));
+    }
+    const QByteArray bytes = file.read(kMaximumFileSize + 1);
+    if (bytes.size() > kMaximumFileSize) {
+        return invalid(QStringLiteral("%1 is larger than %2 bytes").arg(path).arg(kMaximumFileSize));
+    }
+    ProfileDocument read = parseProfileDocument(bytes.constData(), static_cast<size_t>(bytes.size()));
+    if (read.status != ProfileDocument::Status::Loaded) read.error = path + QStringLiteral(": ") + read.error;
+    return read;
+}
+
+std::vector<pugi::xml_node> connectionElements(const pugi::xml_document& document) {
+    return descendantsNamed(document, "wwan-connection");
+}
+
+}  // namespace profilexml

@@ -1,0 +1,33 @@
+#pragma once
+// Reading a profile file from disk. Profile files also come from outside
+// (exchange files, operator updates), so reading is bounded: the file's size,
+// the nesting depth, the number of profiles and every single text are capped,
+// and characters XML cannot carry are refused. A file whose only damage is
+// unclosed or mismatched tags is read up to the damage, like a repair pass.
+
+#include <QString>
+#include <memory>
+#include <pugixml.hpp>
+
+namespace profilexml {
+
+inline constexpr qint64 kMaximumFileSize = 4 * 1024 * 1024;
+inline constexpr int kMaximumDepth = 64;
+inline constexpr int kMaximumTextLength = 4096;
+inline constexpr int kMaximumConnections = 1000;  // `wwan-connection` elements in one file
+inline constexpr int kMaximumSubProfiles = 32;    // `profile` elements in one connection
+
+struct ProfileDocument {
+    enum class Status { Loaded, Missing, Invalid };
+    Status status = Status::Missing;
+    std::unique_ptr<pugi::xml_document> document;  // set when Loaded
+    QString error;                                 // what is wrong, for the user and the log
+};
+
+ProfileDocument readProfileDocument(const QString& path);
+ProfileDocument parseProfileDocument(const char* bytes, size_t size);
+
+// Every `wwan-connection` element of the document, in document order.
+std::vector<pugi::xml_node> connectionElements(const pugi::xml_document& document);
+
+}  // namespace profilexml

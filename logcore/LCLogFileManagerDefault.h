@@ -1,0 +1,57 @@
+#pragma once
+// The application log's files: "kovalog-XXXXXX.txt" (six upper-case hexadecimal
+// digits of a fresh UUID) in the logs folder.
+
+#include <atomic>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "logcore/LCLogFileManager.h"
+
+class LCLogFileManagerDefault : public LCLogFileManager,
+                                public std::enable_shared_from_this<LCLogFileManagerDefault> {
+  public:
+    LCLogFileManagerDefault();  // the folder of this process (lcDefaultLogsDirectory)
+    explicit LCLogFileManagerDefault(std::string logsDirectory);
+
+    // Creates the folder when it is missing; a failure is logged once until the
+    // folder can be made again. Answers the path either way.
+    std::string logsDirectory() override;
+    virtual bool isLogFile(std::string_view fileName) const;
+
+    std::vector<std::string> unsortedLogFilePaths() override;
+    std::vector<std::string> unsortedLogFileNames() override;
+    std::vector<std::shared_ptr<LCLogFileInfo>> unsortedLogFileInfos() override;
+    std::vector<std::string> sortedLogFilePaths() override;
+    std::vector<std::string> sortedLogFileNames() override;
+    std::vector<std::shared_ptr<LCLogFileInfo>> sortedLogFileInfos() override;
+
+    virtual std::string generateShortUUID();
+    std::string createNewLogFile() override;
+    // Keeps the newest maximumNumberOfLogFiles archived files; unarchived files stay.
+    virtual void deleteOldLogFiles();
+
+    unsigned maximumNumberOfLogFiles() const override { return maximumNumberOfLogFiles_; }
+    // A change prunes at once, on the logging thread.
+    void setMaximumNumberOfLogFiles(unsigned count) override;
+
+  protected:
+    LCLogFileManagerDefault(std::string logsDirectory, bool reportsFailures);
+    bool reportsFailures() const { return reportsFailures_; }
+    std::string pathInFolder(std::string_view fileName);
+    // Records that this manager made the file now, for ordering files whose
+    // creation dates fall within one tick of the file-system clock.
+    void noteCreated(const std::string& path);
+
+  private:
+    std::string logsDirectory_;
+    bool reportsFailures_;
+    bool folderFailureReported_ = false;
+    std::atomic<unsigned> maximumNumberOfLogFiles_{5};
+    std::map<std::string, std::uint64_t> creationOrder_;
+    std::uint64_t nextCreation_ = 1;
+};

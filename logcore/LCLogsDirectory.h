@@ -1,0 +1,14 @@
+#pragma once
+// Where the log files live: "<support folder>/Logs", the support folder being
+// "$XDG_DATA_HOME/<bundle name>" (XDG's default ~/.local/share when unset).
+
+#include <string>
+#include <string_view>
+
+// The folder for the given environment values (each may be null). Without a
+// usable data home or home folder it falls back to the temporary folder.
+std::string lcLogsDirectory(const char* xdgDataHome, const char* home, const char* temporaryFolder,
+                            std::string_view bundleName);
+
+// The folder of this process, named after the application's bundle name.
+std::string lcDefaultLogsDirectory();

@@ -1,0 +1,102 @@
+#pragma once
+// The user's settings: one property-list file per domain, holding typed values
+// (a boolean stays a boolean, the text "NO" stays a text), with registered
+// defaults beneath the stored values. Every change is written through at once,
+// atomically, so a setting survives a crash the moment `set` returns.
+//
+// Threads: one thread at a time is the intended use; calls are serialised by a
+// mutex all the same, and problem reports are made outside it.
+
+#include <cstdint>
+#include <functional>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/plist/PropertyList.h"
+
+namespace platform {
+
+class Defaults {
+  public:
+    // Receives a one-line description of anything that went wrong with the
+    // file (a corrupt file set aside, a failed write); the application hands
+    // it to the log.
+    using ProblemHandler = std::function<void(const std::string&)>;
+
+    // The domain's file in the user's settings folder:
+    // $XDG_CONFIG_HOME/pultaro, else ~/.config/pultaro.
+    explicit Defaults(std::string domain, ProblemHandler onProblem = {});
+    // The domain's file in `folder`, which is made when first written to.
+    Defaults(std::string folder, std::string domain, ProblemHandler onProblem = {});
+    // Settings that live in memory only and are never read from nor written
+    // to disk; for tests of the subsystems that use settings.
+    static Defaults inMemory();
+
+    Defaults(const Defaults&) = delete;
+    Defaults& operator=(const Defaults&) = delete;
+
+    // The settings folder for the current user and environment.
+    static std::string standardFolder();
+    // Where the domain's file is; empty for settings in memory.
+    const std::string& path() const { return path_; }
+
+    // Values answered for keys that have no stored value; they are never
+    // written. Later registrations replace earlier ones key by key.
+    void registerDefaults(const plist::Dictionary& values);
+
+    // The stored value, else the registered one, else nothing.
+    std::optional<plist::Value> value(std::string_view key) const;
+
+    // Typed reads, nothing when the key has no value or a value of another
+    // type. `string` answers texts only, so a boolean is never taken for a
+    // text. The others also convert as settings files written by hand need:
+    // `boolean` takes numbers (non-zero is true; NaN is nothing) and the texts "YES", "NO",
+    // "true", "false" in any case or an integer text; `integer` takes
+    // booleans (0, 1), finite reals in range (truncated) and integer texts;
+    // `real` takes integers, booleans and number texts.
+    std::optional<std::string> string(std::string_view key) const;
+    std::optional<std::int64_t> integer(std::string_view key) const;
+    std::optional<bool> boolean(std::string_view key) const;
+    std::optional<double> real(std::string_view key) const;
+    std::optional<plist::Array> array(std::string_view key) const;
+    std::optional<plist::Dictionary> dictionary(std::string_view key) const;
+
+    // Stores the value and writes the file. Answers false, leaving everything
+    // as it was, when the key or value holds what a settings file cannot
+    // carry (see plist::checkWritable). When only writing fails the value is
+    // kept in memory, the problem is reported, false is answered, and the
+    // next successful write saves it.
+    bool set(std::string_view key, plist::Value value);
+    // Removes the stored value (a registered one shows through again) and
+    // writes the file; false when writing fails.
+    bool remove(std::string_view key);
+
+  private:
+    struct InMemory {};
+    explicit Defaults(InMemory);
+
+    void load(std::vector<std::string>& problems);
+    bool save(std::vector<std::string>& problems);
+    void report(const std::vector<std::string>& problems) const;
+    const plist::Value* lookup(std::string_view key) const;
+
+    enum class Storage {
+        Memory,    // never touches disk
+        File,      // written through on every change
+        Unusable,  // the file exists but could not be read or set aside:
+                   // writing would destroy what it holds, so changes stay in memory
+    };
+
+    std::string folder_;
+    std::string path_;
+    ProblemHandler onProblem_;
+    Storage storage_ = Storage::Memory;
+    mutable std::mutex mutex_;
+    plist::Dictionary stored_;
+    plist::Dictionary registered_;
+};
+
+}  // namespace platform

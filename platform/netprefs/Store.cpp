@@ -1,0 +1,107 @@
+#include "platform/netprefs/Store.h"
+
+#include <cerrno>
+#include <cstring>
+
+#include "platform/netprefs/AtomicFile.h"
+#include "platform/netprefs/NetPrefsStatus.h"
+
+namespace netprefs {
+
+Store::Store(std::string root, std::string client)
+    : root_(std::move(root)),
+      client_(std::move(client)),
+      filePath_(root_ + "/" + kStoreFileName),
+      lock_(filePath_ + ".lock"),
+      content_(defaultStoreContent()) {}
+
+std::int32_t Store::takeRead(StoreRead read) {
+    content_ = std::move(read.content);
+    readSignature_ = read.signature;
+    readDamaged_ = read.status == kDamaged;
+    changed_ = false;
+    lastError_ = std::move(read.error);
+    return read.status;
+}
+
+std::int32_t Store::load() { return takeRead(readStoreFile(filePath_)); }
+
+std::int32_t Store::setDamagedAside() {
+    std::string aside;
+    if (int error = keepDamagedAside(filePath_, aside); error != 0) {
+        lastError_ = "cannot set the damaged store aside: " + std::string(std::strerror(error));
+        return kAccessError;
+    }
+    lastError_ += " (kept as " + aside + ")";
+    readSignature_ = {};
+    readDamaged_ = false;
+    return kDamaged;
+}
+
+std::int32_t Store::lock(bool wait) {
+    if (lock_.held()) return kOK;
+    if (int error = makeFolders(root_); error != 0) {
+        lastError_ = root_ + ": " + std::strerror(error);
+        return kAccessError;
+    }
+    if (int error = lock_.acquire(wait); error != 0) {
+        if (error == EWOULDBLOCK) return kPrefsBusy;
+        lastError_ = lockPath() + ": " + std::strerror(error);
+        return kAccessError;
+    }
+    if (changed_) {
+        if (signatureOf(filePath_) != readSignature_) {
+            lock_.release();
+            lastError_ = filePath_ + " changed since it was read";
+            return kStale;
+        }
+        return kOK;
+    }
+    const std::int32_t status = takeRead(readStoreFile(filePath_));
+    if (status == kDamaged) return setDamagedAside();
+    if (status != kOK) lock_.release();
+    return status;
+}
+
+void Store::unlock() { lock_.release(); }
+
+std::int32_t Store::commit() {
+    if (auto problem = plist::checkWritable(content_); !problem.empty()) {
+        lastError_ = "the store can't hold this content: " + problem;
+        return kInvalidArgument;
+    }
+    const bool tookLock = !lock_.held();
+    if (tookLock) {
+        if (int error = makeFolders(root_); error != 0) {
+            lastError_ = root_ + ": " + std::strerror(error);
+            return kAccessError;
+        }
+        if (int error = lock_.acquire(true); error != 0) {
+            lastError_ = lockPath() + ": " + std::strerror(error);
+            return kAccessError;
+        }
+        if (signatureOf(filePath_) != readSignature_) {
+            lock_.release();
+            lastError_ = filePath_ + " changed since it was read";
+            return kStale;
+        }
+    }
+    std::int32_t status = kOK;
+    // A damaged file read earlier without the lock is set aside before the
+    // new content takes its place, never written over.
+    if (readDamaged_) status = setDamagedAside() == kDamaged ? kOK : kAccessError;
+    if (status == kOK) {
+        removeLeftoverTemporaries(filePath_);
+        if (int error = writeFileAtomically(filePath_, plist::writeXml(content_), 0644); error != 0) {
+            lastError_ = filePath_ + ": " + std::strerror(error);
+            status = kAccessError;
+        } else {
+            readSignature_ = signatureOf(filePath_);
+            changed_ = false;
+        }
+    }
+    if (tookLock) lock_.release();
+    return status;
+}
+
+}  // namespace netprefs

@@ -1,0 +1,14 @@
+#pragma once
+// The folder that holds the system's network configuration written by the
+// helper: the store file, its lock, and what the PPP daemon reads.
+
+#include <string>
+
+namespace netprefs {
+
+inline constexpr const char* kDefaultSystemRoot = "/var/lib/pultaro";
+
+// $PULTARO_SYSTEM_ROOT when it is an absolute path, else kDefaultSystemRoot.
+std::string systemRoot();
+
+}  // namespace netprefs

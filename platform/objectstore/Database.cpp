@@ -1,0 +1,94 @@
+#include "platform/objectstore/Database.h"
+
+#include <sqlite3.h>
+
+namespace objectstore {
+
+namespace {
+
+std::string describe(sqlite3* db, int rc) {
+    std::string text = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+    return text + " (" + std::to_string(rc) + ")";
+}
+
+}  // namespace
+
+Database::OpenResult Database::open(const std::string& path) {
+    sqlite3* raw = nullptr;
+    const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
+    int rc = sqlite3_open_v2(path.c_str(), &raw, flags, nullptr);
+    if (rc != SQLITE_OK) {
+        std::string error = "cannot open " + path + ": " + describe(raw, rc);
+        sqlite3_close(raw);
+        return {nullptr, error};
+    }
+    std::unique_ptr<Database> db(new Database(raw, path));
+    sqlite3_extended_result_codes(raw, 1);
+
+    // Switching to WAL reads the file header, so a file that is not a store
+    // fails here. An in-memory store keeps its own journal mode.
+    if (path != kInMemoryPath) {
+        Statement wal = db->prepare("PRAGMA journal_mode=WAL");
+        if (wal.step() != Statement::Step::Row || wal.text(0).value_or("") != "wal") {
+            std::string reason = wal.error().empty() ? "WAL mode refused" : wal.error();
+            return {nullptr, "cannot open " + path + ": " + reason};
+        }
+    }
+    if (db->userVersion() < 0 || !db->execute("PRAGMA foreign_keys=ON")) {
+        return {nullptr, "cannot open " + path + ": " + db->lastError()};
+    }
+    return {std::move(db), {}};
+}
+
+Database::Database(sqlite3* db, std::string path)
+    : db_(db), path_(std::move(path)), owner_(std::this_thread::get_id()) {}
+
+Database::~Database() { sqlite3_close_v2(db_); }
+
+bool Database::checkThread() {
+    if (onOwnerThread()) return true;
+    setError("store " + path_ + " used from a thread other than the one that opened it");
+    return false;
+}
+
+int Database::userVersion() {
+    Statement st = prepare("PRAGMA user_version");
+    if (st.step() != Statement::Step::Row) {
+        setError(st.error());
+        return -1;
+    }
+    return static_cast<int>(st.integer(0));
+}
+
+bool Database::setUserVersion(int version) {
+    // PRAGMA takes no bound parameters; the value is a number we format ourselves.
+    return execute("PRAGMA user_version=" + std::to_string(version));
+}
+
+bool Database::execute(std::string_view sql) {
+    if (!checkThread()) return false;
+    std::string text(sql);
+    char* message = nullptr;
+    int rc = sqlite3_exec(db_, text.c_str(), nullptr, nullptr, &message);
+    if (rc != SQLITE_OK) {
+        setError((message ? std::string(message) : describe(db_, rc)) + " (" + std::to_string(rc) + ")");
+        sqlite3_free(message);
+        return false;
+    }
+    return true;
+}
+
+Statement Database::prepare(std::string_view sql) {
+    if (!checkThread()) {
+        Statement st(this, nullptr, {});
+        st.fail(lastError_);
+        return st;
+    }
+    return Statement(this, db_, sql);
+}
+
+std::int64_t Database::lastInsertRowId() const { return sqlite3_last_insert_rowid(db_); }
+
+int Database::changes() const { return sqlite3_changes(db_); }
+
+}  // namespace objectstore

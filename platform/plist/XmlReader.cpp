@@ -1,0 +1,213 @@
+// Reading the XML form. pugixml builds the element tree without expanding any
+// reference (so an entity declared in a DOCTYPE is never resolved); the tree
+// is then converted with a depth bound, and every text is validated so that
+// whatever is read can be written back unchanged.
+
+#include <pugixml.hpp>
+
+#include "platform/plist/Base64.h"
+#include "platform/plist/PropertyList.h"
+#include "platform/plist/ScalarText.h"
+#include "platform/plist/XmlText.h"
+
+namespace plist {
+
+namespace {
+
+// Parse options: CDATA sections kept, whitespace-only text kept (strings hold
+// it exactly), line ends normalised as XML prescribes, text outside the root
+// kept so that trailing junk is seen rather than dropped. No parse_escapes:
+// references are expanded by appendUnescaped, which knows only the
+// predefined entities and character references.
+constexpr unsigned kParseOptions =
+    pugi::parse_cdata | pugi::parse_ws_pcdata | pugi::parse_eol | pugi::parse_fragment;
+
+struct ReadError {
+    std::string message;
+};
+
+bool isBlank(std::string_view s) { return s.find_first_not_of(" \t\r\n") == std::string_view::npos; }
+
+std::string_view trimmed(std::string_view s) {
+    const auto first = s.find_first_not_of(" \t\r\n");
+    if (first == std::string_view::npos) return {};
+    return s.substr(first, s.find_last_not_of(" \t\r\n") - first + 1);
+}
+
+// Document text quoted in a message, cut short so that an enormous bad value
+// does not make an enormous message.
+std::string quoted(std::string_view s) {
+    constexpr std::size_t kLimit = 40;
+    return "'" + std::string(s.substr(0, kLimit)) + (s.size() > kLimit ? "...'" : "'");
+}
+
+std::string lineAndColumn(std::string_view text, std::ptrdiff_t offset) {
+    if (offset < 0 || static_cast<std::size_t>(offset) > text.size()) return "an unknown place";
+    std::size_t line = 1, lineStart = 0;
+    for (std::size_t i = 0; i < static_cast<std::size_t>(offset); ++i) {
+        if (text[i] == '\n') ++line, lineStart = i + 1;
+    }
+    return "line " + std::to_string(line) + ", column " + std::to_string(offset - lineStart + 1);
+}
+
+class Reader {
+  public:
+    explicit Reader(std::string_view text) : text_(text) {}
+
+    Value document(const pugi::xml_document& doc) {
+        pugi::xml_node root;
+        for (pugi::xml_node n : doc.children()) {
+            if (n.type() == pugi::node_element) {
+                if (root) fail(n, "more than one root element");
+                root = n;
+            } else if (!isIgnorable(n)) {
+                fail(n, "text outside the root element");
+            }
+        }
+        if (!root) throw ReadError{"no root element"};
+        if (std::string_view(root.name()) != "plist")
+            fail(root, "root element is <" + name(root) + ">, not <plist>");
+        pugi::xml_node only;
+        for (pugi::xml_node n : root.children()) {
+            if (n.type() == pugi::node_element) {
+                if (only) fail(n, "<plist> holds more than one value");
+                only = n;
+            } else if (!isIgnorable(n)) {
+                fail(n, "text inside <plist>");
+            }
+        }
+        if (!only) fail(root, "<plist> holds no value");
+        return value(only, 0);
+    }
+
+  private:
+    [[noreturn]] void fail(const pugi::xml_node& n, const std::string& what) const {
+        throw ReadError{what + " at " + lineAndColumn(text_, n.offset_debug())};
+    }
+
+    static std::string name(const pugi::xml_node& n) { return n.name(); }
+
+    // Whitespace between elements; comments and processing instructions are
+    // not even kept by the parse options.
+    static bool isIgnorable(const pugi::xml_node& n) {
+        const auto t = n.type();
+        if (t == pugi::node_pcdata || t == pugi::node_cdata) return isBlank(n.value());
+        return t != pugi::node_element;
+    }
+
+    // The character content of a leaf element: text and CDATA sections joined,
+    // references expanded, and checked to be text XML can carry.
+    std::string text(const pugi::xml_node& element) const {
+        std::string out;
+        for (pugi::xml_node n : element.children()) {
+            std::string error;
+            if (n.type() == pugi::node_pcdata) {
+                if (!detail::appendUnescaped(out, n.value(), error)) fail(n, error);
+            } else if (n.type() == pugi::node_cdata) {
+                out += n.value();
+            } else if (n.type() == pugi::node_element) {
+                fail(n, "element <" + name(n) + "> inside <" + name(element) + ">");
+            }
+        }
+        if (auto problem = detail::xmlTextProblem(out); !problem.empty()) fail(element, problem);
+        return out;
+    }
+
+    void expectEmpty(const pugi::xml_node& element) const {
+        for (pugi::xml_node n : element.children()) {
+            if (!isIgnorable(n)) fail(n, "content inside <" + name(element) + ">");
+        }
+    }
+
+    Value value(const pugi::xml_node& e, int depth) const {
+        const std::string_view tag = e.name();
+        if (tag == "dict") return dictionary(e, depth + 1);
+        if (tag == "array") return array(e, depth + 1);
+        if (tag == "string") return Value(text(e));
+        if (tag == "integer") {
+            if (auto i = detail::parseInteger(trimmed(text(e)))) return Value(*i);
+            fail(e, "bad integer " + quoted(text(e)));
+        }
+        if (tag == "real") {
+            if (auto r = detail::parseReal(trimmed(text(e)))) return Value(*r);
+            fail(e, "bad real " + quoted(text(e)));
+        }
+        if (tag == "true" || tag == "false") {
+            expectEmpty(e);
+            return Value(tag == "true");
+        }
+        if (tag == "data") {
+            if (auto d = detail::base64Decode(text(e))) return Value(std::move(*d));
+            fail(e, "bad base64 in <data>");
+        }
+        if (tag == "date") {
+            if (auto d = detail::parseDate(trimmed(text(e)))) return Value(*d);
+            fail(e, "bad date " + quoted(text(e)));
+        }
+        fail(e, "unknown element <" + name(e) + ">");
+    }
+
+    void checkDepth(const pugi::xml_node& e, int depth) const {
+        if (depth > kMaxDepth) fail(e, "nesting deeper than " + std::to_string(kMaxDepth));
+    }
+
+    Value dictionary(const pugi::xml_node& e, int depth) const {
+        checkDepth(e, depth);
+        Dictionary dict;
+        std::optional<std::string> key;
+        pugi::xml_node keyNode;
+        for (pugi::xml_node n : e.children()) {
+            if (n.type() != pugi::node_element) {
+                if (!isIgnorable(n)) fail(n, "text inside <dict>");
+                continue;
+            }
+            if (!key) {
+                if (std::string_view(n.name()) != "key")
+                    fail(n, "<" + name(n) + "> where <dict> expects <key>");
+                key = text(n);
+                keyNode = n;
+                if (dict.contains(*key)) fail(n, "duplicate key " + quoted(*key));
+                continue;
+            }
+            if (std::string_view(n.name()) == "key") fail(keyNode, "key " + quoted(*key) + " has no value");
+            dict.emplace(std::move(*key), value(n, depth));
+            key.reset();
+        }
+        if (key) fail(keyNode, "key " + quoted(*key) + " has no value");
+        return Value(std::move(dict));
+    }
+
+    Value array(const pugi::xml_node& e, int depth) const {
+        checkDepth(e, depth);
+        Array items;
+        for (pugi::xml_node n : e.children()) {
+            if (n.type() == pugi::node_element) {
+                items.push_back(value(n, depth));
+            } else if (!isIgnorable(n)) {
+                fail(n, "text inside <array>");
+            }
+        }
+        return Value(std::move(items));
+    }
+
+    std::string_view text_;
+};
+
+}  // namespace
+
+ReadResult readXml(std::string_view text) {
+    pugi::xml_document doc;
+    const pugi::xml_parse_result parsed =
+        doc.load_buffer(text.data(), text.size(), kParseOptions, pugi::encoding_auto);
+    if (!parsed) {
+        return {std::nullopt, std::string("malformed XML: ") + parsed.description() + " at " +
+                                  lineAndColumn(text, parsed.offset)};
+    }
+    try {
+        return {Reader(text).document(doc), {}};
+    } catch (const ReadError& e) {
+        return {std::nullopt, e.message};
+    }
+}
+
+}  // namespace plist

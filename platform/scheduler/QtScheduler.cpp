@@ -1,0 +1,74 @@
+#include "platform/scheduler/QtScheduler.h"
+
+#include <QCoreApplication>
+#include <QThread>
+#include <QTimer>
+#include <algorithm>
+#include <thread>
+
+namespace platform {
+
+QtScheduler::QtScheduler() : context_(std::make_unique<QObject>()) {
+    if (QCoreApplication* app = QCoreApplication::instance(); app && app->thread() != context_->thread()) {
+        context_->moveToThread(app->thread());
+    }
+}
+
+QtScheduler::~QtScheduler() = default;
+
+const Clock& QtScheduler::clock() const { return SystemClock::instance(); }
+
+TimerId QtScheduler::after(Duration delay, Task task) {
+    return start(std::max(delay, Duration::zero()), false, std::move(task));
+}
+
+TimerId QtScheduler::every(Duration interval, Task task) {
+    return start(std::max(interval, kMinimumRepeatInterval), true, std::move(task));
+}
+
+TimerId QtScheduler::start(Duration interval, bool repeating, Task task) {
+    Q_ASSERT_X(isMainThread(), "QtScheduler", "timers are started on the main thread");
+    const TimerId id = nextId_++;
+    auto* timer = new QTimer(context_.get());
+    timer->setTimerType(Qt::PreciseTimer);
+    timer->setSingleShot(!repeating);
+    timers_.emplace(id, timer);
+    QObject::connect(timer, &QTimer::timeout, context_.get(), [this, id, repeating, task = std::move(task)] {
+        if (!repeating) forget(id);
+        task();
+    });
+    timer->start(interval);
+    return id;
+}
+
+void QtScheduler::cancel(TimerId id) {
+    Q_ASSERT_X(isMainThread(), "QtScheduler", "timers are cancelled on the main thread");
+    forget(id);
+}
+
+void QtScheduler::forget(TimerId id) {
+    auto it = timers_.find(id);
+    if (it == timers_.end()) return;
+    it->second->stop();
+    // Later, because the timer's own slot may be the caller.
+    it->second->deleteLater();
+    timers_.erase(it);
+}
+
+void QtScheduler::soon(Task task) {
+    QMetaObject::invokeMethod(context_.get(), std::move(task), Qt::QueuedConnection);
+}
+
+void QtScheduler::pause(Duration duration) {
+    if (duration > Duration::zero()) std::this_thread::sleep_for(duration);
+}
+
+bool QtScheduler::isMainThread() const { return QThread::currentThread() == context_->thread(); }
+
+Scheduler& defaultScheduler() {
+    // Never destroyed: tasks may still be queued while the process exits.
+    static QtScheduler* const scheduler = new QtScheduler;
+    return *scheduler;
+}
+
+}  // namespace platform

@@ -1,0 +1,33 @@
+#include "platform/workspace/RecordingWorkspace.h"
+
+namespace platform {
+
+bool RecordingWorkspace::openUrl(const QUrl& url) {
+    urls_.append(url);
+    return openSucceeds_;
+}
+
+bool RecordingWorkspace::openFile(const QString& path) {
+    files_.append(path);
+    return openSucceeds_;
+}
+
+std::optional<QList<LoginItem>> RecordingWorkspace::loginItems() const {
+    if (loginItemError_ != WorkspaceError::None) return std::nullopt;
+    return items_;
+}
+
+WorkspaceError RecordingWorkspace::addLoginItem(const QString& path, bool hidden) {
+    if (loginItemError_ != WorkspaceError::None) return loginItemError_;
+    items_.append(LoginItem{QUrl::fromLocalFile(path), hidden});
+    return WorkspaceError::None;
+}
+
+WorkspaceError RecordingWorkspace::removeLoginItem(qsizetype index) {
+    if (loginItemError_ != WorkspaceError::None) return loginItemError_;
+    if (index < 0 || index >= items_.size()) return WorkspaceError::BadIndex;
+    items_.removeAt(index);
+    return WorkspaceError::None;
+}
+
+}  // namespace platform

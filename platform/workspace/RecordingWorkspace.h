@@ -1,0 +1,35 @@
+#pragma once
+// A workspace for tests: remembers what it was asked to open and keeps the
+// login items in memory. Nothing is opened and no file is touched.
+
+#include <QStringList>
+
+#include "platform/workspace/Workspace.h"
+
+namespace platform {
+
+class RecordingWorkspace final : public Workspace {
+  public:
+    bool openUrl(const QUrl& url) override;
+    bool openFile(const QString& path) override;
+    std::optional<QList<LoginItem>> loginItems() const override;
+    WorkspaceError addLoginItem(const QString& path, bool hidden) override;
+    WorkspaceError removeLoginItem(qsizetype index) override;
+
+    const QList<QUrl>& openedUrls() const { return urls_; }
+    const QStringList& openedFiles() const { return files_; }
+
+    // What openUrl() and openFile() answer (true at first).
+    void setOpenSucceeds(bool succeeds) { openSucceeds_ = succeeds; }
+    // Makes every login-item call fail with `error` (None: work again).
+    void setLoginItemError(WorkspaceError error) { loginItemError_ = error; }
+
+  private:
+    QList<QUrl> urls_;
+    QStringList files_;
+    QList<LoginItem> items_;
+    bool openSucceeds_ = true;
+    WorkspaceError loginItemError_ = WorkspaceError::None;
+};
+
+}  // namespace platform

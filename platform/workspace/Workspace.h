@@ -1,0 +1,40 @@
+#pragma once
+// The user's desktop: opening links and documents in the preferred
+// applications, and the programs started when the user logs in.
+
+#include <QList>
+#include <QString>
+#include <QUrl>
+#include <optional>
+
+namespace platform {
+
+struct LoginItem {
+    QUrl url;             // file URL of the program
+    bool hidden = false;  // start it without showing its windows
+    friend bool operator==(const LoginItem&, const LoginItem&) = default;
+};
+
+enum class WorkspaceError {
+    None,
+    NotFound,  // the file to add does not exist
+    IoError,   // the login items could not be read or written
+    BadIndex,  // no login item at that index
+};
+
+class Workspace {
+  public:
+    virtual ~Workspace() = default;
+
+    // False when nothing could be asked to open it.
+    virtual bool openUrl(const QUrl& url) = 0;
+    virtual bool openFile(const QString& path) = 0;
+
+    // The login items in a stable order; nothing when they cannot be read.
+    virtual std::optional<QList<LoginItem>> loginItems() const = 0;
+    virtual WorkspaceError addLoginItem(const QString& path, bool hidden) = 0;
+    // `index` counts in the list that loginItems() answers.
+    virtual WorkspaceError removeLoginItem(qsizetype index) = 0;
+};
+
+}  // namespace platform

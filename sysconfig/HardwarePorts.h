@@ -1,0 +1,47 @@
+#pragma once
+// What the machine's hardware offers the network configuration: serial
+// clients (tty devices that may carry a modem) and network interfaces. The
+// Linux backend reads them from udev; tests give a fixed list.
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace sysconfig {
+
+inline constexpr const char* kModemSerialStream = "IOModemSerialStream";
+inline constexpr const char* kRS232SerialStream = "IORS232SerialStream";
+
+struct SerialClient {
+    std::string ttyDevice;                      // device node name, e.g. "ttyACM0"
+    std::string ttyBaseName;                    // kind of port: "usbmodem", "modem", "serial", ...
+    std::string clientType;                     // kModemSerialStream or kRS232SerialStream
+    std::optional<std::string> usbProductName;  // the USB parent's product name
+};
+
+struct NetworkInterface {
+    std::string bsdName;  // e.g. "wwan0", "wlan0"
+    std::string type;     // an interface type of the store schema: "Ethernet", "IEEE80211", "Modem"
+    std::string displayName;
+    std::optional<std::string> macAddress;
+};
+
+class HardwarePorts {
+  public:
+    virtual ~HardwarePorts() = default;
+    virtual std::vector<SerialClient> serialClients() = 0;
+    // Every interface the network configuration could give a service to:
+    // network interfaces and modem-capable serial ports alike.
+    virtual std::vector<NetworkInterface> networkInterfaces() = 0;
+};
+
+// The udev backend (tty devices with a USB parent or a real UART, and network
+// interfaces other than loopback).
+std::shared_ptr<HardwarePorts> makeUdevHardwarePorts();
+
+// The hardware that the layer scans, process-wide; udev unless replaced.
+std::shared_ptr<HardwarePorts> NetPrefGetHardwarePorts();
+void NetPrefSetHardwarePorts(std::shared_ptr<HardwarePorts> ports);
+
+}  // namespace sysconfig

@@ -1,0 +1,172 @@
+#include "sysconfig/ModemScripts.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+
+#include "sysconfig/NaturalCompare.h"
+#include "sysconfig/NetPrefSession.h"
+
+#ifndef PN_RESOURCES_INSTALL_DIR
+#define PN_RESOURCES_INSTALL_DIR "/usr/local/share/pultaro"
+#endif
+#ifndef PN_RESOURCES_SOURCE_DIR
+#define PN_RESOURCES_SOURCE_DIR ""
+#endif
+
+namespace sysconfig {
+
+namespace {
+
+constexpr const char* kScriptsSubfolder = "/modem-scripts";
+
+std::vector<std::string>& configuredFolders() {
+    static std::vector<std::string> folders;
+    return folders;
+}
+
+bool isFolder(const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+std::string resourcesFolder() {
+    const char* fromEnvironment = std::getenv("PULTARO_RESOURCES");
+    if (fromEnvironment != nullptr && fromEnvironment[0] == '/') return fromEnvironment;
+    if (isFolder(PN_RESOURCES_INSTALL_DIR) || std::string(PN_RESOURCES_SOURCE_DIR).empty()) {
+        return PN_RESOURCES_INSTALL_DIR;
+    }
+    return PN_RESOURCES_SOURCE_DIR;
+}
+
+std::string userFolder() {
+    const char* data = std::getenv("XDG_DATA_HOME");
+    if (data != nullptr && data[0] == '/') return std::string(data) + "/pultaro" + kScriptsSubfolder;
+    const char* home = std::getenv("HOME");
+    if (home != nullptr && home[0] == '/')
+        return std::string(home) + "/.local/share/pultaro" + kScriptsSubfolder;
+    return {};
+}
+
+bool lessByName(const std::string& a, const std::string& b) { return naturalCompare(a, b, true) < 0; }
+
+std::int32_t listFolder(const std::string& folder, std::vector<std::string>& names) {
+    DIR* dir = ::opendir(folder.c_str());
+    if (dir == nullptr) return errno == ENOENT || errno == ENOTDIR ? 0 : errno;
+    errno = 0;
+    while (const dirent* entry = ::readdir(dir)) {
+        const std::string name = entry->d_name;
+        if (name.empty() || name.front() == '.') continue;
+        struct stat st {};
+        if (::fstatat(::dirfd(dir), entry->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode)) {
+            names.push_back(name);
+        }
+        errno = 0;
+    }
+    const int error = errno;
+    ::closedir(dir);
+    return error;
+}
+
+std::int32_t readBounded(const std::string& path, std::string& content) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0) return errno;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return EINVAL;
+    }
+    std::string text;
+    char buffer[8192];
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            const int error = errno;
+            ::close(fd);
+            return error;
+        }
+        if (n == 0) break;
+        if (text.size() + static_cast<std::size_t>(n) > kMaxModemScriptBytes) {
+            ::close(fd);
+            return EFBIG;
+        }
+        text.append(buffer, static_cast<std::size_t>(n));
+    }
+    ::close(fd);
+    content = std::move(text);
+    return 0;
+}
+
+}  // namespace
+
+std::string NetPrefModemScriptsInstallFolder() { return NetPrefGetSystemRoot() + kScriptsSubfolder; }
+
+std::string NetPrefShippedModemScriptsFolder() { return resourcesFolder() + kScriptsSubfolder; }
+
+std::vector<std::string> NetPrefModemScriptFolders() {
+    if (!configuredFolders().empty()) return configuredFolders();
+    std::vector<std::string> folders;
+    if (std::string user = userFolder(); !user.empty()) folders.push_back(user);
+    folders.push_back(NetPrefModemScriptsInstallFolder());
+    folders.push_back(NetPrefShippedModemScriptsFolder());
+    return folders;
+}
+
+void NetPrefSetModemScriptFolders(std::vector<std::string> folders) {
+    configuredFolders() = std::move(folders);
+}
+
+std::int32_t NetPrefCreateCCLArray(std::vector<std::string>& list, std::size_t* defaultIndex) {
+    return NetPrefCreateCCLArrayInFolders(NetPrefModemScriptFolders(), list, defaultIndex);
+}
+
+std::int32_t NetPrefCreateCCLArrayInFolders(const std::vector<std::string>& folders,
+                                            std::vector<std::string>& list, std::size_t* defaultIndex) {
+    list.clear();
+    if (defaultIndex != nullptr) *defaultIndex = 0;
+    std::vector<std::string> names;
+    for (const auto& folder : folders) {
+        if (std::int32_t status = listFolder(folder, names); status != 0) return status;
+    }
+    std::sort(names.begin(), names.end(), lessByName);
+    names.erase(std::unique(names.begin(), names.end(),
+                            [](const std::string& a, const std::string& b) {
+                                return naturalCompare(a, b, true) == 0;
+                            }),
+                names.end());
+    if (defaultIndex != nullptr) {
+        auto found =
+            std::lower_bound(names.begin(), names.end(), std::string(kDefaultModemScript), lessByName);
+        if (found != names.end() && naturalCompare(*found, kDefaultModemScript, true) == 0) {
+            *defaultIndex = static_cast<std::size_t>(found - names.begin());
+        }
+    }
+    list = std::move(names);
+    return 0;
+}
+
+bool NetPrefIsValidModemScriptName(const std::string& name) {
+    if (name.empty() || name.size() > 255 || name.front() == '.') return false;
+    return std::none_of(name.begin(), name.end(), [](char c) {
+        const auto u = static_cast<unsigned char>(c);
+        return c == '/' || u < 0x20 || u == 0x7F;
+    });
+}
+
+std::int32_t NetPrefReadModemScript(const std::string& root, const std::string& name, std::string& content) {
+    content.clear();
+    if (!NetPrefIsValidModemScriptName(name)) return EINVAL;
+    for (const auto& folder : {root + kScriptsSubfolder, NetPrefShippedModemScriptsFolder()}) {
+        const std::int32_t status = readBounded(folder + "/" + name, content);
+        if (status != ENOENT) return status;
+    }
+    return ENOENT;
+}
+
+}  // namespace sysconfig

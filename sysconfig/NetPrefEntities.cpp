@@ -1,0 +1,222 @@
+#include "sysconfig/NetPrefEntities.h"
+
+#include "platform/netprefs/NetPrefsStatus.h"
+#include "platform/netprefs/PrefsPath.h"
+#include "platform/netprefs/StoreSchema.h"
+#include "sysconfig/NetPrefPaths.h"
+#include "sysconfig/NetPrefServices.h"
+#include "sysconfig/NetPrefSession.h"
+#include "sysconfig/SysconfigStatus.h"
+
+namespace sysconfig {
+
+using namespace netprefs::schema;
+using netprefs::Store;
+
+namespace {
+
+std::int32_t readEntities(const plist::Value& prefs, const std::string& setID, const std::string& serviceID,
+                          std::string& path, const plist::Dictionary*& entities) {
+    if (std::int32_t status = NetPrefEntitiesPath(prefs, setID, serviceID, path); status != kNoErr)
+        return status;
+    return netprefs::pathGetValue(prefs, path, entities);
+}
+
+// Reads one entity, lets `change` edit it, and writes it back when `change`
+// says it changed.
+std::int32_t changeEntity(
+    const std::string& setID, const std::string& serviceID, const std::string& name,
+    const std::function<std::int32_t(plist::Dictionary& entity, bool& changed)>& change) {
+    return NetPrefRunOperation(true, [&](Store& store) -> std::int32_t {
+        if (!NetPrefIsValidID(name)) return kParamErr;
+        std::string path;
+        if (std::int32_t status = NetPrefEntitiesPath(store.content(), setID, serviceID, path); status != 0) {
+            return status;
+        }
+        const plist::Dictionary* current = nullptr;
+        if (std::int32_t status = netprefs::pathGetValue(store.content(), path + "/" + name, current);
+            status != netprefs::kOK) {
+            return status;
+        }
+        plist::Dictionary entity = *current;
+        bool changed = false;
+        if (std::int32_t status = change(entity, changed); status != kNoErr) return status;
+        if (!changed) return kNoErr;
+        return netprefs::pathSetValue(store.edit(), path + "/" + name, std::move(entity));
+    });
+}
+
+bool isInactive(const plist::Dictionary& d) { return d.find(kSCResvInactive) != d.end(); }
+
+}  // namespace
+
+std::int32_t NetPrefCopyEntitiesDict(const std::string& setID, const std::string& serviceID,
+                                     plist::Dictionary& entities) {
+    entities.clear();
+    return NetPrefRunOperation(false, [&](Store& store) -> std::int32_t {
+        std::string path;
+        const plist::Dictionary* found = nullptr;
+        if (std::int32_t status = readEntities(store.content(), setID, serviceID, path, found); status != 0) {
+            return status;
+        }
+        entities = *found;
+        return kNoErr;
+    });
+}
+
+std::int32_t NetPrefSetEntitiesDict(const std::string& setID, const std::string& serviceID,
+                                    const plist::Dictionary& entities) {
+    return NetPrefRunOperation(true, [&](Store& store) -> std::int32_t {
+        std::string path;
+        if (std::int32_t status = NetPrefEntitiesPath(store.content(), setID, serviceID, path); status != 0) {
+            return status;
+        }
+        return netprefs::pathSetValue(store.edit(), path, entities);
+    });
+}
+
+std::int32_t NetPrefCopyEntity(const std::string& setID, const std::string& serviceID,
+                               const std::string& name, plist::Dictionary& entity) {
+    entity.clear();
+    return NetPrefRunOperation(false, [&](Store& store) -> std::int32_t {
+        if (!NetPrefIsValidID(name)) return kParamErr;
+        std::string path;
+        if (std::int32_t status = NetPrefEntitiesPath(store.content(), setID, serviceID, path); status != 0) {
+            return status;
+        }
+        const plist::Dictionary* found = nullptr;
+        if (std::int32_t status = netprefs::pathGetValue(store.content(), path + "/" + name, found);
+            status != 0) {
+            return status;
+        }
+        entity = *found;
+        return kNoErr;
+    });
+}
+
+std::int32_t NetPrefSetEntity(const std::string& setID, const std::string& serviceID, const std::string& name,
+                              const plist::Dictionary& entity) {
+    return NetPrefRunOperation(true, [&](Store& store) -> std::int32_t {
+        if (!NetPrefIsValidID(name)) return kParamErr;
+        std::string path;
+        if (std::int32_t status = NetPrefEntitiesPath(store.content(), setID, serviceID, path); status != 0) {
+            return status;
+        }
+        return netprefs::pathSetValue(store.edit(), path + "/" + name, entity);
+    });
+}
+
+std::int32_t NetPrefCopyEntities(const std::string& setID, const std::string& serviceID,
+                                 std::vector<std::string>& names, std::vector<plist::Dictionary>& entities) {
+    names.clear();
+    entities.clear();
+    return NetPrefRunOperation(false, [&](Store& store) -> std::int32_t {
+        std::string path;
+        const plist::Dictionary* found = nullptr;
+        if (std::int32_t status = readEntities(store.content(), setID, serviceID, path, found); status != 0) {
+            return status;
+        }
+        for (const auto& [name, value] : *found) {
+            const plist::Dictionary* entity = value.asDictionary();
+            if (entity == nullptr) continue;
+            names.push_back(name);
+            entities.push_back(*entity);
+        }
+        return kNoErr;
+    });
+}
+
+std::int32_t NetPrefSetEntities(const std::string& setID, const std::string& serviceID,
+                                const std::vector<std::string>& names,
+                                const std::vector<plist::Dictionary>& entities) {
+    return NetPrefRunOperation(true, [&](Store& store) -> std::int32_t {
+        if (names.size() != entities.size()) return kParamErr;
+        std::string path;
+        const plist::Dictionary* found = nullptr;
+        if (std::int32_t status = readEntities(store.content(), setID, serviceID, path, found); status != 0) {
+            return status;
+        }
+        plist::Dictionary replaced;
+        for (const auto& [name, value] : *found) {
+            if (!value.isDictionary()) replaced.insert_or_assign(name, value);
+        }
+        for (std::size_t i = 0; i < names.size(); ++i) replaced.insert_or_assign(names[i], entities[i]);
+        return netprefs::pathSetValue(store.edit(), path, std::move(replaced));
+    });
+}
+
+std::int32_t NetPrefNewEntity(const std::string& setID, const std::string& serviceID, const std::string& name,
+                              const plist::Dictionary& entity) {
+    return NetPrefSetEntity(setID, serviceID, name, entity);
+}
+
+std::int32_t NetPrefDeleteEntity(const std::string& setID, const std::string& serviceID,
+                                 const std::string& name) {
+    return NetPrefRunOperation(true, [&](Store& store) -> std::int32_t {
+        if (!NetPrefIsValidID(name)) return kParamErr;
+        std::string path;
+        if (std::int32_t status = NetPrefEntitiesPath(store.content(), setID, serviceID, path); status != 0) {
+            return status;
+        }
+        return netprefs::pathRemoveValue(store.edit(), path + "/" + name);
+    });
+}
+
+std::int32_t NetPrefIsEntityActive(const std::string& setID, const std::string& serviceID,
+                                   const std::string& name, bool& active) {
+    active = false;
+    plist::Dictionary entity;
+    std::int32_t status = NetPrefCopyEntity(setID, serviceID, name, entity);
+    if (status == kNoErr) active = !isInactive(entity);
+    return status;
+}
+
+std::int32_t NetPrefSetEntityActive(const std::string& setID, const std::string& serviceID,
+                                    const std::string& name, bool active) {
+    return changeEntity(setID, serviceID, name,
+                        [&](plist::Dictionary& entity, bool& changed) -> std::int32_t {
+                            changed = isInactive(entity) == active;
+                            if (active) {
+                                entity.erase(kSCResvInactive);
+                            } else {
+                                entity.insert_or_assign(kSCResvInactive, plist::Value(1));
+                            }
+                            return kNoErr;
+                        });
+}
+
+std::int32_t NetPrefIsAppleTalkActive(bool& active) {
+    active = false;
+    return NetPrefRunOperation(false, [&](Store&) -> std::int32_t {
+        std::vector<std::string> ids;
+        if (std::int32_t status = NetPrefCopyServiceIDs("", &ids, nullptr); status != kNoErr) return status;
+        for (const auto& id : ids) {
+            bool serviceActive = false, appleTalkActive = false;
+            if (NetPrefIsServiceActive("", id, serviceActive) != kNoErr || !serviceActive) continue;
+            if (NetPrefIsEntityActive("", id, kSCEntNetAppleTalk, appleTalkActive) != kNoErr) continue;
+            if (appleTalkActive) {
+                active = true;
+                break;
+            }
+        }
+        return kNoErr;
+    });
+}
+
+std::int32_t NetPrefSetAppleTalkActive(bool active) {
+    return NetPrefRunOperation(true, [&](Store&) -> std::int32_t {
+        std::vector<std::string> ids;
+        if (std::int32_t status = NetPrefCopyServiceIDs("", &ids, nullptr); status != kNoErr) return status;
+        for (const auto& id : ids) {
+            plist::Dictionary entity;
+            if (NetPrefCopyEntity("", id, kSCEntNetAppleTalk, entity) != kNoErr) continue;
+            if (std::int32_t status = NetPrefSetEntityActive("", id, kSCEntNetAppleTalk, active);
+                status != 0) {
+                return status;
+            }
+        }
+        return kNoErr;
+    });
+}
+
+}  // namespace sysconfig

@@ -1,0 +1,42 @@
+#pragma once
+// The preferences session that every function of the network-preferences
+// layer shares, process-wide: the first open makes the store object, nested
+// operations (a set deletion cleaning up services, a new set making services)
+// work in it, and the outermost close commits and applies what they changed,
+// once. Used from one thread at a time.
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "platform/netprefs/Store.h"
+
+namespace sysconfig {
+
+// Opens the session (the first open makes the store object and reads it).
+// With `lock` the store is locked (re-reading it) unless it already is. A
+// failure still counts the open: every open is followed by a close.
+std::int32_t NetPrefOpen(bool lock, bool waitForLock);
+
+// With `commit`, marks the session dirty when `status` is 0 (an earlier mark
+// stays). The outermost close commits and applies a dirty session, putting a
+// failure into `status` only when it was 0, then unlocks and drops the store.
+void NetPrefClose(std::int32_t& status, bool commit);
+
+// The open session's store, or nullptr outside a session.
+netprefs::Store* NetPrefGetSCPreferencesRef();
+
+void NetPrefSetClient(std::string client);  // default "NetPrefUtil"
+const std::string& NetPrefGetClient();
+
+// The system root the session's store lives in; empty means
+// netprefs::systemRoot(). Tests point it at a temporary folder.
+void NetPrefSetSystemRoot(std::string root);
+std::string NetPrefGetSystemRoot();
+
+// One operation of the layer: opens (writers lock and wait, so that reading,
+// changing and committing is one step against other processes), runs `body`
+// when the open succeeded, and closes with a commit wanted for writers.
+std::int32_t NetPrefRunOperation(bool writes, const std::function<std::int32_t(netprefs::Store&)>& body);
+
+}  // namespace sysconfig

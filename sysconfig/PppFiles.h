@@ -1,0 +1,50 @@
+#pragma once
+// What the PPP daemon needs for each dial-up service of the current set,
+// rendered under the system root whenever the configuration is applied:
+//   <root>/ppp/peers/pultaro-<service id>   options; run "pppd file <that path>"
+//   <root>/ppp/pultaro-<service id>.chat    the chat script, with the access point name
+//   <root>/ppp/pultaro-<service id>.secrets the account's password (mode 0600)
+//   <root>/log/ppp.log                      the daemon's log
+// A service is rendered when it is an active PPP service over a serial
+// device whose Modem entity names a connection script. Files of services
+// that are no longer rendered are removed, so no password outlives its
+// service.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/plist/PropertyList.h"
+
+namespace sysconfig {
+
+inline constexpr const char* kPppChatProgram = "/usr/sbin/chat";
+inline constexpr int kPppSerialSpeed = 460800;
+
+struct PppFilePaths {
+    std::string options;
+    std::string chat;
+    std::string secrets;
+};
+
+PppFilePaths PppPathsForService(const std::string& root, const std::string& serviceID);
+std::string PppLogPath(const std::string& root);
+
+struct PppFile {
+    std::string path;
+    std::string content;
+    unsigned mode = 0644;
+};
+
+// The files for the current set of `prefs`, without touching the disk. The
+// status is 0, or the first failure (-50 for a value that does not pass the
+// checks of PppValues.h, ENOENT for a script that can't be found); services
+// that fail are left out of `files`.
+std::int32_t PppRenderCurrentSet(const plist::Value& prefs, const std::string& root,
+                                 std::vector<PppFile>& files);
+
+// Renders, writes each file atomically and removes the files of services no
+// longer rendered; answers the first failure.
+std::int32_t NetPrefApplyChanges(const plist::Value& prefs, const std::string& root);
+
+}  // namespace sysconfig

@@ -1,0 +1,135 @@
+#include "sysconfig/PrivExecClient.h"
+
+#include <spawn.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+
+#include "sysconfig/PrivExecFrames.h"
+#include "sysconfig/PrivExecProtocol.h"
+#include "sysconfig/SysconfigStatus.h"
+#include "sysconfig/UnixIO.h"
+
+extern char** environ;
+
+namespace sysconfig {
+
+namespace {
+
+constexpr std::size_t kMaxToolPathBytes = 1024;
+
+bool usablePath(const std::string& path) {
+    return !path.empty() && path.front() == '/' && path.size() <= kMaxToolPathBytes &&
+           path.find('\0') == std::string::npos;
+}
+
+// The tool starts with default signal actions and an empty mask, whatever
+// this process ignores or blocks, and with its end of the pair as standard
+// input and output.
+std::int32_t spawnTool(const std::string& path, int toolEnd, pid_t& pid) {
+    posix_spawn_file_actions_t actions;
+    posix_spawnattr_t attributes;
+    if (int error = ::posix_spawn_file_actions_init(&actions); error != 0) return error;
+    if (int error = ::posix_spawnattr_init(&attributes); error != 0) {
+        ::posix_spawn_file_actions_destroy(&actions);
+        return error;
+    }
+    sigset_t all, none;
+    ::sigfillset(&all);
+    ::sigemptyset(&none);
+    int error = ::posix_spawn_file_actions_adddup2(&actions, toolEnd, STDIN_FILENO);
+    if (error == 0) error = ::posix_spawn_file_actions_adddup2(&actions, toolEnd, STDOUT_FILENO);
+    if (error == 0) error = ::posix_spawnattr_setsigdefault(&attributes, &all);
+    if (error == 0) error = ::posix_spawnattr_setsigmask(&attributes, &none);
+    if (error == 0) error = ::posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+    if (error == 0) {
+        char* const argv[] = {const_cast<char*>(path.c_str()), nullptr};
+        error = ::posix_spawn(&pid, path.c_str(), &actions, &attributes, argv, environ);
+    }
+    ::posix_spawnattr_destroy(&attributes);
+    ::posix_spawn_file_actions_destroy(&actions);
+    return error;
+}
+
+std::int32_t talkToTool(int fd, const std::string& frame, plist::Dictionary& response) {
+    const PrivExecAuthorization& authorization = kPrivExecAuthorizationStandIn;
+    std::int32_t status = UnixIOWrite(fd, authorization.data(), authorization.size());
+    if (status == 0) status = UnixIOWrite(fd, frame.data(), frame.size());
+    if (status == 0 && ::shutdown(fd, SHUT_WR) != 0) status = errno;
+    if (status == 0) status = CopyDictionaryTranslatingDescriptors(fd, response);
+    return status;
+}
+
+std::int32_t waitForTool(pid_t pid, int& childStatus) {
+    std::int32_t waitError = 0;
+    while (::waitpid(pid, &childStatus, 0) < 0) {
+        if (errno == EINTR) continue;
+        waitError = errno;
+        break;
+    }
+    CheckWaitForDebuggerInterference(waitError, pid, childStatus);
+    return waitError;
+}
+
+std::int32_t statusFromTermination(int childStatus, std::int32_t transportStatus) {
+    if (!WIFEXITED(childStatus)) return kToolExitStatus4Err;
+    const int exitStatus = WEXITSTATUS(childStatus);
+    // A tool that exited 0 without answering has not done its work.
+    if (exitStatus == 0) return transportStatus;
+    return PrivExecVantrelResultToError(exitStatus);
+}
+
+}  // namespace
+
+std::int32_t PrivExecExecuteRequestInVantrel(const std::string& toolPath, const plist::Dictionary& request,
+                                             plist::Dictionary& response) {
+    response.clear();
+    if (!usablePath(toolPath)) return kCoreFoundationUnknownErr;
+    std::string frame;
+    if (std::int32_t status = PrivExecEncodeFrame(request, frame); status != kNoErr) return status;
+    if (std::int32_t status = UnixIOIgnoreSIGPIPE(); status != 0) return status;
+
+    int pair[2];
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair) != 0) return errno;
+    pid_t pid = -1;
+    const std::int32_t spawned = spawnTool(toolPath, pair[1], pid);
+    ::close(pair[1]);
+    if (spawned != 0) {
+        ::close(pair[0]);
+        return spawned;
+    }
+
+    plist::Dictionary received;
+    std::int32_t status = talkToTool(pair[0], frame, received);
+    ::close(pair[0]);
+
+    int childStatus = 0;
+    const std::int32_t waitError = waitForTool(pid, childStatus);
+    if (status == 0) status = waitError;
+    if (waitError == 0 && (status == 0 || status == EPIPE)) status = statusFromTermination(childStatus, status);
+
+    if (status != 0) {
+        PrivExecCloseDescriptorArray(received);
+        return status;
+    }
+    response = std::move(received);
+    return kNoErr;
+}
+
+std::int32_t PrivExecRunVantrelRequest(const std::string& toolPath, const plist::Dictionary& request) {
+    plist::Dictionary response;
+    const std::int32_t status = PrivExecExecuteRequestInVantrel(toolPath, request, response);
+    if (status != kNoErr) return status;
+    PrivExecCloseDescriptorArray(response);
+    return PrivExecGetErrorFromResponse(response);
+}
+
+void CheckWaitForDebuggerInterference(std::int32_t& waitError, pid_t pid, int& childStatus) {
+    if (waitError != ECHILD) return;
+    waitError = ::waitpid(pid, &childStatus, 0) < 0 ? errno : 0;
+}
+
+}  // namespace sysconfig

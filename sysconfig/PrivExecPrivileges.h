@@ -1,0 +1,19 @@
+#pragma once
+// Effective user id changes of a setuid-root program, and descriptor
+// closing. Each answers 0 or an errno value.
+
+#include <cstdint>
+
+namespace sysconfig {
+
+// Effective user id 0 (possible while the saved user id is 0).
+std::int32_t PrivExecSetPrivilegedEUID();
+// Effective user id = real user id; the saved id keeps root for later.
+std::int32_t PrivExecTemporarilySetNonPrivilegedEUID();
+// Real, effective and saved user ids = real user id, checked afterwards.
+std::int32_t PrivExecPermanentlySetNonPrivilegedEUID();
+
+// Closes each descriptor in [first, limit), ignoring those not open.
+void CloseOpenFileDescriptorsInRange(int first, int limit);
+
+}  // namespace sysconfig

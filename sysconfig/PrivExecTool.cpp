@@ -1,0 +1,88 @@
+#include "sysconfig/PrivExecTool.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include "sysconfig/PrivExecFrames.h"
+#include "sysconfig/PrivExecHygiene.h"
+#include "sysconfig/PrivExecPrivileges.h"
+#include "sysconfig/PrivExecProtocol.h"
+#include "sysconfig/SysconfigStatus.h"
+#include "sysconfig/UnixIO.h"
+
+namespace sysconfig {
+
+namespace {
+
+// 0 when the stream ends here, -50 when more bytes follow.
+std::int32_t expectEndOfStream(int fd) {
+    char extra = 0;
+    for (;;) {
+        const ssize_t n = ::read(fd, &extra, 1);
+        if (n == 0) return kNoErr;
+        if (n > 0) return kParamErr;
+        if (errno != EINTR) return errno;
+    }
+}
+
+}  // namespace
+
+std::int32_t PrivExecVantrelMain(int fdIn, int fdOut, const PrivExecCommandProcedure& procedure, int argc,
+                                 const char* const* argv, bool requireRoot) {
+    if (argc != 1) {
+        if (argc == 2 && argv != nullptr && argv[1] != nullptr && std::strcmp(argv[1], "--self-repair") == 0) {
+            std::fputs("The tool does not repair itself; its installer does, through pkexec\n", stderr);
+        } else {
+            std::fputs("The tool takes no arguments\n", stderr);
+        }
+        return kToolExitStatus1Err;
+    }
+    if (std::int32_t status = PrivExecCheckRequestChannel(fdIn, fdOut); status != 0) {
+        std::fputs("Standard input and output must be a connected UNIX stream socket\n", stderr);
+        return kToolExitStatus1Err;
+    }
+    if (requireRoot && ::geteuid() != 0) {
+        std::fputs("The tool is not installed setuid root\n", stderr);
+        return kToolExitStatus1Err;
+    }
+    if (std::int32_t status = PrivExecTemporarilySetNonPrivilegedEUID(); status != 0) return status;
+
+    PrivExecAuthorization authorization{};
+    if (std::int32_t status = UnixIORead(fdIn, authorization.data(), authorization.size()); status != 0) {
+        return status;
+    }
+    if (authorization != kPrivExecAuthorizationStandIn) {
+        std::fputs("Unexpected authorization block\n", stderr);
+        return kPrivExecAuthorizationDenied;
+    }
+    return ReadAndDispatchCommand(fdIn, fdOut, procedure);
+}
+
+std::int32_t ReadAndDispatchCommand(int fdIn, int fdOut, const PrivExecCommandProcedure& procedure) {
+    plist::Dictionary request;
+    std::int32_t status = CopyDictionaryFromDescriptor(fdIn, request);
+    if (status == kNoErr) status = expectEndOfStream(fdIn);
+    if (status != kNoErr) {
+        std::fputs("Failed to copy the parameters\n", stderr);
+        return status;
+    }
+
+    plist::Dictionary response;
+    const std::int32_t result = procedure(request, response);
+    if (std::int32_t dropped = PrivExecPermanentlySetNonPrivilegedEUID(); dropped != 0) {
+        PrivExecCloseDescriptorArray(response);
+        return dropped;
+    }
+
+    if (response.find(kPrivExecErrorNumberKey) == response.end()) {
+        response.insert_or_assign(kPrivExecErrorNumberKey, plist::Value(static_cast<std::int64_t>(result)));
+    }
+    status = WriteDictionaryAndDescriptors(response, fdOut);
+    PrivExecCloseDescriptorArray(response);
+    return status;
+}
+
+}  // namespace sysconfig

@@ -1,0 +1,106 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "PultaroApp/foundation/codecs/Gsm7.h"
+#include "PultaroApp/foundation/codecs/Hex.h"
+
+namespace {
+
+using Septets = std::vector<uint8_t>;
+namespace gsm7 = pn::gsm7;
+
+TEST(Gsm7, PacksPublishedExamples) {
+    const struct {
+        std::u16string text;
+        const char* hex;
+    } cases[] = {
+        {u"hellohello", "e8329bfd4697d9ec37"},
+        {u"abc", "61f118"},
+        {u"\u20AC", "9b32"},  // escape 1B then 65
+        {u"", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.hex);
+        EXPECT_EQ(gsm7::packToHex(gsm7::fromUtf16(c.text).septets), c.hex);
+        EXPECT_EQ(gsm7::decodeHex(c.hex), c.text);
+    }
+    EXPECT_EQ(gsm7::decodeHex("E8329BFD4697D9EC37"), u"hellohello");
+}
+
+TEST(Gsm7, MapsCharactersToSeptets) {
+    const struct {
+        std::u16string text;
+        Septets septets;
+        size_t unencodable;
+    } cases[] = {
+        {u"@$_", {0x00, 0x02, 0x11}, 0},
+        {u"{}[]~\\|^",
+         {0x1B, 0x28, 0x1B, 0x29, 0x1B, 0x3C, 0x1B, 0x3E, 0x1B, 0x3D, 0x1B, 0x2F, 0x1B, 0x40, 0x1B, 0x14},
+         0},
+        {u"\u20AC\f", {0x1B, 0x65, 0x1B, 0x0A}, 0},
+        {u"\u00E9\u00E7\u00C7\u00E0\u0394\u00A4", {0x05, 0x09, 0x09, 0x7F, 0x10, 0x24}, 0},
+        {u"\u00C1\u00ED\u00FF", {'A', 'i', 'y'}, 0},  // accented letters outside the alphabet fold
+        {u"a\u00A0b", {'a', ' ', 'b'}, 0},            // a lone escape would eat the "b"
+        {u"?", {'?'}, 0},
+        {u"`\x01\x7F\u00D0\u4E2D", {'?', '?', '?', '?', '?'}, 5},
+        {u"\U0001F600", {'?', '?'}, 2},  // each surrogate half
+        {u"\r\n", {0x0D, 0x0A}, 0},
+    };
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(i);
+        const gsm7::Septets got = gsm7::fromUtf16(cases[i].text);
+        EXPECT_EQ(got.septets, cases[i].septets);
+        EXPECT_EQ(got.unencodable, cases[i].unencodable);
+    }
+}
+
+TEST(Gsm7, EveryCharacterOfBothTablesRoundTrips) {
+    for (int s = 0; s < 128; ++s) {
+        if (s == gsm7::kEscape) continue;
+        const char16_t c = gsm7::defaultCharacter(uint8_t(s));
+        EXPECT_EQ(gsm7::fromUtf16(std::u16string(1, c)).septets, Septets{uint8_t(s)}) << s;
+        EXPECT_EQ(gsm7::toUtf16(Septets{uint8_t(s)}), std::u16string(1, c)) << s;
+        const char16_t extension = gsm7::escapedCharacter(uint8_t(s));
+        if (extension == u'?') continue;
+        EXPECT_EQ(gsm7::fromUtf16(std::u16string(1, extension)).septets, (Septets{gsm7::kEscape, uint8_t(s)}))
+            << s;
+        EXPECT_EQ(gsm7::toUtf16(Septets{gsm7::kEscape, uint8_t(s)}), std::u16string(1, extension)) << s;
+    }
+}
+
+TEST(Gsm7, DecodesEscapesAndOutOfRangeSeptets) {
+    const struct {
+        Septets septets;
+        std::u16string text;
+    } cases[] = {
+        {{0x61, 0x1B}, u"a"},         // escape at the end gives nothing
+        {{0x1B, 0x41}, u"?"},         // not in the extension table
+        {{0x1B, 0x1B, 0x61}, u"?a"},  // a second escape is an unknown extension
+        {{0x80, 0xFF}, u"??"},       {{0x7F, 0x00, 0x09}, u"\u00E0@\u00C7"}, {{}, u""},
+    };
+    for (size_t i = 0; i < std::size(cases); ++i)
+        EXPECT_EQ(gsm7::toUtf16(cases[i].septets), cases[i].text) << i;
+}
+
+TEST(Gsm7, PackAndUnpackAreInverseUpToFill) {
+    for (size_t n = 0; n <= 24; ++n) {
+        Septets septets;
+        for (size_t i = 0; i < n; ++i) septets.push_back(uint8_t((i * 37 + 11) & 0x7F));
+        const std::vector<uint8_t> octets = gsm7::pack(septets);
+        EXPECT_EQ(octets.size(), (7 * n + 7) / 8) << n;
+        const Septets back = gsm7::unpack(octets);
+        EXPECT_EQ(back.size(), octets.size() * 8 / 7) << n;
+        EXPECT_EQ(Septets(back.begin(), back.begin() + long(n)), septets) << n;
+    }
+}
+
+TEST(Gsm7, HexDecodingUsesWholeOctetsOnly) {
+    EXPECT_EQ(gsm7::decodeHex("61F1181"), u"abc");  // the odd last digit is not an octet
+    EXPECT_EQ(gsm7::decodeHex("6"), u"");
+    // Seven octets hold eight septets; with zero fill bits the eighth reads as "@".
+    EXPECT_EQ(gsm7::decodeHex(pn::hexString(gsm7::pack(gsm7::fromUtf16(u"1234567").septets))), u"1234567@");
+}
+
+}  // namespace

@@ -1,0 +1,89 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include "PultaroApp/foundation/strings/QtPrinters.h"
+#include "PultaroApp/foundation/strings/ResourceLocation.h"
+#include "PultaroApp/foundation/strings/StringsFixture.h"
+#include "PultaroApp/foundation/strings/StringsTables.h"
+
+namespace {
+
+using pn::StringsTables;
+
+class StringsTablesTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_TRUE(resources.isValid());
+        writeTable(resources.path(), "Localizable", R"("greeting" = "Hola";)");
+        writeTable(resources.path(), "es.lproj/Main", R"("Open" = "Abrir";)");
+        writeTable(resources.path(), "en.lproj/Main", R"("Open" = "Open";)");
+        writeTable(resources.path(), "English.lproj/Other", R"("Close" = "Close";)");
+    }
+    QString tableFolder(const StringsTables& tables, const QString& name) {
+        const auto path = tables.tablePath(name);
+        return path ? QFileInfo(*path).dir().dirName() : QStringLiteral("<none>");
+    }
+    QTemporaryDir resources;
+};
+
+TEST_F(StringsTablesTest, PrefersTheUsersLanguageThenTheZoneTables) {
+    const struct {
+        QStringList languages;
+        const char* table;
+        const char* folder;
+        bool english;
+    } cases[] = {
+        {{"es-MX", "en"}, "Main", "es.lproj", false}, {{"en-US", "es"}, "Main", "en.lproj", true},
+        {{"en-GB"}, "Other", "English.lproj", true},  {{"fr"}, "Main", "<none>", false},
+        {{"fr"}, "Localizable", "strings", false},    {{}, "Localizable", "strings", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.languages.join(',').toStdString() + " " + c.table);
+        const StringsTables tables(resources.path(), c.languages);
+        EXPECT_EQ(tableFolder(tables, c.table), c.folder);
+        if (const auto path = tables.tablePath(c.table)) {
+            EXPECT_EQ(StringsTables::isEnglishLocalization(*path), c.english);
+        }
+    }
+}
+
+TEST_F(StringsTablesTest, TableNamesCannotLeaveTheStringsFolder) {
+    writeTable(resources.path(), "../Secret", R"("k" = "v";)");
+    const StringsTables tables(resources.path(), {});
+    for (const char* name : {"../Secret", "es.lproj/Main", ".hidden", ""}) {
+        EXPECT_EQ(tables.tablePath(name), std::nullopt) << name;
+    }
+}
+
+TEST_F(StringsTablesTest, LooksUpTheDefaultTableWithTheKeyAsFallback) {
+    const StringsTables tables(resources.path(), {"es"});
+    EXPECT_EQ(tables.localizedString("greeting"), "Hola");
+    EXPECT_EQ(tables.localizedString("farewell"), "farewell");
+    EXPECT_EQ(tables.lookup("Main", "Open"), "Abrir");
+    EXPECT_EQ(tables.lookup("Nowhere", "Open"), std::nullopt);
+    EXPECT_EQ(tables.table("Nowhere"), nullptr);
+}
+
+TEST(ShippedStrings, ZoneTableReadsCleanlyAndHasTheAccentedVowels) {
+    const QString path = QStringLiteral(PN_TEST_SOURCE_DIR) + "/operators/latam/strings/Localizable.strings";
+    const pn::StringsTable table = pn::StringsTable::load(path);
+    EXPECT_TRUE(table.problems().isEmpty()) << table.problems().value(0).message.toStdString();
+    for (const char* key : {"diacritics.a", "diacritics.e", "diacritics.i", "diacritics.o", "diacritics.u",
+                            "diacritics.u.dieresis"}) {
+        EXPECT_TRUE(table.value(key).has_value()) << key;
+    }
+}
+
+TEST(ResourceLocation, EnvironmentOverridesTheSourceTree) {
+    const QByteArray saved = qgetenv("PULTARO_RESOURCES");
+    qputenv("PULTARO_RESOURCES", "/opt/pultaro-test/");
+    EXPECT_EQ(pn::resourcesDirectory(), "/opt/pultaro-test");
+    qunsetenv("PULTARO_RESOURCES");
+    EXPECT_EQ(pn::resourcesDirectory(), QStringLiteral(PN_TEST_SOURCE_DIR) + "/operators/latam");
+    if (!saved.isNull()) qputenv("PULTARO_RESOURCES", saved);
+}
+
+}  // namespace

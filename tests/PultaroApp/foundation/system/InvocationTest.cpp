@@ -1,0 +1,163 @@
+#include <gtest/gtest.h>
+
+#include <QObject>
+#include <QThread>
+#include <atomic>
+#include <thread>
+
+#include "PultaroApp/foundation/system/Invocation.h"
+#include "PultaroApp/foundation/system/KVInvocationOperationWithFinalizationSelector.h"
+#include "PultaroApp/foundation/system/MainThread.h"
+#include "platform/scheduler/FakeScheduler.h"
+
+namespace {
+
+struct Modem {
+    QString lastCommand;
+    int send(QString command, int timeout) {
+        lastCommand = command;
+        return timeout * 2;
+    }
+    void reset() { lastCommand.clear(); }
+    QString describe(const QString& prefix) const { return prefix + lastCommand; }
+};
+
+}  // namespace
+
+TEST(Invocation, RecordsTargetMethodAndCopiesOfTheArgumentsForLater) {
+    Modem modem;
+    QString command = "AT+CSQ";
+    Invocation send = Invocation::retainedInvocationWithTarget(modem, &Modem::send, command, 5);
+    command = "changed after recording";
+    EXPECT_TRUE(modem.lastCommand.isEmpty()) << "recording does not perform the call";
+
+    send.invoke();
+    EXPECT_EQ(modem.lastCommand, "AT+CSQ");
+    EXPECT_EQ(send.result(), QVariant(10));
+
+    Invocation describe =
+        Invocation::retainedInvocationWithTarget(std::as_const(modem), &Modem::describe, "cmd: ");
+    describe.invoke();
+    EXPECT_EQ(describe.result(), QVariant(QString("cmd: AT+CSQ")));
+
+    Invocation reset = Invocation::retainedInvocationWithTarget(modem, &Modem::reset);
+    reset.invoke();
+    EXPECT_FALSE(reset.result().isValid());
+    EXPECT_TRUE(modem.lastCommand.isEmpty());
+
+    Invocation none;
+    EXPECT_FALSE(none.isValid());
+    none.invoke();
+}
+
+namespace {
+
+class Finaliser : public QObject {
+    Q_OBJECT
+  public:
+    int calls = 0;
+    bool onMainThread = false;
+    QVariant result;
+    QVariantMap userInfo;
+    platform::Scheduler* scheduler = nullptr;
+
+  public slots:
+    void commandFinished(KVInvocationOperationWithFinalizationSelector* operation) {
+        ++calls;
+        onMainThread = scheduler->isMainThread();
+        result = operation->invocation().result();
+        userInfo = operation->finalizationUserInfo();
+    }
+};
+
+// Runs the operation on a worker, as an operation queue would.
+void runOnWorker(const std::shared_ptr<KVInvocationOperationWithFinalizationSelector>& operation) {
+    std::thread worker([operation] { operation->main(); });
+    worker.join();
+}
+
+}  // namespace
+
+TEST(KVInvocationOperationWithFinalizationSelector, ReportsResultAndUserInfoOnTheMainThreadWithoutWaiting) {
+    platform::FakeScheduler scheduler;
+    Modem modem;
+    Finaliser finaliser;
+    finaliser.scheduler = &scheduler;
+    auto operation = KVInvocationOperationWithFinalizationSelector::create(
+        Invocation::retainedInvocationWithTarget(modem, &Modem::send, QString("AT+CFUN=1"), 21), scheduler);
+    operation->setFinalizationTarget(&finaliser, "commandFinished", {{"port", "ttyUSB2"}});
+    std::weak_ptr<KVInvocationOperationWithFinalizationSelector> watch = operation;
+
+    runOnWorker(operation);
+    operation.reset();
+    EXPECT_EQ(modem.lastCommand, "AT+CFUN=1") << "the call ran on the worker";
+    EXPECT_EQ(finaliser.calls, 0) << "the report waits for the main thread";
+    EXPECT_FALSE(watch.expired()) << "the queued report keeps the operation alive";
+
+    scheduler.runPending();
+    EXPECT_EQ(finaliser.calls, 1);
+    EXPECT_TRUE(finaliser.onMainThread);
+    EXPECT_EQ(finaliser.result, QVariant(42));
+    EXPECT_EQ(finaliser.userInfo.value("port"), "ttyUSB2");
+    EXPECT_TRUE(watch.expired());
+}
+
+TEST(KVInvocationOperationWithFinalizationSelector, TargetsWithoutTheActionOrAlreadyGoneAreNotCalled) {
+    platform::FakeScheduler scheduler;
+    Modem modem;
+    Finaliser finaliser;
+    finaliser.scheduler = &scheduler;
+    auto unknownAction = KVInvocationOperationWithFinalizationSelector::create(
+        Invocation::retainedInvocationWithTarget(modem, &Modem::reset), scheduler);
+    unknownAction->setFinalizationTarget(&finaliser, "noSuchMethod", {});
+    runOnWorker(unknownAction);
+
+    auto gone = std::make_unique<Finaliser>();
+    auto targetGone = KVInvocationOperationWithFinalizationSelector::create(
+        Invocation::retainedInvocationWithTarget(modem, &Modem::reset), scheduler);
+    targetGone->setFinalizationTarget(gone.get(), "commandFinished", {});
+    runOnWorker(targetGone);
+    gone.reset();
+
+    auto noTarget = KVInvocationOperationWithFinalizationSelector::create(
+        Invocation::retainedInvocationWithTarget(modem, &Modem::send, QString("AT"), 1), scheduler);
+    runOnWorker(noTarget);
+    EXPECT_EQ(modem.lastCommand, "AT") << "without a target the call still runs";
+
+    scheduler.runPending();
+    EXPECT_EQ(finaliser.calls, 0);
+}
+
+TEST(MainThread, AWaitingWorkerResumesOnlyAfterTheMainThreadRanTheTask) {
+    platform::FakeScheduler scheduler;
+    std::atomic<bool> ran{false}, workerResumed{false};
+    bool ranOnMain = false, resumedEarly = true;
+    std::thread worker([&] {
+        performOnMainThread(
+            scheduler,
+            [&] {
+                ranOnMain = scheduler.isMainThread();
+                resumedEarly = workerResumed;
+                ran = true;
+            },
+            true);
+        workerResumed = true;
+    });
+    while (!ran) scheduler.runPending();
+    worker.join();
+    EXPECT_TRUE(ranOnMain);
+    EXPECT_FALSE(resumedEarly);
+    EXPECT_TRUE(workerResumed);
+
+    int calls = 0;
+    performOnMainThread(
+        scheduler, [&] { ++calls; }, true);
+    EXPECT_EQ(calls, 1) << "waiting on the main thread runs it at once";
+    performOnMainThread(
+        scheduler, [&] { ++calls; }, false);
+    EXPECT_EQ(calls, 1) << "not waiting queues it, even on the main thread";
+    scheduler.runPending();
+    EXPECT_EQ(calls, 2);
+}
+
+#include "InvocationTest.moc"

@@ -1,0 +1,146 @@
+// The dock's default order, its items, its caption buttons and the Spanish
+// pay-and-go item.
+
+#include <gtest/gtest.h>
+
+#include "PultaroApp/regional/KVDockableProxy.h"
+#include "PultaroApp/regional/RegionalTexts.h"
+#include "RegionalManagerTestSupport.h"
+
+namespace {
+
+using Calls = std::vector<std::string>;
+
+TEST(DockOrder, FollowsTheLauncherWithTheOperatorWifiIdAsWifi) {
+    RegionalHarness h;
+    h.make("dax", "es");
+    h.manager->configureServiceOrder();
+    EXPECT_EQ(h.dock.defaultOrder, (QStringList{"internet", "sms", "addressbook", "wifi", "mi-cuenta", "help",
+                                                "settings", "kova.more", "unknown-item"}));
+}
+
+TEST(DockOrder, IsEmptyWithoutALauncher) {
+    RegionalHarness h;
+    h.makeWithDocument("<r><launcher-other/></r>");
+    h.manager->configureServiceOrder();
+    h.manager->configureDock();
+    EXPECT_TRUE(h.dock.defaultOrder.isEmpty());
+    EXPECT_TRUE(h.dock.items.empty());
+}
+
+TEST(DockItems, ProxiesRunTheirTargets) {
+    struct Case {
+        const char* id;
+        ImageRef image;
+        std::string action;
+    } cases[] = {
+        {"addressbook", {"contacts-normal", true}, "addressbook.showAddressBook"},
+        {"help", {"help-normal", true}, "dock.showHelp"},
+        {"settings", {"settings-normal", false}, "prefs.showWindow"},
+        {"kova.more", {"icon-more", true}, "dock.showServiceMenu"},
+    };
+    for (const Case& c : cases) {
+        RegionalHarness h;
+        h.make("dax", "es");
+        h.manager->createDockableForId(c.id);
+        auto proxy = std::dynamic_pointer_cast<KVDockableProxy>(h.dock.item(c.id));
+        ASSERT_TRUE(proxy) << c.id;
+        EXPECT_EQ(proxy->image(), c.image) << c.id;
+        h.recorder.clear();
+        proxy->run();
+        EXPECT_EQ(h.recorder.calls(), Calls{c.action}) << c.id;
+    }
+}
+
+TEST(DockItems, TheAddressBookLearnsThePreferencesWindow) {
+    RegionalHarness h;
+    h.make("dax", "es");
+    h.manager->createDockableForId("addressbook");
+    EXPECT_EQ(h.app.addressBook.preferences, &h.preferences);
+}
+
+TEST(DockItems, ServicesAreDockedThemselvesAndUnknownIdsSkipped) {
+    RegionalHarness h;
+    h.make("rovidu", "de");
+    h.manager->configureServices();
+    h.recorder.clear();
+    h.manager->createDockableForId("prepay");
+    h.manager->createDockableForId("guardis");
+    h.manager->createDockableForId("unknown-item");
+    EXPECT_EQ(h.recorder.calls(), (Calls{"dock.addDockable prepay", "dock.addDockable guardis",
+                                         "create KVGuardisService https://guardis.example.com/de/",
+                                         "dock.addGuardisService service.guardisBackupService.name",
+                                         "create KVGuardisService https://guardis.example.com/de/",
+                                         "dock.addGuardisService service.guardisSecurityService.name"}));
+    EXPECT_EQ(h.dock.items[0], h.services.services()[1]);
+}
+
+TEST(DockCaption, HelpAndSettingsButtonsExceptInGb) {
+    for (const auto& [zone, subZone, shown] :
+         {std::tuple{"kyrauk", "gb", false}, std::tuple{"dax", "es", true}}) {
+        RegionalHarness h;
+        h.make(zone, subZone);
+        h.manager->configureDock();
+        const std::string flag = shown ? "1" : "0";
+        EXPECT_EQ(
+            h.recorder.callsStartingWith("dock.setShow"),
+            (Calls{"dock.setShowHelpButtonInCaption " + flag, "dock.setShowSettingsButtonInCaption " + flag}))
+            << subZone;
+    }
+}
+
+struct PrepayCase {
+    const char* label;
+    const char* subZone;
+    std::optional<bool> payAndGo;
+    bool alreadyDocked;
+    Calls created;  // by createDockPrepayServiceForSpain
+    Calls deleted;  // by deleteDockPrepayServiceForSpain
+};
+
+class SpanishPrepay : public ::testing::TestWithParam<PrepayCase> {};
+
+TEST_P(SpanishPrepay, FollowsThePayAndGoSetting) {
+    const PrepayCase& c = GetParam();
+    RegionalHarness h;
+    if (c.payAndGo) h.defaults.set("billing_is_pay_and_go", plist::Value(*c.payAndGo));
+    if (c.alreadyDocked)
+        h.dock.existingServiceNames.insert(regional::zoneLocalizedString("service.prepay.name"));
+    h.make("dax", c.subZone);
+    h.manager->createDockPrepayServiceForSpain();
+    EXPECT_EQ(h.recorder.calls(), c.created) << c.label;
+    h.recorder.clear();
+    h.manager->deleteDockPrepayServiceForSpain();
+    EXPECT_EQ(h.recorder.calls(), c.deleted) << c.label;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SpanishPrepay,
+    ::testing::Values(
+        PrepayCase{"pay and go",
+                   "es",
+                   true,
+                   false,
+                   {"prepayES.setPreferencesWindowController", "prepayES.setNetworkController",
+                    "dock.addDockableFirstPlace prepay"},
+                   {}},
+        PrepayCase{"pay and go, already docked", "es", true, true, {}, {}},
+        PrepayCase{"contract", "es", false, false, {}, {"dock.removeServiceOfDockable prepay"}},
+        PrepayCase{"never chosen", "es", std::nullopt, false, {}, {"dock.removeServiceOfDockable prepay"}},
+        PrepayCase{"other subzone", "de", true, false, {}, {}}));
+
+TEST(SpanishPrepay, TheItemOpensThePrepayWindowAndGoesFirst) {
+    RegionalHarness h;
+    h.defaults.set("billing_is_pay_and_go", plist::Value(true));
+    h.make("dax", "es");
+    h.manager->configureServices();
+    h.manager->configureDock();
+    ASSERT_FALSE(h.dock.items.empty());
+    EXPECT_EQ(h.dock.items.front()->uid(), "prepay");
+    EXPECT_EQ(h.app.prepayES.network, &h.network);
+    h.recorder.clear();
+    h.dock.items.front()->run();
+    EXPECT_EQ(h.recorder.calls(), Calls{"prepayES.showPrepayServiceWindow"});
+}
+
+}  // namespace

@@ -1,0 +1,138 @@
+// Zone and subzone, and loading the regional document from a file.
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include "PultaroApp/regional/RegionalDocument.h"
+#include "PultaroApp/regional/RegionalZone.h"
+#include "platform/plist/PropertyList.h"
+
+namespace {
+
+struct ZoneCase {
+    const char* label;
+    const char* zone;
+    const char* subZone;
+    // Contents of the installation preferences; nullptr for no file.
+    const char* installation;
+    std::optional<std::pair<QString, QString>> expected;
+};
+
+std::string plistWithCode(const char* code) {
+    return plist::writeXml(plist::Value(plist::Dictionary{{"install.country.code", plist::Value(code)}}));
+}
+
+class ZoneConfiguration : public ::testing::TestWithParam<ZoneCase> {};
+
+TEST_P(ZoneConfiguration, FollowsTheBuildOrTheInstallation) {
+    const ZoneCase& c = GetParam();
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    RegionalSettings settings;
+    settings.zone = c.zone;
+    settings.subZone = c.subZone;
+    settings.installPreferencesPath = dir.filePath("install.plist");
+    if (c.installation) {
+        QFile file(settings.installPreferencesPath);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(c.installation);
+    }
+    std::optional<ZoneAndSubzone> result = configureZoneAndSubzone(settings);
+    if (!c.expected) {
+        EXPECT_FALSE(result) << c.label;
+        return;
+    }
+    ASSERT_TRUE(result) << c.label;
+    EXPECT_EQ(result->zone, c.expected->first) << c.label;
+    EXPECT_EQ(result->subZone, c.expected->second) << c.label;
+}
+
+const std::string kMexico = plistWithCode("MX");
+const std::string kTraversal = plistWithCode("../../etc/x");
+const std::string kSlash = plistWithCode("mx/ar");
+const std::string kOneLetter = plistWithCode("m");
+const std::string kEmpty = plistWithCode("");
+const std::string kNumber =
+    plist::writeXml(plist::Value(plist::Dictionary{{"install.country.code", plist::Value(52)}}));
+const std::string kNoKey =
+    plist::writeXml(plist::Value(plist::Dictionary{{"install.language", plist::Value("es")}}));
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ZoneConfiguration,
+    ::testing::Values(
+        ZoneCase{"built zone and subzone, lower-cased", "DAX", "ES", nullptr,
+                 std::pair<QString, QString>{"dax", "es"}},
+        ZoneCase{"kyrauk", "kyrauk", "gb", nullptr, std::pair<QString, QString>{"kyrauk", "gb"}},
+        ZoneCase{"latam reads the installation", "latam", "zz", kMexico.c_str(),
+                 std::pair<QString, QString>{"latam", "mx"}},
+        ZoneCase{"latam without installation file", "latam", "mx", nullptr, std::nullopt},
+        ZoneCase{"latam without the key", "latam", "mx", kNoKey.c_str(), std::nullopt},
+        ZoneCase{"latam with a number for a code", "latam", "mx", kNumber.c_str(), std::nullopt},
+        ZoneCase{"latam with a malformed file", "latam", "mx", "<plist><dict><key>", std::nullopt},
+        ZoneCase{"code with path characters", "latam", "", kTraversal.c_str(), std::nullopt},
+        ZoneCase{"code with a slash", "latam", "", kSlash.c_str(), std::nullopt},
+        ZoneCase{"code too short", "latam", "", kOneLetter.c_str(), std::nullopt},
+        ZoneCase{"empty code", "latam", "", kEmpty.c_str(), std::nullopt},
+        ZoneCase{"built subzone empty", "dax", "", nullptr, std::nullopt},
+        ZoneCase{"built subzone with a dot", "dax", "es.x", nullptr, std::nullopt}));
+
+TEST(RegionalDocumentPath, NamesTheDocumentInsideTheResources) {
+    EXPECT_EQ(regionalDocumentPath("/res", {"latam", "mx"}), "/res/regional-info/regional-info-latam-mx.xml");
+}
+
+class DocumentLoading : public ::testing::Test {
+  protected:
+    QString write(const QString& name, const QByteArray& bytes) {
+        const QString path = dir.filePath(name);
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        return path;
+    }
+    QTemporaryDir dir;
+};
+
+TEST_F(DocumentLoading, SortsFailuresIntoMissingAndInvalid) {
+    using Status = RegionalDocumentLoad::Status;
+    struct Case {
+        const char* label;
+        QString path;
+        Status expected;
+    } cases[] = {
+        {"well-formed", write("good.xml", "<r><a>x</a></r>"), Status::Loaded},
+        {"no file", dir.filePath("absent.xml"), Status::Missing},
+        {"a folder", dir.path(), Status::Missing},
+        {"empty path", QString(), Status::Missing},
+        {"empty file", write("empty.xml", ""), Status::Invalid},
+        {"malformed", QString(REGIONAL_FIXTURES "/regional-info/regional-info-dax-xx.xml"), Status::Invalid},
+        {"not XML", write("binary.xml", QByteArray("\x00\xff\xfe garbage", 12)), Status::Invalid},
+        {"comment only", write("comment.xml", "<?xml version=\"1.0\"?><!-- nothing -->"), Status::Invalid},
+        {"oversized", write("big.xml", "<r>" + QByteArray(kMaximumRegionalDocumentSize, 'x') + "</r>"),
+         Status::Invalid},
+    };
+    for (const Case& c : cases) EXPECT_EQ(loadRegionalDocument(c.path).status, c.expected) << c.label;
+}
+
+TEST_F(DocumentLoading, AnUnreadableFileIsInvalid) {
+    if (geteuid() == 0) GTEST_SKIP() << "root reads any file";
+    const QString path = write("locked.xml", "<r/>");
+    QFile::setPermissions(path, QFileDevice::Permissions());
+    EXPECT_EQ(loadRegionalDocument(path).status, RegionalDocumentLoad::Status::Invalid);
+}
+
+TEST_F(DocumentLoading, EntitiesAreNotResolvedFromOutside) {
+    const QString secret = write("secret.txt", "SECRET");
+    const QString path = write("doctype.xml", "<!DOCTYPE r [<!ENTITY e SYSTEM \"file://" + secret.toUtf8() +
+                                                  "\">]><r><a>&e;</a></r>");
+    RegionalDocumentLoad load = loadRegionalDocument(path);
+    ASSERT_EQ(load.status, RegionalDocumentLoad::Status::Loaded);
+    EXPECT_EQ(
+        QString::fromUtf8(load.document->document_element().child("a").child_value()).contains("SECRET"),
+        false);
+}
+
+}  // namespace

@@ -1,0 +1,81 @@
+// The element helpers on documents loaded as the regional document is loaded:
+// whitespace-only text and CDATA sections are nodes of their own.
+
+#include <gtest/gtest.h>
+
+#include "PultaroApp/regional/RegionalDocument.h"
+#include "PultaroApp/regional/XmlElementView.h"
+
+namespace {
+
+XmlElementView rootOf(const char* xml) {
+    RegionalDocumentLoad load = parseRegionalDocument(QByteArray(xml));
+    EXPECT_EQ(load.status, RegionalDocumentLoad::Status::Loaded) << xml;
+    return XmlElementView::documentElement(load.document);
+}
+
+struct UniqueTextCase {
+    const char* xml;
+    const char* name;
+    std::optional<QString> expected;
+};
+
+class TextForUniqueChild : public ::testing::TestWithParam<UniqueTextCase> {};
+
+TEST_P(TextForUniqueChild, AnswersTheOneTextNodeOfTheOneMatch) {
+    const UniqueTextCase& c = GetParam();
+    EXPECT_EQ(rootOf(c.xml).textForUniqueChildNamed(c.name), c.expected) << c.xml;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TextForUniqueChild,
+    ::testing::Values(
+        UniqueTextCase{"<r><url>https://a.example.com</url></r>", "url", QString("https://a.example.com")},
+        UniqueTextCase{"<r><url/></r>", "url", QString("")},                             // empty element
+        UniqueTextCase{"<r><other>x</other></r>", "url", std::nullopt},                  // missing
+        UniqueTextCase{"<r><url>a</url><url>b</url></r>", "url", std::nullopt},          // repeated
+        UniqueTextCase{"<r><s><t><url>deep</url></t></s></r>", "url", QString("deep")},  // grandchild
+        UniqueTextCase{"<r><url>a<![CDATA[b]]></url></r>", "url", QString("")},          // split by CDATA
+        UniqueTextCase{"<r><url><![CDATA[<b>]]></url></r>", "url", QString("<b>")},
+        UniqueTextCase{"<r><url> <![CDATA[x]]> </url></r>", "url", QString("")},  // blanks stay nodes
+        UniqueTextCase{"<r><url>   </url></r>", "url", QString("   ")},           // whitespace-only kept
+        UniqueTextCase{"<r><url>a<b/>c</url></r>", "url", QString("")},           // split by an element
+        UniqueTextCase{"<r><url>caf&#233; &amp; t&#233;</url></r>", "url", QString("café & té")}));
+
+TEST(UniqueChildNamed, FindsOnlyASingleDescendantAndNeverTheElementItself) {
+    XmlElementView root = rootOf("<url><a><url>inner</url></a><b><c/></b></url>");
+    XmlElementView inner = root.uniqueChildNamed("url");
+    ASSERT_TRUE(inner);
+    EXPECT_EQ(inner.stringValue(), "inner");
+    EXPECT_FALSE(rootOf("<r><c/><d><c/></d></r>").uniqueChildNamed("c"));
+}
+
+TEST(TextForMultipleChilds, AnswersEveryTextNodeInDocumentOrder) {
+    XmlElementView root =
+        rootOf("<r><number>1</number><x><number>2<![CDATA[3]]></number></x><number/><number>4</number></r>");
+    EXPECT_EQ(root.textForMultipleChildsNamed("number"), (QStringList{"1", "2", "3", "4"}));
+    EXPECT_TRUE(root.textForMultipleChildsNamed("missing").isEmpty());
+}
+
+TEST(XmlElementView, CopyIsDetachedFromTheDocument) {
+    XmlElementView root = rootOf("<r><name>Operator</name></r>");
+    std::unique_ptr<pugi::xml_document> copy = root.copy();
+    copy->document_element().child("name").text().set("Changed");
+    copy->document_element().append_child("extra");
+    EXPECT_EQ(root.textForUniqueChildNamed("name"), QString("Operator"));
+    EXPECT_FALSE(root.uniqueChildNamed("extra"));
+    EXPECT_EQ(root.toXml(), "<r><name>Operator</name></r>");
+}
+
+TEST(XmlElementView, DeepNestingIsWalkedWithoutRecursion) {
+    std::string xml;
+    constexpr int kDepth = 200000;
+    for (int i = 0; i < kDepth; ++i) xml += "<a>";
+    xml += "<leaf>x</leaf>";
+    for (int i = 0; i < kDepth; ++i) xml += "</a>";
+    XmlElementView root = rootOf(xml.c_str());
+    EXPECT_EQ(root.textForUniqueChildNamed("leaf"), QString("x"));
+    EXPECT_EQ(root.stringValue(), "x");
+}
+
+}  // namespace

@@ -1,0 +1,477 @@
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "ProfileFixtures.h"
+#include "PultaroApp/foundation/codecs/ObfuscatedPassword.h"
+#include "PultaroApp/regional/profiles/KVProfileManager.h"
+#include "PultaroApp/regional/profiles/KVUserDefinedProfile.h"
+#include "platform/scheduler/FakeScheduler.h"
+
+namespace {
+
+const std::string kPrototype =
+    "<wwan-prototype><profile condition=\"default\"><auth-info><username/><password/><ask-password>0"
+    "</ask-password></auth-info><dns-info><manual-dns-server>0</manual-dns-server><dns-suffixes><active>0</"
+    "active>"
+    "<suffixes/></dns-suffixes></dns-info><proxy-info><configuration>0</configuration></proxy-info>"
+    "<apn>template.apn</apn></profile></wwan-prototype>";
+
+class ProfileManagerTest : public ::testing::Test {
+  protected:
+    ProfileManagerTest() {
+        notifications.addObserver(nullptr, {}, {},
+                                  [this](const platform::Notification& n) { posted << n.name; });
+    }
+
+    KVProfileManager& manager() {
+        if (!manager_) {
+            manager_ = std::make_unique<KVProfileManager>(KVProfileManager::Environment{
+                regional, coreData, defaults, notifications, alerts, {}, folder(), oldPreferences()});
+        }
+        return *manager_;
+    }
+
+    QString folder() const { return dir.path(); }
+    QString file(const char* name) const { return QDir(dir.path()).filePath(name); }
+    QString oldPreferences() const { return file("old-preferences.plist"); }
+
+    QStringList names() const {
+        QStringList out;
+        for (const auto& p : manager_->getProfiles()) out << p->name();
+        return out;
+    }
+    void setOrder(const QStringList& order) {
+        plist::Array array;
+        for (const QString& name : order) array.emplace_back(name.toStdString());
+        defaults.set("profilesOrder", std::move(array));
+    }
+    std::optional<std::string> defaultId() const { return defaults.string("default.profile.id"); }
+
+    void writeUserFile(const std::vector<std::string>& names) {
+        std::string text = "<kova export=\"connection\">";
+        for (const auto& n : names) text += connectionXml(n, "default", "user.apn");
+        writeText(file("Profilesv2.xml"), text + "</kova>");
+    }
+
+    QTemporaryDir dir;
+    FakeRegionalQueries regional{connectionXml("Alfa") + connectionXml("Beta", "is-prepaid") +
+                                 "<wwan-connection><name>Broken</name><profile/></wwan-connection>" +
+                                 kPrototype};
+    platform::FakeScheduler scheduler;
+    platform::NotificationCenter notifications{scheduler};
+    platform::Defaults defaults = platform::Defaults::inMemory();
+    RecordingAlerts alerts;
+    KVCoreDataManager coreData{notifications, dir.path(), [this](const Error& e) { alerts.presentError(e); }};
+    QStringList posted;
+    std::unique_ptr<KVProfileManager> manager_;
+};
+
+// ---- loading, order and default
+
+TEST_F(ProfileManagerTest, LoadsOperatorThenUserProfilesAndMakesTheFirstTheDefault) {
+    writeUserFile({"Casa"});
+    manager().loadProfiles();
+
+    EXPECT_EQ(names(), (QStringList{"Alfa", "Beta", "Casa"}));  // "Broken" is dropped
+    EXPECT_EQ(manager().profilesOrder(), names());
+    EXPECT_EQ(defaultId(), "Alfa");
+    EXPECT_EQ(manager().defaultProfile()->name(), "Alfa");
+    EXPECT_FALSE(manager().objectInProfilesAtIndex(1)->isUserDefined());
+    EXPECT_TRUE(manager().objectInProfilesAtIndex(2)->isUserDefined());
+    EXPECT_TRUE(posted.contains(KVProfilesDidLoadNotification));
+    EXPECT_TRUE(alerts.fatal.empty());
+}
+
+struct OrderCase {
+    const char* what;
+    QStringList stored;  // empty: no stored order
+    QStringList expectedOrder;
+    std::string expectedDefaultId;
+};
+
+class OrderRuleTest : public ProfileManagerTest, public ::testing::WithParamInterface<OrderCase> {};
+
+TEST_P(OrderRuleTest, StoredOrderIsKeptOnlyWhenItNamesEveryProfileOnce) {
+    const OrderCase& c = GetParam();
+    writeUserFile({"Casa"});
+    if (!c.stored.isEmpty()) setOrder(c.stored);
+    manager().loadProfiles();
+    EXPECT_EQ(manager().profilesOrder(), c.expectedOrder) << c.what;
+    EXPECT_EQ(defaultId(), c.expectedDefaultId) << c.what;
+    EXPECT_EQ(manager().defaultProfile()->name(), c.expectedOrder.first()) << c.what;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Orders, OrderRuleTest,
+    ::testing::Values(
+        OrderCase{"user's permutation kept", {"Casa", "Alfa", "Beta"}, {"Casa", "Alfa", "Beta"}, "Casa"},
+        OrderCase{"no stored order", {}, {"Alfa", "Beta", "Casa"}, "Alfa"},
+        OrderCase{"a name missing", {"Casa", "Alfa"}, {"Alfa", "Beta", "Casa"}, "Casa"},
+        OrderCase{"a name too many", {"Beta", "Alfa", "Casa", "Gone"}, {"Alfa", "Beta", "Casa"}, "Beta"},
+        OrderCase{"a name replaced", {"Gone", "Alfa", "Beta"}, {"Alfa", "Beta", "Casa"}, "Gone"}));
+
+TEST_F(ProfileManagerTest, ExistingDefaultIdIsLeftAlone) {
+    setOrder({"Beta", "Alfa"});
+    defaults.set("default.profile.id", "Beta");
+    manager().loadProfiles();
+    EXPECT_EQ(defaultId(), "Beta");
+    EXPECT_EQ(manager().defaultProfile()->name(), "Beta");
+}
+
+TEST_F(ProfileManagerTest, DefaultChangesByNameOnlyForTheFirstOfTheOrder) {
+    manager().loadProfiles();
+    posted.clear();
+    manager().setDefaultProfileFromName("Beta");  // not first: nothing
+    EXPECT_EQ(defaultId(), "Alfa");
+    EXPECT_TRUE(posted.isEmpty());
+
+    setOrder({"Beta", "Alfa"});
+    manager().setDefaultProfileFromName("Beta");
+    EXPECT_EQ(defaultId(), "Beta");
+    EXPECT_EQ(posted, QStringList{KVProfilesDefaultChanged});
+    EXPECT_EQ(manager().defaultProfile()->name(), "Beta");
+}
+
+TEST_F(ProfileManagerTest, NoProfileAtAllEndsTheApplication) {
+    FakeRegionalQueries empty{""};
+    KVProfileManager lonely({empty, coreData, defaults, notifications, alerts, {}, folder(), {}});
+    lonely.loadProfiles();
+    ASSERT_EQ(alerts.fatal.size(), 1u);
+    EXPECT_EQ(alerts.fatal[0].domain, Error::kPultaroErrorDomain);
+    EXPECT_EQ(alerts.fatal[0].code, 70);
+}
+
+TEST_F(ProfileManagerTest, ProfileFromApnFollowsTheUserOrder) {
+    writeUserFile({"Casa", "Otra"});
+    setOrder({"Otra", "Alfa", "Beta", "Casa"});
+    manager().loadProfiles();
+    EXPECT_EQ(manager().profileFromAPN("user.apn")->name(), "Otra");
+    EXPECT_EQ(manager().profileFromAPN("op.apn")->name(), "Alfa");
+    EXPECT_EQ(manager().profileFromAPN("none"), nullptr);
+}
+
+// ---- creating, importing, removing
+
+TEST_F(ProfileManagerTest, NewProfilesComeFromTheTemplateWithUniqueNames) {
+    manager().loadProfiles();
+    KVUserDefinedProfilev2* first = manager().createNewUserDefinedProfile();
+    KVUserDefinedProfilev2* second = manager().createNewUserDefinedProfile();
+    ASSERT_TRUE(first && second);
+    EXPECT_EQ(first->name(), "New connection");
+    EXPECT_EQ(second->name(), "New connection 1");
+    EXPECT_EQ(first->subProfile()->apn(), "template.apn");
+    EXPECT_TRUE(first->subProfile()->sameProxyConfiguration());
+    EXPECT_EQ(manager().profilesOrder(), (QStringList{"Alfa", "Beta", "New connection", "New connection 1"}));
+
+    FakeRegionalQueries noTemplate{connectionXml("Alfa")};
+    KVProfileManager other({noTemplate, coreData, defaults, notifications, alerts, {}, folder(), {}});
+    EXPECT_EQ(other.createNewUserDefinedProfile(), nullptr);
+}
+
+struct ImportCase {
+    const char* what;
+    std::string content;
+    int alertAnswer;
+    int expectedResult;
+    size_t expectedAlerts;
+    QStringList expectedNames;
+};
+
+class ImportTest : public ProfileManagerTest, public ::testing::WithParamInterface<ImportCase> {};
+
+TEST_P(ImportTest, ImportsOrKeepsTheListAsItWas) {
+    const ImportCase& c = GetParam();
+    writeUserFile({"Casa"});
+    manager().loadProfiles();
+    alerts.answer = c.alertAnswer;
+    writeText(file("in.kova"), c.content);
+
+    QString error;
+    EXPECT_EQ(manager().createNewUserDefinedProfileFromFile(file("in.kova"), &error), c.expectedResult)
+        << c.what;
+    EXPECT_EQ(alerts.alerts.size(), c.expectedAlerts) << c.what;
+    EXPECT_EQ(names(), c.expectedNames) << c.what;
+    EXPECT_EQ(manager().profilesOrder(), c.expectedNames) << c.what;
+    EXPECT_EQ(alerts.errors.size(), c.expectedResult == -1 ? 1u : 0u) << c.what;
+    EXPECT_EQ(error.isEmpty(), c.expectedResult != -1) << c.what;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, ImportTest,
+    ::testing::Values(ImportCase{"new name",
+                                 "<kova>" + connectionXml("Nueva") + "</kova>",
+                                 0,
+                                 0,
+                                 0,
+                                 {"Alfa", "Beta", "Casa", "Nueva"}},
+                      ImportCase{"operator's name",
+                                 "<kova>" + connectionXml("Beta") + "</kova>",
+                                 0,
+                                 2,
+                                 1,
+                                 {"Alfa", "Beta", "Casa"}},
+                      ImportCase{"user's name, replace",
+                                 "<kova>" + connectionXml("Casa", "default", "new.apn") + "</kova>",
+                                 0,
+                                 0,
+                                 1,
+                                 {"Alfa", "Beta", "Casa"}},
+                      ImportCase{"user's name, cancel",
+                                 "<kova>" + connectionXml("Casa") + "</kova>",
+                                 1,
+                                 2,
+                                 1,
+                                 {"Alfa", "Beta", "Casa"}},
+                      ImportCase{"not xml", "garbage", 0, -1, 0, {"Alfa", "Beta", "Casa"}},
+                      ImportCase{"half profile",
+                                 "<kova><wwan-connection><name>Half</name></wwan-connection></kova>",
+                                 0,
+                                 -1,
+                                 0,
+                                 {"Alfa", "Beta", "Casa"}},
+                      ImportCase{"bad expression",
+                                 "<kova>" + connectionXml("R", "match-imsi:*") + "</kova>",
+                                 0,
+                                 -1,
+                                 0,
+                                 {"Alfa", "Beta", "Casa"}}));
+
+TEST_F(ProfileManagerTest, NameClashAlertsUseTheirTexts) {
+    writeUserFile({"Casa"});
+    manager().loadProfiles();
+    writeText(file("a.kova"), "<kova>" + connectionXml("Beta") + "</kova>");
+    writeText(file("b.kova"), "<kova>" + connectionXml("Casa", "default", "new.apn") + "</kova>");
+    setOrder({"Casa", "Alfa", "Beta"});
+    manager().createNewUserDefinedProfileFromFile(file("a.kova"));
+    manager().createNewUserDefinedProfileFromFile(file("b.kova"));
+    ASSERT_EQ(alerts.alerts.size(), 2u);
+    EXPECT_EQ(alerts.alerts[0].message, "error.name.file.profile.import.system");
+    EXPECT_EQ(alerts.alerts[0].buttons, QStringList{"OK"});
+    EXPECT_EQ(alerts.alerts[1].message, "error.name.file.profile");
+    EXPECT_EQ(alerts.alerts[1].informative, "error.name.file.profile.text");
+    EXPECT_EQ(alerts.alerts[1].buttons, (QStringList{"OK", "ca.cancelar"}));
+    EXPECT_EQ(manager().profileFromName("Casa")->subProfile()->apn(), "new.apn");
+    // The replacement keeps the replaced profile's place, and so the default.
+    EXPECT_EQ(manager().profilesOrder(), (QStringList{"Casa", "Alfa", "Beta"}));
+    EXPECT_EQ(manager().defaultProfile(), manager().profileFromName("Casa"));
+}
+
+TEST_F(ProfileManagerTest, RemovingAUserProfileRewritesTheFile) {
+    writeUserFile({"Casa", "Otra"});
+    manager().loadProfiles();
+    manager().removeProfile(manager().profileFromName("Casa"));
+    EXPECT_EQ(names(), (QStringList{"Alfa", "Beta", "Otra"}));
+    EXPECT_EQ(manager().profilesOrder(), names());
+    const std::string saved = readText(file("Profilesv2.xml"));
+    EXPECT_EQ(saved.find("Casa"), std::string::npos);
+    EXPECT_NE(saved.find("Otra"), std::string::npos);
+
+    manager().removeProfile(manager().profileFromName("Alfa"));
+    EXPECT_EQ(readText(file("Profilesv2.xml")), saved);
+}
+
+// ---- the operator update
+
+class UpdateTest : public ProfileManagerTest {
+  protected:
+    void SetUp() override {
+        writeUserFile({"Casa"});
+        setOrder({"Casa", "Beta", "Alfa"});
+        defaults.set("PNRSSConnectionUpdateFile", file("update.xml").toStdString());
+        manager().loadProfiles();
+        posted.clear();
+    }
+};
+
+TEST_F(UpdateTest, KeepsTheUserOrderAndDefault) {
+    writeText(file("update.xml"), "<kova>" + connectionXml("Gamma") + connectionXml("Beta") + "</kova>");
+    EXPECT_TRUE(manager().UpdateConnections());
+    EXPECT_EQ(names(), (QStringList{"Casa", "Gamma", "Beta"}));
+    EXPECT_EQ(manager().profilesOrder(), (QStringList{"Casa", "Beta", "Gamma"}));
+    EXPECT_EQ(manager().defaultProfile()->name(), "Casa");
+    EXPECT_EQ(defaults.string("PNRSSDidProfileUpdate"), "true");
+    EXPECT_EQ(posted, QStringList{KVProfilesDidLoadNotification});
+
+    // Later loads take the operator profiles from the update file.
+    manager().loadProfiles();
+    EXPECT_EQ(names(), (QStringList{"Gamma", "Beta", "Casa"}));
+    EXPECT_EQ(manager().profilesOrder(), (QStringList{"Casa", "Beta", "Gamma"}));
+}
+
+TEST_F(UpdateTest, ArrivesByNotification) {
+    writeText(file("update.xml"), "<kova>" + connectionXml("Gamma") + "</kova>");
+    notifications.post(KVNewUpdateConnectionsAvailable);
+    EXPECT_EQ(names(), (QStringList{"Casa", "Gamma"}));
+}
+
+TEST_F(UpdateTest, MissingOrRefusedFileChangesNothing) {
+    for (const std::string& content :
+         {std::string(), "<kova>" + connectionXml("G", "match-imsi:(") + "</kova>", std::string("<kova/>")}) {
+        QFile::remove(file("update.xml"));
+        if (!content.empty()) writeText(file("update.xml"), content);
+        EXPECT_FALSE(manager().UpdateConnections());
+        EXPECT_EQ(names(), (QStringList{"Alfa", "Beta", "Casa"}));
+        EXPECT_EQ(manager().profilesOrder(), (QStringList{"Casa", "Beta", "Alfa"}));
+        EXPECT_TRUE(posted.isEmpty());
+    }
+}
+
+TEST_F(UpdateTest, LoadFallsBackToTheRegionalProfilesWhenTheUpdateFileIsGone) {
+    writeText(file("update.xml"), "<kova>" + connectionXml("Gamma") + "</kova>");
+    ASSERT_TRUE(manager().UpdateConnections());
+    QFile::remove(file("update.xml"));
+    manager().loadProfiles();
+    EXPECT_EQ(names(), (QStringList{"Alfa", "Beta", "Casa"}));
+}
+
+// ---- migration of the older stores
+
+class MigrationTest : public ProfileManagerTest {
+  protected:
+    // The first generation's store, as the application left it.
+    void writeVersionOneStore(const std::string& rows) {
+        objectstore::StoreStack stack(folder().toStdString());
+        stack.addConfiguration(
+            {"UserDefinedProfiles", versionOneProfilesModel(), objectstore::StoreType::SQLite});
+        stack.build();
+        ASSERT_TRUE(stack.database("UserDefinedProfiles")->execute(rows));
+    }
+    long long storedProfiles() {
+        auto opened = objectstore::Database::open(file("UserDefinedProfiles.db").toStdString());
+        auto st = opened.database->prepare("SELECT count(*) FROM Profile");
+        st.step();
+        return st.integer(0);
+    }
+};
+
+TEST_F(MigrationTest, VersionOneProfilesAreWrittenWithEverySettingThenDeleted) {
+    const std::string encoded = pn::ObfuscatedPassword::defaultEncode("clave");
+    writeUserFile({"Casa"});
+    writeVersionOneStore(
+        "INSERT INTO Profile (id, name) VALUES (1, 'Vieja'), (2, 'Casa');"
+        "INSERT INTO SubProfile (profile, apn, login, password, primaryDNS, secondaryDNS, searchDomains,"
+        " proxyAddress, selectionCriteria, proxyPort, askPassword, useDNS, useProxy) VALUES"
+        " (1, 'old.apn', 'yo', '" +
+        encoded +
+        "', '1.1.1.1', '8.8.8.8', 'lan', 'px', 'default', 3128, 1, 1, 1),"
+        " (2, 'dup.apn', NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, 0, 0, 0);");
+    manager().loadProfiles();
+
+    EXPECT_EQ(names(), (QStringList{"Alfa", "Beta", "Casa", "Vieja"}));
+    EXPECT_EQ(manager().profilesOrder(), names());
+    const KVSubProfilev2* sub = manager().profileFromName("Vieja")->subProfile();
+    EXPECT_EQ(sub->apn(), "old.apn");
+    EXPECT_EQ(sub->login(), "yo");
+    EXPECT_EQ(sub->password(), "clave");
+    EXPECT_TRUE(sub->askPassword());
+    EXPECT_TRUE(sub->useDNS());
+    EXPECT_EQ(sub->primaryDNS(), "1.1.1.1");
+    EXPECT_EQ(sub->secondaryDNS(), "8.8.8.8");
+    EXPECT_EQ(sub->searchDomains(), "lan");
+    EXPECT_TRUE(sub->useProxy());
+    EXPECT_EQ(sub->httpProxyAddress(), "px");
+    EXPECT_EQ(sub->httpProxyPort(), 3128);
+    EXPECT_EQ(manager().profileFromName("Casa")->subProfile()->apn(), "user.apn");  // not overwritten
+
+    EXPECT_EQ(storedProfiles(), 0);  // both deleted, the duplicate included
+    KVProfileXMLCodec codec;
+    auto saved = codec.importProfiles(file("Profilesv2.xml"));
+    ASSERT_TRUE(saved);
+    ASSERT_EQ(saved->size(), 2u);
+    EXPECT_EQ((*saved)[1]->subProfile()->fields(), sub->fields());
+}
+
+TEST_F(MigrationTest, SourcesStayWhenTheProfilesCannotBeWritten) {
+    writeVersionOneStore(
+        "INSERT INTO Profile (id, name) VALUES (1, 'Vieja');"
+        "INSERT INTO SubProfile (profile, apn) VALUES (1, 'old.apn');");
+    writeText(oldPreferences(),
+              "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict><key>connections</key><array>"
+              "<dict><key>name</key><string>Antigua</string><key>erasable</key><true/></dict>"
+              "</array></dict></plist>");
+    QDir().mkpath(file("Profilesv2.xml"));  // a folder where the file belongs: every write fails
+    manager().loadProfiles();
+
+    EXPECT_TRUE(names().contains("Vieja"));
+    EXPECT_GE(alerts.errors.size(), 1u);
+    EXPECT_EQ(storedProfiles(), 1);
+    EXPECT_TRUE(QFile::exists(oldPreferences()));
+}
+
+TEST_F(MigrationTest, PreviousGenerationPreferencesAreImportedOnceUnderTheirNames) {
+    const std::string encoded = pn::ObfuscatedPassword::defaultEncode("pw");
+    writeText(oldPreferences(),
+              "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict><key>connections</key><array>"
+              "<dict><key>name</key><string>Antigua</string><key>erasable</key><true/>"
+              "<key>login</key><string>yo</string><key>password</key><string>" +
+                  encoded +
+                  "</string>"
+                  "<key>askPassword</key><integer>1</integer><key>longAPN</key><string>antigua.apn</string>"
+                  "<key>automaticDNS</key><false/><key>primaryDNS</key><string>9.9.9.9</string>"
+                  "<key>secondaryDNS</key><string>1.0.0.1</string><key>searchDomains</key><string>d</string>"
+                  "<key>useProxy</key><integer>1</integer><key>proxyAddress</key><string>px</string>"
+                  "<key>proxyPort</key><integer>81</integer></dict>"
+                  "<dict><key>name</key><string>Sistema</string><key>erasable</key><false/></dict>"
+                  "</array></dict></plist>");
+    manager().loadProfiles();
+
+    EXPECT_EQ(names(), (QStringList{"Alfa", "Beta", "Antigua"}));
+    EXPECT_EQ(manager().profilesOrder(), names());
+    const KVSubProfilev2* sub = manager().profileFromName("Antigua")->subProfile();
+    EXPECT_EQ(sub->password(), "pw");
+    EXPECT_EQ(sub->apn(), "antigua.apn");
+    EXPECT_TRUE(sub->useDNS());
+    EXPECT_EQ(sub->secondaryDNS(), "1.0.0.1");
+    EXPECT_EQ(sub->proxyPort(), 81);
+    EXPECT_TRUE(sub->askPassword());
+    EXPECT_FALSE(QFile::exists(oldPreferences()));
+    EXPECT_NE(readText(file("Profilesv2.xml")).find("Antigua"), std::string::npos);
+}
+
+// ---- the user's file
+
+TEST_F(ProfileManagerTest, DamagedProfilesFileIsKeptAsideNotOverwritten) {
+    writeText(file("Profilesv2.xml"), "\x01\x02 not xml");
+    manager().loadProfiles();
+    EXPECT_EQ(names(), (QStringList{"Alfa", "Beta"}));
+    EXPECT_EQ(readText(file("Profilesv2.xml.unreadable")), "\x01\x02 not xml");
+    EXPECT_EQ(alerts.errors.size(), 1u);
+}
+
+TEST_F(ProfileManagerTest, ProcessKilledWhileSavingLeavesThePreviousFileWhole) {
+    writeUserFile({"Casa"});
+    manager().loadProfiles();
+    const std::string before = readText(file("Profilesv2.xml"));
+    for (int i = 0; i < 50; ++i) {
+        KVUserDefinedProfilev2* p = manager().createNewUserDefinedProfile();
+        p->subProfile()->setFields(fullySetFields());
+    }
+
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        // Writing past this size kills the process (SIGXFSZ) in the middle of the new file.
+        rlimit limit{static_cast<rlim_t>(before.size() + 100), static_cast<rlim_t>(before.size() + 100)};
+        setrlimit(RLIMIT_FSIZE, &limit);
+        manager().saveUserDefinedProfiles();
+        _exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "the child finished its save";
+    EXPECT_EQ(WTERMSIG(status), SIGXFSZ);
+
+    EXPECT_EQ(readText(file("Profilesv2.xml")), before);
+    KVProfileXMLCodec codec;
+    auto read = codec.importProfiles(file("Profilesv2.xml"));
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->size(), 1u);
+
+    EXPECT_TRUE(manager().saveUserDefinedProfiles());
+    EXPECT_EQ(codec.importProfiles(file("Profilesv2.xml"))->size(), 51u);
+}
+
+}  // namespace

@@ -1,0 +1,90 @@
+#pragma once
+// Recording stand-ins for the operator services: the service list, the
+// service classes' factory, and the services it makes.
+
+#include <QMap>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "PultaroApp/regional/ServiceContracts.h"
+#include "fakes/CallRecorder.h"
+
+class FakePrepayWindow final : public PrepayWindowControlling {
+  public:
+    explicit FakePrepayWindow(CallRecorder& recorder) : recorder_(recorder) {}
+    void orderFrontGuthabenAufladen() override {
+        recorder_.record("prepayWindow.orderFrontGuthabenAufladen");
+    }
+
+  private:
+    CallRecorder& recorder_;
+};
+
+class FakeService final : public KVServiceBase {
+  public:
+    FakeService(CallRecorder& recorder, QString uid, QString className)
+        : recorder_(recorder), uid_(std::move(uid)), className_(std::move(className)), window_(recorder) {}
+
+    QString uid() const override { return uid_; }
+    void run() override { recorder_.record("service.run " + uid_); }
+    PrepayWindowControlling* windowController() override { return &window_; }
+    const QString& className() const { return className_; }
+
+  private:
+    CallRecorder& recorder_;
+    QString uid_;
+    QString className_;
+    FakePrepayWindow window_;
+};
+
+class FakeServiceRegistry final : public ServiceRegistry {
+  public:
+    explicit FakeServiceRegistry(CallRecorder& recorder) : recorder_(recorder) {}
+    void addService(std::shared_ptr<KVServiceBase> service) override;
+    std::vector<std::shared_ptr<KVServiceBase>> services() const override { return services_; }
+    QMap<QString, std::shared_ptr<KVServiceBase>> servicesById() const override;
+
+  private:
+    CallRecorder& recorder_;
+    std::vector<std::shared_ptr<KVServiceBase>> services_;
+};
+
+// Records each creation as "create <class> <arguments>" and answers a
+// FakeService. A url launcher without exactly one "url" is refused, as the
+// real class refuses it.
+class FakeServiceFactory final : public RegionalServiceFactory {
+  public:
+    explicit FakeServiceFactory(CallRecorder& recorder) : recorder_(recorder) {}
+
+    std::shared_ptr<KVServiceBase> urlLauncherFromXmlElement(const XmlElementView& element,
+                                                             bool installedByDefault) override;
+    std::shared_ptr<KVServiceBase> smsDirectService(const SmsServiceSettings& settings) override;
+    std::shared_ptr<KVServiceBase> mobilityPlanService(bool installedByDefault,
+                                                       const QString& title) override;
+    std::shared_ptr<KVServiceBase> customizableUrlLauncherService(
+        const CustomizableUrlLauncherSettings& settings) override;
+    std::shared_ptr<KVServiceBase> favoritesService(bool installedByDefault) override;
+    std::shared_ptr<KVServiceBase> prepayCZService(bool installedByDefault) override;
+    std::shared_ptr<KVServiceBase> prepayDEService(bool installedByDefault,
+                                                   const std::optional<QString>& topUpUrl) override;
+    std::shared_ptr<KVServiceBase> prepayTarvoService(bool installedByDefault,
+                                                      const std::optional<QString>& topUpUrl) override;
+    std::shared_ptr<KVServiceBase> selfcareCZService(bool installedByDefault,
+                                                     const std::optional<QString>& selfCareUrl) override;
+    std::shared_ptr<KVServiceBase> guardisGlobalService(const QString& id, bool installedByDefault) override;
+    std::shared_ptr<KVServiceBase> guardisService(const QString& nameKey,
+                                                  const std::optional<QString>& url) override;
+
+    std::vector<SmsServiceSettings> smsSettings;
+    std::vector<CustomizableUrlLauncherSettings> customizableSettings;
+
+  private:
+    std::shared_ptr<KVServiceBase> make(const QString& uid, const QString& className,
+                                        const QString& arguments);
+
+    CallRecorder& recorder_;
+};
+
+// "(none)" for a missing optional text.
+QString describe(const std::optional<QString>& text);

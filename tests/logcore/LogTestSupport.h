@@ -1,0 +1,94 @@
+#pragma once
+// Shared helpers of the logging-core tests: a scratch folder, a logger that
+// records what it is given, and file reading.
+
+#include <dirent.h>
+#include <stdlib.h>
+
+#include <algorithm>
+#include <condition_variable>
+#include <filesystem>
+#include <fstream>
+#include <mutex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "logcore/LCAbstractLogger.h"
+#include "logcore/LCLog.h"
+
+namespace logtest {
+
+class TempFolder {
+  public:
+    TempFolder() {
+        std::string pattern = (std::filesystem::temp_directory_path() / "logcore-test-XXXXXX").string();
+        path_ = ::mkdtemp(pattern.data());
+    }
+    ~TempFolder() { std::filesystem::remove_all(path_); }
+    const std::string& path() const { return path_; }
+    std::string operator/(const std::string& name) const { return path_ + "/" + name; }
+
+  private:
+    std::string path_;
+};
+
+inline std::string readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+inline void writeFile(const std::string& path, const std::string& text) {
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+inline std::vector<std::string> lines(const std::string& text) {
+    std::vector<std::string> result;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) result.push_back(line);
+    return result;
+}
+
+// Names in a folder, hidden ones included, sorted.
+inline std::vector<std::string> folderNames(const std::string& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        names.push_back(entry.path().filename());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// Records the messages it is given, in order.
+class RecordingLogger : public LCAbstractLogger {
+  public:
+    explicit RecordingLogger(std::string name = "recorder") : name_(std::move(name)) {}
+    void logMessage(const LCLogMessage& message) override {
+        std::lock_guard lock(mutex_);
+        messages_.push_back(message.logMsg);
+    }
+    std::vector<std::string> messages() const {
+        std::lock_guard lock(mutex_);
+        return messages_;
+    }
+    std::size_t countContaining(const std::string& part) const {
+        std::lock_guard lock(mutex_);
+        return std::count_if(messages_.begin(), messages_.end(),
+                             [&](const std::string& m) { return m.find(part) != std::string::npos; });
+    }
+    std::string loggerName() const override { return name_; }
+
+  private:
+    std::string name_;
+    mutable std::mutex mutex_;
+    std::vector<std::string> messages_;
+};
+
+// Each test starts and ends with no loggers and nothing in flight.
+inline void resetLogging() {
+    LCLog::removeAllLoggers();
+    LCLog::flushLog();
+}
+
+}  // namespace logtest

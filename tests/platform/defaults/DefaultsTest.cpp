@@ -1,0 +1,256 @@
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <limits>
+
+#include "platform/defaults/Defaults.h"
+#include "platform/defaults/SettingsFile.h"
+#include "platform/plist/TempFolder.h"
+
+namespace {
+
+using platform::Defaults;
+using plist::Value;
+
+class DefaultsTest : public ::testing::Test {
+  protected:
+    TempFolder folder;
+    std::vector<std::string> problems;
+
+    Defaults::ProblemHandler recorder() {
+        return [this](const std::string& p) { problems.push_back(p); };
+    }
+    std::string settingsFile() const { return folder.file("com.example.test.plist"); }
+};
+
+TEST_F(DefaultsTest, ValuesKeepTheirTypeAcrossSaving) {
+    const std::pair<const char*, Value> values[] = {
+        {"flagNo", Value(false)},
+        {"textNo", Value("NO")},
+        {"count", Value(12)},
+        {"ratio", Value(0.75)},
+        {"blob", Value(plist::Data{1, 2, 3})},
+        {"when", Value(plist::Date{std::chrono::sys_days{std::chrono::year{2020} / 5 / 17}})},
+        {"list", Value(plist::Array{Value("a"), Value(1)})},
+        {"table", Value(plist::Dictionary{{"inner", Value(true)}})},
+    };
+    {
+        Defaults defaults(folder.path(), "com.example.test", recorder());
+        for (const auto& [key, v] : values) EXPECT_TRUE(defaults.set(key, v)) << key;
+    }
+    Defaults reopened(folder.path(), "com.example.test", recorder());
+    for (const auto& [key, v] : values) EXPECT_EQ(reopened.value(key), v) << key;
+    EXPECT_TRUE(problems.empty());
+    struct stat st {};
+    ASSERT_EQ(::stat(settingsFile().c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+}
+
+TEST_F(DefaultsTest, BooleanNoAndTextNoStayApart) {
+    Defaults defaults(folder.path(), "com.example.test");
+    defaults.set("flag", false);
+    defaults.set("text", "NO");
+    EXPECT_EQ(defaults.value("flag"), Value(false));
+    EXPECT_EQ(defaults.value("text"), Value("NO"));
+    EXPECT_EQ(defaults.string("flag"), std::nullopt);  // a boolean is never read as a text
+    EXPECT_EQ(defaults.string("text"), "NO");
+    EXPECT_EQ(defaults.boolean("flag"), false);
+    EXPECT_EQ(defaults.boolean("text"), false);
+    const std::string file = TempFolder::contents(settingsFile());
+    EXPECT_NE(file.find("<key>flag</key>\n\t<false/>"), std::string::npos) << file;
+    EXPECT_NE(file.find("<key>text</key>\n\t<string>NO</string>"), std::string::npos) << file;
+}
+
+TEST_F(DefaultsTest, TypedReadsConvertOnlyWhatIsMeant) {
+    Defaults defaults = Defaults::inMemory();
+    struct Case {
+        Value stored;
+        std::optional<bool> boolean;
+        std::optional<std::int64_t> integer;
+        std::optional<double> real;
+    };
+    const Case cases[] = {
+        {Value(true), true, 1, 1.0},
+        {Value(false), false, 0, 0.0},
+        {Value(0), false, 0, 0.0},
+        {Value(-3), true, -3, -3.0},
+        {Value(2.9), true, 2, 2.9},
+        {Value(1e300), true, std::nullopt, 1e300},
+        {Value(std::numeric_limits<double>::quiet_NaN()), std::nullopt, std::nullopt,
+         std::numeric_limits<double>::quiet_NaN()},
+        {Value("YES"), true, std::nullopt, std::nullopt},
+        {Value("no"), false, std::nullopt, std::nullopt},
+        {Value("True"), true, std::nullopt, std::nullopt},
+        {Value("0"), false, 0, 0.0},
+        {Value("42"), true, 42, 42.0},
+        {Value("1.5"), std::nullopt, std::nullopt, 1.5},
+        {Value("maybe"), std::nullopt, std::nullopt, std::nullopt},
+        {Value(plist::Data{1}), std::nullopt, std::nullopt, std::nullopt},
+        {Value(plist::Array{}), std::nullopt, std::nullopt, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(plist::writeXml(c.stored));
+        defaults.set("k", c.stored);
+        const auto r = defaults.real("k");
+        EXPECT_EQ(defaults.boolean("k"), c.boolean);
+        EXPECT_EQ(defaults.integer("k"), c.integer);
+        EXPECT_EQ(r.has_value(), c.real.has_value());
+        if (r && c.real) {
+            EXPECT_EQ(Value(*r), Value(*c.real));  // NaN equals NaN here
+        }
+    }
+    defaults.set("k", plist::Array{Value(1)});
+    EXPECT_EQ(defaults.array("k"), plist::Array{Value(1)});
+    EXPECT_EQ(defaults.dictionary("k"), std::nullopt);
+    EXPECT_EQ(defaults.string("missing"), std::nullopt);
+    EXPECT_EQ(defaults.boolean("missing"), std::nullopt);
+}
+
+TEST_F(DefaultsTest, RegisteredDefaultsLieBeneathStoredValuesAndAreNeverWritten) {
+    Defaults defaults(folder.path(), "com.example.test");
+    defaults.registerDefaults({{"connectAtLaunch", Value(true)}, {"limit", Value(100)}});
+    defaults.registerDefaults({{"limit", Value(200)}});
+    EXPECT_EQ(defaults.boolean("connectAtLaunch"), true);
+    EXPECT_EQ(defaults.integer("limit"), 200);
+
+    EXPECT_TRUE(defaults.set("connectAtLaunch", false));
+    EXPECT_EQ(defaults.boolean("connectAtLaunch"), false);
+    EXPECT_TRUE(defaults.remove("connectAtLaunch"));
+    EXPECT_EQ(defaults.boolean("connectAtLaunch"), true);
+    EXPECT_TRUE(defaults.remove("never-set"));
+
+    EXPECT_TRUE(defaults.set("other", 1));
+    const plist::ReadResult file = plist::readXmlFile(settingsFile());
+    ASSERT_TRUE(file) << file.error;
+    EXPECT_EQ(*file.value, Value(plist::Dictionary{{"other", Value(1)}}));
+}
+
+TEST_F(DefaultsTest, CorruptFileIsSetAsideAndReported) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"<plist><dict><key>a</key></dict>", "malformed XML"},
+        {"<plist><array/></plist>", "its root is not a dictionary"},
+        {"", "no root element"},
+    };
+    for (const auto& [content, reason] : cases) {
+        SCOPED_TRACE(reason);
+        TempFolder::write(settingsFile(), content);
+        problems.clear();
+        Defaults defaults(folder.path(), "com.example.test", recorder());
+
+        ASSERT_EQ(problems.size(), 1u);
+        EXPECT_NE(problems[0].find(reason), std::string::npos) << problems[0];
+        EXPECT_NE(problems[0].find("set aside as " + settingsFile() + ".corrupt-"), std::string::npos)
+            << problems[0];
+        const auto entries = folder.entries();
+        ASSERT_EQ(entries.size(), 1u);
+        EXPECT_EQ(entries[0].rfind("com.example.test.plist.corrupt-", 0), 0u) << entries[0];
+        EXPECT_EQ(TempFolder::contents(folder.file(entries[0])), content);
+
+        // Starts empty and saves anew beside the kept file.
+        EXPECT_EQ(defaults.value("a"), std::nullopt);
+        EXPECT_TRUE(defaults.set("a", 1));
+        EXPECT_EQ(*plist::readXmlFile(settingsFile()).value, Value(plist::Dictionary{{"a", Value(1)}}));
+        std::filesystem::remove(folder.file(entries[0]));
+    }
+}
+
+TEST_F(DefaultsTest, SettingAsideNeverReplacesAnEarlierCorruptFile) {
+    const auto now =
+        std::chrono::system_clock::time_point{std::chrono::sys_days{std::chrono::year{2024} / 3 / 9}};
+    std::vector<std::string> asides;
+    for (const char* content : {"first", "second", "third"}) {
+        TempFolder::write(settingsFile(), content);
+        std::string error;
+        asides.push_back(platform::setAside(settingsFile(), now, error));
+        EXPECT_EQ(error, "");
+    }
+    const std::string base = settingsFile() + ".corrupt-20240309T000000Z";
+    EXPECT_EQ(asides, (std::vector<std::string>{base, base + "-2", base + "-3"}));
+    EXPECT_EQ(TempFolder::contents(base), "first");
+    EXPECT_EQ(TempFolder::contents(base + "-3"), "third");
+}
+
+TEST_F(DefaultsTest, UnreadableFileIsNeverOverwritten) {
+    // A folder where the file should be cannot be read, also by root.
+    std::filesystem::create_directory(settingsFile());
+    TempFolder::write(settingsFile() + "/keep", "precious");
+    Defaults defaults(folder.path(), "com.example.test", recorder());
+    ASSERT_EQ(problems.size(), 1u);
+    EXPECT_NE(problems[0].find("kept in memory only"), std::string::npos) << problems[0];
+
+    EXPECT_FALSE(defaults.set("a", 1));
+    EXPECT_EQ(defaults.integer("a"), 1);  // still answered for this session
+    EXPECT_EQ(TempFolder::contents(settingsFile() + "/keep"), "precious");
+}
+
+TEST_F(DefaultsTest, FailedWriteIsReportedAndTheValueKept) {
+    const std::string blocked = folder.file("not-a-folder");
+    TempFolder::write(blocked, "");
+    Defaults defaults(blocked + "/pultaro", "com.example.test", recorder());
+    EXPECT_FALSE(defaults.set("a", "x"));
+    ASSERT_EQ(problems.size(), 1u);
+    EXPECT_NE(problems[0].find("cannot create the settings folder"), std::string::npos) << problems[0];
+    EXPECT_EQ(defaults.string("a"), "x");
+}
+
+TEST_F(DefaultsTest, RefusesValuesASettingsFileCannotCarry) {
+    Defaults defaults(folder.path(), "com.example.test", recorder());
+    ASSERT_TRUE(defaults.set("name", "ok"));
+    Value deep(true);
+    for (int i = 0; i < plist::kMaxDepth; ++i) deep = Value(plist::Array{std::move(deep)});
+    const std::pair<std::string, Value> refused[] = {
+        {"name", Value("escape\x1B")},
+        {"bad\x01key", Value(1)},
+        {"name", deep},  // fits alone, one level too deep under the root dictionary
+    };
+    for (const auto& [key, v] : refused) {
+        EXPECT_FALSE(defaults.set(key, v));
+    }
+    EXPECT_EQ(problems.size(), 3u);
+    EXPECT_EQ(defaults.string("name"), "ok");
+    EXPECT_EQ(defaults.value("bad\x01key"), std::nullopt);
+    Defaults reopened(folder.path(), "com.example.test");
+    EXPECT_EQ(reopened.string("name"), "ok");
+}
+
+TEST_F(DefaultsTest, InMemorySettingsNeverTouchDisk) {
+    ::setenv("XDG_CONFIG_HOME", folder.path().c_str(), 1);
+    Defaults defaults = Defaults::inMemory();
+    EXPECT_EQ(defaults.path(), "");
+    EXPECT_TRUE(defaults.set("a", 1));
+    EXPECT_TRUE(defaults.remove("a"));
+    EXPECT_TRUE(defaults.set("b", 2));
+    EXPECT_EQ(defaults.integer("b"), 2);
+    EXPECT_TRUE(folder.entries().empty());
+}
+
+TEST_F(DefaultsTest, FindsTheSettingsFolder) {
+    struct Case {
+        const char* xdg;  // nullptr: unset
+        const char* home;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"/cfg", "/home/u", "/cfg/pultaro"},
+        {"relative/cfg", "/home/u", "/home/u/.config/pultaro"},
+        {"", "/home/u", "/home/u/.config/pultaro"},
+        {nullptr, "/home/u", "/home/u/.config/pultaro"},
+    };
+    for (const auto& c : cases) {
+        c.xdg ? ::setenv("XDG_CONFIG_HOME", c.xdg, 1) : ::unsetenv("XDG_CONFIG_HOME");
+        ::setenv("HOME", c.home, 1);
+        EXPECT_EQ(Defaults::standardFolder(), c.expected);
+    }
+    ::setenv("XDG_CONFIG_HOME", folder.path().c_str(), 1);
+    EXPECT_EQ(Defaults("com.example.test").path(), folder.path() + "/pultaro/com.example.test.plist");
+}
+
+TEST_F(DefaultsTest, RejectsDomainsThatAreNotPlainFileNames) {
+    for (const char* domain : {"", "../escape", "a/b", ".hidden"}) {
+        EXPECT_THROW(Defaults(folder.path(), domain), std::invalid_argument) << domain;
+    }
+}
+
+}  // namespace

@@ -1,0 +1,115 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <thread>
+
+#include "TempFolder.h"
+#include "platform/objectstore/Database.h"
+#include "platform/objectstore/Transaction.h"
+
+using namespace objectstore;
+
+namespace {
+
+class DatabaseTest : public ::testing::Test {
+  protected:
+    std::unique_ptr<Database> openStore() {
+        auto opened = Database::open((folder.path() / "store.db").string());
+        EXPECT_TRUE(opened.database) << opened.error;
+        return std::move(opened.database);
+    }
+    static std::vector<std::string> names(Database& db) {
+        std::vector<std::string> out;
+        Statement st = db.prepare("SELECT name FROM item ORDER BY id");
+        while (st.step() == Statement::Step::Row) out.push_back(st.text(0).value_or("<null>"));
+        return out;
+    }
+    TempFolder folder;
+};
+
+TEST_F(DatabaseTest, OpensInWalModeAndKeepsSchemaVersionAcrossReopen) {
+    {
+        auto db = openStore();
+        Statement mode = db->prepare("PRAGMA journal_mode");
+        ASSERT_EQ(mode.step(), Statement::Step::Row);
+        EXPECT_EQ(mode.text(0), "wal");
+        EXPECT_EQ(db->userVersion(), 0);
+        EXPECT_TRUE(db->setUserVersion(7));
+    }
+    EXPECT_EQ(openStore()->userVersion(), 7);
+}
+
+TEST_F(DatabaseTest, BoundTextIsStoredVerbatimNeverAsSql) {
+    auto db = openStore();
+    ASSERT_TRUE(
+        db->execute("CREATE TABLE item (id INTEGER PRIMARY KEY AUTOINCREMENT, name TEXT, port INTEGER)"));
+    const std::string hostile = "x'); DROP TABLE item; --";
+    Statement insert = db->prepare("INSERT INTO item (name, port) VALUES (?1, ?2)");
+    ASSERT_TRUE(insert.bind(1, hostile).bind(2, 8080).run()) << insert.error();
+    insert.reset();
+    ASSERT_TRUE(insert.bind(1, std::optional<std::string>()).bindNull(2).run());
+
+    EXPECT_EQ(names(*db), (std::vector<std::string>{hostile, "<null>"}));
+    Statement select = db->prepare("SELECT port FROM item WHERE name = ?");
+    ASSERT_EQ(select.bind(1, hostile).step(), Statement::Step::Row);
+    EXPECT_EQ(select.integer(0), 8080);
+}
+
+TEST_F(DatabaseTest, TransactionCommitsOrRollsBackAsAWhole) {
+    auto db = openStore();
+    ASSERT_TRUE(db->execute("CREATE TABLE item (id INTEGER PRIMARY KEY, name TEXT NOT NULL)"));
+    {
+        Transaction tx(*db);
+        ASSERT_TRUE(tx.active());
+        db->prepare("INSERT INTO item (name) VALUES ('kept')").run();
+        ASSERT_TRUE(tx.commit());
+    }
+    {
+        Transaction tx(*db);
+        db->prepare("INSERT INTO item (name) VALUES ('dropped')").run();
+        // A failing statement in the same transaction: the caller leaves without commit.
+        EXPECT_FALSE(db->prepare("INSERT INTO item (name) VALUES (NULL)").run());
+        EXPECT_FALSE(db->lastError().empty());
+    }
+    db.reset();
+    auto reopened = openStore();
+    EXPECT_EQ(names(*reopened), std::vector<std::string>{"kept"});
+}
+
+TEST_F(DatabaseTest, ReportsErrorsInsteadOfFailingSilently) {
+    auto db = openStore();
+    Statement bad = db->prepare("SELECT missing FROM nowhere");
+    EXPECT_FALSE(bad.valid());
+    EXPECT_NE(bad.error().find("nowhere"), std::string::npos) << bad.error();
+    EXPECT_EQ(bad.step(), Statement::Step::Error);
+
+    ASSERT_TRUE(db->execute("CREATE TABLE item (id INTEGER PRIMARY KEY)"));
+    Statement outOfRange = db->prepare("SELECT id FROM item WHERE id = ?");
+    EXPECT_EQ(outOfRange.bind(2, 1).step(), Statement::Step::Error);
+}
+
+TEST_F(DatabaseTest, FileThatIsNotAStoreFailsToOpen) {
+    const auto path = folder.path() / "junk.db";
+    std::ofstream(path) << "this is a text file, long enough to have a header of sorts............";
+    auto opened = Database::open(path.string());
+    EXPECT_FALSE(opened.database);
+    EXPECT_NE(opened.error.find(path.string()), std::string::npos);
+}
+
+TEST_F(DatabaseTest, RefusesUseFromAnotherThread) {
+    auto db = openStore();
+    ASSERT_TRUE(db->execute("CREATE TABLE item (id INTEGER PRIMARY KEY)"));
+    Statement mine = db->prepare("SELECT count(*) FROM item");
+    bool executed = true;
+    Statement::Step stepped = Statement::Step::Row;
+    std::thread([&] {
+        executed = db->execute("INSERT INTO item DEFAULT VALUES");
+        stepped = mine.step();
+    }).join();
+    EXPECT_FALSE(executed);
+    EXPECT_EQ(stepped, Statement::Step::Error);
+    ASSERT_EQ(mine.step(), Statement::Step::Row);
+    EXPECT_EQ(mine.integer(0), 0);
+}
+
+}  // namespace

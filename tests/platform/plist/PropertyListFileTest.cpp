@@ -1,0 +1,91 @@
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+
+#include "platform/plist/PropertyList.h"
+#include "platform/plist/TempFolder.h"
+
+namespace {
+
+using plist::Value;
+
+const Value kOld(plist::Dictionary{{"version", Value("old")}});
+const Value kNew(plist::Dictionary{{"version", Value("new")}, {"bulk", Value(plist::Data(100000, 7))}});
+
+unsigned modeOf(const std::string& path) {
+    struct stat st {};
+    EXPECT_EQ(::stat(path.c_str(), &st), 0);
+    return st.st_mode & 07777;
+}
+
+TEST(PropertyListFile, WritesReadsAndReplaces) {
+    TempFolder folder;
+    const std::string path = folder.file("settings.plist");
+    const mode_t previous = ::umask(077);  // the mode argument wins over the umask
+    ASSERT_EQ(plist::writeXmlFile(path, kOld), "");
+    ::umask(previous);
+    EXPECT_EQ(modeOf(path), 0644u);
+    ASSERT_EQ(plist::writeXmlFile(path, kNew, 0600), "");
+    EXPECT_EQ(modeOf(path), 0600u);
+
+    const plist::ReadResult r = plist::readXmlFile(path);
+    ASSERT_TRUE(r) << r.error;
+    EXPECT_EQ(*r.value, kNew);
+    EXPECT_EQ(folder.entries(), std::vector<std::string>{"settings.plist"});  // no temporary left
+}
+
+TEST(PropertyListFile, FailedWriteLeavesTheOldFileWhole) {
+    TempFolder folder;
+    const std::string path = folder.file("settings.plist");
+    ASSERT_EQ(plist::writeXmlFile(path, kOld), "");
+    const std::string before = TempFolder::contents(path);
+
+    // A file-size limit makes the write of the bigger document fail half-way,
+    // also for root, for whom a read-only folder is no obstacle.
+    rlimit saved{};
+    ::getrlimit(RLIMIT_FSIZE, &saved);
+    const auto previousHandler = ::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = saved;
+    small.rlim_cur = 4096;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    const std::string error = plist::writeXmlFile(path, kNew);
+    ::setrlimit(RLIMIT_FSIZE, &saved);
+    ::signal(SIGXFSZ, previousHandler);
+
+    EXPECT_NE(error.find("cannot write"), std::string::npos) << error;
+    EXPECT_EQ(TempFolder::contents(path), before);
+    EXPECT_EQ(folder.entries(), std::vector<std::string>{"settings.plist"});
+}
+
+TEST(PropertyListFile, RefusesWhatCannotBeWrittenFaithfully) {
+    TempFolder folder;
+    const std::string path = folder.file("settings.plist");
+    ASSERT_EQ(plist::writeXmlFile(path, kOld), "");
+    const std::string error = plist::writeXmlFile(path, Value(plist::Dictionary{{"k", Value("bell\a")}}));
+    EXPECT_NE(error.find("/k: character U+0007"), std::string::npos) << error;
+    EXPECT_EQ(*plist::readXmlFile(path).value, kOld);
+}
+
+TEST(PropertyListFile, ReportsFilesThatCannotBeUsed) {
+    TempFolder folder;
+    TempFolder::write(folder.file("broken.plist"), "<plist><integer>x</integer></plist>");
+    struct Case {
+        std::string path;
+        const char* message;
+    };
+    const Case cases[] = {
+        {folder.file("missing.plist"), "cannot open"},
+        {folder.path(), "not a regular file"},
+        {folder.file("broken.plist"), "broken.plist: bad integer"},
+    };
+    for (const auto& c : cases) {
+        const plist::ReadResult r = plist::readXmlFile(c.path);
+        EXPECT_FALSE(r);
+        EXPECT_NE(r.error.find(c.message), std::string::npos) << r.error;
+    }
+    const std::string error = plist::writeXmlFile(folder.file("no/such/folder/x.plist"), kOld);
+    EXPECT_NE(error.find("cannot create a temporary file"), std::string::npos) << error;
+}
+
+}  // namespace

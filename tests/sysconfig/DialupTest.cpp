@@ -1,0 +1,226 @@
+// The dial-up service builder: a port's existing service updated in place, a
+// new service for an Ethernet-type port, unknown ports, refused input, and
+// the service searches.
+
+#include <filesystem>
+
+#include "SysconfigFixture.h"
+#include "platform/netprefs/NetPrefsStatus.h"
+#include "sysconfig/PNDialup.h"
+#include "sysconfig/PppFiles.h"
+#include "sysconfig/SysconfigStatus.h"
+
+namespace {
+
+using namespace sysconfig;
+using testing_support::SysconfigTest;
+
+plist::Dictionary link(const std::string& id) {
+    return {{"__LINK__", plist::Value("/NetworkServices/" + id)}};
+}
+
+plist::Dictionary interfaceService(const std::string& name, const std::string& device,
+                                   const std::string& type, const std::string& hardware) {
+    plist::Dictionary interface {
+        {"DeviceName", plist::Value(device)}, {"Type", plist::Value(type)}, {
+            "Hardware", plist::Value(hardware)
+        }
+    };
+    if (type == "PPP") interface.insert_or_assign("SubType", plist::Value("PPPSerial"));
+    return {{"UserDefinedName", plist::Value(name)}, {"Interface", interface}};
+}
+
+class Dialup : public SysconfigTest {
+  protected:
+    // Current set "1": Wi-Fi "7" then the modem's service "9", plus an
+    // unrelated set "2".
+    void writeStore() {
+        netprefs::Store store(root.path());
+        ASSERT_EQ(store.lock(true), 0);
+        plist::Value& content = store.edit();
+        auto set = [](plist::Dictionary links, plist::Array order) {
+            return plist::Dictionary{
+                {"UserDefinedName", plist::Value("Automatic")},
+                {"Network",
+                 plist::Dictionary{
+                     {"Service", std::move(links)},
+                     {"Global", plist::Dictionary{{"IPv4", plist::Dictionary{{"ServiceOrder", order}}}}}}}};
+        };
+        content.set("Sets", plist::Dictionary{{"1", set({{"7", link("7")}, {"9", link("9")}}, {"7", "9"})},
+                                              {"2", set({}, {})}});
+        plist::Dictionary wifi = interfaceService("Wi-Fi", "wlan0", "Ethernet", "AirPort");
+        wifi.insert_or_assign("AirPort",
+                              plist::Dictionary{{"MACAddress", plist::Value("00:11:22:33:44:55")}});
+        plist::Dictionary modem = interfaceService("Datacard", "ttyUSB0", "PPP", "Modem");
+        modem.insert_or_assign("Proxies", plist::Dictionary{{"KeptKey", plist::Value(1)}});
+        content.set("NetworkServices", plist::Dictionary{{"7", wifi}, {"9", modem}});
+        content.set("CurrentSet", plist::Value("/Sets/1"));
+        ASSERT_EQ(store.commit(), 0);
+    }
+
+    std::int32_t dial(const std::string& port, const PPPDigest& ppp, std::string& setID,
+                      bool forcePrimary = true) {
+        ModemDigest modem;
+        modem.connectionScript = "PNGPRS";
+        DNSDigest dns;
+        dns.searchDomains = {"corp.example"};
+        ProxiesDigest proxies;
+        proxies.http = {true, std::string("proxy.example"), 3128};
+        proxies.exceptionsList = std::vector<std::string>{"localhost"};
+        return PNMakeNewDialupSet(port, "Pultaro norvane", modem, ppp, nullptr, dns, proxies, setID,
+                                  forcePrimary);
+    }
+
+    static PPPDigest account() {
+        PPPDigest ppp;
+        ppp.userDefinedName = "Operator";
+        ppp.accountName = "web";
+        ppp.password = "s3cret";
+        ppp.remoteAddress = "internet.operator.example";
+        return ppp;
+    }
+
+    const plist::Dictionary& service(const plist::Value& prefs, const std::string& id) {
+        return *prefs.find("NetworkServices")->find(id)->asDictionary();
+    }
+};
+
+TEST_F(Dialup, APortWithAServiceIsReconfiguredInPlaceWithTheOrderUntouched) {
+    writeStore();
+    std::string setID;
+    ASSERT_EQ(dial("ttyUSB0", account(), setID), 0);
+    EXPECT_EQ(setID, "1");
+
+    const plist::Value prefs = stored();
+    EXPECT_EQ(prefs.find("NetworkServices")->asDictionary()->size(), 2u);
+    EXPECT_EQ(
+        *prefs.find("Sets")->find("1")->find("Network")->find("Global")->find("IPv4")->find("ServiceOrder"),
+        plist::Value(plist::Array{"7", "9"}));
+    const plist::Dictionary& modem = service(prefs, "9");
+    const plist::Dictionary& ppp = *modem.at("PPP").asDictionary();
+    EXPECT_EQ(*ppp.at("CommRemoteAddress").asString(), "internet.operator.example");
+    EXPECT_EQ(*ppp.at("AuthName").asString(), "web");
+    EXPECT_EQ(*ppp.at("UserDefinedName").asString(), "Operator");
+    EXPECT_EQ(*modem.at("Modem").find("ConnectionScript")->asString(), "PNGPRS");
+    EXPECT_EQ(modem.at("DNS"),
+              plist::Value(plist::Dictionary{{"SearchDomains", plist::Array{"corp.example"}}}));
+    EXPECT_EQ(*modem.at("IPv4").find("OverridePrimary")->asInteger(), 0);
+    const plist::Value& proxies = modem.at("Proxies");
+    EXPECT_EQ(*proxies.find("HTTPProxy")->asString(), "proxy.example");
+    EXPECT_EQ(*proxies.find("HTTPPort")->asInteger(), 3128);
+    EXPECT_EQ(*proxies.find("FTPProxy")->asString(), "");
+    EXPECT_EQ(*proxies.find("KeptKey")->asInteger(), 1);
+    EXPECT_EQ(*proxies.find("ExceptionsList"), plist::Value(plist::Array{"localhost"}));
+    // Applying wrote what the PPP daemon needs for this service.
+    EXPECT_TRUE(std::filesystem::exists(PppPathsForService(root.path(), "9").options));
+}
+
+TEST_F(Dialup, WithoutForcePrimaryTheIPv4EntityIsLeftAlone) {
+    writeStore();
+    std::string setID;
+    ASSERT_EQ(dial("ttyUSB0", account(), setID, false), 0);
+    EXPECT_EQ(service(stored(), "9").count("IPv4"), 0u);
+}
+
+TEST_F(Dialup, AnEthernetTypePortWithoutAServiceGetsADHCPServiceAtTheEnd) {
+    writeStore();
+    hardware->network = {{"wwan0", "Ethernet", "Datacard network", std::nullopt}};
+    std::string setID;
+    ASSERT_EQ(dial("wwan0", account(), setID), 0);
+
+    const plist::Value prefs = stored();
+    const plist::Value& order =
+        *prefs.find("Sets")->find("1")->find("Network")->find("Global")->find("IPv4")->find("ServiceOrder");
+    ASSERT_EQ(order.asArray()->size(), 3u);
+    const std::string added = *order.asArray()->back().asString();
+    const plist::Dictionary& made = service(prefs, added);
+    EXPECT_EQ(*made.at("IPv4").find("ConfigMethod")->asString(), "DHCP");
+    EXPECT_EQ(*made.at("Interface").find("Type")->asString(), "Ethernet");
+    EXPECT_EQ(made.count("PPP"), 0u);
+    EXPECT_EQ(made.count("Modem"), 0u);
+    EXPECT_EQ(made.count("DNS"), 1u);
+    EXPECT_EQ(made.count("Proxies"), 1u);
+    EXPECT_FALSE(std::filesystem::exists(PppPathsForService(root.path(), added).options));
+}
+
+TEST_F(Dialup, ASerialPortWithoutAServiceGetsAPPPService) {
+    writeStore();
+    hardware->network = {{"ttyACM3", "Modem", "Datacard", std::nullopt}};
+    std::string setID;
+    ASSERT_EQ(dial("ttyACM3", account(), setID), 0);
+    auto found = [&] {
+        netprefs::Store store(root.path());
+        store.load();
+        return PNSearchServiceWithBsdName(store, "1", "ttyACM3");
+    }();
+    ASSERT_TRUE(found.has_value());
+    EXPECT_EQ(*found->service.at("Interface").find("Type")->asString(), "PPP");
+    EXPECT_EQ(*found->service.at("IPv4").find("ConfigMethod")->asString(), "PPP");
+    EXPECT_EQ(found->service.count("PPP"), 1u);
+}
+
+TEST_F(Dialup, AnUnknownPortFailsAndChangesNothing) {
+    writeStore();
+    const std::string before = storeBytes();
+    std::string setID;
+    EXPECT_EQ(dial("ttyUSB7", account(), setID), ENODEV);
+    EXPECT_TRUE(setID.empty());
+    EXPECT_EQ(storeBytes(), before);
+}
+
+struct InjectionCase {
+    const char* name;
+    std::optional<std::string> apn, login, password;
+    std::string port = "ttyUSB0";
+};
+
+class RefusedInput : public Dialup, public testing::WithParamInterface<InjectionCase> {};
+
+TEST_P(RefusedInput, ChangesNothingAndWritesNoFiles) {
+    writeStore();
+    const std::string before = storeBytes();
+    PPPDigest ppp = account();
+    if (GetParam().apn) ppp.remoteAddress = GetParam().apn;
+    if (GetParam().login) ppp.accountName = GetParam().login;
+    if (GetParam().password) ppp.password = GetParam().password;
+    std::string setID;
+    EXPECT_EQ(dial(GetParam().port, ppp, setID), kParamErr);
+    EXPECT_EQ(storeBytes(), before);
+    EXPECT_FALSE(std::filesystem::exists(root / "ppp"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RefusedInput,
+    testing::Values(InjectionCase{"ApnWithQuote", std::string("internet\"'\nABORT"), {}, {}},
+                    InjectionCase{"ApnWithNewline", std::string("internet\nOK ATH"), {}, {}},
+                    InjectionCase{"ApnIsAChatKeyword", std::string("ABORT"), {}, {}},
+                    InjectionCase{"ApnLabelIsAChatKeyword", std::string("say.example"), {}, {}},
+                    InjectionCase{"ApnWithBlank", std::string("internet TIMEOUT 1"), {}, {}},
+                    InjectionCase{"ApnTooLong", std::string(101, 'a'), {}, {}},
+                    InjectionCase{"ApnLabelTooLong", std::string(64, 'a') + ".example", {}, {}},
+                    InjectionCase{"LoginWithNewline", {}, std::string("web\nplugin /tmp/evil.so"), {}},
+                    InjectionCase{"PasswordWithQuote", {}, {}, std::string("x\" connect \"/bin/sh")},
+                    InjectionCase{"PasswordWithControl", {}, {}, std::string("x\x1b")},
+                    InjectionCase{"PortOutsideDev", {}, {}, {}, "../etc/passwd"}),
+    [](const auto& test) { return std::string(test.param.name); });
+
+TEST_F(Dialup, SearchesWalkTheSetInItsOrder) {
+    writeStore();
+    netprefs::Store store(root.path());
+    ASSERT_EQ(store.load(), 0);
+    const auto wifi = PNSearchAirportService(store, "1");
+    ASSERT_TRUE(wifi.has_value());
+    EXPECT_EQ(wifi->serviceID, "7");
+    EXPECT_EQ(*wifi->service.at("AirPort").find("MACAddress")->asString(), "00:11:22:33:44:55");
+    EXPECT_FALSE(PNSearchAirportService(store, "2").has_value());
+    EXPECT_FALSE(PNSearchAirportService(store, "").has_value());
+
+    const auto modem = PNSearchServiceWithBsdName(store, "1", "ttyUSB0");
+    ASSERT_TRUE(modem.has_value());
+    EXPECT_EQ(modem->serviceID, "9");
+    EXPECT_FALSE(PNSearchServiceWithBsdName(store, "1", "ttyUSB").has_value());
+    EXPECT_FALSE(PNSearchServiceWithBsdName(store, "1", "").has_value());
+    EXPECT_EQ(PNCopyCurrentSet(store), "1");
+}
+
+}  // namespace

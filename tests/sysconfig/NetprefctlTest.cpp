@@ -1,0 +1,63 @@
+// netprefctl prints the store for people (show) and as XML (dump).
+
+#include <sys/wait.h>
+
+#include <cstdio>
+
+#include "SysconfigFixture.h"
+#include "sysconfig/PNDialup.h"
+
+namespace {
+
+using testing_support::SysconfigTest;
+
+struct ToolRun {
+    int exitStatus;
+    std::string out;
+};
+
+ToolRun netprefctl(const std::string& arguments) {
+    const std::string command = std::string(NETPREFCTL_PATH) + " " + arguments + " 2>/dev/null";
+    FILE* pipe = ::popen(command.c_str(), "r");
+    std::string out;
+    char buffer[4096];
+    while (std::size_t n = std::fread(buffer, 1, sizeof buffer, pipe)) out.append(buffer, n);
+    const int status = ::pclose(pipe);
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out};
+}
+
+class Netprefctl : public SysconfigTest {};
+
+TEST_F(Netprefctl, ShowsSetsAndDialUpServicesButNoPassword) {
+    hardware->network = {{"ttyACM0", "Modem", "Datacard", std::nullopt}};
+    sysconfig::PPPDigest ppp;
+    ppp.accountName = "web";
+    ppp.password = "TopSecret42";
+    ppp.remoteAddress = "internet.example";
+    sysconfig::ModemDigest modem;
+    modem.connectionScript = "PNGPRS";
+    std::string setID;
+    ASSERT_EQ(sysconfig::PNMakeNewDialupSet("ttyACM0", "", modem, ppp, nullptr, {}, {}, setID, false), 0);
+
+    const ToolRun show = netprefctl("--root '" + root.path() + "' show");
+    EXPECT_EQ(show.exitStatus, 0);
+    EXPECT_NE(show.out.find("set 1 \"Automatic\" (current)"), std::string::npos) << show.out;
+    EXPECT_NE(show.out.find("on ttyACM0 (Modem)"), std::string::npos) << show.out;
+    EXPECT_NE(show.out.find("access point: internet.example"), std::string::npos) << show.out;
+    EXPECT_EQ(show.out.find("TopSecret42"), std::string::npos);
+
+    const ToolRun dump = netprefctl("--root '" + root.path() + "' dump");
+    EXPECT_EQ(dump.exitStatus, 0);
+    plist::ReadResult read = plist::readXml(dump.out);
+    ASSERT_TRUE(read) << read.error;
+    EXPECT_EQ(*read.value, stored());
+}
+
+TEST_F(Netprefctl, ReportsADamagedStoreAndMisuse) {
+    testing_support::writeFile(root / "preferences.plist", "<plist");
+    EXPECT_EQ(netprefctl("--root '" + root.path() + "' show").exitStatus, 1);
+    EXPECT_EQ(testing_support::readFile(root / "preferences.plist"), "<plist");  // a reader moves nothing
+    EXPECT_EQ(netprefctl("--root '" + root.path() + "' frobnicate").exitStatus, 2);
+}
+
+}  // namespace

@@ -1,0 +1,93 @@
+// The simulator executable on a real pseudo-terminal, driven as other subsystems' tests drive it.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <thread>
+
+#include "tools/modemsim/harness/ModemSimProcess.h"
+#include "tools/modemsim/harness/SerialClient.h"
+
+namespace modemsim {
+namespace {
+
+using namespace std::chrono_literals;
+
+bool contains(const std::string& text, const std::string& part) {
+    return text.find(part) != std::string::npos;
+}
+
+TEST(PseudoTerminal, AnswersOnTheLinkedPortAndLogsEachLine) {
+    ModemSimProcess sim;
+    EXPECT_EQ(std::filesystem::read_symlink(sim.linkPath()), sim.slavePath());
+    SerialClient port(sim.linkPath());
+    EXPECT_EQ(port.command("AT"), "AT\r\r\nOK\r\n");
+    EXPECT_TRUE(contains(port.command("AT+CPIN?"), "+CPIN: READY"));
+    EXPECT_TRUE(contains(port.command("AT+CPBS=\"SM\""), "OK"));
+    EXPECT_EQ(sim.receivedLines(), (std::vector<std::string>{"AT", "AT+CPIN?", "AT+CPBS=\"SM\""}));
+}
+
+TEST(PseudoTerminal, StartsFromAScriptAndTakesDirectivesWhileRunning) {
+    ModemSimProcess sim({"halden", "signal 9\necho off", 5000ms});
+    SerialClient port(sim.slavePath());
+    EXPECT_EQ(port.command("AT+CSQ"), "\r\n+CSQ: 9,99\r\n\r\nOK\r\n");
+    EXPECT_EQ(sim.control("signal 5"), "ok");
+    EXPECT_EQ(port.command("AT+CSQ"), "\r\n+CSQ: 5,99\r\n\r\nOK\r\n");
+    EXPECT_TRUE(sim.control("signal 500").starts_with("error: "));
+    EXPECT_EQ(sim.control("unsolicited \"+CMTI: \\\"SM\\\",3\""), "ok");
+    EXPECT_EQ(port.readUntil("\r\n+CMTI: \"SM\",3\r\n", 2s), "\r\n+CMTI: \"SM\",3\r\n");
+    EXPECT_TRUE(contains(port.command("AT^SYSCFG?"), "^SYSCFG:2,0,3FFFFFFF,1,2"))
+        << "the family's own commands";
+}
+
+TEST(PseudoTerminal, DeliversDelayedAndChunkedAnswersWhole) {
+    ModemSimProcess sim;
+    ASSERT_EQ(sim.control("on AT+CGMI delay 40"), "ok");
+    ASSERT_EQ(sim.control("on AT+CGMI chunks 3 15"), "ok");
+    SerialClient port(sim.slavePath());
+    EXPECT_EQ(port.command("AT+CGMI"), "AT+CGMI\r\r\nPultaro\r\n\r\nOK\r\n");
+}
+
+TEST(PseudoTerminal, SilenceLeavesTheTerminalWaiting) {
+    ModemSimProcess sim;
+    ASSERT_EQ(sim.control("on AT+CSQ silence times=1"), "ok");
+    SerialClient port(sim.slavePath());
+    EXPECT_EQ(port.command("AT+CSQ", 300ms), "AT+CSQ\r") << "only the echo comes back";
+    EXPECT_TRUE(contains(port.command("AT+CSQ"), "+CSQ: 20,99"));
+}
+
+TEST(PseudoTerminal, HangsUpSoThatThePortSeesItAndComesBackOnReplug) {
+    ModemSimProcess sim;
+    ASSERT_EQ(sim.control("on AT+CGSN hangup"), "ok");
+    std::string firstPath = sim.slavePath();
+    SerialClient port(firstPath);
+    port.write("AT+CGSN\r");
+    EXPECT_TRUE(port.hungUp(2s));
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(sim.linkPath())))
+        << "the link goes with the line";
+    std::string secondPath = sim.replug();
+    EXPECT_EQ(std::filesystem::read_symlink(sim.linkPath()), secondPath);
+    SerialClient again(sim.linkPath());
+    EXPECT_TRUE(contains(again.command("AT+CGSN"), "353270000000017"));
+}
+
+TEST(PseudoTerminal, ClosingThePortEndsADataCall) {
+    ModemSimProcess sim;
+    {
+        SerialClient port(sim.slavePath());
+        ASSERT_TRUE(contains(port.command("AT+CGDCONT=1,\"IP\",\"internet\""), "OK"));
+        ASSERT_TRUE(contains(port.command("ATD*99***1#"), "CONNECT"));
+        EXPECT_EQ(port.command("AT", 200ms), "") << "in data mode nothing is answered";
+    }
+    std::this_thread::sleep_for(100ms);
+    SerialClient port(sim.slavePath());
+    EXPECT_EQ(port.command("AT"), "AT\r\r\nOK\r\n");
+}
+
+TEST(PseudoTerminal, RefusesABrokenScript) {
+    EXPECT_THROW(ModemSimProcess({"generic", "signal 99 99 99", 5000ms}), std::runtime_error);
+    EXPECT_THROW(ModemSimProcess({"no-such-family", "", 5000ms}), std::runtime_error);
+}
+
+}  // namespace
+}  // namespace modemsim

@@ -1,0 +1,198 @@
+// The simulated modem as a pure state machine: bytes from the terminal in, bytes and timed
+// actions out. Time is handed in by the caller, so tests drive it without a clock.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <ctime>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "tools/modemsim/Charset.h"
+#include "tools/modemsim/CommandTable.h"
+#include "tools/modemsim/Controls.h"
+#include "tools/modemsim/Family.h"
+#include "tools/modemsim/MessageStorage.h"
+#include "tools/modemsim/Network.h"
+#include "tools/modemsim/Output.h"
+#include "tools/modemsim/Phonebook.h"
+#include "tools/modemsim/ResultFormat.h"
+#include "tools/modemsim/SimCard.h"
+
+namespace modemsim {
+
+struct Settings {
+    bool echo = true;
+    ResultStyle style;
+    Charset charset = Charset::Ira;
+    int cregMode = 0;
+    int cgregMode = 0;
+    std::map<int, int> sRegisters;  // S0, S3, S4, S5, S7, S10, S12 ...
+};
+
+struct MessageSettings {
+    int service = 0;  // +CSMS
+    std::string centre = "+99901000000";
+    int centreType = 145;
+    std::array<int, 5> indications = {0, 0, 0, 0, 0};  // +CNMI mode, mt, bm, ds, bfr
+    int nextReference = 0;
+    // A message sent to the number makes the network answer from that number with the text.
+    std::map<std::string, std::string> autoReplies;
+};
+
+struct UssdAnswer {
+    std::string text;  // UTF-8
+    int dcs = 15;
+    int status = 0;
+};
+
+struct UssdSettings {
+    std::map<std::string, UssdAnswer> answers;  // by code; "*" answers any other code
+    int delayMillis = 0;
+    int presentation = 0;  // +CUSD <n>: 1 shows network answers
+};
+
+struct PdpContext {
+    std::string type;
+    std::string apn;
+};
+
+struct PacketSettings {
+    std::map<int, PdpContext> contexts;  // by context identifier
+    bool attached = true;
+};
+
+class Modem {
+  public:
+    using Millis = std::int64_t;
+    static constexpr size_t kMaxLineLength = 4096;
+    static constexpr size_t kMaxPduInput = 1024;
+
+    enum class Mode { Command, Data, OnlineCommand, MessageEntry };
+
+    explicit Modem(const Family& family);
+
+    // Bytes from the terminal.
+    Output receive(std::string_view bytes, Millis now);
+    // Runs what has fallen due by `now` (timed answers, registration, escape guard).
+    Output advance(Millis now);
+    std::optional<Millis> nextDeadline() const;
+    // The terminal closed the port (DTR dropped): a data call ends, entry is abandoned.
+    Output lineDropped(Millis now);
+    // As after being plugged in again: settings and selections reset, SIM asks for its PIN.
+    void powerCycle(Millis now);
+    // Unsolicited lines waiting, when the line state lets them out.
+    Output flush();
+
+    Mode mode() const { return mode_; }
+    const Family& family() const { return *family_; }
+    Identity& identity() { return identity_; }
+    Settings& settings() { return settings_; }
+    SimCard& sim() { return sim_; }
+    Network& network() { return network_; }
+    Phonebook& phonebook() { return phonebook_; }
+    MessageStores& messages() { return messages_; }
+    MessageSettings& messageSettings() { return messageSettings_; }
+    UssdSettings& ussd() { return ussd_; }
+    PacketSettings& packet() { return packet_; }
+    Controls& controls() { return controls_; }
+    // Free-form state of the vendor commands, by key.
+    std::map<std::string, std::string>& vendor() { return vendor_; }
+
+    Millis now() const { return now_; }
+    void setWallClock(std::function<std::time_t()> clock) { wallClock_ = std::move(clock); }
+    std::time_t wallTime() const { return wallClock_(); }
+    // The settings that power-up and ATZ restore, as stored in the modem's profile.
+    Settings& defaultSettings() { return defaults_; }
+
+    // Helpers for command handlers.
+    bool simReady() const { return sim_.state() == SimState::Ready; }
+    // The error for a SIM that is not ready: +CME ERROR or, for message commands, +CMS ERROR.
+    std::optional<Reply> simNotReadyError(bool messageService) const;
+    int registration(bool packet) const;
+    bool registered() const;
+    void queueUnsolicited(std::string line);
+    void schedule(int delayMillis, std::function<void(Modem&)> task);
+    // The radio, SIM or selection changed: search for `registerDelayMillis` before registering.
+    void restartRegistration();
+    // A message arrives from the network; stored or shown as +CNMI says. Empty or an error text.
+    std::string deliverMessage(const std::string& pdu);
+    // Text fields in and out of the +CSCS character set.
+    std::string toTerminal(const std::string& utf8) const { return encodeText(settings_.charset, utf8); }
+    std::optional<std::string> fromTerminal(const std::string& bytes) const {
+        return decodeText(settings_.charset, bytes);
+    }
+    // Switches mode as a command answered: CONNECT enters data, the prompt enters message entry.
+    void enterDataMode();
+    void leaveDataMode();
+    void beginMessageEntry(size_t tpduLength);
+    // Resets E, V, Q, +CMEE, +CSCS, the registration report modes and S registers.
+    void resetSettings();
+    // "+CREG: ..." or "+CGREG: ...": with the report mode first for a read, without it unsolicited;
+    // location and access technology in mode 2 while registered.
+    std::string registrationReport(bool packet, int mode, bool read) const;
+
+  private:
+    struct Task {
+        Millis due;
+        uint64_t order;
+        std::function<void(Modem&)> run;
+    };
+
+    void receiveCommandBytes(std::string_view bytes, Output& out);
+    void receiveDataBytes(std::string_view bytes);
+    void receiveMessageBytes(std::string_view bytes, Output& out);
+    void runLine(const std::string& line, Output& out);
+    // Runs the commands of a line; the information text and the final result code.
+    std::pair<std::string, std::string> execute(std::string_view body);
+    void finishMessageEntry(bool send, Output& out);
+    void runDueTasks();
+    void reportRegistration();
+    int guardMillis() const;
+
+    const Family* family_;
+    Identity identity_;
+    CommandTable commands_;
+    Settings defaults_;
+    Settings settings_;
+    SimCard sim_;
+    Network network_;
+    Phonebook phonebook_;
+    MessageStores messages_;
+    MessageSettings messageSettings_;
+    UssdSettings ussd_;
+    PacketSettings packet_;
+    Controls controls_;
+    std::map<std::string, std::string> vendor_;
+    std::function<std::time_t()> wallClock_;
+
+    Millis now_ = 0;
+    Mode mode_ = Mode::Command;
+    std::vector<Task> tasks_;
+    uint64_t taskOrder_ = 0;
+    std::vector<std::string> unsolicited_;
+    int lastCircuit_ = -1;
+    int lastPacket_ = -1;
+
+    // Command line assembly.
+    bool sawA_ = false;
+    bool inLine_ = false;
+    bool overflow_ = false;
+    std::string line_;
+    std::string lastLine_;
+
+    // Message entry after +CMGS.
+    size_t entryLength_ = 0;
+    std::string entry_;
+
+    // Escape from data mode: "+++" between two guard times of silence.
+    Millis lastDataAt_ = 0;
+    int plusCount_ = 0;
+    std::optional<Millis> escapeDue_;
+};
+
+}  // namespace modemsim

@@ -1,0 +1,116 @@
+// modemsim --link PATH [--profile NAME] [--script FILE] [--log FILE] [--control PATH]
+// An AT modem on a pseudo-terminal; see README.md.
+#include <fcntl.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+
+#include "tools/modemsim/Directives.h"
+#include "tools/modemsim/Family.h"
+#include "tools/modemsim/Modem.h"
+#include "tools/modemsim/host/Host.h"
+
+namespace {
+
+constexpr std::streamsize kMaxScriptSize = 1 << 20;
+
+int stopPipe[2] = {-1, -1};
+
+void onStopSignal(int) {
+    char byte = 0;
+    [[maybe_unused]] ssize_t written = ::write(stopPipe[1], &byte, 1);
+}
+
+void usage(std::ostream& out) {
+    out << "usage: modemsim --link PATH [--profile NAME] [--script FILE] [--log FILE] [--control PATH]\n"
+           "profiles:";
+    for (std::string_view name : modemsim::familyNames()) out << " " << name;
+    out << "\n";
+}
+
+bool readScript(const std::string& path, std::string& text) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    std::ostringstream buffer;
+    buffer << in.rdbuf();
+    text = buffer.str();
+    return static_cast<std::streamsize>(text.size()) <= kMaxScriptSize;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::string link;
+    std::string profile = "generic";
+    std::string scriptPath;
+    modemsim::HostOptions options;
+    for (int i = 1; i < argc; ++i) {
+        std::string arg = argv[i];
+        if (arg == "--help" || arg == "-h") {
+            usage(std::cout);
+            return 0;
+        }
+        if (i + 1 >= argc) {
+            usage(std::cerr);
+            return 2;
+        }
+        std::string value = argv[++i];
+        if (arg == "--link")
+            link = value;
+        else if (arg == "--profile")
+            profile = value;
+        else if (arg == "--script")
+            scriptPath = value;
+        else if (arg == "--log")
+            options.logPath = value;
+        else if (arg == "--control")
+            options.controlPath = value;
+        else {
+            usage(std::cerr);
+            return 2;
+        }
+    }
+    const modemsim::Family* family = modemsim::findFamily(profile);
+    if (link.empty() || !family) {
+        if (!family) std::cerr << "modemsim: unknown profile " << profile << "\n";
+        usage(std::cerr);
+        return 2;
+    }
+    options.link = link;
+    if (options.controlPath.empty()) options.controlPath = link + ".ctl";
+
+    modemsim::Modem modem(*family);
+    modem.setWallClock([] { return std::time(nullptr); });
+    if (!scriptPath.empty()) {
+        std::string script;
+        if (!readScript(scriptPath, script)) {
+            std::cerr << "modemsim: can't read script " << scriptPath << " (at most 1 MB)\n";
+            return 2;
+        }
+        std::string error = modemsim::applyScript(modem, script);
+        if (!error.empty()) {
+            std::cerr << "modemsim: " << scriptPath << ": " << error << "\n";
+            return 2;
+        }
+    }
+    modem.restartRegistration();
+
+    if (::pipe2(stopPipe, O_CLOEXEC) != 0) return 1;
+    struct sigaction action {};
+    action.sa_handler = onStopSignal;
+    sigaction(SIGINT, &action, nullptr);
+    sigaction(SIGTERM, &action, nullptr);
+    signal(SIGPIPE, SIG_IGN);
+    try {
+        modemsim::Host host(modem, options);
+        host.run(stopPipe[0]);
+    } catch (const std::exception& e) {
+        std::cerr << "modemsim: " << e.what() << "\n";
+        return 1;
+    }
+    return 0;
+}
