@@ -26,7 +26,9 @@ function(pn_add_test name)
   target_link_libraries(${name} PRIVATE ${T_LIBS} pn_test_main)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
   target_compile_definitions(${name} PRIVATE PN_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
-  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60)
+  # Parameter values are not printed into test names: some hold addresses,
+  # which differ between discovery and the run.
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES)
 endfunction()
 
 # pn_add_fuzzer(<name> SOURCES <files...> LIBS <targets...> [CORPUS <dir>])

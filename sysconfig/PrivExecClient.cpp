@@ -44,7 +44,8 @@ std::int32_t spawnTool(const std::string& path, int toolEnd, pid_t& pid) {
     if (error == 0) error = ::posix_spawn_file_actions_adddup2(&actions, toolEnd, STDOUT_FILENO);
     if (error == 0) error = ::posix_spawnattr_setsigdefault(&attributes, &all);
     if (error == 0) error = ::posix_spawnattr_setsigmask(&attributes, &none);
-    if (error == 0) error = ::posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+    if (error == 0)
+        error = ::posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
     if (error == 0) {
         char* const argv[] = {const_cast<char*>(path.c_str()), nullptr};
         error = ::posix_spawn(&pid, path.c_str(), &actions, &attributes, argv, environ);
@@ -109,7 +110,8 @@ std::int32_t PrivExecExecuteRequestInVantrel(const std::string& toolPath, const 
     int childStatus = 0;
     const std::int32_t waitError = waitForTool(pid, childStatus);
     if (status == 0) status = waitError;
-    if (waitError == 0 && (status == 0 || status == EPIPE)) status = statusFromTermination(childStatus, status);
+    if (waitError == 0 && (status == 0 || status == EPIPE))
+        status = statusFromTermination(childStatus, status);
 
     if (status != 0) {
         PrivExecCloseDescriptorArray(received);

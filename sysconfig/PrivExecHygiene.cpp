@@ -22,14 +22,17 @@ namespace {
 struct LimitReset {
     int resource;
     rlim_t soft;
-    bool raiseHard;  // with root, the hard limit becomes the soft one
+    bool raiseHard;  // the hard limit becomes unlimited where that is allowed
 };
 
 constexpr LimitReset kLimits[] = {
-    {RLIMIT_CPU, RLIM_INFINITY, true},       {RLIMIT_FSIZE, RLIM_INFINITY, true},
-    {RLIMIT_DATA, RLIM_INFINITY, true},      {RLIMIT_AS, RLIM_INFINITY, true},
-    {RLIMIT_RSS, RLIM_INFINITY, true},       {RLIMIT_MEMLOCK, RLIM_INFINITY, true},
-    {RLIMIT_STACK, 8 * 1024 * 1024, false},  {RLIMIT_CORE, 0, false},
+    {RLIMIT_CPU, RLIM_INFINITY, true},
+    {RLIMIT_FSIZE, RLIM_INFINITY, true},
+    {RLIMIT_DATA, RLIM_INFINITY, true},
+    {RLIMIT_AS, RLIM_INFINITY, true},
+    {RLIMIT_RSS, RLIM_INFINITY, true},
+    {RLIMIT_STACK, 8 * 1024 * 1024, false},
+    {RLIMIT_CORE, 0, false},
     {RLIMIT_NOFILE, 256, false},
 };
 
@@ -67,26 +70,28 @@ std::int32_t resetSignals() {
 }
 
 std::int32_t resetLimits() {
-    const bool root = ::geteuid() == 0;
     for (const LimitReset& reset : kLimits) {
-        rlimit limit{};
-        if (::getrlimit(reset.resource, &limit) != 0) return errno;
-        if (root) {
-            limit.rlim_cur = reset.soft;
-            if (reset.raiseHard) limit.rlim_max = RLIM_INFINITY;
-            if (limit.rlim_max != RLIM_INFINITY && limit.rlim_cur > limit.rlim_max) limit.rlim_max = limit.rlim_cur;
-        } else {
-            limit.rlim_cur = limit.rlim_max == RLIM_INFINITY || reset.soft < limit.rlim_max ? reset.soft
-                                                                                            : limit.rlim_max;
-        }
-        if (::setrlimit(reset.resource, &limit) != 0) return errno;
+        rlimit inherited{};
+        if (::getrlimit(reset.resource, &inherited) != 0) return errno;
+        rlimit wanted = inherited;
+        wanted.rlim_cur = reset.soft;
+        if (reset.raiseHard) wanted.rlim_max = RLIM_INFINITY;
+        if (wanted.rlim_max != RLIM_INFINITY && wanted.rlim_cur > wanted.rlim_max)
+            wanted.rlim_max = wanted.rlim_cur;
+        if (::setrlimit(reset.resource, &wanted) == 0) continue;
+        // Without the right to raise the hard limit: as near as it allows.
+        wanted.rlim_max = inherited.rlim_max;
+        if (wanted.rlim_max != RLIM_INFINITY && wanted.rlim_cur > wanted.rlim_max)
+            wanted.rlim_cur = wanted.rlim_max;
+        if (::setrlimit(reset.resource, &wanted) != 0) return errno;
     }
     return 0;
 }
 
 std::int32_t clearTimers() {
     const itimerval none{};
-    for (int timer : {ITIMER_REAL, ITIMER_VIRTUAL, ITIMER_PROF}) {
+    constexpr int kTimers[] = {ITIMER_REAL, ITIMER_VIRTUAL, ITIMER_PROF};
+    for (int timer : kTimers) {
         if (::setitimer(timer, &none, nullptr) != 0) return errno;
     }
     return 0;
@@ -98,7 +103,8 @@ std::int32_t checkSocket(int fd) {
     if (::getsockopt(fd, SOL_SOCKET, SO_TYPE, &type, &size) != 0) return ENOTSOCK;
     if (type != SOCK_STREAM) return EPROTOTYPE;
     size = sizeof domain;
-    if (::getsockopt(fd, SOL_SOCKET, SO_DOMAIN, &domain, &size) != 0 || domain != AF_UNIX) return EAFNOSUPPORT;
+    if (::getsockopt(fd, SOL_SOCKET, SO_DOMAIN, &domain, &size) != 0 || domain != AF_UNIX)
+        return EAFNOSUPPORT;
     sockaddr_un peer{};
     socklen_t peerSize = sizeof peer;
     if (::getpeername(fd, reinterpret_cast<sockaddr*>(&peer), &peerSize) != 0) return ENOTCONN;

@@ -15,11 +15,11 @@ namespace sysconfig {
 // tracing by the user). Answers 0 or the errno of the first step that
 // failed.
 //
-// Resource limits: file size, CPU time, data, address space, resident size
-// and locked memory unlimited; stack 8 MiB; core files 0; 256 open files.
-// The data limit is not the small one of older systems because Linux counts
-// every private mapping against it. Without root only the soft limits are
-// set, each at most the inherited hard limit.
+// Resource limits: file size, CPU time, data, address space and resident
+// size unlimited; stack 8 MiB; core files 0; 256 open files. The data limit
+// is not a small one because Linux counts every private mapping against it.
+// Where a hard limit can't be raised (no root, or no right to raise limits)
+// the soft limit goes as near to its value as the hard limit allows.
 std::int32_t PrivExecDestroyInheritedEnvironment();
 
 // 0 when both descriptors are connected UNIX stream sockets; ENOTSOCK,

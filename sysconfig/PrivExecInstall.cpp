@@ -75,8 +75,11 @@ std::int32_t PrivExecCheckVantrel(const std::string& templatePath, const std::st
     if (::stat(templatePath.c_str(), &templateStat) != 0) return errno;
     struct stat toolStat {};
     if (::lstat(toolPath.c_str(), &toolStat) != 0) return errno == ENOENT || errno == ENOTDIR ? 0 : errno;
-    valid = S_ISREG(toolStat.st_mode) && toolStat.st_uid == owner && (toolStat.st_mode & 07777) == kToolMode &&
-            toolStat.st_size == templateStat.st_size && toolStat.st_mtim.tv_sec == templateStat.st_mtim.tv_sec;
+    // A copy in a folder others can write could be swapped between check and run.
+    valid = checkTrustedFolder(folderOf(toolPath), owner) == 0 && S_ISREG(toolStat.st_mode) &&
+            toolStat.st_uid == owner && (toolStat.st_mode & 07777) == kToolMode &&
+            toolStat.st_size == templateStat.st_size &&
+            toolStat.st_mtim.tv_sec == templateStat.st_mtim.tv_sec;
     return 0;
 }
 
@@ -91,8 +94,8 @@ std::int32_t PrivExecIsFolderIgnoringSetUID(const std::string& folder, bool& ign
 std::int32_t PrivExecCopyVantrelPathAndCheck(const VantrelInstallation& installation, std::string& toolPath) {
     toolPath.clear();
     bool valid = false;
-    std::int32_t status = PrivExecCheckVantrel(installation.templatePath, installation.toolPath, installation.owner,
-                                               valid);
+    std::int32_t status =
+        PrivExecCheckVantrel(installation.templatePath, installation.toolPath, installation.owner, valid);
     if (status != 0) return status;
     if (!valid) {
         bool ignoring = false;
@@ -102,7 +105,8 @@ std::int32_t PrivExecCopyVantrelPathAndCheck(const VantrelInstallation& installa
         if (status != 0) return status;
         if (ignoring) return kUnsuitableToolFolderErr;
         if ((status = PrivExecRepairVantrel(installation)) != 0) return status;
-        status = PrivExecCheckVantrel(installation.templatePath, installation.toolPath, installation.owner, valid);
+        status =
+            PrivExecCheckVantrel(installation.templatePath, installation.toolPath, installation.owner, valid);
         if (status != 0) return status;
         if (!valid) return EPERM;
     }
@@ -130,12 +134,14 @@ std::int32_t PrivExecRepairVantrel(const VantrelInstallation& installation) {
     }
 }
 
-std::int32_t PrivExecInstallVantrel(const std::string& templatePath, const std::string& toolPath, uid_t owner) {
+std::int32_t PrivExecInstallVantrel(const std::string& templatePath, const std::string& toolPath,
+                                    uid_t owner) {
     const int source = ::open(templatePath.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
     if (source < 0) return errno == ELOOP ? EPERM : errno;
     struct stat templateStat {};
     std::int32_t status = ::fstat(source, &templateStat) == 0 ? 0 : errno;
-    if (status == 0 && !(S_ISREG(templateStat.st_mode) && closedToOthers(templateStat, owner))) status = EPERM;
+    if (status == 0 && !(S_ISREG(templateStat.st_mode) && closedToOthers(templateStat, owner)))
+        status = EPERM;
     if (status == 0) status = checkTrustedFolder(folderOf(templatePath), owner);
     const std::string folder = folderOf(toolPath);
     if (status == 0) status = checkTrustedFolder(folder, owner);

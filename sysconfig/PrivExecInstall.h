@@ -33,8 +33,9 @@ struct VantrelInstallation {
 
 // The working copy is valid when it is a regular file owned by `owner` with
 // mode exactly 04555 and the template's size and modification time (whole
-// seconds). A missing copy is not valid; a template that can't be examined
-// is its errno.
+// seconds), in a folder of `owner` that its group and others can't write.
+// A missing copy is not valid; a template that can't be examined is its
+// errno.
 std::int32_t PrivExecCheckVantrel(const std::string& templatePath, const std::string& toolPath, uid_t owner,
                                   bool& valid);
 
@@ -59,6 +60,7 @@ std::int32_t PrivExecRepairVantrel(const VantrelInstallation& installation);
 // directory standing at the tool's path is removed first. EPERM for a
 // template that is not a regular file owned by `owner` or that its group or
 // others may write, or whose folder they may write.
-std::int32_t PrivExecInstallVantrel(const std::string& templatePath, const std::string& toolPath, uid_t owner);
+std::int32_t PrivExecInstallVantrel(const std::string& templatePath, const std::string& toolPath,
+                                    uid_t owner);
 
 }  // namespace sysconfig

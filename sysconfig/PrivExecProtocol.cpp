@@ -15,7 +15,8 @@ int PrivExecErrorToVantrelResult(std::int32_t status) {
         default:
             break;
     }
-    if (status >= kToolExitStatus1Err && status <= kToolExitStatus4Err) return status - kToolExitStatus1Err + 1;
+    if (status >= kToolExitStatus1Err && status <= kToolExitStatus4Err)
+        return status - kToolExitStatus1Err + 1;
     return 4;
 }
 

@@ -33,7 +33,7 @@ inline constexpr std::size_t kPrivExecMaxDescriptors = 64;
 inline constexpr const char* kPrivExecErrorNumberKey = "PrivExec.ErrorNumber";
 inline constexpr const char* kPrivExecFDsKey = "PrivExec.FDs";
 
-// Authorization statuses kept from the platform this protocol came from.
+// Authorization refused and cancelled; their exit statuses are 2 and 3.
 inline constexpr std::int32_t kPrivExecAuthorizationDenied = -60005;
 inline constexpr std::int32_t kPrivExecAuthorizationCanceled = -60006;
 

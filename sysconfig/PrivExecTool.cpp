@@ -33,7 +33,8 @@ std::int32_t expectEndOfStream(int fd) {
 std::int32_t PrivExecVantrelMain(int fdIn, int fdOut, const PrivExecCommandProcedure& procedure, int argc,
                                  const char* const* argv, bool requireRoot) {
     if (argc != 1) {
-        if (argc == 2 && argv != nullptr && argv[1] != nullptr && std::strcmp(argv[1], "--self-repair") == 0) {
+        if (argc == 2 && argv != nullptr && argv[1] != nullptr &&
+            std::strcmp(argv[1], "--self-repair") == 0) {
             std::fputs("The tool does not repair itself; its installer does, through pkexec\n", stderr);
         } else {
             std::fputs("The tool takes no arguments\n", stderr);

@@ -17,10 +17,9 @@ namespace sysconfig {
 using PrivExecCommandProcedure =
     std::function<std::int32_t(const plist::Dictionary& request, plist::Dictionary& response)>;
 
-// The tool's run. Refused with 5361 (exit status 1): any argument (the
-// "--self-repair" relay of other platforms has no counterpart here: an
-// installed tool that lost its setuid bit is put back by its installer
-// through pkexec, see PrivExecInstall.h), descriptors that are not a
+// The tool's run. Refused with 5361 (exit status 1): any argument (also
+// "--self-repair": the tool never repairs its own setuid bit; its installer
+// puts it back, run through pkexec, see PrivExecInstall.h), descriptors that are not a
 // connected UNIX stream socket, and - with `requireRoot` - an effective user
 // id other than 0. An authorization block other than the stand-in is
 // refused with -60005. The request is read with the effective user id of the

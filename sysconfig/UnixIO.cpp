@@ -102,8 +102,9 @@ std::int32_t UnixIOReadDescriptor(int socket, int& fd) {
         header->cmsg_len == CMSG_LEN(sizeof(int))) {
         std::memcpy(&received, CMSG_DATA(header), sizeof received);
     }
-    const bool wellFormed = byte == kDescriptorByte && message.msg_flags == 0 && header != nullptr &&
-                            CMSG_NXTHDR(&message, header) == nullptr && received >= 0;
+    // The kernel echoes the close-on-exec request in the flags; nothing else may be there.
+    const bool wellFormed = byte == kDescriptorByte && (message.msg_flags & ~MSG_CMSG_CLOEXEC) == 0 &&
+                            header != nullptr && CMSG_NXTHDR(&message, header) == nullptr && received >= 0;
     if (!wellFormed) {
         // A descriptor that arrived with a malformed message is still ours.
         if (received >= 0) ::close(received);

@@ -27,7 +27,8 @@ bool isSafeText(QChar c) { return c != QLatin1Char('"') && c.unicode() >= 0x20 &
 }  // namespace
 
 QString ATCheckPin(const QString& pin) {
-    if (pin.size() < 4 || pin.size() > 8 || !allOf(pin, isAsciiDigit)) return QStringLiteral("a PIN is 4 to 8 digits");
+    if (pin.size() < 4 || pin.size() > 8 || !allOf(pin, isAsciiDigit))
+        return QStringLiteral("a PIN is 4 to 8 digits");
     return {};
 }
 

@@ -6,11 +6,20 @@ const QByteArray kMask = QByteArrayLiteral("****");
 
 void appendEscaped(std::string& out, unsigned char byte) {
     switch (byte) {
-        case '\t': out += "\\t"; return;
-        case '\n': out += "\\n"; return;
-        case '\r': out += "\\r"; return;
-        case 0x1B: out += "\\e"; return;
-        default: break;
+        case '\t':
+            out += "\\t";
+            return;
+        case '\n':
+            out += "\\n";
+            return;
+        case '\r':
+            out += "\\r";
+            return;
+        case 0x1B:
+            out += "\\e";
+            return;
+        default:
+            break;
     }
     if (byte >= 0x20 && byte < 0x7F) {
         out.push_back(static_cast<char>(byte));

@@ -8,4 +8,4 @@
 
 // The compiled pattern of the text (copies share the compiled form).
 platform::Pattern ATCachedPattern(const QString& text,
-                                         platform::Pattern::Option option = platform::Pattern::Option::None);
+                                  platform::Pattern::Option option = platform::Pattern::Option::None);

@@ -38,7 +38,9 @@ bool ATIsSuccessfulResponse(const QString& answer) {
     return platform::matchesPattern(upper, okLine());
 }
 
-bool ATIsSimBusyResponse(const QString& answer) { return platform::matchesPattern(answer.toUpper(), simBusy()); }
+bool ATIsSimBusyResponse(const QString& answer) {
+    return platform::matchesPattern(answer.toUpper(), simBusy());
+}
 
 QVariantMap ATCaptureNamesAndValues(const QString& pattern, const QString& text) {
     QVariantMap captures;

@@ -21,8 +21,8 @@ void KVATCommand::main() {
         }
         // A failed write still reads: whatever arrives is judged.
         port->writeString(commandString_, secrets_);
-        response_ = port->readStringWithTimeout(std::chrono::seconds(std::max(timeout_, 0)), terminationRegex_,
-                                                secrets_);
+        response_ = port->readStringWithTimeout(std::chrono::seconds(std::max(timeout_, 0)),
+                                                terminationRegex_, secrets_);
         if (isSucessfullAtCommandResponse()) isSuccessful_ = true;
         if (!isSimBusyResponse() || attempt + 1 == tries) break;
         pauseBeforeRetry(pause);

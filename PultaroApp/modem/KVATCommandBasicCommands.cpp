@@ -31,7 +31,8 @@ bool accepted(std::initializer_list<QString> reasons, Error* error) {
         if (reason.isEmpty()) continue;
         LC_LOG_VERBOSE("AT command refused: %s", qPrintable(reason));
         if (error) {
-            *error = Error{Error::kKOVAErrorDomain, KVATCommandBasicCommands::kInvalidArgumentErrorCode,
+            *error = Error{Error::kKOVAErrorDomain,
+                           KVATCommandBasicCommands::kInvalidArgumentErrorCode,
                            {{Error::kLocalizedDescriptionKey, reason}}};
         }
         return false;
@@ -87,12 +88,17 @@ Command KVATCommandBasicCommands::updatePinEnabledStatusCommand() {
 Command KVATCommandBasicCommands::sendPukCommandWithCode(const QString& puk, const QString& newPin,
                                                          Error* error) {
     if (!accepted({ATCheckPuk(puk), ATCheckPin(newPin)}, error)) return nullptr;
-    return secret(make(QStringLiteral("AT+CPIN=%1,%2").arg(quoted(puk), quoted(newPin)), 1, 10), {puk, newPin});
+    return secret(make(QStringLiteral("AT+CPIN=%1,%2").arg(quoted(puk), quoted(newPin)), 1, 10),
+                  {puk, newPin});
 }
 
-Command KVATCommandBasicCommands::sendEnableRadioCommand() { return make(QStringLiteral("AT+CFUN=1"), 1, 10); }
+Command KVATCommandBasicCommands::sendEnableRadioCommand() {
+    return make(QStringLiteral("AT+CFUN=1"), 1, 10);
+}
 
-Command KVATCommandBasicCommands::sendDisableRadioCommand() { return make(QStringLiteral("AT+CFUN=0"), 10, 10); }
+Command KVATCommandBasicCommands::sendDisableRadioCommand() {
+    return make(QStringLiteral("AT+CFUN=0"), 10, 10);
+}
 
 Command KVATCommandBasicCommands::sendchangeToCarrierCommand(const std::optional<QVariantMap>& carrier,
                                                              Error* error) {
@@ -105,7 +111,9 @@ Command KVATCommandBasicCommands::sendchangeToCarrierCommand(const std::optional
 
 Command KVATCommandBasicCommands::sendGetIMSICommand() { return make(QStringLiteral("AT+CIMI"), 1, 10); }
 
-Command KVATCommandBasicCommands::sendUpdateSignalLevelCommand() { return make(QStringLiteral("AT+CSQ"), 1, 10); }
+Command KVATCommandBasicCommands::sendUpdateSignalLevelCommand() {
+    return make(QStringLiteral("AT+CSQ"), 1, 10);
+}
 
 Command KVATCommandBasicCommands::sendUpdateNetworkInfoCommand() {
     return make(QStringLiteral("AT+COPS=3,2"), 20, 10);
@@ -139,7 +147,8 @@ Command KVATCommandBasicCommands::searchCarriers() {
 }
 
 Command KVATCommandBasicCommands::sendGetDeviceModelCommand() {
-    return make(QStringLiteral("AT+CGMM"), 1, 10, identityPattern(QStringLiteral("CGMM"), QStringLiteral("model")));
+    return make(QStringLiteral("AT+CGMM"), 1, 10,
+                identityPattern(QStringLiteral("CGMM"), QStringLiteral("model")));
 }
 
 Command KVATCommandBasicCommands::sendGetDeviceVendorCommand() {
@@ -153,7 +162,8 @@ Command KVATCommandBasicCommands::sendGetDeviceFirmwareCommand() {
 }
 
 Command KVATCommandBasicCommands::sendGetDeviceIMEICommand() {
-    return make(QStringLiteral("AT+GSN"), 1, 10, identityPattern(QStringLiteral("GSN"), QStringLiteral("imei")));
+    return make(QStringLiteral("AT+GSN"), 1, 10,
+                identityPattern(QStringLiteral("GSN"), QStringLiteral("imei")));
 }
 
 Command KVATCommandBasicCommands::sendReadSimFile_Select(const QString& apdu, Error* error) {
@@ -178,14 +188,16 @@ Command KVATCommandBasicCommands::send_Read_ReadSimFilePrePayUKCommand() {
 }
 
 Command KVATCommandBasicCommands::sendUpdateCurrentZone() {
-    return make(QStringLiteral("AT+CRSM=176,28486,0,0,17"), 60, 0,
-                QStringLiteral(R"re(\+CRSM: [0-9]*,[0-9]*,"(?<flags>[0-9][0-9])(?<current_zone_raw>[0-9ABCDEF]*)")re"
-                               R"re([\r\n]*OK)re"));
+    return make(
+        QStringLiteral("AT+CRSM=176,28486,0,0,17"), 60, 0,
+        QStringLiteral(R"re(\+CRSM: [0-9]*,[0-9]*,"(?<flags>[0-9][0-9])(?<current_zone_raw>[0-9ABCDEF]*)")re"
+                       R"re([\r\n]*OK)re"));
 }
 
 Command KVATCommandBasicCommands::readDAXContractInfo() {
     return make(QStringLiteral("AT+CRSM=176,28478,0,0,1"), 60, 0,
-                QStringLiteral(R"re(\+CRSM: [0-9]*,[0-9]*,"(?<contract>[0-9][0-9])(?<flags>[0-9ABCDEF]*)"[\r\n]*OK)re"));
+                QStringLiteral(
+                    R"re(\+CRSM: [0-9]*,[0-9]*,"(?<contract>[0-9][0-9])(?<flags>[0-9ABCDEF]*)"[\r\n]*OK)re"));
 }
 
 Command KVATCommandBasicCommands::sendMultiZoneEnabledSim() {
@@ -221,7 +233,9 @@ Command KVATCommandBasicCommands::sendUSSDCommandWithCode(const QString& code, i
     return command;
 }
 
-Command KVATCommandBasicCommands::sendactivateMobilityPlanSession() { return ussd(QStringLiteral("*127*0*0#")); }
+Command KVATCommandBasicCommands::sendactivateMobilityPlanSession() {
+    return ussd(QStringLiteral("*127*0*0#"));
+}
 
 Command KVATCommandBasicCommands::sendrequestMobilityPlanSessionStatus() {
     return ussd(QStringLiteral("*127*0*7#"));
@@ -240,10 +254,13 @@ Command KVATCommandBasicCommands::sendRequestRechargeServiceCZ(const QString& co
     return ussd(QStringLiteral("*102*%1#").arg(code));
 }
 
-Command KVATCommandBasicCommands::sendSetPhonebookToSim() { return make(QStringLiteral("AT+CPBS=\"SM\""), 5, 0); }
+Command KVATCommandBasicCommands::sendSetPhonebookToSim() {
+    return make(QStringLiteral("AT+CPBS=\"SM\""), 5, 0);
+}
 
 Command KVATCommandBasicCommands::sendGetPhonebookContacts() {
-    return make(QStringLiteral("AT+CPBR=?"), 5, 0, QStringLiteral(R"re(\((?<min>[0-9]*)-(?<max>[0-9]*)\))re"));
+    return make(QStringLiteral("AT+CPBR=?"), 5, 0,
+                QStringLiteral(R"re(\((?<min>[0-9]*)-(?<max>[0-9]*)\))re"));
 }
 
 Command KVATCommandBasicCommands::sendGetPhonebookContact(int first, int last) {
@@ -257,8 +274,9 @@ Command KVATCommandBasicCommands::sendSetCodificacionTo(const QString& character
 
 Composite KVATCommandBasicCommands::sendInitializeSMSService() {
     // New-message indications are left as the modem has them: messages are found by polling.
-    return KVCompositeATCommand::create({make(QStringLiteral("AT+CSMS=0"), 5, 0), make(QStringLiteral("AT+CMGF=0"), 5, 0)},
-                                        KVCompositeATCommand::kStopAtFirstSuccess, true);
+    return KVCompositeATCommand::create(
+        {make(QStringLiteral("AT+CSMS=0"), 5, 0), make(QStringLiteral("AT+CMGF=0"), 5, 0)},
+        KVCompositeATCommand::kStopAtFirstSuccess, true);
 }
 
 Command KVATCommandBasicCommands::sendInitializeSIMMemory() {
@@ -284,8 +302,9 @@ Composite KVATCommandBasicCommands::sendPDUCommandWithContent(const QString& pdu
 }
 
 Composite KVATCommandBasicCommands::readPDUSCommand() {
-    Command listRead = make(QStringLiteral("at+cmgl=1"), 15, -1,
-                            QStringLiteral(R"re(\+CMGL:[ 0-9]*,[ 0-9]*,[ 0-9]*,[ 0-9]*\r\n(?<pdu>[0-9ABCDEF\n]*))re"));
+    Command listRead =
+        make(QStringLiteral("at+cmgl=1"), 15, -1,
+             QStringLiteral(R"re(\+CMGL:[ 0-9]*,[ 0-9]*,[ 0-9]*,[ 0-9]*\r\n(?<pdu>[0-9ABCDEF\n]*))re"));
     listRead->setFlatternUniqueResponses(false);
     return KVCompositeATCommand::create(
         {make(QStringLiteral("at+cmgl=0"), 15, -1), listRead, make(QStringLiteral("at+cmgd=0,1"), 15, -1)},

@@ -35,7 +35,8 @@ struct KVATCommandBasicCommands {
     static Command sendPinCommandWithCode(const QString& pin, Error* error = nullptr);
     static Command sendEnablePinCommand(const QString& pin, Error* error = nullptr);
     static Command sendDisablePinCommand(const QString& pin, Error* error = nullptr);
-    static Command sendChangeOldPinCommand(const QString& oldPin, const QString& newPin, Error* error = nullptr);
+    static Command sendChangeOldPinCommand(const QString& oldPin, const QString& newPin,
+                                           Error* error = nullptr);
     static Command updatePinEnabledStatusCommand();
     static Command sendPukCommandWithCode(const QString& puk, const QString& newPin, Error* error = nullptr);
 
@@ -44,7 +45,8 @@ struct KVATCommandBasicCommands {
     static Command sendDisableRadioCommand();
     // Automatic selection without a carrier; else manual selection of its
     // "numericId" with the integer value of its "technology".
-    static Command sendchangeToCarrierCommand(const std::optional<QVariantMap>& carrier, Error* error = nullptr);
+    static Command sendchangeToCarrierCommand(const std::optional<QVariantMap>& carrier,
+                                              Error* error = nullptr);
     static Command sendGetIMSICommand();
     static Command sendUpdateSignalLevelCommand();
     static Command sendUpdateNetworkInfoCommand();

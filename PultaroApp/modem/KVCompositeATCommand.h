@@ -16,7 +16,8 @@ class KVCompositeATCommand : public KVATCommand {
 
     // With `forceExecution` every command runs whatever the results, and the
     // result is that of the last one.
-    KVCompositeATCommand(std::vector<std::shared_ptr<KVATCommand>> commands, int criteria, bool forceExecution);
+    KVCompositeATCommand(std::vector<std::shared_ptr<KVATCommand>> commands, int criteria,
+                         bool forceExecution);
     static std::shared_ptr<KVCompositeATCommand> create(std::vector<std::shared_ptr<KVATCommand>> commands,
                                                         int criteria, bool forceExecution) {
         return std::make_shared<KVCompositeATCommand>(std::move(commands), criteria, forceExecution);

@@ -28,7 +28,8 @@ bool writeOnce(int fd, const QByteArray& bytes) {
     const Clock::time_point deadline = Clock::now() + kWriteWindow;
     qsizetype written = 0;
     while (written < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.constData() + written, static_cast<size_t>(bytes.size() - written));
+        const ssize_t n =
+            ::write(fd, bytes.constData() + written, static_cast<size_t>(bytes.size() - written));
         if (n > 0) {
             written += n;
             continue;
@@ -75,7 +76,8 @@ bool writeSerialBytes(int fd, const QByteArray& bytes) {
     return false;
 }
 
-SerialAnswer readSerialAnswer(int fd, std::chrono::milliseconds timeout, const platform::Pattern* terminator) {
+SerialAnswer readSerialAnswer(int fd, std::chrono::milliseconds timeout,
+                              const platform::Pattern* terminator) {
     SerialAnswer answer;
     if (fd < 0) {
         answer.end = SerialAnswer::End::HungUp;

@@ -12,14 +12,18 @@ pugi::xml_node uniqueChildNamed(pugi::xml_node element, std::string_view name) {
     return count == 1 ? found : pugi::xml_node();
 }
 
+QString textOfElement(pugi::xml_node element) {
+    std::vector<pugi::xml_node> texts = xmltree::textChildren(element);
+    if (texts.size() != 1) return QString("");
+    return xmltree::toQString(texts.front().value());
+}
+
 std::optional<QString> textForUniqueChildNamed(pugi::xml_node element, std::string_view name) {
     pugi::xml_node child = uniqueChildNamed(element, name);
     if (!child) return std::nullopt;
     // The unique child is the only element of that name, so its text nodes
     // are all the text nodes the search can find.
-    std::vector<pugi::xml_node> texts = xmltree::textChildren(child);
-    if (texts.size() != 1) return QString("");
-    return xmltree::toQString(texts.front().value());
+    return textOfElement(child);
 }
 
 QStringList textForMultipleChildsNamed(pugi::xml_node element, std::string_view name) {

@@ -13,9 +13,12 @@
 // The only descendant named `name`; a null node when there is none or several.
 pugi::xml_node uniqueChildNamed(pugi::xml_node element, std::string_view name);
 
-// nullopt when `uniqueChildNamed` finds nothing. Otherwise the text of the one
-// text node directly inside the descendants named `name`; "" when there is no
-// text node or more than one.
+// The text of the one text node directly inside `element`; "" when there is
+// none or more than one.
+QString textOfElement(pugi::xml_node element);
+
+// nullopt when `uniqueChildNamed` finds nothing. Otherwise `textOfElement` of
+// the one descendant named `name`.
 std::optional<QString> textForUniqueChildNamed(pugi::xml_node element, std::string_view name);
 
 // The text nodes directly inside every descendant named `name`, in document

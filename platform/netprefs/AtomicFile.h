@@ -1,24 +1,21 @@
 #pragma once
-// Whole-file replacement: a temporary file in the same folder, synced, then
-// renamed over the target and the folder synced, so that a reader (or a
-// machine that lost power) sees the old file or the new one, never a mix.
+// The store's file helpers under the names the system-configuration layer
+// calls them by; the work is done by platform/atomicfile.
 
 #include <string>
 #include <string_view>
 
+#include "platform/atomicfile/AtomicFile.h"
+
 namespace netprefs {
 
 // Answers 0 or the errno of the step that failed; the former file is then
-// untouched and no temporary is left behind. The new file has exactly `mode`
-// from its creation on, so a secret is never readable by others.
-int writeFileAtomically(const std::string& path, std::string_view bytes, unsigned mode);
+// untouched and no temporary is left behind.
+inline int writeFileAtomically(const std::string& path, std::string_view bytes, unsigned mode) {
+    return atomicfile::replaceFile(path, bytes, mode).error;
+}
 
-// Removes temporaries that a writer killed between creating and renaming left
-// beside `path`. Only safe while holding the lock that every writer of
-// `path` holds.
-void removeLeftoverTemporaries(const std::string& path);
-
-// Creates `folder` and its missing parents with mode 0755; answers 0 or errno.
-int makeFolders(const std::string& folder);
+using atomicfile::makeFolders;
+using atomicfile::removeLeftoverTemporaries;
 
 }  // namespace netprefs

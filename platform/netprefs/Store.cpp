@@ -3,7 +3,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "platform/netprefs/AtomicFile.h"
+#include "platform/atomicfile/AtomicFile.h"
 #include "platform/netprefs/NetPrefsStatus.h"
 
 namespace netprefs {
@@ -40,7 +40,7 @@ std::int32_t Store::setDamagedAside() {
 
 std::int32_t Store::lock(bool wait) {
     if (lock_.held()) return kOK;
-    if (int error = makeFolders(root_); error != 0) {
+    if (int error = atomicfile::makeFolders(root_); error != 0) {
         lastError_ = root_ + ": " + std::strerror(error);
         return kAccessError;
     }
@@ -72,7 +72,7 @@ std::int32_t Store::commit() {
     }
     const bool tookLock = !lock_.held();
     if (tookLock) {
-        if (int error = makeFolders(root_); error != 0) {
+        if (int error = atomicfile::makeFolders(root_); error != 0) {
             lastError_ = root_ + ": " + std::strerror(error);
             return kAccessError;
         }
@@ -91,9 +91,10 @@ std::int32_t Store::commit() {
     // new content takes its place, never written over.
     if (readDamaged_) status = setDamagedAside() == kDamaged ? kOK : kAccessError;
     if (status == kOK) {
-        removeLeftoverTemporaries(filePath_);
-        if (int error = writeFileAtomically(filePath_, plist::writeXml(content_), 0644); error != 0) {
-            lastError_ = filePath_ + ": " + std::strerror(error);
+        atomicfile::removeLeftoverTemporaries(filePath_);
+        const auto written = atomicfile::replaceFile(filePath_, plist::writeXml(content_), 0644);
+        if (!written) {
+            lastError_ = filePath_ + ": " + std::strerror(written.error);
             status = kAccessError;
         } else {
             readSignature_ = signatureOf(filePath_);

@@ -105,9 +105,10 @@ std::string checkWritable(const Value& value);
 std::string writeXml(const Value& value);
 
 // File helpers. `writeXmlFile` refuses values that `checkWritable` rejects,
-// replaces the file atomically (temporary file in the same folder, fsync,
-// rename, fsync of the folder), gives it exactly `mode`, and answers an empty
-// string or the error; on failure the former file is untouched.
+// replaces the file atomically (atomicfile::replaceFile: temporary file in
+// the same folder, fsync, rename, fsync of the folder), gives it exactly
+// `mode`, and answers an empty string or the error; on failure the former
+// file is untouched.
 ReadResult readXmlFile(const std::string& path);
 std::string writeXmlFile(const std::string& path, const Value& value, unsigned mode = 0644);
 

@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <optional>
 
+#include "platform/plist/Utf8.h"
+
 namespace plist::detail {
 
 namespace {
@@ -17,56 +19,6 @@ bool isXmlChar(char32_t c) {
     if (c < 0xE000) return false;  // surrogates
     if (c <= 0xFFFD) return true;
     return c >= 0x10000 && c <= 0x10FFFF;
-}
-
-struct Decoded {
-    char32_t code;
-    std::size_t length;
-};
-
-// One UTF-8 sequence at the start of `s`, rejecting overlong forms,
-// surrogates and values past U+10FFFF.
-std::optional<Decoded> decodeUtf8(std::string_view s) {
-    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(s[i]); };
-    const unsigned char b0 = byte(0);
-    if (b0 < 0x80) return Decoded{b0, 1};
-    std::size_t length;
-    char32_t code;
-    char32_t minimum;
-    if ((b0 & 0xE0) == 0xC0) {
-        length = 2, code = b0 & 0x1F, minimum = 0x80;
-    } else if ((b0 & 0xF0) == 0xE0) {
-        length = 3, code = b0 & 0x0F, minimum = 0x800;
-    } else if ((b0 & 0xF8) == 0xF0) {
-        length = 4, code = b0 & 0x07, minimum = 0x10000;
-    } else {
-        return std::nullopt;
-    }
-    if (s.size() < length) return std::nullopt;
-    for (std::size_t i = 1; i < length; ++i) {
-        if ((byte(i) & 0xC0) != 0x80) return std::nullopt;
-        code = (code << 6) | (byte(i) & 0x3F);
-    }
-    if (code < minimum || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return std::nullopt;
-    return Decoded{code, length};
-}
-
-void appendUtf8(std::string& out, char32_t c) {
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (c >> 18));
-        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
 }
 
 std::optional<char32_t> characterReference(std::string_view body) {
@@ -88,7 +40,7 @@ std::optional<char32_t> characterReference(std::string_view body) {
 std::string xmlTextProblem(std::string_view text) {
     std::size_t i = 0;
     while (i < text.size()) {
-        auto d = decodeUtf8(text.substr(i));
+        auto d = decodeUtf8Sequence(text.substr(i));
         if (!d) return "byte " + std::to_string(i) + " is not valid UTF-8";
         if (!isXmlChar(d->code)) {
             char hex[16];
@@ -104,7 +56,7 @@ std::string xmlTextProblem(std::string_view text) {
 void appendEscaped(std::string& out, std::string_view text) {
     std::size_t i = 0;
     while (i < text.size()) {
-        auto d = decodeUtf8(text.substr(i));
+        auto d = decodeUtf8Sequence(text.substr(i));
         if (!d) {
             out += kReplacement;
             ++i;

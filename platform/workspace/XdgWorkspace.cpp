@@ -6,8 +6,9 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 #include <algorithm>
+#include <string_view>
 
-#include "platform/workspace/AtomicFile.h"
+#include "platform/atomicfile/AtomicFile.h"
 #include "platform/workspace/AutostartEntry.h"
 
 namespace platform {
@@ -109,8 +110,12 @@ WorkspaceError XdgWorkspace::addLoginItem(const QString& path, bool hidden) {
     const QString name = unusedFileName(path);
     if (name.isEmpty()) return WorkspaceError::IoError;
     const QByteArray text = autostartEntryText(program.fileName(), program.absoluteFilePath(), hidden);
-    return writeFileAtomically(QDir(folder_).filePath(name), text) ? WorkspaceError::None
-                                                                   : WorkspaceError::IoError;
+    const atomicfile::Result written = atomicfile::replaceFile(
+        QFile::encodeName(QDir(folder_).filePath(name)).toStdString(),
+        std::string_view(text.constData(), static_cast<std::size_t>(text.size())), 0644);
+    // An entry that stands under its name counts even when the folder could
+    // not be synced afterwards.
+    return written.replaced ? WorkspaceError::None : WorkspaceError::IoError;
 }
 
 WorkspaceError XdgWorkspace::removeLoginItem(qsizetype index) {

@@ -164,7 +164,9 @@ std::string simFileDirective(Modem& modem, const Words& words) {
             if (record.size() != contents.front().size()) return "records must have one length";
         file.records = contents;
     }
-    modem.sim().files().put(*path, std::move(file));
+    SimFileSystem& files = modem.sim().files();
+    if (!files.find(*path) && files.size() >= kMaxTableEntries) return "too many SIM files";
+    files.put(*path, std::move(file));
     return {};
 }
 

@@ -28,6 +28,7 @@ class SimFileSystem {
 
     void put(const std::string& normalizedPath, SimFile file);
     void remove(const std::string& normalizedPath);
+    size_t size() const { return files_.size(); }
     SimFile* find(const std::string& normalizedPath);
     const SimFile* find(const std::string& normalizedPath) const;
     // True for the master file and every dedicated file that holds a file.

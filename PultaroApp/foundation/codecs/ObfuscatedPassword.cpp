@@ -4,7 +4,7 @@
 #include <stdexcept>
 
 #include "PultaroApp/foundation/codecs/Base64.h"
-#include "PultaroApp/foundation/codecs/Utf8.h"
+#include "platform/plist/Utf8.h"
 
 namespace pn {
 
@@ -36,7 +36,7 @@ std::optional<std::string> decodeWithKey(std::string_view encoded, std::string_v
     std::replace(base64.begin(), base64.end(), '*', '=');
     const std::vector<uint8_t> plain = xorWithKey(DecodeBase64(base64), key);
     std::string text(plain.begin(), plain.end());
-    if (!isValidUtf8(text)) return std::nullopt;
+    if (!plist::isValidUtf8(text)) return std::nullopt;
     return text;
 }
 

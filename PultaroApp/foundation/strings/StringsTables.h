@@ -16,7 +16,9 @@ namespace pn {
 
 class StringsTables {
   public:
-    static inline const QString kDefaultTable = QStringLiteral("Localizable");
+    // A constant, not a QString, so that it is set before any code runs:
+    // texts looked up while globals are being initialised come from it too.
+    static constexpr QLatin1StringView kDefaultTable{"Localizable"};
 
     // `languages` as QLocale::uiLanguages() gives them ("es-MX", "en").
     StringsTables(QString resourcesDirectory, QStringList languages);

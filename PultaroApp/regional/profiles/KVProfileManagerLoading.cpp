@@ -4,21 +4,14 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include "PultaroApp/foundation/codecs/ObfuscatedPassword.h"
 #include "PultaroApp/regional/profiles/KVProfileManager.h"
 #include "PultaroApp/regional/profiles/KVUserDefinedProfile.h"
+#include "PultaroApp/regional/profiles/ProfileText.h"
 #include "logcore/LCLogMacros.h"
 #include "platform/pattern/PatternMatch.h"
 #include "platform/plist/PropertyList.h"
 
 namespace {
-
-QString decoded(const QString& encoded) {
-    if (encoded.isEmpty()) return encoded;
-    const QByteArray utf8 = encoded.toUtf8();
-    auto clear = pn::ObfuscatedPassword::defaultDecode(std::string_view(utf8.data(), utf8.size()));
-    return clear ? QString::fromStdString(*clear) : QString();
-}
 
 // Values of the previous generation's preferences, read as leniently as it wrote them.
 QString textValue(const plist::Dictionary& entry, const char* key) {
@@ -169,7 +162,7 @@ KVProfilev2* KVProfileManager::migrateUserDefinedProfile(const KVUserDefinedProf
     KVSubProfilev2* sub = profile->subProfile();
     if (source) {
         sub->setLogin(source->login);
-        sub->setPassword(decoded(source->password));
+        sub->setPassword(profiletext::decodedPassword(source->password));
         sub->setAskPassword(source->askPassword);
         sub->setApn(source->apn);
         sub->setUseDNS(source->useDNS);
@@ -217,7 +210,7 @@ KVProfilev2* KVProfileManager::importOldProfile(const plist::Dictionary& entry) 
     if (!profile) return nullptr;
     KVSubProfilev2* sub = profile->subProfile();
     sub->setLogin(textValue(entry, "login"));
-    sub->setPassword(decoded(textValue(entry, "password")));
+    sub->setPassword(profiletext::decodedPassword(textValue(entry, "password")));
     sub->setAskPassword(integerValue(entry, "askPassword") != 0);
     sub->setApn(textValue(entry, "longAPN"));
     sub->setUseDNS(!boolValue(entry, "automaticDNS"));

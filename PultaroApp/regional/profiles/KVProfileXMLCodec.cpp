@@ -3,31 +3,20 @@
 #include <QDir>
 #include <cstring>
 
-#include "PultaroApp/foundation/codecs/ObfuscatedPassword.h"
+#include "PultaroApp/regional/XmlElementHelpers.h"
+#include "PultaroApp/regional/XmlTree.h"
+#include "PultaroApp/regional/profiles/ProfileText.h"
 #include "PultaroApp/regional/profiles/ProfileXmlDocument.h"
-#include "PultaroApp/regional/profiles/ProfileXmlLookup.h"
 #include "logcore/LCLogMacros.h"
 #include "platform/pattern/PatternMatch.h"
 
 using namespace profilexml;
+using profiletext::boolFromText;
+using profiletext::decodedPassword;
+using profiletext::trimBlanks;
+using xmltree::descendants;
 
 namespace {
-
-QString decodedPassword(const QString& encoded) {
-    if (encoded.isEmpty()) return encoded;
-    const QByteArray utf8 = encoded.toUtf8();
-    auto clear = pn::ObfuscatedPassword::defaultDecode(std::string_view(utf8.data(), utf8.size()));
-    return clear ? QString::fromStdString(*clear) : QString();
-}
-
-QString trimBlanks(const QString& text) {
-    qsizetype begin = 0;
-    qsizetype end = text.size();
-    auto blank = [](QChar c) { return c == u' ' || c == u'\t'; };
-    while (begin < end && blank(text[begin])) ++begin;
-    while (end > begin && blank(text[end - 1])) --end;
-    return text.mid(begin, end - begin);
-}
 
 // A port read from a file: the leading integer of the text; anything outside
 // the port range is no port.
@@ -43,12 +32,12 @@ void setError(QString* error, const QString& text) {
 }  // namespace
 
 bool KVProfileXMLCodec::loadProfile(KVProfilev2& profile, pugi::xml_node element) const {
-    const auto name = uniqueText(element, "name");
+    const auto name = textForUniqueChildNamed(element, "name");
     profile.setName(name ? trimBlanks(*name) : QString());
     LC_LOG_VERBOSE("Empty profile %s", qUtf8Printable(profile.name()));
 
     bool first = true;
-    for (pugi::xml_node profileElement : descendantsNamed(element, "profile")) {
+    for (pugi::xml_node profileElement : descendants(element, "profile")) {
         KVSubProfilev2* sub =
             first && profile.subProfile() ? profile.subProfile() : profile.addEmptySubProfile();
         first = false;
@@ -62,7 +51,7 @@ bool KVProfileXMLCodec::loadSubProfile(KVSubProfilev2& sub, pugi::xml_node profi
     if (!condition) return false;
     sub.setSelectionCriteria(QString::fromUtf8(condition.value()));
 
-    const auto apn = uniqueText(profileElement, "apn");
+    const auto apn = textForUniqueChildNamed(profileElement, "apn");
     if (!apn) return false;
     sub.setApn(*apn);
 
@@ -82,11 +71,11 @@ bool KVProfileXMLCodec::loadSubProfile(KVSubProfilev2& sub, pugi::xml_node profi
 }
 
 bool KVProfileXMLCodec::loadAuthInfoIntoSubProfile(KVSubProfilev2& sub, pugi::xml_node profileElement) const {
-    pugi::xml_node auth = uniqueDescendant(profileElement, "auth-info");
+    pugi::xml_node auth = uniqueChildNamed(profileElement, "auth-info");
     if (!auth) return false;
-    const auto username = uniqueText(auth, "username");
-    const auto password = uniqueText(auth, "password");
-    const auto askPassword = uniqueText(auth, "ask-password");
+    const auto username = textForUniqueChildNamed(auth, "username");
+    const auto password = textForUniqueChildNamed(auth, "password");
+    const auto askPassword = textForUniqueChildNamed(auth, "ask-password");
     if (!username || !password || !askPassword) return false;
     sub.setLogin(*username);
     sub.setPassword(decodedPassword(*password));
@@ -95,12 +84,12 @@ bool KVProfileXMLCodec::loadAuthInfoIntoSubProfile(KVSubProfilev2& sub, pugi::xm
 }
 
 bool KVProfileXMLCodec::loadDNSInfoIntoSubProfile(KVSubProfilev2& sub, pugi::xml_node profileElement) const {
-    pugi::xml_node dnsInfo = uniqueDescendant(profileElement, "dns-info");
-    pugi::xml_node suffixesElement = dnsInfo ? uniqueDescendant(dnsInfo, "dns-suffixes") : pugi::xml_node();
+    pugi::xml_node dnsInfo = uniqueChildNamed(profileElement, "dns-info");
+    pugi::xml_node suffixesElement = dnsInfo ? uniqueChildNamed(dnsInfo, "dns-suffixes") : pugi::xml_node();
     if (!suffixesElement) return false;
-    const auto manual = uniqueText(dnsInfo, "manual-dns-server");
-    const auto active = uniqueText(suffixesElement, "active");
-    const auto suffixes = uniqueText(suffixesElement, "suffixes");
+    const auto manual = textForUniqueChildNamed(dnsInfo, "manual-dns-server");
+    const auto active = textForUniqueChildNamed(suffixesElement, "active");
+    const auto suffixes = textForUniqueChildNamed(suffixesElement, "suffixes");
     if (!manual || !active || !suffixes) {
         LC_LOG_VERBOSE("ERROR: Invalid DNS info : %s", dnsInfo.child_value());
         return false;
@@ -108,11 +97,11 @@ bool KVProfileXMLCodec::loadDNSInfoIntoSubProfile(KVSubProfilev2& sub, pugi::xml
     // Servers are taken by position, and a list with fewer than two is fine:
     // a profile written without DNS servers must read back whole.
     std::vector<pugi::xml_node> servers;
-    if (pugi::xml_node list = uniqueDescendant(profileElement, "dns-server-list")) {
-        servers = descendantsNamed(list, "dns-server");
+    if (pugi::xml_node list = uniqueChildNamed(profileElement, "dns-server-list")) {
+        servers = descendants(list, "dns-server");
     }
     auto server = [&](size_t i) {
-        QString text = i < servers.size() ? textOf(servers[i]) : QString();
+        QString text = i < servers.size() ? textOfElement(servers[i]) : QString();
         return text.isEmpty() ? QString() : text;
     };
     sub.setUseDNS(boolFromText(*manual));
@@ -124,12 +113,12 @@ bool KVProfileXMLCodec::loadDNSInfoIntoSubProfile(KVSubProfilev2& sub, pugi::xml
 
 bool KVProfileXMLCodec::loadProxyInfoIntoSubProfile(KVSubProfilev2& sub,
                                                     pugi::xml_node profileElement) const {
-    pugi::xml_node proxyInfo = uniqueDescendant(profileElement, "proxy-info");
+    pugi::xml_node proxyInfo = uniqueChildNamed(profileElement, "proxy-info");
     if (!proxyInfo) return false;
-    const auto configuration = uniqueText(proxyInfo, "configuration");
+    const auto configuration = textForUniqueChildNamed(proxyInfo, "configuration");
     sub.setUseProxy(configuration && boolFromText(*configuration));
 
-    const auto proxies = descendantsNamed(proxyInfo, "proxy");
+    const auto proxies = descendants(proxyInfo, "proxy");
     auto firstOfType = [&](const char* type) {
         for (pugi::xml_node proxy : proxies) {
             if (std::strcmp(proxy.attribute("type").value(), type) == 0) return proxy;
@@ -142,7 +131,7 @@ bool KVProfileXMLCodec::loadProxyInfoIntoSubProfile(KVSubProfilev2& sub,
         pugi::xml_attribute typeAttribute = entry.attribute("type");
         if (!typeAttribute) continue;
         const char* type = typeAttribute.value();
-        const QStringList parts = textOf(firstOfType(type)).split(u':');
+        const QStringList parts = textOfElement(firstOfType(type)).split(u':');
         const QString host = parts.value(0);
         const bool hasPort = parts.size() > 1;
         const int port = hasPort ? portFromText(parts[1]) : 0;
@@ -168,12 +157,12 @@ bool KVProfileXMLCodec::loadProxyInfoIntoSubProfile(KVSubProfilev2& sub,
     }
 
     auto flag = [&](const char* name) {
-        const auto text = uniqueText(proxyInfo, name);
+        const auto text = textForUniqueChildNamed(proxyInfo, name);
         return text && boolFromText(*text);
     };
     sub.setUseFTPPassiveMode(flag("use-ftp-passive-mode"));
     sub.setUseBypassLocalAddresses(flag("bypass-locals"));
-    const auto bypass = uniqueText(proxyInfo, "bypass-addresses");
+    const auto bypass = textForUniqueChildNamed(proxyInfo, "bypass-addresses");
     sub.setBypassLocalAddresses(bypass ? *bypass : QString());
     sub.setSameProxyConfiguration(flag("proxy-auto"));
     return true;

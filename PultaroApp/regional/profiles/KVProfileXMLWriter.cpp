@@ -1,12 +1,13 @@
 // The writing half of KVProfileXMLCodec.
 
 #include <QDir>
+#include <QFile>
 #include <sstream>
 
-#include "PultaroApp/foundation/codecs/ObfuscatedPassword.h"
-#include "PultaroApp/regional/profiles/AtomicFile.h"
 #include "PultaroApp/regional/profiles/KVProfileXMLCodec.h"
+#include "PultaroApp/regional/profiles/ProfileText.h"
 #include "logcore/LCLogMacros.h"
+#include "platform/atomicfile/AtomicFile.h"
 
 namespace {
 
@@ -37,13 +38,6 @@ void addProxy(pugi::xml_node list, const char* type, const QString& host, int po
     proxy.text().set(xmlText(text).c_str());
 }
 
-QString encodedPassword(const QString& password) {
-    if (password.isEmpty()) return password;
-    const QByteArray utf8 = password.toUtf8();
-    return QString::fromStdString(
-        pn::ObfuscatedPassword::defaultEncode(std::string_view(utf8.data(), utf8.size())));
-}
-
 enum class ProxyInfoLayout { ProfilesFile, ExchangeFile };
 
 void writeConnection(pugi::xml_node parent, const KVProfilev2& profile, ProxyInfoLayout layout) {
@@ -58,7 +52,7 @@ void writeConnection(pugi::xml_node parent, const KVProfilev2& profile, ProxyInf
 
     pugi::xml_node auth = element.append_child("auth-info");
     addText(auth, "username", fields.login);
-    addText(auth, "password", encodedPassword(fields.password));
+    addText(auth, "password", profiletext::encodedPassword(fields.password));
     addFlag(auth, "ask-password", fields.askPassword);
     addFlag(auth, "cypher-password", false);
 
@@ -117,10 +111,12 @@ QString expandedPath(const QString& path) {
 bool save(const pugi::xml_document& document, const QString& path, QString* error) {
     std::ostringstream out;
     document.save(out, "  ", pugi::format_indent, pugi::encoding_utf8);
-    const std::string text = out.str();
-    const QString problem =
-        writeFileAtomically(expandedPath(path), QByteArray(text.data(), qsizetype(text.size())));
-    if (problem.isEmpty()) return true;
+    // Only the owner may read the file: it holds passwords, merely obfuscated.
+    // A folder that cannot be synced after the rename does not undo the save.
+    const atomicfile::Result written =
+        atomicfile::replaceFile(QFile::encodeName(expandedPath(path)).toStdString(), out.str(), 0600);
+    if (written.replaced) return true;
+    const QString problem = QString::fromLocal8Bit(written.message);
     LC_LOG_VERBOSE("failed saving the XML profile file");
     LC_LOG_WARN("%s", qUtf8Printable(problem));
     if (error) *error = problem;

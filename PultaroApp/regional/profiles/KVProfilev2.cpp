@@ -1,19 +1,8 @@
 #include "PultaroApp/regional/profiles/KVProfilev2.h"
 
-namespace {
+#include "PultaroApp/regional/profiles/ProfileText.h"
 
-QString trimBlanks(const QString& text) {
-    qsizetype begin = 0;
-    qsizetype end = text.size();
-    auto blank = [](QChar c) { return c == u' ' || c == u'\t'; };
-    while (begin < end && blank(text[begin])) ++begin;
-    while (end > begin && blank(text[end - 1])) --end;
-    return text.mid(begin, end - begin);
-}
-
-}  // namespace
-
-KVProfilev2::KVProfilev2(const QString& name) : name_(trimBlanks(name)) { addEmptySubProfile(); }
+KVProfilev2::KVProfilev2(const QString& name) : name_(profiletext::trimBlanks(name)) { addEmptySubProfile(); }
 
 KVProfilev2::~KVProfilev2() = default;
 

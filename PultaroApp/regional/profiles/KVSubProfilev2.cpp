@@ -1,15 +1,8 @@
 #include "PultaroApp/regional/profiles/KVSubProfilev2.h"
 
-#include "PultaroApp/foundation/codecs/ObfuscatedPassword.h"
+#include "PultaroApp/regional/profiles/ProfileText.h"
 
 namespace {
-
-QString encodedPassword(const QString& password) {
-    if (password.isEmpty()) return QStringLiteral("");
-    const QByteArray utf8 = password.toUtf8();
-    return QString::fromStdString(
-        pn::ObfuscatedPassword::defaultEncode(std::string_view(utf8.data(), utf8.size())));
-}
 
 QString orEmpty(const QString& text) { return text.isNull() ? QStringLiteral("") : text; }
 
@@ -25,7 +18,7 @@ QVariantMap KVSubProfilev2::asDictionary() const {
     QVariantMap d;
     d.insert(QStringLiteral("name"), QStringLiteral(""));
     d.insert(QStringLiteral("login"), orEmpty(f_.login));
-    d.insert(QStringLiteral("password"), encodedPassword(f_.password));
+    d.insert(QStringLiteral("password"), profiletext::encodedPassword(f_.password));
     d.insert(QStringLiteral("APN"), orEmpty(f_.apn));
     d.insert(QStringLiteral("longAPN"), orEmpty(f_.apn));
     d.insert(QStringLiteral("automaticDNS"), !f_.useDNS);

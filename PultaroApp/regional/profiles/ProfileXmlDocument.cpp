@@ -3,7 +3,7 @@
 #include <QFile>
 #include <cstring>
 
-#include "PultaroApp/regional/profiles/ProfileXmlLookup.h"
+#include "PultaroApp/regional/XmlTree.h"
 
 namespace profilexml {
 
@@ -71,7 +71,7 @@ QString checkCounts(const pugi::xml_document& document) {
         return QStringLiteral("more than %1 profiles in one file").arg(kMaximumConnections);
     }
     for (const auto& connection : connections) {
-        if (descendantsNamed(connection, "profile").size() > static_cast<size_t>(kMaximumSubProfiles)) {
+        if (xmltree::descendants(connection, "profile").size() > static_cast<size_t>(kMaximumSubProfiles)) {
             return QStringLiteral("a profile has more than %1 sub-profiles").arg(kMaximumSubProfiles);
         }
     }
@@ -117,7 +117,7 @@ ProfileDocument readProfileDocument(const QString& path) {
 }
 
 std::vector<pugi::xml_node> connectionElements(const pugi::xml_document& document) {
-    return descendantsNamed(document, "wwan-connection");
+    return xmltree::descendants(document, "wwan-connection");
 }
 
 }  // namespace profilexml

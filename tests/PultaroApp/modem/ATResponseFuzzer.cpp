@@ -13,12 +13,15 @@ namespace {
 std::vector<QString> catalogueParsingPatterns() {
     using C = KVATCommandBasicCommands;
     std::vector<std::shared_ptr<KVATCommand>> commands = {
-        C::updatePinStatusCommand(),    C::updatePinEnabledStatusCommand(), C::sendUpdateRadioStatusCommand(),
-        C::sendGetDeviceModelCommand(), C::sendGetDeviceVendorCommand(),    C::sendGetDeviceFirmwareCommand(),
-        C::sendGetDeviceIMEICommand(),  C::sendReadSimFile_Select("00"),    C::sendUSSDCommandWithCode("*100#"),
-        C::searchCarriers(),            C::sendUpdateCurrentZone(),         C::readDAXContractInfo(),
-        C::sendMultiZoneEnabledSim(),   C::sendGetUICCNumber(),             C::sendGetPhonebookContacts(),
-        C::sendPrepayPostpayCR(),       C::readPDUSCommand()->commands()[1],
+        C::updatePinStatusCommand(),         C::updatePinEnabledStatusCommand(),
+        C::sendUpdateRadioStatusCommand(),   C::sendGetDeviceModelCommand(),
+        C::sendGetDeviceVendorCommand(),     C::sendGetDeviceFirmwareCommand(),
+        C::sendGetDeviceIMEICommand(),       C::sendReadSimFile_Select("00"),
+        C::sendUSSDCommandWithCode("*100#"), C::searchCarriers(),
+        C::sendUpdateCurrentZone(),          C::readDAXContractInfo(),
+        C::sendMultiZoneEnabledSim(),        C::sendGetUICCNumber(),
+        C::sendGetPhonebookContacts(),       C::sendPrepayPostpayCR(),
+        C::readPDUSCommand()->commands()[1],
     };
     std::vector<QString> patterns;
     for (const auto& command : commands) patterns.push_back(command->responseParsingRegex());
@@ -30,7 +33,8 @@ std::vector<QString> catalogueParsingPatterns() {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static const std::vector<QString> patterns = catalogueParsingPatterns();
     // A port reads bytes as Latin-1; nothing is lost or refused on the way.
-    const QString answer = QString::fromLatin1(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
+    const QString answer =
+        QString::fromLatin1(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
     ATIsSuccessfulResponse(answer);
     ATIsSimBusyResponse(answer);
     for (const QString& pattern : patterns) {

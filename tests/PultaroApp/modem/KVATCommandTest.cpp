@@ -60,18 +60,19 @@ TEST_P(KVATCommandJudging, JudgesTheAnswer) {
     EXPECT_EQ(ATIsSimBusyResponse(answer), GetParam().simBusy);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Answers, KVATCommandJudging,
-    ::testing::Values(JudgingCase{"AT\r\r\nOK\r\n", true, false}, JudgingCase{"\r\n+CSQ: 9,99\r\n\r\nok\r\n", true, false},
-                      JudgingCase{"\r\nOK", true, false}, JudgingCase{"\r\nERROR\r\n", false, false},
-                      JudgingCase{"", false, false}, JudgingCase{"\r\n> ", false, false},
-                      JudgingCase{"\r\n+CSQ: 9,99\r\nNOT OK\r\n", false, false},
-                      JudgingCase{"\r\nOK\r\n\r\n+CME ERROR: 3\r\n", false, false},
-                      JudgingCase{"\r\n+CME ERROR: SIM busy\r\n", false, true},
-                      JudgingCase{"\r\n+cme error: sim BUSY\r\n", false, true},
-                      JudgingCase{"\r\n+CME ERROR: 14\r\n", false, true},
-                      JudgingCase{"\r\n+CME ERROR: 140\r\n", false, false},
-                      JudgingCase{"\r\n+CME ERROR: 10\r\n", false, false}));
+INSTANTIATE_TEST_SUITE_P(Answers, KVATCommandJudging,
+                         ::testing::Values(JudgingCase{"AT\r\r\nOK\r\n", true, false},
+                                           JudgingCase{"\r\n+CSQ: 9,99\r\n\r\nok\r\n", true, false},
+                                           JudgingCase{"\r\nOK", true, false},
+                                           JudgingCase{"\r\nERROR\r\n", false, false},
+                                           JudgingCase{"", false, false}, JudgingCase{"\r\n> ", false, false},
+                                           JudgingCase{"\r\n+CSQ: 9,99\r\nNOT OK\r\n", false, false},
+                                           JudgingCase{"\r\nOK\r\n\r\n+CME ERROR: 3\r\n", false, false},
+                                           JudgingCase{"\r\n+CME ERROR: SIM busy\r\n", false, true},
+                                           JudgingCase{"\r\n+cme error: sim BUSY\r\n", false, true},
+                                           JudgingCase{"\r\n+CME ERROR: 14\r\n", false, true},
+                                           JudgingCase{"\r\n+CME ERROR: 140\r\n", false, false},
+                                           JudgingCase{"\r\n+CME ERROR: 10\r\n", false, false}));
 
 struct RetryCase {
     const char* script;
@@ -139,28 +140,33 @@ TEST_P(KVATCommandCaptures, TakesNamedCapturesOfEveryMatch) {
     const CaptureCase& c = GetParam();
     KVATCommand parser;
     parser.setFlatternUniqueResponses(c.flatten);
-    EXPECT_EQ(parser.extractAllMatchesOfRegex(QString::fromLatin1(c.pattern), QString::fromLatin1(c.answer)), c.parsed);
+    EXPECT_EQ(parser.extractAllMatchesOfRegex(QString::fromLatin1(c.pattern), QString::fromLatin1(c.answer)),
+              c.parsed);
     EXPECT_EQ(parser.multipleResponses(), c.multiple);
 }
 
-const char* const kThreeEntries = "\r\n+CPBR: 1,\"111\"\r\n+CPBR: 2,\"222\"\r\n+CPBR: 3,\"333\"\r\n\r\nOK\r\n";
+const char* const kThreeEntries =
+    "\r\n+CPBR: 1,\"111\"\r\n+CPBR: 2,\"222\"\r\n+CPBR: 3,\"333\"\r\n\r\nOK\r\n";
 
-QVariantMap entry(int index, const char* number) { return {{"index", QString::number(index)}, {"number", number}}; }
+QVariantMap entry(int index, const char* number) {
+    return {{"index", QString::number(index)}, {"number", number}};
+}
 
 INSTANTIATE_TEST_SUITE_P(
     Patterns, KVATCommandCaptures,
-    ::testing::Values(
-        CaptureCase{R"re(\+CPBR: (?<index>\d+),"(?<number>\d+)")re", kThreeEntries, true,
-                    QVariantMap{{"responses", QVariantList{entry(1, "111"), entry(2, "222"), entry(3, "333")}}},
-                    true},
-        CaptureCase{R"re(^\+CPBR: (?<index>1),"(?<number>\d+)")re", kThreeEntries, true, entry(1, "111"), false},
-        CaptureCase{R"re(\+CPBR: (?<index>1),"(?<number>\d+)")re", kThreeEntries, false,
-                    QVariantMap{{"responses", QVariantList{entry(1, "111")}}}, true},
-        CaptureCase{R"re(\+CPBR: 9)re", kThreeEntries, true, std::nullopt, false},
-        CaptureCase{R"re(\+CPBR: 2)re", kThreeEntries, true, QVariantMap{}, false},
-        CaptureCase{R"re(\+CPBR: (?<index>\d+),(?<name>"x")?)re", "+CPBR: 4,\"444\"", true, QVariantMap{{"index", "4"}},
-                    false},
-        CaptureCase{R"re(unclosed (?<group>)re", kThreeEntries, true, std::nullopt, false}));
+    ::testing::Values(CaptureCase{R"re(\+CPBR: (?<index>\d+),"(?<number>\d+)")re", kThreeEntries, true,
+                                  QVariantMap{{"responses", QVariantList{entry(1, "111"), entry(2, "222"),
+                                                                         entry(3, "333")}}},
+                                  true},
+                      CaptureCase{R"re(^\+CPBR: (?<index>1),"(?<number>\d+)")re", kThreeEntries, true,
+                                  entry(1, "111"), false},
+                      CaptureCase{R"re(\+CPBR: (?<index>1),"(?<number>\d+)")re", kThreeEntries, false,
+                                  QVariantMap{{"responses", QVariantList{entry(1, "111")}}}, true},
+                      CaptureCase{R"re(\+CPBR: 9)re", kThreeEntries, true, std::nullopt, false},
+                      CaptureCase{R"re(\+CPBR: 2)re", kThreeEntries, true, QVariantMap{}, false},
+                      CaptureCase{R"re(\+CPBR: (?<index>\d+),(?<name>"x")?)re", "+CPBR: 4,\"444\"", true,
+                                  QVariantMap{{"index", "4"}}, false},
+                      CaptureCase{R"re(unclosed (?<group>)re", kThreeEntries, true, std::nullopt, false}));
 
 TEST(KVATCommand, CompletesOnTheMainThreadWithTheCallersUserInfo) {
     SimulatedModem modem;
@@ -179,7 +185,8 @@ TEST(KVATCommand, CompletesOnTheMainThreadWithTheCallersUserInfo) {
     modem.scheduler().runPending();
     ASSERT_TRUE(delivered);
     EXPECT_EQ(deliveredOn, std::this_thread::get_id());
-    EXPECT_EQ(*delivered, (QVariantMap{{"write-encoding", 15}, {"errorCode", true}, {"response", *signal->response()}}));
+    EXPECT_EQ(*delivered,
+              (QVariantMap{{"write-encoding", 15}, {"errorCode", true}, {"response", *signal->response()}}));
     EXPECT_TRUE(signal->response()->contains(QStringLiteral("+CSQ: ")));
 }
 
@@ -229,16 +236,41 @@ TEST_P(KVCompositeCriteria, StopsByItsCriterion) {
 INSTANTIATE_TEST_SUITE_P(
     Criteria, KVCompositeCriteria,
     ::testing::Values(
-        CompositeCase{"FirstSuccessStops", KVCompositeATCommand::kStopAtFirstSuccess, false,
-                      {"AT+CGMI", "AT+XBAD", "AT+CGMM"}, {"AT+CGMI"}, true, "Pultaro"},
-        CompositeCase{"FailureGoesOnToASuccess", KVCompositeATCommand::kStopAtFirstSuccess, false,
-                      {"AT+XBAD", "AT+CGMI"}, {"AT+XBAD", "AT+CGMI"}, true, "Pultaro"},
-        CompositeCase{"FirstFailureStops", KVCompositeATCommand::kStopAtFirstFailure, false,
-                      {"AT+CGMI", "AT+XBAD", "AT+CGMM"}, {"AT+CGMI", "AT+XBAD"}, false, "Pultaro"},
-        CompositeCase{"ForcedRunsAllAndTakesTheLast", KVCompositeATCommand::kStopAtFirstSuccess, true,
-                      {"AT+CGMI", "AT+XBAD"}, {"AT+CGMI", "AT+XBAD"}, false, "Pultaro"},
-        CompositeCase{"NothingSucceeds", KVCompositeATCommand::kStopAtFirstFailure, true, {"AT+XBAD"}, {"AT+XBAD"},
-                      false, nullptr},
+        CompositeCase{"FirstSuccessStops",
+                      KVCompositeATCommand::kStopAtFirstSuccess,
+                      false,
+                      {"AT+CGMI", "AT+XBAD", "AT+CGMM"},
+                      {"AT+CGMI"},
+                      true,
+                      "Pultaro"},
+        CompositeCase{"FailureGoesOnToASuccess",
+                      KVCompositeATCommand::kStopAtFirstSuccess,
+                      false,
+                      {"AT+XBAD", "AT+CGMI"},
+                      {"AT+XBAD", "AT+CGMI"},
+                      true,
+                      "Pultaro"},
+        CompositeCase{"FirstFailureStops",
+                      KVCompositeATCommand::kStopAtFirstFailure,
+                      false,
+                      {"AT+CGMI", "AT+XBAD", "AT+CGMM"},
+                      {"AT+CGMI", "AT+XBAD"},
+                      false,
+                      "Pultaro"},
+        CompositeCase{"ForcedRunsAllAndTakesTheLast",
+                      KVCompositeATCommand::kStopAtFirstSuccess,
+                      true,
+                      {"AT+CGMI", "AT+XBAD"},
+                      {"AT+CGMI", "AT+XBAD"},
+                      false,
+                      "Pultaro"},
+        CompositeCase{"NothingSucceeds",
+                      KVCompositeATCommand::kStopAtFirstFailure,
+                      true,
+                      {"AT+XBAD"},
+                      {"AT+XBAD"},
+                      false,
+                      nullptr},
         CompositeCase{"EmptyList", KVCompositeATCommand::kStopAtFirstFailure, false, {}, {}, false, nullptr}),
     [](const auto& test) { return std::string(test.param.name); });
 
@@ -266,7 +298,8 @@ TEST(KVCompositeATCommand, ReadsStoredMessagesAndStopsAtAFailingListing) {
         auto read = Commands::readPDUSCommand();
         EXPECT_TRUE(empty.port().executeATCommand(read));
         EXPECT_FALSE(read->parsedResponse());
-        EXPECT_EQ(upperLines(empty.sim()), (std::vector<std::string>{"AT+CMGL=0", "AT+CMGL=1", "AT+CMGD=0,1"}));
+        EXPECT_EQ(upperLines(empty.sim()),
+                  (std::vector<std::string>{"AT+CMGL=0", "AT+CMGL=1", "AT+CMGD=0,1"}));
     }
     SimulatedModem failing(R"(on AT+CMGL=0 reply "\r\n+CME ERROR: 3\r\n")");
     ASSERT_TRUE(failing.port().open());

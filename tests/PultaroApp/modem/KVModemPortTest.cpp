@@ -1,11 +1,10 @@
 // The serial AT port against the modem simulator, and against a bare
 // pseudo-terminal where exact bytes matter.
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <poll.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <atomic>
 #include <cerrno>
@@ -40,7 +39,8 @@ int openErrorAsNobody(const std::string& path) {
 TEST(KVModemPort, OpensAndClosesAndTellsItsName) {
     SimulatedModem modem;
     KVModemPort& port = modem.port();
-    EXPECT_EQ(port.name(), QStringLiteral("control (%1)").arg(QString::fromStdString(modem.sim().linkPath())));
+    EXPECT_EQ(port.name(),
+              QStringLiteral("control (%1)").arg(QString::fromStdString(modem.sim().linkPath())));
     EXPECT_TRUE(port.close()) << "closing a closed port does nothing";
     EXPECT_FALSE(port.isOpen());
     ASSERT_TRUE(port.open());
@@ -55,7 +55,8 @@ TEST(KVModemPort, OpensAndClosesAndTellsItsName) {
 TEST(KVModemPort, MissingDeviceFileLeavesThePortClosed) {
     PauseRecordingScheduler scheduler;
     platform::Defaults defaults = platform::Defaults::inMemory();
-    KVModemPort port(QStringLiteral("/dev/no-such-modem"), {}, QStringLiteral("control"), {}, scheduler, defaults);
+    KVModemPort port(QStringLiteral("/dev/no-such-modem"), {}, QStringLiteral("control"), {}, scheduler,
+                     defaults);
     EXPECT_FALSE(port.open());
     EXPECT_FALSE(port.isOpen());
     EXPECT_FALSE(port.executeATCommand(KVATCommand::create(QStringLiteral("AT"))));
@@ -90,8 +91,21 @@ TEST_P(KVModemPortFraming, WritesTheTrimmedLineWithOneCarriageReturn) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Lines, KVModemPortFraming,
-                         ::testing::Values(FramingCase{"AT+CSQ", "AT+CSQ\r"}, FramingCase{" AT+CSQ\r\n", "AT+CSQ\r"},
+                         ::testing::Values(FramingCase{"AT+CSQ", "AT+CSQ\r"},
+                                           FramingCase{" AT+CSQ\r\n", "AT+CSQ\r"},
                                            FramingCase{"\tAT+CPIN?  ", "AT+CPIN?\r"}));
+
+TEST(KVModemPort, WriteLargerThanTheTerminalTakesAtOnceArrivesWhole) {
+    PortOnRawTerminal raw;
+    ASSERT_TRUE(raw.port().open());
+    std::string bytes;
+    for (int i = 0; bytes.size() < 256 * 1024; ++i) bytes += std::to_string(i) + ",";
+    std::string received;
+    std::thread modem([&] { received = raw.terminal().read(bytes.size(), 5000ms); });
+    EXPECT_TRUE(raw.port().writeCString(QByteArray::fromStdString(bytes)));
+    modem.join();
+    EXPECT_TRUE(received == bytes) << "each partial write goes on where the last one stopped";
+}
 
 TEST(KVModemPort, TimeOutZeroStillReadsWhatIsThere) {
     SimulatedModem modem("echo off");

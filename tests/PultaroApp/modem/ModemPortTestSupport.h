@@ -1,5 +1,5 @@
 #pragma once
-// Shared pieces of the modem-layer suites: a scheduler whose pauses are
+// Shared helpers of the modem-layer suites: a scheduler whose pauses are
 // recorded rather than slept, a modem simulator with a port on it, a raw
 // pseudo-terminal for byte-exact checks, and a stopwatch.
 
@@ -62,9 +62,9 @@ class SimulatedModem {
     explicit SimulatedModem(const std::string& script = {}, bool logATCommands = false)
         : sim_(modemsim::ModemSimProcess::Options{"generic", script, 5000ms}) {
         if (logATCommands) defaults_.set(KVModemPort::kLogATCommandsKey.toStdString(), true);
-        port_ = std::make_unique<KVModemPort>(QString::fromStdString(sim_.linkPath()), QStringLiteral("modem"),
-                                              QStringLiteral("control"), QStringLiteral("IOSerialBSDClient"),
-                                              scheduler_, defaults_);
+        port_ = std::make_unique<KVModemPort>(QString::fromStdString(sim_.linkPath()),
+                                              QStringLiteral("modem"), QStringLiteral("control"),
+                                              QStringLiteral("IOSerialBSDClient"), scheduler_, defaults_);
     }
 
     modemsim::ModemSimProcess& sim() { return sim_; }
@@ -130,8 +130,8 @@ class RawTerminal {
 class PortOnRawTerminal {
   public:
     PortOnRawTerminal()
-        : port_(QString::fromStdString(terminal_.slavePath()), QStringLiteral("raw"), QStringLiteral("control"),
-                QStringLiteral("IOSerialBSDClient"), scheduler_, defaults_) {}
+        : port_(QString::fromStdString(terminal_.slavePath()), QStringLiteral("raw"),
+                QStringLiteral("control"), QStringLiteral("IOSerialBSDClient"), scheduler_, defaults_) {}
     RawTerminal& terminal() { return terminal_; }
     KVModemPort& port() { return port_; }
 
@@ -145,7 +145,8 @@ class PortOnRawTerminal {
 class Stopwatch {
   public:
     std::chrono::milliseconds elapsed() const {
-        return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start_);
+        return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() -
+                                                                     start_);
     }
 
   private:

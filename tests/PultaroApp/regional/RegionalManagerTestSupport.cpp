@@ -37,7 +37,7 @@ KVRegionalMananager& RegionalHarness::make(const QString& zone, const QString& s
     RegionalSettings settings;
     settings.zone = zone;
     settings.subZone = subZone;
-    settings.resourcesDirectory = QStringLiteral(REGIONAL_FIXTURES);
+    settings.resourcesDirectory = QStringLiteral(PN_SOURCE_DIR "/tests/PultaroApp/regional/fixtures");
     return makeWithSettings(settings);
 }
 
@@ -45,7 +45,7 @@ KVRegionalMananager& RegionalHarness::makeLatam(const QString& countryCode) {
     RegionalSettings settings;
     settings.zone = "latam";
     settings.installPreferencesPath = dir.filePath("install.plist");
-    settings.resourcesDirectory = QStringLiteral(OPERATOR_RESOURCES);
+    settings.resourcesDirectory = QStringLiteral(PN_SOURCE_DIR "/operators/latam");
     plist::writeXmlFile(
         settings.installPreferencesPath.toStdString(),
         plist::Value(plist::Dictionary{{"install.country.code", plist::Value(countryCode.toStdString())}}));

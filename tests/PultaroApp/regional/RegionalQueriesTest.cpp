@@ -21,7 +21,8 @@ RegionalDocumentQueries queriesOn(const QByteArray& xml, const QString& zone = "
 
 RegionalDocumentQueries shipped(const char* subZone) {
     const QString path =
-        QStringLiteral(OPERATOR_RESOURCES "/regional-info/regional-info-latam-%1.xml").arg(subZone);
+        QStringLiteral(PN_SOURCE_DIR "/operators/latam/regional-info/regional-info-latam-%1.xml")
+            .arg(subZone);
     RegionalDocumentLoad load = loadRegionalDocument(path);
     EXPECT_EQ(load.status, RegionalDocumentLoad::Status::Loaded)
         << qPrintable(path) << qPrintable(load.detail);

@@ -7,7 +7,7 @@
 
 #include "platform/defaults/Defaults.h"
 #include "platform/defaults/SettingsFile.h"
-#include "platform/plist/TempFolder.h"
+#include "support/TempFolder.h"
 
 namespace {
 

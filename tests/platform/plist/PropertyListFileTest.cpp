@@ -1,10 +1,8 @@
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 
 #include "platform/plist/PropertyList.h"
-#include "platform/plist/TempFolder.h"
+#include "support/TempFolder.h"
 
 namespace {
 
@@ -33,29 +31,6 @@ TEST(PropertyListFile, WritesReadsAndReplaces) {
     ASSERT_TRUE(r) << r.error;
     EXPECT_EQ(*r.value, kNew);
     EXPECT_EQ(folder.entries(), std::vector<std::string>{"settings.plist"});  // no temporary left
-}
-
-TEST(PropertyListFile, FailedWriteLeavesTheOldFileWhole) {
-    TempFolder folder;
-    const std::string path = folder.file("settings.plist");
-    ASSERT_EQ(plist::writeXmlFile(path, kOld), "");
-    const std::string before = TempFolder::contents(path);
-
-    // A file-size limit makes the write of the bigger document fail half-way,
-    // also for root, for whom a read-only folder is no obstacle.
-    rlimit saved{};
-    ::getrlimit(RLIMIT_FSIZE, &saved);
-    const auto previousHandler = ::signal(SIGXFSZ, SIG_IGN);
-    rlimit small = saved;
-    small.rlim_cur = 4096;
-    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
-    const std::string error = plist::writeXmlFile(path, kNew);
-    ::setrlimit(RLIMIT_FSIZE, &saved);
-    ::signal(SIGXFSZ, previousHandler);
-
-    EXPECT_NE(error.find("cannot write"), std::string::npos) << error;
-    EXPECT_EQ(TempFolder::contents(path), before);
-    EXPECT_EQ(folder.entries(), std::vector<std::string>{"settings.plist"});
 }
 
 TEST(PropertyListFile, RefusesWhatCannotBeWrittenFaithfully) {

@@ -4,7 +4,7 @@
 #include <limits>
 
 #include "platform/plist/PropertyList.h"
-#include "platform/plist/TempFolder.h"
+#include "support/TempFolder.h"
 
 namespace {
 

@@ -133,7 +133,6 @@ class InterfaceLocalizerTest : public ::testing::Test {
         static int argc = 1;
         static char name[] = "localization_test";
         static char* argv[] = {name, nullptr};
-        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
         if (!qApp) new QApplication(argc, argv);
     }
     void SetUp() override { ASSERT_TRUE(resources.isValid()); }

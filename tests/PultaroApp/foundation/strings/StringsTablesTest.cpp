@@ -68,7 +68,7 @@ TEST_F(StringsTablesTest, LooksUpTheDefaultTableWithTheKeyAsFallback) {
 }
 
 TEST(ShippedStrings, ZoneTableReadsCleanlyAndHasTheAccentedVowels) {
-    const QString path = QStringLiteral(PN_TEST_SOURCE_DIR) + "/operators/latam/strings/Localizable.strings";
+    const QString path = QStringLiteral(PN_SOURCE_DIR) + "/operators/latam/strings/Localizable.strings";
     const pn::StringsTable table = pn::StringsTable::load(path);
     EXPECT_TRUE(table.problems().isEmpty()) << table.problems().value(0).message.toStdString();
     for (const char* key : {"diacritics.a", "diacritics.e", "diacritics.i", "diacritics.o", "diacritics.u",
@@ -82,7 +82,7 @@ TEST(ResourceLocation, EnvironmentOverridesTheSourceTree) {
     qputenv("PULTARO_RESOURCES", "/opt/pultaro-test/");
     EXPECT_EQ(pn::resourcesDirectory(), "/opt/pultaro-test");
     qunsetenv("PULTARO_RESOURCES");
-    EXPECT_EQ(pn::resourcesDirectory(), QStringLiteral(PN_TEST_SOURCE_DIR) + "/operators/latam");
+    EXPECT_EQ(pn::resourcesDirectory(), QStringLiteral(PN_SOURCE_DIR) + "/operators/latam");
     if (!saved.isNull()) qputenv("PULTARO_RESOURCES", saved);
 }
 

@@ -4,7 +4,7 @@
 
 #include "ProfileFixtures.h"
 #include "PultaroApp/regional/profiles/KVProfileXMLCodec.h"
-#include "PultaroApp/regional/profiles/ProfileXmlLookup.h"
+#include "PultaroApp/regional/profiles/ProfileText.h"
 
 namespace {
 
@@ -289,7 +289,7 @@ INSTANTIATE_TEST_SUITE_P(
                                 {},
                                 "s"}));
 
-TEST(ProfileXmlLookupTest, BooleansFollowThePlatformTextRule) {
+TEST(ProfileTextTest, BooleansFollowThePlatformTextRule) {
     struct Case {
         const char* text;
         bool value;
@@ -297,7 +297,7 @@ TEST(ProfileXmlLookupTest, BooleansFollowThePlatformTextRule) {
     for (Case c :
          {Case{"1", true}, Case{"yes", true}, Case{"True", true}, Case{"  +007", true}, Case{"-1", true},
           Case{"0", false}, Case{"no", false}, Case{"", false}, Case{"000", false}, Case{"false", false}}) {
-        EXPECT_EQ(profilexml::boolFromText(c.text), c.value) << c.text;
+        EXPECT_EQ(profiletext::boolFromText(c.text), c.value) << c.text;
     }
 }
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "PultaroApp/foundation/codecs/Utf8.h"
+#include "platform/plist/Utf8.h"
 
 namespace {
 
@@ -23,7 +23,22 @@ TEST(Utf8, AcceptsOnlyWellFormedSequences) {
         {"\xC3\x28", false},          // bad continuation
         {"\xFF", false},
     };
-    for (const auto& c : cases) EXPECT_EQ(pn::isValidUtf8(c.bytes), c.valid) << c.bytes;
+    for (const auto& c : cases) {
+        EXPECT_EQ(plist::isValidUtf8(c.bytes), c.valid) << c.bytes;
+        EXPECT_EQ(plist::decodeUtf8(c.bytes).has_value(), c.valid) << c.bytes;
+    }
+}
+
+TEST(Utf8, DecodesAndEncodesEveryLength) {
+    const std::u32string codes = {U'a', 0xF1, 0x20AC, 0x1F600, 0x10FFFF};
+    std::string bytes;
+    for (char32_t code : codes) plist::appendUtf8(bytes, code);
+    EXPECT_EQ(bytes, "a\xC3\xB1\xE2\x82\xAC\xF0\x9F\x98\x80\xF4\x8F\xBF\xBF");
+    EXPECT_EQ(plist::decodeUtf8(bytes), codes);
+    const auto first = plist::decodeUtf8Sequence("\xE2\x82\xACrest");
+    ASSERT_TRUE(first.has_value());
+    EXPECT_EQ(first->code, 0x20ACu);
+    EXPECT_EQ(first->length, 3u);
 }
 
 }  // namespace

@@ -1,0 +1,119 @@
+#include "platform/atomicfile/AtomicFile.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+namespace atomicfile {
+
+namespace {
+
+std::string folderOf(const std::string& path) {
+    const auto slash = path.rfind('/');
+    if (slash == std::string::npos) return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+std::string baseOf(const std::string& path) {
+    const auto slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// Temporaries are hidden and carry the target's name, so that whoever lists
+// the folder can tell whose they are and nothing that scans it by suffix
+// takes one for a real file.
+std::string temporaryPrefix(const std::string& path) { return "." + baseOf(path) + ".new-"; }
+constexpr std::string_view kRandomPart = "XXXXXX";
+
+int writeAll(int fd, std::string_view bytes) {
+    while (!bytes.empty()) {
+        const ssize_t n = ::write(fd, bytes.data(), bytes.size());
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return errno;
+        }
+        bytes.remove_prefix(static_cast<std::size_t>(n));
+    }
+    return 0;
+}
+
+Result failed(int error, const std::string& step) {
+    return {error, false, "cannot " + step + ": " + std::strerror(error)};
+}
+
+// Writes `bytes` to a fresh temporary beside `path` and syncs it. On
+// failure nothing is left behind.
+Result writeTemporary(const std::string& path, std::string_view bytes, unsigned mode,
+                      std::string& temporary) {
+    const std::string folder = folderOf(path);
+    temporary = (folder == "/" ? "" : folder) + "/" + temporaryPrefix(path) + std::string(kRandomPart);
+    const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);  // created 0600
+    if (fd < 0) return failed(errno, "create a temporary file in " + folder);
+    Result result;
+    if (::fchmod(fd, mode & 07777) != 0) {
+        result = failed(errno, "set the mode of " + temporary);
+    } else if (const int error = writeAll(fd, bytes); error != 0) {
+        result = failed(error, "write " + temporary);
+    } else if (::fsync(fd) != 0) {
+        result = failed(errno, "sync " + temporary);
+    }
+    if (::close(fd) != 0 && result) result = failed(errno, "close " + temporary);
+    if (!result) ::unlink(temporary.c_str());
+    return result;
+}
+
+}  // namespace
+
+Result replaceFile(const std::string& path, std::string_view bytes, unsigned mode) {
+    std::string temporary;
+    if (Result written = writeTemporary(path, bytes, mode, temporary); !written) return written;
+    if (::rename(temporary.c_str(), path.c_str()) != 0) {
+        Result result = failed(errno, "rename " + temporary + " to " + path);
+        ::unlink(temporary.c_str());
+        return result;
+    }
+    // The rename itself becomes durable only once the folder is synced.
+    const std::string folder = folderOf(path);
+    Result result;
+    const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir < 0) {
+        result = failed(errno, "open " + folder + " to sync it");
+    } else {
+        // Some file systems cannot sync a folder and say EINVAL; nothing is lost then.
+        if (::fsync(dir) != 0 && errno != EINVAL) result = failed(errno, "sync " + folder);
+        ::close(dir);
+    }
+    result.replaced = true;
+    return result;
+}
+
+void removeLeftoverTemporaries(const std::string& path) {
+    const std::string prefix = temporaryPrefix(path);
+    DIR* dir = ::opendir(folderOf(path).c_str());
+    if (dir == nullptr) return;
+    while (const dirent* entry = ::readdir(dir)) {
+        const std::string_view name = entry->d_name;
+        if (name.size() == prefix.size() + kRandomPart.size() && name.starts_with(prefix)) {
+            ::unlinkat(::dirfd(dir), entry->d_name, 0);
+        }
+    }
+    ::closedir(dir);
+}
+
+int makeFolders(const std::string& folder) {
+    if (folder.empty()) return ENOENT;
+    struct stat st {};
+    if (::stat(folder.c_str(), &st) == 0) return S_ISDIR(st.st_mode) ? 0 : ENOTDIR;
+    const std::string parent = folderOf(folder);
+    if (parent != folder) {
+        if (int error = makeFolders(parent); error != 0) return error;
+    }
+    if (::mkdir(folder.c_str(), 0755) != 0 && errno != EEXIST) return errno;
+    return 0;
+}
+
+}  // namespace atomicfile

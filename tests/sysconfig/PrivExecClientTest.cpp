@@ -1,0 +1,161 @@
+// Running the helper tool: the exit status of every way a tool can end, the
+// response and its descriptors, and what the tool is left of the
+// environment it was started in. The tool is a stand-in built by the tests.
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+
+#include "sysconfig/PrivExecClient.h"
+#include "sysconfig/PrivExecProtocol.h"
+#include "sysconfig/SysconfigStatus.h"
+
+namespace {
+
+using namespace sysconfig;
+
+const std::string kFakeTool = PRIVEXEC_FAKE_TOOL;
+
+plist::Dictionary request(const char* behaviour, plist::Dictionary more = {}) {
+    more.insert_or_assign("behaviour", plist::Value(behaviour));
+    return more;
+}
+
+TEST(PrivExecResults, ExitStatusesAndStatusesMapBothWays) {
+    struct Case {
+        std::int32_t status;
+        int exitStatus;
+    };
+    for (const Case& c :
+         {Case{0, 0}, Case{kPrivExecAuthorizationDenied, 2}, Case{kPrivExecAuthorizationCanceled, 3},
+          Case{5361, 1}, Case{5362, 2}, Case{5363, 3}, Case{5364, 4}, Case{kParamErr, 4}, Case{EPIPE, 4}}) {
+        EXPECT_EQ(PrivExecErrorToVantrelResult(c.status), c.exitStatus) << c.status;
+    }
+    for (const Case& c : {Case{0, 0}, Case{5361, 1}, Case{5362, 2}, Case{5363, 3}, Case{5364, 4},
+                          Case{5364, 9}, Case{5364, 255}}) {
+        EXPECT_EQ(PrivExecVantrelResultToError(c.exitStatus), c.status) << c.exitStatus;
+    }
+}
+
+struct EndingCase {
+    const char* name;
+    plist::Dictionary request;
+    std::int32_t transport;
+    friend void PrintTo(const EndingCase& c, std::ostream* out) { *out << c.name; }
+};
+
+class ToolEnding : public testing::TestWithParam<EndingCase> {};
+
+TEST_P(ToolEnding, DecidesTheStatusAndLeavesNoResponseOnFailure) {
+    plist::Dictionary response{{"stale", plist::Value(1)}};
+    EXPECT_EQ(PrivExecExecuteRequestInVantrel(kFakeTool, GetParam().request, response), GetParam().transport);
+    if (GetParam().transport != 0) {
+        EXPECT_TRUE(response.empty());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ToolEnding,
+    testing::Values(EndingCase{"Answered", request("answer", {{"result", plist::Value(7)}}), 0},
+                    EndingCase{"Exit1", request("exit", {{"status", plist::Value(1)}}), 5361},
+                    EndingCase{"Exit2", request("exit", {{"status", plist::Value(2)}}), 5362},
+                    EndingCase{"Exit3", request("exit", {{"status", plist::Value(3)}}), 5363},
+                    EndingCase{"Exit4", request("exit", {{"status", plist::Value(4)}}), 5364},
+                    EndingCase{"Exit9", request("exit", {{"status", plist::Value(9)}}), 5364},
+                    EndingCase{"KilledBySignal", request("signal"), 5364},
+                    // Exit status 0 without an answer: the work was not done.
+                    EndingCase{"Exit0WithoutAnswer", request("exit", {{"status", plist::Value(0)}}), EPIPE},
+                    EndingCase{"MalformedDescriptorList", request("malformed-descriptor-list"),
+                               kKeyPathNotDictionaryErr}),
+    [](const testing::TestParamInfo<EndingCase>& each) { return each.param.name; });
+
+TEST(PrivExecClient, ACallerJudgesARunByTheToolsOwnResult) {
+    plist::Dictionary response;
+    ASSERT_EQ(PrivExecExecuteRequestInVantrel(kFakeTool, request("answer", {{"result", plist::Value(-50)}}),
+                                              response),
+              0);
+    EXPECT_EQ(*response.at(kPrivExecErrorNumberKey).asInteger(), -50);
+    EXPECT_EQ(PrivExecRunVantrelRequest(kFakeTool, request("answer", {{"result", plist::Value(-50)}})), -50);
+    EXPECT_EQ(PrivExecRunVantrelRequest(kFakeTool, request("answer")), 0);
+    EXPECT_EQ(PrivExecRunVantrelRequest(kFakeTool, request("exit", {{"status", plist::Value(0)}})), EPIPE);
+}
+
+TEST(PrivExecClient, DescriptorsArriveAsFreshDescriptorsInOrder) {
+    plist::Dictionary response;
+    ASSERT_EQ(PrivExecExecuteRequestInVantrel(
+                  kFakeTool,
+                  request("descriptors", {{"first", plist::Value("one")}, {"second", plist::Value("two")}}),
+                  response),
+              0);
+    const plist::Array& fds = *response.at(kPrivExecFDsKey).asArray();
+    ASSERT_EQ(fds.size(), 2u);
+    for (std::size_t i = 0; i < 2; ++i) {
+        const int fd = static_cast<int>(*fds[i].asInteger());
+        char text[8] = {};
+        EXPECT_EQ(::read(fd, text, sizeof text), 3);
+        EXPECT_STREQ(text, i == 0 ? "one" : "two");
+        EXPECT_EQ(::fcntl(fd, F_GETFD) & FD_CLOEXEC, FD_CLOEXEC);
+        ::close(fd);
+    }
+}
+
+TEST(PrivExecClient, AToolThatCantBeStartedIsReportedWithoutAResponse) {
+    plist::Dictionary response;
+    EXPECT_EQ(PrivExecExecuteRequestInVantrel("/nonexistent/vantrel", request("answer"), response), ENOENT);
+    EXPECT_EQ(PrivExecExecuteRequestInVantrel("relative/vantrel", request("answer"), response),
+              kCoreFoundationUnknownErr);
+    EXPECT_EQ(PrivExecExecuteRequestInVantrel("/" + std::string(1024, 'a'), request("answer"), response),
+              kCoreFoundationUnknownErr);
+    EXPECT_TRUE(response.empty());
+}
+
+// The test process sets up everything a caller could hand a setuid program.
+class InheritedEnvironment : public testing::Test {
+  protected:
+    void SetUp() override {
+        ::setenv("PN_LEAKED_VARIABLE", "1", 1);
+        oldMask = ::umask(077);
+        ASSERT_EQ(::pipe(leaked), 0);  // without close-on-exec
+        ::getrlimit(RLIMIT_CORE, &oldCore);
+        rlimit core = oldCore;
+        core.rlim_cur = core.rlim_max;
+        ::setrlimit(RLIMIT_CORE, &core);
+        ::getrlimit(RLIMIT_FSIZE, &oldFileSize);
+        rlimit fileSize = oldFileSize;
+        fileSize.rlim_cur = 1 << 30;
+        ::setrlimit(RLIMIT_FSIZE, &fileSize);
+    }
+    void TearDown() override {
+        ::unsetenv("PN_LEAKED_VARIABLE");
+        ::umask(oldMask);
+        ::close(leaked[0]);
+        ::close(leaked[1]);
+        ::setrlimit(RLIMIT_CORE, &oldCore);
+        ::setrlimit(RLIMIT_FSIZE, &oldFileSize);
+    }
+
+    mode_t oldMask = 0;
+    int leaked[2] = {-1, -1};
+    rlimit oldCore{}, oldFileSize{};
+};
+
+TEST_F(InheritedEnvironment, IsUndoneBeforeTheToolReadsItsRequest) {
+    plist::Dictionary response;
+    ASSERT_EQ(PrivExecExecuteRequestInVantrel(kFakeTool, request("report"), response), 0);
+    EXPECT_EQ(*response.at("environment").asInteger(), 0);
+    EXPECT_EQ(*response.at("openDescriptors").asArray(), plist::Array{});
+    EXPECT_EQ(*response.at("umask").asInteger(), 022);
+    EXPECT_EQ(*response.at("cwd").asString(), "/");
+    EXPECT_EQ(*response.at("dumpable").asInteger(), 0);
+    EXPECT_EQ(*response.at("coreLimit").asInteger(), 0);
+    if (oldFileSize.rlim_max == RLIM_INFINITY) {
+        EXPECT_EQ(*response.at("fileSizeLimit").asInteger(), -1);
+    }
+}
+
+}  // namespace

@@ -1,0 +1,97 @@
+// A stand-in for the helper tool: it runs the tool side of the transport as
+// the real one does, then behaves as the request's "behaviour" asks, so that
+// the client can be shown every way a tool can end.
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/prctl.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <climits>
+#include <csignal>
+#include <cstdlib>
+
+#include "sysconfig/PrivExecFrames.h"
+#include "sysconfig/PrivExecHygiene.h"
+#include "sysconfig/PrivExecProtocol.h"
+#include "sysconfig/PrivExecTool.h"
+#include "sysconfig/UnixIO.h"
+
+extern char** environ;
+
+namespace {
+
+std::string textOf(const plist::Dictionary& request, const char* key) {
+    auto found = request.find(key);
+    return found == request.end() || !found->second.isString() ? std::string() : *found->second.asString();
+}
+
+std::int64_t numberOf(const plist::Dictionary& request, const char* key) {
+    auto found = request.find(key);
+    return found == request.end() ? 0 : found->second.asInteger().value_or(0);
+}
+
+std::int64_t softLimit(int resource) {
+    rlimit limit{};
+    ::getrlimit(resource, &limit);
+    return limit.rlim_cur == RLIM_INFINITY ? -1 : static_cast<std::int64_t>(limit.rlim_cur);
+}
+
+// What the tool kept of the environment it was started in.
+void report(plist::Dictionary& response) {
+    std::int64_t variables = 0;
+    for (char** each = environ; each != nullptr && *each != nullptr; ++each) ++variables;
+    plist::Array open;
+    for (int fd = 3; fd < 4096; ++fd) {
+        if (::fcntl(fd, F_GETFD) != -1) open.emplace_back(fd);
+    }
+    const mode_t mask = ::umask(0);
+    char cwd[PATH_MAX] = {};
+    response = {{"environment", plist::Value(variables)},
+                {"openDescriptors", plist::Value(std::move(open))},
+                {"umask", plist::Value(static_cast<std::int64_t>(mask))},
+                {"cwd", plist::Value(::getcwd(cwd, sizeof cwd) != nullptr ? cwd : "")},
+                {"dumpable", plist::Value(static_cast<std::int64_t>(::prctl(PR_GET_DUMPABLE)))},
+                {"coreLimit", plist::Value(softLimit(RLIMIT_CORE))},
+                {"fileSizeLimit", plist::Value(softLimit(RLIMIT_FSIZE))}};
+}
+
+// Two pipes whose read ends travel with the response, each holding one text.
+void sendDescriptors(const plist::Dictionary& request, plist::Dictionary& response) {
+    plist::Array fds;
+    for (const char* key : {"first", "second"}) {
+        int ends[2];
+        if (::pipe(ends) != 0) std::_Exit(70);
+        const std::string text = textOf(request, key);
+        sysconfig::UnixIOWrite(ends[1], text.data(), text.size());
+        ::close(ends[1]);
+        fds.emplace_back(ends[0]);
+    }
+    response.insert_or_assign(sysconfig::kPrivExecFDsKey, plist::Value(std::move(fds)));
+}
+
+std::int32_t behave(const plist::Dictionary& request, plist::Dictionary& response) {
+    const std::string behaviour = textOf(request, "behaviour");
+    if (behaviour == "exit") std::_Exit(static_cast<int>(numberOf(request, "status")));
+    if (behaviour == "signal") ::kill(::getpid(), SIGKILL);
+    if (behaviour == "report") report(response);
+    if (behaviour == "descriptors") sendDescriptors(request, response);
+    if (behaviour == "malformed-descriptor-list") {
+        const plist::Dictionary bad{{sysconfig::kPrivExecErrorNumberKey, plist::Value(0)},
+                                    {sysconfig::kPrivExecFDsKey, plist::Value("not a list")}};
+        sysconfig::WriteDictionaryToDescriptor(bad, STDOUT_FILENO);
+        std::_Exit(0);
+    }
+    return static_cast<std::int32_t>(numberOf(request, "result"));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (sysconfig::PrivExecDestroyInheritedEnvironment() != 0) return 1;
+    sysconfig::UnixIOIgnoreSIGPIPE();
+    const std::int32_t status = sysconfig::PrivExecVantrelMain(0, 1, behave, argc, argv, false);
+    return sysconfig::PrivExecErrorToVantrelResult(status);
+}

@@ -1,0 +1,96 @@
+#pragma once
+// Requests the helper tool must refuse, each with the fault it is refused
+// for. The dial-up requests name the port "lo", which every Linux machine
+// has; the service orders are judged against a current set of "7" and "9".
+
+#include <string>
+#include <vector>
+
+#include "VantrelTestSupport.h"
+#include "vantrel/RequestValidator.h"
+
+namespace vantrel_testing {
+
+struct RejectedRequest {
+    std::string name;
+    plist::Dictionary request;
+    vantrel::RequestFault fault;
+    friend void PrintTo(const RejectedRequest& r, std::ostream* out) { *out << r.name; }
+};
+
+inline std::vector<RejectedRequest> rejectedRequests() {
+    using vantrel::RequestFault;
+    const plist::Dictionary dialup = dialupRequest("lo");
+    auto with = [&](const std::string& key, plist::Value value) {
+        return changed(dialup, key, std::move(value));
+    };
+    return {
+        {"NestedDictionary", with("name", plist::Dictionary{{"a", plist::Value("b")}}),
+         RequestFault::TooDeep},
+        {"NestedOrder", serviceOrderRequest({plist::Value(plist::Array{"7"})}), RequestFault::TooDeep},
+        {"InvalidUtf8Value", with("password", plist::Value("\xff\xfe")), RequestFault::InvalidText},
+        {"InvalidUtf8Key", with("\xc3", plist::Value("x")), RequestFault::InvalidText},
+        {"UnknownCommand", changed(serviceOrderRequest({"7"}), "cmd", plist::Value("reboot")),
+         RequestFault::UnknownCommand},
+        {"CommandNotText", changed(serviceOrderRequest({"7"}), "cmd", plist::Value(1)),
+         RequestFault::UnknownCommand},
+        {"DialupKeyNotReadByTheTool", with("device", plist::Value("x")), RequestFault::UnknownKey},
+        {"ServiceOrderWithOtherKey", changed(serviceOrderRequest({"7"}), "name", plist::Value("x")),
+         RequestFault::UnknownKey},
+        {"BooleanAsText", with("useProxy", plist::Value("YES")), RequestFault::WrongType},
+        {"PortAsText", with("httpProxyPort", plist::Value("3128")), RequestFault::WrongType},
+        {"OrderNotAnArray", changed(serviceOrderRequest({}), "ServiceOrder", plist::Value("7")),
+         RequestFault::WrongType},
+        {"OrderOfNumbers", serviceOrderRequest({plist::Value(7)}), RequestFault::WrongType},
+        {"NoModemScript", without(dialup, "modemScript"), RequestFault::MissingKey},
+        {"NoOriginalModemScript", without(dialup, "originalModemScript"), RequestFault::MissingKey},
+        {"NoPort", without(dialup, "bsdPort"), RequestFault::MissingKey},
+        {"ScriptAsAbsolutePath", with("originalModemScript", plist::Value("/etc/shadow")),
+         RequestFault::ScriptNotAName},
+        {"ScriptAsRelativePath", with("originalModemScript", plist::Value("../system/preferences.plist")),
+         RequestFault::ScriptNotAName},
+        {"ScriptParentFolder", with("modemScript", plist::Value("..")), RequestFault::ScriptNotAName},
+        {"InstalledScriptAsPath", with("modemScript", plist::Value("a/b")), RequestFault::ScriptNotAName},
+        {"ScriptWithBlank", with("originalModemScript", plist::Value("Internal 56K Modem")),
+         RequestFault::ScriptNotAName},
+        {"ScriptNameTooLong", with("modemScript", plist::Value(std::string(65, 'a'))),
+         RequestFault::ScriptNotAName},
+        {"PortThatDoesNotExist", with("bsdPort", plist::Value("ttyNOPE9")), RequestFault::UnknownPort},
+        {"PortAsPath", with("bsdPort", plist::Value("/dev/ttyUSB0")), RequestFault::UnknownPort},
+        {"PortEscapingItsFolder", with("bsdPort", plist::Value("../net/lo")), RequestFault::UnknownPort},
+        {"EmptyPort", with("bsdPort", plist::Value("")), RequestFault::UnknownPort},
+        {"NameWithNewline", with("name", plist::Value("a\nb")), RequestFault::UnsafeText},
+        {"LoginWithDoubleQuote", with("login", plist::Value("we\"b")), RequestFault::UnsafeText},
+        {"PasswordWithSingleQuote", with("password", plist::Value("pa'ss")), RequestFault::UnsafeText},
+        {"PasswordWithControlCharacter", with("password", plist::Value("pa\x01ss")),
+         RequestFault::UnsafeText},
+        {"LoginTooLong", with("login", plist::Value(std::string(256, 'a'))), RequestFault::UnsafeText},
+        {"ProxyHostWithNewline", with("httpProxyAddress", plist::Value("proxy\nexample")),
+         RequestFault::UnsafeText},
+        {"APNWithNewline", with("longAPN", plist::Value("internet\nATH")), RequestFault::BadAccessPointName},
+        {"APNWithQuote", with("longAPN", plist::Value("inter\"net")), RequestFault::BadAccessPointName},
+        {"APNWithBlank", with("longAPN", plist::Value("in ternet")), RequestFault::BadAccessPointName},
+        {"APNTooLong", with("longAPN", plist::Value(std::string(60, 'a') + "." + std::string(40, 'b'))),
+         RequestFault::BadAccessPointName},
+        {"APNEmptyLabel", with("longAPN", plist::Value("internet..example")),
+         RequestFault::BadAccessPointName},
+        {"DNSThreeOctets", with("primaryDNS", plist::Value("10.0.0")), RequestFault::BadDNSServer},
+        {"DNSFiveOctets", with("secondaryDNS", plist::Value("10.0.0.1.2")), RequestFault::BadDNSServer},
+        {"DNSLeadingZero", with("primaryDNS", plist::Value("010.0.0.1")), RequestFault::BadDNSServer},
+        {"DNSOctetOver255", with("primaryDNS", plist::Value("256.0.0.1")), RequestFault::BadDNSServer},
+        {"DNSHexadecimal", with("primaryDNS", plist::Value("0x0a.0.0.1")), RequestFault::BadDNSServer},
+        {"DNSTrailingBlank", with("primaryDNS", plist::Value("10.0.0.1 ")), RequestFault::BadDNSServer},
+        {"ProxyPortZeroWithAddress", with("httpProxyPort", plist::Value(0)), RequestFault::BadProxyPort},
+        {"ProxyPortMissingWithAddress", without(dialup, "httpProxyPort"), RequestFault::BadProxyPort},
+        {"ProxyPortOver65535", with("httpsProxyPort", plist::Value(65536)), RequestFault::BadProxyPort},
+        {"ProxyPortNegative", with("httpsProxyPort", plist::Value(-1)), RequestFault::BadProxyPort},
+        {"SevenSearchDomains", with("searchDomains", plist::Value("a,b,c,d,e,f,g")),
+         RequestFault::TooManySearchDomains},
+        {"SearchDomainWithBlank", with("searchDomains", plist::Value("corp example")),
+         RequestFault::BadSearchDomain},
+        {"DuplicatedService", serviceOrderRequest({"7", "9", "7"}), RequestFault::DuplicateService},
+        {"ServiceNotInTheCurrentSet", serviceOrderRequest({"9", "5"}), RequestFault::ServiceNotInSet},
+    };
+}
+
+}  // namespace vantrel_testing

@@ -1,0 +1,69 @@
+// The request validator: every refusal of the table, the requests it must
+// let through, and the lookup of ports on this machine.
+
+#include <gtest/gtest.h>
+
+#include "RejectedRequests.h"
+#include "vantrel/RequestValidator.h"
+
+namespace {
+
+using namespace vantrel;
+using namespace vantrel_testing;
+
+// Both checks the tool makes, the second one against a current set of "7"
+// and "9" as the tool would read it from the store.
+RequestFault validate(const plist::Dictionary& request) {
+    RequestCheck check = VantrelValidateRequest(request, VantrelPortExists);
+    if (!check) return check.fault;
+    auto order = request.find("ServiceOrder");
+    if (order == request.end()) return RequestFault::None;
+    return VantrelValidateServiceOrder(*order->second.asArray(), {"7", "9"}).fault;
+}
+
+class Rejected : public testing::TestWithParam<RejectedRequest> {};
+
+TEST_P(Rejected, ForItsFault) {
+    EXPECT_EQ(validate(GetParam().request), GetParam().fault) << RequestFaultText(GetParam().fault);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, Rejected, testing::ValuesIn(rejectedRequests()),
+                         [](const testing::TestParamInfo<RejectedRequest>& each) { return each.param.name; });
+
+TEST(Accepted, RequestsAsTheApplicationSendsThem) {
+    const plist::Dictionary dialup = dialupRequest("lo");
+    const std::pair<const char*, plist::Dictionary> accepted[] = {
+        {"full dial-up request", dialup},
+        {"only the required keys",
+         {{"originalModemScript", plist::Value("PNGPRS")},
+          {"modemScript", plist::Value("PNGPRS")},
+          {"bsdPort", plist::Value("lo")}}},
+        {"empty texts for what is not set",
+         changed(changed(changed(dialup, "primaryDNS", plist::Value("")), "longAPN", plist::Value("")),
+                 "login", plist::Value(""))},
+        {"port 0 where no address is given", changed(dialup, "httpsProxyPort", plist::Value(0))},
+        {"empty search domain between two",
+         changed(dialup, "searchDomains", plist::Value("a.example,,b.example"))},
+        {"six search domains", changed(dialup, "searchDomains", plist::Value("a,b,c,d,e,f"))},
+        {"edge addresses", changed(changed(dialup, "primaryDNS", plist::Value("0.0.0.0")), "secondaryDNS",
+                                   plist::Value("255.255.255.255"))},
+        {"highest proxy port", changed(dialup, "httpProxyPort", plist::Value(65535))},
+        {"password with blanks and symbols", changed(dialup, "password", plist::Value("p a$$ w;rd\\ñ"))},
+        {"new order of the set's services", serviceOrderRequest({"9", "7"})},
+        {"service order without its order", without(serviceOrderRequest({}), "ServiceOrder")},
+    };
+    for (const auto& [name, request] : accepted) {
+        EXPECT_EQ(validate(request), RequestFault::None) << name;
+    }
+}
+
+TEST(PortLookup, FindsOnlyInterfacesAndTerminalsOfThisMachine) {
+    EXPECT_TRUE(VantrelPortExists("lo"));
+    EXPECT_TRUE(VantrelPortExists("tty"));
+    EXPECT_FALSE(VantrelPortExists("ttyNOPE9"));
+    EXPECT_FALSE(VantrelPortExists("bonding_masters"));  // a file beside the interfaces, not one of them
+    EXPECT_FALSE(VantrelPortExists("../class/net/lo"));
+    EXPECT_FALSE(VantrelPortExists(""));
+}
+
+}  // namespace

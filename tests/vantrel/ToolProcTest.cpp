@@ -1,0 +1,128 @@
+// The command procedure on a store of its own: the service order, and the
+// dial-up configuration with the renaming and deletion of the set it
+// retires, including the failures that must put that set back.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "VantrelTestSupport.h"
+#include "sysconfig/PppFiles.h"
+#include "sysconfig/SysconfigFixture.h"
+#include "sysconfig/SysconfigStatus.h"
+#include "vantrel/ToolProc.h"
+
+namespace {
+
+using namespace vantrel;
+using namespace vantrel_testing;
+using testing_support::writeFile;
+
+class ToolProcTest : public testing_support::SysconfigTest {
+  protected:
+    void SetUp() override {
+        SysconfigTest::SetUp();
+        writeFile(scripts / "PNGPRS", testing_support::shippedScript("PNGPRS"));
+        config.privileged = false;
+        config.scriptsFolder = scripts.path();
+        config.portExists = [](const std::string&) { return true; };
+    }
+    std::int32_t run(const plist::Dictionary& request) {
+        plist::Dictionary response;
+        const std::int32_t result = ToolProc(config, request, response);
+        EXPECT_TRUE(response.empty());
+        return result;
+    }
+    plist::Value content() const { return storedContent(root.path()); }
+    std::string setName(const char* id) const {
+        const plist::Value prefs = content();
+        const plist::Value* name = at(prefs, {"Sets", id, "UserDefinedName"});
+        return name == nullptr ? std::string("(no set)") : *name->asString();
+    }
+
+    testing_support::TempRoot scripts;
+    VantrelConfig config;
+};
+
+TEST_F(ToolProcTest, AServiceOrderBecomesTheCurrentSetsOrder) {
+    writeStore(root.path(), "ttyUSB0");
+    ASSERT_EQ(run(serviceOrderRequest({"9", "7"})), 0);
+    EXPECT_EQ(*at(content(), {"Sets", "1", "Network", "Global", "IPv4", "ServiceOrder"}),
+              plist::Value(plist::Array{"9", "7"}));
+}
+
+TEST_F(ToolProcTest, AServiceOrderRequestThatChangesNothing) {
+    writeStore(root.path(), "ttyUSB0");
+    const std::string before = storeBytes();
+    EXPECT_EQ(run(without(serviceOrderRequest({}), "ServiceOrder")), 1);
+    EXPECT_EQ(run(serviceOrderRequest({"7", "5"})), sysconfig::kParamErr);
+    EXPECT_EQ(storeBytes(), before);
+}
+
+TEST_F(ToolProcTest, ADialupRequestConfiguresTheCurrentSetAndRetiresTheOldSet) {
+    writeStore(root.path(), "ttyUSB0");
+    ASSERT_EQ(run(dialupRequest("ttyUSB0")), 0);
+
+    const plist::Value prefs = content();
+    EXPECT_EQ(at(prefs, {"Sets", "2"}), nullptr);
+    EXPECT_EQ(at(prefs, {"NetworkServices", "5"}), nullptr);  // used by the deleted set only
+    EXPECT_EQ(*at(prefs, {"CurrentSet"})->asString(), "/Sets/1");
+    EXPECT_EQ(setName("1"), "Automatic");
+    const plist::Value& modem = *at(prefs, {"NetworkServices", "9"});
+    EXPECT_EQ(*at(modem, {"PPP", "AuthName"})->asString(), "web");
+    EXPECT_EQ(*at(modem, {"PPP", "CommRemoteAddress"})->asString(), "internet.operator.example");
+    EXPECT_EQ(*at(modem, {"Modem", "ConnectionScript"})->asString(), "Datacard-PNGPRS");
+    EXPECT_EQ(*at(modem, {"IPv4", "OverridePrimary"})->asInteger(), 0);
+    EXPECT_EQ(*at(modem, {"Proxies", "HTTPEnable"})->asInteger(), 1);
+    EXPECT_EQ(*at(modem, {"Proxies", "ExceptionsList"}), plist::Value(plist::Array{"localhost", "*.local"}));
+    EXPECT_EQ(testing_support::readFile(root / "modem-scripts/Datacard-PNGPRS"),
+              testing_support::shippedScript("PNGPRS"));
+    EXPECT_TRUE(std::filesystem::exists(sysconfig::PppPathsForService(root.path(), "9").chat));
+}
+
+TEST_F(ToolProcTest, WhenTheOldSetIsCurrentItIsReconfiguredAndKeepsTheInterimName) {
+    writeStore(root.path(), "ttyUSB0", "2");
+    ASSERT_EQ(run(dialupRequest("ttyUSB0")), 0);
+    EXPECT_EQ(setName("2"), "PultaroBorrame");
+    EXPECT_EQ(*at(content(), {"NetworkServices", "5", "PPP", "AuthName"})->asString(), "web");
+}
+
+TEST_F(ToolProcTest, WithoutAnOldSetNothingIsRenamedOrDeleted) {
+    writeStore(root.path(), "ttyUSB0");
+    {
+        netprefs::Store store(root.path());
+        ASSERT_EQ(store.lock(true), 0);
+        store.edit().find("Sets")->find("2")->set("UserDefinedName", plist::Value("Office"));
+        ASSERT_EQ(store.commit(), 0);
+    }
+    ASSERT_EQ(run(dialupRequest("ttyUSB0")), 0);
+    EXPECT_EQ(setName("2"), "Office");
+    EXPECT_EQ(setName("1"), "Automatic");
+}
+
+TEST_F(ToolProcTest, AFailedConfigurationPutsTheOldSetsNameBack) {
+    writeStore(root.path(), "ttyUSB0");
+    // A port that has no service and that the hardware does not offer.
+    EXPECT_EQ(run(dialupRequest("ttyUSB7")), ENODEV);
+    EXPECT_EQ(setName("2"), "Pultaro norvane");
+    EXPECT_EQ(*at(content(), {"CurrentSet"})->asString(), "/Sets/1");
+}
+
+TEST_F(ToolProcTest, AScriptThatCantBeInstalledEndsTheRequestBeforeAnyChange) {
+    writeStore(root.path(), "ttyUSB0");
+    const std::string before = storeBytes();
+    EXPECT_EQ(run(dialupRequest("ttyUSB0", "NoSuchScript")), ENOENT);
+    EXPECT_EQ(storeBytes(), before);
+}
+
+TEST_F(ToolProcTest, ARefusedRequestChangesNothing) {
+    writeStore(root.path(), "ttyUSB0");
+    const std::string before = storeBytes();
+    EXPECT_EQ(run(changed(dialupRequest("ttyUSB0"), "longAPN", plist::Value("inter\nnet"))),
+              sysconfig::kParamErr);
+    EXPECT_EQ(run(changed(serviceOrderRequest({"7"}), "cmd", plist::Value("reboot"))), sysconfig::kParamErr);
+    EXPECT_EQ(storeBytes(), before);
+    EXPECT_FALSE(std::filesystem::exists(root / "modem-scripts/Datacard-PNGPRS"));
+}
+
+}  // namespace

@@ -1,0 +1,295 @@
+#include "vantrel/RequestValidator.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <set>
+#include <string_view>
+
+#include "sysconfig/ModemScripts.h"
+#include "sysconfig/PppValues.h"
+#include "sysconfig/Utf8.h"
+#include "vantrel/VantrelRequest.h"
+
+namespace vantrel {
+
+namespace {
+
+enum class KeyKind { Script, DNSServer, SearchDomains, Port, Text, AccessPointName, Boolean, ProxyPort };
+
+struct KeySpec {
+    std::string_view key;
+    KeyKind kind;
+    bool required = false;
+};
+
+constexpr KeySpec kDialupKeys[] = {
+    {kOriginalModemScriptKey, KeyKind::Script, true},
+    {kModemScriptKey, KeyKind::Script, true},
+    {kBSDPortKey, KeyKind::Port, true},
+    {kPrimaryDNSKey, KeyKind::DNSServer},
+    {kSecondaryDNSKey, KeyKind::DNSServer},
+    {kAutomaticDNSKey, KeyKind::Boolean},
+    {kSearchDomainsKey, KeyKind::SearchDomains},
+    {kNameKey, KeyKind::Text},
+    {kLoginKey, KeyKind::Text},
+    {kPasswordKey, KeyKind::Text},
+    {kLongAPNKey, KeyKind::AccessPointName},
+    {kUseProxyKey, KeyKind::Boolean},
+    {kUseSameProxyConfigurationKey, KeyKind::Boolean},
+    {kUseFTPPassiveModeKey, KeyKind::Boolean},
+    {kUseBypassLocalAddressesKey, KeyKind::Boolean},
+    {kBypassLocalAddressesKey, KeyKind::Text},
+    {kForcePrimaryKey, KeyKind::Boolean},
+    {kProxyKeys[0].address, KeyKind::Text},
+    {kProxyKeys[0].port, KeyKind::ProxyPort},
+    {kProxyKeys[1].address, KeyKind::Text},
+    {kProxyKeys[1].port, KeyKind::ProxyPort},
+    {kProxyKeys[2].address, KeyKind::Text},
+    {kProxyKeys[2].port, KeyKind::ProxyPort},
+    {kProxyKeys[3].address, KeyKind::Text},
+    {kProxyKeys[3].port, KeyKind::ProxyPort},
+    {kProxyKeys[4].address, KeyKind::Text},
+    {kProxyKeys[4].port, KeyKind::ProxyPort},
+    {kProxyKeys[5].address, KeyKind::Text},
+    {kProxyKeys[5].port, KeyKind::ProxyPort},
+};
+
+constexpr int kMaxNesting = 2;  // the request, and the service order inside it
+constexpr std::size_t kMaxScriptName = 64;
+constexpr std::size_t kMaxDomainName = 253;
+
+bool isAlnum(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'); }
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+bool isValidUtf8(std::string_view text) {
+    std::u32string ignored;
+    return sysconfig::decodeUtf8(text, ignored);
+}
+
+std::vector<std::string_view> split(std::string_view text, char separator) {
+    std::vector<std::string_view> pieces;
+    for (std::size_t start = 0;;) {
+        const auto at = text.find(separator, start);
+        pieces.push_back(
+            text.substr(start, at == std::string_view::npos ? std::string_view::npos : at - start));
+        if (at == std::string_view::npos) return pieces;
+        start = at + 1;
+    }
+}
+
+bool isDomainName(std::string_view name) {
+    if (name.empty() || name.size() > kMaxDomainName) return false;
+    const auto labels = split(name, '.');
+    return std::all_of(labels.begin(), labels.end(), [](std::string_view label) {
+        return !label.empty() && label.size() <= 63 && label.front() != '-' && label.back() != '-' &&
+               std::all_of(label.begin(), label.end(), [](char c) { return isAlnum(c) || c == '-'; });
+    });
+}
+
+// Keys and texts are UTF-8, and nothing nests deeper than a request needs.
+RequestCheck checkStructure(const plist::Value& value, int depth, const std::string& key) {
+    if (const plist::Dictionary* dictionary = value.asDictionary()) {
+        if (depth >= kMaxNesting) return {RequestFault::TooDeep, key};
+        for (const auto& [name, element] : *dictionary) {
+            if (!isValidUtf8(name)) return {RequestFault::InvalidText, {}};
+            if (RequestCheck check = checkStructure(element, depth + 1, depth == 0 ? name : key); !check) {
+                return check;
+            }
+        }
+    } else if (const plist::Array* array = value.asArray()) {
+        if (depth >= kMaxNesting) return {RequestFault::TooDeep, key};
+        for (const auto& element : *array) {
+            if (RequestCheck check = checkStructure(element, depth + 1, key); !check) return check;
+        }
+    } else if (const std::string* text = value.asString(); text != nullptr && !isValidUtf8(*text)) {
+        return {RequestFault::InvalidText, key};
+    }
+    return {};
+}
+
+RequestCheck checkServiceOrderRequest(const plist::Dictionary& request) {
+    for (const auto& [key, value] : request) {
+        if (key != kCommandKey && key != kServiceOrderKey) return {RequestFault::UnknownKey, key};
+    }
+    auto order = request.find(kServiceOrderKey);
+    if (order == request.end()) return {};
+    const plist::Array* ids = order->second.asArray();
+    if (ids == nullptr) return {RequestFault::WrongType, kServiceOrderKey};
+    for (const auto& id : *ids) {
+        if (id.isDictionary() || id.isArray()) return {RequestFault::TooDeep, kServiceOrderKey};
+        if (!id.isString()) return {RequestFault::WrongType, kServiceOrderKey};
+    }
+    return {};
+}
+
+bool hasType(const plist::Value& value, KeyKind kind) {
+    switch (kind) {
+        case KeyKind::Boolean:
+            return value.type() == plist::Value::Type::Boolean;
+        case KeyKind::ProxyPort:
+            return value.type() == plist::Value::Type::Integer;
+        default:
+            return value.isString();
+    }
+}
+
+RequestFault checkValue(const plist::Value& value, KeyKind kind, const PortLookup& portExists) {
+    const std::string text = value.isString() ? *value.asString() : std::string();
+    switch (kind) {
+        case KeyKind::Script:
+            return VantrelIsValidScriptName(text) ? RequestFault::None : RequestFault::ScriptNotAName;
+        case KeyKind::DNSServer:
+            return text.empty() || VantrelIsStrictDottedQuad(text) ? RequestFault::None
+                                                                   : RequestFault::BadDNSServer;
+        case KeyKind::SearchDomains: {
+            if (text.empty()) return RequestFault::None;
+            const auto domains = split(text, ',');
+            if (domains.size() > static_cast<std::size_t>(kMaxSearchDomains))
+                return RequestFault::TooManySearchDomains;
+            const bool allNames = std::all_of(domains.begin(), domains.end(), [](std::string_view domain) {
+                return domain.empty() || isDomainName(domain);
+            });
+            return allNames ? RequestFault::None : RequestFault::BadSearchDomain;
+        }
+        case KeyKind::Port:
+            return sysconfig::PppIsValidDeviceName(text) && portExists(text) ? RequestFault::None
+                                                                             : RequestFault::UnknownPort;
+        case KeyKind::Text:
+            return sysconfig::PppIsValidAccountText(text) ? RequestFault::None : RequestFault::UnsafeText;
+        case KeyKind::AccessPointName:
+            return sysconfig::PppIsValidAccessPointName(text) ? RequestFault::None
+                                                              : RequestFault::BadAccessPointName;
+        case KeyKind::ProxyPort: {
+            const std::int64_t port = *value.asInteger();
+            return port >= 0 && port <= 65535 ? RequestFault::None : RequestFault::BadProxyPort;
+        }
+        case KeyKind::Boolean:
+            break;
+    }
+    return RequestFault::None;
+}
+
+RequestCheck checkDialupRequest(const plist::Dictionary& request, const PortLookup& portExists) {
+    for (const auto& entry : request) {
+        const std::string& key = entry.first;
+        const plist::Value& value = entry.second;
+        const auto spec = std::find_if(std::begin(kDialupKeys), std::end(kDialupKeys),
+                                       [&](const KeySpec& each) { return each.key == key; });
+        if (spec == std::end(kDialupKeys)) return {RequestFault::UnknownKey, key};
+        if (value.isDictionary() || value.isArray()) return {RequestFault::TooDeep, key};
+        if (!hasType(value, spec->kind)) return {RequestFault::WrongType, key};
+        if (RequestFault fault = checkValue(value, spec->kind, portExists); fault != RequestFault::None) {
+            return {fault, key};
+        }
+    }
+    for (const KeySpec& spec : kDialupKeys) {
+        if (spec.required && request.find(spec.key) == request.end()) {
+            return {RequestFault::MissingKey, std::string(spec.key)};
+        }
+    }
+    // A proxy with an address needs a port to reach it.
+    for (const ProxyKeys& proxy : kProxyKeys) {
+        auto address = request.find(proxy.address);
+        if (address == request.end() || address->second.asString()->empty()) continue;
+        auto port = request.find(proxy.port);
+        if (port == request.end() || *port->second.asInteger() == 0)
+            return {RequestFault::BadProxyPort, proxy.port};
+    }
+    return {};
+}
+
+}  // namespace
+
+const char* RequestFaultText(RequestFault fault) {
+    switch (fault) {
+        case RequestFault::None:
+            return "no fault";
+        case RequestFault::TooDeep:
+            return "nested deeper than a request needs";
+        case RequestFault::InvalidText:
+            return "text that is not UTF-8";
+        case RequestFault::UnknownCommand:
+            return "unknown command";
+        case RequestFault::UnknownKey:
+            return "key not used by this request";
+        case RequestFault::WrongType:
+            return "value of the wrong type";
+        case RequestFault::MissingKey:
+            return "required key missing";
+        case RequestFault::ScriptNotAName:
+            return "modem script is not a plain script name";
+        case RequestFault::UnknownPort:
+            return "port is not an existing tty or network interface";
+        case RequestFault::UnsafeText:
+            return "text with control characters or quotes, or too long";
+        case RequestFault::BadAccessPointName:
+            return "access point name is not DNS-style labels of at most 100 octets";
+        case RequestFault::BadDNSServer:
+            return "DNS server is not a dotted quad";
+        case RequestFault::BadProxyPort:
+            return "proxy port outside 1-65535";
+        case RequestFault::TooManySearchDomains:
+            return "more than 6 search domains";
+        case RequestFault::BadSearchDomain:
+            return "search domain is not a domain name";
+        case RequestFault::DuplicateService:
+            return "service listed twice";
+        case RequestFault::ServiceNotInSet:
+            return "service not in the current set";
+    }
+    return "unknown fault";
+}
+
+bool VantrelPortExists(const std::string& name) {
+    if (!sysconfig::PppIsValidDeviceName(name)) return false;
+    for (const char* folder : {"/sys/class/tty/", "/sys/class/net/"}) {
+        struct stat st {};
+        if (::stat((folder + name).c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return true;
+    }
+    return false;
+}
+
+RequestCheck VantrelValidateRequest(const plist::Dictionary& request, const PortLookup& portExists) {
+    if (RequestCheck check = checkStructure(plist::Value(request), 0, {}); !check) return check;
+    auto command = request.find(kCommandKey);
+    if (command == request.end()) return checkDialupRequest(request, portExists);
+    const std::string* name = command->second.asString();
+    if (name == nullptr || *name != kChangeServiceOrderCommand)
+        return {RequestFault::UnknownCommand, kCommandKey};
+    return checkServiceOrderRequest(request);
+}
+
+RequestCheck VantrelValidateServiceOrder(const plist::Array& order,
+                                         const std::vector<std::string>& setServices) {
+    std::set<std::string> seen;
+    for (const auto& id : order) {
+        const std::string* text = id.asString();
+        if (text == nullptr) return {RequestFault::WrongType, kServiceOrderKey};
+        if (std::find(setServices.begin(), setServices.end(), *text) == setServices.end()) {
+            return {RequestFault::ServiceNotInSet, kServiceOrderKey};
+        }
+        if (!seen.insert(*text).second) return {RequestFault::DuplicateService, kServiceOrderKey};
+    }
+    return {};
+}
+
+bool VantrelIsValidScriptName(const std::string& name) {
+    if (name.empty() || name.size() > kMaxScriptName) return false;
+    const bool allowed = std::all_of(name.begin(), name.end(),
+                                     [](char c) { return isAlnum(c) || c == '.' || c == '_' || c == '-'; });
+    return allowed && sysconfig::NetPrefIsValidModemScriptName(name);
+}
+
+bool VantrelIsStrictDottedQuad(const std::string& text) {
+    const auto octets = split(text, '.');
+    if (octets.size() != 4) return false;
+    return std::all_of(octets.begin(), octets.end(), [](std::string_view octet) {
+        if (octet.empty() || octet.size() > 3 || !std::all_of(octet.begin(), octet.end(), isDigit))
+            return false;
+        if (octet.size() > 1 && octet.front() == '0') return false;
+        return std::stoi(std::string(octet)) <= 255;
+    });
+}
+
+}  // namespace vantrel

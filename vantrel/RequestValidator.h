@@ -1,0 +1,59 @@
+#pragma once
+// The strict check of a request before the tool acts on it. A request that
+// fails changes nothing; the tool answers -50 and names the fault (never a
+// value: a password must not reach any log).
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/plist/PropertyList.h"
+
+namespace vantrel {
+
+enum class RequestFault {
+    None,
+    TooDeep,               // a container where only a text, number or boolean belongs
+    InvalidText,           // a key or text that is not UTF-8
+    UnknownCommand,        // "cmd" other than the service-order command
+    UnknownKey,            // a key outside the request kind's list
+    WrongType,             // a value of another type than its key takes
+    MissingKey,            // a required key is absent
+    ScriptNotAName,        // a modem script given as a path, or a name not allowed
+    UnknownPort,           // not the name of an existing tty or network interface
+    UnsafeText,            // control characters or quotes, or too long
+    BadAccessPointName,    // not DNS-style labels of at most 100 octets
+    BadDNSServer,          // not a strict dotted quad
+    BadProxyPort,          // outside 1-65535 (0 only where no address is given)
+    TooManySearchDomains,  // more than kMaxSearchDomains
+    BadSearchDomain,       // not a DNS-style name
+    DuplicateService,      // a service listed twice in the order
+    ServiceNotInSet,       // a service the current set does not have
+};
+
+struct RequestCheck {
+    RequestFault fault = RequestFault::None;
+    std::string key;  // the key at fault
+    explicit operator bool() const { return fault == RequestFault::None; }
+};
+
+const char* RequestFaultText(RequestFault fault);
+
+// Whether `name` names a tty or a network interface of this machine.
+using PortLookup = std::function<bool(const std::string& name)>;
+bool VantrelPortExists(const std::string& name);
+
+// Everything that can be checked without the store. A service-order request
+// without its order passes (the tool answers it with 1).
+RequestCheck VantrelValidateRequest(const plist::Dictionary& request, const PortLookup& portExists);
+
+// The order's identifiers against the current set's services.
+RequestCheck VantrelValidateServiceOrder(const plist::Array& order,
+                                         const std::vector<std::string>& setServices);
+
+// A modem script name: ^[A-Za-z0-9._-]{1,64}$, and a plain file name.
+bool VantrelIsValidScriptName(const std::string& name);
+// An IPv4 address as four decimal octets without leading zeros.
+bool VantrelIsStrictDottedQuad(const std::string& text);
+
+}  // namespace vantrel

@@ -1,0 +1,107 @@
+#include "vantrel/ToolProc.h"
+
+#include <cstdio>
+#include <optional>
+
+#include "sysconfig/NetPrefServices.h"
+#include "sysconfig/NetPrefSession.h"
+#include "sysconfig/NetPrefSets.h"
+#include "sysconfig/PNDialup.h"
+#include "sysconfig/PrivExecPrivileges.h"
+#include "sysconfig/SysconfigStatus.h"
+#include "vantrel/DialupSettings.h"
+#include "vantrel/ModemScriptInstall.h"
+#include "vantrel/VantrelRequest.h"
+
+namespace vantrel {
+
+namespace {
+
+std::int32_t refuse(const RequestCheck& check) {
+    std::fprintf(stderr, "ERROR: request refused: %s (%s)\n", RequestFaultText(check.fault),
+                 check.key.c_str());
+    return sysconfig::kParamErr;
+}
+
+// The order is checked against the set and written in one locked session, so
+// that no other writer can change the set in between.
+std::int32_t changeServiceOrder(const plist::Array& order) {
+    std::int32_t status = sysconfig::NetPrefOpen(true, true);
+    plist::Dictionary links;
+    if (status == sysconfig::kNoErr) status = sysconfig::NetPrefCopyServicesDict("", &links, nullptr);
+    if (status == sysconfig::kNoErr) {
+        std::vector<std::string> services;
+        for (const auto& [id, link] : links) services.push_back(id);
+        if (RequestCheck check = VantrelValidateServiceOrder(order, services); !check) status = refuse(check);
+    }
+    if (status == sysconfig::kNoErr) status = sysconfig::NetPrefSetServicesDict("", nullptr, &order);
+    sysconfig::NetPrefClose(status, true);
+    if (status != sysconfig::kNoErr) std::fputs("ERROR: Falied to save servide order\n", stderr);
+    return status;
+}
+
+std::int32_t configureDialup(const VantrelConfig& config, const plist::Dictionary& request) {
+    const DialupSettings settings = VantrelReadDialupRequest(request, stderr);
+    if (std::int32_t status = VantrelInstallModemScript(config.scriptsFolder, settings.originalModemScript,
+                                                        settings.modemScript, config.privileged);
+        status != 0) {
+        std::fprintf(stderr, "ERROR: modem script not installed: %d\n", status);
+        return status;
+    }
+
+    std::fputs("Coprobando existencia de la antigua localizacion\n ", stderr);
+    std::optional<std::string> oldSet;
+    if (std::int32_t status = sysconfig::NetPrefUtilindSetByUserVisibleNameAndCopyID(kRetiredSetName, oldSet);
+        status != sysconfig::kNoErr) {
+        return status;
+    }
+    if (oldSet) {
+        std::fprintf(stderr, "INFO: Renombrando el viejo  set %s\n", oldSet->c_str());
+        if (std::int32_t status = sysconfig::NetPrefRenameSet(*oldSet, kRetiringSetName);
+            status != sysconfig::kNoErr) {
+            std::fprintf(stderr, "ERROR: no se ha podido renombrar el set activo: %d\n", status);
+            return status;
+        }
+    }
+
+    std::string setID;
+    const std::int32_t status =
+        sysconfig::PNMakeNewDialupSet(settings.bsdPort, kRetiredSetName, settings.modem, settings.ppp,
+                                      nullptr, settings.dns, settings.proxies, setID, settings.forcePrimary);
+    if (status != sysconfig::kNoErr) {
+        if (oldSet && sysconfig::NetPrefRenameSet(*oldSet, kRetiredSetName) != sysconfig::kNoErr) {
+            std::fputs("ERROR: Last SET \n", stderr);
+        }
+        return status;
+    }
+
+    std::fprintf(stderr, "INFO: cambiando al nuevo set %s\n", setID.c_str());
+    std::fputs("dialset creado preparando para cambiar2 \n", stderr);
+    sysconfig::NetPrefSetCurrentSet(setID);
+    if (oldSet) {
+        // The current set can't be deleted: it keeps the interim name.
+        std::fprintf(stderr, "INFO: borrando el antiguo set %s\n", oldSet->c_str());
+        const std::int32_t deleted = sysconfig::NetPrefDeleteSet(*oldSet);
+        std::fprintf(stderr, "INFO: borrando el antiguo con err = %d\n", deleted);
+    }
+    std::fputs("fin tooolproc \n", stderr);
+    return sysconfig::kNoErr;
+}
+
+}  // namespace
+
+std::int32_t ToolProc(const VantrelConfig& config, const plist::Dictionary& request,
+                      plist::Dictionary& /*response*/) {
+    // Checked with the caller's user id; root only for the change itself.
+    if (RequestCheck check = VantrelValidateRequest(request, config.portExists); !check) return refuse(check);
+    if (config.privileged) {
+        if (std::int32_t status = sysconfig::PrivExecSetPrivilegedEUID(); status != 0) return status;
+    }
+    if (request.find(kCommandKey) == request.end()) return configureDialup(config, request);
+
+    auto order = request.find(kServiceOrderKey);
+    if (order == request.end()) return 1;
+    return changeServiceOrder(*order->second.asArray());
+}
+
+}  // namespace vantrel

@@ -1,0 +1,28 @@
+#pragma once
+// The tool's command procedure: a new service order for the current set, or
+// the dial-up configuration of a modem's port in it.
+
+#include <cstdint>
+#include <string>
+
+#include "platform/plist/PropertyList.h"
+#include "vantrel/RequestValidator.h"
+
+namespace vantrel {
+
+struct VantrelConfig {
+    // The installed tool: raise the effective user id for the command, and
+    // take scripts only from a folder root owns and others can't write.
+    bool privileged = true;
+    std::string scriptsFolder;  // the tool's own read-only modem-scripts folder
+    PortLookup portExists = VantrelPortExists;
+};
+
+// Results: 0 done; 1 a service-order request without an order; -50 a request
+// that VantrelValidateRequest refuses (nothing changed); otherwise the status
+// of the step that failed. Progress goes to standard error. No response of
+// its own, no descriptors.
+std::int32_t ToolProc(const VantrelConfig& config, const plist::Dictionary& request,
+                      plist::Dictionary& response);
+
+}  // namespace vantrel

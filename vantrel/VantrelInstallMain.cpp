@@ -1,0 +1,40 @@
+// vantrel-install: the install step that puts the helper tool back when the
+// application finds it missing, stale or without its setuid bit. The
+// application runs it through pkexec; it takes no arguments and its paths
+// are compiled in, so running it can only ever copy the installed template
+// to the installed tool. Exits 0 or with the errno of the failure.
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include "sysconfig/PrivExecHygiene.h"
+#include "sysconfig/PrivExecInstall.h"
+
+#ifndef PN_VANTREL_TOOL_PATH
+#error "PN_VANTREL_TOOL_PATH must name the installed tool"
+#endif
+#ifndef PN_VANTREL_TEMPLATE_PATH
+#error "PN_VANTREL_TEMPLATE_PATH must name the installed template"
+#endif
+
+int main(int argc, char**) {
+    if (sysconfig::PrivExecDestroyInheritedEnvironment() != 0) return EIO;
+    if (argc != 1) {
+        std::fputs("vantrel-install takes no arguments\n", stderr);
+        return EINVAL;
+    }
+    if (::geteuid() != 0) {
+        std::fputs("vantrel-install must run as root\n", stderr);
+        return EPERM;
+    }
+    const std::int32_t status =
+        sysconfig::PrivExecInstallVantrel(PN_VANTREL_TEMPLATE_PATH, PN_VANTREL_TOOL_PATH, 0);
+    if (status != 0) {
+        std::fprintf(stderr, "vantrel-install: %s\n", std::strerror(status));
+        return status > 0 && status < 126 ? status : EIO;
+    }
+    return 0;
+}

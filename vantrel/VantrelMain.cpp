@@ -1,0 +1,46 @@
+// Vantrel: the setuid-root helper that applies one request to the system's
+// network configuration and exits. Its system root and scripts folder are
+// compiled in; nothing is taken from the environment of whoever started it.
+
+#include <cstdio>
+
+#include "sysconfig/NetPrefSession.h"
+#include "sysconfig/PrivExecHygiene.h"
+#include "sysconfig/PrivExecProtocol.h"
+#include "sysconfig/PrivExecTool.h"
+#include "sysconfig/SysconfigStatus.h"
+#include "sysconfig/UnixIO.h"
+#include "vantrel/ToolProc.h"
+
+#ifndef PN_VANTREL_SYSTEM_ROOT
+#error "PN_VANTREL_SYSTEM_ROOT must name the system root compiled into the tool"
+#endif
+#ifndef PN_VANTREL_SCRIPTS_DIR
+#error "PN_VANTREL_SCRIPTS_DIR must name the tool's modem-scripts folder"
+#endif
+#ifndef PN_VANTREL_PRIVILEGED
+#define PN_VANTREL_PRIVILEGED 1
+#endif
+
+int main(int argc, char** argv) {
+    if (sysconfig::PrivExecDestroyInheritedEnvironment() != 0) {
+        std::fputs("Could not reset the inherited environment\n", stderr);
+        return sysconfig::PrivExecErrorToVantrelResult(sysconfig::kToolExitStatus1Err);
+    }
+    if (std::int32_t status = sysconfig::UnixIOIgnoreSIGPIPE(); status != 0) {
+        return sysconfig::PrivExecErrorToVantrelResult(status);
+    }
+    sysconfig::NetPrefSetSystemRoot(PN_VANTREL_SYSTEM_ROOT);
+    sysconfig::NetPrefSetClient("Vantrel");
+
+    vantrel::VantrelConfig config;
+    config.privileged = PN_VANTREL_PRIVILEGED != 0;
+    config.scriptsFolder = PN_VANTREL_SCRIPTS_DIR;
+    const std::int32_t status = sysconfig::PrivExecVantrelMain(
+        0, 1,
+        [&](const plist::Dictionary& request, plist::Dictionary& response) {
+            return vantrel::ToolProc(config, request, response);
+        },
+        argc, argv, config.privileged);
+    return sysconfig::PrivExecErrorToVantrelResult(status);
+}

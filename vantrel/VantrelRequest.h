@@ -1,0 +1,48 @@
+#pragma once
+// The requests the helper tool knows and their keys. The application sends
+// only these keys; anything else is refused.
+
+namespace vantrel {
+
+inline constexpr const char* kCommandKey = "cmd";
+inline constexpr const char* kChangeServiceOrderCommand = "changeServiceOrder";
+inline constexpr const char* kServiceOrderKey = "ServiceOrder";
+
+inline constexpr const char* kOriginalModemScriptKey = "originalModemScript";
+inline constexpr const char* kModemScriptKey = "modemScript";
+inline constexpr const char* kPrimaryDNSKey = "primaryDNS";
+inline constexpr const char* kSecondaryDNSKey = "secondaryDNS";
+inline constexpr const char* kAutomaticDNSKey = "automaticDNS";
+inline constexpr const char* kSearchDomainsKey = "searchDomains";
+inline constexpr const char* kBSDPortKey = "bsdPort";
+inline constexpr const char* kNameKey = "name";
+inline constexpr const char* kLoginKey = "login";
+inline constexpr const char* kPasswordKey = "password";
+inline constexpr const char* kLongAPNKey = "longAPN";
+inline constexpr const char* kUseProxyKey = "useProxy";
+inline constexpr const char* kUseSameProxyConfigurationKey = "useSameProxyConfiguration";
+inline constexpr const char* kUseFTPPassiveModeKey = "useFTPPassiveMode";
+inline constexpr const char* kUseBypassLocalAddressesKey = "useBypassLocalAddresses";
+inline constexpr const char* kBypassLocalAddressesKey = "bypassLocalAddresses";
+inline constexpr const char* kForcePrimaryKey = "forcePrimary";
+
+// The six proxy protocols in the order the tool reports them.
+struct ProxyKeys {
+    const char* name;  // as printed
+    const char* address;
+    const char* port;
+};
+inline constexpr ProxyKeys kProxyKeys[] = {
+    {"http", "httpProxyAddress", "httpProxyPort"}, {"https", "httpsProxyAddress", "httpsProxyPort"},
+    {"ftp", "ftpProxyAddress", "ftpProxyPort"},    {"socks", "socksProxyAddress", "socksProxyPort"},
+    {"rtsp", "rtspProxyAddress", "rtspProxyPort"}, {"gopher", "gopherProxyAddress", "gopherProxyPort"},
+};
+
+// Location-set names: the set a dial-up request retires, and the name it
+// carries while the request runs.
+inline constexpr const char* kRetiredSetName = "Pultaro norvane";
+inline constexpr const char* kRetiringSetName = "PultaroBorrame";
+
+inline constexpr int kMaxSearchDomains = 6;
+
+}  // namespace vantrel
