@@ -76,7 +76,7 @@ std::uint64_t LCLogFileInfo::fileSize() {
 }
 
 double LCLogFileInfo::age() {
-    return std::chrono::duration<double>(std::chrono::system_clock::now() - creationDate()).count();
+    return std::chrono::duration<double>(LCLog::loggingThread().wallNow() - creationDate()).count();
 }
 
 bool LCLogFileInfo::isArchived() {

@@ -24,7 +24,7 @@ class LCLogFileInfo {
     Date creationDate();
     Date modificationDate();
     std::uint64_t fileSize();  // a cached size is reused only while it is non-zero
-    double age();              // seconds since creationDate
+    double age();              // seconds from creationDate to the logging thread's wallNow
 
     bool isArchived();
     void setIsArchived(bool archived);

@@ -54,7 +54,7 @@ void LCLoggingThread::performAndWait(std::function<void()> work) {
 
 LCLoggingThread::TimerID LCLoggingThread::scheduleTimer(Clock::duration delay, std::function<void()> work) {
     const TimerID id = nextTimerID_++;
-    timers_.emplace(Clock::now() + delay, Timer{id, std::move(work)});
+    timers_.emplace(now() + delay, Timer{id, std::move(work)});
     return id;
 }
 
@@ -66,6 +66,24 @@ void LCLoggingThread::cancelTimer(TimerID timer) {
         }
     }
 }
+
+LCLoggingThread::Clock::duration LCLoggingThread::advanced() const {
+    return Clock::duration(advance_.load(std::memory_order_relaxed));
+}
+
+LCLoggingThread::Clock::time_point LCLoggingThread::now() const { return Clock::now() + advanced(); }
+
+std::chrono::system_clock::time_point LCLoggingThread::wallNow() const {
+    return std::chrono::system_clock::now() +
+           std::chrono::duration_cast<std::chrono::system_clock::duration>(advanced());
+}
+
+void LCLoggingThread::advanceClock(Clock::duration step) {
+    advance_.fetch_add(step.count(), std::memory_order_relaxed);
+    performAndWait([this] { runDueTimers(); });
+}
+
+void LCLoggingThread::resetClock() { advance_.store(0, std::memory_order_relaxed); }
 
 void LCLoggingThread::enqueue(std::unique_ptr<Task> task, std::binary_semaphore* done) {
     bool wake;
@@ -86,12 +104,13 @@ void LCLoggingThread::main() {
         {
             std::unique_lock lock(mutex_);
             while (queue_.empty() && !stopping_) {
-                if (!timers_.empty() && timers_.begin()->first <= Clock::now()) break;
+                if (!timers_.empty() && timers_.begin()->first <= now()) break;
                 idle_ = true;
                 if (timers_.empty()) {
                     wakeUp_.wait(lock);
                 } else {
-                    wakeUp_.wait_until(lock, timers_.begin()->first);
+                    // The system's time at which the first timer falls due.
+                    wakeUp_.wait_until(lock, timers_.begin()->first - advanced());
                 }
                 idle_ = false;
             }
@@ -113,8 +132,8 @@ void LCLoggingThread::main() {
 }
 
 void LCLoggingThread::runDueTimers() {
-    const auto now = Clock::now();
-    while (!timers_.empty() && timers_.begin()->first <= now) {
+    const auto due = now();
+    while (!timers_.empty() && timers_.begin()->first <= due) {
         auto work = std::move(timers_.begin()->second.work);
         timers_.erase(timers_.begin());
         work();

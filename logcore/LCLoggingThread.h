@@ -4,6 +4,7 @@
 // a run of work, before it lets a waiting caller go and before it goes idle,
 // it calls the work-done hook (the core writes out what loggers hold back).
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
@@ -45,6 +46,16 @@ class LCLoggingThread {
     TimerID scheduleTimer(Clock::duration delay, std::function<void()> work);
     void cancelTimer(TimerID timer);
 
+    // The time the timers and the age of log files go by: the system's, moved
+    // forward by advanceClock.
+    Clock::time_point now() const;
+    std::chrono::system_clock::time_point wallNow() const;
+    // Virtual time for tests: moves both clocks forward by `step`, then runs
+    // every timer that has fallen due and returns once they have run.
+    void advanceClock(Clock::duration step);
+    // Back to the system's time.
+    void resetClock();
+
   private:
     struct Entry {
         Task* task;  // owned until disposed
@@ -58,6 +69,7 @@ class LCLoggingThread {
     void enqueue(std::unique_ptr<Task> task, std::binary_semaphore* done);
     void main();
     void runDueTimers();
+    Clock::duration advanced() const;
 
     const std::function<void()> workDone_;
     std::mutex mutex_;
@@ -67,5 +79,6 @@ class LCLoggingThread {
     bool stopping_ = false;
     std::multimap<Clock::time_point, Timer> timers_;  // logging thread only
     TimerID nextTimerID_ = 1;                         // logging thread only
+    std::atomic<Clock::rep> advance_{0};              // how far advanceClock moved time
     std::thread thread_;
 };

@@ -30,6 +30,11 @@ std::vector<std::string>& configuredFolders() {
     return folders;
 }
 
+std::string& configuredReadOnlyFolder() {
+    static std::string folder;
+    return folder;
+}
+
 bool isFolder(const std::string& path) {
     struct stat st {};
     return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
@@ -73,41 +78,38 @@ std::int32_t listFolder(const std::string& folder, std::vector<std::string>& nam
     return error;
 }
 
-std::int32_t readBounded(const std::string& path, std::string& content) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
-    if (fd < 0) return errno;
-    struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(fd);
-        return EINVAL;
-    }
-    std::string text;
-    char buffer[8192];
-    for (;;) {
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) {
-            const int error = errno;
-            ::close(fd);
-            return error;
-        }
-        if (n == 0) break;
-        if (text.size() + static_cast<std::size_t>(n) > kMaxModemScriptBytes) {
-            ::close(fd);
-            return EFBIG;
-        }
-        text.append(buffer, static_cast<std::size_t>(n));
-    }
-    ::close(fd);
-    content = std::move(text);
-    return 0;
+bool trusted(const struct stat& st, bool requireRootOwned) {
+    return !requireRootOwned || (st.st_uid == 0 && (st.st_mode & (S_IWGRP | S_IWOTH)) == 0);
 }
+
+class Descriptor {
+  public:
+    explicit Descriptor(int fd) : fd_(fd) {}
+    ~Descriptor() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+    int get() const { return fd_; }
+
+  private:
+    int fd_;
+};
 
 }  // namespace
 
 std::string NetPrefModemScriptsInstallFolder() { return NetPrefGetSystemRoot() + kScriptsSubfolder; }
 
 std::string NetPrefShippedModemScriptsFolder() { return resourcesFolder() + kScriptsSubfolder; }
+
+std::string NetPrefReadOnlyModemScriptsFolder() {
+    const std::string& folder = configuredReadOnlyFolder();
+    return folder.empty() ? std::string(PN_RESOURCES_INSTALL_DIR) + kScriptsSubfolder : folder;
+}
+
+void NetPrefSetReadOnlyModemScriptsFolder(std::string folder) {
+    configuredReadOnlyFolder() = std::move(folder);
+}
 
 std::vector<std::string> NetPrefModemScriptFolders() {
     if (!configuredFolders().empty()) return configuredFolders();
@@ -159,11 +161,41 @@ bool NetPrefIsValidModemScriptName(const std::string& name) {
     });
 }
 
-std::int32_t NetPrefReadModemScript(const std::string& root, const std::string& name, std::string& content) {
+std::int32_t NetPrefReadModemScriptFile(const std::string& folder, const std::string& name,
+                                        bool requireRootOwned, std::string& content) {
     content.clear();
     if (!NetPrefIsValidModemScriptName(name)) return EINVAL;
-    for (const auto& folder : {root + kScriptsSubfolder, NetPrefShippedModemScriptsFolder()}) {
-        const std::int32_t status = readBounded(folder + "/" + name, content);
+    const Descriptor dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (dir.get() < 0) return errno;
+    struct stat st {};
+    if (::fstat(dir.get(), &st) != 0) return errno;
+    if (!trusted(st, requireRootOwned)) return EPERM;
+
+    // Not following links, and not waiting on a pipe someone left there.
+    const Descriptor file(::openat(dir.get(), name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    if (file.get() < 0) return errno == ELOOP ? EPERM : errno;
+    if (::fstat(file.get(), &st) != 0) return errno;
+    if (!S_ISREG(st.st_mode) || !trusted(st, requireRootOwned)) return EPERM;
+    if (st.st_size > static_cast<off_t>(kMaxModemScriptBytes)) return EFBIG;
+
+    std::string text;
+    char buffer[8192];
+    for (;;) {
+        const ssize_t n = ::read(file.get(), buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return errno;
+        if (n == 0) break;
+        if (text.size() + static_cast<std::size_t>(n) > kMaxModemScriptBytes) return EFBIG;
+        text.append(buffer, static_cast<std::size_t>(n));
+    }
+    content = std::move(text);
+    return 0;
+}
+
+std::int32_t NetPrefReadModemScript(const std::string& root, const std::string& name, std::string& content) {
+    content.clear();
+    for (const auto& folder : {root + kScriptsSubfolder, NetPrefReadOnlyModemScriptsFolder()}) {
+        const std::int32_t status = NetPrefReadModemScriptFile(folder, name, false, content);
         if (status != ENOENT) return status;
     }
     return ENOENT;

@@ -1,8 +1,13 @@
 #pragma once
 // Modem scripts: the chat scripts a modem service names as its connection
-// script. They live in folders searched in order: the user's, the system
-// root's (where the helper installs the one a profile brings) and the shipped
-// resources' read-only folder.
+// script. Two kinds of folders hold them:
+//  - the folders the application scans for the names it may offer: the
+//    user's, the system root's and the shipped resources' (which may be the
+//    source tree or $PULTARO_RESOURCES);
+//  - the folders whose content may go into the PPP daemon's files, which the
+//    privileged helper writes: the system root's install folder and one
+//    read-only folder fixed at build time. Nothing there comes from the
+//    environment, the source tree or a user's folder.
 
 #include <cstddef>
 #include <cstdint>
@@ -17,10 +22,18 @@ inline constexpr std::size_t kMaxModemScriptBytes = 64 * 1024;
 // <system root>/modem-scripts: where the helper installs a profile's script.
 std::string NetPrefModemScriptsInstallFolder();
 // <resources>/modem-scripts, resources being $PULTARO_RESOURCES, the
-// installed share folder, or the source tree's operators/latam.
+// installed share folder, or the source tree's operators/latam. Scanned for
+// names only; never read into the PPP daemon's files.
 std::string NetPrefShippedModemScriptsFolder();
 
-// The folders scanned, in order; tests replace them (empty restores them).
+// The read-only folder read after the install folder: the installed share
+// folder's modem-scripts unless replaced (the helper tool names its own
+// compiled-in folder; empty restores the default).
+std::string NetPrefReadOnlyModemScriptsFolder();
+void NetPrefSetReadOnlyModemScriptsFolder(std::string folder);
+
+// The folders scanned, in order; the helper tool and tests replace them
+// (empty restores them).
 std::vector<std::string> NetPrefModemScriptFolders();
 void NetPrefSetModemScriptFolders(std::vector<std::string> folders);
 
@@ -36,10 +49,19 @@ std::int32_t NetPrefCreateCCLArrayInFolders(const std::vector<std::string>& fold
 // characters, at most 255 bytes.
 bool NetPrefIsValidModemScriptName(const std::string& name);
 
+// Reads <folder>/<name>: a regular file (links are not followed) of at most
+// kMaxModemScriptBytes. EINVAL for a name NetPrefIsValidModemScriptName
+// refuses, EPERM for anything but a regular file, EFBIG when it is larger,
+// and - with `requireRootOwned` - EPERM when the file or the folder is not
+// root's or is writable by its group or others. `content` stays empty on
+// failure.
+std::int32_t NetPrefReadModemScriptFile(const std::string& folder, const std::string& name,
+                                        bool requireRootOwned, std::string& content);
+
 // Reads the named script from the install folder of the system root `root`,
-// else from the shipped folder (never from a user's folder: the result is
-// handed to a root process). ENOENT when neither has it, EINVAL for a bad
-// name, EFBIG beyond kMaxModemScriptBytes.
+// else from NetPrefReadOnlyModemScriptsFolder(): the result goes into what a
+// root process runs. ENOENT when neither has it, EINVAL for a bad name,
+// EFBIG beyond kMaxModemScriptBytes.
 std::int32_t NetPrefReadModemScript(const std::string& root, const std::string& name, std::string& content);
 
 }  // namespace sysconfig

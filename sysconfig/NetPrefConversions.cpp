@@ -4,8 +4,8 @@
 
 #include <cstring>
 
+#include "platform/plist/Utf8.h"
 #include "sysconfig/SysconfigStatus.h"
-#include "sysconfig/Utf8.h"
 
 namespace sysconfig {
 
@@ -69,10 +69,10 @@ plist::Array NetPrefUtilCreateArrayWithInetAddresses(const std::vector<std::uint
 
 std::int32_t NetPrefUtilCopyEncodedPPPPassword(const std::string& password, plist::Data& encoded) {
     encoded.clear();
-    std::u32string codePoints;
-    if (!decodeUtf8(password, codePoints)) return kKeyPathNotDictionaryErr;
+    const std::optional<std::u32string> codePoints = plist::decodeUtf8(password);
+    if (!codePoints) return kKeyPathNotDictionaryErr;
     std::u16string units;
-    for (char32_t cp : codePoints) {
+    for (char32_t cp : *codePoints) {
         if (cp < 0x10000) {
             units.push_back(static_cast<char16_t>(cp));
         } else {
@@ -102,7 +102,7 @@ std::int32_t NetPrefUtilDecodePPPPassword(const plist::Data& encoded, std::strin
         } else if (cp >= 0xDC00 && cp <= 0xDFFF) {
             return kKeyPathNotDictionaryErr;
         }
-        appendUtf8(text, cp);
+        plist::appendUtf8(text, cp);
     }
     password = std::move(text);
     return kNoErr;

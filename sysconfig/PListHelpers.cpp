@@ -1,7 +1,7 @@
 #include "sysconfig/PListHelpers.h"
 
+#include "platform/plist/Utf8.h"
 #include "sysconfig/SysconfigStatus.h"
-#include "sysconfig/Utf8.h"
 
 namespace sysconfig {
 
@@ -72,15 +72,15 @@ std::int32_t PListDictionarySetNumber(plist::Value& dictionary, const std::strin
 
 std::int32_t PListStringCopyCString(const std::string& text, TextEncoding encoding, std::string& bytes) {
     bytes.clear();
-    std::u32string codePoints;
-    if (!decodeUtf8(text, codePoints)) return kKeyPathNotDictionaryErr;
+    const std::optional<std::u32string> codePoints = plist::decodeUtf8(text);
+    if (!codePoints) return kKeyPathNotDictionaryErr;
     if (encoding == TextEncoding::UTF8) {
         bytes = text;
         return kNoErr;
     }
     const char32_t limit = encoding == TextEncoding::ASCII ? 0x80 : 0x100;
     std::string converted;
-    for (char32_t cp : codePoints) {
+    for (char32_t cp : *codePoints) {
         if (cp >= limit) return kKeyPathNotDictionaryErr;
         converted += static_cast<char>(static_cast<unsigned char>(cp));
     }

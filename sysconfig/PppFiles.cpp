@@ -6,7 +6,7 @@
 #include <cerrno>
 #include <set>
 
-#include "platform/netprefs/AtomicFile.h"
+#include "platform/atomicfile/AtomicFile.h"
 #include "platform/netprefs/PrefsPath.h"
 #include "platform/netprefs/StoreSchema.h"
 #include "sysconfig/ModemScripts.h"
@@ -207,11 +207,11 @@ std::int32_t NetPrefApplyChanges(const plist::Value& prefs, const std::string& r
     std::vector<PppFile> files;
     std::int32_t result = PppRenderCurrentSet(prefs, root, files);
     for (const auto& folder : {root + "/ppp/peers", root + "/log"}) {
-        if (int error = netprefs::makeFolders(folder); error != 0) return error;
+        if (int error = atomicfile::makeFolders(folder); error != 0) return error;
     }
     std::set<std::string> written;
     for (const auto& file : files) {
-        if (int error = netprefs::writeFileAtomically(file.path, file.content, file.mode); error != 0) {
+        if (int error = atomicfile::replaceFile(file.path, file.content, file.mode).error; error != 0) {
             if (result == kNoErr) result = error;
             continue;
         }

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <array>
 
+#include "platform/plist/Utf8.h"
 #include "sysconfig/SysconfigStatus.h"
-#include "sysconfig/Utf8.h"
 
 namespace sysconfig {
 
@@ -59,8 +59,7 @@ bool PppIsValidAccessPointName(std::string_view apn) {
 
 bool PppIsValidAccountText(std::string_view text) {
     if (text.size() > kMaxAccountTextOctets) return false;
-    std::u32string codePoints;
-    if (!decodeUtf8(text, codePoints)) return false;
+    if (!plist::isValidUtf8(text)) return false;
     return std::none_of(text.begin(), text.end(),
                         [](char c) { return isControl(c) || c == '"' || c == '\''; });
 }

@@ -6,9 +6,9 @@
 #include <set>
 #include <string_view>
 
+#include "platform/plist/Utf8.h"
 #include "sysconfig/ModemScripts.h"
 #include "sysconfig/PppValues.h"
-#include "sysconfig/Utf8.h"
 #include "vantrel/VantrelRequest.h"
 
 namespace vantrel {
@@ -62,11 +62,6 @@ constexpr std::size_t kMaxDomainName = 253;
 bool isAlnum(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'); }
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
-bool isValidUtf8(std::string_view text) {
-    std::u32string ignored;
-    return sysconfig::decodeUtf8(text, ignored);
-}
-
 std::vector<std::string_view> split(std::string_view text, char separator) {
     std::vector<std::string_view> pieces;
     for (std::size_t start = 0;;) {
@@ -92,7 +87,7 @@ RequestCheck checkStructure(const plist::Value& value, int depth, const std::str
     if (const plist::Dictionary* dictionary = value.asDictionary()) {
         if (depth >= kMaxNesting) return {RequestFault::TooDeep, key};
         for (const auto& [name, element] : *dictionary) {
-            if (!isValidUtf8(name)) return {RequestFault::InvalidText, {}};
+            if (!plist::isValidUtf8(name)) return {RequestFault::InvalidText, {}};
             if (RequestCheck check = checkStructure(element, depth + 1, depth == 0 ? name : key); !check) {
                 return check;
             }
@@ -102,7 +97,7 @@ RequestCheck checkStructure(const plist::Value& value, int depth, const std::str
         for (const auto& element : *array) {
             if (RequestCheck check = checkStructure(element, depth + 1, key); !check) return check;
         }
-    } else if (const std::string* text = value.asString(); text != nullptr && !isValidUtf8(*text)) {
+    } else if (const std::string* text = value.asString(); text != nullptr && !plist::isValidUtf8(*text)) {
         return {RequestFault::InvalidText, key};
     }
     return {};

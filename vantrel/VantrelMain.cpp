@@ -4,6 +4,7 @@
 
 #include <cstdio>
 
+#include "sysconfig/ModemScripts.h"
 #include "sysconfig/NetPrefSession.h"
 #include "sysconfig/PrivExecHygiene.h"
 #include "sysconfig/PrivExecProtocol.h"
@@ -32,6 +33,10 @@ int main(int argc, char** argv) {
     }
     sysconfig::NetPrefSetSystemRoot(PN_VANTREL_SYSTEM_ROOT);
     sysconfig::NetPrefSetClient("Vantrel");
+    // Scripts come from the system root and the tool's own folder only.
+    sysconfig::NetPrefSetReadOnlyModemScriptsFolder(PN_VANTREL_SCRIPTS_DIR);
+    sysconfig::NetPrefSetModemScriptFolders(
+        {sysconfig::NetPrefModemScriptsInstallFolder(), PN_VANTREL_SCRIPTS_DIR});
 
     vantrel::VantrelConfig config;
     config.privileged = PN_VANTREL_PRIVILEGED != 0;

@@ -1,8 +1,11 @@
 #include "PultaroApp/modem/SerialLine.h"
 
 #include <fcntl.h>
+#include <linux/serial.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
+
+#include <cerrno>
 
 #include "logcore/LCLogMacros.h"
 
@@ -34,6 +37,18 @@ void pulseDtr(int fd) {
     if (ioctl(fd, TIOCMGET, &lines) != 0) LC_LOG_VERBOSE("ERROR getting handshake");
 }
 
+// Asks the serial driver to hand received bytes over at once instead of
+// batching them. Only real serial drivers know the setting (a pseudo-terminal
+// does not), so a refusal is logged and the port works on without it.
+void requestLowLatency(int fd) {
+    serial_struct serial{};
+    if (ioctl(fd, TIOCGSERIAL, &serial) == 0) {
+        serial.flags |= ASYNC_LOW_LATENCY;
+        if (ioctl(fd, TIOCSSERIAL, &serial) == 0) return;
+    }
+    LC_LOG_VERBOSE("ERROR setting latency ");
+}
+
 }  // namespace
 
 int openSerialLine(const QString& path, termios& original) {
@@ -41,7 +56,12 @@ int openSerialLine(const QString& path, termios& original) {
     LC_LOG_VERBOSE("Trying to open port %s", file.constData());
     const int fd = ::open(file.constData(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
-        LC_LOG_VERBOSE("Error opening port %s", file.constData());
+        // Another process holding the terminal exclusively makes the open itself fail.
+        if (errno == EBUSY) {
+            LC_LOG_VERBOSE("Error opening port in exclisive mode");
+        } else {
+            LC_LOG_VERBOSE("Error opening port %s", file.constData());
+        }
         return -1;
     }
     // No other process may open the terminal while we hold it (root excepted).
@@ -60,9 +80,7 @@ int openSerialLine(const QString& path, termios& original) {
         return -1;
     }
     pulseDtr(fd);
-    // The serial driver's receive latency cannot be set through this system's
-    // terminal interface, so reads rely on waiting on the descriptor instead.
-    LC_LOG_VERBOSE("Receive latency left to the serial driver (not adjustable here)");
+    requestLowLatency(fd);
     LC_LOG_VERBOSE("Port Open %d", fd);
     return fd;
 }

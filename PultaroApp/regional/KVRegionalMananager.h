@@ -29,8 +29,6 @@ class Defaults;
 class NotificationCenter;
 }  // namespace platform
 
-class KVNimbusManager;
-
 class KVRegionalMananager final : public QObject, public KVRegionalQueries {
     Q_OBJECT
   public:

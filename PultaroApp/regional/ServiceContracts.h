@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "PultaroApp/regional/DockContracts.h"
+#include "PultaroApp/regional/Error.h"
 #include "PultaroApp/regional/XmlElementView.h"
 
 // The top-up window of a prepaid service.
@@ -86,4 +87,21 @@ class RegionalServiceFactory {
     // One entry of the security suite's menu; `nameKey` is a strings-table key.
     virtual std::shared_ptr<KVServiceBase> guardisService(const QString& nameKey,
                                                           const std::optional<QString>& url) = 0;
+};
+
+// The login manager of the operator's partner Wi-Fi hotspots. The regional
+// manager keeps it (its cloudManager); the Wi-Fi side asks it.
+class KVNimbusManager {
+  public:
+    virtual ~KVNimbusManager() = default;
+    // True exactly for the one network it serves.
+    virtual bool supportsSSID(const QString& ssid) const = 0;
+    // Logs into the hotspot, registering first when needed; synchronous, and
+    // called on the Wi-Fi device's own queue. Without an IMSI the one last
+    // logged in is used. `mac` is the Wi-Fi hardware address as twelve
+    // upper-case hexadecimal digits. True on success or when no login is
+    // needed; false with `error` filled otherwise.
+    virtual bool wispLoginWithImsi(const std::optional<QString>& imsi, const QString& mac, Error* error) = 0;
+    // The Wi-Fi detector's report of the current network.
+    virtual void wifiNetworkChanged(bool enabled, const QString& ssid) = 0;
 };

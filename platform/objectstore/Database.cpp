@@ -71,7 +71,7 @@ bool Database::execute(std::string_view sql) {
     char* message = nullptr;
     int rc = sqlite3_exec(db_, text.c_str(), nullptr, nullptr, &message);
     if (rc != SQLITE_OK) {
-        setError((message ? std::string(message) : describe(db_, rc)) + " (" + std::to_string(rc) + ")");
+        setError(message ? std::string(message) + " (" + std::to_string(rc) + ")" : describe(db_, rc));
         sqlite3_free(message);
         return false;
     }

@@ -55,10 +55,23 @@ void FakeScheduler::advance(Duration step) {
             }
             clock_.advance(due - clock_.monotonicNow());
         }
+        timeMoved_.notify_all();
         (*task)();
     }
-    // A nested advance() may already have gone further.
-    clock_.advance(end - clock_.monotonicNow());
+    {
+        // A nested advance() may already have gone further.
+        std::lock_guard lock(mutex_);
+        clock_.advance(end - clock_.monotonicNow());
+    }
+    timeMoved_.notify_all();
+}
+
+void FakeScheduler::pause(Duration duration) {
+    if (isMainThread()) return advance(duration);
+    if (duration <= Duration::zero()) return;
+    std::unique_lock lock(mutex_);
+    const Due end = clock_.monotonicNow() + duration;
+    timeMoved_.wait(lock, [&] { return clock_.monotonicNow() >= end; });
 }
 
 }  // namespace platform

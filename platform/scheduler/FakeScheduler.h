@@ -3,9 +3,13 @@
 // advance() or runPending(); then the due tasks run on the calling thread in
 // time order (equal times in the order they were scheduled), each with the
 // clock set to its due time. Tasks that a running task schedules run in the
-// same call when they fall due before its end. pause() advances virtual time
-// instead of sleeping. The "main thread" is the thread that created it.
+// same call when they fall due before its end. pause() never sleeps: on the
+// main thread it advances virtual time (running what falls due); on another
+// thread it waits until the main thread's advance() has moved virtual time
+// past its end, so that tasks still run on the main thread only. The "main
+// thread" is the thread that created it.
 
+#include <condition_variable>
 #include <cstddef>
 #include <map>
 #include <memory>
@@ -29,7 +33,7 @@ class FakeScheduler final : public Scheduler {
     TimerId every(Duration interval, Task task) override;
     void cancel(TimerId id) override;
     void soon(Task task) override;
-    void pause(Duration duration) override { advance(duration); }
+    void pause(Duration duration) override;
     bool isMainThread() const override { return std::this_thread::get_id() == mainThread_; }
 
     // Moves virtual time forward by `step`, running every task that falls due.
@@ -53,6 +57,7 @@ class FakeScheduler final : public Scheduler {
     FakeClock clock_;
     const std::thread::id mainThread_;
     mutable std::mutex mutex_;
+    std::condition_variable timeMoved_;  // wakes workers in pause()
     std::map<Key, Entry> queue_;
     std::uint64_t nextSequence_ = 0;
     TimerId nextId_ = 1;

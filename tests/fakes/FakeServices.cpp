@@ -86,3 +86,10 @@ std::shared_ptr<KVServiceBase> FakeServiceFactory::guardisService(const QString&
                                                                   const std::optional<QString>& url) {
     return make(nameKey, "KVGuardisService", describe(url));
 }
+
+bool FakeNimbusManager::wispLoginWithImsi(const std::optional<QString>& imsi, const QString& mac,
+                                          Error* error) {
+    recorder_.record("nimbus.wispLogin " + describe(imsi) + " " + mac);
+    if (!loginSucceeds && error) *error = Error{Error::kPultaroErrorDomain, 1, {}};
+    return loginSucceeds;
+}

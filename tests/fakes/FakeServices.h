@@ -86,5 +86,22 @@ class FakeServiceFactory final : public RegionalServiceFactory {
     CallRecorder& recorder_;
 };
 
+// Serves the one network "Harbourzone"; records each login and answers `loginSucceeds`.
+class FakeNimbusManager final : public KVNimbusManager {
+  public:
+    explicit FakeNimbusManager(CallRecorder& recorder) : recorder_(recorder) {}
+    bool supportsSSID(const QString& ssid) const override { return ssid == QStringLiteral("Harbourzone"); }
+    bool wispLoginWithImsi(const std::optional<QString>& imsi, const QString& mac, Error* error) override;
+    void wifiNetworkChanged(bool enabled, const QString& ssid) override {
+        state = enabled && supportsSSID(ssid) ? 10 : 0;
+    }
+
+    bool loginSucceeds = true;
+    int state = 0;
+
+  private:
+    CallRecorder& recorder_;
+};
+
 // "(none)" for a missing optional text.
 QString describe(const std::optional<QString>& text);

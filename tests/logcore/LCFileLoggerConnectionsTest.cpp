@@ -57,8 +57,10 @@ class LCFileLoggerConnectionsTest : public ::testing::Test {
     void SetUp() override { logtest::resetLogging(); }
     void TearDown() override { logtest::resetLogging(); }
 
-    std::shared_ptr<LCFileLoggerConnections> addConnectionLog(std::uint64_t maximumFileSize = 1'048'576) {
-        auto manager = std::make_shared<LCLogFileManagerDefaultConnections>(folder.path());
+    std::shared_ptr<LCFileLoggerConnections> addConnectionLog(std::uint64_t maximumFileSize = 1'048'576,
+                                                              const std::string& logsFolder = {}) {
+        auto manager = std::make_shared<LCLogFileManagerDefaultConnections>(logsFolder.empty() ? folder.path()
+                                                                                               : logsFolder);
         manager->setMaximumNumberOfLogFiles(1);
         auto logger = std::make_shared<LCFileLoggerConnections>(manager);
         logger->setMaximumFileSize(maximumFileSize);
@@ -180,6 +182,21 @@ TEST_F(LCFileLoggerConnectionsTest, AnOversizedFileAtLaunchBecomesTheArchivedCop
     using Entries = std::vector<std::pair<long long, std::string>>;
     EXPECT_EQ(entriesOf(logPath()), (Entries{{1, "fresh"}}));
     EXPECT_FALSE(LCLogFileInfo(logPath()).isArchived());
+}
+
+TEST_F(LCFileLoggerConnectionsTest, UnusableFolderLosesTheRecordsWithoutAWord) {
+    logtest::writeFile(folder / "blocker", "a file where the folder should be");
+    auto console = std::make_shared<logtest::RecordingLogger>();
+    LCLog::addLogger(console);
+    addConnectionLog(1'048'576, folder / "blocker/Logs");
+    LC_LOG_CONNECTION("WWAN user disconnection");
+    LC_LOG_CONNECTION("WWAN user cancel connection");
+    LCLog::flushLog();
+    LCLog::flushLog();  // reports the logging thread might have queued
+
+    EXPECT_EQ(console->messages(),
+              (std::vector<std::string>{"WWAN user disconnection", "WWAN user cancel connection"}));
+    EXPECT_EQ(logtest::folderNames(folder.path()), std::vector<std::string>{"blocker"});
 }
 
 }  // namespace

@@ -19,34 +19,17 @@ using logtest::TempFolder;
 
 const std::regex kDatedLine(R"(\d{4}/\d\d/\d\d \d\d:\d\d:\d\d:\d{3}  (.*))");
 
-// Tells the test when the logger rolled a file.
-class WatchedManager : public LCLogFileManagerDefault {
-  public:
-    using LCLogFileManagerDefault::LCLogFileManagerDefault;
-    void didRollAndArchiveLogFile(const std::string&) override {
-        std::lock_guard lock(mutex_);
-        ++rolls_;
-        rolled_.notify_all();
-    }
-    bool waitForRoll(std::chrono::seconds limit) {
-        std::unique_lock lock(mutex_);
-        return rolled_.wait_for(lock, limit, [&] { return rolls_ > 0; });
-    }
-
-  private:
-    std::mutex mutex_;
-    std::condition_variable rolled_;
-    int rolls_ = 0;
-};
-
 class LCFileLoggerTest : public ::testing::Test {
   protected:
     void SetUp() override { logtest::resetLogging(); }
-    void TearDown() override { logtest::resetLogging(); }
+    void TearDown() override {
+        logtest::resetLogging();
+        LCLog::loggingThread().resetClock();
+    }
 
     std::shared_ptr<LCFileLogger> addFileLogger(const std::string& logsFolder,
                                                 std::uint64_t maximumFileSize = 1'000'000) {
-        manager = std::make_shared<WatchedManager>(logsFolder);
+        manager = std::make_shared<LCLogFileManagerDefault>(logsFolder);
         manager->setMaximumNumberOfLogFiles(1);
         auto logger = std::make_shared<LCFileLogger>(manager);
         logger->setMaximumFileSize(maximumFileSize);
@@ -72,7 +55,7 @@ class LCFileLoggerTest : public ::testing::Test {
     }
 
     TempFolder folder;
-    std::shared_ptr<WatchedManager> manager;
+    std::shared_ptr<LCLogFileManagerDefault> manager;
 };
 
 TEST_F(LCFileLoggerTest, WritesEveryRecordAsADatedLine) {
@@ -124,6 +107,7 @@ struct LaunchCase {
     const char* name;
     std::string content;
     bool archived;
+    std::chrono::seconds age;  // of the file when the launch comes
     bool continued;
 };
 
@@ -136,6 +120,7 @@ TEST_P(LCFileLoggerLaunchTest, ContinuesOnlyAnUnarchivedFileBelowTheLimit) {
     const auto old = folder / "kovalog-ABCDEF.txt";
     logtest::writeFile(old, c.content);
     if (c.archived) LCLogFileInfo(old).setIsArchived(true);
+    LCLog::loggingThread().advanceClock(c.age);
 
     addFileLogger(folder.path(), 100);
     LC_LOG_VERBOSE("new launch");
@@ -156,9 +141,11 @@ TEST_P(LCFileLoggerLaunchTest, ContinuesOnlyAnUnarchivedFileBelowTheLimit) {
 
 INSTANTIATE_TEST_SUITE_P(
     Files, LCFileLoggerLaunchTest,
-    ::testing::Values(LaunchCase{"small", "2024/01/02 03:04:05:006  earlier\n", false, true},
-                      LaunchCase{"archived", "2024/01/02 03:04:05:006  earlier\n", true, false},
-                      LaunchCase{"oversized", std::string(120, 'x') + "\n", false, false}),
+    ::testing::Values(
+        LaunchCase{"small", "2024/01/02 03:04:05:006  earlier\n", false, std::chrono::hours(23), true},
+        LaunchCase{"archived", "2024/01/02 03:04:05:006  earlier\n", true, std::chrono::seconds(0), false},
+        LaunchCase{"oversized", std::string(120, 'x') + "\n", false, std::chrono::seconds(0), false},
+        LaunchCase{"old", "2024/01/02 03:04:05:006  earlier\n", false, std::chrono::hours(25), false}),
     [](const auto& launch) { return std::string(launch.param.name); });
 
 TEST_F(LCFileLoggerTest, UnwritableFolderLosesOnlyTheFileAndIsReportedOnce) {
@@ -240,24 +227,39 @@ TEST_F(LCFileLoggerTest, LinesOfConcurrentThreadsNeverMix) {
     for (const auto& message : messages) ASSERT_TRUE(std::regex_match(message, whole)) << message;
 }
 
-TEST_F(LCFileLoggerTest, AgeLimitRollsTheFile) {
+TEST_F(LCFileLoggerTest, AgeLimitRollsTheFileWhenItsTimerFires) {
+    using namespace std::chrono_literals;
     auto logger = addFileLogger(folder.path());
+    logger->setRollingFrequency(3600);
+    EXPECT_DOUBLE_EQ(logger->rollingFrequency(), 3600);
     LC_LOG_VERBOSE("young");
-    ASSERT_EQ(logFiles().size(), 1u);
+    const auto first = logFiles();
+    ASSERT_EQ(first.size(), 1u);
 
-    // The timer of the file's age fires on the logging thread.
-    logger->setRollingFrequency(0.2);
-    EXPECT_DOUBLE_EQ(logger->rollingFrequency(), 0.2);
-    ASSERT_TRUE(manager->waitForRoll(std::chrono::seconds(30)));
-    const auto files = logFiles();
-    ASSERT_EQ(files.size(), 1u);
-    EXPECT_TRUE(LCLogFileInfo(files[0]).isArchived());
+    // Virtual time: the margins leave minutes for the test's own running time.
+    LCLog::loggingThread().advanceClock(3000s);
+    EXPECT_FALSE(LCLogFileInfo(first[0]).isArchived());
+    LCLog::loggingThread().advanceClock(700s);
+    EXPECT_TRUE(LCLogFileInfo(first[0]).isArchived());
+    EXPECT_EQ(logFiles(), first);  // nothing new until the next record
 
-    logger->setRollingFrequency(1e9);
     LC_LOG_VERBOSE("next");
     const auto after = logFiles();
     ASSERT_EQ(after.size(), 2u);
+    EXPECT_EQ(after[1], first[0]);
     EXPECT_EQ(messagesOf(after[0]), std::vector<std::string>{"next"});
+}
+
+TEST_F(LCFileLoggerTest, LoweringTheRollingFrequencyBelowTheFileAgeRollsAtOnce) {
+    using namespace std::chrono_literals;
+    auto logger = addFileLogger(folder.path());
+    LC_LOG_VERBOSE("one");
+    const auto first = logFiles();
+    ASSERT_EQ(first.size(), 1u);
+    LCLog::loggingThread().advanceClock(120s);
+    logger->setRollingFrequency(60);
+    LCLog::flushLog();
+    EXPECT_TRUE(LCLogFileInfo(first[0]).isArchived());
 }
 
 TEST_F(LCFileLoggerTest, RollLogFileArchivesAtOnce) {

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "SysconfigFixture.h"
+#include "platform/plist/Base64.h"
 #include "sysconfig/PNDialup.h"
 
 namespace {
@@ -46,11 +47,20 @@ TEST_F(Netprefctl, ShowsSetsAndDialUpServicesButNoPassword) {
     EXPECT_NE(show.out.find("access point: internet.example"), std::string::npos) << show.out;
     EXPECT_EQ(show.out.find("TopSecret42"), std::string::npos);
 
+    // The dump is the store but for the password, which is not there even
+    // in its stored (encoded) form.
     const ToolRun dump = netprefctl("--root '" + root.path() + "' dump");
     EXPECT_EQ(dump.exitStatus, 0);
     plist::ReadResult read = plist::readXml(dump.out);
     ASSERT_TRUE(read) << read.error;
-    EXPECT_EQ(*read.value, stored());
+    plist::Value expected = stored();
+    plist::Value* services = expected.find("NetworkServices");
+    ASSERT_EQ(services->asDictionary()->size(), 1u);
+    plist::Value* stored = services->find(services->asDictionary()->begin()->first)->find("PPP");
+    const plist::Data encoded = *stored->find("AuthPassword")->asData();
+    stored->set("AuthPassword", plist::Value("(hidden)"));
+    EXPECT_EQ(*read.value, expected);
+    EXPECT_EQ(dump.out.find(plist::detail::base64Encode(encoded)), std::string::npos);
 }
 
 TEST_F(Netprefctl, ReportsADamagedStoreAndMisuse) {

@@ -1,6 +1,8 @@
 // The serial-port scan (names and order) and the modem-script scan.
 
+#include <cstdlib>
 #include <filesystem>
+#include <optional>
 
 #include "SysconfigFixture.h"
 #include "sysconfig/ModemScripts.h"
@@ -96,19 +98,62 @@ TEST_F(ModemScriptScan, ListsEachVisiblePlainFileOnceInNaturalOrder) {
     EXPECT_EQ(list[defaultIndex], kDefaultModemScript);
 }
 
-TEST_F(ModemScriptScan, ReadsTheInstalledScriptElseTheShippedOneWithinBounds) {
+TEST_F(ModemScriptScan, ReadsTheInstalledScriptElseTheReadOnlyOneWithinBounds) {
+    const std::string readOnly = root / "read-only-scripts";
+    writeFile(readOnly + "/PNGPRS", "'' AT\n");
+    NetPrefSetReadOnlyModemScriptsFolder(readOnly);
     std::string content;
-    // The fixture installed a copy; without it the shipped folder answers.
-    ASSERT_EQ(NetPrefReadModemScript(root.path(), "PNGPRS", content), 0);
-    std::filesystem::remove(NetPrefModemScriptsInstallFolder() + "/PNGPRS");
+    // The fixture installed the shipped script; without it the read-only folder answers.
     ASSERT_EQ(NetPrefReadModemScript(root.path(), "PNGPRS", content), 0);
     EXPECT_NE(content.find("AT+CGDCONT=1,\"IP\",\"\\T\""), std::string::npos);
+    std::filesystem::remove(NetPrefModemScriptsInstallFolder() + "/PNGPRS");
+    ASSERT_EQ(NetPrefReadModemScript(root.path(), "PNGPRS", content), 0);
+    EXPECT_EQ(content, "'' AT\n");
 
     EXPECT_EQ(NetPrefReadModemScript(root.path(), "../preferences.plist", content), EINVAL);
     EXPECT_EQ(NetPrefReadModemScript(root.path(), ".hidden", content), EINVAL);
     EXPECT_EQ(NetPrefReadModemScript(root.path(), "Nowhere", content), ENOENT);
     writeFile(NetPrefModemScriptsInstallFolder() + "/Huge", std::string(kMaxModemScriptBytes + 1, 'x'));
     EXPECT_EQ(NetPrefReadModemScript(root.path(), "Huge", content), EFBIG);
+    EXPECT_TRUE(content.empty());
+}
+
+// What goes into the files a root process runs never comes from the
+// environment, the source tree or the user's folder, though the
+// application's scan offers their names.
+TEST_F(ModemScriptScan, ScriptsOnlyTheApplicationSeesAreNeverReadForTheDaemon) {
+    const std::string resources = root / "resources";
+    const std::string home = root / "home";
+    writeFile(resources + "/modem-scripts/FromEnvironment", "'' ATZ\n");
+    writeFile(home + "/.local/share/pultaro/modem-scripts/FromUser", "'' ATZ\n");
+    std::filesystem::remove(NetPrefModemScriptsInstallFolder() + "/PNGPRS");
+    NetPrefSetModemScriptFolders({});
+    NetPrefSetReadOnlyModemScriptsFolder(root / "empty-read-only");
+    const char* savedHome = std::getenv("HOME");
+    const std::optional<std::string> homeBefore =
+        savedHome == nullptr ? std::nullopt : std::optional<std::string>(savedHome);
+    ::setenv("PULTARO_RESOURCES", resources.c_str(), 1);
+    ::setenv("HOME", home.c_str(), 1);
+    ::unsetenv("XDG_DATA_HOME");
+
+    std::vector<std::string> offered;
+    const std::int32_t scanned = NetPrefCreateCCLArray(offered, nullptr);
+    std::string content;
+    const std::int32_t fromEnvironment = NetPrefReadModemScript(root.path(), "FromEnvironment", content);
+    const std::int32_t fromUser = NetPrefReadModemScript(root.path(), "FromUser", content);
+    ::unsetenv("PULTARO_RESOURCES");
+    const std::int32_t fromSourceTree = NetPrefReadModemScript(root.path(), "PNGPRS", content);
+    if (homeBefore) {
+        ::setenv("HOME", homeBefore->c_str(), 1);
+    } else {
+        ::unsetenv("HOME");
+    }
+
+    ASSERT_EQ(scanned, 0);
+    EXPECT_EQ(offered, (std::vector<std::string>{"FromEnvironment", "FromUser"}));
+    EXPECT_EQ(fromEnvironment, ENOENT);
+    EXPECT_EQ(fromUser, ENOENT);
+    EXPECT_EQ(fromSourceTree, ENOENT);
     EXPECT_TRUE(content.empty());
 }
 

@@ -2,6 +2,7 @@
 // chat read them; checks on the values that go into them.
 
 #include <sys/stat.h>
+#include <sys/wait.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -95,11 +96,21 @@ TEST_F(PppFiles, RenderedFilesReadBackToTheServicesValues) {
 TEST_F(PppFiles, DaemonAcceptsTheOptionsInADryRun) {
     const char* pppd = "/usr/sbin/pppd";
     if (::access(pppd, X_OK) != 0) GTEST_SKIP() << "pppd is not installed; the files are read back instead";
-    const plist::Value prefs = storeWith({{"4", dialService("null", "internet.example", "web", "pw")}});
+    const plist::Value prefs =
+        storeWith({{"4", dialService("null", "internet.example", "web user", "p\\w d#1")}});
     ASSERT_EQ(NetPrefApplyChanges(prefs, root.path()), 0);
     const std::string command = std::string(pppd) + " file '" + PppPathsForService(root.path(), "4").options +
                                 "' dryrun nodetach > '" + (root / "pppd.out") + "' 2>&1";
-    EXPECT_EQ(std::system(command.c_str()), 0) << readFile(root / "pppd.out");
+    const int status = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    // The daemon reads every option (the secrets file included) before it
+    // checks for root and for the kernel's PPP device; an option it refuses
+    // ends it with 2 first.
+    constexpr int kNotRoot = 3, kNoKernelSupport = 4, kCannotRun = 126;
+    const int exitStatus = WEXITSTATUS(status);
+    if (exitStatus == kNotRoot || exitStatus == kCannotRun) GTEST_SKIP() << "pppd does not run for this user";
+    EXPECT_TRUE(exitStatus == 0 || exitStatus == kNoKernelSupport)
+        << "exit status " << exitStatus << ": " << readFile(root / "pppd.out");
 }
 
 TEST_F(PppFiles, StaticServersAndALaterPlaceInTheOrderChangeTheChoices) {

@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <memory>
 #include <vector>
 
@@ -24,13 +23,8 @@ class FakeHardwarePorts : public sysconfig::HardwarePorts {
     std::vector<sysconfig::NetworkInterface> networkInterfaces() override { return network; }
 };
 
-inline std::string sourceDir() {
-    const char* fromEnvironment = std::getenv("PN_SOURCE_DIR");
-    return fromEnvironment != nullptr ? fromEnvironment : PN_TEST_SOURCE_DIR;
-}
-
 inline std::string shippedScript(const std::string& name) {
-    return readFile(sourceDir() + "/operators/latam/modem-scripts/" + name);
+    return readFile(std::string(PN_SOURCE_DIR) + "/operators/latam/modem-scripts/" + name);
 }
 
 class SysconfigTest : public testing::Test {
@@ -45,6 +39,7 @@ class SysconfigTest : public testing::Test {
         sysconfig::NetPrefSetSystemRoot("");
         sysconfig::NetPrefSetHardwarePorts(nullptr);
         sysconfig::NetPrefSetModemScriptFolders({});
+        sysconfig::NetPrefSetReadOnlyModemScriptsFolder("");
     }
 
     // The store as a reader sees it now.

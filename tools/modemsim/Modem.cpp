@@ -177,13 +177,15 @@ void Modem::receiveCommandBytes(std::string_view bytes, Output& out) {
             if (sawA_ && (c == 'T' || c == 't')) {
                 inLine_ = true;
                 overflow_ = false;
-                line_ = {'A', c};
+                // The line is kept as typed: the log shows what the terminal sent.
+                line_ = {typedA_, c};
                 sawA_ = false;
             } else if (sawA_ && c == '/') {
                 sawA_ = false;
                 if (!lastLine_.empty()) runLine(lastLine_, out);
             } else {
                 sawA_ = isA;
+                if (isA) typedA_ = c;
             }
             continue;
         }

@@ -180,6 +180,7 @@ class Modem {
 
     // Command line assembly.
     bool sawA_ = false;
+    char typedA_ = 'A';  // the "A" of the line being assembled, in the case it came in
     bool inLine_ = false;
     bool overflow_ = false;
     std::string line_;

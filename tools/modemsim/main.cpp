@@ -7,7 +7,6 @@
 #include <cstring>
 #include <fstream>
 #include <iostream>
-#include <sstream>
 
 #include "tools/modemsim/Directives.h"
 #include "tools/modemsim/Family.h"
@@ -32,12 +31,13 @@ void usage(std::ostream& out) {
     out << "\n";
 }
 
+// Reads at most one byte past the limit, so that an endless file is refused without being held.
 bool readScript(const std::string& path, std::string& text) {
     std::ifstream in(path, std::ios::binary);
     if (!in) return false;
-    std::ostringstream buffer;
-    buffer << in.rdbuf();
-    text = buffer.str();
+    text.resize(static_cast<size_t>(kMaxScriptSize) + 1);
+    in.read(text.data(), kMaxScriptSize + 1);
+    text.resize(static_cast<size_t>(in.gcount()));
     return static_cast<std::streamsize>(text.size()) <= kMaxScriptSize;
 }
 

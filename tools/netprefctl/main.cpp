@@ -1,6 +1,7 @@
 // netprefctl: prints the network-preferences store, for people and tests.
 //   netprefctl [--root DIR] show   sets, their services in order, and what each dials
-//   netprefctl [--root DIR] dump   the store as its XML property list
+//   netprefctl [--root DIR] dump   the store as its XML property list, each
+//                                  stored password replaced by "(hidden)"
 // Reads without locking (the store is replaced atomically) and never prints
 // a password.
 
@@ -76,6 +77,21 @@ int show(const netprefs::Store& store) {
     return 0;
 }
 
+// The content with every service's PPP password replaced, so that a dump
+// can be passed on without the account's secret.
+plist::Value withoutPasswords(plist::Value content) {
+    plist::Value* services = content.find(kSCPrefNetworkServices);
+    plist::Dictionary* byID = services == nullptr ? nullptr : services->asDictionary();
+    if (byID == nullptr) return content;
+    for (auto& [id, service] : *byID) {
+        plist::Value* ppp = service.find(kSCEntNetPPP);
+        if (ppp != nullptr && ppp->find(kSCPropNetPPPAuthPassword) != nullptr) {
+            ppp->set(kSCPropNetPPPAuthPassword, plist::Value("(hidden)"));
+        }
+    }
+    return content;
+}
+
 int usage() {
     std::fputs("usage: netprefctl [--root DIR] show|dump\n", stderr);
     return 2;
@@ -103,7 +119,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     if (command == "dump") {
-        std::fputs(plist::writeXml(store.content()).c_str(), stdout);
+        std::fputs(plist::writeXml(withoutPasswords(store.content())).c_str(), stdout);
         return 0;
     }
     return show(store);

@@ -1,7 +1,10 @@
 #include "PultaroApp/foundation/codecs/Base64Text.h"
 
+#include <algorithm>
+
 #include "PultaroApp/foundation/codecs/Base64.h"
 #include "PultaroApp/foundation/codecs/Base64Alphabet.h"
+#include "logcore/LCLogMacros.h"
 
 namespace pn {
 
@@ -20,6 +23,13 @@ std::string base64EncodingWithLineLength(std::span<const uint8_t> data, unsigned
         }
     }
     return out;
+}
+
+std::string encodeBase64(std::span<const uint8_t> data) {
+    const size_t length = size_t(std::find(data.begin(), data.end(), uint8_t(0)) - data.begin());
+    const std::string encoded = EncodeBase64(data.first(length));
+    LC_LOG_VERBOSE("ENCODE: size before %zu after %zu", length, encoded.size());
+    return encoded;
 }
 
 std::vector<uint8_t> dataWithBase64EncodedString(std::string_view text) {

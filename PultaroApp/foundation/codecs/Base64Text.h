@@ -15,6 +15,10 @@ namespace pn {
 // or beyond.
 std::string base64EncodingWithLineLength(std::span<const uint8_t> data, unsigned lineLength);
 
+// The bytes up to the first zero byte, as standard Base64 without line feeds;
+// logs both lengths. (EncodeBase64 encodes every byte.)
+std::string encodeBase64(std::span<const uint8_t> data);
+
 // Reads Base64 leniently: characters outside the alphabet are skipped, the
 // first "=" ends the data, and a trailing incomplete group without "=" is
 // dropped. Text with any non-ASCII byte gives no data.

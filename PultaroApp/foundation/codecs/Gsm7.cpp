@@ -38,54 +38,6 @@ constexpr Extension kExtensionTable[] = {
     {0x3C, u'['},  {0x3D, u'~'}, {0x3E, u']'}, {0x40, u'|'}, {0x65, u'\u20AC'},
 };
 
-// Latin-1 letters outside the alphabet and the plain letter they are sent as.
-struct Fold {
-    char16_t from;
-    char to;
-};
-
-constexpr Fold kFolds[] = {
-    {u'\u00C0', 'A'},
-    {u'\u00C1', 'A'},
-    {u'\u00C2', 'A'},
-    {u'\u00C3', 'A'},
-    {u'\u00C8', 'E'},
-    {u'\u00CA', 'E'},
-    {u'\u00CB', 'E'},
-    {u'\u00CC', 'I'},
-    {u'\u00CD', 'I'},
-    {u'\u00CE', 'I'},
-    {u'\u00CF', 'I'},
-    {u'\u00D2', 'O'},
-    {u'\u00D3', 'O'},
-    {u'\u00D4', 'O'},
-    {u'\u00D5', 'O'},
-    {u'\u00D9', 'U'},
-    {u'\u00DA', 'U'},
-    {u'\u00DB', 'U'},
-    {u'\u00DD', 'Y'},
-    {u'\u00E1', 'a'},
-    {u'\u00E2', 'a'},
-    {u'\u00E3', 'a'},
-    {u'\u00EA', 'e'},
-    {u'\u00EB', 'e'},
-    {u'\u00ED', 'i'},
-    {u'\u00EE', 'i'},
-    {u'\u00EF', 'i'},
-    {u'\u00F3', 'o'},
-    {u'\u00F4', 'o'},
-    {u'\u00F5', 'o'},
-    {u'\u00FA', 'u'},
-    {u'\u00FB', 'u'},
-    {u'\u00FD', 'y'},
-    {u'\u00FF', 'y'},
-    // Cedilla c shares the capital's septet.
-    {u'\u00E7', '\x09'},
-    // A no-break space goes as a space: alone, the escape septet would turn the
-    // character after it into an extension character.
-    {u'\u00A0', ' '},
-};
-
 constexpr uint16_t kUnencodable = 0xFFFF;
 constexpr uint16_t escaped(uint8_t septet) { return uint16_t(kEscape << 8 | septet); }
 
@@ -103,6 +55,10 @@ uint16_t codeFor(char16_t unit) {
             return 0x02;
         case u'_':
             return 0x11;
+        // The alphabet's 0x09 is printed as a capital in the standard's table but
+        // was meant for the small letter; both go as 0x09.
+        case u'\u00E7':
+            return 0x09;
         case u'`':
             return kUnencodable;
         case 0x7F:
@@ -117,9 +73,6 @@ uint16_t codeFor(char16_t unit) {
     if (unit < 0x7F) return unit;
     for (uint8_t s = 0; s < kDefaultAlphabet.size(); ++s) {
         if (kDefaultAlphabet[s] == unit && s != kEscape) return s;
-    }
-    for (const Fold& f : kFolds) {
-        if (f.from == unit) return uint8_t(f.to);
     }
     return kUnencodable;
 }

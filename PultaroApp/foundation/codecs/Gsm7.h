@@ -18,9 +18,10 @@ struct Septets {
 };
 
 // Maps UTF-16 code units to septets. Characters of the extension table become
-// the escape septet and their value; accented Latin-1 letters outside the
-// alphabet fold to their base letter; anything else becomes "?" and counts as
-// unencodable ("?" itself does not).
+// the escape septet and their value; anything without a GSM value (accented
+// letters outside the alphabet such as "á" included) becomes "?" and counts
+// as unencodable ("?" itself does not), so that a caller can tell that the
+// text needs another encoding.
 Septets fromUtf16(std::u16string_view text);
 
 // Packs septets into ceil(7n / 8) octets.

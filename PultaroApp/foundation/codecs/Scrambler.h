@@ -23,5 +23,6 @@ std::string encodeForWebmail(std::string_view text);
 // The names the upload code knows these by.
 inline std::string zorvEncode(std::string_view text) { return scramble(text); }
 inline std::string zorvDecode(std::string_view scrambled) { return descramble(scrambled); }
+inline std::string unscramble(std::string_view scrambled) { return descramble(scrambled); }
 
 }  // namespace pn

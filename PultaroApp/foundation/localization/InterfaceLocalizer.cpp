@@ -78,7 +78,12 @@ class TreeTranslator {
 
     void walkKind(QWidget* widget) {
         if (auto* menu = qobject_cast<QMenu*>(widget)) {
-            translate(menu->title(), [menu](const QString& t) { menu->setTitle(t); });
+            // A menu's title is the text of its menu action: translated once,
+            // whichever of the two is met first.
+            if (!visited_.contains(menu->menuAction())) {
+                visited_.insert(menu->menuAction());
+                translate(menu->title(), [menu](const QString& t) { menu->setTitle(t); });
+            }
             for (QAction* action : menu->actions()) walk(action);
         } else if (auto* menuBar = qobject_cast<QMenuBar*>(widget)) {
             for (QAction* action : menuBar->actions()) walk(action);
@@ -88,6 +93,8 @@ class TreeTranslator {
             walkTabWidget(tabs);
         } else if (auto* tabBar = qobject_cast<QTabBar*>(widget)) {
             walkTabBar(tabBar);
+        } else if (qobject_cast<QHeaderView*>(widget)) {
+            // Its sections are the columns of the view that owns it.
         } else if (auto* view = qobject_cast<QAbstractItemView*>(widget)) {
             walkHeaders(view);
         } else if (auto* combo = qobject_cast<QComboBox*>(widget)) {

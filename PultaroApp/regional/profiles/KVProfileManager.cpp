@@ -177,6 +177,9 @@ KVUserDefinedProfilev2* KVProfileManager::createNewUserDefinedProfile() {
 KVUserDefinedProfilev2* KVProfileManager::createNamedUserProfile(const QString& name) {
     KVUserDefinedProfilev2* profile = createNewUserDefinedProfile();
     if (!profile) return nullptr;
+    // An old profile without a name keeps the generated one: a nameless
+    // profile could never be saved.
+    if (name.isEmpty()) return profile;
     // The order learnt the generated name; it follows the profile to its real one.
     const QString generated = profile->name();
     profile->setName(name);

@@ -154,10 +154,12 @@ void KVProfileManager::deleteVersionOneProfiles(const std::vector<KVUserDefinedP
 }
 
 KVProfilev2* KVProfileManager::migrateUserDefinedProfile(const KVUserDefinedProfile& old) {
-    if (profileFromName(old.name)) return nullptr;
+    // Names are trimmed as the profiles file trims them when it is read back.
+    const QString name = profiletext::trimBlanks(old.name);
+    if (!name.isEmpty() && profileFromName(name)) return nullptr;
     // A damaged entry with several sub-profiles still gives its first one.
     const KVUserDefinedSubProfile* source = old.subProfiles.empty() ? nullptr : &old.subProfiles.front();
-    KVUserDefinedProfilev2* profile = createNamedUserProfile(old.name);
+    KVUserDefinedProfilev2* profile = createNamedUserProfile(name);
     if (!profile) return nullptr;
     KVSubProfilev2* sub = profile->subProfile();
     if (source) {
@@ -204,8 +206,8 @@ void KVProfileManager::loadOldVersionProfiles() {
 }
 
 KVProfilev2* KVProfileManager::importOldProfile(const plist::Dictionary& entry) {
-    const QString name = textValue(entry, "name");
-    if (name.isEmpty() || profileFromName(name)) return nullptr;
+    const QString name = profiletext::trimBlanks(textValue(entry, "name"));
+    if (!name.isEmpty() && profileFromName(name)) return nullptr;
     KVUserDefinedProfilev2* profile = createNamedUserProfile(name);
     if (!profile) return nullptr;
     KVSubProfilev2* sub = profile->subProfile();
@@ -218,9 +220,15 @@ KVProfilev2* KVProfileManager::importOldProfile(const plist::Dictionary& entry) 
     sub->setSecondaryDNS(textValue(entry, "secondaryDNS"));
     sub->setSearchDomains(textValue(entry, "searchDomains"));
     sub->setUseProxy(integerValue(entry, "useProxy") != 0);
-    sub->setProxyAddress(textValue(entry, "proxyAddress"));
+    // The proxy also becomes the web proxy, the one the editor shows and the
+    // profiles file keeps; the generic pair alone would not survive a save.
+    const QString proxy = textValue(entry, "proxyAddress");
     const std::int64_t port = integerValue(entry, "proxyPort");
-    sub->setProxyPort(port > 0 && port <= 65535 ? static_cast<int>(port) : 0);
+    const int proxyPort = port > 0 && port <= 65535 ? static_cast<int>(port) : 0;
+    sub->setProxyAddress(proxy);
+    sub->setProxyPort(proxyPort);
+    sub->setHttpProxyAddress(proxy);
+    sub->setHttpProxyPort(proxyPort);
     return profile;
 }
 

@@ -1,7 +1,7 @@
 #include "PultaroApp/regional/profiles/KVProfileXMLCodec.h"
 
-#include <QDir>
-#include <cstring>
+#include <map>
+#include <string_view>
 
 #include "PultaroApp/regional/XmlElementHelpers.h"
 #include "PultaroApp/regional/XmlTree.h"
@@ -118,40 +118,44 @@ bool KVProfileXMLCodec::loadProxyInfoIntoSubProfile(KVSubProfilev2& sub,
     const auto configuration = textForUniqueChildNamed(proxyInfo, "configuration");
     sub.setUseProxy(configuration && boolFromText(*configuration));
 
-    const auto proxies = descendants(proxyInfo, "proxy");
-    auto firstOfType = [&](const char* type) {
-        for (pugi::xml_node proxy : proxies) {
-            if (std::strcmp(proxy.attribute("type").value(), type) == 0) return proxy;
-        }
-        return pugi::xml_node();
+    // Each proxy element applies the text of the first proxy of its type, so
+    // a later entry overwrites an earlier one: of "any" and "http" the later
+    // one wins. The first text of every type is split once: a file from
+    // outside may hold any number of proxies.
+    struct ProxyText {
+        QString host;
+        bool hasPort = false;
+        int port = 0;
     };
-    // Each entry re-reads the first proxy of its type, and a later entry
-    // overwrites an earlier one: of "any" and "http" the later one wins.
-    for (pugi::xml_node entry : proxies) {
-        pugi::xml_attribute typeAttribute = entry.attribute("type");
-        if (!typeAttribute) continue;
-        const char* type = typeAttribute.value();
-        const QStringList parts = textOfElement(firstOfType(type)).split(u':');
-        const QString host = parts.value(0);
+    const auto proxies = descendants(proxyInfo, "proxy");
+    std::map<std::string_view, ProxyText> firstOfType;
+    for (pugi::xml_node proxy : proxies) {
+        const std::string_view type = proxy.attribute("type").value();
+        if (firstOfType.contains(type)) continue;
+        const QStringList parts = textOfElement(proxy).split(u':');
         const bool hasPort = parts.size() > 1;
-        const int port = hasPort ? portFromText(parts[1]) : 0;
+        firstOfType.emplace(type, ProxyText{parts.value(0), hasPort, hasPort ? portFromText(parts[1]) : 0});
+    }
+    for (pugi::xml_node entry : proxies) {
+        const std::string_view type = entry.attribute("type").value();
+        const ProxyText& text = firstOfType.at(type);
         auto apply = [&](void (KVSubProfilev2::*setHost)(const QString&),
                          void (KVSubProfilev2::*setPort)(int)) {
-            (sub.*setHost)(host);
-            if (hasPort) (sub.*setPort)(port);
+            (sub.*setHost)(text.host);
+            if (text.hasPort) (sub.*setPort)(text.port);
         };
-        if (std::strcmp(type, "any") == 0 || std::strcmp(type, "http") == 0) {
+        if (type == "any" || type == "http") {
             apply(&KVSubProfilev2::setProxyAddress, &KVSubProfilev2::setProxyPort);
             apply(&KVSubProfilev2::setHttpProxyAddress, &KVSubProfilev2::setHttpProxyPort);
-        } else if (std::strcmp(type, "https") == 0) {
+        } else if (type == "https") {
             apply(&KVSubProfilev2::setHttpsProxyAddress, &KVSubProfilev2::setHttpsProxyPort);
-        } else if (std::strcmp(type, "ftp") == 0) {
+        } else if (type == "ftp") {
             apply(&KVSubProfilev2::setFtpProxyAddress, &KVSubProfilev2::setFtpProxyPort);
-        } else if (std::strcmp(type, "socks") == 0) {
+        } else if (type == "socks") {
             apply(&KVSubProfilev2::setSocksProxyAddress, &KVSubProfilev2::setSocksProxyPort);
-        } else if (std::strcmp(type, "rtsp") == 0) {
+        } else if (type == "rtsp") {
             apply(&KVSubProfilev2::setRtspProxyAddress, &KVSubProfilev2::setRtspProxyPort);
-        } else if (std::strcmp(type, "gopher") == 0) {
+        } else if (type == "gopher") {
             apply(&KVSubProfilev2::setGopherProxyAddress, &KVSubProfilev2::setGopherProxyPort);
         }
     }
@@ -214,11 +218,10 @@ std::optional<std::vector<std::unique_ptr<KVUserDefinedProfilev2>>> KVProfileXML
         setError(error, read.status == ProfileDocument::Status::Missing ? QString() : read.error);
         return std::nullopt;
     }
+    // A file without profiles is what saving a list without user profiles
+    // writes: nothing to read, and nothing wrong.
     const auto connections = connectionElements(*read.document);
-    if (connections.empty()) {
-        setError(error, QStringLiteral("%1 holds no profile").arg(path));
-        return std::nullopt;
-    }
+    if (connections.empty()) return std::nullopt;
     std::vector<std::unique_ptr<KVUserDefinedProfilev2>> profiles;
     for (pugi::xml_node connection : connections) {
         auto profile = std::make_unique<KVUserDefinedProfilev2>(QStringLiteral("aName"));

@@ -49,9 +49,9 @@ class KVProfileXMLCodec {
     // file from outside); false, saying why, when it is incomplete or refused.
     bool importProfile(KVProfilev2& profile, const QString& path, QString* error = nullptr) const;
     // Reads the user's profiles file. Nothing when the file is missing,
-    // unreadable or holds no profile (`error` then says which; it stays empty
-    // for a missing file). A profile that fails part-way is kept with what was
-    // read, unless it has no name.
+    // unreadable or holds no profile; `error` says why only when the file is
+    // unreadable (missing or empty files are normal). A profile that fails
+    // part-way is kept with what was read, unless it has no name.
     std::optional<std::vector<std::unique_ptr<KVUserDefinedProfilev2>>> importProfiles(
         const QString& path, QString* error = nullptr) const;
     // Reads an operator update file: every profile, or nothing with the reason

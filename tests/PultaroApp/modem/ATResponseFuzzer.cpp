@@ -1,12 +1,15 @@
-// Any bytes as a modem's answer: judging it and taking the captures of every
-// parsing pattern of the command catalogue must neither crash nor hang.
+// Any bytes as a modem's answer: testing it for the end of an answer, judging
+// it and taking the captures of every parsing pattern of the command
+// catalogue must neither crash nor hang.
 #include <QString>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
 
+#include "PultaroApp/modem/ATPatternCache.h"
 #include "PultaroApp/modem/ATResponse.h"
 #include "PultaroApp/modem/KVATCommandBasicCommands.h"
+#include "platform/pattern/PatternFunctions.h"
 
 namespace {
 
@@ -35,6 +38,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // A port reads bytes as Latin-1; nothing is lost or refused on the way.
     const QString answer =
         QString::fromLatin1(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
+    platform::matchesPattern(answer, ATCachedPattern(KVATCommand::kBasicATTerminatorRegex));
     ATIsSuccessfulResponse(answer);
     ATIsSimBusyResponse(answer);
     for (const QString& pattern : patterns) {

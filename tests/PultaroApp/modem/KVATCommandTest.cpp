@@ -2,6 +2,7 @@
 // completion, and composite commands, run against the modem simulator.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <thread>
 
 #include "ModemPortTestSupport.h"
@@ -18,13 +19,6 @@ using Commands = KVATCommandBasicCommands;
 
 std::size_t countOf(const std::vector<std::string>& lines, const std::string& line) {
     return static_cast<std::size_t>(std::count(lines.begin(), lines.end(), line));
-}
-
-// The lines the simulator received, in upper case (it keeps the case they were typed in).
-std::vector<std::string> upperLines(modemsim::ModemSimProcess& sim) {
-    std::vector<std::string> lines = sim.receivedLines();
-    for (std::string& line : lines) std::transform(line.begin(), line.end(), line.begin(), ::toupper);
-    return lines;
 }
 
 std::string escaped(const char* text) { return ATLogString(QByteArray(text)); }
@@ -111,6 +105,39 @@ INSTANTIATE_TEST_SUITE_P(
         // The busy answer arrives in pieces: it is read to the end of its line before it is judged.
         RetryCase{"cmee 2\non AT+CPIN? busy 1\non AT+CPIN? chunks 4 25", 10, 2, {400ms}, true},
         RetryCase{"cmee 1\non AT+CPIN? busy 1\non AT+CPIN? chunks 3 25", 10, 2, {400ms}, true}));
+
+struct FailureCase {
+    const char* script;
+    const char* line;
+    const char* lastLine;  // the whole error line was read
+};
+
+void PrintTo(const FailureCase& c, std::ostream* os) { *os << escaped(c.script) << " " << c.line; }
+
+class KVATCommandFailures : public ::testing::TestWithParam<FailureCase> {};
+
+TEST_P(KVATCommandFailures, EndTheReadAsSoonAsTheErrorLineIsIn) {
+    const FailureCase& c = GetParam();
+    SimulatedModem modem(c.script);
+    ASSERT_TRUE(modem.port().open());
+    auto failing = command(c.line);
+    failing->setTimeout(5);
+    const Stopwatch clock;
+    EXPECT_FALSE(modem.port().executeATCommand(failing));
+    EXPECT_LT(clock.elapsed(), 2000ms) << "not the whole time-out";
+    ASSERT_TRUE(failing->response());
+    EXPECT_TRUE(failing->response()->trimmed().endsWith(QString::fromLatin1(c.lastLine)))
+        << escaped(failing->response()->toLatin1().constData());
+    EXPECT_TRUE(modem.scheduler().pauses().empty()) << "no further try";
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, KVATCommandFailures,
+                         ::testing::Values(FailureCase{"cmee 0", "AT+XBAD", "\r\nERROR"},
+                                           FailureCase{"cmee 1", "AT+XBAD", "\r\n+CME ERROR: 4"},
+                                           FailureCase{"cmee 2\nsim absent", "AT+CMGL=4",
+                                                       "\r\n+CMS ERROR: SIM not inserted"},
+                                           FailureCase{"cmee 1\nsim absent\non AT+CMGL chunks 3 20",
+                                                       "AT+CMGL=4", "\r\n+CMS ERROR: 310"}));
 
 TEST(KVATCommand, CancelledBeforeItsFirstTrySendsNothing) {
     SimulatedModem modem;
@@ -298,14 +325,16 @@ TEST(KVCompositeATCommand, ReadsStoredMessagesAndStopsAtAFailingListing) {
         auto read = Commands::readPDUSCommand();
         EXPECT_TRUE(empty.port().executeATCommand(read));
         EXPECT_FALSE(read->parsedResponse());
-        EXPECT_EQ(upperLines(empty.sim()),
-                  (std::vector<std::string>{"AT+CMGL=0", "AT+CMGL=1", "AT+CMGD=0,1"}));
+        EXPECT_EQ(empty.sim().receivedLines(),
+                  (std::vector<std::string>{"at+cmgl=0", "at+cmgl=1", "at+cmgd=0,1"}));
     }
-    SimulatedModem failing(R"(on AT+CMGL=0 reply "\r\n+CME ERROR: 3\r\n")");
+    SimulatedModem failing("cmee 1\nsim absent");
     ASSERT_TRUE(failing.port().open());
     auto read = Commands::readPDUSCommand();
+    const Stopwatch clock;
     EXPECT_FALSE(failing.port().executeATCommand(read));
-    EXPECT_EQ(upperLines(failing.sim()), std::vector<std::string>{"AT+CMGL=0"});
+    EXPECT_LT(clock.elapsed(), 3000ms) << "the +CMS ERROR answer ends the listing's 15 s read";
+    EXPECT_EQ(failing.sim().receivedLines(), std::vector<std::string>{"at+cmgl=0"});
 }
 
 }  // namespace

@@ -2,7 +2,9 @@
 // pseudo-terminal where exact bytes matter.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <linux/capability.h>
 #include <poll.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -35,6 +37,29 @@ int openErrorAsNobody(const std::string& path) {
     ::waitpid(child, &status, 0);
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
+
+// While alive, the calling thread lacks the capability that lets root open a
+// terminal someone holds exclusively: it meets exclusivity as any user does.
+class WithoutAdminCapability {
+  public:
+    WithoutAdminCapability() {
+        if (::syscall(SYS_capget, &header_, saved_) != 0) return;
+        __user_cap_data_struct reduced[2] = {saved_[0], saved_[1]};
+        reduced[CAP_TO_INDEX(CAP_SYS_ADMIN)].effective &= ~CAP_TO_MASK(CAP_SYS_ADMIN);
+        dropped_ = ::syscall(SYS_capset, &header_, reduced) == 0;
+    }
+    ~WithoutAdminCapability() {
+        if (dropped_) ::syscall(SYS_capset, &header_, saved_);
+    }
+    WithoutAdminCapability(const WithoutAdminCapability&) = delete;
+    WithoutAdminCapability& operator=(const WithoutAdminCapability&) = delete;
+    bool dropped() const { return dropped_; }
+
+  private:
+    __user_cap_header_struct header_{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct saved_[2]{};
+    bool dropped_ = false;
+};
 
 TEST(KVModemPort, OpensAndClosesAndTellsItsName) {
     SimulatedModem modem;
@@ -71,6 +96,36 @@ TEST(KVModemPort, HoldsTheTerminalExclusivelyWhileOpen) {
     EXPECT_EQ(openErrorAsNobody(slave), EBUSY);
     modem.port().close();
     EXPECT_EQ(openErrorAsNobody(slave), 0) << "released at close";
+}
+
+TEST(KVModemPort, TerminalHeldExclusivelyByAnotherPortDoesNotOpen) {
+    logtest::resetLogging();
+    auto recorder = std::make_shared<logtest::RecordingLogger>();
+    LCLog::addLogger(recorder);
+    {
+        SimulatedModem modem;
+        ASSERT_TRUE(modem.port().open());
+        PauseRecordingScheduler scheduler;
+        platform::Defaults defaults = platform::Defaults::inMemory();
+        KVModemPort second(QString::fromStdString(modem.sim().linkPath()), {}, QStringLiteral("data"), {},
+                           scheduler, defaults);
+        {
+            WithoutAdminCapability asAnyUser;
+            ASSERT_TRUE(asAnyUser.dropped());
+            EXPECT_FALSE(second.open());
+        }
+        EXPECT_FALSE(second.isOpen());
+        EXPECT_FALSE(second.executeATCommand(KVATCommand::create(QStringLiteral("AT"))));
+        modem.port().close();
+        {
+            WithoutAdminCapability asAnyUser;
+            EXPECT_TRUE(second.open()) << "free again once the holder closed";
+        }
+        EXPECT_TRUE(second.executeATCommand(KVATCommand::create(QStringLiteral("AT"))));
+    }
+    LCLog::flushLog();
+    EXPECT_EQ(recorder->countContaining("Error opening port in exclisive mode"), 1u);
+    logtest::resetLogging();
 }
 
 struct FramingCase {

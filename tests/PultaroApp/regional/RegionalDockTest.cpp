@@ -28,6 +28,17 @@ TEST(DockOrder, IsEmptyWithoutALauncher) {
     EXPECT_TRUE(h.dock.items.empty());
 }
 
+TEST(DockItems, EveryLauncherItemOfTheShippedDocumentsIsDocked) {
+    for (const char* countryCode : {"MX", "AR"}) {
+        RegionalHarness h;
+        h.makeLatam(countryCode);
+        ASSERT_TRUE(h.manager->applicationWillFinishLaunching()) << countryCode;
+        QStringList docked;
+        for (const auto& item : h.dock.items) docked.append(item->uid());
+        EXPECT_EQ(docked, h.manager->launcherItemIds()) << countryCode;
+    }
+}
+
 TEST(DockItems, ProxiesRunTheirTargets) {
     struct Case {
         const char* id;

@@ -88,8 +88,12 @@ TEST_P(LoadFailure, IsPresentedAndEndsTheLaunchBeforeAnyStep) {
     EXPECT_FALSE(h.manager->applicationWillFinishLaunching());
     EXPECT_EQ(h.recorder.calls(), Calls{"alerts.presentErrorAndTerminate KOVAErrorDomain 100"});
     ASSERT_EQ(h.alerts.presented.size(), 1u);
-    EXPECT_EQ(h.alerts.presented[0].localizedDescription(), regional::localizedString(c.titleKey));
-    EXPECT_EQ(h.alerts.presented[0].localizedRecoverySuggestion(), regional::localizedString(c.messageKey));
+    const Error& error = h.alerts.presented[0];
+    EXPECT_EQ(error.localizedDescription(), regional::localizedString(c.titleKey));
+    EXPECT_EQ(error.localizedRecoverySuggestion(), regional::localizedString(c.messageKey));
+    // The zone's strings table has the texts: an unknown key would come back as itself.
+    EXPECT_NE(error.localizedDescription(), c.titleKey);
+    EXPECT_NE(error.localizedRecoverySuggestion(), c.messageKey);
     EXPECT_FALSE(h.manager->isConfigurationLoaded());
 }
 

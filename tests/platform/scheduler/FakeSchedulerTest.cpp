@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <string>
 #include <thread>
@@ -128,4 +129,22 @@ TEST(FakeScheduler, SoonFromAnotherThreadRunsOnTheMainThreadWhenTheTestRunsPendi
     EXPECT_FALSE(ranOnMain);
     scheduler.runPending();
     EXPECT_TRUE(ranOnMain);
+}
+
+TEST(FakeScheduler, AWorkersPauseEndsOnlyWhenTheMainThreadHasAdvancedPastIt) {
+    FakeScheduler scheduler;
+    std::atomic<bool> resumed{false};
+    std::atomic<bool> taskRanOnWorker{false};
+    scheduler.after(500ms, [&] { taskRanOnWorker = !scheduler.isMainThread(); });
+    std::thread worker([&] {
+        scheduler.pause(1s);
+        resumed = true;
+    });
+    // Whenever the worker reaches its pause, 999 ms of virtual time do not end it.
+    scheduler.advance(999ms);
+    EXPECT_FALSE(resumed);
+    while (!resumed) scheduler.advance(1ms);
+    worker.join();
+    EXPECT_FALSE(taskRanOnWorker) << "due tasks run on the main thread, not in the worker's pause";
+    EXPECT_GE(elapsedMs(scheduler), 1000);
 }

@@ -37,8 +37,10 @@ TEST(QtScheduler, TimersFireOnTheEventLoopInDueOrderAndCancelledOnesDoNot) {
     application();
     platform::QtScheduler scheduler;
     std::vector<int> order;
-    scheduler.after(40ms, [&] { order.push_back(2); });
+    // The earlier timer is started first: a stall of the test thread between the
+    // two calls can then only push the later one further out.
     scheduler.after(5ms, [&] { order.push_back(1); });
+    scheduler.after(40ms, [&] { order.push_back(2); });
     const platform::TimerId cancelled = scheduler.after(10ms, [&] { order.push_back(99); });
     scheduler.cancel(cancelled);
     platform::TimerId repeating = 0;

@@ -28,6 +28,13 @@ TEST(ModemBasics, AssemblesLinesFromPiecesAndIgnoresNoise) {
     EXPECT_EQ(h.sendRaw("A/").text(), ok("+CSQ: 20,99")) << "A/ repeats the last line";
 }
 
+TEST(ModemBasics, RecordsReceivedLinesAsTyped) {
+    ModemHarness h;
+    Output out = h.sendRaw("at+cmgl=0\raT+Csq\rAT\ra/");
+    EXPECT_EQ(out.receivedLines, (std::vector<std::string>{"at+cmgl=0", "aT+Csq", "AT", "AT"}))
+        << "the log shows the case the terminal used";
+}
+
 TEST(ModemBasics, RefusesOverlongLinesAndRecovers) {
     ModemHarness h;
     Output out = h.sendRaw("AT+" + std::string(Modem::kMaxLineLength + 100, 'X') + "\r");

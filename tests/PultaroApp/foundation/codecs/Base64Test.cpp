@@ -95,6 +95,18 @@ TEST(Base64, LineFeedsFollowEachFullLine) {
     EXPECT_EQ(pn::base64EncodingWithLineLength(bytes("foob"), 64), "Zm9vYg==");
 }
 
+TEST(Base64, ZeroTerminatedFormEncodesUpToTheFirstZeroByte) {
+    const struct {
+        std::vector<uint8_t> data;
+        const char* encoded;
+    } cases[] = {
+        {{'f', 'o', 'o', 0, 'b', 'a', 'r'}, "Zm9v"},
+        {{0, 'f'}, ""},
+        {{'f', 'o'}, "Zm8="},
+    };
+    for (const auto& c : cases) EXPECT_EQ(pn::encodeBase64(c.data), c.encoded) << c.encoded;
+}
+
 TEST(Base64, TolerantReaderSkipsNoiseAndStopsAtPadding) {
     const struct {
         const char* input;

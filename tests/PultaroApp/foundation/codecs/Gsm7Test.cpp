@@ -41,8 +41,11 @@ TEST(Gsm7, MapsCharactersToSeptets) {
          0},
         {u"\u20AC\f", {0x1B, 0x65, 0x1B, 0x0A}, 0},
         {u"\u00E9\u00E7\u00C7\u00E0\u0394\u00A4", {0x05, 0x09, 0x09, 0x7F, 0x10, 0x24}, 0},
-        {u"\u00C1\u00ED\u00FF", {'A', 'i', 'y'}, 0},  // accented letters outside the alphabet fold
-        {u"a\u00A0b", {'a', ' ', 'b'}, 0},            // a lone escape would eat the "b"
+        // Accented letters outside the alphabet have no GSM value: counted, so
+        // that a sender can choose another encoding instead of losing the accents.
+        {u"canci\u00F3n \u00C1", {'c', 'a', 'n', 'c', 'i', '?', 'n', ' ', '?'}, 2},
+        // The escape's own slot is no character: a lone escape would eat the "b".
+        {u"a\u00A0b", {'a', '?', 'b'}, 1},
         {u"?", {'?'}, 0},
         {u"`\x01\x7F\u00D0\u4E2D", {'?', '?', '?', '?', '?'}, 5},
         {u"\U0001F600", {'?', '?'}, 2},  // each surrogate half

@@ -54,6 +54,9 @@ const char* const kSpanish = R"(
 /* Translating a translation again would turn these into the texts below. */
 "Guardar" = "twice";
 "Página avanzada" = "twice";
+"Archivo" = "twice";
+"Recientes" = "twice";
+"Columna A" = "twice";
 )";
 
 // A main window that exercises every kind of text the localizer knows.

@@ -426,9 +426,40 @@ TEST_F(MigrationTest, PreviousGenerationPreferencesAreImportedOnceUnderTheirName
     EXPECT_TRUE(sub->useDNS());
     EXPECT_EQ(sub->secondaryDNS(), "1.0.0.1");
     EXPECT_EQ(sub->proxyPort(), 81);
+    EXPECT_EQ(sub->httpProxyAddress(), "px");
+    EXPECT_EQ(sub->httpProxyPort(), 81);
     EXPECT_TRUE(sub->askPassword());
     EXPECT_FALSE(QFile::exists(oldPreferences()));
-    EXPECT_NE(readText(file("Profilesv2.xml")).find("Antigua"), std::string::npos);
+
+    // What was written is what was imported, the proxy included.
+    KVProfileXMLCodec codec;
+    auto saved = codec.importProfiles(file("Profilesv2.xml"));
+    ASSERT_TRUE(saved);
+    ASSERT_EQ(saved->size(), 1u);
+    EXPECT_EQ(saved->front()->name(), "Antigua");
+    EXPECT_EQ(saved->front()->subProfile()->fields(), sub->fields());
+}
+
+TEST_F(MigrationTest, OldProfilesWithoutANameKeepAGeneratedOneAndAreSaved) {
+    writeVersionOneStore(
+        "INSERT INTO Profile (id, name) VALUES (1, NULL), (2, ' Casa	');"
+        "INSERT INTO SubProfile (profile, apn) VALUES (1, 'nameless.apn'), (2, 'casa.apn');");
+    writeText(oldPreferences(),
+              "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict><key>connections</key><array>"
+              "<dict><key>erasable</key><true/><key>longAPN</key><string>unnamed.apn</string></dict>"
+              "</array></dict></plist>");
+    manager().loadProfiles();
+
+    ASSERT_EQ(names(), (QStringList{"Alfa", "Beta", "New connection", "Casa", "New connection 1"}));
+    EXPECT_EQ(manager().profileFromName("New connection")->subProfile()->apn(), "nameless.apn");
+    EXPECT_EQ(manager().profileFromName("New connection 1")->subProfile()->apn(), "unnamed.apn");
+    EXPECT_TRUE(alerts.errors.empty());
+    EXPECT_EQ(storedProfiles(), 0);
+    EXPECT_FALSE(QFile::exists(oldPreferences()));
+    KVProfileXMLCodec codec;
+    auto saved = codec.importProfiles(file("Profilesv2.xml"));
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(saved->size(), 3u);
 }
 
 // ---- the user's file
@@ -439,6 +470,17 @@ TEST_F(ProfileManagerTest, DamagedProfilesFileIsKeptAsideNotOverwritten) {
     EXPECT_EQ(names(), (QStringList{"Alfa", "Beta"}));
     EXPECT_EQ(readText(file("Profilesv2.xml.unreadable")), "\x01\x02 not xml");
     EXPECT_EQ(alerts.errors.size(), 1u);
+}
+
+TEST_F(ProfileManagerTest, FileWithoutUserProfilesIsReadBackQuietly) {
+    manager().loadProfiles();  // writes a profiles file with no user profile in it
+    ASSERT_TRUE(QFile::exists(file("Profilesv2.xml")));
+    const std::string written = readText(file("Profilesv2.xml"));
+    manager().loadProfiles();
+    EXPECT_EQ(names(), (QStringList{"Alfa", "Beta"}));
+    EXPECT_TRUE(alerts.errors.empty());
+    EXPECT_FALSE(QFile::exists(file("Profilesv2.xml.unreadable")));
+    EXPECT_EQ(readText(file("Profilesv2.xml")), written);
 }
 
 TEST_F(ProfileManagerTest, ProcessKilledWhileSavingLeavesThePreviousFileWhole) {

@@ -236,6 +236,34 @@ TEST_F(CodecTest, OperatorDocumentWithSeveralSubProfilesLoadsThemInOrder) {
     EXPECT_EQ(profile->subProfile()->apn(), "second.apn");
 }
 
+TEST_F(CodecTest, ElementsAreFoundAtAnyDepthAndNamesMustBeUnique) {
+    // Bypass settings outside `bypass-proxy`, the server list outside `dns-info`.
+    std::string xml = connectionXml("Deep");
+    const std::string proxyEnd = "</proxy-info>";
+    xml.replace(
+        xml.find(proxyEnd), proxyEnd.size(),
+        "<x><bypass-locals>1</bypass-locals></x><bypass-addresses>*.lan</bypass-addresses>" + proxyEnd);
+    const std::string list = "<dns-server-list><dns-server/><dns-server/></dns-server-list>";
+    xml.erase(xml.find(list), list.size());
+    xml.replace(xml.find("<apn>"), 5,
+                "<x><dns-server-list><dns-server>1.2.3.4</dns-server><dns-server>5.6.7.8</dns-server>"
+                "</dns-server-list></x><apn>");
+    bool ok = false;
+    auto profile = load(xml, &ok);
+    ASSERT_TRUE(ok);
+    EXPECT_TRUE(profile->subProfile()->useBypassLocalAddresses());
+    EXPECT_EQ(profile->subProfile()->bypassLocalAddresses(), "*.lan");
+    EXPECT_EQ(profile->subProfile()->primaryDNS(), "1.2.3.4");
+    EXPECT_EQ(profile->subProfile()->secondaryDNS(), "5.6.7.8");
+
+    auto twoNames = load("<wwan-connection><name>A</name><name>B</name></wwan-connection>", &ok);
+    EXPECT_TRUE(ok);
+    EXPECT_TRUE(twoNames->name().isNull());
+    // No `profile` element: nothing to fail, one empty sub-profile left.
+    ASSERT_EQ(twoNames->subProfiles().size(), 1u);
+    EXPECT_TRUE(twoNames->subProfile()->apn().isNull());
+}
+
 // ---- proxies
 
 struct ProxyCase {
@@ -280,6 +308,19 @@ INSTANTIATE_TEST_SUITE_P(
                                 "g",
                                 2,
                                 "g",
+                                {}},
+                      ProxyCase{"later any without port keeps the port",
+                                "<proxy type='http'>h:1</proxy><proxy type='any'>g</proxy>",
+                                "g",
+                                1,
+                                "g",
+                                {}},
+                      ProxyCase{"every http entry re-reads the first",
+                                "<proxy type='http'>h:1</proxy><proxy type='any'>g:2</proxy>"
+                                "<proxy type='http'>ignored:3</proxy>",
+                                "h",
+                                1,
+                                "h",
                                 {}},
                       ProxyCase{"port out of range", "<proxy type='http'>h:70000</proxy>", "h", 0, "h", {}},
                       ProxyCase{"unknown type skipped",
