@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstdlib>
 
+#include "platform/atomicfile/WholeFileRead.h"
 #include "sysconfig/NaturalCompare.h"
 #include "sysconfig/NetPrefSession.h"
 
@@ -82,20 +83,6 @@ bool trusted(const struct stat& st, bool requireRootOwned) {
     return !requireRootOwned || (st.st_uid == 0 && (st.st_mode & (S_IWGRP | S_IWOTH)) == 0);
 }
 
-class Descriptor {
-  public:
-    explicit Descriptor(int fd) : fd_(fd) {}
-    ~Descriptor() {
-        if (fd_ >= 0) ::close(fd_);
-    }
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-    int get() const { return fd_; }
-
-  private:
-    int fd_;
-};
-
 }  // namespace
 
 std::string NetPrefModemScriptsInstallFolder() { return NetPrefGetSystemRoot() + kScriptsSubfolder; }
@@ -165,29 +152,23 @@ std::int32_t NetPrefReadModemScriptFile(const std::string& folder, const std::st
                                         bool requireRootOwned, std::string& content) {
     content.clear();
     if (!NetPrefIsValidModemScriptName(name)) return EINVAL;
-    const Descriptor dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    const atomicfile::Descriptor dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (dir.get() < 0) return errno;
     struct stat st {};
     if (::fstat(dir.get(), &st) != 0) return errno;
     if (!trusted(st, requireRootOwned)) return EPERM;
 
     // Not following links, and not waiting on a pipe someone left there.
-    const Descriptor file(::openat(dir.get(), name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    const atomicfile::Descriptor file(
+        ::openat(dir.get(), name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
     if (file.get() < 0) return errno == ELOOP ? EPERM : errno;
     if (::fstat(file.get(), &st) != 0) return errno;
     if (!S_ISREG(st.st_mode) || !trusted(st, requireRootOwned)) return EPERM;
     if (st.st_size > static_cast<off_t>(kMaxModemScriptBytes)) return EFBIG;
 
     std::string text;
-    char buffer[8192];
-    for (;;) {
-        const ssize_t n = ::read(file.get(), buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) return errno;
-        if (n == 0) break;
-        if (text.size() + static_cast<std::size_t>(n) > kMaxModemScriptBytes) return EFBIG;
-        text.append(buffer, static_cast<std::size_t>(n));
-    }
+    if (const int error = atomicfile::readToEnd(file.get(), text, kMaxModemScriptBytes); error != 0)
+        return error;
     content = std::move(text);
     return 0;
 }

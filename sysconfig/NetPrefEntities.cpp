@@ -1,5 +1,7 @@
 #include "sysconfig/NetPrefEntities.h"
 
+#include <functional>
+
 #include "platform/netprefs/NetPrefsStatus.h"
 #include "platform/netprefs/PrefsPath.h"
 #include "platform/netprefs/StoreSchema.h"
@@ -15,11 +17,29 @@ using netprefs::Store;
 
 namespace {
 
-std::int32_t readEntities(const plist::Value& prefs, const std::string& setID, const std::string& serviceID,
-                          std::string& path, const plist::Dictionary*& entities) {
-    if (std::int32_t status = NetPrefEntitiesPath(prefs, setID, serviceID, path); status != kNoErr)
-        return status;
-    return netprefs::pathGetValue(prefs, path, entities);
+using PathBody = std::function<std::int32_t(Store& store, const std::string& path)>;
+
+// One operation on the entities a service keeps: answers `refusal` when the
+// caller's arguments were refused (anything but kNoErr), otherwise finds where
+// the entities live and hands that path to `body`.
+std::int32_t runOnEntities(bool writes, const std::string& setID, const std::string& serviceID,
+                           std::int32_t refusal, const PathBody& body) {
+    return NetPrefRunOperation(writes, [&](Store& store) -> std::int32_t {
+        if (refusal != kNoErr) return refusal;
+        std::string path;
+        if (std::int32_t status = NetPrefEntitiesPath(store.content(), setID, serviceID, path);
+            status != kNoErr)
+            return status;
+        return body(store, path);
+    });
+}
+
+// The same for one entity: `body` gets the entity's path.
+std::int32_t runOnEntity(bool writes, const std::string& setID, const std::string& serviceID,
+                         const std::string& name, const PathBody& body) {
+    return runOnEntities(
+        writes, setID, serviceID, NetPrefIsValidID(name) ? kNoErr : kParamErr,
+        [&](Store& store, const std::string& path) { return body(store, path + "/" + name); });
 }
 
 // Reads one entity, lets `change` edit it, and writes it back when `change`
@@ -27,23 +47,19 @@ std::int32_t readEntities(const plist::Value& prefs, const std::string& setID, c
 std::int32_t changeEntity(
     const std::string& setID, const std::string& serviceID, const std::string& name,
     const std::function<std::int32_t(plist::Dictionary& entity, bool& changed)>& change) {
-    return NetPrefRunOperation(true, [&](Store& store) -> std::int32_t {
-        if (!NetPrefIsValidID(name)) return kParamErr;
-        std::string path;
-        if (std::int32_t status = NetPrefEntitiesPath(store.content(), setID, serviceID, path); status != 0) {
-            return status;
-        }
-        const plist::Dictionary* current = nullptr;
-        if (std::int32_t status = netprefs::pathGetValue(store.content(), path + "/" + name, current);
-            status != netprefs::kOK) {
-            return status;
-        }
-        plist::Dictionary entity = *current;
-        bool changed = false;
-        if (std::int32_t status = change(entity, changed); status != kNoErr) return status;
-        if (!changed) return kNoErr;
-        return netprefs::pathSetValue(store.edit(), path + "/" + name, std::move(entity));
-    });
+    return runOnEntity(true, setID, serviceID, name,
+                       [&](Store& store, const std::string& path) -> std::int32_t {
+                           const plist::Dictionary* current = nullptr;
+                           if (std::int32_t status = netprefs::pathGetValue(store.content(), path, current);
+                               status != netprefs::kOK) {
+                               return status;
+                           }
+                           plist::Dictionary entity = *current;
+                           bool changed = false;
+                           if (std::int32_t status = change(entity, changed); status != kNoErr) return status;
+                           if (!changed) return kNoErr;
+                           return netprefs::pathSetValue(store.edit(), path, std::move(entity));
+                       });
 }
 
 bool isInactive(const plist::Dictionary& d) { return d.find(kSCResvInactive) != d.end(); }
@@ -53,12 +69,10 @@ bool isInactive(const plist::Dictionary& d) { return d.find(kSCResvInactive) != 
 std::int32_t NetPrefCopyEntitiesDict(const std::string& setID, const std::string& serviceID,
                                      plist::Dictionary& entities) {
     entities.clear();
-    return NetPrefRunOperation(false, [&](Store& store) -> std::int32_t {
-        std::string path;
+    return runOnEntities(false, setID, serviceID, kNoErr, [&](Store& store, const std::string& path) {
         const plist::Dictionary* found = nullptr;
-        if (std::int32_t status = readEntities(store.content(), setID, serviceID, path, found); status != 0) {
+        if (std::int32_t status = netprefs::pathGetValue(store.content(), path, found); status != kNoErr)
             return status;
-        }
         entities = *found;
         return kNoErr;
     });
@@ -66,11 +80,7 @@ std::int32_t NetPrefCopyEntitiesDict(const std::string& setID, const std::string
 
 std::int32_t NetPrefSetEntitiesDict(const std::string& setID, const std::string& serviceID,
                                     const plist::Dictionary& entities) {
-    return NetPrefRunOperation(true, [&](Store& store) -> std::int32_t {
-        std::string path;
-        if (std::int32_t status = NetPrefEntitiesPath(store.content(), setID, serviceID, path); status != 0) {
-            return status;
-        }
+    return runOnEntities(true, setID, serviceID, kNoErr, [&](Store& store, const std::string& path) {
         return netprefs::pathSetValue(store.edit(), path, entities);
     });
 }
@@ -78,17 +88,10 @@ std::int32_t NetPrefSetEntitiesDict(const std::string& setID, const std::string&
 std::int32_t NetPrefCopyEntity(const std::string& setID, const std::string& serviceID,
                                const std::string& name, plist::Dictionary& entity) {
     entity.clear();
-    return NetPrefRunOperation(false, [&](Store& store) -> std::int32_t {
-        if (!NetPrefIsValidID(name)) return kParamErr;
-        std::string path;
-        if (std::int32_t status = NetPrefEntitiesPath(store.content(), setID, serviceID, path); status != 0) {
-            return status;
-        }
+    return runOnEntity(false, setID, serviceID, name, [&](Store& store, const std::string& path) {
         const plist::Dictionary* found = nullptr;
-        if (std::int32_t status = netprefs::pathGetValue(store.content(), path + "/" + name, found);
-            status != 0) {
+        if (std::int32_t status = netprefs::pathGetValue(store.content(), path, found); status != kNoErr)
             return status;
-        }
         entity = *found;
         return kNoErr;
     });
@@ -96,13 +99,8 @@ std::int32_t NetPrefCopyEntity(const std::string& setID, const std::string& serv
 
 std::int32_t NetPrefSetEntity(const std::string& setID, const std::string& serviceID, const std::string& name,
                               const plist::Dictionary& entity) {
-    return NetPrefRunOperation(true, [&](Store& store) -> std::int32_t {
-        if (!NetPrefIsValidID(name)) return kParamErr;
-        std::string path;
-        if (std::int32_t status = NetPrefEntitiesPath(store.content(), setID, serviceID, path); status != 0) {
-            return status;
-        }
-        return netprefs::pathSetValue(store.edit(), path + "/" + name, entity);
+    return runOnEntity(true, setID, serviceID, name, [&](Store& store, const std::string& path) {
+        return netprefs::pathSetValue(store.edit(), path, entity);
     });
 }
 
@@ -110,12 +108,10 @@ std::int32_t NetPrefCopyEntities(const std::string& setID, const std::string& se
                                  std::vector<std::string>& names, std::vector<plist::Dictionary>& entities) {
     names.clear();
     entities.clear();
-    return NetPrefRunOperation(false, [&](Store& store) -> std::int32_t {
-        std::string path;
+    return runOnEntities(false, setID, serviceID, kNoErr, [&](Store& store, const std::string& path) {
         const plist::Dictionary* found = nullptr;
-        if (std::int32_t status = readEntities(store.content(), setID, serviceID, path, found); status != 0) {
+        if (std::int32_t status = netprefs::pathGetValue(store.content(), path, found); status != kNoErr)
             return status;
-        }
         for (const auto& [name, value] : *found) {
             const plist::Dictionary* entity = value.asDictionary();
             if (entity == nullptr) continue;
@@ -129,13 +125,11 @@ std::int32_t NetPrefCopyEntities(const std::string& setID, const std::string& se
 std::int32_t NetPrefSetEntities(const std::string& setID, const std::string& serviceID,
                                 const std::vector<std::string>& names,
                                 const std::vector<plist::Dictionary>& entities) {
-    return NetPrefRunOperation(true, [&](Store& store) -> std::int32_t {
-        if (names.size() != entities.size()) return kParamErr;
-        std::string path;
+    const std::int32_t refusal = names.size() != entities.size() ? kParamErr : kNoErr;
+    return runOnEntities(true, setID, serviceID, refusal, [&](Store& store, const std::string& path) {
         const plist::Dictionary* found = nullptr;
-        if (std::int32_t status = readEntities(store.content(), setID, serviceID, path, found); status != 0) {
+        if (std::int32_t status = netprefs::pathGetValue(store.content(), path, found); status != kNoErr)
             return status;
-        }
         plist::Dictionary replaced;
         for (const auto& [name, value] : *found) {
             if (!value.isDictionary()) replaced.insert_or_assign(name, value);
@@ -152,13 +146,8 @@ std::int32_t NetPrefNewEntity(const std::string& setID, const std::string& servi
 
 std::int32_t NetPrefDeleteEntity(const std::string& setID, const std::string& serviceID,
                                  const std::string& name) {
-    return NetPrefRunOperation(true, [&](Store& store) -> std::int32_t {
-        if (!NetPrefIsValidID(name)) return kParamErr;
-        std::string path;
-        if (std::int32_t status = NetPrefEntitiesPath(store.content(), setID, serviceID, path); status != 0) {
-            return status;
-        }
-        return netprefs::pathRemoveValue(store.edit(), path + "/" + name);
+    return runOnEntity(true, setID, serviceID, name, [&](Store& store, const std::string& path) {
+        return netprefs::pathRemoveValue(store.edit(), path);
     });
 }
 

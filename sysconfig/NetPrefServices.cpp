@@ -1,6 +1,7 @@
 #include "sysconfig/NetPrefServices.h"
 
 #include <algorithm>
+#include <functional>
 #include <set>
 
 #include "platform/netprefs/NetPrefsStatus.h"
@@ -28,6 +29,48 @@ std::int32_t readServiceDict(const plist::Value& prefs, const std::string& setID
         return status;
     }
     return netprefs::pathGetValue(prefs, path, service);
+}
+
+using ServiceBody =
+    std::function<std::int32_t(Store& store, const std::string& path, const plist::Dictionary& service)>;
+
+// One operation on a service of a set: finds the service the set links to and
+// hands it to `body`, which sees it as the store's content holds it.
+std::int32_t runOnService(bool writes, const std::string& setID, const std::string& serviceID,
+                          const ServiceBody& body) {
+    return NetPrefRunOperation(writes, [&](Store& store) -> std::int32_t {
+        std::string path;
+        const plist::Dictionary* service = nullptr;
+        if (std::int32_t status = readServiceDict(store.content(), setID, serviceID, path, service);
+            status != kNoErr) {
+            return status;
+        }
+        return body(store, path, *service);
+    });
+}
+
+// The path of a set and the service order it keeps.
+std::int32_t readSetAndOrder(const plist::Value& prefs, const std::string& setID, std::string& setPath,
+                             plist::Array& order) {
+    if (std::int32_t status = NetPrefSetPath(prefs, setID, setPath); status != kNoErr) return status;
+    return NetPrefReadServiceOrder(prefs, setPath, order);
+}
+
+// Stores `service` under a new key and links the set to it; a failure leaves
+// nothing behind.
+std::int32_t addLinkedService(Store& store, const std::string& setPath, plist::Dictionary service,
+                              std::string& id) {
+    const std::string servicesPath = netprefs::joinPath({kSCPrefNetworkServices});
+    if (std::int32_t status = NetPrefNewKey(store.content(), servicesPath, id); status != kNoErr)
+        return status;
+    const std::string servicePath = servicesPath + "/" + id;
+    std::int32_t status = netprefs::pathSetValue(store.edit(), servicePath, std::move(service));
+    if (status == kNoErr) {
+        status =
+            netprefs::pathSetLink(store.edit(), NetPrefServicesPathOfSet(setPath) + "/" + id, servicePath);
+    }
+    if (status != kNoErr) netprefs::pathRemoveValue(store.edit(), servicePath);
+    return status;
 }
 
 // The services a set links to, whatever its order says.
@@ -175,13 +218,9 @@ std::int32_t NetPrefCopyServiceIDs(const std::string& setID, std::vector<std::st
     if (resolvedIDs != nullptr) resolvedIDs->clear();
     return NetPrefRunOperation(false, [&](Store& store) -> std::int32_t {
         std::string setPath;
-        if (std::int32_t status = NetPrefSetPath(store.content(), setID, setPath); status != kNoErr)
-            return status;
         plist::Array order;
-        if (std::int32_t status = NetPrefReadServiceOrder(store.content(), setPath, order);
-            status != kNoErr) {
+        if (std::int32_t status = readSetAndOrder(store.content(), setID, setPath, order); status != kNoErr)
             return status;
-        }
         std::vector<std::string> ordered, resolved;
         for (const auto& entry : order) {
             const std::string* id = entry.asString();
@@ -209,85 +248,64 @@ std::int32_t PNCopyServiceIDs(const Store& prefs, std::vector<std::string>& ids)
 std::int32_t NetPrefCopyUserVisibleNameOfService(const std::string& setID, const std::string& serviceID,
                                                  std::string& name) {
     name.clear();
-    return NetPrefRunOperation(false, [&](Store& store) -> std::int32_t {
-        std::string path;
-        const plist::Dictionary* service = nullptr;
-        if (std::int32_t status = readServiceDict(store.content(), setID, serviceID, path, service);
-            status != 0) {
-            return status;
-        }
-        auto found = service->find(kSCPropUserDefinedName);
-        if (found == service->end() || !found->second.isString()) return kCoreFoundationUnknownErr;
-        name = *found->second.asString();
-        return kNoErr;
-    });
+    return runOnService(false, setID, serviceID,
+                        [&](Store&, const std::string&, const plist::Dictionary& service) -> std::int32_t {
+                            auto found = service.find(kSCPropUserDefinedName);
+                            if (found == service.end() || !found->second.isString())
+                                return kCoreFoundationUnknownErr;
+                            name = *found->second.asString();
+                            return kNoErr;
+                        });
 }
 
 std::int32_t NetPrefRenameService(const std::string& setID, const std::string& serviceID,
                                   const std::string& name) {
-    return NetPrefRunOperation(true, [&](Store& store) -> std::int32_t {
-        std::string path;
-        const plist::Dictionary* service = nullptr;
-        if (std::int32_t status = readServiceDict(store.content(), setID, serviceID, path, service);
-            status != 0) {
-            return status;
-        }
-        plist::Dictionary renamed = *service;
-        renamed.insert_or_assign(kSCPropUserDefinedName, plist::Value(name));
-        return netprefs::pathSetValue(store.edit(), path, std::move(renamed));
-    });
+    return runOnService(
+        true, setID, serviceID,
+        [&](Store& store, const std::string& path, const plist::Dictionary& service) -> std::int32_t {
+            plist::Dictionary renamed = service;
+            renamed.insert_or_assign(kSCPropUserDefinedName, plist::Value(name));
+            return netprefs::pathSetValue(store.edit(), path, std::move(renamed));
+        });
 }
 
 std::int32_t NetPrefIsServiceActive(const std::string& setID, const std::string& serviceID, bool& active) {
     active = false;
-    return NetPrefRunOperation(false, [&](Store& store) -> std::int32_t {
-        std::string path;
-        const plist::Dictionary* service = nullptr;
-        if (std::int32_t status = readServiceDict(store.content(), setID, serviceID, path, service);
-            status != 0) {
-            return status;
-        }
-        active = !isInactive(*service);
-        return kNoErr;
-    });
+    return runOnService(false, setID, serviceID,
+                        [&](Store&, const std::string&, const plist::Dictionary& service) -> std::int32_t {
+                            active = !isInactive(service);
+                            return kNoErr;
+                        });
 }
 
 std::int32_t NetPrefSetServiceActive(const std::string& setID, const std::string& serviceID, bool active) {
-    return NetPrefRunOperation(true, [&](Store& store) -> std::int32_t {
-        std::string path;
-        const plist::Dictionary* service = nullptr;
-        if (std::int32_t status = readServiceDict(store.content(), setID, serviceID, path, service);
-            status != 0) {
-            return status;
-        }
-        if (isInactive(*service) == !active) return kNoErr;
-        plist::Dictionary changed = *service;
-        if (active) {
-            changed.erase(kSCResvInactive);
-        } else {
-            changed.insert_or_assign(kSCResvInactive, plist::Value(1));
-        }
-        return netprefs::pathSetValue(store.edit(), path, std::move(changed));
-    });
+    return runOnService(
+        true, setID, serviceID,
+        [&](Store& store, const std::string& path, const plist::Dictionary& service) -> std::int32_t {
+            if (isInactive(service) == !active) return kNoErr;
+            plist::Dictionary changed = service;
+            if (active) {
+                changed.erase(kSCResvInactive);
+            } else {
+                changed.insert_or_assign(kSCResvInactive, plist::Value(1));
+            }
+            return netprefs::pathSetValue(store.edit(), path, std::move(changed));
+        });
 }
 
 std::int32_t NetPrefCopyBSDNameOfService(const std::string& setID, const std::string& serviceID,
                                          std::string& bsdName) {
     bsdName.clear();
-    return NetPrefRunOperation(false, [&](Store& store) -> std::int32_t {
-        std::string path;
-        const plist::Dictionary* service = nullptr;
-        if (std::int32_t status = readServiceDict(store.content(), setID, serviceID, path, service);
-            status != 0) {
-            return status;
-        }
-        auto interface = service->find(kSCEntNetInterface);
-        const plist::Value* name =
-            interface == service->end() ? nullptr : interface->second.find(kSCPropNetInterfaceDeviceName);
-        if (name == nullptr || !name->isString()) return kCoreFoundationUnknownErr;
-        bsdName = *name->asString();
-        return kNoErr;
-    });
+    return runOnService(
+        false, setID, serviceID,
+        [&](Store&, const std::string&, const plist::Dictionary& service) -> std::int32_t {
+            auto interface = service.find(kSCEntNetInterface);
+            const plist::Value* name =
+                interface == service.end() ? nullptr : interface->second.find(kSCPropNetInterfaceDeviceName);
+            if (name == nullptr || !name->isString()) return kCoreFoundationUnknownErr;
+            bsdName = *name->asString();
+            return kNoErr;
+        });
 }
 
 std::int32_t NetPrefNewService(const std::string& setID, const plist::Dictionary& port,
@@ -295,33 +313,20 @@ std::int32_t NetPrefNewService(const std::string& setID, const plist::Dictionary
     serviceID.clear();
     return NetPrefRunOperation(true, [&](Store& store) -> std::int32_t {
         std::string setPath;
-        if (std::int32_t status = NetPrefSetPath(store.content(), setID, setPath); status != kNoErr)
-            return status;
         plist::Array order;
-        if (std::int32_t status = NetPrefReadServiceOrder(store.content(), setPath, order);
-            status != kNoErr) {
+        if (std::int32_t status = readSetAndOrder(store.content(), setID, setPath, order); status != kNoErr)
             return status;
-        }
         plist::Dictionary service;
         if (std::int32_t status = buildServiceEntities(port, service); status != kNoErr) return status;
-        const std::string servicesPath = netprefs::joinPath({kSCPrefNetworkServices});
         std::string id;
-        if (std::int32_t status = NetPrefNewKey(store.content(), servicesPath, id); status != kNoErr)
+        if (std::int32_t status = addLinkedService(store, setPath, std::move(service), id); status != kNoErr)
             return status;
-        const std::string servicePath = servicesPath + "/" + id;
-        std::int32_t status = netprefs::pathSetValue(store.edit(), servicePath, std::move(service));
-        if (status == kNoErr) {
-            status = netprefs::pathSetLink(store.edit(), NetPrefServicesPathOfSet(setPath) + "/" + id,
-                                           servicePath);
-        }
-        if (status == kNoErr) {
-            order.emplace_back(id);
-            status = NetPrefWriteServiceOrder(store.edit(), setPath, std::move(order));
-        }
-        if (status != kNoErr) {
+        order.emplace_back(id);
+        if (std::int32_t status = NetPrefWriteServiceOrder(store.edit(), setPath, std::move(order));
+            status != kNoErr) {
             // Nothing half-made stays behind.
             netprefs::pathRemoveValue(store.edit(), NetPrefServicesPathOfSet(setPath) + "/" + id);
-            netprefs::pathRemoveValue(store.edit(), servicePath);
+            netprefs::pathRemoveValue(store.edit(), netprefs::joinPath({kSCPrefNetworkServices, id}));
             return status;
         }
         serviceID = std::move(id);
@@ -356,33 +361,20 @@ std::int32_t NetPrefDeleteService(const std::string& setID, const std::string& s
 std::int32_t NetPrefDuplicateService(const std::string& setID, const std::string& serviceID,
                                      const std::string& name, std::string& newServiceID) {
     newServiceID.clear();
-    return NetPrefRunOperation(true, [&](Store& store) -> std::int32_t {
-        std::string path, setPath;
-        const plist::Dictionary* service = nullptr;
-        if (std::int32_t status = readServiceDict(store.content(), setID, serviceID, path, service);
-            status != 0) {
-            return status;
-        }
-        if (std::int32_t status = NetPrefSetPath(store.content(), setID, setPath); status != kNoErr)
-            return status;
-        plist::Dictionary copy = *service;
-        copy.insert_or_assign(kSCPropUserDefinedName, plist::Value(name));
-        const std::string servicesPath = netprefs::joinPath({kSCPrefNetworkServices});
-        std::string id;
-        if (std::int32_t status = NetPrefNewKey(store.content(), servicesPath, id); status != kNoErr)
-            return status;
-        std::int32_t status = netprefs::pathSetValue(store.edit(), servicesPath + "/" + id, std::move(copy));
-        if (status == kNoErr) {
-            status = netprefs::pathSetLink(store.edit(), NetPrefServicesPathOfSet(setPath) + "/" + id,
-                                           servicesPath + "/" + id);
-        }
-        if (status != kNoErr) {
-            netprefs::pathRemoveValue(store.edit(), servicesPath + "/" + id);
-            return status;
-        }
-        newServiceID = std::move(id);
-        return kNoErr;
-    });
+    return runOnService(
+        true, setID, serviceID,
+        [&](Store& store, const std::string&, const plist::Dictionary& service) -> std::int32_t {
+            std::string setPath;
+            if (std::int32_t status = NetPrefSetPath(store.content(), setID, setPath); status != kNoErr)
+                return status;
+            plist::Dictionary copy = service;
+            copy.insert_or_assign(kSCPropUserDefinedName, plist::Value(name));
+            std::string id;
+            if (std::int32_t status = addLinkedService(store, setPath, std::move(copy), id); status != kNoErr)
+                return status;
+            newServiceID = std::move(id);
+            return kNoErr;
+        });
 }
 
 std::int32_t DeleteUnreferencedServices() {

@@ -18,6 +18,24 @@ namespace {
 constexpr char kDescriptorByte = 'D';
 constexpr std::size_t kCopyBufferBytes = 65536;
 
+// A one-byte message with room for one passed descriptor. It points into
+// itself, so it stays where it was made.
+struct DescriptorMessage {
+    explicit DescriptorMessage(char first) : byte(first) {
+        message.msg_iov = &iov;
+        message.msg_iovlen = 1;
+        message.msg_control = control;
+        message.msg_controllen = sizeof control;
+    }
+    DescriptorMessage(const DescriptorMessage&) = delete;
+    DescriptorMessage& operator=(const DescriptorMessage&) = delete;
+
+    char byte;
+    iovec iov{&byte, 1};
+    alignas(cmsghdr) char control[CMSG_SPACE(sizeof(int))] = {};
+    msghdr message{};
+};
+
 }  // namespace
 
 std::int32_t UnixIORead(int fd, void* buffer, std::size_t count, std::size_t* done) {
@@ -58,14 +76,8 @@ std::int32_t UnixIOWrite(int fd, const void* buffer, std::size_t count, std::siz
 }
 
 std::int32_t UnixIOWriteDescriptor(int socket, int fd) {
-    char byte = kDescriptorByte;
-    iovec iov{&byte, 1};
-    alignas(cmsghdr) char control[CMSG_SPACE(sizeof(int))] = {};
-    msghdr message{};
-    message.msg_iov = &iov;
-    message.msg_iovlen = 1;
-    message.msg_control = control;
-    message.msg_controllen = sizeof control;
+    DescriptorMessage carrier(kDescriptorByte);
+    msghdr& message = carrier.message;
     cmsghdr* header = CMSG_FIRSTHDR(&message);
     header->cmsg_len = CMSG_LEN(sizeof(int));
     header->cmsg_level = SOL_SOCKET;
@@ -81,14 +93,8 @@ std::int32_t UnixIOWriteDescriptor(int socket, int fd) {
 
 std::int32_t UnixIOReadDescriptor(int socket, int& fd) {
     if (fd != -1) return EINVAL;
-    char byte = 0;
-    iovec iov{&byte, 1};
-    alignas(cmsghdr) char control[CMSG_SPACE(sizeof(int))] = {};
-    msghdr message{};
-    message.msg_iov = &iov;
-    message.msg_iovlen = 1;
-    message.msg_control = control;
-    message.msg_controllen = sizeof control;
+    DescriptorMessage carrier(0);
+    msghdr& message = carrier.message;
     ssize_t n = 0;
     do {
         n = ::recvmsg(socket, &message, MSG_CMSG_CLOEXEC);
@@ -103,7 +109,7 @@ std::int32_t UnixIOReadDescriptor(int socket, int& fd) {
         std::memcpy(&received, CMSG_DATA(header), sizeof received);
     }
     // The kernel echoes the close-on-exec request in the flags; nothing else may be there.
-    const bool wellFormed = byte == kDescriptorByte && (message.msg_flags & ~MSG_CMSG_CLOEXEC) == 0 &&
+    const bool wellFormed = carrier.byte == kDescriptorByte && (message.msg_flags & ~MSG_CMSG_CLOEXEC) == 0 &&
                             header != nullptr && CMSG_NXTHDR(&message, header) == nullptr && received >= 0;
     if (!wellFormed) {
         // A descriptor that arrived with a malformed message is still ours.

@@ -6,6 +6,22 @@
 #include "PultaroApp/regional/RegionalValues.h"
 #include "logcore/LCLogMacros.h"
 
+namespace {
+
+// What the intranet and internet launchers share: their id, image, localised
+// description and whether they are installed by default.
+CustomizableUrlLauncherSettings launcherSettings(const QString& id, const QString& image,
+                                                 const QString& descriptionKey, bool installed) {
+    CustomizableUrlLauncherSettings settings;
+    settings.id = id;
+    settings.image = ImageRef{image};
+    settings.description = regional::localizedString(descriptionKey);
+    settings.installedByDefault = installed;
+    return settings;
+}
+
+}  // namespace
+
 void KVRegionalMananager::configureServices() {
     for (const XmlElementView& service : serviceXMLElements()) {
         const std::int64_t status =
@@ -47,22 +63,16 @@ void KVRegionalMananager::createServiceWithId(const QString& id, bool installed,
             installed,
             appName() + " - " + regional::localizedString(QStringLiteral("MobilityPlanServiceName")));
     } else if (id == "intranet") {
-        CustomizableUrlLauncherSettings settings;
-        settings.id = id;
-        settings.image = ImageRef{QStringLiteral("Intranet")};
-        settings.description =
-            regional::localizedString(QStringLiteral("service.intranet.preferences.descrition"));
-        settings.installedByDefault = installed;
+        CustomizableUrlLauncherSettings settings =
+            launcherSettings(id, QStringLiteral("Intranet"),
+                             QStringLiteral("service.intranet.preferences.descrition"), installed);
         if (subZone() == "cz")
             settings.name = regional::localizedString(QStringLiteral("IntranetServiceName.cz"));
         service = factory->customizableUrlLauncherService(settings);
     } else if (id == "internet") {
-        CustomizableUrlLauncherSettings settings;
-        settings.id = id;
-        settings.image = ImageRef{QStringLiteral("Internet")};
-        settings.description =
-            regional::localizedString(QStringLiteral("service.internet.preferences.descrition"));
-        settings.installedByDefault = installed;
+        CustomizableUrlLauncherSettings settings =
+            launcherSettings(id, QStringLiteral("Internet"),
+                             QStringLiteral("service.internet.preferences.descrition"), installed);
         settings.url = element.textForUniqueChildNamed("url");
         service = factory->customizableUrlLauncherService(settings);
     } else if (id == "favorites") {

@@ -9,25 +9,17 @@
 #include <cstring>
 #include <ctime>
 
+#include "platform/atomicfile/WholeFileRead.h"
+
 namespace platform {
 
 namespace {
 
 // Answers 0 with the file's bytes in `text`, or the errno of the failure.
 int readAll(const std::string& path, std::string& text) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return errno;
-    char buffer[65536];
-    int error = 0;
-    for (;;) {
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) error = errno;
-        if (n <= 0) break;
-        text.append(buffer, static_cast<std::size_t>(n));
-    }
-    ::close(fd);
-    return error;
+    const atomicfile::Descriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    if (fd.get() < 0) return errno;
+    return atomicfile::readToEnd(fd.get(), text);
 }
 
 std::string timestamp(std::chrono::system_clock::time_point now) {

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "platform/atomicfile/AtomicFile.h"
+#include "platform/atomicfile/WholeFileRead.h"
 #include "platform/plist/PropertyList.h"
 
 namespace plist {
@@ -20,25 +21,10 @@ namespace {
 
 std::string errnoText(int error) { return std::strerror(error); }
 
-// Closes the file when the reader is done with it, whichever way it returns.
-class Descriptor {
-  public:
-    explicit Descriptor(int fd) : fd_(fd) {}
-    ~Descriptor() {
-        if (fd_ >= 0) ::close(fd_);
-    }
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-    int get() const { return fd_; }
-
-  private:
-    int fd_;
-};
-
 }  // namespace
 
 ReadResult readXmlFile(const std::string& path) {
-    Descriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    const atomicfile::Descriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
     if (fd.get() < 0) return {std::nullopt, "cannot open " + path + ": " + errnoText(errno)};
     struct stat st {};
     if (::fstat(fd.get(), &st) != 0) return {std::nullopt, "cannot stat " + path + ": " + errnoText(errno)};
@@ -47,15 +33,8 @@ ReadResult readXmlFile(const std::string& path) {
     // The size is a hint only (the file may change while it is read).
     constexpr off_t kReserveLimit = off_t{64} << 20;
     text.reserve(static_cast<std::size_t>(std::min(st.st_size, kReserveLimit)));
-    char buffer[65536];
-    for (;;) {
-        const ssize_t n = ::read(fd.get(), buffer, sizeof buffer);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return {std::nullopt, "cannot read " + path + ": " + errnoText(errno)};
-        }
-        if (n == 0) break;
-        text.append(buffer, static_cast<std::size_t>(n));
+    if (const int error = atomicfile::readToEnd(fd.get(), text); error != 0) {
+        return {std::nullopt, "cannot read " + path + ": " + errnoText(error)};
     }
     ReadResult result = readXml(text);
     if (!result) result.error = path + ": " + result.error;

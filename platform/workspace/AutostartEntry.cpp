@@ -1,6 +1,9 @@
 #include "platform/workspace/AutostartEntry.h"
 
 #include <QList>
+#include <algorithm>
+#include <iterator>
+#include <utility>
 
 namespace platform {
 
@@ -8,7 +11,11 @@ namespace {
 
 constexpr char kStartHiddenKey[] = "X-Pultaro-StartHidden";
 
-// The escapes of string values: \s \n \t \r \\.
+// The escapes of string values, as letter and character: \s \n \t \r \\.
+// A space is read from \s but written as itself.
+constexpr std::pair<char16_t, char16_t> kEscapes[] = {
+    {u's', u' '}, {u'n', u'\n'}, {u't', u'\t'}, {u'r', u'\r'}, {u'\\', u'\\'}};
+
 QString unescapeValue(QStringView value) {
     QString out;
     out.reserve(value.size());
@@ -17,26 +24,14 @@ QString unescapeValue(QStringView value) {
             out += value[i];
             continue;
         }
-        switch (const QChar next = value[++i]; next.unicode()) {
-            case u's':
-                out += u' ';
-                break;
-            case u'n':
-                out += u'\n';
-                break;
-            case u't':
-                out += u'\t';
-                break;
-            case u'r':
-                out += u'\r';
-                break;
-            case u'\\':
-                out += u'\\';
-                break;
-            default:
-                out += u'\\';
-                out += next;
-                break;
+        const QChar next = value[++i];
+        const auto* escape = std::find_if(std::begin(kEscapes), std::end(kEscapes),
+                                          [next](const auto& e) { return e.first == next; });
+        if (escape != std::end(kEscapes)) {
+            out += QChar(escape->second);
+        } else {
+            out += u'\\';
+            out += next;
         }
     }
     return out;
@@ -46,16 +41,14 @@ QString escapeValue(const QString& value) {
     QString out;
     out.reserve(value.size());
     for (QChar c : value) {
-        if (c == u'\\')
-            out += QStringLiteral("\\\\");
-        else if (c == u'\n')
-            out += QStringLiteral("\\n");
-        else if (c == u'\t')
-            out += QStringLiteral("\\t");
-        else if (c == u'\r')
-            out += QStringLiteral("\\r");
-        else
+        const auto* escape = std::find_if(std::begin(kEscapes), std::end(kEscapes),
+                                          [c](const auto& e) { return e.second == c && c != u' '; });
+        if (escape != std::end(kEscapes)) {
+            out += u'\\';
+            out += QChar(escape->first);
+        } else {
             out += c;
+        }
     }
     return out;
 }

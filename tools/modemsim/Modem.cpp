@@ -79,12 +79,7 @@ std::optional<Reply> Modem::simNotReadyError(bool messageService) const {
 
 int Modem::registration(bool packet) const { return network_.registration(simReady(), packet, now_); }
 
-bool Modem::registered() const {
-    int stat = registration(false);
-    int packetStat = registration(true);
-    auto on = [](int s) { return s == reg::kHome || s == reg::kRoaming; };
-    return on(stat) || on(packetStat);
-}
+bool Modem::registered() const { return inService(false) || inService(true); }
 
 void Modem::queueUnsolicited(std::string line) { unsolicited_.push_back(std::move(line)); }
 
@@ -404,7 +399,7 @@ std::string Modem::registrationReport(bool packet, int mode, bool read) const {
     int stat = registration(packet);
     std::string line = packet ? "+CGREG: " : "+CREG: ";
     if (read) line += std::to_string(mode) + ",";
-    if (mode == 2 && (stat == reg::kHome || stat == reg::kRoaming)) {
+    if (mode == 2 && reg::inService(stat)) {
         std::optional<Tech> tech = network_.currentTech();
         int act = tech ? accessTechnology(*tech, network_.detailedAccessTechnology()) : 0;
         return line + std::to_string(stat) + ",\"1A2B\",\"00C3D4E5\"," + std::to_string(act);

@@ -114,6 +114,8 @@ class Modem {
     // The error for a SIM that is not ready: +CME ERROR or, for message commands, +CMS ERROR.
     std::optional<Reply> simNotReadyError(bool messageService) const;
     int registration(bool packet) const;
+    // Registered (home or roaming) in the circuit or, with `packet`, the packet domain.
+    bool inService(bool packet) const { return reg::inService(registration(packet)); }
     bool registered() const;
     void queueUnsolicited(std::string line);
     void schedule(int delayMillis, std::function<void(Modem&)> task);

@@ -26,6 +26,8 @@ constexpr int kHome = 1;
 constexpr int kSearching = 2;
 constexpr int kDenied = 3;
 constexpr int kRoaming = 5;
+// Registered, at home or roaming: the network gives service.
+constexpr bool inService(int stat) { return stat == kHome || stat == kRoaming; }
 }  // namespace reg
 
 enum class RegistrationOverride { Auto, Home, Roaming, Searching, Denied };

@@ -2,8 +2,31 @@
 
 #include <QFile>
 #include <QStringDecoder>
+#include <optional>
 
 namespace pn {
+
+namespace {
+
+// The character a backslash escape of the tables stands for; nothing for an
+// escape they do not know.
+std::optional<char16_t> unescaped(char16_t escape) {
+    switch (escape) {
+        case u'"':
+        case u'\\':
+            return escape;
+        case u'n':
+            return u'\n';
+        case u't':
+            return u'\t';
+        case u'r':
+            return u'\r';
+        default:
+            return std::nullopt;
+    }
+}
+
+}  // namespace
 
 class StringsTableParser {
   public:
@@ -95,26 +118,12 @@ class StringsTableParser {
             if (atEnd() || peek() == u'\n') break;
             const QChar e = peek();
             ++pos_;
-            switch (e.unicode()) {
-                case u'"':
-                    out.append(u'"');
-                    break;
-                case u'\\':
-                    out.append(u'\\');
-                    break;
-                case u'n':
-                    out.append(u'\n');
-                    break;
-                case u't':
-                    out.append(u'\t');
-                    break;
-                case u'r':
-                    out.append(u'\r');
-                    break;
-                default:
-                    report(line_, QStringLiteral("unknown escape \\%1 kept as written").arg(e));
-                    out.append(u'\\');
-                    out.append(e);
+            if (const std::optional<char16_t> plain = unescaped(e.unicode())) {
+                out.append(QChar(*plain));
+            } else {
+                report(line_, QStringLiteral("unknown escape \\%1 kept as written").arg(e));
+                out.append(u'\\');
+                out.append(e);
             }
         }
         report(line_, QStringLiteral("unterminated %1").arg(QLatin1String(what)));

@@ -57,10 +57,7 @@ Reply contexts(Modem& modem, const AtCommand& command) {
 
 Reply attach(Modem& modem, const AtCommand& command) {
     PacketSettings& packet = modem.packet();
-    auto attached = [&modem, &packet] {
-        int stat = modem.registration(true);
-        return packet.attached && (stat == reg::kHome || stat == reg::kRoaming);
-    };
+    auto attached = [&modem, &packet] { return packet.attached && modem.inService(true); };
     switch (command.form) {
         case AtCommand::Form::Test:
             return Reply::info("+CGATT: (0,1)");
@@ -103,8 +100,7 @@ Reply dial(Modem& modem, const AtCommand& command) {
     if (modem.mode() != Modem::Mode::Command) return Reply::error();
     std::optional<int> cid = packetContextOf(command.args);
     if (!cid) return Reply::noCarrier();
-    int stat = modem.registration(true);
-    if (!modem.packet().attached || (stat != reg::kHome && stat != reg::kRoaming)) return Reply::noCarrier();
+    if (!modem.packet().attached || !modem.inService(true)) return Reply::noCarrier();
     if (*cid != 0 && !modem.packet().contexts.count(*cid)) return Reply::noCarrier();
     modem.enterDataMode();
     return Reply::connect();

@@ -31,13 +31,12 @@ Reply domain(Modem& modem, const AtCommand& command) {
     ServiceDomain& current = modem.network().domain;
     if (command.form == AtCommand::Form::Test) return Reply::info("$URDOMAIN: (0-2)");
     if (command.form == AtCommand::Form::Read) {
-        int value = current == ServiceDomain::CsOnly ? 0 : current == ServiceDomain::PsOnly ? 1 : 2;
-        return Reply::info("$URDOMAIN: " + std::to_string(value));
+        return Reply::info("$URDOMAIN: " + std::to_string(domainCode(current)));
     }
     std::optional<AtParams> params = setParams(command);
     std::optional<long> value = params ? params->number(0, 0, 2) : std::nullopt;
     if (!value) return badParameters();
-    current = *value == 0 ? ServiceDomain::CsOnly : *value == 1 ? ServiceDomain::PsOnly : ServiceDomain::Both;
+    current = domainOfCode(*value);
     return Reply::ok();
 }
 

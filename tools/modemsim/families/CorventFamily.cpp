@@ -43,8 +43,7 @@ Reply connect(Modem& modem, const AtCommand& command) {
     std::optional<AtParams> params = setParams(command);
     if (!params || params->size() != 11 || !params->has(6) || params->text(6).size() > 100)
         return badParameters();
-    int stat = modem.registration(true);
-    if (stat != reg::kHome && stat != reg::kRoaming) return Reply::cme(cme::kNoNetworkService);
+    if (!modem.inService(true)) return Reply::cme(cme::kNoNetworkService);
     modem.vendor()["qmi.state"] = kConnected;
     modem.vendor()["qmi.apn"] = params->text(6);
     return Reply::ok();

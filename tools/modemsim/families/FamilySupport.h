@@ -35,6 +35,16 @@ inline long vendorNumber(Modem& modem, const std::string& key, long fallback) {
     return error == std::errc() && end == text.data() + text.size() && !text.empty() ? value : fallback;
 }
 
+// The service domain as most vendor commands number it: 0 circuit only, 1 packet
+// only, 2 both.
+inline int domainCode(ServiceDomain domain) {
+    return domain == ServiceDomain::CsOnly ? 0 : domain == ServiceDomain::PsOnly ? 1 : 2;
+}
+
+inline ServiceDomain domainOfCode(long code) {
+    return code == 0 ? ServiceDomain::CsOnly : code == 1 ? ServiceDomain::PsOnly : ServiceDomain::Both;
+}
+
 // Set commands take their parameters here; other forms are refused.
 inline std::optional<AtParams> setParams(const AtCommand& command) {
     if (command.form != AtCommand::Form::Set) return std::nullopt;

@@ -35,10 +35,6 @@ ServiceDomain domainOf(long value, ServiceDomain current) {
     }
 }
 
-int domainValue(ServiceDomain domain) {
-    return domain == ServiceDomain::CsOnly ? 0 : domain == ServiceDomain::PsOnly ? 1 : 2;
-}
-
 Reply classicConfiguration(Modem& modem, const AtCommand& command) {
     Network& network = modem.network();
     if (command.form == AtCommand::Form::Action) return notSupported();
@@ -65,7 +61,7 @@ Reply classicConfiguration(Modem& modem, const AtCommand& command) {
         }
         return Reply::info("^SYSCFG:" + std::to_string(mode) + "," + std::to_string(order) + "," +
                            vendorValue(modem, "band", kAnyBand) + "," + vendorValue(modem, "roam", "1") +
-                           "," + std::to_string(domainValue(network.domain)));
+                           "," + std::to_string(domainCode(network.domain)));
     }
     std::optional<AtParams> params = setParams(command);
     if (!params || params->size() != 5) return badParameters();
@@ -142,7 +138,7 @@ Reply extendedConfiguration(Modem& modem, const AtCommand& command) {
         std::string order = vendorValue(modem, "acqorder", orderOfPreference(network.preference));
         return Reply::info("^SYSCFGEX: " + quoted(order) + "," + vendorValue(modem, "band", kAnyBand) + "," +
                            vendorValue(modem, "roam", "1") + "," +
-                           std::to_string(domainValue(network.domain)) + "," +
+                           std::to_string(domainCode(network.domain)) + "," +
                            vendorValue(modem, "lteband", kAnyLteBand));
     }
     std::optional<AtParams> params = setParams(command);
@@ -171,9 +167,8 @@ struct ServiceState {
 
 ServiceState serviceState(Modem& modem) {
     ServiceState state;
-    auto on = [](int stat) { return stat == reg::kHome || stat == reg::kRoaming; };
-    bool circuit = on(modem.registration(false));
-    bool packet = on(modem.registration(true));
+    bool circuit = modem.inService(false);
+    bool packet = modem.inService(true);
     state.status = circuit || packet ? 2 : modem.registration(false) == reg::kDenied ? 1 : 0;
     state.domain = (circuit ? 1 : 0) + (packet ? 2 : 0);
     state.roaming = modem.registration(false) == reg::kRoaming || modem.registration(true) == reg::kRoaming;

@@ -65,8 +65,8 @@ Reply technology(Modem& modem, const AtCommand& command) {
                 break;
         }
     }
-    bool circuit = modem.registration(false) == reg::kHome || modem.registration(false) == reg::kRoaming;
-    bool packet = modem.registration(true) == reg::kHome || modem.registration(true) == reg::kRoaming;
+    bool circuit = modem.inService(false);
+    bool packet = modem.inService(true);
     std::string domain = circuit && packet ? "CS_PS" : packet ? "PS_ONLY" : "CS_ONLY";
     return Reply::info("+ZPAS: " + quoted(name) + "," + quoted(domain));
 }
@@ -74,13 +74,12 @@ Reply technology(Modem& modem, const AtCommand& command) {
 Reply domain(Modem& modem, const AtCommand& command) {
     ServiceDomain& current = modem.network().domain;
     if (command.form == AtCommand::Form::Read) {
-        int value = current == ServiceDomain::CsOnly ? 0 : current == ServiceDomain::PsOnly ? 1 : 2;
-        return Reply::info("+ZCSPS: " + std::to_string(value));
+        return Reply::info("+ZCSPS: " + std::to_string(domainCode(current)));
     }
     std::optional<AtParams> params = setParams(command);
     std::optional<long> value = params ? params->number(0, 0, 2) : std::nullopt;
     if (!value) return badParameters();
-    current = *value == 0 ? ServiceDomain::CsOnly : *value == 1 ? ServiceDomain::PsOnly : ServiceDomain::Both;
+    current = domainOfCode(*value);
     return Reply::ok();
 }
 
@@ -111,8 +110,7 @@ Reply dataCall(Modem& modem, const AtCommand& command) {
         modem.queueUnsolicited(callStateLine("0"));
         return Reply::ok();
     }
-    int stat = modem.registration(true);
-    if (stat != reg::kHome && stat != reg::kRoaming) return Reply::cme(cme::kNoNetworkService);
+    if (!modem.inService(true)) return Reply::cme(cme::kNoNetworkService);
     modem.vendor()["ndis.state"] = "2";
     modem.queueUnsolicited(callStateLine("2"));
     modem.schedule(kConnectMillis, [](Modem& m) {

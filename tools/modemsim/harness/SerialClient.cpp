@@ -54,29 +54,25 @@ void SerialClient::write(std::string_view bytes) {
 }
 
 std::string SerialClient::readUntil(std::string_view terminator, std::chrono::milliseconds timeout) {
-    std::string text;
-    auto deadline = std::chrono::steady_clock::now() + timeout;
-    while (terminator.empty() || text.find(terminator) == std::string::npos) {
-        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline -
-                                                                          std::chrono::steady_clock::now());
-        if (left.count() <= 0) break;
-        pollfd p{fd_, POLLIN, 0};
-        if (::poll(&p, 1, static_cast<int>(left.count())) <= 0) continue;
-        char buffer[512];
-        ssize_t n = ::read(fd_, buffer, sizeof buffer);
-        if (n <= 0) break;
-        text.append(buffer, static_cast<size_t>(n));
-    }
-    return text;
+    return readWhile(
+        [terminator](const std::string& text) {
+            return terminator.empty() || text.find(terminator) == std::string::npos;
+        },
+        timeout);
 }
 
 std::string SerialClient::readFor(std::chrono::milliseconds duration) { return readUntil({}, duration); }
 
 std::string SerialClient::command(const std::string& line, std::chrono::milliseconds timeout) {
     write(line + "\r");
+    return readWhile([](const std::string& text) { return !endsAnswer(text); }, timeout);
+}
+
+std::string SerialClient::readWhile(const std::function<bool(const std::string&)>& wantsMore,
+                                    std::chrono::milliseconds timeout) {
     std::string text;
     auto deadline = std::chrono::steady_clock::now() + timeout;
-    while (!endsAnswer(text)) {
+    while (wantsMore(text)) {
         auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline -
                                                                           std::chrono::steady_clock::now());
         if (left.count() <= 0) break;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <chrono>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -27,6 +28,11 @@ class SerialClient {
     void close();
 
   private:
+    // Reads what arrives while `wantsMore` says so of the text so far, until the time is over or the
+    // read ends.
+    std::string readWhile(const std::function<bool(const std::string&)>& wantsMore,
+                          std::chrono::milliseconds timeout);
+
     int fd_ = -1;
 };
 
