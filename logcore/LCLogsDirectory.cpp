@@ -13,8 +13,8 @@ bool usable(const char* path) { return path != nullptr && path[0] == '/'; }
 
 }  // namespace
 
-std::string lcLogsDirectory(const char* xdgDataHome, const char* home, const char* temporaryFolder,
-                            std::string_view bundleName) {
+std::string lcSupportDirectory(const char* xdgDataHome, const char* home, const char* temporaryFolder,
+                               std::string_view bundleName) {
     std::string base;
     if (usable(xdgDataHome)) {
         base = xdgDataHome;
@@ -24,10 +24,17 @@ std::string lcLogsDirectory(const char* xdgDataHome, const char* home, const cha
         base = usable(temporaryFolder) ? temporaryFolder : "/tmp";
     }
     while (base.size() > 1 && base.back() == '/') base.pop_back();
-    return base + "/" + std::string(bundleName) + "/Logs";
+    return base + "/" + std::string(bundleName);
 }
 
-std::string lcDefaultLogsDirectory() {
-    return lcLogsDirectory(std::getenv("XDG_DATA_HOME"), std::getenv("HOME"), std::getenv("TMPDIR"),
-                           LC_BUNDLE_NAME);
+std::string lcDefaultSupportDirectory() {
+    return lcSupportDirectory(std::getenv("XDG_DATA_HOME"), std::getenv("HOME"), std::getenv("TMPDIR"),
+                              LC_BUNDLE_NAME);
 }
+
+std::string lcLogsDirectory(const char* xdgDataHome, const char* home, const char* temporaryFolder,
+                            std::string_view bundleName) {
+    return lcSupportDirectory(xdgDataHome, home, temporaryFolder, bundleName) + "/Logs";
+}
+
+std::string lcDefaultLogsDirectory() { return lcDefaultSupportDirectory() + "/Logs"; }

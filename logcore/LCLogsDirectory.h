@@ -5,7 +5,16 @@
 #include <string>
 #include <string_view>
 
-// The folder for the given environment values (each may be null). Without a
+// The support folder, "<data home>/<bundle name>", for the given environment
+// values (each may be null). Without a usable data home or home folder it
+// falls back to the temporary folder.
+std::string lcSupportDirectory(const char* xdgDataHome, const char* home, const char* temporaryFolder,
+                               std::string_view bundleName);
+
+// The support folder of this process, named after the application's bundle name.
+std::string lcDefaultSupportDirectory();
+
+// The logs folder for the given environment values (each may be null). Without a
 // usable data home or home folder it falls back to the temporary folder.
 std::string lcLogsDirectory(const char* xdgDataHome, const char* home, const char* temporaryFolder,
                             std::string_view bundleName);

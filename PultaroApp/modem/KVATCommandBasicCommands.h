@@ -16,7 +16,7 @@
 
 #include "PultaroApp/modem/KVATCommand.h"
 #include "PultaroApp/modem/KVCompositeATCommand.h"
-#include "PultaroApp/regional/Error.h"
+#include "PultaroApp/foundation/errors/Error.h"
 
 struct KVATCommandBasicCommands {
     // The error of a refused argument, in "KOVAErrorDomain".

@@ -5,7 +5,7 @@
 
 #include <QString>
 
-#include "PultaroApp/regional/Error.h"
+#include "PultaroApp/foundation/errors/Error.h"
 
 class PreferencesWindow;
 

@@ -17,7 +17,7 @@
 
 #include "PultaroApp/regional/ApplicationContracts.h"
 #include "PultaroApp/regional/DockContracts.h"
-#include "PultaroApp/regional/Error.h"
+#include "PultaroApp/foundation/errors/Error.h"
 #include "PultaroApp/regional/KVRegionalQueries.h"
 #include "PultaroApp/regional/ManagerLoading.h"
 #include "PultaroApp/regional/PreferenceContracts.h"

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "PultaroApp/regional/DockContracts.h"
-#include "PultaroApp/regional/Error.h"
+#include "PultaroApp/foundation/errors/Error.h"
 #include "PultaroApp/regional/XmlElementView.h"
 
 // The top-up window of a prepaid service.

@@ -6,8 +6,8 @@
 
 #include <cerrno>
 #include <cstring>
-#include <ctime>
 
+#include "platform/atomicfile/SetAside.h"
 #include "platform/netprefs/NetPrefsStatus.h"
 #include "platform/netprefs/StoreSchema.h"
 
@@ -116,20 +116,9 @@ plist::Value defaultStoreContent() {
 }
 
 int keepDamagedAside(const std::string& path, std::string& asidePath) {
-    char stamp[32];
-    const std::time_t now = std::time(nullptr);
-    struct tm utc {};
-    ::gmtime_r(&now, &utc);
-    std::strftime(stamp, sizeof stamp, "%Y%m%dT%H%M%SZ", &utc);
-    const std::string base = path + ".damaged-" + stamp;
-    for (int n = 0; n < 1000; ++n) {
-        asidePath = n == 0 ? base : base + "-" + std::to_string(n);
-        struct stat st {};
-        if (::lstat(asidePath.c_str(), &st) == 0) continue;
-        if (::rename(path.c_str(), asidePath.c_str()) != 0) return errno;
-        return 0;
-    }
-    return EEXIST;
+    const atomicfile::AsideResult aside = atomicfile::setAside(path, "damaged");
+    asidePath = aside.path;
+    return aside.error;
 }
 
 }  // namespace netprefs

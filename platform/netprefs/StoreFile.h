@@ -50,8 +50,9 @@ std::int32_t parseStoreText(std::string_view text, plist::Value& content, std::s
 // has before anything was configured.
 plist::Value defaultStoreContent();
 
-// Renames the damaged file beside itself ("<name>.damaged-<UTC time>[-n]")
-// so that nothing is ever written over it; answers 0 or errno.
+// Renames the damaged file beside itself ("<name>.damaged-<UTC time>[-n]",
+// see atomicfile::setAside) so that nothing is ever written over it; answers
+// 0 or errno.
 int keepDamagedAside(const std::string& path, std::string& asidePath);
 
 }  // namespace netprefs

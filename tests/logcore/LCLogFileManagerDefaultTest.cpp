@@ -164,4 +164,13 @@ TEST(LCLogsDirectoryTest, FollowsTheDataHomeThenHomeThenTemporaryFolder) {
                                                         std::getenv("TMPDIR"), PN_BUNDLE_NAME_FOR_TEST));
 }
 
+TEST(LCLogsDirectoryTest, SupportFolderIsTheLogsFolderParent) {
+    EXPECT_EQ(lcSupportDirectory("/data/", "/home/u", nullptr, "App"), "/data/App");
+    EXPECT_EQ(lcSupportDirectory(nullptr, "/home/u", nullptr, "App"), "/home/u/.local/share/App");
+    EXPECT_EQ(lcSupportDirectory(nullptr, nullptr, nullptr, "App"), "/tmp/App");
+    EXPECT_EQ(lcDefaultSupportDirectory() + "/Logs", lcDefaultLogsDirectory());
+    EXPECT_EQ(lcDefaultSupportDirectory(), lcSupportDirectory(std::getenv("XDG_DATA_HOME"), std::getenv("HOME"),
+                                                              std::getenv("TMPDIR"), PN_BUNDLE_NAME_FOR_TEST));
+}
+
 }  // namespace

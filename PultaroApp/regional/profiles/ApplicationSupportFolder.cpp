@@ -1,10 +1,6 @@
 #include "PultaroApp/regional/profiles/ApplicationSupportFolder.h"
 
-#include <QDir>
-#include <QStandardPaths>
+#include "logcore/LCLogsDirectory.h"
 
-QString applicationSupportFolder() {
-    QString base = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
-    if (base.isEmpty()) base = QDir::tempPath();
-    return QDir(base).filePath(QStringLiteral(PN_BUNDLE_NAME));
-}
+// One computation of the folder, shared with the logs (which live in its "Logs").
+QString applicationSupportFolder() { return QString::fromStdString(lcDefaultSupportDirectory()); }

@@ -14,7 +14,8 @@
 #include <functional>
 #include <memory>
 
-#include "PultaroApp/regional/Error.h"
+#include "PultaroApp/foundation/errors/Error.h"
+#include "PultaroApp/regional/KVRegionalMananager.h"
 #include "platform/notifications/NotificationCenter.h"
 #include "platform/objectstore/StoreStack.h"
 
@@ -25,8 +26,9 @@ inline const QString KVCoreDataManangerDidConfigureNotification =
 inline const QString KVCoreDataManangerWillConfigureNotificationExpenses =
     QStringLiteral("KVCoreDataManangerWillConfigureNotificationExpenses");
 
-inline const QString KVApplicationWillFinishLaunchingNotification =
-    QStringLiteral("NSApplicationWillFinishLaunchingNotification");
+// The launch notification the regional manager also observes (one definition).
+inline const QString& KVApplicationWillFinishLaunchingNotification =
+    KVRegionalMananager::kWillFinishLaunchingNotification;
 
 // The error shown for an unavailable store: its code in "PNPultaroErrorDomain",
 // and the user-info keys naming the store.

@@ -8,6 +8,7 @@
 #include "PultaroApp/regional/profiles/KVUserDefinedProfile.h"
 #include "PultaroApp/regional/profiles/ProfileText.h"
 #include "logcore/LCLogMacros.h"
+#include "platform/atomicfile/SetAside.h"
 #include "platform/pattern/PatternMatch.h"
 #include "platform/plist/PropertyList.h"
 
@@ -109,11 +110,15 @@ void KVProfileManager::loadUserDefinedProfiles() {
         for (auto& profile : *read) appendProfile(std::move(profile));
     } else if (!error.isEmpty() && QFileInfo(path).isFile()) {
         // Saving now would replace the user's profiles with nothing; the
-        // damaged file is kept aside for whoever can mend it.
-        const QString aside = path + QStringLiteral(".unreadable");
-        QFile::remove(aside);
-        QFile::rename(path, aside);
-        LC_LOG_ERROR("%s; kept as %s", qUtf8Printable(error), qUtf8Printable(aside));
+        // damaged file is kept aside for whoever can mend it, beside any
+        // copy set aside earlier.
+        const atomicfile::AsideResult aside =
+            atomicfile::setAside(QFile::encodeName(path).toStdString(), "unreadable");
+        if (aside) {
+            LC_LOG_ERROR("%s; kept as %s", qUtf8Printable(error), aside.path.c_str());
+        } else {
+            LC_LOG_ERROR("%s; %s", qUtf8Printable(error), aside.message.c_str());
+        }
         presentFailure(QStringLiteral("Your connection profiles could not be read."), error);
     }
 

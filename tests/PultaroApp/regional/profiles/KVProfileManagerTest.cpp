@@ -37,6 +37,11 @@ class ProfileManagerTest : public ::testing::Test {
     QString folder() const { return dir.path(); }
     QString file(const char* name) const { return QDir(dir.path()).filePath(name); }
     QString oldPreferences() const { return file("old-preferences.plist"); }
+    // The copies of the profiles file set aside as unreadable, oldest name first.
+    QStringList unreadableCopies() const {
+        return QDir(dir.path()).entryList({QStringLiteral("Profilesv2.xml.unreadable-*")}, QDir::Files,
+                                          QDir::Name);
+    }
 
     QStringList names() const {
         QStringList out;
@@ -468,8 +473,23 @@ TEST_F(ProfileManagerTest, DamagedProfilesFileIsKeptAsideNotOverwritten) {
     writeText(file("Profilesv2.xml"), "\x01\x02 not xml");
     manager().loadProfiles();
     EXPECT_EQ(names(), (QStringList{"Alfa", "Beta"}));
-    EXPECT_EQ(readText(file("Profilesv2.xml.unreadable")), "\x01\x02 not xml");
+    const QStringList copies = unreadableCopies();
+    ASSERT_EQ(copies.size(), 1);
+    EXPECT_EQ(readText(file(qUtf8Printable(copies[0]))), "\x01\x02 not xml");
     EXPECT_EQ(alerts.errors.size(), 1u);
+}
+
+TEST_F(ProfileManagerTest, DamagedProfilesFileNeverReplacesACopySetAsideEarlier) {
+    writeText(file("Profilesv2.xml"), "\x01\x02 first damage");
+    manager().loadProfiles();
+    writeText(file("Profilesv2.xml"), "\x01\x02 second damage");
+    manager().loadProfiles();
+    const QStringList copies = unreadableCopies();
+    ASSERT_EQ(copies.size(), 2);
+    QStringList contents;
+    for (const QString& copy : copies) contents << QString::fromStdString(readText(file(qUtf8Printable(copy))));
+    contents.sort();
+    EXPECT_EQ(contents, (QStringList{"\x01\x02 first damage", "\x01\x02 second damage"}));
 }
 
 TEST_F(ProfileManagerTest, FileWithoutUserProfilesIsReadBackQuietly) {
@@ -479,7 +499,7 @@ TEST_F(ProfileManagerTest, FileWithoutUserProfilesIsReadBackQuietly) {
     manager().loadProfiles();
     EXPECT_EQ(names(), (QStringList{"Alfa", "Beta"}));
     EXPECT_TRUE(alerts.errors.empty());
-    EXPECT_FALSE(QFile::exists(file("Profilesv2.xml.unreadable")));
+    EXPECT_TRUE(unreadableCopies().isEmpty());
     EXPECT_EQ(readText(file("Profilesv2.xml")), written);
 }
 
