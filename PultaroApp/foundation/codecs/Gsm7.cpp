@@ -1,6 +1,7 @@
 #include "PultaroApp/foundation/codecs/Gsm7.h"
 
 #include <array>
+#include <optional>
 
 #include "PultaroApp/foundation/codecs/Hex.h"
 
@@ -115,7 +116,18 @@ std::vector<uint8_t> pack(std::span<const uint8_t> septets) {
     return octets;
 }
 
-std::string packToHex(std::span<const uint8_t> septets) { return hexString(pack(septets)); }
+std::string packToHex(std::span<const uint8_t> septets) {
+    // Without a separate length, seven zero fill bits would read as a final
+    // "@": a CR fills them instead. A wanted final CR that ends on an octet
+    // boundary gets a second CR, or the receiver would take it for fill.
+    const bool sevenFillBits = septets.size() % 8 == 7;
+    const bool endsInCrOnBoundary =
+        !septets.empty() && septets.size() % 8 == 0 && septets.back() == kCarriageReturn;
+    if (!sevenFillBits && !endsInCrOnBoundary) return hexString(pack(septets));
+    std::vector<uint8_t> filled(septets.begin(), septets.end());
+    filled.push_back(kCarriageReturn);
+    return hexString(pack(filled));
+}
 
 std::vector<uint8_t> unpack(std::span<const uint8_t> octets) {
     std::vector<uint8_t> septets;
@@ -136,11 +148,19 @@ std::vector<uint8_t> unpack(std::span<const uint8_t> octets) {
 
 char16_t defaultCharacter(uint8_t septet) { return septet < 128 ? kDefaultAlphabet[septet] : u'?'; }
 
-char16_t escapedCharacter(uint8_t septet) {
+std::optional<char16_t> extensionCharacter(uint8_t septet) {
     for (const Extension& e : kExtensionTable) {
         if (e.septet == septet) return e.character;
     }
-    return u'?';
+    return std::nullopt;
+}
+
+char16_t escapedCharacter(uint8_t septet) {
+    if (const std::optional<char16_t> extension = extensionCharacter(septet)) return *extension;
+    // A second escape announces a table this alphabet does not have: shown as
+    // a space. Any other unknown extension shows its default-alphabet character.
+    if (septet == kEscape) return u' ';
+    return defaultCharacter(septet);
 }
 
 std::u16string toUtf16(std::span<const uint8_t> septets) {
@@ -161,7 +181,10 @@ std::u16string toUtf16(std::span<const uint8_t> septets) {
 }
 
 std::u16string decodeHex(std::string_view hex) {
-    return toUtf16(unpack(dataWithHexString(hex.substr(0, hex.size() / 2 * 2))));
+    std::vector<uint8_t> septets = unpack(dataWithHexString(hex.substr(0, hex.size() / 2 * 2)));
+    // A final CR where seven fill bits would be is fill, not text.
+    if (!septets.empty() && septets.size() % 8 == 0 && septets.back() == kCarriageReturn) septets.pop_back();
+    return toUtf16(septets);
 }
 
 }  // namespace pn::gsm7

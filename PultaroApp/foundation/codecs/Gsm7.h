@@ -3,6 +3,7 @@
 // septets into octets (least significant bits first), as SMS and USSD use them.
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -11,6 +12,7 @@
 namespace pn::gsm7 {
 
 inline constexpr uint8_t kEscape = 0x1B;
+inline constexpr uint8_t kCarriageReturn = 0x0D;
 
 struct Septets {
     std::vector<uint8_t> septets;  // one septet per byte; an extension character takes two
@@ -24,27 +26,38 @@ struct Septets {
 // text needs another encoding.
 Septets fromUtf16(std::u16string_view text);
 
-// Packs septets into ceil(7n / 8) octets.
+// Packs septets into ceil(7n / 8) octets, any fill bits zero (for SMS user
+// data, whose septet count travels beside it).
 std::vector<uint8_t> pack(std::span<const uint8_t> septets);
 
-// pack, as lower-case hexadecimal text.
+// pack, as lower-case hexadecimal text, for texts that carry no septet count
+// (USSD): when seven fill bits would remain, a CR fills them, and a final CR
+// that ends on an octet boundary is followed by a second CR, so that the
+// receiver neither reads the fill as "@" nor takes the wanted CR for fill.
 std::string packToHex(std::span<const uint8_t> septets);
 
 // Every full septet of the octets, floor(8m / 7) of them; trailing bits are fill.
 std::vector<uint8_t> unpack(std::span<const uint8_t> octets);
 
 // The text of the septets: an escape makes the next septet an extension
-// character; an escape at the end gives nothing; a value above 127 gives "?".
+// character (see escapedCharacter); an escape at the end gives nothing; a
+// value above 127 gives "?".
 std::u16string toUtf16(std::span<const uint8_t> septets);
 
-// The text of hexadecimal packed septets (USSD answers, alphanumeric senders):
-// the first length / 2 octets, non-hex digits counting as 0.
+// The text of hexadecimal packed septets (USSD answers, SIM texts): the first
+// length / 2 octets, non-hex digits counting as 0. A CR in the last septet of
+// a multiple of seven octets is fill and dropped (see packToHex).
 std::u16string decodeHex(std::string_view hex);
 
 // The character of a default-alphabet septet ("?" above 127).
 char16_t defaultCharacter(uint8_t septet);
 
-// The character of a septet that follows an escape, "?" outside the extension table.
+// The extension-table character of a septet, none outside the table.
+std::optional<char16_t> extensionCharacter(uint8_t septet);
+
+// The character of a septet that follows an escape: its extension character;
+// else a space for a second escape (a further table, unknown here); else its
+// default-alphabet character, as a receiver without that extension shows it.
 char16_t escapedCharacter(uint8_t septet);
 
 }  // namespace pn::gsm7

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -65,11 +66,12 @@ TEST(Gsm7, EveryCharacterOfBothTablesRoundTrips) {
         const char16_t c = gsm7::defaultCharacter(uint8_t(s));
         EXPECT_EQ(gsm7::fromUtf16(std::u16string(1, c)).septets, Septets{uint8_t(s)}) << s;
         EXPECT_EQ(gsm7::toUtf16(Septets{uint8_t(s)}), std::u16string(1, c)) << s;
-        const char16_t extension = gsm7::escapedCharacter(uint8_t(s));
-        if (extension == u'?') continue;
-        EXPECT_EQ(gsm7::fromUtf16(std::u16string(1, extension)).septets, (Septets{gsm7::kEscape, uint8_t(s)}))
+        const std::optional<char16_t> extension = gsm7::extensionCharacter(uint8_t(s));
+        if (!extension) continue;
+        EXPECT_EQ(gsm7::fromUtf16(std::u16string(1, *extension)).septets,
+                  (Septets{gsm7::kEscape, uint8_t(s)}))
             << s;
-        EXPECT_EQ(gsm7::toUtf16(Septets{gsm7::kEscape, uint8_t(s)}), std::u16string(1, extension)) << s;
+        EXPECT_EQ(gsm7::toUtf16(Septets{gsm7::kEscape, uint8_t(s)}), std::u16string(1, *extension)) << s;
     }
 }
 
@@ -78,10 +80,15 @@ TEST(Gsm7, DecodesEscapesAndOutOfRangeSeptets) {
         Septets septets;
         std::u16string text;
     } cases[] = {
-        {{0x61, 0x1B}, u"a"},         // escape at the end gives nothing
-        {{0x1B, 0x41}, u"?"},         // not in the extension table
-        {{0x1B, 0x1B, 0x61}, u"?a"},  // a second escape is an unknown extension
-        {{0x80, 0xFF}, u"??"},       {{0x7F, 0x00, 0x09}, u"\u00E0@\u00C7"}, {{}, u""},
+        {{0x61, 0x1B}, u"a"},  // escape at the end gives nothing
+        // Outside the extension table: the default-alphabet character.
+        {{0x1B, 0x41}, u"A"},
+        {{0x1B, 0x00, 0x1B, 0x0D}, u"@\r"},
+        {{0x1B, 0x1B, 0x61}, u" a"},  // a second escape shows as a space
+        {{0x1B, 0x80}, u"?"},
+        {{0x80, 0xFF}, u"??"},
+        {{0x7F, 0x00, 0x09}, u"\u00E0@\u00C7"},
+        {{}, u""},
     };
     for (size_t i = 0; i < std::size(cases); ++i)
         EXPECT_EQ(gsm7::toUtf16(cases[i].septets), cases[i].text) << i;
@@ -102,8 +109,31 @@ TEST(Gsm7, PackAndUnpackAreInverseUpToFill) {
 TEST(Gsm7, HexDecodingUsesWholeOctetsOnly) {
     EXPECT_EQ(gsm7::decodeHex("61F1181"), u"abc");  // the odd last digit is not an octet
     EXPECT_EQ(gsm7::decodeHex("6"), u"");
-    // Seven octets hold eight septets; with zero fill bits the eighth reads as "@".
-    EXPECT_EQ(gsm7::decodeHex(pn::hexString(gsm7::pack(gsm7::fromUtf16(u"1234567").septets))), u"1234567@");
+}
+
+// Hex texts carry no septet count, so seven spare bits at the end are filled
+// with a CR, which the receiver drops, instead of zeros that would read as "@".
+TEST(Gsm7, HexTextsFillSevenSpareBitsWithACarriageReturn) {
+    const struct {
+        std::u16string text;
+        const char* hex;
+        std::u16string decoded;
+    } cases[] = {
+        {u"*133*1#", "aad86ca68a8d1a", u"*133*1#"},    // 8n - 1 characters
+        {u"12345678", "31d98c56b3dd70", u"12345678"},  // ends on an octet boundary: no fill
+        {u"123456789012345", "31d98c56b3dd7039584c36a3d51a", u"123456789012345"},
+        // A wanted final CR on the boundary gets a second one; the receiver
+        // performs both, which shows nothing.
+        {u"1234567\r", "31d98c56b3dd1a0d", u"1234567\r\r"},
+        {u"123456\r", "31d98c56b3351a", u"123456\r"},  // the wanted CR is not dropped
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.hex);
+        EXPECT_EQ(gsm7::packToHex(gsm7::fromUtf16(c.text).septets), c.hex);
+        EXPECT_EQ(gsm7::decodeHex(c.hex), c.decoded);
+    }
+    // SMS user data keeps zero fill: its septet count travels beside it.
+    EXPECT_EQ(pn::hexString(gsm7::pack(gsm7::fromUtf16(u"*133*1#").septets)), "aad86ca68a8d00");
 }
 
 }  // namespace

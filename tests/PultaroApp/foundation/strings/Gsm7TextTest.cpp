@@ -12,6 +12,7 @@ TEST(Gsm7Text, HexFormsOfUssdTexts) {
     } cases[] = {
         {"hellohello", "e8329bfd4697d9ec37"},
         {"*100#", "aa180c3602"},
+        {"*133*1#", "aad86ca68a8d1a"},  // a CR, not zeros, fills the last seven bits
         {QString::fromUtf8("Saldo: 10€ {ok}"), nullptr},
         {"", ""},
     };
