@@ -1,14 +1,16 @@
 #pragma once
 // A call recorded now and performed later, possibly on another thread: the
 // target, the member function and copies of the arguments, so that nothing
-// the call needs can disappear before it runs. The target itself is not
-// copied; the caller keeps it alive until the call has run.
+// the call needs can disappear before it runs. The invocation shares the
+// ownership of its target, so a queued call never runs on a destroyed object.
 //
-// A null target or a method the target lacks cannot be expressed here: the
-// compiler rejects both.
+// A method the target lacks cannot be expressed here: the compiler rejects it.
+// A null target is a programming error and throws std::invalid_argument.
 
 #include <QVariant>
 #include <functional>
+#include <memory>
+#include <stdexcept>
 #include <type_traits>
 #include <utility>
 
@@ -16,22 +18,19 @@ class Invocation {
   public:
     Invocation() = default;
 
-    template <class Target, class Result, class... Parameters, class... Arguments>
-    static Invocation retainedInvocationWithTarget(Target& target, Result (Target::*method)(Parameters...),
+    template <class Target, class Method, class... Arguments>
+    static Invocation retainedInvocationWithTarget(std::shared_ptr<Target> target, Method method,
                                                    Arguments&&... arguments) {
-        return Invocation([&target, method,
+        static_assert(std::is_member_function_pointer_v<Method>,
+                      "the method is a member function of the target");
+        using Result = std::invoke_result_t<Method, Target&, std::decay_t<Arguments>&...>;
+        if (!target) {
+            throw std::invalid_argument(
+                "Invocation method retainedInvocationWithTarget requires target that isn't nil");
+        }
+        return Invocation([target = std::move(target), method,
                            ... kept = std::decay_t<Arguments>(std::forward<Arguments>(arguments))]() mutable {
-            return call<Result>([&] { return (target.*method)(kept...); });
-        });
-    }
-
-    template <class Target, class Result, class... Parameters, class... Arguments>
-    static Invocation retainedInvocationWithTarget(const Target& target,
-                                                   Result (Target::*method)(Parameters...) const,
-                                                   Arguments&&... arguments) {
-        return Invocation([&target, method,
-                           ... kept = std::decay_t<Arguments>(std::forward<Arguments>(arguments))]() mutable {
-            return call<Result>([&] { return (target.*method)(kept...); });
+            return call<Result>([&] { return std::invoke(method, *target, kept...); });
         });
     }
 

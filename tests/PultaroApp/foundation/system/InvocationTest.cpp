@@ -3,6 +3,8 @@
 #include <QObject>
 #include <QThread>
 #include <atomic>
+#include <memory>
+#include <stdexcept>
 #include <thread>
 
 #include "PultaroApp/foundation/system/Invocation.h"
@@ -25,29 +27,45 @@ struct Modem {
 }  // namespace
 
 TEST(Invocation, RecordsTargetMethodAndCopiesOfTheArgumentsForLater) {
-    Modem modem;
+    auto modem = std::make_shared<Modem>();
     QString command = "AT+CSQ";
     Invocation send = Invocation::retainedInvocationWithTarget(modem, &Modem::send, command, 5);
     command = "changed after recording";
-    EXPECT_TRUE(modem.lastCommand.isEmpty()) << "recording does not perform the call";
+    EXPECT_TRUE(modem->lastCommand.isEmpty()) << "recording does not perform the call";
 
     send.invoke();
-    EXPECT_EQ(modem.lastCommand, "AT+CSQ");
+    EXPECT_EQ(modem->lastCommand, "AT+CSQ");
     EXPECT_EQ(send.result(), QVariant(10));
 
-    Invocation describe =
-        Invocation::retainedInvocationWithTarget(std::as_const(modem), &Modem::describe, "cmd: ");
+    Invocation describe = Invocation::retainedInvocationWithTarget(std::shared_ptr<const Modem>(modem),
+                                                                   &Modem::describe, "cmd: ");
     describe.invoke();
     EXPECT_EQ(describe.result(), QVariant(QString("cmd: AT+CSQ")));
 
     Invocation reset = Invocation::retainedInvocationWithTarget(modem, &Modem::reset);
     reset.invoke();
     EXPECT_FALSE(reset.result().isValid());
-    EXPECT_TRUE(modem.lastCommand.isEmpty());
+    EXPECT_TRUE(modem->lastCommand.isEmpty());
 
     Invocation none;
     EXPECT_FALSE(none.isValid());
     none.invoke();
+}
+
+TEST(Invocation, KeepsItsTargetAliveUntilTheQueuedCallHasRun) {
+    auto modem = std::make_shared<Modem>();
+    std::weak_ptr<Modem> watch = modem;
+    Invocation send = Invocation::retainedInvocationWithTarget(modem, &Modem::send, QString("AT+COPS?"), 1);
+    modem.reset();  // the owner lets go while the call is still queued
+    ASSERT_FALSE(watch.expired());
+
+    send.invoke();
+    EXPECT_EQ(watch.lock()->lastCommand, "AT+COPS?");
+    send = Invocation();
+    EXPECT_TRUE(watch.expired()) << "the invocation released its target";
+
+    EXPECT_THROW(Invocation::retainedInvocationWithTarget(std::shared_ptr<Modem>(), &Modem::reset),
+                 std::invalid_argument);
 }
 
 namespace {
@@ -80,7 +98,7 @@ void runOnWorker(const std::shared_ptr<KVInvocationOperationWithFinalizationSele
 
 TEST(KVInvocationOperationWithFinalizationSelector, ReportsResultAndUserInfoOnTheMainThreadWithoutWaiting) {
     platform::FakeScheduler scheduler;
-    Modem modem;
+    auto modem = std::make_shared<Modem>();
     Finaliser finaliser;
     finaliser.scheduler = &scheduler;
     auto operation = KVInvocationOperationWithFinalizationSelector::create(
@@ -90,7 +108,7 @@ TEST(KVInvocationOperationWithFinalizationSelector, ReportsResultAndUserInfoOnTh
 
     runOnWorker(operation);
     operation.reset();
-    EXPECT_EQ(modem.lastCommand, "AT+CFUN=1") << "the call ran on the worker";
+    EXPECT_EQ(modem->lastCommand, "AT+CFUN=1") << "the call ran on the worker";
     EXPECT_EQ(finaliser.calls, 0) << "the report waits for the main thread";
     EXPECT_FALSE(watch.expired()) << "the queued report keeps the operation alive";
 
@@ -104,7 +122,7 @@ TEST(KVInvocationOperationWithFinalizationSelector, ReportsResultAndUserInfoOnTh
 
 TEST(KVInvocationOperationWithFinalizationSelector, TargetsWithoutTheActionOrAlreadyGoneAreNotCalled) {
     platform::FakeScheduler scheduler;
-    Modem modem;
+    auto modem = std::make_shared<Modem>();
     Finaliser finaliser;
     finaliser.scheduler = &scheduler;
     auto unknownAction = KVInvocationOperationWithFinalizationSelector::create(
@@ -122,7 +140,7 @@ TEST(KVInvocationOperationWithFinalizationSelector, TargetsWithoutTheActionOrAlr
     auto noTarget = KVInvocationOperationWithFinalizationSelector::create(
         Invocation::retainedInvocationWithTarget(modem, &Modem::send, QString("AT"), 1), scheduler);
     runOnWorker(noTarget);
-    EXPECT_EQ(modem.lastCommand, "AT") << "without a target the call still runs";
+    EXPECT_EQ(modem->lastCommand, "AT") << "without a target the call still runs";
 
     scheduler.runPending();
     EXPECT_EQ(finaliser.calls, 0);
