@@ -4,6 +4,8 @@
 #include <QThread>
 #include <QTimer>
 #include <algorithm>
+#include <atomic>
+#include <mutex>
 #include <thread>
 
 namespace platform {
@@ -27,8 +29,28 @@ TimerId QtScheduler::every(Duration interval, Task task) {
 }
 
 TimerId QtScheduler::start(Duration interval, bool repeating, Task task) {
-    Q_ASSERT_X(isMainThread(), "QtScheduler", "timers are started on the main thread");
     const TimerId id = nextId_++;
+    if (isMainThread()) {
+        startOnMainThread(id, interval, repeating, std::move(task));
+        return id;
+    }
+    // A QTimer only runs on its own thread's event loop: hop there. Until the
+    // hop has run, the id is pending, so that a cancel in between still holds.
+    {
+        std::lock_guard lock(pendingMutex_);
+        pending_.insert(id);
+    }
+    soon([this, id, interval, repeating, task = std::move(task)]() mutable {
+        {
+            std::lock_guard lock(pendingMutex_);
+            if (pending_.erase(id) == 0) return;  // cancelled before it started
+        }
+        startOnMainThread(id, interval, repeating, std::move(task));
+    });
+    return id;
+}
+
+void QtScheduler::startOnMainThread(TimerId id, Duration interval, bool repeating, Task task) {
     auto* timer = new QTimer(context_.get());
     timer->setTimerType(Qt::PreciseTimer);
     timer->setSingleShot(!repeating);
@@ -38,12 +60,18 @@ TimerId QtScheduler::start(Duration interval, bool repeating, Task task) {
         task();
     });
     timer->start(interval);
-    return id;
 }
 
 void QtScheduler::cancel(TimerId id) {
-    Q_ASSERT_X(isMainThread(), "QtScheduler", "timers are cancelled on the main thread");
-    forget(id);
+    {
+        std::lock_guard lock(pendingMutex_);
+        if (pending_.erase(id) != 0) return;
+    }
+    if (isMainThread()) {
+        forget(id);
+    } else {
+        soon([this, id] { forget(id); });
+    }
 }
 
 void QtScheduler::forget(TimerId id) {

@@ -1,10 +1,15 @@
 #pragma once
 // The scheduler of the running application: timers are QTimers on the main
 // thread's event loop, soon() is a queued call to it. Tasks queued with soon()
-// also run while a modal dialog spins its own event loop.
+// also run while a modal dialog spins its own event loop. A timer started or
+// cancelled on another thread is started or stopped on the main thread by a
+// queued call.
 
+#include <atomic>
 #include <memory>
+#include <mutex>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "platform/scheduler/Scheduler.h"
 
@@ -32,11 +37,14 @@ class QtScheduler final : public Scheduler {
 
   private:
     TimerId start(Duration interval, bool repeating, Task task);
+    void startOnMainThread(TimerId id, Duration interval, bool repeating, Task task);
     void forget(TimerId id);
 
-    std::unique_ptr<QObject> context_;  // lives on the main thread and owns the timers
-    std::unordered_map<TimerId, QTimer*> timers_;
-    TimerId nextId_ = 1;
+    std::unique_ptr<QObject> context_;             // lives on the main thread and owns the timers
+    std::unordered_map<TimerId, QTimer*> timers_;  // main thread only
+    std::atomic<TimerId> nextId_{1};
+    std::mutex pendingMutex_;
+    std::unordered_set<TimerId> pending_;  // started off the main thread, not yet on it
 };
 
 // The process-wide scheduler of the running application; it lives as long as

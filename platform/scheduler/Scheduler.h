@@ -3,9 +3,9 @@
 // through this interface, so that tests run it in virtual time
 // (FakeScheduler) and never sleep.
 //
-// Threads: timers run their tasks on the main thread and are started and
-// cancelled there; a worker that wants a timer hops to the main thread with
-// soon() first. soon() and pause() may be called from any thread.
+// Threads: timers run their tasks on the main thread. Every call may be made
+// from any thread; a timer started elsewhere counts its delay from when the
+// main thread takes it up.
 
 #include <chrono>
 #include <cstdint>

@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QThread>
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <thread>
@@ -77,5 +78,47 @@ TEST(QtScheduler, SoonFromAWorkerRunsOnTheMainThreadInOrder) {
     EXPECT_TRUE(scheduler.isMainThread());
     ASSERT_TRUE(runUntil([&] { return order.size() == 3; }));
     EXPECT_EQ(order, (std::vector<int>{0, 1, 2}));
+    for (QThread* thread : threads) EXPECT_EQ(thread, app.thread());
+}
+
+TEST(QtScheduler, TimersStartedOrCancelledOnAWorkerRunOnTheMainThread) {
+    QCoreApplication& app = application();
+    platform::QtScheduler scheduler;
+    std::vector<int> fired;
+    std::vector<QThread*> threads;
+    platform::TimerId cancelledOnMain = 0;
+    platform::TimerId repeating = 0;
+    std::thread worker([&] {
+        scheduler.after(5ms, [&] {
+            fired.push_back(1);
+            threads.push_back(QThread::currentThread());
+        });
+        const platform::TimerId cancelledOnWorker = scheduler.after(1ms, [&] { fired.push_back(2); });
+        scheduler.cancel(cancelledOnWorker);
+        cancelledOnMain = scheduler.after(1ms, [&] { fired.push_back(3); });
+        repeating = scheduler.every(1ms, [&] {
+            fired.push_back(4);
+            threads.push_back(QThread::currentThread());
+        });
+    });
+    worker.join();
+    // Before the main thread has taken the worker's timers up.
+    scheduler.cancel(cancelledOnMain);
+
+    ASSERT_TRUE(runUntil([&] { return std::count(fired.begin(), fired.end(), 1) == 1; }));
+    std::thread([&] { scheduler.cancel(repeating); }).join();
+    const size_t firedBeforeCancel = fired.size();
+    // Give a wrongly kept timer the chance to fire.
+    bool settled = false;
+    scheduler.after(30ms, [&] { settled = true; });
+    ASSERT_TRUE(runUntil([&] { return settled; }));
+
+    EXPECT_EQ(std::count(fired.begin(), fired.end(), 1), 1);
+    EXPECT_EQ(std::count(fired.begin(), fired.end(), 2), 0);
+    EXPECT_EQ(std::count(fired.begin(), fired.end(), 3), 0);
+    EXPECT_GE(std::count(fired.begin(), fired.end(), 4), 1);
+    // A tick or two may come before the cancel reaches the main thread, not the
+    // thirty of a timer still running.
+    EXPECT_LE(fired.size(), firedBeforeCancel + 2) << "the repeating timer stopped once its cancel arrived";
     for (QThread* thread : threads) EXPECT_EQ(thread, app.thread());
 }
