@@ -1,5 +1,9 @@
 #include "PultaroApp/modem/ATLogString.h"
 
+#include <algorithm>
+#include <utility>
+#include <vector>
+
 namespace {
 
 const QByteArray kMask = QByteArrayLiteral("****");
@@ -31,24 +35,55 @@ void appendEscaped(std::string& out, unsigned char byte) {
     out.push_back(static_cast<char>('0' + (byte & 7)));
 }
 
+// Every occurrence of every non-empty secret, overlapping ones included,
+// becomes part of a masked stretch; each stretch is written as one mask.
+// Secrets replaced one after the other would leave the tail of a longer
+// secret that a shorter one cut through ("1234" inside "12345678").
+template <typename Text>
+Text masked(const Text& text, const QList<Text>& secrets, const Text& mask) {
+    std::vector<std::pair<qsizetype, qsizetype>> stretches;  // begin, end
+    for (const Text& secret : secrets) {
+        if (secret.isEmpty()) continue;
+        for (qsizetype at = text.indexOf(secret); at >= 0; at = text.indexOf(secret, at + 1)) {
+            stretches.emplace_back(at, at + secret.size());
+        }
+    }
+    if (stretches.empty()) return text;
+    std::sort(stretches.begin(), stretches.end());
+    Text out;
+    qsizetype copied = 0;
+    for (std::size_t i = 0; i < stretches.size();) {
+        const qsizetype begin = stretches[i].first;
+        qsizetype end = stretches[i].second;
+        // Overlapping occurrences join into one stretch.
+        for (++i; i < stretches.size() && stretches[i].first < end; ++i)
+            end = std::max(end, stretches[i].second);
+        out += text.mid(copied, begin - copied);
+        out += mask;
+        copied = end;
+    }
+    out += text.mid(copied);
+    return out;
+}
+
+QList<QByteArray> toLatin1(const QStringList& texts) {
+    QList<QByteArray> bytes;
+    bytes.reserve(texts.size());
+    for (const QString& text : texts) bytes.append(text.toLatin1());
+    return bytes;
+}
+
 }  // namespace
 
 QString ATMaskSecrets(const QString& text, const QStringList& secrets) {
-    QString masked = text;
-    for (const QString& secret : secrets) {
-        if (!secret.isEmpty()) masked.replace(secret, QString::fromLatin1(kMask));
-    }
-    return masked;
+    return masked(text, secrets, QString::fromLatin1(kMask));
 }
 
 std::string ATLogString(const QByteArray& bytes, const QStringList& secrets) {
-    QByteArray masked = bytes;
-    for (const QString& secret : secrets) {
-        if (!secret.isEmpty()) masked.replace(secret.toLatin1(), kMask);
-    }
+    const QByteArray shown = masked(bytes, toLatin1(secrets), kMask);
     std::string out;
-    out.reserve(std::min<std::size_t>(static_cast<std::size_t>(masked.size()) + 16, kATLogStringLimit));
-    for (char c : masked) {
+    out.reserve(std::min<std::size_t>(static_cast<std::size_t>(shown.size()) + 16, kATLogStringLimit));
+    for (char c : shown) {
         // Room for the longest escape and the closing "...".
         if (out.size() + 4 + 3 > kATLogStringLimit) {
             out += "...";

@@ -15,5 +15,7 @@ inline constexpr std::size_t kATLogStringLimit = 128000;
 // digits. Secrets are masked before escaping.
 std::string ATLogString(const QByteArray& bytes, const QStringList& secrets = {});
 
-// The text with each non-empty secret replaced by "****".
+// The text with every occurrence of each non-empty secret replaced by "****";
+// overlapping occurrences, of one secret or of several, share one "****", so
+// no part of any secret is left.
 QString ATMaskSecrets(const QString& text, const QStringList& secrets);

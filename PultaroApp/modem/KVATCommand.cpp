@@ -3,6 +3,7 @@
 #include "PultaroApp/modem/ATLogString.h"
 #include "PultaroApp/modem/ATResponse.h"
 #include "PultaroApp/modem/KVModemPort.h"
+#include "platform/scheduler/QtScheduler.h"
 #include "platform/scheduler/Scheduler.h"
 
 void KVATCommand::main() {
@@ -61,11 +62,14 @@ void KVATCommand::pauseBeforeRetry(std::chrono::milliseconds pause) const {
 }
 
 void KVATCommand::deliverCompletion() {
+    if (!finalization_) return;
+    // A command run without a port (never queued) still completes, through
+    // the application's own main-thread scheduler.
     KVModemPort* port = modemPort();
-    if (!finalization_ || !port) return;
+    platform::Scheduler& scheduler = port ? port->scheduler() : platform::defaultScheduler();
     QVariantMap completion = userInfo_.value_or(QVariantMap());
     completion.insert(kErrorCodeKey, isSuccessful_);
     completion.insert(kResponseKey, response().value_or(QString()));
     auto self = std::static_pointer_cast<KVATCommand>(shared_from_this());
-    port->scheduler().soon([self, completion] { self->finalization_(*self, completion); });
+    scheduler.soon([self, completion] { self->finalization_(*self, completion); });
 }

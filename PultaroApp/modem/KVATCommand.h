@@ -98,7 +98,8 @@ class KVATCommand : public KVOperation {
     void setMultipleResponses(bool multiple) { multipleResponses_ = multiple; }
     // Waits between two tries, through the port's scheduler.
     void pauseBeforeRetry(std::chrono::milliseconds pause) const;
-    // Hands the result to the finalization on the main thread, without waiting.
+    // Hands the result to the finalization on the main thread, without waiting;
+    // through the port's scheduler, or the application's without a port.
     void deliverCompletion();
 
   private:

@@ -14,7 +14,9 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 constexpr int kWriteTries = 3;
-// How long one try may wait for the terminal to take more bytes.
+// How long one try may wait for the terminal to take its next byte; every
+// byte that goes out starts the wait again, so a long line to a slow but
+// steady reader is never cut short.
 constexpr std::chrono::milliseconds kWriteWindow{500};
 
 int millisLeft(Clock::time_point deadline) {
@@ -24,14 +26,16 @@ int millisLeft(Clock::time_point deadline) {
     return static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(left).count());
 }
 
-bool writeOnce(int fd, const QByteArray& bytes) {
-    const Clock::time_point deadline = Clock::now() + kWriteWindow;
-    qsizetype written = 0;
+// Writes from `written` on until every byte is out; false when the terminal
+// took nothing for a whole window or failed. `written` tells how far it got.
+bool writeFrom(int fd, const QByteArray& bytes, qsizetype& written) {
+    Clock::time_point deadline = Clock::now() + kWriteWindow;
     while (written < bytes.size()) {
         const ssize_t n =
             ::write(fd, bytes.constData() + written, static_cast<size_t>(bytes.size() - written));
         if (n > 0) {
             written += n;
+            deadline = Clock::now() + kWriteWindow;
             continue;
         }
         if (n < 0 && errno == EINTR) continue;
@@ -68,10 +72,13 @@ Drain drain(int fd, QByteArray& buffer) {
 
 bool writeSerialBytes(int fd, const QByteArray& bytes) {
     if (fd < 0) return false;
+    qsizetype written = 0;
     for (int attempt = 0; attempt < kWriteTries; ++attempt) {
         // Drops answers and unsolicited lines that arrived before the command.
-        tcflush(fd, TCIOFLUSH);
-        if (writeOnce(fd, bytes)) return true;
+        // Once part of the line is out, a new try goes on where the last one
+        // stopped: flushing or starting over would send the start twice.
+        if (written == 0) tcflush(fd, TCIOFLUSH);
+        if (writeFrom(fd, bytes, written)) return true;
     }
     return false;
 }

@@ -13,8 +13,10 @@ class Pattern;
 // The most answer bytes ever collected for one read.
 inline constexpr qsizetype kMaxAnswerBytes = 127999;
 
-// Up to 3 tries. Each discards pending input and output of the terminal, then
-// writes every byte, going on after a partial write; true once all are out.
+// Up to 3 tries; true once every byte is out. A try ends when the terminal
+// takes nothing for a while (any byte taken restarts that wait) or fails.
+// Pending input and output of the terminal are discarded before the first
+// byte goes out; a later try goes on from the first byte not yet written.
 bool writeSerialBytes(int fd, const QByteArray& bytes);
 
 struct SerialAnswer {

@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "ModemPortTestSupport.h"
+#include "PultaroApp/modem/ATLogString.h"
 #include "PultaroApp/modem/KVATCommandBasicCommands.h"
 
 namespace {
@@ -371,14 +372,50 @@ INSTANTIATE_TEST_SUITE_P(
                     [](Error* e) { return !!Commands::sendPDUCommandWithContent("0791999999", e); }}),
     [](const auto& test) { return std::string(test.param.name); });
 
-TEST(KVATCommandCatalogue, MasksPinsAndPuksInWhatLogsShow) {
-    EXPECT_EQ(Commands::sendPinCommandWithCode("2468")->loggableCommandString(), "AT+CPIN=****");
-    EXPECT_EQ(Commands::sendEnablePinCommand("2468")->loggableCommandString(), "AT+CLCK=\"SC\",1,\"****\"");
-    EXPECT_EQ(Commands::sendChangeOldPinCommand("2468", "1357")->loggableCommandString(),
-              "AT+CPWD=\"SC\",\"****\",\"****\"");
-    EXPECT_EQ(Commands::sendPukCommandWithCode("87654321", "1357")->loggableCommandString(),
-              "AT+CPIN=\"****\",\"****\"");
-    EXPECT_EQ(Commands::sendGetIMSICommand()->loggableCommandString(), "AT+CIMI");
+struct MaskingCase {
+    const char* name;
+    std::function<std::shared_ptr<KVATCommand>()> make;
+    const char* shown;  // the command line as logs show it
+};
+
+class KVATCommandMasking : public ::testing::TestWithParam<MaskingCase> {};
+
+TEST_P(KVATCommandMasking, MasksPinsAndPuksInWhatLogsShow) {
+    const std::shared_ptr<KVATCommand> command = GetParam().make();
+    ASSERT_TRUE(command);
+    const std::string shown = GetParam().shown;
+    EXPECT_EQ(command->loggableCommandString().toStdString(), shown);
+    const QByteArray written = command->commandString().toLatin1() + '\r';
+    EXPECT_EQ(ATLogString(written, command->secrets()), shown + "\\r");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Commands, KVATCommandMasking,
+    ::testing::Values(
+        MaskingCase{"pin", [] { return Commands::sendPinCommandWithCode("2468"); }, "AT+CPIN=****"},
+        MaskingCase{"enablePin", [] { return Commands::sendEnablePinCommand("2468"); },
+                    "AT+CLCK=\"SC\",1,\"****\""},
+        MaskingCase{"changePin", [] { return Commands::sendChangeOldPinCommand("2468", "1357"); },
+                    "AT+CPWD=\"SC\",\"****\",\"****\""},
+        MaskingCase{"changeToPinStartingWithTheOld",
+                    [] { return Commands::sendChangeOldPinCommand("1234", "12345678"); },
+                    "AT+CPWD=\"SC\",\"****\",\"****\""},
+        MaskingCase{"changeToPinEndingWithTheOld",
+                    [] { return Commands::sendChangeOldPinCommand("5678", "12345678"); },
+                    "AT+CPWD=\"SC\",\"****\",\"****\""},
+        MaskingCase{"puk", [] { return Commands::sendPukCommandWithCode("87654321", "1357"); },
+                    "AT+CPIN=\"****\",\"****\""},
+        MaskingCase{"pukHoldingTheNewPin",
+                    [] { return Commands::sendPukCommandWithCode("12345678", "3456"); },
+                    "AT+CPIN=\"****\",\"****\""},
+        MaskingCase{"noSecret", [] { return Commands::sendGetIMSICommand(); }, "AT+CIMI"}),
+    [](const auto& test) { return std::string(test.param.name); });
+
+TEST(KVATCommandMasking, LeavesNoPartOfOverlappingSecrets) {
+    EXPECT_EQ(ATMaskSecrets("pin 123456 end", {"1234", "3456"}).toStdString(), "pin **** end");
+    EXPECT_EQ(ATMaskSecrets("111", {"11"}).toStdString(), "****");
+    EXPECT_EQ(ATMaskSecrets("2468 and 2468", {"2468", ""}).toStdString(), "**** and ****");
+    EXPECT_EQ(ATLogString("x12345678y", {"1234", "12345678"}), "x****y");
 }
 
 TEST(KVATCommandCatalogue, UnlocksAndQueriesTheSimulatedModem) {

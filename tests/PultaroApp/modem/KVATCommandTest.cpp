@@ -2,6 +2,7 @@
 // completion, and composite commands, run against the modem simulator.
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <algorithm>
 #include <thread>
 
@@ -227,6 +228,31 @@ TEST(KVATCommand, FailedCommandCompletesWithAnEmptyResponseWhenNothingCame) {
     modem.scheduler().runPending();
     EXPECT_EQ(delivered, (QVariantMap{{"errorCode", false}, {"response", QString()}}));
     EXPECT_FALSE(imsi->parsedResponse());
+}
+
+TEST(KVATCommand, RunWithoutAPortCompletesAsAFailure) {
+    int argc = 1;
+    char name[] = "modem_command_test";
+    char* argv[] = {name, nullptr};
+    QCoreApplication application(argc, argv);
+    auto pin = Commands::updatePinStatusCommand();
+    pin->setUserInfo(QVariantMap{{"write-encoding", 15}});
+    std::optional<QVariantMap> delivered;
+    std::thread::id deliveredOn;
+    pin->setFinalization([&](KVATCommand&, const QVariantMap& completion) {
+        delivered = completion;
+        deliveredOn = std::this_thread::get_id();
+    });
+    std::thread worker([&] { pin->start(); });
+    worker.join();
+    EXPECT_TRUE(pin->isFinished());
+    EXPECT_FALSE(pin->isSuccessful());
+    EXPECT_FALSE(delivered) << "not before the main thread's next turn";
+    QCoreApplication::sendPostedEvents();
+    ASSERT_TRUE(delivered);
+    EXPECT_EQ(deliveredOn, std::this_thread::get_id());
+    EXPECT_EQ(*delivered,
+              (QVariantMap{{"write-encoding", 15}, {"errorCode", false}, {"response", QString()}}));
 }
 
 struct CompositeCase {

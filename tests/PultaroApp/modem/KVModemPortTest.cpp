@@ -162,14 +162,47 @@ TEST(KVModemPort, WriteLargerThanTheTerminalTakesAtOnceArrivesWhole) {
     EXPECT_TRUE(received == bytes) << "each partial write goes on where the last one stopped";
 }
 
+TEST(KVModemPort, LongWriteToASlowReaderArrivesOnceAndWhole) {
+    PortOnRawTerminal raw;
+    ASSERT_TRUE(raw.port().open());
+    std::string bytes;
+    for (int i = 0; bytes.size() < 256 * 1024; ++i) bytes += std::to_string(i) + ",";
+    // A device that takes 8 KiB every 40 ms: the whole write lasts well over
+    // the time a stalled write is given, yet it never stalls.
+    std::string received;
+    std::thread device([&] {
+        const auto deadline = std::chrono::steady_clock::now() + 10s;
+        while (received.size() < bytes.size() && std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::sleep_for(40ms);
+            for (std::size_t taken = 0; taken < 8 * 1024;) {
+                pollfd p{raw.terminal().master(), POLLIN, 0};
+                if (::poll(&p, 1, 0) != 1) break;
+                char chunk[4096];
+                const ssize_t n = ::read(raw.terminal().master(), chunk, sizeof chunk);
+                if (n <= 0) break;
+                received.append(chunk, static_cast<std::size_t>(n));
+                taken += static_cast<std::size_t>(n);
+            }
+        }
+    });
+    const Stopwatch clock;
+    EXPECT_TRUE(raw.port().writeCString(QByteArray::fromStdString(bytes)));
+    device.join();
+    EXPECT_GT(clock.elapsed(), 600ms) << "the reader was slow enough to matter";
+    EXPECT_EQ(received.size(), bytes.size());
+    EXPECT_TRUE(received == bytes) << "nothing sent twice, nothing lost";
+}
+
 TEST(KVModemPort, TimeOutZeroStillReadsWhatIsThere) {
     SimulatedModem modem("echo off");
     KVModemPort& port = modem.port();
-    ASSERT_TRUE(port.open());
-    ASSERT_TRUE(port.writeString(QStringLiteral("AT")));
-    // A second descriptor (root ignores exclusivity) tells when the answer is in.
+    // A second descriptor on the terminal tells when the answer is in without
+    // reading it. Opened before the port takes the terminal for itself, it is
+    // open to any user.
     const int watcher = ::open(modem.sim().slavePath().c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK);
     ASSERT_GE(watcher, 0);
+    ASSERT_TRUE(port.open());
+    ASSERT_TRUE(port.writeString(QStringLiteral("AT")));
     pollfd p{watcher, POLLIN, 0};
     ASSERT_EQ(::poll(&p, 1, 2000), 1);
     ::close(watcher);

@@ -18,6 +18,7 @@ TEST(SecretRedaction, MasksCodesAndPasswordsOnly) {
         {"AT+CLCK=\"SC\",1,\"1234\"", "AT+CLCK=\"SC\",1,\"***\""},
         {"AT+CLCK=\"SC\",2", "AT+CLCK=\"SC\",2"},
         {"AT+CMEE=2;+CPWD=\"SC\",\"1111\",\"2222\"", "AT+CMEE=2;+CPWD=\"SC\",\"***\",\"***\""},
+        {"AT+CPWD=\"SC\",\"1234\",\"12345678\"", "AT+CPWD=\"SC\",\"***\",\"***\""},
         {"AT%IPDPCFG=1,0,1,\"user\",\"pa,ss;\"", "AT%IPDPCFG=1,0,1,\"user\",\"***\""},
         {"at$nwqmiconnect=,,,,,,apn,,3,user,secret", "at$nwqmiconnect=,,,,,,apn,,3,user,***"},
         {"AT+CPBW=1,\"+CPIN=1\",129,\"x\"", "AT+CPBW=1,\"+CPIN=1\",129,\"x\""},

@@ -89,7 +89,7 @@ TEST(VendorFamilies, AnswerTheirOwnCommands) {
           {"at^syscfg=2,0,3FFFFFFF,2,1", "OK"},
           {"AT^SYSCFG?", "^SYSCFG:2,0,3FFFFFFF,1,1"},
           {"AT^SYSCFG=7,0,3FFFFFFF,2,4", "+CME ERROR: Incorrect parameters"},
-          {"AT^SYSCFG", "+CME ERROR: operation not supported"}}},
+          {"AT^SYSCFG", "^SYSCFG:2,0,3FFFFFFF,1,1"}}},
         {"halden lte only without lte",
          haldenFamily(),
          "",

@@ -37,10 +37,10 @@ ServiceDomain domainOf(long value, ServiceDomain current) {
 
 Reply classicConfiguration(Modem& modem, const AtCommand& command) {
     Network& network = modem.network();
-    if (command.form == AtCommand::Form::Action) return notSupported();
     if (command.form == AtCommand::Form::Test)
         return Reply::info("^SYSCFG:(2,13,14,16),(0-3),((3FFFFFFF,\"All bands\")),(0-2),(0-4)");
-    if (command.form == AtCommand::Form::Read) {
+    // The bare command reads the setting as well; the device's technology read sends it so.
+    if (command.form == AtCommand::Form::Read || command.form == AtCommand::Form::Action) {
         int mode = 2;
         int order = 0;
         switch (network.preference) {
