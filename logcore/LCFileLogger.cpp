@@ -74,13 +74,13 @@ std::shared_ptr<LCLogFileInfo> LCFileLogger::makeLogFileInfo(const std::string& 
 std::shared_ptr<LCLogFileInfo> LCFileLogger::currentLogFileInfo() {
     if (currentLogFileInfo_) return currentLogFileInfo_;
     const auto infos = logFileManager_->sortedLogFileInfos();
-    if (!infos.empty() && !infos.front()->isArchived()) {
+    if (!infos.empty() && !infos.front()->isArchived() && !givenUpPaths_.contains(infos.front()->filePath())) {
         const auto& newest = infos.front();
         // A new launch continues the last file while it is small and young enough.
         if (newest->fileSize() < maximumFileSize_ && newest->age() < rollingFrequency_) {
             currentLogFileInfo_ = newest;
         } else {
-            newest->setIsArchived(true);
+            archive(*newest);
             logFileManager_->didArchiveLogFile(newest->filePath());
         }
     }
@@ -202,7 +202,13 @@ void LCFileLogger::rollLogFileNow() {
     if (rollingTimer_ != 0) LCLog::loggingThread().cancelTimer(rollingTimer_);
     rollingTimer_ = 0;
     if (!currentLogFileInfo_) return;
-    currentLogFileInfo_->setIsArchived(true);
+    archive(*currentLogFileInfo_);
     logFileManager_->didRollAndArchiveLogFile(currentLogFileInfo_->filePath());
     currentLogFileInfo_.reset();
+}
+
+void LCFileLogger::archive(LCLogFileInfo& info) {
+    // The failure is reported once, by the info: a report is a record for this
+    // very logger, and trying the same file again would report again, for ever.
+    if (!info.setIsArchived(true)) givenUpPaths_.insert(info.filePath());
 }

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <set>
 #include <string>
 
 #include "logcore/LCAbstractLogger.h"
@@ -51,6 +52,7 @@ class LCFileLogger : public LCAbstractLogger {
     void maybeRollLogFileDueToSize();
     void rollLogFileNow();
     void closeFile();
+    void archive(LCLogFileInfo& info);
 
     const std::shared_ptr<LCLogFileManager> logFileManager_;
     std::shared_ptr<LCLogFileInfo> currentLogFileInfo_;
@@ -62,4 +64,7 @@ class LCFileLogger : public LCAbstractLogger {
     double rollingFrequency_ = kDefaultRollingFrequency;
     bool lineCut_ = false;  // a failed write left part of a line behind
     bool writeFailureReported_ = false;
+    // Files whose archived mark could not be set: neither continued nor marked
+    // again in this run.
+    std::set<std::string> givenUpPaths_;
 };

@@ -84,22 +84,27 @@ bool LCLogFileInfo::isArchived() {
            ::access(archivedMarkerPath(filePath_).c_str(), F_OK) == 0;
 }
 
-void LCLogFileInfo::setIsArchived(bool archived) {
+bool LCLogFileInfo::setIsArchived(bool archived) {
     const std::string marker = archivedMarkerPath(filePath_);
     if (archived) {
         const int error = addExtendedAttributeWithName(kArchivedAttribute);
-        if (error == 0 || !refusesAttributes(error)) return;
+        if (error == 0) return true;
+        if (!refusesAttributes(error)) return false;  // logged by addExtendedAttributeWithName
         const int fd = ::open(marker.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0644);
         if (fd >= 0) {
             ::close(fd);
-        } else if (reportsFailures_) {
+            return true;
+        }
+        if (reportsFailures_) {
             LC_LOG_VERBOSE("LCLogFileInfo: setxattr(%s, %s): error = %i", kArchivedAttribute,
                            fileName().c_str(), error);
         }
-    } else {
-        removeExtendedAttributeWithName(kArchivedAttribute);
-        ::unlink(marker.c_str());
+        return false;
     }
+    const int error = removeExtendedAttributeWithName(kArchivedAttribute);
+    const bool attributeGone = error == 0 || error == ENODATA || refusesAttributes(error);
+    const bool markerGone = ::unlink(marker.c_str()) == 0 || errno == ENOENT;
+    return attributeGone && markerGone;
 }
 
 void LCLogFileInfo::reset() {

@@ -27,7 +27,9 @@ class LCLogFileInfo {
     double age();              // seconds from creationDate to the logging thread's wallNow
 
     bool isArchived();
-    void setIsArchived(bool archived);
+    // Answers whether the mark is now as asked; a mark that cannot be set is
+    // logged (when failures are reported).
+    bool setIsArchived(bool archived);
 
     void reset();  // forgets name and dates; the size stays
     void renameFile(const std::string& newName);

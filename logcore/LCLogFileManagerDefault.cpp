@@ -115,12 +115,13 @@ std::vector<std::shared_ptr<LCLogFileInfo>> LCLogFileManagerDefault::sortedLogFi
                         made == creationOrder_.end() ? 0 : made->second, info->modificationDate()});
     }
     // Newest creation first. File-system dates move in clock ticks, so files made
-    // in quick succession tie: the file in use (unarchived) then comes first,
-    // then the order in which this process made them, then the last change.
+    // in quick succession tie: the order in which this process made them then
+    // decides, then an unarchived file (the one in use) comes first, then the
+    // last change.
     std::sort(keys.begin(), keys.end(), [](const Key& a, const Key& b) {
         if (a.created != b.created) return a.created > b.created;
-        if (a.archived != b.archived) return !a.archived;
         if (a.madeHere != b.madeHere) return a.madeHere > b.madeHere;
+        if (a.archived != b.archived) return !a.archived;
         return a.modified > b.modified;
     });
     std::vector<std::shared_ptr<LCLogFileInfo>> infos;
@@ -171,13 +172,15 @@ std::string LCLogFileManagerDefault::createNewLogFile() {
 }
 
 void LCLogFileManagerDefault::deleteOldLogFiles() {
-    // Only archived files go: an unarchived one is the file in use or one a
-    // launch may continue, whatever its date says.
-    unsigned kept = 0;
-    for (const auto& info : sortedLogFileInfos()) {
-        if (!info->isArchived() || kept++ < maximumNumberOfLogFiles()) continue;
-        info->removeFile();
-        creationOrder_.erase(info->filePath());
+    auto infos = sortedLogFileInfos();
+    // The newest file, when unarchived, is the one in use (or the one a launch
+    // continues) and is not counted. Any other unarchived file is one whose mark
+    // could not be set; it counts like an archived one, so that such files
+    // cannot pile up.
+    if (!infos.empty() && !infos.front()->isArchived()) infos.erase(infos.begin());
+    for (std::size_t i = maximumNumberOfLogFiles(); i < infos.size(); ++i) {
+        infos[i]->removeFile();
+        creationOrder_.erase(infos[i]->filePath());
     }
 }
 

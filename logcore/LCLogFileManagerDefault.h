@@ -32,11 +32,14 @@ class LCLogFileManagerDefault : public LCLogFileManager,
 
     virtual std::string generateShortUUID();
     std::string createNewLogFile() override;
-    // Keeps the newest maximumNumberOfLogFiles archived files; unarchived files stay.
+    // Keeps the newest file when it is unarchived (the file in use) and, beside
+    // it, the newest maximumNumberOfLogFiles other files; removes the rest.
     virtual void deleteOldLogFiles();
 
     unsigned maximumNumberOfLogFiles() const override { return maximumNumberOfLogFiles_; }
-    // A change prunes at once, on the logging thread.
+    // A change prunes at once, on the logging thread. Called from another
+    // thread, the manager must be held by a std::shared_ptr (the queued pruning
+    // keeps it alive); otherwise this throws std::bad_weak_ptr.
     void setMaximumNumberOfLogFiles(unsigned count) override;
 
   protected:

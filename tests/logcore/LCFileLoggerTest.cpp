@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <regex>
 #include <thread>
@@ -161,6 +163,52 @@ TEST_F(LCFileLoggerTest, UnwritableFolderLosesOnlyTheFileAndIsReportedOnce) {
     EXPECT_EQ(console->countContaining("record"), 5u);
     EXPECT_EQ(console->countContaining("still running"), 1u);
     EXPECT_EQ(console->countContaining("Error creating logsDirectory"), 1u);
+}
+
+// Takes write permission away from a folder and one file in it, for this
+// process; as root, by running as an unprivileged user meanwhile, since root
+// writes whatever the permissions say.
+class ReadOnlyFiles {
+  public:
+    ReadOnlyFiles(std::string folder, std::string file) : folder_(std::move(folder)), file_(std::move(file)) {
+        ::chmod(file_.c_str(), 0444);
+        ::chmod(folder_.c_str(), 0555);
+        if (::geteuid() == 0) dropped_ = ::seteuid(kNobody) == 0;  // the saved user stays root
+    }
+    ~ReadOnlyFiles() {
+        if (dropped_) ::seteuid(0);
+        ::chmod(folder_.c_str(), 0755);
+        ::chmod(file_.c_str(), 0644);
+    }
+
+  private:
+    static constexpr uid_t kNobody = 65534;
+    std::string folder_;
+    std::string file_;
+    bool dropped_ = false;
+};
+
+TEST_F(LCFileLoggerTest, FileThatCannotBeMarkedIsReportedOnceAndGivenUp) {
+    // Too big to continue, so the logger archives it, which fails; and no new
+    // file can be made beside it. The report is a record for the same logger,
+    // which must not start the same attempt again.
+    const auto old = folder / "kovalog-ABCDEF.txt";
+    const std::string content(500, 'x');
+    logtest::writeFile(old, content);
+    auto console = std::make_shared<RecordingLogger>();
+    LCLog::addLogger(console);
+    {
+        ReadOnlyFiles readOnly(folder.path(), old);
+        addFileLogger(folder.path(), 100);
+        LC_LOG_VERBOSE("first");
+        for (int i = 0; i < 5; ++i) LCLog::flushLog();
+        LC_LOG_VERBOSE("second");
+        for (int i = 0; i < 5; ++i) LCLog::flushLog();
+    }
+    EXPECT_EQ(console->countContaining("LCLogFileInfo: setxattr"), 1u);
+    EXPECT_EQ(console->messages().size(), 3u);
+    EXPECT_EQ(readFile(old), content);
+    EXPECT_EQ(logtest::folderNames(folder.path()), std::vector<std::string>{"kovalog-ABCDEF.txt"});
 }
 
 // Caps the size of files this process writes, as a full disk would.

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 #include <sys/xattr.h>
 
+#include <cerrno>
+
 #include "LogTestSupport.h"
 #include "logcore/LCLogFileInfo.h"
 
@@ -17,18 +19,32 @@ class NoAttributesFileInfo : public LCLogFileInfo {
     int removeExtendedAttributeWithName(const std::string&) override { return ENOTSUP; }
 };
 
-TEST(LCLogFileInfoTest, ArchivedMarkIsAnExtendedAttribute) {
+// Whether the file system holding `path` takes user extended attributes.
+bool takesUserAttributes(const std::string& path) {
+    if (::setxattr(path.c_str(), "user.logcore.test", "", 0, 0) != 0) return errno != ENOTSUP && errno != EPERM;
+    ::removexattr(path.c_str(), "user.logcore.test");
+    return true;
+}
+
+TEST(LCLogFileInfoTest, ArchivedMarkIsAnExtendedAttributeWhereTheFileSystemTakesThem) {
     TempFolder folder;
     const auto path = folder / "kovalog-ABCDEF.txt";
     logtest::writeFile(path, "line\n");
+    const bool attributes = takesUserAttributes(path);
     LCLogFileInfo info(path);
     EXPECT_FALSE(info.isArchived());
-    info.setIsArchived(true);
+    EXPECT_TRUE(info.setIsArchived(true));
     EXPECT_TRUE(info.isArchived());
-    EXPECT_GE(::getxattr(path.c_str(), "user.logcore.log.archived", nullptr, 0), 0);
-    EXPECT_EQ(logtest::folderNames(folder.path()), std::vector<std::string>{"kovalog-ABCDEF.txt"});
-    info.setIsArchived(false);
+    if (attributes) {
+        EXPECT_GE(::getxattr(path.c_str(), "user.logcore.log.archived", nullptr, 0), 0);
+        EXPECT_EQ(logtest::folderNames(folder.path()), std::vector<std::string>{"kovalog-ABCDEF.txt"});
+    } else {
+        EXPECT_EQ(logtest::folderNames(folder.path()),
+                  (std::vector<std::string>{".kovalog-ABCDEF.txt.archived", "kovalog-ABCDEF.txt"}));
+    }
+    EXPECT_TRUE(info.setIsArchived(false));
     EXPECT_FALSE(LCLogFileInfo(path).isArchived());
+    EXPECT_EQ(logtest::folderNames(folder.path()), std::vector<std::string>{"kovalog-ABCDEF.txt"});
 }
 
 TEST(LCLogFileInfoTest, WithoutExtendedAttributesAHiddenMarkerFileCarriesTheMark) {

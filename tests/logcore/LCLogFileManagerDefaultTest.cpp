@@ -126,20 +126,49 @@ TEST_F(LCLogFileManagerPruningTest, LoweringTheLimitRemovesTheOldestArchivedFile
 
     manager->setMaximumNumberOfLogFiles(2);
     LCLog::flushLog();
-    auto left = manager->sortedLogFileNames();
-    EXPECT_EQ(left, (std::vector<std::string>{names[4], names[3], names[2]}));
+    EXPECT_EQ(manager->sortedLogFileNames(), (std::vector<std::string>{names[4], names[3], names[2]}));
 
     // The same value again prunes nothing, even with a surplus.
-    LCLogFileInfo extra(manager->createNewLogFile());
-    extra.setIsArchived(true);
+    LCLogFileInfo(folder / names[4]).setIsArchived(true);
     manager->setMaximumNumberOfLogFiles(2);
     LCLog::flushLog();
-    EXPECT_EQ(manager->unsortedLogFileNames().size(), 4u);
+    EXPECT_EQ(manager->unsortedLogFileNames().size(), 3u);
 
-    // Archived files all go; the file in use stays although a newer archived file exists.
-    manager->setMaximumNumberOfLogFiles(0);
+    manager->setMaximumNumberOfLogFiles(1);
     LCLog::flushLog();
-    EXPECT_EQ(manager->unsortedLogFileNames(), std::vector<std::string>{names[4]});
+    EXPECT_EQ(manager->sortedLogFileNames(), std::vector<std::string>{names[4]});
+}
+
+struct PruningCase {
+    const char* name;
+    std::vector<bool> archived;  // of each file, oldest first
+    unsigned limit;
+    std::vector<std::size_t> kept;  // indexes of the files left, newest first
+};
+
+TEST_F(LCLogFileManagerPruningTest, OnlyTheNewestFileIsSparedWhenUnarchived) {
+    const PruningCase cases[] = {
+        // An older unarchived file (its mark could not be set) counts like an archived one.
+        {"stale unarchived file", {true, false, true, false}, 1, {3, 2}},
+        {"stale file among the kept", {true, true, false, false}, 1, {3, 2}},
+        {"no file in use", {true, true, true}, 1, {2}},
+        {"nothing beside the file in use", {true, false, false}, 0, {2}},
+    };
+    for (const auto& c : cases) {
+        TempFolder scratch;
+        auto manager = std::make_shared<LCLogFileManagerDefault>(scratch.path());
+        std::vector<std::string> names;
+        for (const bool archived : c.archived) {
+            LCLogFileInfo info(manager->createNewLogFile());
+            info.setIsArchived(archived);
+            names.push_back(info.fileName());
+        }
+        manager->setMaximumNumberOfLogFiles(c.limit);
+        LCLog::flushLog();
+        std::vector<std::string> expected;
+        for (const auto index : c.kept) expected.push_back(names[index]);
+        EXPECT_EQ(manager->sortedLogFileNames(), expected) << c.name;
+    }
 }
 
 TEST(LCLogsDirectoryTest, FollowsTheDataHomeThenHomeThenTemporaryFolder) {
