@@ -37,6 +37,17 @@ std::optional<std::vector<int>> listedDescriptors(const plist::Dictionary& dicti
     return fds;
 }
 
+// 0 when the stream ends here, -50 when more bytes follow.
+std::int32_t expectEndOfStream(int fd) {
+    char extra = 0;
+    for (;;) {
+        const ssize_t n = ::read(fd, &extra, 1);
+        if (n == 0) return kNoErr;
+        if (n > 0) return kParamErr;
+        if (errno != EINTR) return errno;
+    }
+}
+
 }  // namespace
 
 std::int32_t PrivExecCheckFrameLength(std::uint32_t length) {
@@ -87,6 +98,13 @@ std::int32_t CopyDictionaryFromDescriptor(int fd, plist::Dictionary& dictionary)
     }
     if (std::int32_t status = UnixIORead(fd, body.data(), body.size()); status != 0) return status;
     return PrivExecParseFrameBody(body, dictionary);
+}
+
+std::int32_t CopyRequestDictionaryFromDescriptor(int fd, plist::Dictionary& request) {
+    std::int32_t status = CopyDictionaryFromDescriptor(fd, request);
+    if (status == kNoErr) status = expectEndOfStream(fd);
+    if (status != kNoErr) request.clear();
+    return status;
 }
 
 std::int32_t WriteDictionaryAndDescriptors(const plist::Dictionary& dictionary, int fd) {

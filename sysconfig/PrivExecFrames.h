@@ -22,6 +22,10 @@ std::int32_t PrivExecEncodeFrame(const plist::Dictionary& dictionary, std::strin
 
 std::int32_t WriteDictionaryToDescriptor(const plist::Dictionary& dictionary, int fd);
 std::int32_t CopyDictionaryFromDescriptor(int fd, plist::Dictionary& dictionary);
+// The tool's request: one frame that must be the whole rest of the stream
+// (-50 when bytes follow it, as a client never sends more). `request` stays
+// empty on failure.
+std::int32_t CopyRequestDictionaryFromDescriptor(int fd, plist::Dictionary& request);
 
 // The frame, then one descriptor message per element of kPrivExecFDsKey, in
 // order. EINVAL, before anything is written, when that value is not an array

@@ -51,9 +51,9 @@ std::int32_t openStandardDescriptors() {
 
 void closeDescriptorsAbove2() {
     if (::close_range(3, ~0U, 0) == 0) return;
-    // Older kernels: the limit can't be trusted (the caller sets it), so the
-    // highest possible number is used.
-    CloseOpenFileDescriptorsInRange(3, static_cast<int>(::sysconf(_SC_OPEN_MAX)));
+    // Kernels without close_range: not up to the soft descriptor limit, which
+    // the caller chose and may have lowered below descriptors it left open.
+    CloseDescriptorsFrom(3);
 }
 
 std::int32_t resetSignals() {

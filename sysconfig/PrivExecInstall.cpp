@@ -21,8 +21,10 @@ namespace sysconfig {
 namespace {
 
 constexpr mode_t kToolMode = S_ISUID | S_IRUSR | S_IXUSR | S_IRGRP | S_IXGRP | S_IROTH | S_IXOTH;  // 04555
-constexpr int kElevatorNotAuthorized = 126;
-constexpr int kElevatorCannotRun = 127;
+// pkexec's own exit statuses: 126 when the user dismissed the authentication
+// dialog, 127 when the caller is not authorized or pkexec failed.
+constexpr int kElevatorDialogDismissed = 126;
+constexpr int kElevatorNotAuthorized = 127;
 
 std::string folderOf(const std::string& path) {
     const auto slash = path.rfind('/');
@@ -125,10 +127,10 @@ std::int32_t PrivExecRepairVantrel(const VantrelInstallation& installation) {
     }
     if (!WIFEXITED(childStatus)) return kToolExitStatus4Err;
     switch (const int exitStatus = WEXITSTATUS(childStatus)) {
+        case kElevatorDialogDismissed:
+            return kPrivExecAuthorizationCanceled;
         case kElevatorNotAuthorized:
             return kPrivExecAuthorizationDenied;
-        case kElevatorCannotRun:
-            return ENOENT;
         default:
             return exitStatus;
     }

@@ -49,9 +49,9 @@ std::int32_t PrivExecIsFolderIgnoringSetUID(const std::string& folder, bool& ign
 std::int32_t PrivExecCopyVantrelPathAndCheck(const VantrelInstallation& installation, std::string& toolPath);
 
 // Runs the installer through the elevator and answers its outcome: 0, the
-// installer's exit status (an errno value), -60005 when the elevator got no
-// authorization (exit 126), ENOENT when it could not run the installer (127),
-// 5364 when it ended by a signal.
+// installer's exit status (an errno value), -60006 when the user dismissed
+// the authentication dialog (exit 126), -60005 when the authorization was
+// refused or the elevator failed (127), 5364 when it ended by a signal.
 std::int32_t PrivExecRepairVantrel(const VantrelInstallation& installation);
 
 // The installer's work, run as root: replaces the working copy atomically by

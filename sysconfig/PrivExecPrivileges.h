@@ -16,4 +16,10 @@ std::int32_t PrivExecPermanentlySetNonPrivilegedEUID();
 // Closes each descriptor in [first, limit), ignoring those not open.
 void CloseOpenFileDescriptorsInRange(int first, int limit);
 
+// Closes every open descriptor numbered `first` or more, whatever the soft
+// descriptor limit says (whoever starts a setuid program sets it, and may
+// have opened descriptors above it): those /proc/self/fd lists, or without
+// /proc every number below the hard limit.
+void CloseDescriptorsFrom(int first);
+
 }  // namespace sysconfig

@@ -2,7 +2,6 @@
 
 #include <unistd.h>
 
-#include <cerrno>
 #include <cstdio>
 #include <cstring>
 
@@ -14,21 +13,6 @@
 #include "sysconfig/UnixIO.h"
 
 namespace sysconfig {
-
-namespace {
-
-// 0 when the stream ends here, -50 when more bytes follow.
-std::int32_t expectEndOfStream(int fd) {
-    char extra = 0;
-    for (;;) {
-        const ssize_t n = ::read(fd, &extra, 1);
-        if (n == 0) return kNoErr;
-        if (n > 0) return kParamErr;
-        if (errno != EINTR) return errno;
-    }
-}
-
-}  // namespace
 
 std::int32_t PrivExecVantrelMain(int fdIn, int fdOut, const PrivExecCommandProcedure& procedure, int argc,
                                  const char* const* argv, bool requireRoot) {
@@ -64,8 +48,7 @@ std::int32_t PrivExecVantrelMain(int fdIn, int fdOut, const PrivExecCommandProce
 
 std::int32_t ReadAndDispatchCommand(int fdIn, int fdOut, const PrivExecCommandProcedure& procedure) {
     plist::Dictionary request;
-    std::int32_t status = CopyDictionaryFromDescriptor(fdIn, request);
-    if (status == kNoErr) status = expectEndOfStream(fdIn);
+    std::int32_t status = CopyRequestDictionaryFromDescriptor(fdIn, request);
     if (status != kNoErr) {
         std::fputs("Failed to copy the parameters\n", stderr);
         return status;

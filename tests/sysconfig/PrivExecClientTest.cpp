@@ -12,6 +12,7 @@
 #include <cstdlib>
 
 #include "sysconfig/PrivExecClient.h"
+#include "sysconfig/PrivExecPrivileges.h"
 #include "sysconfig/PrivExecProtocol.h"
 #include "sysconfig/SysconfigStatus.h"
 
@@ -156,6 +157,29 @@ TEST_F(InheritedEnvironment, IsUndoneBeforeTheToolReadsItsRequest) {
     if (oldFileSize.rlim_max == RLIM_INFINITY) {
         EXPECT_EQ(*response.at("fileSizeLimit").asInteger(), -1);
     }
+}
+
+// Where the kernel can't close a range at once: a caller may leave a
+// descriptor open and then lower its descriptor limit below it.
+TEST(InheritedDescriptors, AreClosedAboveALoweredLimitToo) {
+    constexpr int kKept = 899, kLeaked = 900;
+    ASSERT_EQ(::dup2(STDERR_FILENO, kKept), kKept);
+    ASSERT_EQ(::dup2(STDERR_FILENO, kLeaked), kLeaked);
+    rlimit saved{};
+    ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &saved), 0);
+    rlimit lowered = saved;
+    lowered.rlim_cur = 64;
+    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &lowered), 0);
+
+    CloseDescriptorsFrom(kLeaked);
+    const bool leakedClosed = ::fcntl(kLeaked, F_GETFD) == -1 && errno == EBADF;
+    const bool keptOpen = ::fcntl(kKept, F_GETFD) != -1;
+
+    ::setrlimit(RLIMIT_NOFILE, &saved);
+    ::close(kKept);
+    ::close(kLeaked);
+    EXPECT_TRUE(leakedClosed);
+    EXPECT_TRUE(keptOpen) << "below the first number to close";
 }
 
 }  // namespace

@@ -208,8 +208,8 @@ TEST_F(Repair, FailuresLeaveNoPath) {
     };
     const Case cases[] = {
         {"volume without setuid", "exec \"$@\"", true, kUnsuitableToolFolderErr, ""},
-        {"authorization refused", "exit 126", false, kPrivExecAuthorizationDenied, "x"},
-        {"installer not found", "exit 127", false, ENOENT, "x"},
+        {"authentication dialog dismissed", "exit 126", false, kPrivExecAuthorizationCanceled, "x"},
+        {"not authorized", "exit 127", false, kPrivExecAuthorizationDenied, "x"},
         {"installer failed", "exit 13", false, EACCES, "x"},
         {"installer did nothing", "exit 0", false, EPERM, "x"},
     };

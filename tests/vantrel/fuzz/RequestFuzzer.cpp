@@ -1,26 +1,40 @@
 // The tool's request reader and validator on arbitrary bytes: what follows
-// the authorization block on the tool's standard input (a length, a body).
-// Whatever passes is read into dial-up settings as the tool would.
+// the authorization block on the tool's standard input (a length, a body,
+// and whatever comes after). The bytes are read from a descriptor by the
+// tool's own reader, so a frame followed by more bytes is refused as the
+// tool refuses it. Whatever passes is read into dial-up settings as the tool
+// would.
+
+#include <sys/mman.h>
+#include <unistd.h>
 
 #include <cstdint>
 #include <cstdio>
-#include <cstring>
-#include <string_view>
+#include <cstdlib>
 
 #include "sysconfig/PrivExecFrames.h"
+#include "sysconfig/UnixIO.h"
 #include "vantrel/DialupSettings.h"
 #include "vantrel/RequestValidator.h"
 
+namespace {
+
+// An in-memory file holding one input, read from its start.
+int streamOf(const std::uint8_t* data, std::size_t size) {
+    static const int fd = ::memfd_create("request", MFD_CLOEXEC);
+    if (fd < 0) std::abort();
+    if (::ftruncate(fd, 0) != 0 || ::lseek(fd, 0, SEEK_SET) != 0) std::abort();
+    if (size > 0 && sysconfig::UnixIOWrite(fd, data, size) != 0) std::abort();
+    if (::lseek(fd, 0, SEEK_SET) != 0) std::abort();
+    return fd;
+}
+
+}  // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static std::FILE* const discard = std::fopen("/dev/null", "w");
-    std::uint32_t length = 0;
-    if (size < sizeof length) return 0;
-    std::memcpy(&length, data, sizeof length);
-    if (sysconfig::PrivExecCheckFrameLength(length) != 0 || size - sizeof length < length) return 0;
-
     plist::Dictionary request;
-    const std::string_view body(reinterpret_cast<const char*>(data) + sizeof length, length);
-    if (sysconfig::PrivExecParseFrameBody(body, request) != 0) return 0;
+    if (sysconfig::CopyRequestDictionaryFromDescriptor(streamOf(data, size), request) != 0) return 0;
 
     const vantrel::PortLookup ports = [](const std::string& name) {
         return name == "lo" || name == "ttyUSB0";

@@ -1,0 +1,132 @@
+#include "PultaroApp/connection/helper/DialupToolRequest.h"
+
+#include <QMetaType>
+
+#include "PultaroApp/regional/profiles/ProfileText.h"
+#include "sysconfig/ModemScripts.h"
+#include "vantrel/VantrelRequest.h"
+
+namespace pn {
+
+namespace {
+
+constexpr qsizetype kMaxScriptName = 64;
+
+enum class Kind { Text, Boolean, Integer };
+
+struct CopiedKey {
+    const char* key;
+    Kind kind;
+};
+
+// The keys taken over as they are, with the type the tool takes each in.
+constexpr CopiedKey kCopiedKeys[] = {
+    {vantrel::kNameKey, Kind::Text},
+    {vantrel::kLoginKey, Kind::Text},
+    {vantrel::kLongAPNKey, Kind::Text},
+    {vantrel::kPrimaryDNSKey, Kind::Text},
+    {vantrel::kSecondaryDNSKey, Kind::Text},
+    {vantrel::kSearchDomainsKey, Kind::Text},
+    {vantrel::kBypassLocalAddressesKey, Kind::Text},
+    {vantrel::kAutomaticDNSKey, Kind::Boolean},
+    {vantrel::kUseProxyKey, Kind::Boolean},
+    {vantrel::kUseSameProxyConfigurationKey, Kind::Boolean},
+    {vantrel::kUseFTPPassiveModeKey, Kind::Boolean},
+    {vantrel::kUseBypassLocalAddressesKey, Kind::Boolean},
+    {vantrel::kProxyKeys[0].address, Kind::Text},
+    {vantrel::kProxyKeys[0].port, Kind::Integer},
+    {vantrel::kProxyKeys[1].address, Kind::Text},
+    {vantrel::kProxyKeys[1].port, Kind::Integer},
+    {vantrel::kProxyKeys[2].address, Kind::Text},
+    {vantrel::kProxyKeys[2].port, Kind::Integer},
+    {vantrel::kProxyKeys[3].address, Kind::Text},
+    {vantrel::kProxyKeys[3].port, Kind::Integer},
+    {vantrel::kProxyKeys[4].address, Kind::Text},
+    {vantrel::kProxyKeys[4].port, Kind::Integer},
+    {vantrel::kProxyKeys[5].address, Kind::Text},
+    {vantrel::kProxyKeys[5].port, Kind::Integer},
+};
+
+// The value in the tool's type, or nothing when it has another type.
+std::optional<plist::Value> converted(const QVariant& value, Kind kind) {
+    switch (kind) {
+        case Kind::Text:
+            if (value.typeId() != QMetaType::QString) return std::nullopt;
+            return plist::Value(value.toString().toStdString());
+        case Kind::Boolean:
+            if (value.typeId() != QMetaType::Bool) return std::nullopt;
+            return plist::Value(value.toBool());
+        case Kind::Integer:
+            if (value.typeId() != QMetaType::Int && value.typeId() != QMetaType::UInt &&
+                value.typeId() != QMetaType::LongLong) {
+                return std::nullopt;
+            }
+            return plist::Value(static_cast<std::int64_t>(value.toLongLong()));
+    }
+    return std::nullopt;
+}
+
+std::optional<QString> textOf(const QVariantMap& map, const char* key) {
+    const auto found = map.find(QString::fromLatin1(key));
+    if (found == map.end() || found->typeId() != QMetaType::QString) return std::nullopt;
+    return found->toString();
+}
+
+// The file name at the end of a path ("" for a path that ends in "/").
+QString fileNameOf(const QString& path) { return path.mid(path.lastIndexOf(u'/') + 1); }
+
+}  // namespace
+
+bool isDialupScriptName(const QString& name) {
+    if (name.isEmpty() || name.size() > kMaxScriptName) return false;
+    for (const QChar c : name) {
+        const char16_t u = c.unicode();
+        const bool allowed = (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9') ||
+                             u == '.' || u == '_' || u == '-';
+        if (!allowed) return false;
+    }
+    return sysconfig::NetPrefIsValidModemScriptName(name.toStdString());
+}
+
+DialupToolRequest makeDialupToolRequest(const QVariantMap& connectionRequest, const QString& bsdPort,
+                                        const std::optional<QString>& typedPassword) {
+    DialupToolRequest made;
+    auto refuse = [&made](const char* key) {
+        made.request.clear();
+        made.refusedKey = QString::fromLatin1(key);
+        return made;
+    };
+
+    // The tool copies the script from its own folder: only the name travels.
+    const std::optional<QString> scriptPath = textOf(connectionRequest, vantrel::kOriginalModemScriptKey);
+    const QString originalScript = scriptPath ? fileNameOf(*scriptPath) : QString();
+    if (!isDialupScriptName(originalScript)) return refuse(vantrel::kOriginalModemScriptKey);
+    const std::optional<QString> installedScript = textOf(connectionRequest, vantrel::kModemScriptKey);
+    if (!installedScript || !isDialupScriptName(*installedScript)) return refuse(vantrel::kModemScriptKey);
+
+    // The PPP account takes the password in clear; the profile keeps it encoded.
+    std::optional<QString> password = typedPassword;
+    if (!password && connectionRequest.contains(QString::fromLatin1(vantrel::kPasswordKey))) {
+        const std::optional<QString> stored = textOf(connectionRequest, vantrel::kPasswordKey);
+        if (!stored) return refuse(vantrel::kPasswordKey);
+        password = profiletext::decodedPassword(*stored);
+        if (password->isNull()) return refuse(vantrel::kPasswordKey);
+    }
+
+    for (const CopiedKey& copied : kCopiedKeys) {
+        const auto found = connectionRequest.find(QString::fromLatin1(copied.key));
+        if (found == connectionRequest.end()) continue;
+        std::optional<plist::Value> value = converted(*found, copied.kind);
+        if (!value) return refuse(copied.key);
+        made.request.insert_or_assign(copied.key, std::move(*value));
+    }
+    made.request.insert_or_assign(vantrel::kOriginalModemScriptKey,
+                                  plist::Value(originalScript.toStdString()));
+    made.request.insert_or_assign(vantrel::kModemScriptKey, plist::Value(installedScript->toStdString()));
+    if (password) made.request.insert_or_assign(vantrel::kPasswordKey, plist::Value(password->toStdString()));
+    made.request.insert_or_assign(vantrel::kBSDPortKey, plist::Value(bsdPort.toStdString()));
+    made.request.insert_or_assign(vantrel::kForcePrimaryKey, plist::Value(true));
+    return made;
+}
+
+}  // namespace pn

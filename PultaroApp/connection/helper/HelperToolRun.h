@@ -1,0 +1,26 @@
+#pragma once
+// One request run in the installed helper tool, after checking the tool.
+
+#include <cstdint>
+
+#include "platform/plist/PropertyList.h"
+#include "sysconfig/PrivExecInstall.h"
+#include "vantrel/VantrelPaths.h"
+
+namespace pn {
+
+// Checks the installed tool against its template and, when it is missing,
+// stale or without its setuid bit, has the installer put it back through the
+// elevator, which may ask for an administrator's password
+// (sysconfig::PrivExecCopyVantrelPathAndCheck, which calls
+// PrivExecRepairVantrel). When that fails the tool is not run and its status
+// is the answer (-60006 when the user dismissed the dialog, -60005 when the
+// authorization was refused). Otherwise runs `request` in the tool and
+// answers the run's transport status, or, when that is 0, the tool's own
+// result: 0 only when the tool did what was asked. Blocks until the tool has
+// exited. Nothing of the request is logged.
+std::int32_t runInHelperTool(
+    const plist::Dictionary& request,
+    const sysconfig::VantrelInstallation& installation = vantrel::VantrelDefaultInstallation());
+
+}  // namespace pn

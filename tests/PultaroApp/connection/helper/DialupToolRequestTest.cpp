@@ -1,0 +1,188 @@
+// The helper tool's dial-up request as the application makes it from a
+// profile: only the tool's keys in the tool's types (the tool's own validator
+// judges it), the password in clear, the modem script by name, and what is
+// refused before the tool is ever run.
+
+#include <gtest/gtest.h>
+
+#include <QString>
+#include <QVariantMap>
+#include <functional>
+#include <optional>
+#include <set>
+
+#include "PultaroApp/connection/helper/DialupToolRequest.h"
+#include "PultaroApp/foundation/codecs/Base64.h"
+#include "PultaroApp/foundation/codecs/ObfuscatedPassword.h"
+#include "PultaroApp/regional/profiles/KVSubProfilev2.h"
+#include "vantrel/RequestValidator.h"
+
+namespace {
+
+using pn::makeDialupToolRequest;
+
+const QString kPassword = QStringLiteral("pa55-w0rd!");
+const QString kScriptPath = QStringLiteral(PN_SOURCE_DIR "/operators/latam/modem-scripts/PNGPRS");
+
+// A connection request as the network manager hands it to the modem: the
+// sub-profile's dictionary (password encoded) and the manager's own keys.
+QVariantMap connectionRequest() {
+    KVSubProfileFields f;
+    f.apn = QStringLiteral("internet.operator.example");
+    f.login = QStringLiteral("web");
+    f.password = kPassword;
+    f.useDNS = true;
+    f.primaryDNS = QStringLiteral("10.0.0.1");
+    f.searchDomains = QStringLiteral("corp.example");
+    f.useProxy = true;
+    f.httpProxyAddress = QStringLiteral("proxy.example");
+    f.httpProxyPort = 3128;
+    f.useBypassLocalAddresses = true;
+    f.bypassLocalAddresses = QStringLiteral("localhost;*.local");
+    f.askPassword = false;
+    KVSubProfilev2 sub;
+    sub.setFields(f);
+    QVariantMap request = sub.asDictionary();
+    request.insert(QStringLiteral("modemScript"), QStringLiteral("PNGPRS"));
+    request.insert(QStringLiteral("originalModemScript"), kScriptPath);
+    request.insert(QStringLiteral("signal"), QStringLiteral("4"));
+    request.insert(QStringLiteral("technology"), QStringLiteral("WWAN"));
+    request.insert(QStringLiteral("device"), QVariant::fromValue(static_cast<QObject*>(nullptr)));
+    request.insert(QStringLiteral("imsi"), QStringLiteral("214070000000001"));
+    request.insert(QStringLiteral("name"), QStringLiteral("Operator internet"));
+    return request;
+}
+
+std::string textAt(const plist::Dictionary& request, const char* key) {
+    const auto found = request.find(key);
+    return found != request.end() && found->second.isString() ? *found->second.asString() : "(none)";
+}
+
+TEST(DialupToolRequest, HoldsEveryKeyOfTheToolAndPassesItsValidator) {
+    const pn::DialupToolRequest made = makeDialupToolRequest(connectionRequest(), QStringLiteral("lo"));
+    ASSERT_TRUE(made) << made.refusedKey.toStdString();
+    const vantrel::RequestCheck check =
+        vantrel::VantrelValidateRequest(made.request, [](const std::string& port) { return port == "lo"; });
+    EXPECT_TRUE(check) << vantrel::RequestFaultText(check.fault) << " " << check.key;
+
+    std::set<std::string> keys;
+    for (const auto& entry : made.request) keys.insert(entry.first);
+    const std::set<std::string> toolKeys{"originalModemScript",
+                                         "modemScript",
+                                         "bsdPort",
+                                         "primaryDNS",
+                                         "secondaryDNS",
+                                         "automaticDNS",
+                                         "searchDomains",
+                                         "name",
+                                         "login",
+                                         "password",
+                                         "longAPN",
+                                         "useProxy",
+                                         "useSameProxyConfiguration",
+                                         "useFTPPassiveMode",
+                                         "useBypassLocalAddresses",
+                                         "bypassLocalAddresses",
+                                         "forcePrimary",
+                                         "httpProxyAddress",
+                                         "httpProxyPort",
+                                         "httpsProxyAddress",
+                                         "httpsProxyPort",
+                                         "ftpProxyAddress",
+                                         "ftpProxyPort",
+                                         "socksProxyAddress",
+                                         "socksProxyPort",
+                                         "rtspProxyAddress",
+                                         "rtspProxyPort",
+                                         "gopherProxyAddress",
+                                         "gopherProxyPort"};
+    EXPECT_EQ(keys, toolKeys);
+
+    EXPECT_EQ(textAt(made.request, "bsdPort"), "lo");
+    EXPECT_EQ(made.request.at("forcePrimary"), plist::Value(true));
+    EXPECT_EQ(made.request.at("automaticDNS"), plist::Value(false));
+    EXPECT_EQ(made.request.at("httpProxyPort"), plist::Value(3128));
+    EXPECT_EQ(textAt(made.request, "name"), "Operator internet");
+}
+
+TEST(DialupToolRequest, CarriesThePasswordInClearAndTheScriptByName) {
+    struct Case {
+        const char* name;
+        std::function<void(QVariantMap&)> change;
+        std::optional<QString> typed;
+        std::string password;  // "(none)" when the key must be absent
+        std::string originalScript;
+    };
+    auto set = [](const char* key, QVariant value) {
+        return [key, value](QVariantMap& request) { request.insert(QString::fromLatin1(key), value); };
+    };
+    const Case cases[] = {
+        {"stored password", [](QVariantMap&) {}, std::nullopt, "pa55-w0rd!", "PNGPRS"},
+        {"typed password", [](QVariantMap&) {}, QStringLiteral("typed-pass"), "typed-pass", "PNGPRS"},
+        {"no password", set("password", QStringLiteral("")), std::nullopt, "", "PNGPRS"},
+        {"password key absent", [](QVariantMap& r) { r.remove(QStringLiteral("password")); }, std::nullopt,
+         "(none)", "PNGPRS"},
+        {"script given by name", set("originalModemScript", QStringLiteral("PNGPRS")), std::nullopt,
+         "pa55-w0rd!", "PNGPRS"},
+        {"script name with every allowed sign",
+         set("originalModemScript", QStringLiteral("/opt/scripts/Datacard_3G-v1.2")), std::nullopt,
+         "pa55-w0rd!", "Datacard_3G-v1.2"},
+    };
+    for (const Case& c : cases) {
+        QVariantMap request = connectionRequest();
+        c.change(request);
+        const pn::DialupToolRequest made = makeDialupToolRequest(request, QStringLiteral("lo"), c.typed);
+        ASSERT_TRUE(made) << c.name << ": " << made.refusedKey.toStdString();
+        EXPECT_EQ(textAt(made.request, "password"), c.password) << c.name;
+        EXPECT_EQ(textAt(made.request, "originalModemScript"), c.originalScript) << c.name;
+        EXPECT_EQ(textAt(made.request, "modemScript"), "PNGPRS") << c.name;
+    }
+}
+
+TEST(DialupToolRequest, RefusesWhatTheToolMustNotBeAskedAndSaysWhichKey) {
+    // A stored form that decodes to bytes that are not text.
+    const std::vector<std::uint8_t> notText{0xC3, 0x28};
+    const QString undecodable =
+        QString::fromStdString(pn::EncodeBase64(pn::xorWithKey(notText, pn::PNDefaultPassword)));
+    struct Case {
+        const char* name;
+        const char* key;
+        QVariant value;  // invalid: the key is removed
+        const char* refusedKey;
+    };
+    const Case cases[] = {
+        {"script path empty", "originalModemScript", QStringLiteral(""), "originalModemScript"},
+        {"script path ends in a folder", "originalModemScript", QStringLiteral("/opt/scripts/"),
+         "originalModemScript"},
+        {"script name with a blank", "originalModemScript", QStringLiteral("/opt/My Script"),
+         "originalModemScript"},
+        {"hidden script", "originalModemScript", QStringLiteral("/opt/.PNGPRS"), "originalModemScript"},
+        {"parent folder as script", "originalModemScript", QStringLiteral("/opt/.."), "originalModemScript"},
+        {"script name too long", "originalModemScript", QString(65, u'a'), "originalModemScript"},
+        {"script name not ASCII", "originalModemScript", QStringLiteral("/opt/m\u00f3dem"),
+         "originalModemScript"},
+        {"script path not text", "originalModemScript", QVariant(7), "originalModemScript"},
+        {"script missing", "originalModemScript", QVariant(), "originalModemScript"},
+        {"installed name is a path", "modemScript", QStringLiteral("../PNGPRS"), "modemScript"},
+        {"installed name missing", "modemScript", QVariant(), "modemScript"},
+        {"stored password does not decode", "password", undecodable, "password"},
+        {"password not text", "password", QVariant(1234), "password"},
+        {"port as text", "httpProxyPort", QStringLiteral("3128"), "httpProxyPort"},
+        {"flag as text", "useProxy", QStringLiteral("YES"), "useProxy"},
+        {"address as a number", "ftpProxyAddress", QVariant(10), "ftpProxyAddress"},
+    };
+    for (const Case& c : cases) {
+        QVariantMap request = connectionRequest();
+        if (c.value.isValid()) {
+            request.insert(QString::fromLatin1(c.key), c.value);
+        } else {
+            request.remove(QString::fromLatin1(c.key));
+        }
+        const pn::DialupToolRequest made = makeDialupToolRequest(request, QStringLiteral("lo"));
+        EXPECT_FALSE(made) << c.name;
+        EXPECT_EQ(made.refusedKey.toStdString(), c.refusedKey) << c.name;
+        EXPECT_TRUE(made.request.empty()) << c.name;
+    }
+}
+
+}  // namespace

@@ -1,0 +1,150 @@
+// A dial-up request made from a profile and run as the application runs it:
+// the installed tool checked against its template and put back through the
+// elevator (a script standing in for pkexec), then the real tool built with
+// its system root in the build tree. That root is shared with the tool's own
+// suites, so each run holds a lock on it.
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QString>
+#include <QVariantMap>
+#include <algorithm>
+#include <filesystem>
+
+#include "PultaroApp/connection/helper/DialupToolRequest.h"
+#include "PultaroApp/connection/helper/HelperToolRun.h"
+#include "PultaroApp/regional/profiles/KVSubProfilev2.h"
+#include "platform/netprefs/TempRoot.h"
+#include "sysconfig/PppFiles.h"
+#include "sysconfig/PrivExecProtocol.h"
+#include "sysconfig/SysconfigStatus.h"
+#include "vantrel/VantrelTestSupport.h"
+
+namespace {
+
+using testing_support::readFile;
+using testing_support::writeFile;
+
+const std::string kTool = VANTREL_TESTROOT_TOOL;
+const std::string kRoot = VANTREL_TESTROOT_SYSTEM;
+const QString kPassword = QStringLiteral("pa55-w0rd!");
+
+QVariantMap connectionRequest() {
+    KVSubProfileFields f;
+    f.apn = QStringLiteral("internet.operator.example");
+    f.login = QStringLiteral("web");
+    f.password = kPassword;
+    KVSubProfilev2 sub;
+    sub.setFields(f);
+    QVariantMap request = sub.asDictionary();
+    request.insert(QStringLiteral("modemScript"), QStringLiteral("Datacard-PNGPRS"));
+    request.insert(QStringLiteral("originalModemScript"),
+                   QStringLiteral(PN_SOURCE_DIR "/operators/latam/modem-scripts/PNGPRS"));
+    request.insert(QStringLiteral("technology"), QStringLiteral("WWAN"));
+    request.insert(QStringLiteral("name"), QStringLiteral("Operator internet"));
+    return request;
+}
+
+void writeScript(const std::string& path, const std::string& body) {
+    writeFile(path, "#!/bin/sh\n" + body + "\n");
+    ::chmod(path.c_str(), 0755);
+}
+
+class HelperToolRun : public testing::Test {
+  protected:
+    void SetUp() override {
+        lock = ::open((kRoot + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+        ASSERT_GE(lock, 0);
+        ASSERT_EQ(::flock(lock, LOCK_EX), 0);
+
+        // The template beside the working copy's folder, both closed to others.
+        const std::string templatePath = installFolder / "template/vantrel";
+        std::filesystem::create_directories(installFolder / "libexec");
+        std::filesystem::create_directories(installFolder / "template");
+        std::filesystem::copy_file(kTool, templatePath);
+        ::chmod(templatePath.c_str(), 0555);
+        installation.templatePath = templatePath;
+        installation.toolPath = installFolder / "libexec/vantrel";
+        installation.owner = ::getuid();
+        installation.installerPath = installFolder / "installer";
+        installation.elevatorPath = installFolder / "elevator";
+        installation.isFolderIgnoringSetUID = [](const std::string&, bool& ignoring) {
+            ignoring = false;
+            return 0;
+        };
+        const std::string tool = installation.toolPath;
+        writeScript(installation.installerPath, "cp '" + templatePath + "' '" + tool +
+                                                    ".new' && chmod 4555 '" + tool + ".new' && touch -r '" +
+                                                    templatePath + "' '" + tool + ".new' && mv '" + tool +
+                                                    ".new' '" + tool + "'");
+    }
+    void TearDown() override { ::close(lock); }
+
+    void resetStore() {
+        std::filesystem::remove_all(kRoot);
+        std::filesystem::create_directories(kRoot);
+        vantrel_testing::writeStore(kRoot, "lo");
+    }
+    static std::string storeBytes() { return readFile(kRoot + "/preferences.plist"); }
+    void useElevator(const std::string& body) {
+        writeScript(installation.elevatorPath, "echo run >> '" + (installFolder / "elevated") + "'\n" + body);
+    }
+    int timesElevated() const {
+        const std::string runs = readFile(installFolder / "elevated");
+        return static_cast<int>(std::count(runs.begin(), runs.end(), '\n'));
+    }
+
+    int lock = -1;
+    testing_support::TempRoot installFolder;
+    sysconfig::VantrelInstallation installation;
+};
+
+TEST_F(HelperToolRun, RepairsTheToolThenWritesTheServiceWithTheClearPassword) {
+    resetStore();
+    useElevator("exec \"$@\"");
+    const pn::DialupToolRequest made = pn::makeDialupToolRequest(connectionRequest(), QStringLiteral("lo"));
+    ASSERT_TRUE(made);
+
+    ASSERT_EQ(pn::runInHelperTool(made.request, installation), 0);
+    EXPECT_EQ(timesElevated(), 1);
+    const plist::Value prefs = vantrel_testing::storedContent(kRoot);
+    const plist::Value* account = vantrel_testing::at(prefs, {"NetworkServices", "9", "PPP", "AuthName"});
+    ASSERT_NE(account, nullptr);
+    EXPECT_EQ(*account->asString(), "web");
+    const std::string secrets = readFile(sysconfig::PppPathsForService(kRoot, "9").secrets);
+    EXPECT_NE(secrets.find(kPassword.toStdString()), std::string::npos);
+
+    // Now valid, the copy is used as it is.
+    ASSERT_EQ(pn::runInHelperTool(made.request, installation), 0);
+    EXPECT_EQ(timesElevated(), 1);
+}
+
+TEST_F(HelperToolRun, FailsWithoutChangingAnythingWhenTheRepairOrTheToolSaysNo) {
+    struct Case {
+        const char* name;
+        const char* elevator;
+        QString port;
+        std::int32_t status;
+    };
+    const Case cases[] = {
+        {"dialog dismissed", "exit 126", QStringLiteral("lo"), sysconfig::kPrivExecAuthorizationCanceled},
+        {"authorization refused", "exit 127", QStringLiteral("lo"), sysconfig::kPrivExecAuthorizationDenied},
+        {"request refused by the tool", "exec \"$@\"", QStringLiteral("nonexistent0"), sysconfig::kParamErr},
+    };
+    for (const Case& c : cases) {
+        resetStore();
+        const std::string before = storeBytes();
+        std::filesystem::remove(installation.toolPath);
+        useElevator(c.elevator);
+        const pn::DialupToolRequest made = pn::makeDialupToolRequest(connectionRequest(), c.port);
+        ASSERT_TRUE(made) << c.name;
+        EXPECT_EQ(pn::runInHelperTool(made.request, installation), c.status) << c.name;
+        EXPECT_EQ(storeBytes(), before) << c.name;
+    }
+}
+
+}  // namespace
