@@ -24,6 +24,7 @@ Database::OpenResult Database::open(const std::string& path) {
     }
     std::unique_ptr<Database> db(new Database(raw, path));
     sqlite3_extended_result_codes(raw, 1);
+    sqlite3_busy_timeout(raw, kBusyTimeoutMilliseconds);
 
     // Switching to WAL reads the file header, so a file that is not a store
     // fails here. An in-memory store keeps its own journal mode.

@@ -18,6 +18,11 @@ namespace objectstore {
 // Opens an in-memory store instead of a file.
 inline constexpr std::string_view kInMemoryPath = ":memory:";
 
+// How long a statement waits for a lock that another connection to the same
+// file holds before it fails as busy. Long enough for another writer's
+// transaction, short enough for the main thread.
+inline constexpr int kBusyTimeoutMilliseconds = 2000;
+
 class Database {
   public:
     struct OpenResult {

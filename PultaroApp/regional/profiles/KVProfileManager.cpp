@@ -1,9 +1,11 @@
 #include "PultaroApp/regional/profiles/KVProfileManager.h"
 
 #include <QDir>
+#include <QFile>
 #include <algorithm>
 
 #include "PultaroApp/regional/profiles/KVUserDefinedProfile.h"
+#include "PultaroApp/regional/profiles/ProfileText.h"
 #include "logcore/LCLogMacros.h"
 
 KVProfileManager::KVProfileManager(Environment environment, QObject* parent)
@@ -164,8 +166,8 @@ KVUserDefinedProfilev2* KVProfileManager::createNewUserDefinedProfile() {
         LC_LOG_VERBOSE("ERROR: Creating subProfile profile");
         return nullptr;
     }
-    profile->setName(env_.localize ? env_.localize(QStringLiteral("New connection"))
-                                   : QStringLiteral("New connection"));
+    profile->setName(profiletext::trimBlanks(env_.localize ? env_.localize(QStringLiteral("New connection"))
+                                                           : QStringLiteral("New connection")));
     profile->setName(uniqueNameForProfile(*profile));
     KVUserDefinedProfilev2* created = profile.get();
     appendProfile(std::move(profile));
@@ -237,15 +239,49 @@ void KVProfileManager::removeProfile(const KVProfilev2* profile) {
     if (it == profiles_.end()) return;
     ProfilePointer removed = removeObjectFromProfilesAtIndex(static_cast<int>(it - profiles_.begin()));
     removeProfileFromOrderedList(removed->name());
-    if (removed->isUserDefined()) saveUserDefinedProfiles();
+    if (!removed->isUserDefined()) return;
+    QString error;
+    if (!saveUserDefinedProfiles(&error)) {
+        presentFailure(QStringLiteral("Your connection profiles could not be saved."), error);
+    }
+}
+
+void KVProfileManager::trimUserProfileNames() {
+    QStringList order = profilesOrder();
+    bool renamed = false;
+    for (const auto& profile : profiles_) {
+        const QString trimmed = profiletext::trimBlanks(profile->name());
+        // A name of blanks only stays as it is: the writer refuses it.
+        if (!profile->isUserDefined() || trimmed == profile->name() || trimmed.isEmpty()) continue;
+        for (QString& entry : order) {
+            if (entry == profile->name()) entry = trimmed;
+        }
+        profile->setName(trimmed);
+        renamed = true;
+    }
+    if (renamed) storeOrder(order);
 }
 
 bool KVProfileManager::saveUserDefinedProfiles(QString* error) {
-    std::vector<const KVProfilev2*> list;
-    for (const auto& profile : profiles_) list.push_back(profile.get());
-    QDir().mkpath(env_.supportFolder);
+    const QString path = userProfilesPath();
     QString problem;
-    if (codec_.exportProfiles(list, userProfilesPath(), &problem)) return true;
+    if (damagedFileInPlace_) {
+        problem = QStringLiteral("%1 is damaged and could not be set aside; it is kept as it is").arg(path);
+        LC_LOG_WARN("%s", qUtf8Printable(problem));
+    } else if (profiles_.empty()) {
+        // The codec writes no file for an empty list; a missing file reads as
+        // one without user profiles.
+        QFile file(path);
+        if (!file.exists() || file.remove()) return true;
+        problem = QStringLiteral("cannot remove %1: %2").arg(path, file.errorString());
+        LC_LOG_WARN("%s", qUtf8Printable(problem));
+    } else {
+        trimUserProfileNames();
+        std::vector<const KVProfilev2*> list;
+        for (const auto& profile : profiles_) list.push_back(profile.get());
+        QDir().mkpath(env_.supportFolder);
+        if (codec_.exportProfiles(list, path, &problem)) return true;  // the codec logs a refusal
+    }
     if (error) *error = problem;
     return false;
 }

@@ -78,7 +78,8 @@ class KVProfileManager final : public QObject, public ProfileLoading {
     // Imports one exchange file: 0 added, 2 kept the existing profile of that
     // name, -1 refused (the reason goes to the alerts and to `error`).
     int createNewUserDefinedProfileFromFile(const QString& path, QString* error = nullptr);
-    // Removes the profile from the list and the order; saves when it was the user's.
+    // Removes the profile from the list and the order; saves when it was the
+    // user's, presenting a failed save.
     void removeProfile(const KVProfilev2* profile);
 
     KVProfilev2* profileFromName(const QString& name) const;
@@ -102,11 +103,17 @@ class KVProfileManager final : public QObject, public ProfileLoading {
     // Takes the name as the default when it already stands first in the order.
     void setDefaultProfileFromName(const QString& name);
 
-    // Replaces "Profilesv2.xml" with the user profiles of the list.
+    // Replaces "Profilesv2.xml" with the user profiles of the list (an empty
+    // list leaves no file). User profile names are first trimmed of blanks,
+    // in the order too, as the file would give them back. False, keeping the
+    // former file, when a profile cannot be written (see
+    // KVProfileXMLCodec::exportProfiles) or when a damaged file that could
+    // not be set aside stands in its place.
     bool saveUserDefinedProfiles(QString* error = nullptr);
     // Replaces the operator profiles with those of the downloaded update file,
     // keeping the user's order and default. A file that is missing or refused
-    // changes nothing; answers whether the update was taken.
+    // changes nothing, and a refused one is presented; answers whether the
+    // update was taken.
     bool UpdateConnections();
 
     QString userProfilesPath() const;
@@ -116,6 +123,10 @@ class KVProfileManager final : public QObject, public ProfileLoading {
     void profileRemoved(int index);
 
   private:
+    // What became of one profile of an older store. Its source may go once
+    // the profiles file is written, unless it was not migrated.
+    enum class OldProfileFate { Migrated, AlreadyPresent, NotMigrated };
+
     void coreDataConfigurationRequired();
     void appendProfile(ProfilePointer profile);
     void loadRegionalProfiles();
@@ -123,16 +134,20 @@ class KVProfileManager final : public QObject, public ProfileLoading {
     void loadUserDefinedProfiles();
     std::vector<KVUserDefinedProfile> readVersionOneProfiles();
     void deleteVersionOneProfiles(const std::vector<KVUserDefinedProfile>& migrated);
-    KVProfilev2* migrateUserDefinedProfile(const KVUserDefinedProfile& old);
+    OldProfileFate migrateUserDefinedProfile(const KVUserDefinedProfile& old);
     void loadOldVersionProfiles();
-    KVProfilev2* importOldProfile(const plist::Dictionary& entry);
+    OldProfileFate importOldProfile(const plist::Dictionary& entry);
     KVUserDefinedProfilev2* createNamedUserProfile(const QString& name);
     void keepOrderAfterUpdate();
     std::optional<QStringList> storedOrder() const;
     void storeOrder(const QStringList& order);
+    void trimUserProfileNames();
     void presentFailure(const QString& description, const QString& detail);
 
     Environment env_;
     KVProfileXMLCodec codec_;
     std::vector<ProfilePointer> profiles_;
+    // Set at load when "Profilesv2.xml" could not be read nor set aside:
+    // nothing is saved over it until a later load moves it out of the way.
+    bool damagedFileInPlace_ = false;
 };

@@ -8,6 +8,7 @@
 #include "PultaroApp/regional/profiles/KVUserDefinedProfile.h"
 #include "PultaroApp/regional/profiles/ProfileText.h"
 #include "logcore/LCLogMacros.h"
+#include "platform/atomicfile/AtomicFile.h"
 #include "platform/atomicfile/SetAside.h"
 #include "platform/pattern/PatternMatch.h"
 #include "platform/plist/PropertyList.h"
@@ -56,6 +57,8 @@ void KVProfileManager::loadProfiles() {
             for (auto& profile : *update) appendProfile(std::move(profile));
             updated = true;
         } else {
+            // Only logged: the regional profiles stand in, and an alert would
+            // come back at every launch until the next update arrives.
             LC_LOG_WARN("Operator update unusable, using the regional profiles: %s", qUtf8Printable(error));
         }
     }
@@ -105,32 +108,46 @@ std::optional<std::vector<KVProfileManager::ProfilePointer>> KVProfileManager::r
 
 void KVProfileManager::loadUserDefinedProfiles() {
     const QString path = userProfilesPath();
+    const std::string nativePath = QFile::encodeName(path).toStdString();
+    // A save killed before its rename leaves its temporary behind; loading
+    // comes before anything is saved again.
+    atomicfile::removeLeftoverTemporaries(nativePath);
+    damagedFileInPlace_ = false;
     QString error;
     if (auto read = codec_.importProfiles(path, &error)) {
         for (auto& profile : *read) appendProfile(std::move(profile));
     } else if (!error.isEmpty() && QFileInfo(path).isFile()) {
         // Saving now would replace the user's profiles with nothing; the
         // damaged file is kept aside for whoever can mend it, beside any
-        // copy set aside earlier.
-        const atomicfile::AsideResult aside =
-            atomicfile::setAside(QFile::encodeName(path).toStdString(), "unreadable");
+        // copy set aside earlier. When it cannot be moved, nothing is
+        // written over it: migration waits for a later launch.
+        const atomicfile::AsideResult aside = atomicfile::setAside(nativePath, "unreadable");
         if (aside) {
             LC_LOG_ERROR("%s; kept as %s", qUtf8Printable(error), aside.path.c_str());
         } else {
             LC_LOG_ERROR("%s; %s", qUtf8Printable(error), aside.message.c_str());
+            damagedFileInPlace_ = true;
         }
         presentFailure(QStringLiteral("Your connection profiles could not be read."), error);
+        if (damagedFileInPlace_) return;
     }
 
-    const std::vector<KVUserDefinedProfile> oldProfiles = readVersionOneProfiles();
-    for (const auto& old : oldProfiles) migrateUserDefinedProfile(old);
+    // Only entries that are now in the list may go; the others are tried again at the next launch.
+    std::vector<KVUserDefinedProfile> consumed;
+    for (const auto& old : readVersionOneProfiles()) {
+        if (migrateUserDefinedProfile(old) != OldProfileFate::NotMigrated) {
+            consumed.push_back(old);
+        } else {
+            LC_LOG_WARN("Old profile %s not migrated; kept for a later launch", qUtf8Printable(old.name));
+        }
+    }
 
     QString saveError;
     if (!saveUserDefinedProfiles(&saveError)) {
         presentFailure(QStringLiteral("Your connection profiles could not be saved."), saveError);
         return;  // the old entries stay until their profiles are safely written
     }
-    if (!oldProfiles.empty()) deleteVersionOneProfiles(oldProfiles);
+    if (!consumed.empty()) deleteVersionOneProfiles(consumed);
 }
 
 std::vector<KVUserDefinedProfile> KVProfileManager::readVersionOneProfiles() {
@@ -158,14 +175,15 @@ void KVProfileManager::deleteVersionOneProfiles(const std::vector<KVUserDefinedP
     }
 }
 
-KVProfilev2* KVProfileManager::migrateUserDefinedProfile(const KVUserDefinedProfile& old) {
+KVProfileManager::OldProfileFate KVProfileManager::migrateUserDefinedProfile(
+    const KVUserDefinedProfile& old) {
     // Names are trimmed as the profiles file trims them when it is read back.
     const QString name = profiletext::trimBlanks(old.name);
-    if (!name.isEmpty() && profileFromName(name)) return nullptr;
+    if (!name.isEmpty() && profileFromName(name)) return OldProfileFate::AlreadyPresent;
     // A damaged entry with several sub-profiles still gives its first one.
     const KVUserDefinedSubProfile* source = old.subProfiles.empty() ? nullptr : &old.subProfiles.front();
     KVUserDefinedProfilev2* profile = createNamedUserProfile(name);
-    if (!profile) return nullptr;
+    if (!profile) return OldProfileFate::NotMigrated;
     KVSubProfilev2* sub = profile->subProfile();
     if (source) {
         sub->setLogin(source->login);
@@ -185,12 +203,13 @@ KVProfilev2* KVProfileManager::migrateUserDefinedProfile(const KVUserDefinedProf
     sub->setUseBypassLocalAddresses(false);
     sub->setSameProxyConfiguration(false);
     sub->setUseFTPPassiveMode(false);
-    return profile;
+    return OldProfileFate::Migrated;
 }
 
 void KVProfileManager::loadOldVersionProfiles() {
     const QString path = env_.oldPreferencesPath;
-    if (path.isEmpty() || !QFileInfo::exists(path)) return;
+    // Nothing imported could be saved while a damaged profiles file stands.
+    if (path.isEmpty() || !QFileInfo::exists(path) || damagedFileInPlace_) return;
     LC_LOG_VERBOSE("Old preferences detected");
     plist::ReadResult read = plist::readXmlFile(QFile::encodeName(path).toStdString());
     const plist::Value* connections = read ? read.value->find("connections") : nullptr;
@@ -198,23 +217,32 @@ void KVProfileManager::loadOldVersionProfiles() {
         LC_LOG_WARN("Old preferences without connections: %s", read.error.c_str());
         return;
     }
+    bool everyImport = true;
     for (const plist::Value& entry : *connections->asArray()) {
         const plist::Dictionary* dictionary = entry.asDictionary();
-        if (dictionary && boolValue(*dictionary, "erasable")) importOldProfile(*dictionary);
+        if (dictionary && boolValue(*dictionary, "erasable") &&
+            importOldProfile(*dictionary) == OldProfileFate::NotMigrated) {
+            everyImport = false;
+        }
     }
     QString error;
     if (!saveUserDefinedProfiles(&error)) {
         presentFailure(QStringLiteral("Your connection profiles could not be saved."), error);
         return;  // the old file stays until its profiles are safely written
     }
+    if (!everyImport) {
+        // Imported entries are skipped by name next time; the others are tried again.
+        LC_LOG_WARN("Old preferences kept: some of their profiles could not be imported");
+        return;
+    }
     QFile::remove(path);
 }
 
-KVProfilev2* KVProfileManager::importOldProfile(const plist::Dictionary& entry) {
+KVProfileManager::OldProfileFate KVProfileManager::importOldProfile(const plist::Dictionary& entry) {
     const QString name = profiletext::trimBlanks(textValue(entry, "name"));
-    if (!name.isEmpty() && profileFromName(name)) return nullptr;
+    if (!name.isEmpty() && profileFromName(name)) return OldProfileFate::AlreadyPresent;
     KVUserDefinedProfilev2* profile = createNamedUserProfile(name);
-    if (!profile) return nullptr;
+    if (!profile) return OldProfileFate::NotMigrated;
     KVSubProfilev2* sub = profile->subProfile();
     sub->setLogin(textValue(entry, "login"));
     sub->setPassword(profiletext::decodedPassword(textValue(entry, "password")));
@@ -234,15 +262,21 @@ KVProfilev2* KVProfileManager::importOldProfile(const plist::Dictionary& entry) 
     sub->setProxyPort(proxyPort);
     sub->setHttpProxyAddress(proxy);
     sub->setHttpProxyPort(proxyPort);
-    return profile;
+    return OldProfileFate::Migrated;
 }
 
 bool KVProfileManager::UpdateConnections() {
     QString error;
     auto update = readUpdateProfiles(&error);
     if (!update || update->empty()) {
-        LC_LOG_ERROR("Operator profile update refused: %s",
-                     qUtf8Printable(error.isEmpty() ? QStringLiteral("the file holds no profile") : error));
+        if (error.isEmpty()) error = QStringLiteral("the file holds no profile");
+        LC_LOG_ERROR("Operator profile update refused: %s", qUtf8Printable(error));
+        // A file that arrived but cannot be taken is told like a refused
+        // import; no file at all means no update came.
+        const auto path = env_.defaults.string(KVRSSConnectionUpdateFileKey.toStdString());
+        if (path && QFileInfo(QString::fromStdString(*path)).isFile()) {
+            presentFailure(QStringLiteral("The operator's connection profiles cannot be updated."), error);
+        }
         return false;
     }
     for (int i = countOfProfiles() - 1; i >= 0; --i) {

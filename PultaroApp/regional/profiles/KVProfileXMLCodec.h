@@ -34,12 +34,15 @@ class KVProfileXMLCodec {
     // favourite exchange file that embeds it.
     void exportProfileFavourite(const KVProfilev2& profile, pugi::xml_node parent) const;
     // Writes the profiles file with the user-defined profiles of the list, in
-    // order. False, writing nothing, for an empty list or when a user profile
-    // has no name; the former file then stays as it was.
+    // order, names trimmed of blanks. Whatever it writes reads back: it
+    // answers false, writing nothing, for an empty list, for a user profile
+    // whose name is blank, and for profiles beyond the reader's limits (their
+    // number, a text's length, the file's size); `error` then says which, and
+    // the former file stays as it was.
     bool exportProfiles(const std::vector<const KVProfilev2*>& profiles, const QString& path,
                         QString* error = nullptr) const;
     // Writes an exchange file with this one profile; `zone` becomes the root's
-    // "country". False for a profile without a name.
+    // "country". Refuses, as above, what an import would not read back.
     bool exportProfile(const KVProfilev2& profile, const QString& path, const QString& zone,
                        QString* error = nullptr) const;
 

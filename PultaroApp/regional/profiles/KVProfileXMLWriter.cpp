@@ -2,10 +2,12 @@
 
 #include <QDir>
 #include <QFile>
+#include <algorithm>
 #include <sstream>
 
 #include "PultaroApp/regional/profiles/KVProfileXMLCodec.h"
 #include "PultaroApp/regional/profiles/ProfileText.h"
+#include "PultaroApp/regional/profiles/ProfileXmlDocument.h"
 #include "logcore/LCLogMacros.h"
 #include "platform/atomicfile/AtomicFile.h"
 
@@ -43,7 +45,9 @@ enum class ProxyInfoLayout { ProfilesFile, ExchangeFile };
 void writeConnection(pugi::xml_node parent, const KVProfilev2& profile, ProxyInfoLayout layout) {
     pugi::xml_node connection = parent.append_child("wwan-connection");
     connection.append_attribute("readonly").set_value("1");
-    addText(connection, "name", profile.name());
+    // Readers trim the name; writing it trimmed keeps the file's names the
+    // names the profiles have once read back.
+    addText(connection, "name", profiletext::trimBlanks(profile.name()));
 
     const KVSubProfilev2* sub = profile.subProfile();
     const KVSubProfileFields fields = sub ? sub->fields() : KVSubProfileFields{};
@@ -108,24 +112,46 @@ QString expandedPath(const QString& path) {
     return path;
 }
 
+bool refuse(QString* error, const QString& text) {
+    LC_LOG_WARN("%s", qUtf8Printable(text));
+    if (error) *error = text;
+    return false;
+}
+
+// Appends the profile's element, refusing what the reader would not take
+// back: a name of blanks only, or a text beyond the reader's limits.
+bool appendReadableConnection(pugi::xml_node parent, const KVProfilev2& profile, ProxyInfoLayout layout,
+                              const QString& path, QString* error) {
+    if (profiletext::trimBlanks(profile.name()).isEmpty()) {
+        return refuse(error, QStringLiteral("a profile without a name cannot be written to %1").arg(path));
+    }
+    writeConnection(parent, profile, layout);
+    const QString problem = profilexml::textProblem(parent.last_child());
+    if (problem.isEmpty()) return true;
+    parent.remove_child(parent.last_child());
+    return refuse(
+        error,
+        QStringLiteral("the profile \"%1\" cannot be written to %2: %3").arg(profile.name(), path, problem));
+}
+
 bool save(const pugi::xml_document& document, const QString& path, QString* error) {
     std::ostringstream out;
     document.save(out, "  ", pugi::format_indent, pugi::encoding_utf8);
+    const std::string bytes = out.str();
+    if (bytes.size() > static_cast<size_t>(profilexml::kMaximumFileSize)) {
+        return refuse(error, QStringLiteral("the profiles would make %1 larger than %2 bytes")
+                                 .arg(path)
+                                 .arg(profilexml::kMaximumFileSize));
+    }
     // Only the owner may read the file: it holds passwords, merely obfuscated.
     // A folder that cannot be synced after the rename does not undo the save.
     const atomicfile::Result written =
-        atomicfile::replaceFile(QFile::encodeName(expandedPath(path)).toStdString(), out.str(), 0600);
+        atomicfile::replaceFile(QFile::encodeName(expandedPath(path)).toStdString(), bytes, 0600);
     if (written.replaced) return true;
     const QString problem = QString::fromLocal8Bit(written.message);
     LC_LOG_VERBOSE("failed saving the XML profile file");
     LC_LOG_WARN("%s", qUtf8Printable(problem));
     if (error) *error = problem;
-    return false;
-}
-
-bool refuse(QString* error, const QString& text) {
-    LC_LOG_WARN("%s", qUtf8Printable(text));
-    if (error) *error = text;
     return false;
 }
 
@@ -138,30 +164,31 @@ void KVProfileXMLCodec::exportProfileFavourite(const KVProfilev2& profile, pugi:
 bool KVProfileXMLCodec::exportProfiles(const std::vector<const KVProfilev2*>& profiles, const QString& path,
                                        QString* error) const {
     if (profiles.empty()) return refuse(error, QStringLiteral("no profiles to write to %1").arg(path));
-    for (const KVProfilev2* profile : profiles) {
-        if (profile->isUserDefined() && profile->name().isEmpty()) {
-            return refuse(error,
-                          QStringLiteral("a profile without a name cannot be written to %1").arg(path));
-        }
+    const auto userProfiles = std::count_if(profiles.begin(), profiles.end(),
+                                            [](const KVProfilev2* p) { return p->isUserDefined(); });
+    if (userProfiles > profilexml::kMaximumConnections) {
+        return refuse(error, QStringLiteral("more than %1 profiles cannot be written to %2")
+                                 .arg(profilexml::kMaximumConnections)
+                                 .arg(path));
     }
     pugi::xml_document document;
     pugi::xml_node root = newDocument(document);
     root.append_attribute("export").set_value("connection");
     for (const KVProfilev2* profile : profiles) {
-        if (profile->isUserDefined()) writeConnection(root, *profile, ProxyInfoLayout::ProfilesFile);
+        if (profile->isUserDefined() &&
+            !appendReadableConnection(root, *profile, ProxyInfoLayout::ProfilesFile, path, error)) {
+            return false;
+        }
     }
     return save(document, path, error);
 }
 
 bool KVProfileXMLCodec::exportProfile(const KVProfilev2& profile, const QString& path, const QString& zone,
                                       QString* error) const {
-    if (profile.name().isEmpty()) {
-        return refuse(error, QStringLiteral("a profile without a name cannot be exported to %1").arg(path));
-    }
     pugi::xml_document document;
     pugi::xml_node root = newDocument(document);
     root.append_attribute("country").set_value(xmlText(zone).c_str());
     root.append_attribute("export").set_value("connection");
-    writeConnection(root, profile, ProxyInfoLayout::ExchangeFile);
+    if (!appendReadableConnection(root, profile, ProxyInfoLayout::ExchangeFile, path, error)) return false;
     return save(document, path, error);
 }

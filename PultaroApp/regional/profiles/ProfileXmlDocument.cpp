@@ -33,36 +33,48 @@ QString checkText(const char* text, const char* what) {
     return {};
 }
 
-// One pass over every node: depth, text sizes and characters, and the counts
-// of connections and of sub-profiles per connection.
-QString checkBounds(const pugi::xml_document& document) {
-    int depth = 1;
-    pugi::xml_node node = document.first_child();
-    while (node) {
-        if (depth > kMaximumDepth)
-            return QStringLiteral("elements nest deeper than %1 levels").arg(kMaximumDepth);
-        QString problem = checkText(node.name(), "name");
-        if (problem.isEmpty()) problem = checkText(node.value(), "text");
-        for (pugi::xml_attribute attribute : node.attributes()) {
-            if (!problem.isEmpty()) break;
-            problem = checkText(attribute.name(), "name");
-            if (problem.isEmpty()) problem = checkText(attribute.value(), "attribute value");
-        }
-        if (!problem.isEmpty()) return problem;
+// The texts of one node: its name, its value and its attributes.
+QString nodeTextProblem(pugi::xml_node node) {
+    QString problem = checkText(node.name(), "name");
+    if (problem.isEmpty()) problem = checkText(node.value(), "text");
+    for (pugi::xml_attribute attribute : node.attributes()) {
+        if (!problem.isEmpty()) break;
+        problem = checkText(attribute.name(), "name");
+        if (problem.isEmpty()) problem = checkText(attribute.value(), "attribute value");
+    }
+    return problem;
+}
 
+// Visits `top` and every node below it in document order, with each node's
+// depth below `top` (0 for `top`), until `visit` answers a problem.
+template <typename Visit>
+QString walk(pugi::xml_node top, Visit visit) {
+    int depth = 0;
+    pugi::xml_node node = top;
+    while (node) {
+        if (QString problem = visit(node, depth); !problem.isEmpty()) return problem;
         if (node.first_child()) {
             node = node.first_child();
             ++depth;
             continue;
         }
-        while (!node.next_sibling()) {
+        while (node != top && !node.next_sibling()) {
             node = node.parent();
             --depth;
-            if (node == document) return {};
         }
+        if (node == top) return {};
         node = node.next_sibling();
     }
     return {};
+}
+
+// One pass over every node: depth, text sizes and characters.
+QString checkBounds(const pugi::xml_document& document) {
+    return walk(document, [](pugi::xml_node node, int depth) {
+        if (depth > kMaximumDepth)
+            return QStringLiteral("elements nest deeper than %1 levels").arg(kMaximumDepth);
+        return nodeTextProblem(node);
+    });
 }
 
 QString checkCounts(const pugi::xml_document& document) {
@@ -79,6 +91,10 @@ QString checkCounts(const pugi::xml_document& document) {
 }
 
 }  // namespace
+
+QString textProblem(pugi::xml_node subtree) {
+    return walk(subtree, [](pugi::xml_node node, int) { return nodeTextProblem(node); });
+}
 
 ProfileDocument parseProfileDocument(const char* bytes, size_t size) {
     auto document = std::make_unique<pugi::xml_document>();

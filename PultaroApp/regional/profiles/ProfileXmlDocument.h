@@ -27,6 +27,11 @@ struct ProfileDocument {
 ProfileDocument readProfileDocument(const QString& path);
 ProfileDocument parseProfileDocument(const char* bytes, size_t size);
 
+// Why the reader would refuse a text in `subtree` (the node and everything
+// below it); empty when it would take them all. Writers check what they
+// build with it, so that a file the application writes always reads back.
+QString textProblem(pugi::xml_node subtree);
+
 // Every `wwan-connection` element of the document, in document order.
 std::vector<pugi::xml_node> connectionElements(const pugi::xml_document& document);
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <future>
 #include <thread>
 
 #include "TempFolder.h"
@@ -94,6 +95,32 @@ TEST_F(DatabaseTest, FileThatIsNotAStoreFailsToOpen) {
     auto opened = Database::open(path.string());
     EXPECT_FALSE(opened.database);
     EXPECT_NE(opened.error.find(path.string()), std::string::npos);
+}
+
+TEST_F(DatabaseTest, SecondConnectionWaitsForTheWriteLockInsteadOfFailingAtOnce) {
+    auto first = openStore();
+    ASSERT_TRUE(first->execute("CREATE TABLE item (id INTEGER PRIMARY KEY)"));
+    Statement timeout = first->prepare("PRAGMA busy_timeout");
+    ASSERT_EQ(timeout.step(), Statement::Step::Row);
+    EXPECT_EQ(timeout.integer(0), kBusyTimeoutMilliseconds);
+
+    Transaction held(*first);
+    ASSERT_TRUE(held.active());
+    std::promise<void> opened;
+    bool committed = false;
+    std::string error;
+    std::thread other([&] {
+        auto second = openStore();
+        opened.set_value();
+        Transaction tx(*second);  // waits here while the first holds the lock
+        second->prepare("INSERT INTO item DEFAULT VALUES").run();
+        committed = tx.commit();
+        error = second->lastError();
+    });
+    opened.get_future().wait();
+    ASSERT_TRUE(held.commit());
+    other.join();
+    EXPECT_TRUE(committed) << error;
 }
 
 TEST_F(DatabaseTest, RefusesUseFromAnotherThread) {

@@ -39,8 +39,8 @@ class ProfileManagerTest : public ::testing::Test {
     QString oldPreferences() const { return file("old-preferences.plist"); }
     // The copies of the profiles file set aside as unreadable, oldest name first.
     QStringList unreadableCopies() const {
-        return QDir(dir.path()).entryList({QStringLiteral("Profilesv2.xml.unreadable-*")}, QDir::Files,
-                                          QDir::Name);
+        return QDir(dir.path())
+            .entryList({QStringLiteral("Profilesv2.xml.unreadable-*")}, QDir::Files, QDir::Name);
     }
 
     QStringList names() const {
@@ -278,6 +278,74 @@ TEST_F(ProfileManagerTest, RemovingAUserProfileRewritesTheFile) {
     EXPECT_EQ(readText(file("Profilesv2.xml")), saved);
 }
 
+TEST_F(ProfileManagerTest, RemovalThatCannotBeSavedIsPresented) {
+    writeUserFile({"Casa", "Otra"});
+    manager().loadProfiles();
+    QFile::remove(file("Profilesv2.xml"));
+    QDir().mkpath(file("Profilesv2.xml"));  // a folder where the file belongs: the save fails
+    manager().removeProfile(manager().profileFromName("Casa"));
+    ASSERT_EQ(alerts.errors.size(), 1u);
+    EXPECT_EQ(alerts.errors[0].code, KVProfileFileErrorCode);
+}
+
+TEST_F(ProfileManagerTest, RemovingTheVeryLastProfileLeavesNoneToReadBack) {
+    FakeRegionalQueries templateOnly{kPrototype};
+    writeUserFile({"Casa"});
+    KVProfileManager alone({templateOnly, coreData, defaults, notifications, alerts, {}, folder(), {}});
+    alone.loadProfiles();
+    ASSERT_EQ(alone.countOfProfiles(), 1);
+    alone.removeProfile(alone.profileFromName("Casa"));
+    EXPECT_EQ(alone.countOfProfiles(), 0);
+    EXPECT_TRUE(alerts.errors.empty());
+    EXPECT_FALSE(KVProfileXMLCodec().importProfiles(file("Profilesv2.xml")));
+}
+
+// ---- names as the file gives them back
+
+TEST_F(ProfileManagerTest, NamesAreSavedTrimmedAndTheOrderFollows) {
+    manager().loadProfiles();
+    KVUserDefinedProfilev2* mine = manager().createNewUserDefinedProfile();
+    // Renamed, and moved first, as the preferences window does.
+    mine->setName(" Mía\t");
+    setOrder({" Mía\t", "Alfa", "Beta"});
+    ASSERT_TRUE(manager().saveUserDefinedProfiles());
+    EXPECT_EQ(mine->name(), "Mía");
+    EXPECT_EQ(manager().profilesOrder(), (QStringList{"Mía", "Alfa", "Beta"}));
+
+    manager().loadProfiles();
+    EXPECT_EQ(manager().profilesOrder(), (QStringList{"Mía", "Alfa", "Beta"}));
+    EXPECT_EQ(manager().defaultProfile()->name(), "Mía");
+}
+
+TEST_F(ProfileManagerTest, ProfilesTheFileCouldNotGiveBackAreNotSaved) {
+    writeUserFile({"Casa"});
+    manager().loadProfiles();
+    const std::string before = readText(file("Profilesv2.xml"));
+    struct Case {
+        const char* what;
+        void (*spoil)(KVUserDefinedProfilev2&);
+        const char* reason;
+    };
+    for (const Case& c :
+         {Case{"blank name", [](KVUserDefinedProfilev2& p) { p.setName(" \t "); }, "without a name"},
+          Case{
+              "text beyond the reader's limit",
+              [](KVUserDefinedProfilev2& p) { p.subProfile()->setBypassLocalAddresses(QString(5000, u'x')); },
+              "longer than"}}) {
+        KVUserDefinedProfilev2* spoilt = manager().createNewUserDefinedProfile();
+        c.spoil(*spoilt);
+        QString error;
+        EXPECT_FALSE(manager().saveUserDefinedProfiles(&error)) << c.what;
+        EXPECT_NE(error.indexOf(c.reason), -1) << c.what << ": " << error.toStdString();
+        EXPECT_EQ(readText(file("Profilesv2.xml")), before) << c.what;
+        manager().removeObjectFromProfilesAtIndex(manager().countOfProfiles() - 1);
+    }
+    // The user's profiles are all there at the next launch.
+    manager().loadProfiles();
+    EXPECT_EQ(names(), (QStringList{"Alfa", "Beta", "Casa"}));
+    EXPECT_TRUE(alerts.errors.empty());
+}
+
 // ---- the operator update
 
 class UpdateTest : public ProfileManagerTest {
@@ -313,14 +381,24 @@ TEST_F(UpdateTest, ArrivesByNotification) {
 }
 
 TEST_F(UpdateTest, MissingOrRefusedFileChangesNothing) {
-    for (const std::string& content :
-         {std::string(), "<kova>" + connectionXml("G", "match-imsi:(") + "</kova>", std::string("<kova/>")}) {
+    struct Case {
+        std::string content;  // empty: no file
+        bool presented;       // a file that arrived but is refused is told
+    };
+    for (const Case& c :
+         {Case{std::string(), false}, Case{"<kova>" + connectionXml("G", "match-imsi:(") + "</kova>", true},
+          Case{"<kova/>", true}}) {
         QFile::remove(file("update.xml"));
-        if (!content.empty()) writeText(file("update.xml"), content);
+        if (!c.content.empty()) writeText(file("update.xml"), c.content);
+        alerts.errors.clear();
         EXPECT_FALSE(manager().UpdateConnections());
         EXPECT_EQ(names(), (QStringList{"Alfa", "Beta", "Casa"}));
         EXPECT_EQ(manager().profilesOrder(), (QStringList{"Casa", "Beta", "Alfa"}));
         EXPECT_TRUE(posted.isEmpty());
+        ASSERT_EQ(alerts.errors.size(), c.presented ? 1u : 0u) << c.content;
+        if (c.presented) {
+            EXPECT_EQ(alerts.errors[0].code, KVProfileFileErrorCode);
+        }
     }
 }
 
@@ -467,7 +545,92 @@ TEST_F(MigrationTest, OldProfilesWithoutANameKeepAGeneratedOneAndAreSaved) {
     EXPECT_EQ(saved->size(), 3u);
 }
 
+struct MigrationSourceCase {
+    const char* what;
+    bool withTemplate;           // without one no profile can be made
+    std::string oldPreferences;  // entries of "connections"
+    long long storedProfilesLeft;
+    bool oldPreferencesKept;
+};
+
+class MigrationSourceTest : public MigrationTest,
+                            public ::testing::WithParamInterface<MigrationSourceCase> {};
+
+std::string oldEntry(const std::string& name) {
+    return "<dict><key>name</key><string>" + name + "</string><key>erasable</key><true/></dict>";
+}
+
+TEST_P(MigrationSourceTest, OnlyWhatIsInTheListLeavesItsSource) {
+    const MigrationSourceCase& c = GetParam();
+    writeUserFile({"Casa"});
+    // 'Casa' is in the list already: skipped, and its source may go.
+    writeVersionOneStore(
+        "INSERT INTO Profile (id, name) VALUES (1, 'Vieja'), (2, 'Casa');"
+        "INSERT INTO SubProfile (profile, apn) VALUES (1, 'old.apn'), (2, 'dup.apn');");
+    writeText(oldPreferences(),
+              "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict><key>connections</key><array>" +
+                  c.oldPreferences + "</array></dict></plist>");
+    FakeRegionalQueries withoutTemplate{connectionXml("Alfa")};
+    const KVRegionalQueries& source =
+        c.withTemplate ? static_cast<const KVRegionalQueries&>(regional) : withoutTemplate;
+    KVProfileManager loader(
+        {source, coreData, defaults, notifications, alerts, {}, folder(), oldPreferences()});
+    loader.loadProfiles();
+
+    EXPECT_EQ(storedProfiles(), c.storedProfilesLeft) << c.what;
+    EXPECT_EQ(QFile::exists(oldPreferences()), c.oldPreferencesKept) << c.what;
+    EXPECT_EQ(loader.profileFromName("Vieja") != nullptr, c.withTemplate) << c.what;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sources, MigrationSourceTest,
+    ::testing::Values(
+        MigrationSourceCase{"everything migrated", true, oldEntry("Antigua") + oldEntry("Casa"), 0, false},
+        MigrationSourceCase{"no template", false, oldEntry("Antigua") + oldEntry("Casa"), 1, true},
+        MigrationSourceCase{"no template, only names already there", false, oldEntry("Casa"), 1, false}));
+
 // ---- the user's file
+
+TEST_F(ProfileManagerTest, TemporariesOfAKilledSaveAreCleanedAtLoad) {
+    writeUserFile({"Casa"});
+    writeText(file(".Profilesv2.xml.new-Ab12Cd"), "<kova>half");
+    writeText(file(".Other.xml.new-Ab12Cd"), "not ours");
+    manager().loadProfiles();
+    EXPECT_FALSE(QFile::exists(file(".Profilesv2.xml.new-Ab12Cd")));
+    EXPECT_TRUE(QFile::exists(file(".Other.xml.new-Ab12Cd")));
+    EXPECT_EQ(names(), (QStringList{"Alfa", "Beta", "Casa"}));
+}
+
+TEST_F(ProfileManagerTest, DamagedFileThatCannotBeSetAsideIsNeverWrittenOver) {
+    // A folder whose path leaves room for the file and for a temporary beside
+    // it, but not for the longer name the file would be set aside under.
+    const qsizetype length = 4060;
+    QString deep = folder();
+    while (length - deep.size() > 200) deep += u'/' + QString(100, u'd');
+    deep += u'/' + QString(length - deep.size() - 1, u'e');
+    ASSERT_EQ(deep.size(), length);
+    ASSERT_TRUE(QDir().mkpath(deep));
+    const QString damaged = deep + QStringLiteral("/Profilesv2.xml");
+    writeText(damaged, "\x01\x02 not xml");
+    writeText(oldPreferences(),
+              "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict><key>connections</key><array>" +
+                  oldEntry("Antigua") + "</array></dict></plist>");
+
+    KVProfileManager loader(
+        {regional, coreData, defaults, notifications, alerts, {}, deep, oldPreferences()});
+    loader.loadProfiles();
+    EXPECT_EQ(readText(damaged), "\x01\x02 not xml");
+    ASSERT_EQ(alerts.errors.size(), 1u);  // could not be read; nothing else is tried
+    EXPECT_TRUE(QFile::exists(oldPreferences()));
+
+    KVUserDefinedProfilev2* added = loader.createNewUserDefinedProfile();
+    ASSERT_TRUE(added);
+    QString error;
+    EXPECT_FALSE(loader.saveUserDefinedProfiles(&error));
+    EXPECT_NE(error.indexOf("set aside"), -1) << error.toStdString();
+    loader.removeProfile(added);
+    EXPECT_EQ(readText(damaged), "\x01\x02 not xml");
+}
 
 TEST_F(ProfileManagerTest, DamagedProfilesFileIsKeptAsideNotOverwritten) {
     writeText(file("Profilesv2.xml"), "\x01\x02 not xml");
@@ -487,7 +650,8 @@ TEST_F(ProfileManagerTest, DamagedProfilesFileNeverReplacesACopySetAsideEarlier)
     const QStringList copies = unreadableCopies();
     ASSERT_EQ(copies.size(), 2);
     QStringList contents;
-    for (const QString& copy : copies) contents << QString::fromStdString(readText(file(qUtf8Printable(copy))));
+    for (const QString& copy : copies)
+        contents << QString::fromStdString(readText(file(qUtf8Printable(copy))));
     contents.sort();
     EXPECT_EQ(contents, (QStringList{"\x01\x02 first damage", "\x01\x02 second damage"}));
 }

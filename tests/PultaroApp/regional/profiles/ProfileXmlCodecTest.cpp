@@ -154,6 +154,102 @@ TEST_F(CodecTest, ProfilesFileKeepsOnlyUserProfilesAndRefusesNamelessOnes) {
     EXPECT_FALSE(codec.exportProfile(*nameless, path("x.kova"), "mx"));
 }
 
+// ---- what the writers refuse: anything the reader would not take back
+
+struct WriteLimitCase {
+    const char* what;
+    int profiles;
+    QString name;
+    KVSubProfileFields (*fields)();
+    const char* refusal;  // part of the error; null when the profiles are written
+};
+
+KVSubProfileFields textAtTheLimit() {
+    KVSubProfileFields f = fullySetFields();
+    f.bypassLocalAddresses = QString(4096, u'a');
+    return f;
+}
+KVSubProfileFields textOverTheLimit() {
+    KVSubProfileFields f = fullySetFields();
+    f.bypassLocalAddresses = QString(4097, u'a');
+    return f;
+}
+KVSubProfileFields wideCharactersOverTheLimit() {
+    KVSubProfileFields f = fullySetFields();
+    f.searchDomains = QString(2049, QChar(0x00F1));  // 4098 bytes in UTF-8
+    return f;
+}
+KVSubProfileFields passwordLongOnceEncoded() {
+    KVSubProfileFields f = fullySetFields();
+    f.password = QString(3500, u'p');  // Base64 makes it longer than 4096
+    return f;
+}
+KVSubProfileFields largeTexts() {
+    KVSubProfileFields f = fullySetFields();
+    f.bypassLocalAddresses = QString(4000, u'b');
+    f.searchDomains = QString(4000, u's');
+    return f;
+}
+
+class WriteLimitTest : public CodecTest, public ::testing::WithParamInterface<WriteLimitCase> {};
+
+TEST_P(WriteLimitTest, WhatIsWrittenAlwaysReadsBack) {
+    const WriteLimitCase& c = GetParam();
+    const QString file = path("Profilesv2.xml");
+    auto kept = userProfile("Kept", fullySetFields());
+    ASSERT_TRUE(codec.exportProfiles({kept.get()}, file));
+    const std::string before = readText(file);
+
+    std::vector<std::unique_ptr<KVUserDefinedProfilev2>> owned;
+    std::vector<const KVProfilev2*> list;
+    for (int i = 0; i < c.profiles; ++i) {
+        owned.push_back(userProfile("aName", c.fields()));
+        owned.back()->setName(c.profiles == 1 ? c.name : c.name + QString::number(i));  // as given, untrimmed
+        list.push_back(owned.back().get());
+    }
+    QString error;
+    const bool written = codec.exportProfiles(list, file, &error);
+    if (!c.refusal) {
+        ASSERT_TRUE(written) << c.what << ": " << error.toStdString();
+        auto read = codec.importProfiles(file, &error);
+        ASSERT_TRUE(read) << c.what << ": " << error.toStdString();
+        ASSERT_EQ(read->size(), size_t(c.profiles)) << c.what;
+        EXPECT_EQ(read->back()->subProfile()->fields(), c.fields()) << c.what;
+        return;
+    }
+    EXPECT_FALSE(written) << c.what;
+    EXPECT_NE(error.indexOf(c.refusal), -1) << c.what << ": " << error.toStdString();
+    EXPECT_EQ(readText(file), before) << c.what;
+    // An exchange file of one such profile is refused the same way.
+    if (c.profiles == 1) {
+        EXPECT_FALSE(codec.exportProfile(*owned.front(), path("out.kova"), "mx", &error)) << c.what;
+        EXPECT_NE(error.indexOf(c.refusal), -1) << c.what << ": " << error.toStdString();
+        EXPECT_FALSE(QFile::exists(path("out.kova"))) << c.what;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Limits, WriteLimitTest,
+    ::testing::Values(
+        WriteLimitCase{"text at the limit", 1, "Larga", textAtTheLimit, nullptr},
+        WriteLimitCase{"text over the limit", 1, "Larga", textOverTheLimit, "\"Larga\""},
+        WriteLimitCase{"bytes, not characters", 1, "Ancha", wideCharactersOverTheLimit, "longer than 4096"},
+        WriteLimitCase{"password long once encoded", 1, "Clave", passwordLongOnceEncoded, "longer than 4096"},
+        WriteLimitCase{"name over the limit", 1, QString(4097, u'n'), fullySetFields, "longer than 4096"},
+        WriteLimitCase{"name of blanks", 1, " \t ", fullySetFields, "without a name"},
+        WriteLimitCase{"as many profiles as read", 1000, "P", fullySetFields, nullptr},
+        WriteLimitCase{"one profile too many", 1001, "P", fullySetFields, "more than 1000"},
+        WriteLimitCase{"file too large", 600, "P", largeTexts, "larger than"}));
+
+TEST_F(CodecTest, NamesAreWrittenTrimmedOfBlanks) {
+    auto profile = userProfile("x", fullySetFields());
+    profile->setName(" \tMía ");
+    ASSERT_TRUE(codec.exportProfiles({profile.get()}, path("Profilesv2.xml")));
+    EXPECT_NE(readText(path("Profilesv2.xml")).find("<name>Mía</name>"), std::string::npos);
+    ASSERT_TRUE(codec.exportProfile(*profile, path("out.kova"), "mx"));
+    EXPECT_NE(readText(path("out.kova")).find("<name>Mía</name>"), std::string::npos);
+}
+
 // ---- what a sub-profile requires
 
 struct RequiredCase {
