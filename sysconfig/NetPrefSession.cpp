@@ -4,6 +4,7 @@
 
 #include "platform/netprefs/SystemRoot.h"
 #include "sysconfig/PppFiles.h"
+#include "sysconfig/PppPasswords.h"
 
 namespace sysconfig {
 
@@ -44,12 +45,17 @@ void NetPrefClose(std::int32_t& status, bool commit) {
     if (commit && status == 0) s.dirty = true;
     if (--s.openCount > 0) return;
     if (s.dirty) {
-        std::int32_t result = s.store->commit();
-        if (result == 0) result = NetPrefApplyChanges(s.store->content(), s.store->root());
+        const std::int32_t result = NetPrefCommitAndApply(*s.store);
         if (status == 0) status = result;
         s.dirty = false;
     }
     s.store.reset();  // unlocks
+}
+
+std::int32_t NetPrefCommitAndApply(netprefs::Store& prefs) {
+    if (std::int32_t status = PppMovePasswordsToSecretStore(prefs); status != 0) return status;
+    if (std::int32_t status = prefs.commit(); status != 0) return status;
+    return NetPrefApplyChanges(prefs.content(), prefs.root());
 }
 
 netprefs::Store* NetPrefGetSCPreferencesRef() { return session().store.get(); }

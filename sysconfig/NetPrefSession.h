@@ -23,6 +23,13 @@ std::int32_t NetPrefOpen(bool lock, bool waitForLock);
 // failure into `status` only when it was 0, then unlocks and drops the store.
 void NetPrefClose(std::int32_t& status, bool commit);
 
+// Commits `prefs` and applies what it holds: the passwords its PPP entities
+// hold move to the secret store first (PppPasswords.h), then the store is
+// written, then the PPP daemon's files are rendered (PppFiles.h). Answers the
+// first failure; nothing is written to the store when the passwords could
+// not be moved.
+std::int32_t NetPrefCommitAndApply(netprefs::Store& prefs);
+
 // The open session's store, or nullptr outside a session.
 netprefs::Store* NetPrefGetSCPreferencesRef();
 

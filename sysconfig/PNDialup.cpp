@@ -11,7 +11,6 @@
 #include "sysconfig/NetPrefEntityBuilders.h"
 #include "sysconfig/NetPrefPaths.h"
 #include "sysconfig/NetPrefSession.h"
-#include "sysconfig/PppFiles.h"
 #include "sysconfig/PppValues.h"
 #include "sysconfig/ServiceInterface.h"
 #include "sysconfig/SysconfigStatus.h"
@@ -116,6 +115,12 @@ std::int32_t configure(netprefs::Store& prefs, const std::string& setID, const s
     const std::string& serviceID = found->serviceID;
 
     if (PNIsPPPService(found->service)) {
+        // A serial link is dialled through its chat script: without one the
+        // service could never connect, so the build fails instead.
+        if (PNInnermostInterfaceType(found->service) != kSCNetworkInterfaceTypeEthernet &&
+            modem.connectionScript.value_or("").empty()) {
+            return kParamErr;
+        }
         plist::Dictionary pppEntity, modemEntity;
         std::int32_t status = NetPrefCreatePPPEntity(ppp, pppEntity);
         if (status == kNoErr) status = NetPrefCreateModemEntity(modem, modemEntity);
@@ -238,10 +243,7 @@ plist::Dictionary PNMakeProxyConf(const ProxiesDigest& digest, const plist::Dict
     return conf;
 }
 
-std::int32_t PNSaveAndApplyConf(netprefs::Store& prefs) {
-    if (std::int32_t status = prefs.commit(); status != netprefs::kOK) return status;
-    return NetPrefApplyChanges(prefs.content(), prefs.root());
-}
+std::int32_t PNSaveAndApplyConf(netprefs::Store& prefs) { return NetPrefCommitAndApply(prefs); }
 
 std::int32_t PNMakeNewDialupSet(const std::string& bsdName, const std::string& /*setName*/,
                                 const ModemDigest& modem, const PPPDigest& ppp, const IPv4Digest* /*ipv4*/,

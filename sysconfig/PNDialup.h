@@ -45,7 +45,7 @@ std::optional<std::string> PNCreateService(netprefs::Store& prefs, const Network
 // digest (a missing host as an empty text).
 plist::Dictionary PNMakeProxyConf(const ProxiesDigest& digest, const plist::Dictionary* current);
 
-// Commits and applies (renders the PPP daemon's files).
+// Commits and applies: NetPrefCommitAndApply (NetPrefSession.h).
 std::int32_t PNSaveAndApplyConf(netprefs::Store& prefs);
 
 // Configures the dial-up service of the port `bsdName` in the current set:
@@ -54,7 +54,9 @@ std::int32_t PNSaveAndApplyConf(netprefs::Store& prefs);
 // and applies, and answers the current set's id in `setID`. The store is
 // locked from reading to commit. Values that could inject options or chat
 // steps into the PPP daemon's files are refused (-50) before anything
-// changes. `setName` and `ipv4` are accepted and not used. Not to be called
+// changes, and so is a PPP service over a serial port when the modem
+// digest names no connection script (it could never be dialled). `setName`
+// and `ipv4` are accepted and not used. Not to be called
 // while the layer's session holds the lock: it would wait for itself.
 std::int32_t PNMakeNewDialupSet(const std::string& bsdName, const std::string& setName,
                                 const ModemDigest& modem, const PPPDigest& ppp, const IPv4Digest* ipv4,

@@ -1,17 +1,20 @@
 #include "sysconfig/PppFiles.h"
 
+#include <arpa/inet.h>
 #include <dirent.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <set>
 
 #include "platform/atomicfile/AtomicFile.h"
 #include "platform/netprefs/PrefsPath.h"
+#include "platform/netprefs/SecretStore.h"
 #include "platform/netprefs/StoreSchema.h"
 #include "sysconfig/ModemScripts.h"
-#include "sysconfig/NetPrefConversions.h"
 #include "sysconfig/NetPrefPaths.h"
+#include "sysconfig/PppPasswords.h"
 #include "sysconfig/PppValues.h"
 #include "sysconfig/ServiceInterface.h"
 #include "sysconfig/SysconfigStatus.h"
@@ -24,6 +27,9 @@ namespace {
 
 constexpr const char* kFilePrefix = "pultaro-";
 constexpr const char* kAccessPointPlaceholder = "\\T";
+// The resolver reads no more than these.
+constexpr std::size_t kMaxNameServers = 3;
+constexpr std::size_t kMaxSearchDomains = 6;
 
 const plist::Dictionary* entityOf(const plist::Dictionary& service, const char* name) {
     auto found = service.find(name);
@@ -60,10 +66,55 @@ std::string replaceAll(std::string text, std::string_view what, std::string_view
     return text;
 }
 
+struct Resolver {
+    std::string text;  // empty when the entity names neither servers nor search domains
+    bool namesServers = false;
+};
+
+// The resolver file of a DNS entity: its servers and search domains, each
+// checked (empty search domains, which a request may hold, are left out).
+
+std::int32_t renderResolver(const plist::Dictionary* dns, Resolver& resolver) {
+    resolver = {};
+    if (dns == nullptr) return kNoErr;
+    std::string lines;
+    if (auto servers = dns->find(kSCPropNetDNSServerAddresses); servers != dns->end()) {
+        const plist::Array* list = servers->second.asArray();
+        if (list == nullptr || list->size() > kMaxNameServers) return kParamErr;
+        for (const auto& server : *list) {
+            in_addr address{};
+            const std::string* text = server.asString();
+            if (text == nullptr || ::inet_pton(AF_INET, text->c_str(), &address) != 1) return kParamErr;
+            char canonical[INET_ADDRSTRLEN] = {};
+            ::inet_ntop(AF_INET, &address, canonical, sizeof canonical);
+            lines += std::string("nameserver ") + canonical + "\n";
+            resolver.namesServers = true;
+        }
+    }
+    if (auto domains = dns->find(kSCPropNetDNSSearchDomains); domains != dns->end()) {
+        const plist::Array* list = domains->second.asArray();
+        if (list == nullptr) return kParamErr;
+        std::string search;
+        std::size_t count = 0;
+        for (const auto& domain : *list) {
+            const std::string* text = domain.asString();
+            if (text == nullptr) return kParamErr;
+            if (text->empty()) continue;
+            if (!PppIsValidDomainName(*text) || ++count > kMaxSearchDomains) return kParamErr;
+            search += " " + *text;
+        }
+        if (!search.empty()) lines += "search" + search + "\n";
+    }
+    if (!lines.empty())
+        resolver.text = "# Written by the network configuration; replaced whenever it changes.\n" + lines;
+    return kNoErr;
+}
+
 struct Rendering {
     std::string serviceID;
     const plist::Dictionary* service = nullptr;
-    bool first = false;  // first in the set's service order
+    const netprefs::SecretStore* secrets = nullptr;
+    std::int32_t secretsStatus = 0;  // of reading `secrets`
 };
 
 std::int32_t renderService(const Rendering& r, const std::string& root, std::vector<PppFile>& files) {
@@ -71,26 +122,23 @@ std::int32_t renderService(const Rendering& r, const std::string& root, std::vec
     const plist::Dictionary* ppp = entityOf(service, kSCEntNetPPP);
     const plist::Dictionary* modem = entityOf(service, kSCEntNetModem);
     const plist::Dictionary* dns = entityOf(service, kSCEntNetDNS);
-    const plist::Dictionary* ipv4 = entityOf(service, kSCEntNetIPv4);
 
     const std::string device = PNInnermostBSDName(service);
     const std::string* login = textOf(ppp, kSCPropNetPPPAuthName);
     const std::string* apn = textOf(ppp, kSCPropNetPPPCommRemoteAddress);
+    if (!PppIsValidFileID(r.serviceID) || !PppIsValidDeviceName(device)) return kParamErr;
     std::string password;
     if (ppp != nullptr) {
-        auto stored = ppp->find(kSCPropNetPPPAuthPassword);
-        if (stored != ppp->end()) {
-            if (const plist::Data* data = stored->second.asData()) {
-                if (NetPrefUtilDecodePPPPassword(*data, password) != kNoErr) return kParamErr;
-            } else if (const std::string* text = stored->second.asString()) {
-                password = *text;
-            }
+        if (std::int32_t status = PppPasswordOfEntity(*ppp, *r.secrets, r.secretsStatus, password);
+            status != kNoErr) {
+            return status;
         }
     }
-    if (!PppIsValidFileID(r.serviceID) || !PppIsValidDeviceName(device)) return kParamErr;
     if ((login != nullptr && !PppIsValidAccountText(*login)) || !PppIsValidAccountText(password))
         return kParamErr;
     if (apn != nullptr && !PppIsValidAccessPointName(*apn)) return kParamErr;
+    Resolver resolver;
+    if (std::int32_t status = renderResolver(dns, resolver); status != kNoErr) return status;
 
     std::string chat;
     if (std::int32_t status =
@@ -109,16 +157,15 @@ std::int32_t renderService(const Rendering& r, const std::string& root, std::vec
     options += "connect " + PppQuote(std::string(kPppChatProgram) + " -v -f '" + paths.chat + "'") + "\n";
     if (login != nullptr && !login->empty()) options += "user " + PppQuote(*login) + "\n";
     if (!password.empty()) options += "file " + PppQuote(paths.secrets) + "\n";
-    // Servers configured by hand replace those the network offers.
-    const plist::Value* servers = nullptr;
-    if (dns != nullptr) {
-        auto found = dns->find(kSCPropNetDNSServerAddresses);
-        if (found != dns->end()) servers = &found->second;
-    }
-    const bool staticDNS = servers != nullptr && servers->isArray() && !servers->asArray()->empty();
-    if (!staticDNS) options += "usepeerdns\n";
-    // The service first in the order is the primary one and takes the route.
-    if (r.first || integerOf(ipv4, kSCPropNetOverridePrimary).value_or(0) == 1) options += "defaultroute\n";
+    // Servers configured by hand (in the resolver file) replace those the
+    // network offers.
+    if (!resolver.namesServers) options += "usepeerdns\n";
+    // Every dial-up service asks for the default route, wherever it stands in
+    // the service order: the daemon adds one only when the system has none,
+    // so a link dialled while another connection is up leaves that one in
+    // place, and a link dialled on its own - the usual case, a service the
+    // helper has just appended to the order included - can reach the network.
+    options += "defaultroute\n";
     if (flagOf(ppp, kSCPropNetPPPLCPEchoEnabled)) {
         addBounded(options, "lcp-echo-interval", integerOf(ppp, kSCPropNetPPPLCPEchoInterval), 1, 3600);
         addBounded(options, "lcp-echo-failure", integerOf(ppp, kSCPropNetPPPLCPEchoFailure), 1, 100);
@@ -132,6 +179,7 @@ std::int32_t renderService(const Rendering& r, const std::string& root, std::vec
 
     files.push_back({paths.options, std::move(options), 0644});
     files.push_back({paths.chat, std::move(chat), 0644});
+    if (!resolver.text.empty()) files.push_back({paths.resolver, std::move(resolver.text), 0644});
     if (!password.empty()) {
         files.push_back(
             {paths.secrets,
@@ -141,11 +189,15 @@ std::int32_t renderService(const Rendering& r, const std::string& root, std::vec
     return kNoErr;
 }
 
+// An active PPP service over a serial device (not PPPoE).
 bool isDialupService(const plist::Dictionary& service) {
     if (!PNIsPPPService(service) || service.count(kSCResvInactive) != 0) return false;
     if (PNInnermostInterfaceType(service) == kSCNetworkInterfaceTypeEthernet) return false;  // PPPoE
     const plist::Dictionary* ppp = entityOf(service, kSCEntNetPPP);
-    if (ppp != nullptr && ppp->count(kSCResvInactive) != 0) return false;
+    return ppp == nullptr || ppp->count(kSCResvInactive) == 0;
+}
+
+bool namesModemScript(const plist::Dictionary& service) {
     const std::string* script = textOf(entityOf(service, kSCEntNetModem), kSCPropNetModemConnectionScript);
     return script != nullptr && !script->empty();
 }
@@ -165,7 +217,8 @@ void removeUnrendered(const std::string& folder, const std::set<std::string>& ke
 
 PppFilePaths PppPathsForService(const std::string& root, const std::string& serviceID) {
     const std::string base = std::string(kFilePrefix) + serviceID;
-    return {root + "/ppp/peers/" + base, root + "/ppp/" + base + ".chat", root + "/ppp/" + base + ".secrets"};
+    return {root + "/ppp/peers/" + base, root + "/ppp/" + base + ".chat", root + "/ppp/" + base + ".secrets",
+            root + "/ppp/" + base + ".resolv"};
 }
 
 std::string PppLogPath(const std::string& root) { return root + "/log/ppp.log"; }
@@ -178,9 +231,8 @@ std::int32_t PppRenderCurrentSet(const plist::Value& prefs, const std::string& r
     if (NetPrefSetPath(prefs, "", setPath) != kNoErr) return kNoErr;  // no current set, nothing to dial
     const plist::Dictionary* links = nullptr;
     if (netprefs::pathGetValue(prefs, NetPrefServicesPathOfSet(setPath), links) != 0) return kNoErr;
-    plist::Array order;
-    NetPrefReadServiceOrder(prefs, setPath, order);
-    const std::string* firstID = order.empty() ? nullptr : order.front().asString();
+    netprefs::SecretStore secrets(root);
+    const std::int32_t secretsStatus = secrets.load();
 
     std::int32_t result = kNoErr;
     for (const auto& [serviceID, link] : *links) {
@@ -190,8 +242,16 @@ std::int32_t PppRenderCurrentSet(const plist::Value& prefs, const std::string& r
             netprefs::pathGetValue(prefs, path, service) != 0 || !isDialupService(*service)) {
             continue;
         }
+        if (!namesModemScript(*service)) {
+            // Not a failure of the whole configuration, which may rightly hold
+            // a modem service nobody has set up (a new set's, when no script
+            // is installed), but nothing can dial it.
+            std::fprintf(stderr, "ERROR: PPP service %s names no modem script and can't be dialled\n",
+                         PppIsValidFileID(serviceID) ? serviceID.c_str() : "(unnamed)");
+            continue;
+        }
         std::vector<PppFile> made;
-        const Rendering r{serviceID, service, firstID != nullptr && *firstID == serviceID};
+        const Rendering r{serviceID, service, &secrets, secretsStatus};
         const std::int32_t status = renderService(r, root, made);
         if (status == kNoErr) {
             files.insert(files.end(), made.begin(), made.end());
@@ -219,6 +279,7 @@ std::int32_t NetPrefApplyChanges(const plist::Value& prefs, const std::string& r
     }
     removeUnrendered(root + "/ppp/peers", written);
     removeUnrendered(root + "/ppp", written);
+    if (std::int32_t status = PppRemoveUnreferencedPasswords(prefs, root); result == kNoErr) result = status;
     return result;
 }
 

@@ -33,11 +33,25 @@ bool isChatKeyword(std::string_view label) {
                        [&](std::string_view keyword) { return equalsIgnoringCase(label, keyword); });
 }
 
-bool isValidLabel(std::string_view label) {
+bool isHostLabel(std::string_view label) {
     if (label.empty() || label.size() > 63) return false;
     if (label.front() == '-' || label.back() == '-') return false;
-    if (!std::all_of(label.begin(), label.end(), [](char c) { return isAlnum(c) || c == '-'; })) return false;
-    return !isChatKeyword(label);
+    return std::all_of(label.begin(), label.end(), [](char c) { return isAlnum(c) || c == '-'; });
+}
+
+bool isValidLabel(std::string_view label) { return isHostLabel(label) && !isChatKeyword(label); }
+
+template <class LabelCheck>
+bool allLabels(std::string_view name, LabelCheck check) {
+    for (std::size_t start = 0;;) {
+        const auto dot = name.find('.', start);
+        if (!check(
+                name.substr(start, dot == std::string_view::npos ? std::string_view::npos : dot - start))) {
+            return false;
+        }
+        if (dot == std::string_view::npos) return true;
+        start = dot + 1;
+    }
 }
 
 }  // namespace
@@ -45,16 +59,11 @@ bool isValidLabel(std::string_view label) {
 bool PppIsValidAccessPointName(std::string_view apn) {
     if (apn.empty()) return true;
     if (apn.size() > kMaxAccessPointNameOctets) return false;
-    std::size_t start = 0;
-    while (true) {
-        const auto dot = apn.find('.', start);
-        if (!isValidLabel(
-                apn.substr(start, dot == std::string_view::npos ? std::string_view::npos : dot - start))) {
-            return false;
-        }
-        if (dot == std::string_view::npos) return true;
-        start = dot + 1;
-    }
+    return allLabels(apn, isValidLabel);
+}
+
+bool PppIsValidDomainName(std::string_view name) {
+    return !name.empty() && name.size() <= kMaxDomainNameOctets && allLabels(name, isHostLabel);
 }
 
 bool PppIsValidAccountText(std::string_view text) {

@@ -12,10 +12,15 @@ namespace sysconfig {
 
 inline constexpr std::size_t kMaxAccessPointNameOctets = 100;
 inline constexpr std::size_t kMaxAccountTextOctets = 255;
+inline constexpr std::size_t kMaxDomainNameOctets = 253;
 
 // Empty, or dot-separated labels of letters, digits and inner hyphens (at
 // most 63 octets each, 100 in all), none of which is a chat keyword.
 bool PppIsValidAccessPointName(std::string_view apn);
+
+// A DNS search domain: dot-separated labels of letters, digits and inner
+// hyphens, at most 63 octets each and 253 in all.
+bool PppIsValidDomainName(std::string_view name);
 
 // A login or password: UTF-8, at most 255 octets, no quote of either kind,
 // no line break or other control character.

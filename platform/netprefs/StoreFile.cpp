@@ -57,7 +57,9 @@ std::int32_t parseStoreText(std::string_view text, plist::Value& content, std::s
 }
 
 StoreRead readStoreFile(const std::string& path) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    // Not waiting on a pipe put in the file's place: the check for a regular
+    // file below refuses it.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
     if (fd < 0) {
         if (errno == ENOENT) return {kOK, defaultStoreContent(), {}, {}};
         StoreRead result;

@@ -90,6 +90,10 @@ inline constexpr const char* kSCValNetModemDialModeIgnoreDialTone = "IgnoreDialT
 // PPP.
 inline constexpr const char* kSCPropNetPPPAuthName = "AuthName";
 inline constexpr const char* kSCPropNetPPPAuthPassword = "AuthPassword";
+inline constexpr const char* kSCPropNetPPPAuthPasswordEncryption = "AuthPasswordEncryption";
+// With this encryption, AuthPassword holds the password's reference in the
+// secret store (SecretStore.h), not the password.
+inline constexpr const char* kSCValNetPPPAuthPasswordEncryptionKeychain = "Keychain";
 inline constexpr const char* kSCPropNetPPPCommAlternateRemoteAddress = "CommAlternateRemoteAddress";
 inline constexpr const char* kSCPropNetPPPCommDisplayTerminalWindow = "CommDisplayTerminalWindow";
 inline constexpr const char* kSCPropNetPPPCommRedialCount = "CommRedialCount";

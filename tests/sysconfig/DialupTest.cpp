@@ -59,9 +59,9 @@ class Dialup : public SysconfigTest {
     }
 
     std::int32_t dial(const std::string& port, const PPPDigest& ppp, std::string& setID,
-                      bool forcePrimary = true) {
+                      bool forcePrimary = true, const std::string& script = "PNGPRS") {
         ModemDigest modem;
-        modem.connectionScript = "PNGPRS";
+        modem.connectionScript = script;
         DNSDigest dns;
         dns.searchDomains = {"corp.example"};
         ProxiesDigest proxies;
@@ -172,6 +172,7 @@ struct InjectionCase {
     const char* name;
     std::optional<std::string> apn, login, password;
     std::string port = "ttyUSB0";
+    std::string script = "PNGPRS";
 };
 
 class RefusedInput : public Dialup, public testing::WithParamInterface<InjectionCase> {};
@@ -184,7 +185,7 @@ TEST_P(RefusedInput, ChangesNothingAndWritesNoFiles) {
     if (GetParam().login) ppp.accountName = GetParam().login;
     if (GetParam().password) ppp.password = GetParam().password;
     std::string setID;
-    EXPECT_EQ(dial(GetParam().port, ppp, setID), kParamErr);
+    EXPECT_EQ(dial(GetParam().port, ppp, setID, true, GetParam().script), kParamErr);
     EXPECT_EQ(storeBytes(), before);
     EXPECT_FALSE(std::filesystem::exists(root / "ppp"));
 }
@@ -201,7 +202,10 @@ INSTANTIATE_TEST_SUITE_P(
                     InjectionCase{"LoginWithNewline", {}, std::string("web\nplugin /tmp/evil.so"), {}},
                     InjectionCase{"PasswordWithQuote", {}, {}, std::string("x\" connect \"/bin/sh")},
                     InjectionCase{"PasswordWithControl", {}, {}, std::string("x\x1b")},
-                    InjectionCase{"PortOutsideDev", {}, {}, {}, "../etc/passwd"}),
+                    InjectionCase{"PortOutsideDev", {}, {}, {}, "../etc/passwd"},
+                    // A serial link is dialled through its script: without
+                    // one the service could never connect.
+                    InjectionCase{"NoModemScript", {}, {}, {}, "ttyUSB0", ""}),
     [](const auto& test) { return std::string(test.param.name); });
 
 TEST_F(Dialup, SearchesWalkTheSetInItsOrder) {

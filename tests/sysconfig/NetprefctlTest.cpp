@@ -6,6 +6,7 @@
 
 #include "SysconfigFixture.h"
 #include "platform/plist/Base64.h"
+#include "sysconfig/NetPrefEntityBuilders.h"
 #include "sysconfig/PNDialup.h"
 
 namespace {
@@ -47,18 +48,33 @@ TEST_F(Netprefctl, ShowsSetsAndDialUpServicesButNoPassword) {
     EXPECT_NE(show.out.find("access point: internet.example"), std::string::npos) << show.out;
     EXPECT_EQ(show.out.find("TopSecret42"), std::string::npos);
 
-    // The dump is the store but for the password, which is not there even
-    // in its stored (encoded) form.
+    // The store holds a reference to the secret store, no password: the dump
+    // is the store as it is.
+    const ToolRun dump = netprefctl("--root '" + root.path() + "' dump");
+    EXPECT_EQ(dump.exitStatus, 0);
+    plist::ReadResult read = plist::readXml(dump.out);
+    ASSERT_TRUE(read) << read.error;
+    EXPECT_EQ(*read.value, stored());
+    EXPECT_EQ(dump.out.find("TopSecret42"), std::string::npos);
+}
+
+TEST_F(Netprefctl, DumpHidesAPasswordAnOlderStoreHoldsItself) {
+    sysconfig::PPPDigest ppp;
+    ppp.password = "TopSecret42";
+    plist::Dictionary entity;
+    ASSERT_EQ(sysconfig::NetPrefCreatePPPEntity(ppp, entity), 0);
+    const plist::Data encoded = *entity.at("AuthPassword").asData();
+    netprefs::Store older(root.path());
+    ASSERT_EQ(older.lock(true), 0);
+    older.edit().set("NetworkServices", plist::Dictionary{{"4", plist::Dictionary{{"PPP", entity}}}});
+    ASSERT_EQ(older.commit(), 0);
+
     const ToolRun dump = netprefctl("--root '" + root.path() + "' dump");
     EXPECT_EQ(dump.exitStatus, 0);
     plist::ReadResult read = plist::readXml(dump.out);
     ASSERT_TRUE(read) << read.error;
     plist::Value expected = stored();
-    plist::Value* services = expected.find("NetworkServices");
-    ASSERT_EQ(services->asDictionary()->size(), 1u);
-    plist::Value* stored = services->find(services->asDictionary()->begin()->first)->find("PPP");
-    const plist::Data encoded = *stored->find("AuthPassword")->asData();
-    stored->set("AuthPassword", plist::Value("(hidden)"));
+    expected.find("NetworkServices")->find("4")->find("PPP")->set("AuthPassword", plist::Value("(hidden)"));
     EXPECT_EQ(*read.value, expected);
     EXPECT_EQ(dump.out.find(plist::detail::base64Encode(encoded)), std::string::npos);
 }

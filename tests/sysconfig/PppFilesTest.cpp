@@ -8,8 +8,10 @@
 #include <filesystem>
 #include <set>
 
+#include "PppStores.h"
 #include "PppdWords.h"
 #include "SysconfigFixture.h"
+#include "platform/netprefs/NetPrefsStatus.h"
 #include "sysconfig/NetPrefEntityBuilders.h"
 #include "sysconfig/NetPrefSession.h"
 #include "sysconfig/PNDialup.h"
@@ -21,46 +23,13 @@ namespace {
 
 using namespace sysconfig;
 using testing_support::argumentOf;
+using testing_support::dialService;
 using testing_support::hasWord;
 using testing_support::modeOf;
 using testing_support::pppdWords;
 using testing_support::readFile;
+using testing_support::storeWith;
 using testing_support::SysconfigTest;
-
-plist::Dictionary dialService(const std::string& device, const std::string& apn, const std::string& login,
-                              const std::string& password) {
-    PPPDigest digest;
-    digest.accountName = login;
-    digest.password = password;
-    digest.remoteAddress = apn;
-    plist::Dictionary ppp;
-    EXPECT_EQ(NetPrefCreatePPPEntity(digest, ppp), 0);
-    return {{"Interface", plist::Dictionary{{"DeviceName", plist::Value(device)},
-                                            {"Hardware", plist::Value("Modem")},
-                                            {"Type", plist::Value("PPP")},
-                                            {"SubType", plist::Value("PPPSerial")}}},
-            {"PPP", ppp},
-            {"Modem", plist::Dictionary{{"ConnectionScript", plist::Value("PNGPRS")}}}};
-}
-
-// A store whose current set holds the given services, in this order.
-plist::Value storeWith(const std::vector<std::pair<std::string, plist::Dictionary>>& services) {
-    plist::Dictionary links, all;
-    plist::Array order;
-    for (const auto& [id, service] : services) {
-        links.insert_or_assign(id, plist::Dictionary{{"__LINK__", plist::Value("/NetworkServices/" + id)}});
-        all.insert_or_assign(id, service);
-        order.emplace_back(id);
-    }
-    plist::Dictionary set{
-        {"Network",
-         plist::Dictionary{
-             {"Service", links},
-             {"Global", plist::Dictionary{{"IPv4", plist::Dictionary{{"ServiceOrder", order}}}}}}}};
-    return plist::Dictionary{{"Sets", plist::Dictionary{{"1", set}}},
-                             {"NetworkServices", all},
-                             {"CurrentSet", plist::Value("/Sets/1")}};
-}
 
 class PppFiles : public SysconfigTest {};
 
@@ -113,15 +82,60 @@ TEST_F(PppFiles, DaemonAcceptsTheOptionsInADryRun) {
         << "exit status " << exitStatus << ": " << readFile(root / "pppd.out");
 }
 
-TEST_F(PppFiles, StaticServersAndALaterPlaceInTheOrderChangeTheChoices) {
-    plist::Dictionary second = dialService("ttyUSB3", "", "", "");
-    second.insert_or_assign("DNS", plist::Dictionary{{"ServerAddresses", plist::Array{"10.0.0.1"}}});
+plist::Dictionary withDNS(plist::Dictionary service, plist::Array servers, plist::Array domains) {
+    plist::Dictionary dns;
+    if (!servers.empty()) dns.insert_or_assign("ServerAddresses", std::move(servers));
+    if (!domains.empty()) dns.insert_or_assign("SearchDomains", std::move(domains));
+    service.insert_or_assign("DNS", std::move(dns));
+    return service;
+}
+
+TEST_F(PppFiles, AServicesOwnDNSSettingsGoToItsResolverFile) {
     const plist::Value prefs =
-        storeWith({{"1", dialService("ttyUSB2", "a.example", "u", "p")}, {"2", second}});
+        storeWith({{"1", dialService("ttyUSB1", "a.example", "u", "p")},
+                   {"2", withDNS(dialService("ttyUSB2", "", "", ""), {"10.0.0.1", "192.168.1.53"},
+                                 {"corp.example", "", "lab.corp.example"})},
+                   {"3", withDNS(dialService("ttyUSB3", "", "", ""), {}, {"corp.example"})}});
     ASSERT_EQ(NetPrefApplyChanges(prefs, root.path()), 0);
+
+    // Servers set by hand replace those the peer offers; empty search
+    // domains (a request may hold them) are left out.
+    const PppFilePaths manual = PppPathsForService(root.path(), "2");
+    EXPECT_FALSE(hasWord(pppdWords(readFile(manual.options)), "usepeerdns"));
+    EXPECT_EQ(readFile(manual.resolver),
+              "# Written by the network configuration; replaced whenever it changes.\n"
+              "nameserver 10.0.0.1\nnameserver 192.168.1.53\nsearch corp.example lab.corp.example\n");
+    EXPECT_EQ(modeOf(manual.resolver), 0644u);
+
+    // Search domains alone still take the peer's servers.
+    const PppFilePaths searchOnly = PppPathsForService(root.path(), "3");
+    EXPECT_TRUE(hasWord(pppdWords(readFile(searchOnly.options)), "usepeerdns"));
+    EXPECT_EQ(readFile(searchOnly.resolver),
+              "# Written by the network configuration; replaced whenever it changes.\nsearch corp.example\n");
+
+    const PppFilePaths automatic = PppPathsForService(root.path(), "1");
+    EXPECT_TRUE(hasWord(pppdWords(readFile(automatic.options)), "usepeerdns"));
+    EXPECT_FALSE(std::filesystem::exists(automatic.resolver));
+}
+
+TEST_F(PppFiles, EveryDialupServiceAsksForTheDefaultRouteWhereverItStandsInTheOrder) {
+    // Service "9" comes last and does not override the primary service, as
+    // a service the helper has just added for a new modem.
+    plist::Dictionary added = dialService("ttyACM0", "a.example", "u", "p");
+    added.insert_or_assign("IPv4", plist::Dictionary{{"ConfigMethod", plist::Value("PPP")},
+                                                     {"OverridePrimary", plist::Value(0)}});
+    const plist::Value prefs =
+        storeWith({{"4", dialService("ttyUSB2", "a.example", "u", "p")}, {"9", added}});
+    ASSERT_EQ(NetPrefApplyChanges(prefs, root.path()), 0);
+    for (const char* id : {"4", "9"}) {
+        EXPECT_TRUE(hasWord(pppdWords(readFile(PppPathsForService(root.path(), id).options)), "defaultroute"))
+            << "service " << id;
+    }
+}
+
+TEST_F(PppFiles, AServiceWithoutPasswordOrAccountHasNoSecretsFile) {
+    ASSERT_EQ(NetPrefApplyChanges(storeWith({{"2", dialService("ttyUSB3", "", "", "")}}), root.path()), 0);
     const auto words = pppdWords(readFile(PppPathsForService(root.path(), "2").options));
-    EXPECT_FALSE(hasWord(words, "usepeerdns"));
-    EXPECT_FALSE(hasWord(words, "defaultroute"));
     EXPECT_FALSE(hasWord(words, "user"));
     EXPECT_FALSE(hasWord(words, "file"));
     EXPECT_FALSE(std::filesystem::exists(PppPathsForService(root.path(), "2").secrets));
@@ -143,10 +157,21 @@ TEST_F(PppFiles, FilesOfServicesNoLongerDialledAreRemoved) {
 }
 
 TEST_F(PppFiles, HostileStoreValuesAreRefusedAndNothingLandsOutsideTheRoot) {
-    const plist::Value prefs = storeWith({{"..", dialService("ttyUSB2", "a.example", "u", "p")},
-                                          {"5", dialService("ttyUSB2 plugin", "a.example", "u", "p")},
-                                          {"6", dialService("ttyUSB2", "a\"b", "u", "p")},
-                                          {"7", dialService("ttyUSB2", "a.example", "u", "p")}});
+    const plist::Dictionary good = dialService("ttyUSB2", "a.example", "u", "p");
+    const plist::Value prefs =
+        storeWith({{"..", good},
+                   {"5", dialService("ttyUSB2 plugin", "a.example", "u", "p")},
+                   {"6", dialService("ttyUSB2", "a\"b", "u", "p")},
+                   {"7", good},
+                   {"dns1", withDNS(good, {"10.0.0.1\nnameserver 6.6.6.6"}, {})},
+                   {"dns2", withDNS(good, {"10.0.0.256"}, {})},
+                   {"dns3", withDNS(good, {"1.1.1.1", "1.1.1.2", "1.1.1.3", "1.1.1.4"}, {})},
+                   {"dns4", withDNS(good, {}, {"corp.example\nnameserver 6.6.6.6"})},
+                   {"dns5", withDNS(good, {}, {"corp example"})},
+                   {"dns6", withDNS(good, {},
+                                    {"a.example", "b.example", "c.example", "d.example", "e.example",
+                                     "f.example", "g.example"})},
+                   {"dns7", withDNS(good, {}, {plist::Value(1)})}});
     EXPECT_EQ(NetPrefApplyChanges(prefs, root.path()), kParamErr);
     std::vector<std::string> peers;
     for (const auto& entry : std::filesystem::directory_iterator(root / "ppp/peers")) {
@@ -163,6 +188,37 @@ TEST_F(PppFiles, AMissingScriptIsReportedAndItsServiceNotRendered) {
     plist::Dictionary service = dialService("ttyUSB2", "a.example", "u", "p");
     service.insert_or_assign("Modem", plist::Dictionary{{"ConnectionScript", plist::Value("Nowhere")}});
     EXPECT_EQ(NetPrefApplyChanges(storeWith({{"4", service}}), root.path()), ENOENT);
+    EXPECT_FALSE(std::filesystem::exists(PppPathsForService(root.path(), "4").options));
+}
+
+TEST_F(PppFiles, AServiceNamingNoScriptIsReportedButDoesNotFailTheOthers) {
+    // A new set's modem service names no script when none is installed;
+    // the configuration is sound, but that service can't be dialled.
+    plist::Dictionary unscripted = dialService("ttyUSB3", "a.example", "u", "p");
+    unscripted.insert_or_assign("Modem", plist::Dictionary{{"ConnectionScript", plist::Value("")}});
+    plist::Dictionary withoutModem = dialService("ttyUSB4", "a.example", "u", "p");
+    withoutModem.erase("Modem");
+    testing::internal::CaptureStderr();
+    const std::int32_t status = NetPrefApplyChanges(
+        storeWith(
+            {{"3", unscripted}, {"4", dialService("ttyUSB2", "a.example", "u", "p")}, {"5", withoutModem}}),
+        root.path());
+    const std::string errors = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(status, 0);
+    EXPECT_TRUE(std::filesystem::exists(PppPathsForService(root.path(), "4").options));
+    for (const char* id : {"3", "5"}) {
+        EXPECT_FALSE(std::filesystem::exists(PppPathsForService(root.path(), id).options)) << id;
+        EXPECT_NE(errors.find(std::string("PPP service ") + id + " names no modem script"), std::string::npos)
+            << errors;
+    }
+}
+
+TEST_F(PppFiles, APasswordReferenceTheSecretStoreLacksIsReportedAndItsServiceNotRendered) {
+    plist::Dictionary service = dialService("ttyUSB2", "a.example", "u", "p");
+    plist::Dictionary& ppp = *service.at("PPP").asDictionary();
+    ppp.insert_or_assign("AuthPassword", plist::Value("4"));
+    ppp.insert_or_assign("AuthPasswordEncryption", plist::Value("Keychain"));
+    EXPECT_EQ(NetPrefApplyChanges(storeWith({{"4", service}}), root.path()), netprefs::kNoKey);
     EXPECT_FALSE(std::filesystem::exists(PppPathsForService(root.path(), "4").options));
 }
 

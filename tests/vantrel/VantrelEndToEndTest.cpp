@@ -136,8 +136,21 @@ TEST_F(RealTool, WritesTheDialupConfigurationAndLogsNoPassword) {
               "Datacard-PNGPRS");
     EXPECT_EQ(readFile(kRoot + "/modem-scripts/Datacard-PNGPRS"),
               readFile(std::string(PN_SOURCE_DIR) + "/operators/latam/modem-scripts/PNGPRS"));
-    const std::string secrets = sysconfig::PppPathsForService(kRoot, "9").secrets;
-    EXPECT_EQ(testing_support::modeOf(secrets), 0600u);
+    const sysconfig::PppFilePaths files = sysconfig::PppPathsForService(kRoot, "9");
+    EXPECT_EQ(testing_support::modeOf(files.secrets), 0600u);
+    // The store every user may read holds a reference; the password is in
+    // the root-only secret store.
+    EXPECT_EQ(storeBytes().find(kPassword), std::string::npos);
+    EXPECT_EQ(*at(prefs, {"NetworkServices", "9", "PPP", "AuthPasswordEncryption"})->asString(), "Keychain");
+    EXPECT_EQ(testing_support::modeOf(kRoot + "/secrets.plist"), 0600u);
+    EXPECT_NE(readFile(kRoot + "/secrets.plist").find(kPassword), std::string::npos);
+    // The service stands after Wi-Fi in the order and still takes the route
+    // when it is the only link; its own DNS server replaces the peer's.
+    const std::string options = readFile(files.options);
+    EXPECT_NE(options.find("\ndefaultroute\n"), std::string::npos) << options;
+    EXPECT_EQ(options.find("usepeerdns"), std::string::npos) << options;
+    const std::string resolver = readFile(files.resolver);
+    EXPECT_NE(resolver.find("\nnameserver 10.0.0.1\nsearch corp.example\n"), std::string::npos) << resolver;
 
     EXPECT_NE(errors.find("fin tooolproc"), std::string::npos) << errors;
     EXPECT_EQ(errors.find(kPassword), std::string::npos) << errors;

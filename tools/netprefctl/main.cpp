@@ -1,9 +1,10 @@
 // netprefctl: prints the network-preferences store, for people and tests.
 //   netprefctl [--root DIR] show   sets, their services in order, and what each dials
-//   netprefctl [--root DIR] dump   the store as its XML property list, each
-//                                  stored password replaced by "(hidden)"
-// Reads without locking (the store is replaced atomically) and never prints
-// a password.
+//   netprefctl [--root DIR] dump   the store as its XML property list; a password
+//                                  an older store still holds in place of its
+//                                  reference is replaced by "(hidden)"
+// Reads without locking (the store is replaced atomically), never reads the
+// secret store, and never prints a password.
 
 #include <cstdio>
 #include <cstring>
@@ -77,15 +78,19 @@ int show(const netprefs::Store& store) {
     return 0;
 }
 
-// The content with every service's PPP password replaced, so that a dump
-// can be passed on without the account's secret.
+// The content with every PPP password held in the store itself replaced, so
+// that a dump can be passed on without the account's secret. A reference to
+// the secret store is no secret and is kept.
 plist::Value withoutPasswords(plist::Value content) {
     plist::Value* services = content.find(kSCPrefNetworkServices);
     plist::Dictionary* byID = services == nullptr ? nullptr : services->asDictionary();
     if (byID == nullptr) return content;
     for (auto& [id, service] : *byID) {
         plist::Value* ppp = service.find(kSCEntNetPPP);
-        if (ppp != nullptr && ppp->find(kSCPropNetPPPAuthPassword) != nullptr) {
+        if (ppp == nullptr || ppp->find(kSCPropNetPPPAuthPassword) == nullptr) continue;
+        const plist::Value* encryption = ppp->find(kSCPropNetPPPAuthPasswordEncryption);
+        if (encryption == nullptr || encryption->asString() == nullptr ||
+            *encryption->asString() != kSCValNetPPPAuthPasswordEncryptionKeychain) {
             ppp->set(kSCPropNetPPPAuthPassword, plist::Value("(hidden)"));
         }
     }

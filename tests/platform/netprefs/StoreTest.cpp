@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -10,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/netprefs/FinishesInChild.h"
 #include "platform/netprefs/NetPrefsStatus.h"
 #include "platform/netprefs/Store.h"
 #include "platform/netprefs/StoreFile.h"
@@ -17,6 +19,7 @@
 
 namespace {
 
+using testing_support::finishesInChildAndHolds;
 using testing_support::modeOf;
 using testing_support::readFile;
 using testing_support::TempRoot;
@@ -110,6 +113,17 @@ INSTANTIATE_TEST_SUITE_P(
         DamagedCase{"TooLarge", "<plist version=\"1.0\"><dict><key>x</key><string>" +
                                     std::string(netprefs::kMaxStoreBytes, 'a') + "</string></dict></plist>"}),
     [](const auto& test) { return std::string(test.param.name); });
+
+TEST(Store, APipeInTheFilesPlaceIsDamagedNotWaitedOn) {
+    TempRoot root;
+    netprefs::Store store(root.path());
+    ASSERT_EQ(::mkfifo(store.filePath().c_str(), 0644), 0);
+    EXPECT_TRUE(finishesInChildAndHolds([&] { return store.load() == netprefs::kDamaged; }));
+    // A writer sets it aside and starts from the default content.
+    EXPECT_TRUE(finishesInChildAndHolds(
+        [&] { return store.lock(true) == netprefs::kDamaged && store.commit() == netprefs::kOK; }));
+    EXPECT_EQ(namesStartingWith(root.path(), "preferences.plist.damaged-").size(), 1u);
+}
 
 TEST(Store, DamagedFileReadWithoutLockIsSetAsideBeforeACommit) {
     TempRoot root;

@@ -1,0 +1,73 @@
+#include "platform/netprefs/SecretStore.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <cerrno>
+
+#include "platform/atomicfile/AtomicFile.h"
+#include "platform/atomicfile/SetAside.h"
+#include "platform/atomicfile/WholeFileRead.h"
+#include "platform/netprefs/NetPrefsStatus.h"
+#include "platform/plist/PropertyList.h"
+
+namespace netprefs {
+
+SecretStore::SecretStore(const std::string& root)
+    : root_(root), filePath_(root + "/" + kSecretStoreFileName) {}
+
+std::int32_t SecretStore::load() {
+    secrets_.clear();
+    // Not following links, and not waiting on a pipe someone left there.
+    const atomicfile::Descriptor file(
+        ::open(filePath_.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
+    if (file.get() < 0) {
+        if (errno == ENOENT) return kOK;
+        return errno == ELOOP ? kDamaged : kAccessError;
+    }
+    struct stat st {};
+    if (::fstat(file.get(), &st) != 0) return kAccessError;
+    if (!S_ISREG(st.st_mode)) return kDamaged;
+    std::string text;
+    if (const int error = atomicfile::readToEnd(file.get(), text, kMaxSecretStoreBytes); error != 0) {
+        return error == EFBIG ? kDamaged : kAccessError;
+    }
+    plist::ReadResult read = plist::readXml(text);
+    const plist::Dictionary* entries = read ? read.value->asDictionary() : nullptr;
+    if (entries == nullptr) return kDamaged;
+    std::map<std::string, std::string> secrets;
+    for (const auto& [reference, secret] : *entries) {
+        if (!secret.isString()) return kDamaged;
+        secrets.emplace(reference, *secret.asString());
+    }
+    secrets_ = std::move(secrets);
+    return kOK;
+}
+
+std::int32_t SecretStore::setDamagedAside() {
+    secrets_.clear();
+    return atomicfile::setAside(filePath_, "damaged") ? kOK : kAccessError;
+}
+
+std::optional<std::string> SecretStore::find(const std::string& reference) const {
+    auto found = secrets_.find(reference);
+    if (found == secrets_.end()) return std::nullopt;
+    return found->second;
+}
+
+void SecretStore::set(const std::string& reference, std::string secret) {
+    secrets_.insert_or_assign(reference, std::move(secret));
+}
+
+void SecretStore::remove(const std::string& reference) { secrets_.erase(reference); }
+
+std::int32_t SecretStore::save() const {
+    plist::Dictionary entries;
+    for (const auto& [reference, secret] : secrets_) entries.emplace(reference, plist::Value(secret));
+    const plist::Value content(std::move(entries));
+    if (!plist::checkWritable(content).empty()) return kInvalidArgument;
+    if (atomicfile::makeFolders(root_) != 0) return kAccessError;
+    return atomicfile::replaceFile(filePath_, plist::writeXml(content), 0600) ? kOK : kAccessError;
+}
+
+}  // namespace netprefs
