@@ -82,9 +82,12 @@ class KVRegionalMananager final : public QObject, public KVRegionalQueries {
     std::optional<Error> loadConfiguration();
     bool isConfigurationLoaded() const { return document_ != nullptr; }
 
-    // The launch sequence. On a document that cannot be loaded the error goes
-    // to the user alerts, which end the application, and false is answered.
-    bool applicationWillFinishLaunching();
+    // The launch sequence. On a document that cannot be loaded no step runs:
+    // the error goes to the user alerts (when connected), which end the
+    // application, and is answered so that the caller can end it too. On
+    // the launch notification nobody receives the answer; the shell then
+    // finds the same error through loadConfiguration().
+    std::optional<Error> applicationWillFinishLaunching();
     // A modem's SIM registered on the network.
     void deviceRegistered();
     // The General pane's billing switch (and its first showing).

@@ -32,7 +32,7 @@ TEST(DockItems, EveryLauncherItemOfTheShippedDocumentsIsDocked) {
     for (const char* countryCode : {"MX", "AR"}) {
         RegionalHarness h;
         h.makeLatam(countryCode);
-        ASSERT_TRUE(h.manager->applicationWillFinishLaunching()) << countryCode;
+        ASSERT_EQ(h.manager->applicationWillFinishLaunching(), std::nullopt) << countryCode;
         QStringList docked;
         for (const auto& item : h.dock.items) docked.append(item->uid());
         EXPECT_EQ(docked, h.manager->launcherItemIds()) << countryCode;
