@@ -11,6 +11,8 @@
 
 #include "PultaroApp/regional/RegionalDocument.h"
 #include "PultaroApp/regional/RegionalZone.h"
+#include "logcore/LCLog.h"
+#include "logcore/LogTestSupport.h"
 #include "platform/plist/PropertyList.h"
 
 namespace {
@@ -81,6 +83,26 @@ INSTANTIATE_TEST_SUITE_P(
         ZoneCase{"empty code", "latam", "", kEmpty.c_str(), std::nullopt},
         ZoneCase{"built subzone empty", "dax", "", nullptr, std::nullopt},
         ZoneCase{"built subzone with a dot", "dax", "es.x", nullptr, std::nullopt}));
+
+TEST(InstalledCountryCode, AnUnusableOneNeverReachesTheLog) {
+    logtest::resetLogging();
+    auto recorder = std::make_shared<logtest::RecordingLogger>();
+    LCLog::addLogger(recorder);
+    QTemporaryDir dir;
+    RegionalSettings settings;
+    settings.zone = "latam";
+    settings.installPreferencesPath = dir.filePath("install.plist");
+    QFile file(settings.installPreferencesPath);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray::fromStdString(plistWithCode("mx\x1b[2Jzz")));
+    file.close();
+
+    EXPECT_FALSE(configureZoneAndSubzone(settings));
+    LCLog::flushLog();
+    EXPECT_EQ(recorder->countContaining("\x1b"), 0u);
+    EXPECT_EQ(recorder->countContaining("install.country.code"), 1u) << "the refusal is logged";
+    logtest::resetLogging();
+}
 
 TEST(RegionalDocumentPath, NamesTheDocumentInsideTheResources) {
     EXPECT_EQ(regionalDocumentPath("/res", {"latam", "mx"}), "/res/regional-info/regional-info-latam-mx.xml");
