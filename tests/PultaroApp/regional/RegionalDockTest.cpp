@@ -154,4 +154,25 @@ TEST(SpanishPrepay, TheItemOpensThePrepayWindowAndGoesFirst) {
     EXPECT_EQ(h.recorder.calls(), Calls{"prepayES.showPrepayServiceWindow"});
 }
 
+TEST(GeneralPane, DrivesTheAlertsPaneAndTheTopUpItem) {
+    RegionalHarness h;
+    h.makeWithDocument("<r><traffic available=\"1\" alerts-available=\"0\"/></r>", "es");
+    FakeGeneralPreferencesPane general(*h.manager, h.notifications, h.defaults);
+    ASSERT_EQ(h.manager->applicationWillFinishLaunching(), std::nullopt);
+    EXPECT_EQ(h.recorder.callsStartingWith("prefs.removeToolbarItem"),
+              Calls{"prefs.removeToolbarItem PNAlerts"})
+        << "asked once the configuration is available";
+
+    h.recorder.clear();
+    general.chooseBilling(true);
+    EXPECT_EQ(h.recorder.calls(),
+              (Calls{"prepayES.setPreferencesWindowController", "prepayES.setNetworkController",
+                     "dock.addDockableFirstPlace prepay", "prefs.removeToolbarItem PNAlerts"}));
+    h.recorder.clear();
+    general.chooseBilling(false);
+    EXPECT_EQ(h.recorder.calls(),
+              (Calls{"dock.removeServiceOfDockable prepay", "prefs.removeToolbarItem PNAlerts"}));
+    EXPECT_EQ(h.dock.item("prepay"), nullptr);
+}
+
 }  // namespace

@@ -214,7 +214,7 @@ TEST(RoamingWarning, ThePolicyDecidesUnlessTheUserStoredYes) {
         {"kyrauk", "gb", std::nullopt, std::nullopt, false},
         {"dax", "es", false, std::nullopt, true},  // a stored NO takes the policy's value
         {"dax", "es", true, std::nullopt, true},
-        {"kyrauk", "gb", true, std::nullopt, true},  // a stored YES stays
+        {"kyrauk", "gb", true, std::nullopt, true},   // a stored YES stays
         {"kyrauk", "gb", std::nullopt, true, false},  // a registered YES is not the user's
     };
     for (const Case& c : cases) {

@@ -61,7 +61,8 @@ TEST(TextForMultipleChilds, AnswersEveryTextNodeInDocumentOrder) {
         {"<number>0<number>1</number></number>", {"1"}},  // the element's own text is not a descendant's
         {"<r><other>x</other></r>", {}},
     };
-    for (const Case& c : cases) EXPECT_EQ(rootOf(c.xml).textForMultipleChildsNamed("number"), c.expected) << c.xml;
+    for (const Case& c : cases)
+        EXPECT_EQ(rootOf(c.xml).textForMultipleChildsNamed("number"), c.expected) << c.xml;
 }
 
 TEST(XmlElementView, CopyIsDetachedFromTheDocument) {
