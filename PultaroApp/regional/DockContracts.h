@@ -6,11 +6,7 @@
 #include <QStringList>
 #include <memory>
 
-struct ImageRef {
-    QString name;
-    bool themed = true;  // looked up in the current theme, else a plain named image
-    friend bool operator==(const ImageRef&, const ImageRef&) = default;
-};
+#include "PultaroApp/widgets/ThemedImages.h"
 
 class KVDockable {
   public:

@@ -95,10 +95,10 @@ std::shared_ptr<const pugi::xml_document> KVRegionalMananager::regionalDocument(
 
 // The launch sequence.
 
-bool KVRegionalMananager::applicationWillFinishLaunching() {
-    if (loadConfiguration()) {
+std::optional<Error> KVRegionalMananager::applicationWillFinishLaunching() {
+    if (std::optional<Error> error = loadConfiguration()) {
         presentLoadErrorOnce();
-        return false;
+        return error;
     }
     if (outlets_.profileManager) outlets_.profileManager->loadProfiles();
     if (outlets_.favouriteManager) outlets_.favouriteManager->loadFavourites();
@@ -115,13 +115,15 @@ bool KVRegionalMananager::applicationWillFinishLaunching() {
         openPreferencesOnFirstTab();
     }
 
-    // The policy only fills in a missing setting: whatever the user chose,
-    // YES or NO, stays.
-    if (!defaults_.value(kConnectRoamingKey)) {
+    // The policy decides unless the user's own setting is YES; a registered
+    // default is not the user's setting.
+    const bool userChoseYes =
+        defaults_.hasStoredValue(kConnectRoamingKey) && defaults_.boolean(kConnectRoamingKey) == true;
+    if (!userChoseYes) {
         defaults_.set(kConnectRoamingKey,
                       plist::Value(isDefaultCheckPolicy(QStringLiteral("show-roaming-warning"))));
     }
-    return true;
+    return std::nullopt;
 }
 
 void KVRegionalMananager::configurePreferences() {

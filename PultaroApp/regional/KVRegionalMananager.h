@@ -15,9 +15,10 @@
 #include <memory>
 #include <optional>
 
+#include "PultaroApp/foundation/errors/Error.h"
+#include "PultaroApp/preferences/RegionalManagerForGeneralPane.h"
 #include "PultaroApp/regional/ApplicationContracts.h"
 #include "PultaroApp/regional/DockContracts.h"
-#include "PultaroApp/foundation/errors/Error.h"
 #include "PultaroApp/regional/KVRegionalQueries.h"
 #include "PultaroApp/regional/ManagerLoading.h"
 #include "PultaroApp/regional/PreferenceContracts.h"
@@ -29,7 +30,9 @@ class Defaults;
 class NotificationCenter;
 }  // namespace platform
 
-class KVRegionalMananager final : public QObject, public KVRegionalQueries {
+class KVRegionalMananager final : public QObject,
+                                  public KVRegionalQueries,
+                                  public RegionalManagerForGeneralPane {
     Q_OBJECT
   public:
     static inline const QString kDidConfigureNotification =
@@ -82,13 +85,16 @@ class KVRegionalMananager final : public QObject, public KVRegionalQueries {
     std::optional<Error> loadConfiguration();
     bool isConfigurationLoaded() const { return document_ != nullptr; }
 
-    // The launch sequence. On a document that cannot be loaded the error goes
-    // to the user alerts, which end the application, and false is answered.
-    bool applicationWillFinishLaunching();
+    // The launch sequence. On a document that cannot be loaded no step runs:
+    // the error goes to the user alerts (when connected), which end the
+    // application, and is answered so that the caller can end it too. On
+    // the launch notification nobody receives the answer; the shell then
+    // finds the same error through loadConfiguration().
+    std::optional<Error> applicationWillFinishLaunching();
     // A modem's SIM registered on the network.
     void deviceRegistered();
     // The General pane's billing switch (and its first showing).
-    void modifyAlertTabPreferences(bool flag);
+    void modifyAlertTabPreferences(bool flag) override;
 
     // The launch steps, one by one.
     void configureServiceOrder();
@@ -97,8 +103,8 @@ class KVRegionalMananager final : public QObject, public KVRegionalQueries {
     void configureDock();
     void createServiceWithId(const QString& id, bool installed, const XmlElementView& element);
     void createDockableForId(const QString& id);
-    void createDockPrepayServiceForSpain();
-    void deleteDockPrepayServiceForSpain();
+    void createDockPrepayServiceForSpain() override;
+    void deleteDockPrepayServiceForSpain() override;
 
     // The name of the current modem; "" without one.
     QString deviceName() const;

@@ -49,9 +49,16 @@ std::optional<ZoneAndSubzone> configureZoneAndSubzone(const RegionalSettings& se
     if (result.zone == "latam") {
         std::optional<QString> code = installedCountryCode(settings.installPreferencesPath);
         if (!code) return std::nullopt;
+        // Checked before it is logged: the file could hold control characters.
+        if (!isZoneCode(code->toLower())) {
+            LC_LOG_ERROR("Unusable %s in %s: not 2 to 8 letters", qPrintable(kInstallCountryCodeKey),
+                         qPrintable(settings.installPreferencesPath));
+            return std::nullopt;
+        }
         LC_LOG_INFO("Latam subzone %s", qPrintable(*code));
         result.subZone = code->toLower();
     }
+    // The built values come from the build, not from a file.
     if (!isZoneCode(result.zone) || !isZoneCode(result.subZone)) {
         LC_LOG_ERROR("Unusable zone \"%s\" or subzone \"%s\"", qPrintable(result.zone),
                      qPrintable(result.subZone));

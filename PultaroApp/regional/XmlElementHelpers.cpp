@@ -27,10 +27,13 @@ std::optional<QString> textForUniqueChildNamed(pugi::xml_node element, std::stri
 }
 
 QStringList textForMultipleChildsNamed(pugi::xml_node element, std::string_view name) {
+    // One walk over all nodes keeps document order when elements of that name
+    // are nested: the inner element's text comes between the outer one's.
     QStringList texts;
-    xmltree::forEachDescendant(element, name, [&](pugi::xml_node node) {
-        for (pugi::xml_node text : xmltree::textChildren(node))
-            texts.append(xmltree::toQString(text.value()));
+    xmltree::forEachDescendantNode(element, [&](pugi::xml_node node) {
+        const pugi::xml_node parent = node.parent();
+        if (xmltree::isText(node) && parent != element && name == parent.name())
+            texts.append(xmltree::toQString(node.value()));
         return true;
     });
     return texts;

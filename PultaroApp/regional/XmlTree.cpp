@@ -2,14 +2,11 @@
 
 namespace xmltree {
 
-void forEachDescendant(pugi::xml_node root, std::string_view name,
-                       const std::function<bool(pugi::xml_node)>& visit) {
+void forEachDescendantNode(pugi::xml_node root, const std::function<bool(pugi::xml_node)>& visit) {
     if (!root) return;
     pugi::xml_node node = root.first_child();
     while (node) {
-        if (node.type() == pugi::node_element && (name.empty() || name == node.name())) {
-            if (!visit(node)) return;
-        }
+        if (!visit(node)) return;
         if (node.first_child()) {
             node = node.first_child();
             continue;
@@ -18,6 +15,14 @@ void forEachDescendant(pugi::xml_node root, std::string_view name,
         if (!node || node == root) return;
         node = node.next_sibling();
     }
+}
+
+void forEachDescendant(pugi::xml_node root, std::string_view name,
+                       const std::function<bool(pugi::xml_node)>& visit) {
+    forEachDescendantNode(root, [&](pugi::xml_node node) {
+        if (node.type() != pugi::node_element || !(name.empty() || name == node.name())) return true;
+        return visit(node);
+    });
 }
 
 std::vector<pugi::xml_node> descendants(pugi::xml_node root, std::string_view name) {

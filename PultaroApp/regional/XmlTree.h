@@ -10,6 +10,10 @@
 
 namespace xmltree {
 
+// Calls `visit` with every descendant node of `root` of any type, in document
+// order, `root` itself excluded. The walk stops when `visit` answers false.
+void forEachDescendantNode(pugi::xml_node root, const std::function<bool(pugi::xml_node)>& visit);
+
 // Calls `visit` with every descendant element of `root` named `name` (every
 // element when `name` is empty), in document order, `root` itself excluded.
 // The walk stops when `visit` answers false.

@@ -146,6 +146,11 @@ std::optional<plist::Value> Defaults::value(std::string_view key) const {
     return std::nullopt;
 }
 
+bool Defaults::hasStoredValue(std::string_view key) const {
+    std::lock_guard lock(mutex_);
+    return stored_.find(key) != stored_.end();
+}
+
 std::optional<std::string> Defaults::string(std::string_view key) const {
     std::lock_guard lock(mutex_);
     const plist::Value* v = lookup(key);

@@ -49,6 +49,8 @@ class Defaults {
 
     // The stored value, else the registered one, else nothing.
     std::optional<plist::Value> value(std::string_view key) const;
+    // Whether the key has a value of its own, as distinct from a registered one.
+    bool hasStoredValue(std::string_view key) const;
 
     // Typed reads, nothing when the key has no value or a value of another
     // type. `string` answers texts only, so a boolean is never taken for a

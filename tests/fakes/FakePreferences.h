@@ -4,8 +4,12 @@
 #include <memory>
 #include <vector>
 
+#include "PultaroApp/preferences/RegionalManagerForGeneralPane.h"
+#include "PultaroApp/regional/KVRegionalMananager.h"
 #include "PultaroApp/regional/PreferenceContracts.h"
 #include "fakes/CallRecorder.h"
+#include "platform/defaults/Defaults.h"
+#include "platform/notifications/NotificationCenter.h"
 
 class FakePreferencePane : public PreferencePane {
   public:
@@ -77,4 +81,38 @@ class FakePreferencePaneFactory final : public PreferencePaneFactory {
         return std::make_shared<FakePreferencePane>(name);
     }
     CallRecorder& recorder_;
+};
+
+// The General pane's part in the regional configuration: once the regional
+// configuration is available it asks for the alerts pane, and the user's
+// choice between prepaid and postpaid billing moves the dock's top-up item
+// and the alerts pane.
+class FakeGeneralPreferencesPane final {
+  public:
+    FakeGeneralPreferencesPane(RegionalManagerForGeneralPane& regional,
+                               platform::NotificationCenter& notifications, platform::Defaults& defaults)
+        : regional_(regional), notifications_(notifications), defaults_(defaults) {
+        observer_ = notifications_.addObserver(
+            nullptr, KVRegionalMananager::kDidConfigureNotification, {},
+            [this](const platform::Notification&) { regional_.modifyAlertTabPreferences(true); });
+    }
+    ~FakeGeneralPreferencesPane() { notifications_.removeObserver(observer_); }
+    FakeGeneralPreferencesPane(const FakeGeneralPreferencesPane&) = delete;
+    FakeGeneralPreferencesPane& operator=(const FakeGeneralPreferencesPane&) = delete;
+
+    void chooseBilling(bool payAndGo) {
+        defaults_.set("billing_is_pay_and_go", plist::Value(payAndGo));
+        if (payAndGo) {
+            regional_.createDockPrepayServiceForSpain();
+        } else {
+            regional_.deleteDockPrepayServiceForSpain();
+        }
+        regional_.modifyAlertTabPreferences(false);
+    }
+
+  private:
+    RegionalManagerForGeneralPane& regional_;
+    platform::NotificationCenter& notifications_;
+    platform::Defaults& defaults_;
+    platform::NotificationCenter::ObserverId observer_ = 0;
 };

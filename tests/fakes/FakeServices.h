@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "PultaroApp/regional/ServiceContracts.h"
+#include "PultaroApp/services/USSDAnswerReceiver.h"
 #include "fakes/CallRecorder.h"
 
 class FakePrepayWindow final : public PrepayWindowControlling {
@@ -101,6 +102,13 @@ class FakeNimbusManager final : public KVNimbusManager {
 
   private:
     CallRecorder& recorder_;
+};
+
+// Keeps the USSD answers it receives, in order.
+class FakeUSSDAnswerReceiver final : public USSDAnswerReceiver {
+  public:
+    void ussdAnswerReceived(const std::optional<QString>& answer) override { answers.push_back(answer); }
+    std::vector<std::optional<QString>> answers;
 };
 
 // "(none)" for a missing optional text.

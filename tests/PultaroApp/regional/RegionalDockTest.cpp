@@ -32,7 +32,7 @@ TEST(DockItems, EveryLauncherItemOfTheShippedDocumentsIsDocked) {
     for (const char* countryCode : {"MX", "AR"}) {
         RegionalHarness h;
         h.makeLatam(countryCode);
-        ASSERT_TRUE(h.manager->applicationWillFinishLaunching()) << countryCode;
+        ASSERT_EQ(h.manager->applicationWillFinishLaunching(), std::nullopt) << countryCode;
         QStringList docked;
         for (const auto& item : h.dock.items) docked.append(item->uid());
         EXPECT_EQ(docked, h.manager->launcherItemIds()) << countryCode;
@@ -152,6 +152,27 @@ TEST(SpanishPrepay, TheItemOpensThePrepayWindowAndGoesFirst) {
     h.recorder.clear();
     h.dock.items.front()->run();
     EXPECT_EQ(h.recorder.calls(), Calls{"prepayES.showPrepayServiceWindow"});
+}
+
+TEST(GeneralPane, DrivesTheAlertsPaneAndTheTopUpItem) {
+    RegionalHarness h;
+    h.makeWithDocument("<r><traffic available=\"1\" alerts-available=\"0\"/></r>", "es");
+    FakeGeneralPreferencesPane general(*h.manager, h.notifications, h.defaults);
+    ASSERT_EQ(h.manager->applicationWillFinishLaunching(), std::nullopt);
+    EXPECT_EQ(h.recorder.callsStartingWith("prefs.removeToolbarItem"),
+              Calls{"prefs.removeToolbarItem PNAlerts"})
+        << "asked once the configuration is available";
+
+    h.recorder.clear();
+    general.chooseBilling(true);
+    EXPECT_EQ(h.recorder.calls(),
+              (Calls{"prepayES.setPreferencesWindowController", "prepayES.setNetworkController",
+                     "dock.addDockableFirstPlace prepay", "prefs.removeToolbarItem PNAlerts"}));
+    h.recorder.clear();
+    general.chooseBilling(false);
+    EXPECT_EQ(h.recorder.calls(),
+              (Calls{"dock.removeServiceOfDockable prepay", "prefs.removeToolbarItem PNAlerts"}));
+    EXPECT_EQ(h.dock.item("prepay"), nullptr);
 }
 
 }  // namespace

@@ -28,7 +28,7 @@ long lastIndex(const Calls& calls, const std::string& prefix) {
 TEST(Launch, RunsTheStepsInTheirOrder) {
     RegionalHarness h;
     h.makeLatam("MX");
-    ASSERT_TRUE(h.manager->applicationWillFinishLaunching());
+    ASSERT_EQ(h.manager->applicationWillFinishLaunching(), std::nullopt);
     const Calls& calls = h.recorder.calls();
 
     // Each step starts after the previous one has finished.
@@ -85,10 +85,11 @@ TEST_P(LoadFailure, IsPresentedAndEndsTheLaunchBeforeAnyStep) {
     const FailureCase& c = GetParam();
     RegionalHarness h;
     h.make(c.zone, c.subZone);
-    EXPECT_FALSE(h.manager->applicationWillFinishLaunching());
+    const std::optional<Error> answered = h.manager->applicationWillFinishLaunching();
     EXPECT_EQ(h.recorder.calls(), Calls{"alerts.presentErrorAndTerminate KOVAErrorDomain 100"});
     ASSERT_EQ(h.alerts.presented.size(), 1u);
     const Error& error = h.alerts.presented[0];
+    EXPECT_EQ(answered, error);
     EXPECT_EQ(error.localizedDescription(), regional::localizedString(c.titleKey));
     EXPECT_EQ(error.localizedRecoverySuggestion(), regional::localizedString(c.messageKey));
     // The zone's strings table has the texts: an unknown key would come back as itself.
@@ -115,8 +116,23 @@ TEST(LoadFailure, AQueryBeforeLaunchPresentsItOnceAndAnswersDefaults) {
     EXPECT_EQ(manager.appName(), "");
     EXPECT_TRUE(manager.isAlertsAvailable());
     EXPECT_TRUE(manager.profilesXMLElements().empty());
-    EXPECT_FALSE(manager.applicationWillFinishLaunching());
+    EXPECT_NE(manager.applicationWillFinishLaunching(), std::nullopt);
     EXPECT_EQ(h.alerts.presented.size(), 1u);
+}
+
+TEST(LoadFailure, WithoutAlertsTheErrorStillReachesTheCaller) {
+    RegionalHarness h;
+    KVRegionalMananager& manager = h.make("dax", "fr");
+    KVRegionalMananager::Outlets outlets = manager.outlets();
+    outlets.alerts = nullptr;
+    manager.setOutlets(outlets);
+
+    const std::optional<Error> answered = manager.applicationWillFinishLaunching();
+    ASSERT_TRUE(answered);
+    EXPECT_EQ(answered->domain, Error::kKOVAErrorDomain);
+    EXPECT_EQ(answered->code, 100);
+    EXPECT_EQ(answered, manager.loadConfiguration());
+    EXPECT_TRUE(h.recorder.calls().empty()) << "no launch step runs";
 }
 
 TEST(LoadFailure, LatamWithoutInstallationKeepsItsZone) {
@@ -186,25 +202,42 @@ TEST(Launch, FirstLaunchOutsideGbLeavesThePreferencesClosed) {
     EXPECT_TRUE(h.recorder.callsStartingWith("prefs.selectTab").empty());
 }
 
-TEST(RoamingWarning, ThePolicyOnlyFillsAMissingSetting) {
+TEST(RoamingWarning, ThePolicyDecidesUnlessTheUserStoredYes) {
     struct Case {
         const char* zone;
         const char* subZone;  // es: policy on; gb: policy off
         std::optional<bool> stored;
+        std::optional<bool> registered;
         bool expected;
     } cases[] = {
-        {"dax", "es", std::nullopt, true}, {"kyrauk", "gb", std::nullopt, false},
-        {"dax", "es", false, false},  // the user's NO stays
-        {"dax", "es", true, true},         {"kyrauk", "gb", true, true},
+        {"dax", "es", std::nullopt, std::nullopt, true},
+        {"kyrauk", "gb", std::nullopt, std::nullopt, false},
+        {"dax", "es", false, std::nullopt, true},  // a stored NO takes the policy's value
+        {"dax", "es", true, std::nullopt, true},
+        {"kyrauk", "gb", true, std::nullopt, true},   // a stored YES stays
+        {"kyrauk", "gb", std::nullopt, true, false},  // a registered YES is not the user's
     };
     for (const Case& c : cases) {
         RegionalHarness h;
         if (c.stored) h.defaults.set("PNConnectRoaming", plist::Value(*c.stored));
+        if (c.registered) h.defaults.registerDefaults({{"PNConnectRoaming", plist::Value(*c.registered)}});
         h.make(c.zone, c.subZone);
-        ASSERT_TRUE(h.manager->applicationWillFinishLaunching());
+        ASSERT_EQ(h.manager->applicationWillFinishLaunching(), std::nullopt);
         EXPECT_EQ(h.defaults.boolean("PNConnectRoaming"), c.expected)
-            << c.subZone << " " << c.stored.has_value();
+            << c.subZone << " stored " << c.stored.has_value() << " registered " << c.registered.has_value();
+        EXPECT_TRUE(h.defaults.hasStoredValue("PNConnectRoaming"));
     }
+}
+
+TEST(DeviceName, IsTheCurrentModemsNameOrEmpty) {
+    RegionalHarness h;
+    KVRegionalMananager& manager = h.make("dax", "es");
+    EXPECT_EQ(manager.deviceName(), "");  // no modem
+    h.network.device = &h.device;
+    h.device.deviceName = "Modem 7";
+    EXPECT_EQ(manager.deviceName(), "Modem 7");
+    manager.setNetworkController(nullptr);
+    EXPECT_EQ(manager.deviceName(), "");
 }
 
 TEST(SharedManager, IsTheFirstLiveInstance) {

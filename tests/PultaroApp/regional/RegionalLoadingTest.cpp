@@ -1,6 +1,8 @@
 // Zone and subzone, and loading the regional document from a file.
 
 #include <gtest/gtest.h>
+#include <linux/capability.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <QDir>
@@ -9,6 +11,8 @@
 
 #include "PultaroApp/regional/RegionalDocument.h"
 #include "PultaroApp/regional/RegionalZone.h"
+#include "logcore/LCLog.h"
+#include "logcore/LogTestSupport.h"
 #include "platform/plist/PropertyList.h"
 
 namespace {
@@ -80,6 +84,26 @@ INSTANTIATE_TEST_SUITE_P(
         ZoneCase{"built subzone empty", "dax", "", nullptr, std::nullopt},
         ZoneCase{"built subzone with a dot", "dax", "es.x", nullptr, std::nullopt}));
 
+TEST(InstalledCountryCode, AnUnusableOneNeverReachesTheLog) {
+    logtest::resetLogging();
+    auto recorder = std::make_shared<logtest::RecordingLogger>();
+    LCLog::addLogger(recorder);
+    QTemporaryDir dir;
+    RegionalSettings settings;
+    settings.zone = "latam";
+    settings.installPreferencesPath = dir.filePath("install.plist");
+    QFile file(settings.installPreferencesPath);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray::fromStdString(plistWithCode("mx\x1b[2Jzz")));
+    file.close();
+
+    EXPECT_FALSE(configureZoneAndSubzone(settings));
+    LCLog::flushLog();
+    EXPECT_EQ(recorder->countContaining("\x1b"), 0u);
+    EXPECT_EQ(recorder->countContaining("install.country.code"), 1u) << "the refusal is logged";
+    logtest::resetLogging();
+}
+
 TEST(RegionalDocumentPath, NamesTheDocumentInsideTheResources) {
     EXPECT_EQ(regionalDocumentPath("/res", {"latam", "mx"}), "/res/regional-info/regional-info-latam-mx.xml");
 }
@@ -119,11 +143,36 @@ TEST_F(DocumentLoading, SortsFailuresIntoMissingAndInvalid) {
     for (const Case& c : cases) EXPECT_EQ(loadRegionalDocument(c.path).status, c.expected) << c.label;
 }
 
+// While alive, the calling thread lacks the capabilities that let root read
+// any file: it meets file permissions as any user does.
+class WithoutPermissionOverride {
+  public:
+    WithoutPermissionOverride() {
+        if (::syscall(SYS_capget, &header_, saved_) != 0) return;
+        __user_cap_data_struct reduced[2] = {saved_[0], saved_[1]};
+        for (int capability : {CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH})
+            reduced[CAP_TO_INDEX(capability)].effective &= ~CAP_TO_MASK(capability);
+        dropped_ = ::syscall(SYS_capset, &header_, reduced) == 0;
+    }
+    ~WithoutPermissionOverride() {
+        if (dropped_) ::syscall(SYS_capset, &header_, saved_);
+    }
+    WithoutPermissionOverride(const WithoutPermissionOverride&) = delete;
+    WithoutPermissionOverride& operator=(const WithoutPermissionOverride&) = delete;
+
+  private:
+    __user_cap_header_struct header_{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct saved_[2]{};
+    bool dropped_ = false;
+};
+
 TEST_F(DocumentLoading, AnUnreadableFileIsInvalid) {
-    if (geteuid() == 0) GTEST_SKIP() << "root reads any file";
     const QString path = write("locked.xml", "<r/>");
-    QFile::setPermissions(path, QFileDevice::Permissions());
-    EXPECT_EQ(loadRegionalDocument(path).status, RegionalDocumentLoad::Status::Invalid);
+    ASSERT_TRUE(QFile::setPermissions(path, QFileDevice::Permissions()));
+    WithoutPermissionOverride asAnyUser;
+    RegionalDocumentLoad load = loadRegionalDocument(path);
+    EXPECT_EQ(load.status, RegionalDocumentLoad::Status::Invalid);
+    EXPECT_TRUE(load.detail.startsWith("cannot read")) << qPrintable(load.detail);
 }
 
 TEST_F(DocumentLoading, EntitiesAreNotResolvedFromOutside) {

@@ -313,6 +313,36 @@ TEST(SmsSettings, CentresAndSpecialNumbers) {
     EXPECT_TRUE(q.loadSMSCFromXml(services[1]).isEmpty());
 }
 
+TEST(DeviceDomain, CsAndPsAreNamedAndAnythingElseIsBoth) {
+    struct Case {
+        const char* xml;
+        int domain;
+    } cases[] = {
+        {"<r/>", 0},
+        {"<r><device/></r>", 0},  // no "domain": the default
+        {"<r><device><domain>cs</domain></device></r>", 1},
+        {"<r><device><domain>ps</domain></device></r>", 2},
+        {"<r><device><domain>cs+ps</domain></device></r>", 3},
+        {"<r><device><domain>PS</domain></device></r>", 3},  // compared exactly
+        {"<r><device><domain/></device></r>", 3},
+    };
+    for (const Case& c : cases) EXPECT_EQ(queriesOn(c.xml).defaultDeviceDomain(), c.domain) << c.xml;
+}
+
+TEST(Ferrow, OnlyExactlyOneMakesItAvailable) {
+    struct Case {
+        const char* xml;
+        bool available;
+    } cases[] = {
+        {"<r><ferrow available=\"1\"/></r>", true},
+        {"<r><ferrow available=\"11\"/></r>", false},
+        {"<r><ferrow available=\" 1\"/></r>", false},
+        {"<r><ferrow/></r>", false},
+        {"<r><ferrow available=\"0\"/><ferrow available=\"1\"/></r>", false},  // only the first counts
+    };
+    for (const Case& c : cases) EXPECT_EQ(queriesOn(c.xml).isFerrowAvailable(), c.available) << c.xml;
+}
+
 TEST(PrepayMethod, EmptyWithoutPrepayAndNilWithoutTheAttribute) {
     EXPECT_EQ(queriesOn("<r/>").prepayMethod(), QString(""));
     EXPECT_EQ(queriesOn("<r><prepay/></r>").prepayMethod(), std::nullopt);

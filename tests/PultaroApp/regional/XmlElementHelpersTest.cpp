@@ -51,10 +51,18 @@ TEST(UniqueChildNamed, FindsOnlyASingleDescendantAndNeverTheElementItself) {
 }
 
 TEST(TextForMultipleChilds, AnswersEveryTextNodeInDocumentOrder) {
-    XmlElementView root =
-        rootOf("<r><number>1</number><x><number>2<![CDATA[3]]></number></x><number/><number>4</number></r>");
-    EXPECT_EQ(root.textForMultipleChildsNamed("number"), (QStringList{"1", "2", "3", "4"}));
-    EXPECT_TRUE(root.textForMultipleChildsNamed("missing").isEmpty());
+    struct Case {
+        const char* xml;
+        QStringList expected;
+    } cases[] = {
+        {"<r><number>1</number><x><number>2<![CDATA[3]]></number></x><number/><number>4</number></r>",
+         {"1", "2", "3", "4"}},
+        {"<r><number>1<number>2</number>3</number></r>", {"1", "2", "3"}},  // nested: the inner text between
+        {"<number>0<number>1</number></number>", {"1"}},  // the element's own text is not a descendant's
+        {"<r><other>x</other></r>", {}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(rootOf(c.xml).textForMultipleChildsNamed("number"), c.expected) << c.xml;
 }
 
 TEST(XmlElementView, CopyIsDetachedFromTheDocument) {

@@ -114,11 +114,14 @@ TEST_F(DefaultsTest, RegisteredDefaultsLieBeneathStoredValuesAndAreNeverWritten)
     defaults.registerDefaults({{"limit", Value(200)}});
     EXPECT_EQ(defaults.boolean("connectAtLaunch"), true);
     EXPECT_EQ(defaults.integer("limit"), 200);
+    EXPECT_FALSE(defaults.hasStoredValue("connectAtLaunch"));
 
     EXPECT_TRUE(defaults.set("connectAtLaunch", false));
     EXPECT_EQ(defaults.boolean("connectAtLaunch"), false);
+    EXPECT_TRUE(defaults.hasStoredValue("connectAtLaunch"));
     EXPECT_TRUE(defaults.remove("connectAtLaunch"));
     EXPECT_EQ(defaults.boolean("connectAtLaunch"), true);
+    EXPECT_FALSE(defaults.hasStoredValue("connectAtLaunch"));
     EXPECT_TRUE(defaults.remove("never-set"));
 
     EXPECT_TRUE(defaults.set("other", 1));
