@@ -115,11 +115,9 @@ std::optional<Error> KVRegionalMananager::applicationWillFinishLaunching() {
         openPreferencesOnFirstTab();
     }
 
-    // The policy decides unless the user's own setting is YES; a registered
-    // default is not the user's setting.
-    const bool userChoseYes =
-        defaults_.hasStoredValue(kConnectRoamingKey) && defaults_.boolean(kConnectRoamingKey) == true;
-    if (!userChoseYes) {
+    // The policy only fills in a missing choice: whatever the user stored, YES
+    // or NO, stays. A registered default is not the user's choice.
+    if (!defaults_.hasStoredValue(kConnectRoamingKey)) {
         defaults_.set(kConnectRoamingKey,
                       plist::Value(isDefaultCheckPolicy(QStringLiteral("show-roaming-warning"))));
     }
