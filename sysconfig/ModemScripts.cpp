@@ -148,6 +148,16 @@ bool NetPrefIsValidModemScriptName(const std::string& name) {
     });
 }
 
+bool NetPrefIsRequestableModemScriptName(const std::string& name) {
+    constexpr std::size_t kMaxRequestableName = 64;
+    if (name.empty() || name.size() > kMaxRequestableName) return false;
+    const bool allowed = std::all_of(name.begin(), name.end(), [](char c) {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' ||
+               c == '_' || c == '-';
+    });
+    return allowed && NetPrefIsValidModemScriptName(name);
+}
+
 std::int32_t NetPrefReadModemScriptFile(const std::string& folder, const std::string& name,
                                         bool requireRootOwned, std::string& content) {
     content.clear();

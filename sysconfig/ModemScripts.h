@@ -49,6 +49,10 @@ std::int32_t NetPrefCreateCCLArrayInFolders(const std::vector<std::string>& fold
 // characters, at most 255 bytes.
 bool NetPrefIsValidModemScriptName(const std::string& name);
 
+// The stricter rule for a script named in a request to the helper tool:
+// 1 to 64 characters of [A-Za-z0-9._-], and a valid script name as above.
+bool NetPrefIsRequestableModemScriptName(const std::string& name);
+
 // Reads <folder>/<name>: a regular file (links are not followed) of at most
 // kMaxModemScriptBytes. EINVAL for a name NetPrefIsValidModemScriptName
 // refuses, EPERM for anything but a regular file, EFBIG when it is larger,

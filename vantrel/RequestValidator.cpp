@@ -56,7 +56,6 @@ constexpr KeySpec kDialupKeys[] = {
 };
 
 constexpr int kMaxNesting = 2;  // the request, and the service order inside it
-constexpr std::size_t kMaxScriptName = 64;
 constexpr std::size_t kMaxDomainName = 253;
 
 bool isAlnum(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'); }
@@ -269,12 +268,7 @@ RequestCheck VantrelValidateServiceOrder(const plist::Array& order,
     return {};
 }
 
-bool VantrelIsValidScriptName(const std::string& name) {
-    if (name.empty() || name.size() > kMaxScriptName) return false;
-    const bool allowed = std::all_of(name.begin(), name.end(),
-                                     [](char c) { return isAlnum(c) || c == '.' || c == '_' || c == '-'; });
-    return allowed && sysconfig::NetPrefIsValidModemScriptName(name);
-}
+bool VantrelIsValidScriptName(const std::string& name) { return sysconfig::NetPrefIsRequestableModemScriptName(name); }
 
 bool VantrelIsStrictDottedQuad(const std::string& text) {
     const auto octets = split(text, '.');

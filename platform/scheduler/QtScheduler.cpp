@@ -56,6 +56,10 @@ void QtScheduler::startOnMainThread(TimerId id, Duration interval, bool repeatin
     timer->setSingleShot(!repeating);
     timers_.emplace(id, timer);
     QObject::connect(timer, &QTimer::timeout, context_.get(), [this, id, repeating, task = std::move(task)] {
+        if (wasCancelledElsewhere(id)) {
+            forget(id);
+            return;
+        }
         if (!repeating) forget(id);
         task();
     });
@@ -69,12 +73,27 @@ void QtScheduler::cancel(TimerId id) {
     }
     if (isMainThread()) {
         forget(id);
-    } else {
-        soon([this, id] { forget(id); });
+        return;
     }
+    // The timer may fire before the queued stop runs: the mark keeps a timer
+    // cancelled on another thread from running once cancel() has returned.
+    {
+        std::lock_guard lock(pendingMutex_);
+        cancelledElsewhere_.insert(id);
+    }
+    soon([this, id] { forget(id); });
+}
+
+bool QtScheduler::wasCancelledElsewhere(TimerId id) {
+    std::lock_guard lock(pendingMutex_);
+    return cancelledElsewhere_.count(id) != 0;
 }
 
 void QtScheduler::forget(TimerId id) {
+    {
+        std::lock_guard lock(pendingMutex_);
+        cancelledElsewhere_.erase(id);
+    }
     auto it = timers_.find(id);
     if (it == timers_.end()) return;
     it->second->stop();

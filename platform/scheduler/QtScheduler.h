@@ -39,12 +39,14 @@ class QtScheduler final : public Scheduler {
     TimerId start(Duration interval, bool repeating, Task task);
     void startOnMainThread(TimerId id, Duration interval, bool repeating, Task task);
     void forget(TimerId id);
+    bool wasCancelledElsewhere(TimerId id);
 
     std::unique_ptr<QObject> context_;             // lives on the main thread and owns the timers
     std::unordered_map<TimerId, QTimer*> timers_;  // main thread only
     std::atomic<TimerId> nextId_{1};
     std::mutex pendingMutex_;
-    std::unordered_set<TimerId> pending_;  // started off the main thread, not yet on it
+    std::unordered_set<TimerId> pending_;             // started off the main thread, not yet on it
+    std::unordered_set<TimerId> cancelledElsewhere_;  // cancelled off the main thread, not yet stopped
 };
 
 // The process-wide scheduler of the running application; it lives as long as

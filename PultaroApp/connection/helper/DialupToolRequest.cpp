@@ -10,8 +10,6 @@ namespace pn {
 
 namespace {
 
-constexpr qsizetype kMaxScriptName = 64;
-
 enum class Kind { Text, Boolean, Integer };
 
 struct CopiedKey {
@@ -78,14 +76,7 @@ QString fileNameOf(const QString& path) { return path.mid(path.lastIndexOf(u'/')
 }  // namespace
 
 bool isDialupScriptName(const QString& name) {
-    if (name.isEmpty() || name.size() > kMaxScriptName) return false;
-    for (const QChar c : name) {
-        const char16_t u = c.unicode();
-        const bool allowed = (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9') ||
-                             u == '.' || u == '_' || u == '-';
-        if (!allowed) return false;
-    }
-    return sysconfig::NetPrefIsValidModemScriptName(name.toStdString());
+    return sysconfig::NetPrefIsRequestableModemScriptName(name.toStdString());
 }
 
 DialupToolRequest makeDialupToolRequest(const QVariantMap& connectionRequest, const QString& bsdPort,

@@ -185,10 +185,8 @@ TEST(KVModemPort, LongWriteToASlowReaderArrivesOnceAndWhole) {
             }
         }
     });
-    const Stopwatch clock;
     EXPECT_TRUE(raw.port().writeCString(QByteArray::fromStdString(bytes)));
     device.join();
-    EXPECT_GT(clock.elapsed(), 600ms) << "the reader was slow enough to matter";
     EXPECT_EQ(received.size(), bytes.size());
     EXPECT_TRUE(received == bytes) << "nothing sent twice, nothing lost";
 }

@@ -106,7 +106,13 @@ TEST(QtScheduler, TimersStartedOrCancelledOnAWorkerRunOnTheMainThread) {
     scheduler.cancel(cancelledOnMain);
 
     ASSERT_TRUE(runUntil([&] { return std::count(fired.begin(), fired.end(), 1) == 1; }));
-    std::thread([&] { scheduler.cancel(repeating); }).join();
+    // A timer started on the main thread and due at once, cancelled on a worker
+    // before the main thread gets back to its loop.
+    const platform::TimerId dueNow = scheduler.after(0ms, [&] { fired.push_back(5); });
+    std::thread([&] {
+        scheduler.cancel(repeating);
+        scheduler.cancel(dueNow);
+    }).join();
     const size_t firedBeforeCancel = fired.size();
     // Give a wrongly kept timer the chance to fire.
     bool settled = false;
@@ -117,8 +123,6 @@ TEST(QtScheduler, TimersStartedOrCancelledOnAWorkerRunOnTheMainThread) {
     EXPECT_EQ(std::count(fired.begin(), fired.end(), 2), 0);
     EXPECT_EQ(std::count(fired.begin(), fired.end(), 3), 0);
     EXPECT_GE(std::count(fired.begin(), fired.end(), 4), 1);
-    // A tick or two may come before the cancel reaches the main thread, not the
-    // thirty of a timer still running.
-    EXPECT_LE(fired.size(), firedBeforeCancel + 2) << "the repeating timer stopped once its cancel arrived";
+    EXPECT_EQ(fired.size(), firedBeforeCancel) << "nothing runs once cancel() has returned, whatever the thread";
     for (QThread* thread : threads) EXPECT_EQ(thread, app.thread());
 }
