@@ -33,7 +33,7 @@ TEST(Invocation, RecordsTargetMethodAndCopiesOfTheArgumentsForLater) {
     command = "changed after recording";
     EXPECT_TRUE(modem->lastCommand.isEmpty()) << "recording does not perform the call";
 
-    send.invoke();
+    EXPECT_TRUE(send.invoke());
     EXPECT_EQ(modem->lastCommand, "AT+CSQ");
     EXPECT_EQ(send.result(), QVariant(10));
 
@@ -49,7 +49,7 @@ TEST(Invocation, RecordsTargetMethodAndCopiesOfTheArgumentsForLater) {
 
     Invocation none;
     EXPECT_FALSE(none.isValid());
-    none.invoke();
+    EXPECT_FALSE(none.invoke());
 }
 
 TEST(Invocation, KeepsItsTargetAliveUntilTheQueuedCallHasRun) {
@@ -65,6 +65,57 @@ TEST(Invocation, KeepsItsTargetAliveUntilTheQueuedCallHasRun) {
     EXPECT_TRUE(watch.expired()) << "the invocation released its target";
 
     EXPECT_THROW(Invocation::retainedInvocationWithTarget(std::shared_ptr<Modem>(), &Modem::reset),
+                 std::invalid_argument);
+}
+
+namespace {
+
+class SignalMeter : public QObject {
+  public:
+    int readings = 0;
+    int read(int bars) {
+        ++readings;
+        return bars * 20;
+    }
+};
+
+}  // namespace
+
+TEST(Invocation, PlainFormWatchesASharedTargetWithoutKeepingItAlive) {
+    auto modem = std::make_shared<Modem>();
+    std::weak_ptr<Modem> watch = modem;
+    Invocation send = Invocation::invocationWithTarget(modem, &Modem::send, QString("AT+CREG?"), 4);
+    Invocation fromWeak = Invocation::invocationWithTarget(watch, &Modem::reset);
+    EXPECT_TRUE(send.invoke());
+    EXPECT_EQ(send.result(), QVariant(8));
+    EXPECT_EQ(modem->lastCommand, "AT+CREG?");
+    EXPECT_TRUE(fromWeak.invoke());
+    EXPECT_TRUE(modem->lastCommand.isEmpty());
+
+    modem.reset();
+    EXPECT_TRUE(watch.expired()) << "the recorded calls hold no share of the target";
+    EXPECT_TRUE(send.isValid());
+    EXPECT_FALSE(send.invoke()) << "nothing is performed on a destroyed target";
+    EXPECT_FALSE(send.result().isValid()) << "no result is left over from the earlier run";
+    EXPECT_FALSE(fromWeak.invoke());
+
+    EXPECT_THROW(Invocation::invocationWithTarget(std::shared_ptr<Modem>(), &Modem::reset),
+                 std::invalid_argument);
+    EXPECT_THROW(Invocation::invocationWithTarget(watch, &Modem::reset), std::invalid_argument);
+}
+
+TEST(Invocation, PlainFormOnAQObjectDoesNothingOnceTheObjectIsDeleted) {
+    auto meter = std::make_unique<SignalMeter>();
+    Invocation read = Invocation::invocationWithTarget(meter.get(), &SignalMeter::read, 3);
+    EXPECT_EQ(meter->readings, 0) << "recording does not perform the call";
+    EXPECT_TRUE(read.invoke());
+    EXPECT_EQ(read.result(), QVariant(60));
+
+    meter.reset();
+    EXPECT_FALSE(read.invoke());
+    EXPECT_FALSE(read.result().isValid());
+
+    EXPECT_THROW(Invocation::invocationWithTarget(static_cast<SignalMeter*>(nullptr), &SignalMeter::read, 1),
                  std::invalid_argument);
 }
 
