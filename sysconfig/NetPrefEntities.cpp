@@ -208,4 +208,32 @@ std::int32_t NetPrefSetAppleTalkActive(bool active) {
     });
 }
 
+std::int32_t NetPrefCreateActiveDHCPServicesArray(std::vector<std::string>& serviceIDs) {
+    serviceIDs.clear();
+    // The store's set-up configuration stands in for what the live dynamic
+    // store would publish; that store will be the source once it exists.
+    return NetPrefRunOperation(false, [&](Store&) -> std::int32_t {
+        std::vector<std::string> ids;
+        if (std::int32_t status = NetPrefCopyServiceIDs("", &ids, nullptr); status != kNoErr) return status;
+        for (const auto& id : ids) {
+            bool serviceActive = false;
+            if (NetPrefIsServiceActive("", id, serviceActive) != kNoErr || !serviceActive) continue;
+            plist::Dictionary ipv4;
+            if (NetPrefCopyEntity("", id, kSCEntNetIPv4, ipv4) != kNoErr || isInactive(ipv4)) continue;
+            auto method = ipv4.find(kSCPropNetIPv4ConfigMethod);
+            if (method != ipv4.end() && method->second.asString() != nullptr &&
+                *method->second.asString() == kSCValNetIPv4ConfigMethodDHCP) {
+                serviceIDs.push_back(id);
+            }
+        }
+        return kNoErr;
+    });
+}
+
+std::int32_t NetPrefDHCPRelease(const std::string& serviceID) {
+    if (std::int32_t status = NetPrefSetEntityActive("", serviceID, kSCEntNetIPv4, false); status != kNoErr)
+        return status;
+    return NetPrefSetEntityActive("", serviceID, kSCEntNetIPv4, true);
+}
+
 }  // namespace sysconfig

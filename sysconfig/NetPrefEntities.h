@@ -46,4 +46,14 @@ std::int32_t NetPrefSetEntityActive(const std::string& setID, const std::string&
 std::int32_t NetPrefIsAppleTalkActive(bool& active);
 std::int32_t NetPrefSetAppleTalkActive(bool active);
 
+// The services of the current set, in its order, that ask DHCP for their
+// address: the service and its IPv4 entity active, the entity's
+// configuration method DHCP.
+std::int32_t NetPrefCreateActiveDHCPServicesArray(std::vector<std::string>& serviceIDs);
+// Has the system release the service's lease and ask for a new one: its IPv4
+// entity is set inactive and committed and applied, then set active again and
+// committed and applied. Two operations of their own, so not to be called
+// while the session is open (the two changes would be committed as one).
+std::int32_t NetPrefDHCPRelease(const std::string& serviceID);
+
 }  // namespace sysconfig

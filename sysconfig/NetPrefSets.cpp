@@ -1,5 +1,6 @@
 #include "sysconfig/NetPrefSets.h"
 
+#include <cerrno>
 #include <cstdio>
 
 #include "platform/netprefs/NetPrefsStatus.h"
@@ -43,6 +44,21 @@ std::int32_t addEmptySet(Store& store, plist::Dictionary globals, std::string& s
     }
     setID = std::move(id);
     return kNoErr;
+}
+
+// The device name of the first port of the hardware that is a modem; empty
+// when there is none.
+std::string firstModemPortName() {
+    plist::Array ports;
+    if (NetPrefCreatePortArray(ports) != kNoErr) return {};
+    for (const auto& port : ports) {
+        const plist::Value* hardware = port.find(kSCPropNetInterfaceHardware);
+        const plist::Value* device = port.find(kSCPropNetInterfaceDeviceName);
+        if (hardware == nullptr || device == nullptr || !device->isString()) continue;
+        if (hardware->asString() != nullptr && *hardware->asString() == kSCEntNetModem)
+            return *device->asString();
+    }
+    return {};
 }
 
 }  // namespace
@@ -209,6 +225,31 @@ std::int32_t NetPrefNewSetMine(const std::string& name, std::string& setID) {
     if (status != kNoErr) return -1;
     setID = std::move(id);
     return kNoErr;
+}
+
+std::int32_t NetPrefMakeNewDialupSet(const std::string& bsdName, const std::string& name,
+                                     const ModemDigest& /*modem*/, const PPPDigest& /*ppp*/,
+                                     const IPv4Digest* /*ipv4*/, const DNSDigest& /*dns*/,
+                                     const ProxiesDigest& /*proxies*/, std::string& setID) {
+    setID.clear();
+    return NetPrefRunOperation(true, [&](Store&) -> std::int32_t {
+        const std::string port = bsdName.empty() ? firstModemPortName() : bsdName;
+        if (port.empty()) return ENODEV;
+        std::string id;
+        if (std::int32_t status = NetPrefNewSet(name, id); status != kNoErr) return status;
+        std::vector<std::string> services;
+        std::int32_t status = NetPrefCopyServiceIDs(id, &services, nullptr);
+        for (std::size_t i = 0; status == kNoErr && i < services.size(); ++i) {
+            std::string device;
+            status = NetPrefCopyBSDNameOfService(id, services[i], device);
+        }
+        if (status != kNoErr) {
+            NetPrefDeleteSet(id);
+            return status;
+        }
+        setID = std::move(id);
+        return kNoErr;
+    });
 }
 
 std::int32_t NetPrefDuplicateSet(const std::string& setID, const std::string& name, std::string& newSetID) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/plist/PropertyList.h"
+#include "sysconfig/NetPrefDigests.h"
 
 namespace sysconfig {
 
@@ -43,6 +44,14 @@ std::int32_t NetPrefNewSet(const std::string& name, std::string& setID);
 // A new set without services; -1 on failure, and "Commit error" on standard
 // error when its commit fails.
 std::int32_t NetPrefNewSetMine(const std::string& name, std::string& setID);
+// A new set for dialling through the port `bsdName` (empty: the first modem
+// port of the hardware; none at all answers ENODEV): made with NetPrefNewSet,
+// then every one of its services must name its device, or the set is deleted
+// again. The digests are not applied: the set's services keep the defaults
+// of their ports.
+std::int32_t NetPrefMakeNewDialupSet(const std::string& bsdName, const std::string& name,
+                                     const ModemDigest& modem, const PPPDigest& ppp, const IPv4Digest* ipv4,
+                                     const DNSDigest& dns, const ProxiesDigest& proxies, std::string& setID);
 // A copy of the set whose services are copies too, in the same order.
 std::int32_t NetPrefDuplicateSet(const std::string& setID, const std::string& name, std::string& newSetID);
 

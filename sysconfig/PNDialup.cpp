@@ -190,6 +190,42 @@ std::optional<NetworkInterface> PNSearchIntefaceWithBsdName(const std::string& b
     return std::nullopt;
 }
 
+std::optional<NetworkInterface> PNGetInterfaceWithBSDName(const std::string& bsdName) {
+    std::optional<NetworkInterface> last;
+    for (auto& interface : NetPrefGetHardwarePorts()->networkInterfaces()) {
+        if (interface.bsdName == bsdName) last = std::move(interface);
+    }
+    return last;
+}
+
+std::unique_ptr<netprefs::Store> PNSetCurrentSet(const std::string& setID) {
+    if (!NetPrefIsValidID(setID)) return nullptr;
+    auto prefs = std::make_unique<netprefs::Store>(NetPrefGetSystemRoot(), kPNHelperClient);
+    if (prefs->load() != netprefs::kOK) return nullptr;
+    const std::string setPath = netprefs::joinPath({kSCPrefSets, setID});
+    // A current set that does not exist would leave every later lookup of
+    // "the current set" failing.
+    const plist::Dictionary* set = nullptr;
+    if (netprefs::pathGetValue(prefs->content(), setPath, set) != netprefs::kOK) return nullptr;
+    prefs->edit().set(kSCPrefCurrentSet, plist::Value(setPath));
+    return prefs;
+}
+
+std::optional<std::string> CreatePNSet(netprefs::Store& prefs, const std::string& name) {
+    const std::string setsPath = netprefs::joinPath({kSCPrefSets});
+    std::string id;
+    if (NetPrefNewKey(prefs.content(), setsPath, id) != kNoErr) return std::nullopt;
+    plist::Dictionary ipv4;
+    NetPrefCreateIPv4GlobalEntity(ipv4);
+    plist::Dictionary network{{kSCCompService, plist::Dictionary{}},
+                              {kSCCompGlobal, plist::Dictionary{{kSCEntNetIPv4, std::move(ipv4)}}}};
+    plist::Dictionary set{{kSCCompNetwork, std::move(network)}, {kSCPropUserDefinedName, plist::Value(name)}};
+    if (netprefs::pathSetValue(prefs.edit(), setsPath + "/" + id, std::move(set)) != netprefs::kOK) {
+        return std::nullopt;
+    }
+    return id;
+}
+
 std::optional<std::string> PNCreateService(netprefs::Store& prefs, const NetworkInterface& interface) {
     const bool ethernet = interface.type == kSCNetworkInterfaceTypeEthernet;
     plist::Dictionary interfaceEntity{{kSCPropNetInterfaceDeviceName, plist::Value(interface.bsdName)}};

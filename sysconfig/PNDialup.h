@@ -4,6 +4,7 @@
 // their own (client "pn-helper") rather than the layer's shared session.
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -36,6 +37,20 @@ std::optional<NetService> PNSearchAirportService(const netprefs::Store& prefs, c
 
 // The hardware interface (NetPrefGetHardwarePorts) with this device name.
 std::optional<NetworkInterface> PNSearchIntefaceWithBsdName(const std::string& bsdName);
+
+// The last hardware interface, in the hardware's order, with this device
+// name (a port listed twice is taken as it was seen last).
+std::optional<NetworkInterface> PNGetInterfaceWithBSDName(const std::string& bsdName);
+
+// A fresh store object (client "pn-helper") read from the system root, in
+// which the set is current; nothing is committed, the caller may commit it
+// with PNSaveAndApplyConf. None when the store can't be read or has no such
+// set.
+std::unique_ptr<netprefs::Store> PNSetCurrentSet(const std::string& setID);
+
+// A new set named `name`, without services, with the global IPv4 entity its
+// service order lives in; its id, or none when no key can be made for it.
+std::optional<std::string> CreatePNSet(netprefs::Store& prefs, const std::string& name);
 
 // A new service for the interface, in no set yet: an Ethernet interface as it
 // is with IPv4 by DHCP, anything else under PPP with IPv4 by PPP.

@@ -104,4 +104,27 @@ std::int32_t ToolProc(const VantrelConfig& config, const plist::Dictionary& requ
     return changeServiceOrder(*order->second.asArray());
 }
 
+std::optional<std::string> serviceIDForBSDName(const std::string& bsdName) {
+    std::optional<std::string> found;
+    // One session, so that the order and the services are read from one
+    // version of the store.
+    sysconfig::NetPrefRunOperation(false, [&](netprefs::Store&) -> std::int32_t {
+        std::vector<std::string> ids;
+        if (std::int32_t status = sysconfig::NetPrefCopyServiceIDs("", &ids, nullptr);
+            status != sysconfig::kNoErr) {
+            return status;
+        }
+        for (const auto& id : ids) {
+            std::string device;
+            if (sysconfig::NetPrefCopyBSDNameOfService("", id, device) == sysconfig::kNoErr &&
+                device == bsdName) {
+                found = id;
+                break;
+            }
+        }
+        return sysconfig::kNoErr;
+    });
+    return found;
+}
+
 }  // namespace vantrel

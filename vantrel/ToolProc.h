@@ -3,6 +3,7 @@
 // the dial-up configuration of a modem's port in it.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "platform/plist/PropertyList.h"
@@ -24,5 +25,10 @@ struct VantrelConfig {
 // its own, no descriptors.
 std::int32_t ToolProc(const VantrelConfig& config, const plist::Dictionary& request,
                       plist::Dictionary& response);
+
+// The first service of the current set, in its order, whose Interface entity
+// has exactly this device name; none when no service has it or the current
+// set can't be read. No request uses it.
+std::optional<std::string> serviceIDForBSDName(const std::string& bsdName);
 
 }  // namespace vantrel

@@ -1,6 +1,6 @@
 // The dial-up service builder: a port's existing service updated in place, a
-// new service for an Ethernet-type port, unknown ports, refused input, and
-// the service searches.
+// new service for an Ethernet-type port, unknown ports, refused input, the
+// service and interface searches, and sets made in a store of their own.
 
 #include <filesystem>
 
@@ -225,6 +225,54 @@ TEST_F(Dialup, SearchesWalkTheSetInItsOrder) {
     EXPECT_FALSE(PNSearchServiceWithBsdName(store, "1", "ttyUSB").has_value());
     EXPECT_FALSE(PNSearchServiceWithBsdName(store, "1", "").has_value());
     EXPECT_EQ(PNCopyCurrentSet(store), "1");
+}
+
+TEST_F(Dialup, TheInterfaceLookupTakesTheLastInterfaceWithTheName) {
+    hardware->network = {{"wwan0", "Ethernet", "First datacard", std::nullopt},
+                         {"wlan0", "IEEE80211", "Wi-Fi", std::nullopt},
+                         {"wwan0", "Ethernet", "Second datacard", std::nullopt}};
+    struct Case {
+        const char* bsdName;
+        std::optional<std::string> displayName;
+    };
+    for (const Case& c : {Case{"wwan0", "Second datacard"}, Case{"wlan0", "Wi-Fi"},
+                          Case{"wwan", std::nullopt}, Case{"WLAN0", std::nullopt}, Case{"", std::nullopt}}) {
+        SCOPED_TRACE(c.bsdName);
+        const auto found = PNGetInterfaceWithBSDName(c.bsdName);
+        EXPECT_EQ(found ? std::optional<std::string>(found->displayName) : std::nullopt, c.displayName);
+    }
+    // The search the dial-up builder uses takes the first one instead.
+    EXPECT_EQ(PNSearchIntefaceWithBsdName("wwan0")->displayName, "First datacard");
+}
+
+TEST_F(Dialup, ACurrentSetAndANewSetAreMadeWithoutCommitting) {
+    writeStore();
+    const std::string before = storeBytes();
+    for (const char* refused : {"7", "", "../Sets/1"}) {
+        SCOPED_TRACE(refused);
+        EXPECT_EQ(PNSetCurrentSet(refused), nullptr);
+    }
+
+    std::unique_ptr<netprefs::Store> prefs = PNSetCurrentSet("2");
+    ASSERT_NE(prefs, nullptr);
+    EXPECT_EQ(prefs->client(), kPNHelperClient);
+    EXPECT_EQ(PNCopyCurrentSet(*prefs), "2");
+    const std::optional<std::string> made = CreatePNSet(*prefs, "Travel");
+    ASSERT_EQ(made, "3");
+    EXPECT_EQ(storeBytes(), before);
+
+    ASSERT_EQ(PNSaveAndApplyConf(*prefs), 0);
+    const plist::Value after = stored();
+    EXPECT_EQ(*after.find("CurrentSet")->asString(), "/Sets/2");
+    const plist::Value& set = *after.find("Sets")->find("3");
+    EXPECT_EQ(*set.find("UserDefinedName")->asString(), "Travel");
+    EXPECT_EQ(*set.find("Network")->find("Service"), plist::Value(plist::Dictionary{}));
+    EXPECT_EQ(*set.find("Network")->find("Global")->find("IPv4")->find("ServiceOrder"),
+              plist::Value(plist::Array{}));
+
+    // Sets kept elsewhere through a link are not this store's to add to.
+    prefs->edit().set("Sets", plist::Dictionary{{"__LINK__", plist::Value("/Elsewhere")}});
+    EXPECT_FALSE(CreatePNSet(*prefs, "Travel").has_value());
 }
 
 }  // namespace

@@ -1,9 +1,11 @@
 // The network-preferences layer: nested sessions, sets, services, entities,
-// new keys, cleanup, and two processes changing the store at once.
+// new keys, cleanup, dial-up sets, DHCP services, and two processes changing
+// the store at once.
 
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <set>
 
@@ -312,6 +314,137 @@ TEST_F(NetPrefLayer, TheCurrentSetMustExist) {
     std::int64_t index = -1;
     ASSERT_EQ(NetPrefCopySetIDs(&ids, &index), 0);
     EXPECT_EQ(index, 1);
+}
+
+struct DialupSetCase {
+    const char* name;
+    std::vector<SerialClient> ports;
+    std::string bsdName;
+    bool setsAreALink;
+    std::int32_t status;
+};
+
+class NewDialupSets : public NetPrefLayer, public testing::WithParamInterface<DialupSetCase> {};
+
+TEST_P(NewDialupSets, GetAServicePerPortAndLeaveTheDigestsUnapplied) {
+    writeTwoSets();
+    if (GetParam().setsAreALink) {
+        netprefs::Store store(root.path());
+        ASSERT_EQ(store.lock(true), 0);
+        store.edit().set("Sets", plist::Dictionary{{"__LINK__", plist::Value("/Elsewhere")}});
+        ASSERT_EQ(store.commit(), 0);
+    }
+    hardware->serial = GetParam().ports;
+    const std::string before = storeBytes();
+    PPPDigest ppp;
+    ppp.accountName = "web";
+    ModemDigest modem;
+    modem.connectionScript = "Other";
+    std::string setID = "stale";
+    ASSERT_EQ(NetPrefMakeNewDialupSet(GetParam().bsdName, "Pultaro norvane", modem, ppp, nullptr, DNSDigest{},
+                                      ProxiesDigest{}, setID),
+              GetParam().status);
+    if (GetParam().status != 0) {
+        EXPECT_TRUE(setID.empty());
+        EXPECT_EQ(storeBytes(), before);
+        return;
+    }
+    EXPECT_EQ(setID, "3");
+    std::string name, current;
+    ASSERT_EQ(NetPrefCopyUserVisibleNameOfSet(setID, name), 0);
+    EXPECT_EQ(name, "Pultaro norvane");
+    ASSERT_EQ(NetPrefCopyCurrentSet(current), 0);
+    EXPECT_EQ(current, "1");
+    std::vector<std::string> ids;
+    ASSERT_EQ(NetPrefCopyServiceIDs(setID, &ids, nullptr), 0);
+    ASSERT_EQ(ids.size(), GetParam().ports.size());
+    plist::Dictionary pppEntity, modemEntity;
+    ASSERT_EQ(NetPrefCopyEntity(setID, ids[0], "PPP", pppEntity), 0);
+    EXPECT_EQ(pppEntity.count("AuthName"), 0u);
+    ASSERT_EQ(NetPrefCopyEntity(setID, ids[0], "Modem", modemEntity), 0);
+    EXPECT_EQ(*modemEntity.at("ConnectionScript").asString(), "PNGPRS");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, NewDialupSets,
+    testing::Values(DialupSetCase{"ForTheNamedPort",
+                                  {{"ttyACM0", "usbmodem", kModemSerialStream, std::string("Datacard")},
+                                   {"ttyS0", "serial", kRS232SerialStream, std::nullopt}},
+                                  "ttyACM0",
+                                  false,
+                                  0},
+                    DialupSetCase{"ForTheFirstModemPort",
+                                  {{"ttyACM0", "usbmodem", kModemSerialStream, std::string("Datacard")}},
+                                  "",
+                                  false,
+                                  0},
+                    DialupSetCase{"WithoutAnyModemPort", {}, "", false, ENODEV},
+                    DialupSetCase{"WhenNoSetCanBeMade",
+                                  {{"ttyACM0", "usbmodem", kModemSerialStream, std::string("Datacard")}},
+                                  "ttyACM0",
+                                  true,
+                                  netprefs::kFailed}),
+    [](const auto& test) { return std::string(test.param.name); });
+
+TEST_F(NetPrefLayer, DHCPServicesAreTheActiveOnesOfTheCurrentSetAndTheirLeasesCanBeRenewed) {
+    struct Row {
+        const char* id;
+        const char* method;
+        bool serviceActive, ipv4Active, inCurrentSet;
+    };
+    const Row rows[] = {{"7", "DHCP", true, true, true},  {"2", "Manual", true, true, true},
+                        {"3", "DHCP", false, true, true}, {"4", "DHCP", true, false, true},
+                        {"5", "PPP", true, true, true},   {"6", "DHCP", true, true, false},
+                        {"1", "DHCP", true, true, true}};
+    {
+        plist::Dictionary currentLinks, otherLinks, services;
+        plist::Array currentOrder, otherOrder;
+        for (const Row& row : rows) {
+            plist::Dictionary ipv4{{"ConfigMethod", plist::Value(row.method)}};
+            if (!row.ipv4Active) ipv4.insert_or_assign("__INACTIVE__", plist::Value(1));
+            plist::Dictionary service = modemService("eth" + std::string(row.id));
+            service.insert_or_assign("IPv4", ipv4);
+            if (!row.serviceActive) service.insert_or_assign("__INACTIVE__", plist::Value(1));
+            services.insert_or_assign(row.id, service);
+            (row.inCurrentSet ? currentLinks : otherLinks).insert_or_assign(row.id, link(row.id));
+            (row.inCurrentSet ? currentOrder : otherOrder).emplace_back(row.id);
+        }
+        services.insert_or_assign("8", modemService("ttyUSB0"));  // no IPv4 entity at all
+        currentLinks.insert_or_assign("8", link("8"));
+        currentOrder.emplace_back("8");
+        netprefs::Store store(root.path());
+        ASSERT_EQ(store.lock(true), 0);
+        store.edit().set("Sets", plist::Dictionary{{"1", setWith("Automatic", currentLinks, currentOrder)},
+                                                   {"2", setWith("Other", otherLinks, otherOrder)}});
+        store.edit().set("NetworkServices", services);
+        store.edit().set("CurrentSet", plist::Value("/Sets/1"));
+        ASSERT_EQ(store.commit(), 0);
+    }
+    std::vector<std::string> ids{"stale"};
+    ASSERT_EQ(NetPrefCreateActiveDHCPServicesArray(ids), 0);
+    EXPECT_EQ(ids, (std::vector<std::string>{"7", "1"}));  // in the set's order
+
+    // Released and renewed: the entity ends active, whatever it was before.
+    ASSERT_EQ(NetPrefDHCPRelease("4"), 0);
+    ASSERT_EQ(NetPrefDHCPRelease("7"), 0);
+    ASSERT_EQ(NetPrefCreateActiveDHCPServicesArray(ids), 0);
+    EXPECT_EQ(ids, (std::vector<std::string>{"7", "4", "1"}));
+
+    const std::string before = storeBytes();
+    for (const char* refused : {"6", "8", "99"}) {  // another set's service, no IPv4, no service
+        SCOPED_TRACE(refused);
+        EXPECT_NE(NetPrefDHCPRelease(refused), 0);
+    }
+    EXPECT_EQ(storeBytes(), before);
+
+    {
+        netprefs::Store store(root.path());
+        ASSERT_EQ(store.lock(true), 0);
+        store.edit().remove("CurrentSet");
+        ASSERT_EQ(store.commit(), 0);
+    }
+    EXPECT_NE(NetPrefCreateActiveDHCPServicesArray(ids), 0);
+    EXPECT_TRUE(ids.empty());
 }
 
 TEST_F(NetPrefLayer, TwoProcessesMakingSetsAtOnceLoseNothing) {

@@ -1,6 +1,7 @@
 // The command procedure on a store of its own: the service order, and the
 // dial-up configuration with the renaming and deletion of the set it
-// retires, including the failures that must put that set back.
+// retires, including the failures that must put that set back; and the
+// lookup of a port's service.
 
 #include <gtest/gtest.h>
 
@@ -123,6 +124,23 @@ TEST_F(ToolProcTest, ARefusedRequestChangesNothing) {
     EXPECT_EQ(run(changed(serviceOrderRequest({"7"}), "cmd", plist::Value("reboot"))), sysconfig::kParamErr);
     EXPECT_EQ(storeBytes(), before);
     EXPECT_FALSE(std::filesystem::exists(root / "modem-scripts/Datacard-PNGPRS"));
+}
+
+TEST_F(ToolProcTest, APortsServiceIsTheFirstOfTheCurrentSetWithThatDeviceName) {
+    struct Case {
+        const char* bsdName;
+        const char* currentSet;
+        std::optional<std::string> serviceID;
+    };
+    // Set "1" holds "7" (wlan0) and "9" (ttyUSB0); set "2" holds "5" (ttyUSB0).
+    for (const Case& c : {Case{"ttyUSB0", "1", "9"}, Case{"wlan0", "1", "7"}, Case{"ttyUSB0", "2", "5"},
+                          Case{"wlan0", "2", std::nullopt}, Case{"ttyUSB", "1", std::nullopt},
+                          Case{"TTYUSB0", "1", std::nullopt}, Case{"", "1", std::nullopt},
+                          Case{"ttyUSB0", "9", std::nullopt}}) {
+        SCOPED_TRACE(std::string(c.bsdName) + " in set " + c.currentSet);
+        writeStore(root.path(), "ttyUSB0", c.currentSet);
+        EXPECT_EQ(serviceIDForBSDName(c.bsdName), c.serviceID);
+    }
 }
 
 }  // namespace
