@@ -79,6 +79,7 @@ std::shared_ptr<LCLogFileInfo> LCFileLogger::currentLogFileInfo() {
         // A new launch continues the last file while it is small and young enough.
         if (newest->fileSize() < maximumFileSize_ && newest->age() < rollingFrequency_) {
             currentLogFileInfo_ = newest;
+            logFileManager_->didContinueLogFile(newest->filePath());
         } else {
             archive(*newest);
             logFileManager_->didArchiveLogFile(newest->filePath());

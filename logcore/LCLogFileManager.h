@@ -29,4 +29,6 @@ class LCLogFileManager {
     // big or too old to continue) and when it rolls.
     virtual void didArchiveLogFile(const std::string& /*path*/) {}
     virtual void didRollAndArchiveLogFile(const std::string& /*path*/) {}
+    // Told when a launch goes on writing the existing file at `path`.
+    virtual void didContinueLogFile(const std::string& /*path*/) {}
 };

@@ -155,6 +155,7 @@ void LCLogFileManagerDefault::noteCreated(const std::string& path) { creationOrd
 std::string LCLogFileManagerDefault::createNewLogFile() {
     const std::string folder = logsDirectory();
     std::string path;
+    fileInUse_.clear();
     for (int draw = 0; draw < kMaximumNameDraws; ++draw) {
         path = folder + "/" + std::string(kPrefix) + generateShortUUID() + ".txt";
         const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
@@ -163,6 +164,7 @@ std::string LCLogFileManagerDefault::createNewLogFile() {
             // A marker left behind by an earlier file of the same name must not archive this one.
             LCLogFileInfo(path, false).setIsArchived(false);
             noteCreated(path);
+            fileInUse_ = path;
             break;
         }
         if (errno != EEXIST) break;  // the logger finds out when it opens the file
@@ -171,13 +173,19 @@ std::string LCLogFileManagerDefault::createNewLogFile() {
     return path;
 }
 
+void LCLogFileManagerDefault::didContinueLogFile(const std::string& path) { fileInUse_ = path; }
+
 void LCLogFileManagerDefault::deleteOldLogFiles() {
     auto infos = sortedLogFileInfos();
-    // The newest file, when unarchived, is the one in use (or the one a launch
-    // continues) and is not counted. Any other unarchived file is one whose mark
+    // The newest file, when unarchived, is being written or is the one a launch
+    // continues, and is not counted; nor is the file this process writes,
+    // wherever its date puts it. Any other unarchived file is one whose mark
     // could not be set; it counts like an archived one, so that such files
     // cannot pile up.
     if (!infos.empty() && !infos.front()->isArchived()) infos.erase(infos.begin());
+    std::erase_if(infos, [this](const std::shared_ptr<LCLogFileInfo>& info) {
+        return info->filePath() == fileInUse_ && !info->isArchived();
+    });
     for (std::size_t i = maximumNumberOfLogFiles(); i < infos.size(); ++i) {
         infos[i]->removeFile();
         creationOrder_.erase(infos[i]->filePath());

@@ -32,8 +32,11 @@ class LCLogFileManagerDefault : public LCLogFileManager,
 
     virtual std::string generateShortUUID();
     std::string createNewLogFile() override;
-    // Keeps the newest file when it is unarchived (the file in use) and, beside
-    // it, the newest maximumNumberOfLogFiles other files; removes the rest.
+    void didContinueLogFile(const std::string& path) override;
+    // Keeps the file in use (the one this manager last made, or the one the
+    // logger continues), the newest file when it is unarchived (a file another
+    // launch writes or will continue) and, beside them, the newest
+    // maximumNumberOfLogFiles other files; removes the rest.
     virtual void deleteOldLogFiles();
 
     unsigned maximumNumberOfLogFiles() const override { return maximumNumberOfLogFiles_; }
@@ -57,4 +60,7 @@ class LCLogFileManagerDefault : public LCLogFileManager,
     std::atomic<unsigned> maximumNumberOfLogFiles_{5};
     std::map<std::string, std::uint64_t> creationOrder_;
     std::uint64_t nextCreation_ = 1;
+    // Spared by path: creation dates alone cannot tell it once the clock was
+    // set back or another process made a file after it.
+    std::string fileInUse_;
 };

@@ -150,6 +150,26 @@ INSTANTIATE_TEST_SUITE_P(
         LaunchCase{"old", "2024/01/02 03:04:05:006  earlier\n", false, std::chrono::hours(25), false}),
     [](const auto& launch) { return std::string(launch.param.name); });
 
+TEST_F(LCFileLoggerTest, ContinuedFileSurvivesPruningWhenAnotherFileIsDatedLater) {
+    const auto continued = folder / "kovalog-ABCDEF.txt";
+    logtest::writeFile(continued, "2024/01/02 03:04:05:006  earlier\n");
+    auto dated = std::make_shared<logtest::DatedLatestManager>(folder.path());
+    manager = dated;
+    LCLog::addLogger(std::make_shared<LCFileLogger>(manager));
+    LC_LOG_VERBOSE("first");
+    LCLog::flushLog();
+
+    // Another process starts its own file, dated after ours; pruning to none
+    // beside the files in use must leave ours.
+    const auto others = folder / "kovalog-123456.txt";
+    logtest::writeFile(others, "");
+    dated->datedLatest = others;
+    manager->setMaximumNumberOfLogFiles(0);
+    LC_LOG_VERBOSE("second");
+    LCLog::flushLog();
+    EXPECT_EQ(messagesOf(continued), (std::vector<std::string>{"earlier", "first", "second"}));
+}
+
 TEST_F(LCFileLoggerTest, UnwritableFolderLosesOnlyTheFileAndIsReportedOnce) {
     logtest::writeFile(folder / "blocker", "a file where the folder should be");
     auto console = std::make_shared<RecordingLogger>();

@@ -141,28 +141,33 @@ TEST_F(LCLogFileManagerPruningTest, LoweringTheLimitRemovesTheOldestArchivedFile
 
 struct PruningCase {
     const char* name;
-    std::vector<bool> archived;  // of each file, oldest first
+    std::vector<bool> archived;  // of each file in the order made; the last made is the one in use
     unsigned limit;
     std::vector<std::size_t> kept;  // indexes of the files left, newest first
+    int datedLatest = -1;           // a file dated after all others, if any
 };
 
-TEST_F(LCLogFileManagerPruningTest, OnlyTheNewestFileIsSparedWhenUnarchived) {
+TEST_F(LCLogFileManagerPruningTest, OnlyTheFileInUseAndTheNewestUnarchivedAreSpared) {
     const PruningCase cases[] = {
         // An older unarchived file (its mark could not be set) counts like an archived one.
         {"stale unarchived file", {true, false, true, false}, 1, {3, 2}},
         {"stale file among the kept", {true, true, false, false}, 1, {3, 2}},
         {"no file in use", {true, true, true}, 1, {2}},
         {"nothing beside the file in use", {true, false, false}, 0, {2}},
+        // The file in use survives even when its date is not the latest.
+        {"archived file dated after the one in use", {true, true, false}, 1, {0, 2}, 0},
+        {"another process's file dated after the one in use", {true, false, false}, 0, {1, 2}, 1},
     };
     for (const auto& c : cases) {
         TempFolder scratch;
-        auto manager = std::make_shared<LCLogFileManagerDefault>(scratch.path());
+        auto manager = std::make_shared<logtest::DatedLatestManager>(scratch.path());
         std::vector<std::string> names;
         for (const bool archived : c.archived) {
             LCLogFileInfo info(manager->createNewLogFile());
             info.setIsArchived(archived);
             names.push_back(info.fileName());
         }
+        if (c.datedLatest >= 0) manager->datedLatest = scratch / names[std::size_t(c.datedLatest)];
         manager->setMaximumNumberOfLogFiles(c.limit);
         LCLog::flushLog();
         std::vector<std::string> expected;

@@ -16,6 +16,7 @@
 
 #include "logcore/LCAbstractLogger.h"
 #include "logcore/LCLog.h"
+#include "logcore/LCLogFileManagerDefault.h"
 
 namespace logtest {
 
@@ -83,6 +84,22 @@ class RecordingLogger : public LCAbstractLogger {
     std::string name_;
     mutable std::mutex mutex_;
     std::vector<std::string> messages_;
+};
+
+// Lists the file at `datedLatest` first, as a file dated after all others
+// would be (made by another process, or by this one before the clock was set
+// back); creation dates cannot be set by a test.
+class DatedLatestManager : public LCLogFileManagerDefault {
+  public:
+    using LCLogFileManagerDefault::LCLogFileManagerDefault;
+    std::string datedLatest;
+
+    std::vector<std::shared_ptr<LCLogFileInfo>> sortedLogFileInfos() override {
+        auto infos = LCLogFileManagerDefault::sortedLogFileInfos();
+        std::stable_partition(infos.begin(), infos.end(),
+                              [this](const auto& info) { return info->filePath() == datedLatest; });
+        return infos;
+    }
 };
 
 // Each test starts and ends with no loggers and nothing in flight.

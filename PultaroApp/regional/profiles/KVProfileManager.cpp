@@ -8,6 +8,14 @@
 #include "PultaroApp/regional/profiles/ProfileText.h"
 #include "logcore/LCLogMacros.h"
 
+namespace {
+
+// The name as the profiles file gives it back: trimmed of blanks. A name the
+// user typed with blanks around it stays so until the next load.
+QString keptName(const KVProfilev2& profile) { return profiletext::trimBlanks(profile.name()); }
+
+}  // namespace
+
 KVProfileManager::KVProfileManager(Environment environment, QObject* parent)
     : QObject(parent), env_(std::move(environment)) {
     env_.notifications.addObserver(
@@ -67,20 +75,22 @@ KVProfilev2* KVProfileManager::profileFromAPN(const QString& apn) const {
 }
 
 QString KVProfileManager::uniqueNameForProfile(const KVProfilev2& profile) const {
+    const QString name = keptName(profile);
     QStringList others;
     for (const auto& p : profiles_) {
-        if (p.get() != &profile) others << p->name();
+        if (p.get() != &profile) others << keptName(*p);
     }
-    if (!others.contains(profile.name())) return profile.name();
+    if (!others.contains(name)) return name;
     for (int n = 1;; ++n) {
-        QString candidate = QStringLiteral("%1 %2").arg(profile.name()).arg(n);
+        QString candidate = QStringLiteral("%1 %2").arg(name).arg(n);
         if (!others.contains(candidate)) return candidate;
     }
 }
 
 KVProfilev2* KVProfileManager::profileisUniqueTheNameOfProfile(const KVProfilev2& profile) const {
+    const QString name = keptName(profile);
     for (const auto& p : profiles_) {
-        if (p.get() != &profile && p->name() == profile.name()) return p.get();
+        if (p.get() != &profile && keptName(*p) == name) return p.get();
     }
     return nullptr;
 }
@@ -181,13 +191,15 @@ KVUserDefinedProfilev2* KVProfileManager::createNamedUserProfile(const QString& 
     if (!profile) return nullptr;
     // An old profile without a name keeps the generated one: a nameless
     // profile could never be saved.
-    if (name.isEmpty()) return profile;
+    if (profiletext::trimBlanks(name).isEmpty()) return profile;
     // The order learnt the generated name; it follows the profile to its real one.
     const QString generated = profile->name();
+    // Trimmed and apart from every other name, as the file will give it back.
     profile->setName(name);
+    profile->setName(uniqueNameForProfile(*profile));
     QStringList order = profilesOrder();
     for (QString& entry : order) {
-        if (entry == generated) entry = name;
+        if (entry == generated) entry = profile->name();
     }
     storeOrder(order);
     return profile;
@@ -220,9 +232,19 @@ int KVProfileManager::createNewUserDefinedProfileFromFile(const QString& path, Q
         // The new profile takes the old one's place in the list and in the
         // order, so a replaced default stays the default. Nothing is saved
         // in between: the file never lacks both.
-        const int index = indexOfProfileWithName(existing->name());
+        const QString replaced = existing->name();
+        const QString name = profile->name();
+        const int index = indexOfProfileWithName(replaced);
         removeObjectFromProfilesAtIndex(index);
         insertObjectInProfilesAtIndex(std::move(profile), index);
+        if (replaced != name) {
+            // The replaced name had blanks around it; the order takes the new one.
+            QStringList order = profilesOrder();
+            for (QString& entry : order) {
+                if (entry == replaced) entry = name;
+            }
+            storeOrder(order);
+        }
         return 0;
     }
     const QString name = profile->name();
@@ -246,22 +268,6 @@ void KVProfileManager::removeProfile(const KVProfilev2* profile) {
     }
 }
 
-void KVProfileManager::trimUserProfileNames() {
-    QStringList order = profilesOrder();
-    bool renamed = false;
-    for (const auto& profile : profiles_) {
-        const QString trimmed = profiletext::trimBlanks(profile->name());
-        // A name of blanks only stays as it is: the writer refuses it.
-        if (!profile->isUserDefined() || trimmed == profile->name() || trimmed.isEmpty()) continue;
-        for (QString& entry : order) {
-            if (entry == profile->name()) entry = trimmed;
-        }
-        profile->setName(trimmed);
-        renamed = true;
-    }
-    if (renamed) storeOrder(order);
-}
-
 bool KVProfileManager::saveUserDefinedProfiles(QString* error) {
     const QString path = userProfilesPath();
     QString problem;
@@ -276,7 +282,6 @@ bool KVProfileManager::saveUserDefinedProfiles(QString* error) {
         problem = QStringLiteral("cannot remove %1: %2").arg(path, file.errorString());
         LC_LOG_WARN("%s", qUtf8Printable(problem));
     } else {
-        trimUserProfileNames();
         std::vector<const KVProfilev2*> list;
         for (const auto& profile : profiles_) list.push_back(profile.get());
         QDir().mkpath(env_.supportFolder);

@@ -86,8 +86,13 @@ class KVProfileManager final : public QObject, public ProfileLoading {
     int indexOfProfileWithName(const QString& name) const;  // -1 when none
     // The first profile, in the user's order, whose principal sub-profile has this APN.
     KVProfilev2* profileFromAPN(const QString& apn) const;
-    // The profile's name, or the first of "<name> 1", "<name> 2", … no other profile has.
+    // These three compare names as the profiles file keeps them, trimmed of
+    // blanks, since " Casa" and "Casa" read back as one name. A name given
+    // through KVProfilev2::setName (the profile editor's) is checked with
+    // isUniqueTheNameOfProfile before it is accepted.
+    // The profile's trimmed name, or the first of "<name> 1", "<name> 2", … no other profile has.
     QString uniqueNameForProfile(const KVProfilev2& profile) const;
+    // Another profile with the same name, or null.
     KVProfilev2* profileisUniqueTheNameOfProfile(const KVProfilev2& profile) const;
     bool isUniqueTheNameOfProfile(const KVProfilev2& profile) const;
 
@@ -104,11 +109,11 @@ class KVProfileManager final : public QObject, public ProfileLoading {
     void setDefaultProfileFromName(const QString& name);
 
     // Replaces "Profilesv2.xml" with the user profiles of the list (an empty
-    // list leaves no file). User profile names are first trimmed of blanks,
-    // in the order too, as the file would give them back. False, keeping the
-    // former file, when a profile cannot be written (see
-    // KVProfileXMLCodec::exportProfiles) or when a damaged file that could
-    // not be set aside stands in its place.
+    // list leaves no file). Names are written trimmed of blanks; the list and
+    // the order are left as they are, and the next load reads the order's
+    // names trimmed too. False, keeping the former file, when a profile cannot
+    // be written (see KVProfileXMLCodec::exportProfiles) or when a damaged
+    // file that could not be set aside stands in its place.
     bool saveUserDefinedProfiles(QString* error = nullptr);
     // Replaces the operator profiles with those of the downloaded update file,
     // keeping the user's order and default. A file that is missing or refused
@@ -141,7 +146,6 @@ class KVProfileManager final : public QObject, public ProfileLoading {
     void keepOrderAfterUpdate();
     std::optional<QStringList> storedOrder() const;
     void storeOrder(const QStringList& order);
-    void trimUserProfileNames();
     void presentFailure(const QString& description, const QString& detail);
 
     Environment env_;

@@ -70,7 +70,15 @@ void KVProfileManager::loadProfiles() {
         return;
     }
 
-    const std::optional<QStringList> order = storedOrder();
+    std::optional<QStringList> order = storedOrder();
+    if (order) {
+        // The files give names back trimmed of blanks; a name the user gave
+        // with blanks went into the order as given.
+        QStringList kept;
+        for (const QString& name : *order) kept << profiletext::trimBlanks(name);
+        if (kept != *order && checkOrderedValues(kept)) storeOrder(kept);
+        order = kept;
+    }
     if (!order || !checkOrderedValues(*order)) addAllProfilesToOrderProfiles();
     if (!defaultProfile()) {
         const QString first = order && !order->isEmpty() ? order->first() : profiles_.front()->name();

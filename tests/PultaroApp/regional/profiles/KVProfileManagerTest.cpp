@@ -302,20 +302,72 @@ TEST_F(ProfileManagerTest, RemovingTheVeryLastProfileLeavesNoneToReadBack) {
 
 // ---- names as the file gives them back
 
-TEST_F(ProfileManagerTest, NamesAreSavedTrimmedAndTheOrderFollows) {
+TEST_F(ProfileManagerTest, NamesAreSavedTrimmedAndTheOrderFollowsAtTheNextLoad) {
     manager().loadProfiles();
     KVUserDefinedProfilev2* mine = manager().createNewUserDefinedProfile();
     // Renamed, and moved first, as the preferences window does.
     mine->setName(" Mía\t");
     setOrder({" Mía\t", "Alfa", "Beta"});
     ASSERT_TRUE(manager().saveUserDefinedProfiles());
-    EXPECT_EQ(mine->name(), "Mía");
-    EXPECT_EQ(manager().profilesOrder(), (QStringList{"Mía", "Alfa", "Beta"}));
+    EXPECT_NE(readText(file("Profilesv2.xml")).find("<name>Mía</name>"), std::string::npos);
+    // Saving changes neither the profile nor the order.
+    EXPECT_EQ(mine->name(), " Mía\t");
+    EXPECT_EQ(manager().profilesOrder(), (QStringList{" Mía\t", "Alfa", "Beta"}));
 
     manager().loadProfiles();
+    EXPECT_EQ(names(), (QStringList{"Alfa", "Beta", "Mía"}));
     EXPECT_EQ(manager().profilesOrder(), (QStringList{"Mía", "Alfa", "Beta"}));
     EXPECT_EQ(manager().defaultProfile()->name(), "Mía");
 }
+
+// " Casa" and "Casa" are one name once the file gives them back: they must
+// never become two profiles "Casa", nor two entries of the order.
+class NameEqualOnceTrimmedTest : public ProfileManagerTest,
+                                 public ::testing::WithParamInterface<const char*> {
+  protected:
+    void expectOneCasaAfterReload(const QStringList& expectedNames) {
+        ASSERT_TRUE(manager().saveUserDefinedProfiles());
+        manager().loadProfiles();
+        EXPECT_EQ(names(), expectedNames);
+        EXPECT_EQ(manager().profilesOrder().count("Casa"), 1);
+        EXPECT_EQ(manager().profilesOrder().size(), expectedNames.size());
+    }
+};
+
+TEST_P(NameEqualOnceTrimmedTest, RenameToItIsRefusedAndAUniqueNameOffered) {
+    writeUserFile({"Casa"});
+    manager().loadProfiles();
+    KVUserDefinedProfilev2* mine = manager().createNewUserDefinedProfile();
+    mine->setName(GetParam());
+    EXPECT_FALSE(manager().isUniqueTheNameOfProfile(*mine));
+    EXPECT_EQ(manager().profileisUniqueTheNameOfProfile(*mine), manager().profileFromName("Casa"));
+    const QString offered = manager().uniqueNameForProfile(*mine);
+    EXPECT_EQ(offered, "Casa 1");
+
+    mine->setName(offered);
+    setOrder({"Casa 1", "Alfa", "Beta", "Casa"});
+    expectOneCasaAfterReload({"Alfa", "Beta", "Casa", "Casa 1"});
+}
+
+TEST_P(NameEqualOnceTrimmedTest, ImportOfItReplacesTheProfileInItsPlace) {
+    writeUserFile({"Otra"});
+    manager().loadProfiles();
+    KVProfilev2* renamed = manager().profileFromName("Otra");
+    renamed->setName(GetParam());
+    ASSERT_TRUE(manager().isUniqueTheNameOfProfile(*renamed));
+    setOrder({GetParam(), "Alfa", "Beta"});
+    writeText(file("in.kova"), "<kova>" + connectionXml("Casa", "default", "new.apn") + "</kova>");
+
+    EXPECT_EQ(manager().createNewUserDefinedProfileFromFile(file("in.kova")), 0);
+    ASSERT_EQ(alerts.alerts.size(), 1u);
+    EXPECT_EQ(alerts.alerts[0].message, "error.name.file.profile");
+    EXPECT_EQ(names(), (QStringList{"Alfa", "Beta", "Casa"}));
+    EXPECT_EQ(manager().profilesOrder(), (QStringList{"Casa", "Alfa", "Beta"}));
+    expectOneCasaAfterReload({"Alfa", "Beta", "Casa"});
+    EXPECT_EQ(manager().profileFromName("Casa")->subProfile()->apn(), "new.apn");
+}
+
+INSTANTIATE_TEST_SUITE_P(Blanks, NameEqualOnceTrimmedTest, ::testing::Values(" Casa", "Casa\t", " \tCasa "));
 
 TEST_F(ProfileManagerTest, ProfilesTheFileCouldNotGiveBackAreNotSaved) {
     writeUserFile({"Casa"});
