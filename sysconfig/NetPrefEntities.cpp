@@ -231,9 +231,11 @@ std::int32_t NetPrefCreateActiveDHCPServicesArray(std::vector<std::string>& serv
 }
 
 std::int32_t NetPrefDHCPRelease(const std::string& serviceID) {
-    if (std::int32_t status = NetPrefSetEntityActive("", serviceID, kSCEntNetIPv4, false); status != kNoErr)
-        return status;
-    return NetPrefSetEntityActive("", serviceID, kSCEntNetIPv4, true);
+    // The switch back on runs whatever the first step answered: an error from
+    // applying may come after the switch-off was already saved.
+    const std::int32_t off = NetPrefSetEntityActive("", serviceID, kSCEntNetIPv4, false);
+    const std::int32_t on = NetPrefSetEntityActive("", serviceID, kSCEntNetIPv4, true);
+    return off != kNoErr ? off : on;
 }
 
 }  // namespace sysconfig

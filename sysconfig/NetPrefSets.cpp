@@ -31,21 +31,6 @@ std::int32_t readSet(const plist::Value& prefs, const std::string& setID, const 
     return netprefs::pathGetValue(prefs, path, set);
 }
 
-// A set with empty services and the given globals, under a new key.
-std::int32_t addEmptySet(Store& store, plist::Dictionary globals, std::string& setID) {
-    std::string id;
-    const std::string setsPath = netprefs::joinPath({kSCPrefSets});
-    if (std::int32_t status = NetPrefNewKey(store.content(), setsPath, id); status != kNoErr) return status;
-    plist::Dictionary network{{kSCCompService, plist::Dictionary{}}, {kSCCompGlobal, std::move(globals)}};
-    plist::Dictionary set{{kSCCompNetwork, std::move(network)}};
-    if (std::int32_t status = netprefs::pathSetValue(store.edit(), setsPath + "/" + id, std::move(set));
-        status != netprefs::kOK) {
-        return status;
-    }
-    setID = std::move(id);
-    return kNoErr;
-}
-
 // The device name of the first port of the hardware that is a modem; empty
 // when there is none.
 std::string firstModemPortName() {
@@ -62,6 +47,20 @@ std::string firstModemPortName() {
 }
 
 }  // namespace
+
+std::int32_t NetPrefAddEmptySet(Store& store, plist::Dictionary globals, std::string& setID) {
+    std::string id;
+    const std::string setsPath = netprefs::joinPath({kSCPrefSets});
+    if (std::int32_t status = NetPrefNewKey(store.content(), setsPath, id); status != kNoErr) return status;
+    plist::Dictionary network{{kSCCompService, plist::Dictionary{}}, {kSCCompGlobal, std::move(globals)}};
+    plist::Dictionary set{{kSCCompNetwork, std::move(network)}};
+    if (std::int32_t status = netprefs::pathSetValue(store.edit(), setsPath + "/" + id, std::move(set));
+        status != netprefs::kOK) {
+        return status;
+    }
+    setID = std::move(id);
+    return kNoErr;
+}
 
 std::int32_t NetPrefCopySetsDict(plist::Dictionary& sets) {
     sets.clear();
@@ -189,7 +188,7 @@ std::int32_t NetPrefNewSet(const std::string& name, std::string& setID) {
         NetPrefCreateNetInfoGlobalEntity(netInfo);
         std::string id;
         std::int32_t status =
-            addEmptySet(store, plist::Dictionary{{kSCEntNetIPv4, ipv4}, {kSCEntNetNetInfo, netInfo}}, id);
+            NetPrefAddEmptySet(store, plist::Dictionary{{kSCEntNetIPv4, ipv4}, {kSCEntNetNetInfo, netInfo}}, id);
         if (status != kNoErr) return status;
         plist::Array ports;
         status = NetPrefCreatePortArray(ports);
@@ -200,7 +199,10 @@ std::int32_t NetPrefNewSet(const std::string& name, std::string& setID) {
         }
         if (status == kNoErr) status = NetPrefRenameSet(id, name);
         if (status != kNoErr) {
-            NetPrefDeleteSet(id);
+            // The half-made set goes in the same session; should that fail,
+            // the caller hears of the set left behind.
+            const std::int32_t deleted = NetPrefDeleteSet(id);
+            if (deleted != kNoErr) setID = std::move(id);
             return status;
         }
         setID = std::move(id);
@@ -216,7 +218,7 @@ std::int32_t NetPrefNewSetMine(const std::string& name, std::string& setID) {
         Store& store = *NetPrefGetSCPreferencesRef();
         plist::Dictionary ipv4;
         NetPrefCreateIPv4GlobalEntity(ipv4);
-        status = addEmptySet(store, plist::Dictionary{{kSCEntNetIPv4, ipv4}}, id);
+        status = NetPrefAddEmptySet(store, plist::Dictionary{{kSCEntNetIPv4, ipv4}}, id);
         if (status == kNoErr) status = NetPrefRenameSet(id, name);
     }
     const bool madeIt = status == kNoErr;
@@ -244,7 +246,10 @@ std::int32_t NetPrefMakeNewDialupSet(const std::string& bsdName, const std::stri
             status = NetPrefCopyBSDNameOfService(id, services[i], device);
         }
         if (status != kNoErr) {
-            NetPrefDeleteSet(id);
+            // The half-made set goes in the same session; should that fail,
+            // the caller hears of the set left behind.
+            const std::int32_t deleted = NetPrefDeleteSet(id);
+            if (deleted != kNoErr) setID = std::move(id);
             return status;
         }
         setID = std::move(id);

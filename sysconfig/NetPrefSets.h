@@ -11,7 +11,15 @@
 #include "platform/plist/PropertyList.h"
 #include "sysconfig/NetPrefDigests.h"
 
+namespace netprefs {
+class Store;
+}
+
 namespace sysconfig {
+
+// Adds, inside an open store rather than as an operation of its own, a set
+// with no services and the given global entities under a new key.
+std::int32_t NetPrefAddEmptySet(netprefs::Store& store, plist::Dictionary globals, std::string& setID);
 
 std::int32_t NetPrefCopySetsDict(plist::Dictionary& sets);
 std::int32_t NetPrefSetSetsDict(const plist::Dictionary& sets);
@@ -47,8 +55,9 @@ std::int32_t NetPrefNewSetMine(const std::string& name, std::string& setID);
 // A new set for dialling through the port `bsdName` (empty: the first modem
 // port of the hardware; none at all answers ENODEV): made with NetPrefNewSet,
 // then every one of its services must name its device, or the set is deleted
-// again. The digests are not applied: the set's services keep the defaults
-// of their ports.
+// again (on failure `setID` is empty, unless that deletion failed too: then it
+// names the set left behind). The digests are not applied: the set's services
+// keep the defaults of their ports.
 std::int32_t NetPrefMakeNewDialupSet(const std::string& bsdName, const std::string& name,
                                      const ModemDigest& modem, const PPPDigest& ppp, const IPv4Digest* ipv4,
                                      const DNSDigest& dns, const ProxiesDigest& proxies, std::string& setID);

@@ -11,6 +11,7 @@
 #include "sysconfig/NetPrefEntityBuilders.h"
 #include "sysconfig/NetPrefPaths.h"
 #include "sysconfig/NetPrefSession.h"
+#include "sysconfig/NetPrefSets.h"
 #include "sysconfig/PppValues.h"
 #include "sysconfig/ServiceInterface.h"
 #include "sysconfig/SysconfigStatus.h"
@@ -212,17 +213,15 @@ std::unique_ptr<netprefs::Store> PNSetCurrentSet(const std::string& setID) {
 }
 
 std::optional<std::string> CreatePNSet(netprefs::Store& prefs, const std::string& name) {
-    const std::string setsPath = netprefs::joinPath({kSCPrefSets});
-    std::string id;
-    if (NetPrefNewKey(prefs.content(), setsPath, id) != kNoErr) return std::nullopt;
     plist::Dictionary ipv4;
     NetPrefCreateIPv4GlobalEntity(ipv4);
-    plist::Dictionary network{{kSCCompService, plist::Dictionary{}},
-                              {kSCCompGlobal, plist::Dictionary{{kSCEntNetIPv4, std::move(ipv4)}}}};
-    plist::Dictionary set{{kSCCompNetwork, std::move(network)}, {kSCPropUserDefinedName, plist::Value(name)}};
-    if (netprefs::pathSetValue(prefs.edit(), setsPath + "/" + id, std::move(set)) != netprefs::kOK) {
+    std::string id;
+    if (NetPrefAddEmptySet(prefs, plist::Dictionary{{kSCEntNetIPv4, std::move(ipv4)}}, id) != kNoErr)
         return std::nullopt;
-    }
+    plist::Value* sets = prefs.edit().find(kSCPrefSets);
+    plist::Value* set = sets == nullptr ? nullptr : sets->find(id);
+    if (set == nullptr) return std::nullopt;
+    set->set(kSCPropUserDefinedName, plist::Value(name));
     return id;
 }
 

@@ -66,9 +66,7 @@ std::int32_t PppMovePasswordsToSecretStore(netprefs::Store& prefs) {
         auto stored = ppp->find(kSCPropNetPPPAuthPassword);
         if (stored == ppp->end()) continue;
         std::string password;
-        // An unreadable password is left where it is, so that one damaged
-        // service cannot block every later change; rendering reports it.
-        if (passwordHeldIn(stored->second, password) != kNoErr) continue;
+        if (passwordHeldIn(stored->second, password) != kNoErr) return kParamErr;
         moves.push_back({serviceID, std::move(password), {}});
     }
     if (moves.empty()) return kNoErr;

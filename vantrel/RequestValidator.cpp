@@ -268,7 +268,9 @@ RequestCheck VantrelValidateServiceOrder(const plist::Array& order,
     return {};
 }
 
-bool VantrelIsValidScriptName(const std::string& name) { return sysconfig::NetPrefIsRequestableModemScriptName(name); }
+bool VantrelIsValidScriptName(const std::string& name) {
+    return sysconfig::NetPrefIsRequestableModemScriptName(name);
+}
 
 bool VantrelIsStrictDottedQuad(const std::string& text) {
     const auto octets = split(text, '.');

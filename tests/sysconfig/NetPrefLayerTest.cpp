@@ -2,6 +2,7 @@
 // new keys, cleanup, dial-up sets, DHCP services, and two processes changing
 // the store at once.
 
+#include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -436,6 +437,15 @@ TEST_F(NetPrefLayer, DHCPServicesAreTheActiveOnesOfTheCurrentSetAndTheirLeasesCa
         EXPECT_NE(NetPrefDHCPRelease(refused), 0);
     }
     EXPECT_EQ(storeBytes(), before);
+
+    // Applying fails after each commit (a file where the pppd folder goes):
+    // the release reports it, and the lease's entity still ends active.
+    std::filesystem::remove_all(root.path() + "/ppp");
+    ASSERT_EQ(::close(::open((root.path() + "/ppp").c_str(), O_CREAT | O_WRONLY, 0644)), 0);
+    EXPECT_NE(NetPrefDHCPRelease("7"), 0);
+    std::filesystem::remove(root.path() + "/ppp");
+    ASSERT_EQ(NetPrefCreateActiveDHCPServicesArray(ids), 0);
+    EXPECT_EQ(ids, (std::vector<std::string>{"7", "4", "1"}));
 
     {
         netprefs::Store store(root.path());

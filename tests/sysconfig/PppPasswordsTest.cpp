@@ -132,23 +132,4 @@ INSTANTIATE_TEST_SUITE_P(Forms, LegacyPassword,
                          testing::Values(LegacyCase{"Utf16Data", true}, LegacyCase{"Text", false}),
                          [](const auto& test) { return std::string(test.param.name); });
 
-TEST_F(PppPasswords, AnUnreadableOlderPasswordBlocksNoOtherChange) {
-    plist::Dictionary damaged = testing_support::dialService("ttyUSB2", "a.example", "web", kPassword);
-    damaged.at("PPP").set("AuthPassword", plist::Value(plist::Data{0x41}));  // odd length: not UTF-16
-    plist::Dictionary sound = testing_support::dialService("ttyUSB3", "b.example", "web", kPassword);
-    sound.at("PPP").set("AuthPassword", plist::Value(kPassword));
-    netprefs::Store older(root.path());
-    ASSERT_EQ(older.lock(true), 0);
-    older.edit() = testing_support::storeWith({{"4", damaged}, {"5", sound}});
-    ASSERT_EQ(older.commit(), 0);
-    older.unlock();
-
-    // The change is committed; applying it still reports the service that
-    // can't be rendered.
-    EXPECT_EQ(NetPrefRenameSet("1", "Renamed"), -50);
-    expectReferenceOf("5");
-    EXPECT_EQ(secretOf("5"), kPassword);
-    EXPECT_EQ(secretOf("4"), std::nullopt) << "the damaged one stays as it was";
-}
-
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <span>
+#include <stdexcept>
 #include <vector>
 
 #include "PultaroApp/foundation/codecs/ObfuscatedPassword.h"
@@ -46,6 +47,7 @@ std::optional<TrimmedText> trimmedText(std::string_view text) {
 }  // namespace
 
 std::optional<std::string> xorTextWithKey(std::string_view text, std::string_view key) {
+    if (key.empty()) throw std::invalid_argument("xorTextWithKey: empty key");
     const std::optional<TrimmedText> trimmed = trimmedText(text);
     if (!trimmed) return std::nullopt;
     // A character takes at least as many bytes as UTF-16 units, so the count

@@ -87,9 +87,9 @@ class KVProfileManager final : public QObject, public ProfileLoading {
     // The first profile, in the user's order, whose principal sub-profile has this APN.
     KVProfilev2* profileFromAPN(const QString& apn) const;
     // These three compare names as the profiles file keeps them, trimmed of
-    // blanks, since " Casa" and "Casa" read back as one name. A name given
-    // through KVProfilev2::setName (the profile editor's) is checked with
-    // isUniqueTheNameOfProfile before it is accepted.
+    // blanks, since " Casa" and "Casa" read back as one name. Whoever gives a
+    // name through KVProfilev2::setName (the profile editor, when it exists)
+    // must check it with isUniqueTheNameOfProfile first.
     // The profile's trimmed name, or the first of "<name> 1", "<name> 2", … no other profile has.
     QString uniqueNameForProfile(const KVProfilev2& profile) const;
     // Another profile with the same name, or null.

@@ -63,6 +63,7 @@ TEST(XorText, TwiceWithTheSameKeyRestoresTrimmedAsciiText) {
 
 TEST(XorText, EmptyKeyIsAProgrammingError) {
     EXPECT_THROW(pn::xorTextWithKey("secret", ""), std::invalid_argument);
+    EXPECT_THROW(pn::xorTextWithKey("\xff", ""), std::invalid_argument) << "whatever the text";
 }
 
 }  // namespace
