@@ -1,6 +1,16 @@
 # Warnings, sanitizers and the helpers that every directory uses to declare
 # its tests and fuzz targets.
 
+# Compiler cache, when installed. The source tree is the base directory and the
+# working directory is left out of the hash, so two checkouts of the same
+# sources (a developer's and CI's) share cached objects.
+find_program(PN_CCACHE ccache)
+if(PN_CCACHE AND NOT CMAKE_CXX_COMPILER_LAUNCHER)
+  set(pn_launcher ${CMAKE_COMMAND} -E env CCACHE_BASEDIR=${PROJECT_SOURCE_DIR} CCACHE_NOHASHDIR=true ${PN_CCACHE})
+  set(CMAKE_C_COMPILER_LAUNCHER ${pn_launcher})
+  set(CMAKE_CXX_COMPILER_LAUNCHER ${pn_launcher})
+endif()
+
 add_compile_options(-Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor)
 
 if(PN_SANITIZE)
