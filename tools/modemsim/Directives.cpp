@@ -268,7 +268,7 @@ std::string millisDirective(Modem& modem, const Words& words) {
     if (words[0] == "ussd-delay") modem.ussd().delayMillis = static_cast<int>(*millis);
     if (words[0] == "guard-time") {
         int units = static_cast<int>(std::min(255L, (*millis + 19) / 20));
-        modem.settings().sRegisters[12] = modem.defaultSettings().sRegisters[12] = units;
+        modem.changeSettings([units](Settings& settings) { settings.sRegisters[12] = units; });
     }
     return {};
 }
@@ -285,12 +285,12 @@ std::string settingsDirective(Modem& modem, const Words& words) {
     if (words[0] == "cmee") {
         std::optional<long> mode = number(words[1], 0, 2);
         if (!mode) return "cmee: 0, 1 or 2";
-        modem.settings().style.cmee = modem.defaultSettings().style.cmee = static_cast<int>(*mode);
+        modem.changeSettings([mode](Settings& settings) { settings.style.cmee = static_cast<int>(*mode); });
         return {};
     }
     std::optional<bool> on = onOff(words[1]);
     if (!on) return "echo: on or off";
-    modem.settings().echo = modem.defaultSettings().echo = *on;
+    modem.changeSettings([on](Settings& settings) { settings.echo = *on; });
     return {};
 }
 
@@ -420,11 +420,7 @@ std::string unsolicitedDirective(Modem& modem, const Words& words) {
 
 std::string carrierLossDirective(Modem& modem, const Words& words) {
     if (std::string e = needs(words, 1, 1, "carrier-loss"); !e.empty()) return e;
-    if (modem.mode() != Modem::Mode::Data && modem.mode() != Modem::Mode::OnlineCommand)
-        return "no data call";
-    modem.leaveDataMode();
-    modem.queueUnsolicited("NO CARRIER");
-    return {};
+    return modem.dropCarrier() ? "" : "no data call";
 }
 
 std::string resetDirective(Modem& modem, const Words& words) {

@@ -1,6 +1,7 @@
 // A modem family: its identity and the vendor commands it answers besides the standard ones.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -16,12 +17,17 @@ struct Identity {
     std::string imei;
 };
 
+// The USB vendor id of every simulated modem (an id set aside for test devices); each family
+// has a product id of its own.
+constexpr std::uint16_t kUsbVendorId = 0x1209;
+
 struct Family {
     std::string_view name;
     Identity identity;
     // USSD strings travel as packed GSM 7-bit hex; plain text requests are refused with ERROR.
     bool packedUssd = false;
     void (*addCommands)(CommandTable& table) = nullptr;
+    std::uint16_t usbProductId = 0;
 };
 
 const Family& genericFamily();

@@ -22,37 +22,41 @@ bool isMessageCommandLine(std::string_view line) {
 
 }  // namespace
 
-Modem::Modem(const Family& family)
+Modem::Modem(const Family& family, size_t portCount, size_t controlPort)
     : family_(&family),
       identity_(family.identity),
       commands_(standardCommands()),
+      ports_(std::max<size_t>(portCount, 1)),
+      controlPort_(std::min(controlPort, ports_.size() - 1)),
       wallClock_([] { return kDefaultWallTime; }) {
     if (family.addCommands) family.addCommands(commands_);
     defaults_.style.cmee = 2;
     defaults_.sRegisters = {{0, 0}, {3, 13}, {4, 10}, {5, 8}, {7, 50}, {10, 14}, {12, 50}};
-    resetSettings();
-    reportRegistration();
+    for (Port& p : ports_) p.settings = defaults_;
+    // The first report compares against the state the modem starts in once configured, so the
+    // registration a script sets up is not announced as a change.
 }
 
-void Modem::resetSettings() { settings_ = defaults_; }
+void Modem::resetSettings() { port().settings = defaults_; }
+
+void Modem::changeSettings(const std::function<void(Settings&)>& change) {
+    change(defaults_);
+    for (Port& p : ports_) change(p.settings);
+}
 
 void Modem::powerCycle(Millis now) {
     now_ = now;
-    mode_ = Mode::Command;
-    resetSettings();
+    for (Port& p : ports_) {
+        p = Port();
+        p.settings = defaults_;
+    }
     sim_.powerOn();
     network_.powerOn();
     packet_.contexts.clear();
     packet_.attached = true;
     messages_.readStorage = messages_.writeStorage = messages_.receiveStorage = "SM";
     messageSettings_.indications = {0, 0, 0, 0, 0};
-    unsolicited_.clear();
     tasks_.clear();
-    sawA_ = inLine_ = overflow_ = false;
-    line_.clear();
-    entry_.clear();
-    plusCount_ = 0;
-    escapeDue_.reset();
     lastCircuit_ = lastPacket_ = -1;
     restartRegistration();
 }
@@ -81,7 +85,24 @@ int Modem::registration(bool packet) const { return network_.registration(simRea
 
 bool Modem::registered() const { return inService(false) || inService(true); }
 
-void Modem::queueUnsolicited(std::string line) { unsolicited_.push_back(std::move(line)); }
+void Modem::queueUnsolicited(std::string line) { ports_[controlPort_].waiting.push_back(std::move(line)); }
+
+bool Modem::inDataCall() const {
+    return std::any_of(ports_.begin(), ports_.end(),
+                       [](const Port& p) { return p.mode == Mode::Data || p.mode == Mode::OnlineCommand; });
+}
+
+bool Modem::dropCarrier() {
+    for (Port& p : ports_) {
+        if (p.mode != Mode::Data && p.mode != Mode::OnlineCommand) continue;
+        p.mode = Mode::Command;
+        p.plusCount = 0;
+        p.escapeDue.reset();
+        p.waiting.push_back("NO CARRIER");
+        return true;
+    }
+    return false;
+}
 
 void Modem::schedule(int delayMillis, std::function<void(Modem&)> task) {
     tasks_.push_back({now_ + std::max(0, delayMillis), taskOrder_++, std::move(task)});
@@ -110,34 +131,40 @@ std::string Modem::deliverMessage(const std::string& pdu) {
 }
 
 void Modem::enterDataMode() {
-    mode_ = Mode::Data;
-    lastDataAt_ = now_;
-    plusCount_ = 0;
-    escapeDue_.reset();
+    Port& p = port();
+    p.mode = Mode::Data;
+    p.lastDataAt = now_;
+    p.plusCount = 0;
+    p.escapeDue.reset();
 }
 
 void Modem::leaveDataMode() {
-    mode_ = Mode::Command;
-    plusCount_ = 0;
-    escapeDue_.reset();
+    Port& p = port();
+    p.mode = Mode::Command;
+    p.plusCount = 0;
+    p.escapeDue.reset();
 }
 
 void Modem::beginMessageEntry(size_t tpduLength) {
-    mode_ = Mode::MessageEntry;
-    entryLength_ = tpduLength;
-    entry_.clear();
+    Port& p = port();
+    p.mode = Mode::MessageEntry;
+    p.entryLength = tpduLength;
+    p.entry.clear();
 }
 
 int Modem::guardMillis() const {
-    auto it = settings_.sRegisters.find(12);
-    return (it != settings_.sRegisters.end() ? it->second : 50) * 20;
+    const auto& registers = port().settings.sRegisters;
+    auto it = registers.find(12);
+    return (it != registers.end() ? it->second : 50) * 20;
 }
 
-Output Modem::receive(std::string_view bytes, Millis now) {
+Output Modem::receive(size_t portIndex, std::string_view bytes, Millis now) {
     now_ = std::max(now_, now);
     Output out;
     runDueTasks();
-    switch (mode_) {
+    active_ = std::min(portIndex, ports_.size() - 1);
+    out.port = active_;
+    switch (port().mode) {
         case Mode::Data:
             receiveDataBytes(bytes);
             break;
@@ -154,75 +181,78 @@ Output Modem::receive(std::string_view bytes, Millis now) {
 }
 
 void Modem::receiveCommandBytes(std::string_view bytes, Output& out) {
+    Port& p = port();
     for (size_t i = 0; i < bytes.size(); ++i) {
-        if (mode_ == Mode::MessageEntry) {
+        if (p.mode == Mode::MessageEntry) {
             receiveMessageBytes(bytes.substr(i), out);
             return;
         }
-        if (mode_ == Mode::Data) {
+        if (p.mode == Mode::Data) {
             receiveDataBytes(bytes.substr(i));
             return;
         }
         char c = bytes[i];
-        if (settings_.echo) out.write(std::string_view(&c, 1));
-        char lineEnd = static_cast<char>(settings_.sRegisters[3]);
-        char backspace = static_cast<char>(settings_.sRegisters[5]);
-        if (!inLine_) {
+        if (p.settings.echo) out.write(std::string_view(&c, 1));
+        char lineEnd = static_cast<char>(p.settings.sRegisters[3]);
+        char backspace = static_cast<char>(p.settings.sRegisters[5]);
+        if (!p.inLine) {
             bool isA = c == 'A' || c == 'a';
-            if (sawA_ && (c == 'T' || c == 't')) {
-                inLine_ = true;
-                overflow_ = false;
+            if (p.sawA && (c == 'T' || c == 't')) {
+                p.inLine = true;
+                p.overflow = false;
                 // The line is kept as typed: the log shows what the terminal sent.
-                line_ = {typedA_, c};
-                sawA_ = false;
-            } else if (sawA_ && c == '/') {
-                sawA_ = false;
-                if (!lastLine_.empty()) runLine(lastLine_, out);
+                p.line = {p.typedA, c};
+                p.sawA = false;
+            } else if (p.sawA && c == '/') {
+                p.sawA = false;
+                if (!p.lastLine.empty()) runLine(p.lastLine, out);
             } else {
-                sawA_ = isA;
-                if (isA) typedA_ = c;
+                p.sawA = isA;
+                if (isA) p.typedA = c;
             }
             continue;
         }
         if (c == lineEnd) {
-            inLine_ = false;
-            std::string line = std::move(line_);
-            line_.clear();
-            if (overflow_) {
+            p.inLine = false;
+            std::string line = std::move(p.line);
+            p.line.clear();
+            if (p.overflow) {
                 out.receivedLines.push_back(line);
-                out.write(formatFinal(settings_.style, Final::Error, 0));
+                out.write(formatFinal(p.settings.style, Final::Error, 0));
                 continue;
             }
-            lastLine_ = line;
+            p.lastLine = line;
             runLine(line, out);
         } else if (c == backspace) {
-            if (line_.size() > 2) line_.pop_back();
+            if (p.line.size() > 2) p.line.pop_back();
         } else if (static_cast<unsigned char>(c) < 0x20) {
             // Line feeds and other control characters are not part of a command.
-        } else if (line_.size() < kMaxLineLength) {
-            line_.push_back(c);
+        } else if (p.line.size() < kMaxLineLength) {
+            p.line.push_back(c);
         } else {
-            overflow_ = true;
+            p.overflow = true;
         }
     }
 }
 
 void Modem::receiveDataBytes(std::string_view bytes) {
     // Traffic of the data call is absorbed; only the escape sequence matters here.
+    Port& p = port();
     for (char c : bytes) {
-        bool quietBefore = now_ - lastDataAt_ >= guardMillis();
-        if (c == '+' && plusCount_ < 3 && (plusCount_ > 0 || quietBefore)) {
-            ++plusCount_;
-            if (plusCount_ == 3) escapeDue_ = now_ + guardMillis();
+        bool quietBefore = now_ - p.lastDataAt >= guardMillis();
+        if (c == '+' && p.plusCount < 3 && (p.plusCount > 0 || quietBefore)) {
+            ++p.plusCount;
+            if (p.plusCount == 3) p.escapeDue = now_ + guardMillis();
         } else {
-            plusCount_ = 0;
-            escapeDue_.reset();
+            p.plusCount = 0;
+            p.escapeDue.reset();
         }
-        lastDataAt_ = now_;
+        p.lastDataAt = now_;
     }
 }
 
 void Modem::receiveMessageBytes(std::string_view bytes, Output& out) {
+    Port& p = port();
     for (size_t i = 0; i < bytes.size(); ++i) {
         char c = bytes[i];
         if (c == kCtrlZ || c == kEscape) {
@@ -230,24 +260,26 @@ void Modem::receiveMessageBytes(std::string_view bytes, Output& out) {
             receiveCommandBytes(bytes.substr(i + 1), out);
             return;
         }
-        if (settings_.echo) out.write(std::string_view(&c, 1));
+        if (p.settings.echo) out.write(std::string_view(&c, 1));
         if (c == '\r' || c == '\n') continue;
-        if (c == static_cast<char>(settings_.sRegisters[5])) {
-            if (!entry_.empty()) entry_.pop_back();
+        if (c == static_cast<char>(p.settings.sRegisters[5])) {
+            if (!p.entry.empty()) p.entry.pop_back();
             continue;
         }
-        if (entry_.size() <= kMaxPduInput) entry_.push_back(c);
+        if (p.entry.size() <= kMaxPduInput) p.entry.push_back(c);
     }
 }
 
 void Modem::finishMessageEntry(bool send, Output& out) {
-    mode_ = Mode::Command;
-    std::string typed = entry_.size() > kMaxPduInput ? entry_.substr(0, kMaxPduInput) : entry_;
+    Port& p = port();
+    p.mode = Mode::Command;
+    const std::string& entry = p.entry;
+    std::string typed = entry.size() > kMaxPduInput ? entry.substr(0, kMaxPduInput) : entry;
     out.receivedLines.push_back(typed + (send ? "^Z" : "<ESC>"));
     Reply reply = Reply::ok();
     if (send) {
-        std::optional<std::string> pdu = entry_.size() <= kMaxPduInput ? fromHex(entry_) : std::nullopt;
-        std::optional<SubmitPdu> submit = pdu ? parseSubmit(*pdu, entryLength_) : std::nullopt;
+        std::optional<std::string> pdu = entry.size() <= kMaxPduInput ? fromHex(entry) : std::nullopt;
+        std::optional<SubmitPdu> submit = pdu ? parseSubmit(*pdu, p.entryLength) : std::nullopt;
         if (!submit) {
             reply = Reply::cms(cms::kInvalidPduParameter);
         } else if (submit->smsc.empty() && messageSettings_.centre.empty()) {
@@ -270,9 +302,9 @@ void Modem::finishMessageEntry(bool send, Output& out) {
             }
         }
     }
-    entry_.clear();
-    out.write(formatInformation(settings_.style, reply.lines));
-    out.write(formatFinal(settings_.style, reply.final, reply.code));
+    p.entry.clear();
+    std::string information = formatInformation(p.settings.style, reply.lines);
+    out.write(information + formatFinal(p.settings.style, reply.final, reply.code));
 }
 
 void Modem::runLine(const std::string& line, Output& out) {
@@ -290,11 +322,12 @@ void Modem::runLine(const std::string& line, Output& out) {
     std::string body;
     std::string final;
     bool raw = false;
+    const ResultStyle& style = port().settings.style;
     if (has(Rule::Kind::Busy)) {
-        final = formatFinal(settings_.style, isMessageCommandLine(line) ? Final::CmsError : Final::CmeError,
+        final = formatFinal(style, isMessageCommandLine(line) ? Final::CmsError : Final::CmeError,
                             isMessageCommandLine(line) ? cms::kSimBusy : cme::kSimBusy);
     } else if (has(Rule::Kind::Error)) {
-        final = formatFinal(settings_.style, Final::CmeError, cme::kNotSupported);
+        final = formatFinal(style, Final::CmeError, cme::kNotSupported);
     } else if (has(Rule::Kind::Reply)) {
         raw = true;
     } else {
@@ -324,64 +357,76 @@ void Modem::runLine(const std::string& line, Output& out) {
     for (const Rule& rule : rules) {
         if (rule.kind != Rule::Kind::Unsolicited) continue;
         out.pause(rule.millis);
-        out.write(formatUnsolicited(settings_.style, rule.text));
+        out.write(formatUnsolicited(port().settings.style, rule.text));
     }
 }
 
 std::pair<std::string, std::string> Modem::execute(std::string_view body) {
     std::optional<std::vector<AtCommand>> commands = parseCommandLine(body);
-    if (!commands) return {{}, formatFinal(settings_.style, Final::CmeError, cme::kNotSupported)};
+    if (!commands) return {{}, formatFinal(port().settings.style, Final::CmeError, cme::kNotSupported)};
     std::string information;
     Reply last = Reply::ok();
     for (const AtCommand& command : *commands) {
         auto it = commands_.find(command.name.starts_with("S") ? "S" : command.name);
         Reply reply = it != commands_.end() ? it->second(*this, command) : Reply::cme(cme::kNotSupported);
-        information += formatInformation(settings_.style, reply.lines);
+        // A command may change the style (ATV0), so each answer takes the settings it finds.
+        information += formatInformation(port().settings.style, reply.lines);
         last = reply;
         if (reply.final != Final::Ok) break;
     }
-    return {information, formatFinal(settings_.style, last.final, last.code)};
+    return {information, formatFinal(port().settings.style, last.final, last.code)};
 }
 
 Output Modem::advance(Millis now) {
     now_ = std::max(now_, now);
     Output out;
-    if (mode_ == Mode::Data && escapeDue_ && now_ >= *escapeDue_) {
-        mode_ = Mode::OnlineCommand;
-        plusCount_ = 0;
-        escapeDue_.reset();
-        out.write(formatFinal(settings_.style, Final::Ok, 0));
+    for (size_t i = 0; i < ports_.size(); ++i) {
+        Port& p = ports_[i];
+        if (p.mode != Mode::Data || !p.escapeDue || now_ < *p.escapeDue) continue;
+        p.mode = Mode::OnlineCommand;
+        p.plusCount = 0;
+        p.escapeDue.reset();
+        out.port = i;
+        out.write(formatFinal(p.settings.style, Final::Ok, 0));
     }
     out.append(flush());
     return out;
 }
 
 void Modem::runDueTasks() {
+    // Timed work (network answers, reports) speaks to the control port, in its character set.
+    size_t commandPort = active_;
+    active_ = controlPort_;
     while (true) {
         auto due = std::min_element(tasks_.begin(), tasks_.end(), [](const Task& a, const Task& b) {
             return a.due != b.due ? a.due < b.due : a.order < b.order;
         });
-        if (due == tasks_.end() || due->due > now_) return;
+        if (due == tasks_.end() || due->due > now_) break;
         std::function<void(Modem&)> run = std::move(due->run);
         tasks_.erase(due);
         run(*this);
     }
+    active_ = commandPort;
 }
 
 std::optional<Modem::Millis> Modem::nextDeadline() const {
     std::optional<Millis> next;
     for (const Task& task : tasks_)
         if (!next || task.due < *next) next = task.due;
-    if (mode_ == Mode::Data && escapeDue_ && (!next || *escapeDue_ < *next)) next = escapeDue_;
+    for (const Port& p : ports_)
+        if (p.mode == Mode::Data && p.escapeDue && (!next || *p.escapeDue < *next)) next = p.escapeDue;
     return next;
 }
 
-Output Modem::lineDropped(Millis now) {
+Output Modem::lineDropped(size_t portIndex, Millis now) {
     now_ = std::max(now_, now);
-    if (mode_ != Mode::Command) leaveDataMode();
-    sawA_ = inLine_ = false;
-    line_.clear();
-    entry_.clear();
+    Port& p = ports_.at(portIndex);
+    p.mode = Mode::Command;
+    p.plusCount = 0;
+    p.escapeDue.reset();
+    p.sawA = p.inLine = false;
+    p.line.clear();
+    p.entry.clear();
     return {};
 }
 
@@ -389,9 +434,13 @@ Output Modem::flush() {
     runDueTasks();
     reportRegistration();
     Output out;
-    if (mode_ != Mode::Command && mode_ != Mode::OnlineCommand) return out;
-    for (const std::string& line : unsolicited_) out.write(formatUnsolicited(settings_.style, line));
-    unsolicited_.clear();
+    for (size_t i = 0; i < ports_.size(); ++i) {
+        Port& p = ports_[i];
+        if (p.mode != Mode::Command && p.mode != Mode::OnlineCommand) continue;
+        out.port = i;
+        for (const std::string& line : p.waiting) out.write(formatUnsolicited(p.settings.style, line));
+        p.waiting.clear();
+    }
     return out;
 }
 
@@ -410,10 +459,12 @@ std::string Modem::registrationReport(bool packet, int mode, bool read) const {
 void Modem::reportRegistration() {
     int circuit = registration(false);
     int packetStat = registration(true);
-    if (lastCircuit_ >= 0 && circuit != lastCircuit_ && settings_.cregMode > 0)
-        queueUnsolicited(registrationReport(false, settings_.cregMode, false));
-    if (lastPacket_ >= 0 && packetStat != lastPacket_ && settings_.cgregMode > 0)
-        queueUnsolicited(registrationReport(true, settings_.cgregMode, false));
+    // Reports go to the control port, as that port's report modes ask.
+    const Settings& control = ports_[controlPort_].settings;
+    if (lastCircuit_ >= 0 && circuit != lastCircuit_ && control.cregMode > 0)
+        queueUnsolicited(registrationReport(false, control.cregMode, false));
+    if (lastPacket_ >= 0 && packetStat != lastPacket_ && control.cgregMode > 0)
+        queueUnsolicited(registrationReport(true, control.cgregMode, false));
     lastCircuit_ = circuit;
     lastPacket_ = packetStat;
 }

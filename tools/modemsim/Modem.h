@@ -74,24 +74,36 @@ class Modem {
 
     enum class Mode { Command, Data, OnlineCommand, MessageEntry };
 
-    explicit Modem(const Family& family);
+    // A modem with `portCount` ports that all answer AT; unsolicited results go to `controlPort`.
+    // Each port keeps its own settings, command line and call state; the rest is shared.
+    explicit Modem(const Family& family, size_t portCount = 1, size_t controlPort = 0);
 
-    // Bytes from the terminal.
-    Output receive(std::string_view bytes, Millis now);
+    // Bytes from the terminal on `port`.
+    Output receive(size_t port, std::string_view bytes, Millis now);
+    // The same on the first port (the only one of a single-port modem).
+    Output receive(std::string_view bytes, Millis now) { return receive(0, bytes, now); }
     // Runs what has fallen due by `now` (timed answers, registration, escape guard).
     Output advance(Millis now);
     std::optional<Millis> nextDeadline() const;
     // The terminal closed the port (DTR dropped): a data call ends, entry is abandoned.
-    Output lineDropped(Millis now);
+    Output lineDropped(size_t port, Millis now);
+    Output lineDropped(Millis now) { return lineDropped(0, now); }
     // As after being plugged in again: settings and selections reset, SIM asks for its PIN.
     void powerCycle(Millis now);
-    // Unsolicited lines waiting, when the line state lets them out.
+    // Lines waiting for each port (unsolicited results on the control port), when the port's
+    // state lets them out.
     Output flush();
 
-    Mode mode() const { return mode_; }
+    size_t portCount() const { return ports_.size(); }
+    size_t controlPort() const { return controlPort_; }
+    // The state of the port whose command runs now (the first port outside commands).
+    Mode mode() const { return port().mode; }
+    Mode mode(size_t port) const { return ports_.at(port).mode; }
     const Family& family() const { return *family_; }
     Identity& identity() { return identity_; }
-    Settings& settings() { return settings_; }
+    // The settings of the port whose command runs now, or of a given port.
+    Settings& settings() { return port().settings; }
+    Settings& settings(size_t port) { return ports_.at(port).settings; }
     SimCard& sim() { return sim_; }
     Network& network() { return network_; }
     Phonebook& phonebook() { return phonebook_; }
@@ -108,6 +120,8 @@ class Modem {
     std::time_t wallTime() const { return wallClock_(); }
     // The settings that power-up and ATZ restore, as stored in the modem's profile.
     Settings& defaultSettings() { return defaults_; }
+    // Changes a stored setting on every port and in the profile.
+    void changeSettings(const std::function<void(Settings&)>& change);
 
     // Helpers for command handlers.
     bool simReady() const { return sim_.state() == SimState::Ready; }
@@ -117,22 +131,30 @@ class Modem {
     // Registered (home or roaming) in the circuit or, with `packet`, the packet domain.
     bool inService(bool packet) const { return reg::inService(registration(packet)); }
     bool registered() const;
+    // An unsolicited result for the control port.
     void queueUnsolicited(std::string line);
+    // A port holds the data call (in data or online command mode).
+    bool inDataCall() const;
+    // The data call of whichever port holds one ends from the network side; false when none does.
+    bool dropCarrier();
     void schedule(int delayMillis, std::function<void(Modem&)> task);
     // The radio, SIM or selection changed: search for `registerDelayMillis` before registering.
     void restartRegistration();
     // A message arrives from the network; stored or shown as +CNMI says. Empty or an error text.
     std::string deliverMessage(const std::string& pdu);
     // Text fields in and out of the +CSCS character set.
-    std::string toTerminal(const std::string& utf8) const { return encodeText(settings_.charset, utf8); }
-    std::optional<std::string> fromTerminal(const std::string& bytes) const {
-        return decodeText(settings_.charset, bytes);
+    std::string toTerminal(const std::string& utf8) const {
+        return encodeText(port().settings.charset, utf8);
     }
-    // Switches mode as a command answered: CONNECT enters data, the prompt enters message entry.
+    std::optional<std::string> fromTerminal(const std::string& bytes) const {
+        return decodeText(port().settings.charset, bytes);
+    }
+    // Switches the current port's mode as a command answered: CONNECT enters data, the prompt
+    // enters message entry.
     void enterDataMode();
     void leaveDataMode();
     void beginMessageEntry(size_t tpduLength);
-    // Resets E, V, Q, +CMEE, +CSCS, the registration report modes and S registers.
+    // Resets E, V, Q, +CMEE, +CSCS, the registration report modes and S registers of the current port.
     void resetSettings();
     // "+CREG: ..." or "+CGREG: ...": with the report mode first for a read, without it unsolicited;
     // location and access technology in mode 2 while registered.
@@ -145,6 +167,33 @@ class Modem {
         std::function<void(Modem&)> run;
     };
 
+    // What each port keeps for itself.
+    struct Port {
+        Settings settings;
+        Mode mode = Mode::Command;
+        // Lines for this port that wait until it is in command mode.
+        std::vector<std::string> waiting;
+
+        // Command line assembly.
+        bool sawA = false;
+        char typedA = 'A';  // the "A" of the line being assembled, in the case it came in
+        bool inLine = false;
+        bool overflow = false;
+        std::string line;
+        std::string lastLine;
+
+        // Message entry after +CMGS.
+        size_t entryLength = 0;
+        std::string entry;
+
+        // Escape from data mode: "+++" between two guard times of silence.
+        Millis lastDataAt = 0;
+        int plusCount = 0;
+        std::optional<Millis> escapeDue;
+    };
+
+    Port& port() { return ports_[active_]; }
+    const Port& port() const { return ports_[active_]; }
     void receiveCommandBytes(std::string_view bytes, Output& out);
     void receiveDataBytes(std::string_view bytes);
     void receiveMessageBytes(std::string_view bytes, Output& out);
@@ -160,7 +209,9 @@ class Modem {
     Identity identity_;
     CommandTable commands_;
     Settings defaults_;
-    Settings settings_;
+    std::vector<Port> ports_;
+    size_t active_ = 0;
+    size_t controlPort_ = 0;
     SimCard sim_;
     Network network_;
     Phonebook phonebook_;
@@ -173,29 +224,10 @@ class Modem {
     std::function<std::time_t()> wallClock_;
 
     Millis now_ = 0;
-    Mode mode_ = Mode::Command;
     std::vector<Task> tasks_;
     uint64_t taskOrder_ = 0;
-    std::vector<std::string> unsolicited_;
     int lastCircuit_ = -1;
     int lastPacket_ = -1;
-
-    // Command line assembly.
-    bool sawA_ = false;
-    char typedA_ = 'A';  // the "A" of the line being assembled, in the case it came in
-    bool inLine_ = false;
-    bool overflow_ = false;
-    std::string line_;
-    std::string lastLine_;
-
-    // Message entry after +CMGS.
-    size_t entryLength_ = 0;
-    std::string entry_;
-
-    // Escape from data mode: "+++" between two guard times of silence.
-    Millis lastDataAt_ = 0;
-    int plusCount_ = 0;
-    std::optional<Millis> escapeDue_;
 };
 
 }  // namespace modemsim

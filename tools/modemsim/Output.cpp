@@ -4,23 +4,24 @@ namespace modemsim {
 
 void Output::write(std::string_view bytes) {
     if (bytes.empty()) return;
-    if (!actions.empty() && actions.back().kind == Action::Kind::Write) {
+    if (!actions.empty() && actions.back().kind == Action::Kind::Write && actions.back().port == port) {
         actions.back().bytes += bytes;
         return;
     }
-    actions.push_back({Action::Kind::Write, std::string(bytes), 0});
+    actions.push_back({Action::Kind::Write, std::string(bytes), 0, port});
 }
 
 void Output::pause(int millis) {
-    if (millis > 0) actions.push_back({Action::Kind::Pause, {}, millis});
+    if (millis > 0) actions.push_back({Action::Kind::Pause, {}, millis, port});
 }
 
-void Output::hangUp() { actions.push_back({Action::Kind::HangUp, {}, 0}); }
+void Output::hangUp() { actions.push_back({Action::Kind::HangUp, {}, 0, port}); }
 
 void Output::append(Output other) {
     for (Action& a : other.actions) {
-        if (a.kind == Action::Kind::Write)
-            write(a.bytes);
+        if (a.kind == Action::Kind::Write && !actions.empty() && actions.back().kind == Action::Kind::Write &&
+            actions.back().port == a.port)
+            actions.back().bytes += a.bytes;
         else
             actions.push_back(std::move(a));
     }
@@ -31,6 +32,13 @@ std::string Output::text() const {
     std::string all;
     for (const Action& a : actions)
         if (a.kind == Action::Kind::Write) all += a.bytes;
+    return all;
+}
+
+std::string Output::text(size_t onPort) const {
+    std::string all;
+    for (const Action& a : actions)
+        if (a.kind == Action::Kind::Write && a.port == onPort) all += a.bytes;
     return all;
 }
 

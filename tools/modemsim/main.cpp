@@ -1,9 +1,11 @@
-// modemsim --link PATH [--profile NAME] [--script FILE] [--log FILE] [--control PATH]
-// An AT modem on a pseudo-terminal; see README.md.
+// modemsim --link PATH | --device-dir DIR [--late-port MS] [--profile NAME] [--script FILE]
+//          [--log FILE] [--control PATH] [--manual-clock]
+// An AT modem on pseudo-terminals; see README.md.
 #include <fcntl.h>
 #include <signal.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <iostream>
@@ -25,7 +27,9 @@ void onStopSignal(int) {
 }
 
 void usage(std::ostream& out) {
-    out << "usage: modemsim --link PATH [--profile NAME] [--script FILE] [--log FILE] [--control PATH]\n"
+    out << "usage: modemsim --link PATH | --device-dir DIR [--late-port MS] [--profile NAME] [--script "
+           "FILE]\n"
+           "                [--log FILE] [--control PATH] [--manual-clock]\n"
            "profiles:";
     for (std::string_view name : modemsim::familyNames()) out << " " << name;
     out << "\n";
@@ -44,7 +48,6 @@ bool readScript(const std::string& path, std::string& text) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::string link;
     std::string profile = "generic";
     std::string scriptPath;
     modemsim::HostOptions options;
@@ -54,36 +57,55 @@ int main(int argc, char** argv) {
             usage(std::cout);
             return 0;
         }
+        if (arg == "--manual-clock") {
+            options.manualClock = true;
+            continue;
+        }
         if (i + 1 >= argc) {
             usage(std::cerr);
             return 2;
         }
         std::string value = argv[++i];
-        if (arg == "--link")
-            link = value;
-        else if (arg == "--profile")
+        if (arg == "--link") {
+            options.link = value;
+        } else if (arg == "--device-dir") {
+            options.deviceDir = value;
+        } else if (arg == "--late-port") {
+            char* end = nullptr;
+            long millis = std::strtol(value.c_str(), &end, 10);
+            if (value.empty() || *end != '\0' || millis < 0 || millis > 86400000) {
+                std::cerr << "modemsim: --late-port takes 0 to 86400000 ms\n";
+                return 2;
+            }
+            options.latePortMillis = millis;
+        } else if (arg == "--profile") {
             profile = value;
-        else if (arg == "--script")
+        } else if (arg == "--script") {
             scriptPath = value;
-        else if (arg == "--log")
+        } else if (arg == "--log") {
             options.logPath = value;
-        else if (arg == "--control")
+        } else if (arg == "--control") {
             options.controlPath = value;
-        else {
+        } else {
             usage(std::cerr);
             return 2;
         }
     }
     const modemsim::Family* family = modemsim::findFamily(profile);
-    if (link.empty() || !family) {
+    bool device = !options.deviceDir.empty();
+    if (options.link.empty() == !device || !family || (options.latePortMillis && !device)) {
         if (!family) std::cerr << "modemsim: unknown profile " << profile << "\n";
         usage(std::cerr);
         return 2;
     }
-    options.link = link;
-    if (options.controlPath.empty()) options.controlPath = link + ".ctl";
+    if (options.controlPath.empty())
+        options.controlPath = device ? options.deviceDir + "/control" : options.link + ".ctl";
 
-    modemsim::Modem modem(*family);
+    // A whole modem has a data port, a control port that takes the unsolicited results, and a
+    // legacy-data port that may come later; all three answer AT.
+    modemsim::Modem modem =
+        device ? modemsim::Modem(*family, modemsim::kDeviceInterfaces, modemsim::kControlInterface)
+               : modemsim::Modem(*family);
     modem.setWallClock([] { return std::time(nullptr); });
     if (!scriptPath.empty()) {
         std::string script;

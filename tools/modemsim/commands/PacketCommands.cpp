@@ -101,6 +101,8 @@ Reply dial(Modem& modem, const AtCommand& command) {
     std::optional<int> cid = packetContextOf(command.args);
     if (!cid) return Reply::noCarrier();
     if (!modem.packet().attached || !modem.inService(true)) return Reply::noCarrier();
+    // One packet call at a time, whichever port holds it.
+    if (modem.inDataCall()) return Reply::noCarrier();
     if (*cid != 0 && !modem.packet().contexts.count(*cid)) return Reply::noCarrier();
     modem.enterDataMode();
     return Reply::connect();

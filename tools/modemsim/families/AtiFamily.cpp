@@ -102,7 +102,11 @@ void addCommands(CommandTable& table) {
 
 const Family& atiFamily() {
     static const Family family{
-        "ati", {"Ati Wireless", "A3G-220", "A3G_1.4.7", "353270000000025"}, false, addCommands};
+        .name = "ati",
+        .identity = {"Ati Wireless", "A3G-220", "A3G_1.4.7", "353270000000025"},
+        .addCommands = addCommands,
+        .usbProductId = 0x7A01,
+    };
     return family;
 }
 

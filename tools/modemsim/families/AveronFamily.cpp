@@ -81,7 +81,11 @@ void addCommands(CommandTable& table) {
 
 const Family& averonFamily() {
     static const Family family{
-        "averon", {"Averon", "AV-920", "AV920-R2", "353270000000074"}, false, addCommands};
+        .name = "averon",
+        .identity = {"Averon", "AV-920", "AV920-R2", "353270000000074"},
+        .addCommands = addCommands,
+        .usbProductId = 0x7A06,
+    };
     return family;
 }
 

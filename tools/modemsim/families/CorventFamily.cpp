@@ -74,7 +74,11 @@ void addCommands(CommandTable& table) {
 
 const Family& corventFamily() {
     static const Family family{
-        "corvent", {"Corvent Networks", "CV-U760", "CV.2.1.4", "353270000000066"}, false, addCommands};
+        .name = "corvent",
+        .identity = {"Corvent Networks", "CV-U760", "CV.2.1.4", "353270000000066"},
+        .addCommands = addCommands,
+        .usbProductId = 0x7A05,
+    };
     return family;
 }
 

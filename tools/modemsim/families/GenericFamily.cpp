@@ -5,7 +5,10 @@ namespace modemsim {
 
 const Family& genericFamily() {
     static const Family family{
-        "generic", {"Pultaro", "Simulated Modem", "SIM-1.0", "353270000000017"}, false, nullptr};
+        .name = "generic",
+        .identity = {"Pultaro", "Simulated Modem", "SIM-1.0", "353270000000017"},
+        .usbProductId = 0x7A00,
+    };
     return family;
 }
 

@@ -241,7 +241,12 @@ void addCommands(CommandTable& table) {
 
 const Family& haldenFamily() {
     static const Family family{
-        "halden", {"Halden Technologies", "H1752", "11.126.16.04.00", "353270000000058"}, true, addCommands};
+        .name = "halden",
+        .identity = {"Halden Technologies", "H1752", "11.126.16.04.00", "353270000000058"},
+        .packedUssd = true,
+        .addCommands = addCommands,
+        .usbProductId = 0x7A04,
+    };
     return family;
 }
 

@@ -60,7 +60,11 @@ void addCommands(CommandTable& table) {
 
 const Family& mistralFamily() {
     static const Family family{
-        "mistral", {"Mistral Radio", "MR881U", "M1.2.0.8", "353270000000033"}, false, addCommands};
+        .name = "mistral",
+        .identity = {"Mistral Radio", "MR881U", "M1.2.0.8", "353270000000033"},
+        .addCommands = addCommands,
+        .usbProductId = 0x7A02,
+    };
     return family;
 }
 

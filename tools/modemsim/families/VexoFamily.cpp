@@ -134,7 +134,11 @@ void addCommands(CommandTable& table) {
 
 const Family& vexoFamily() {
     static const Family family{
-        "vexo", {"Vexo Corporation", "VX-MF190", "VX_MF190_V1.0.3", "353270000000041"}, false, addCommands};
+        .name = "vexo",
+        .identity = {"Vexo Corporation", "VX-MF190", "VX_MF190_V1.0.3", "353270000000041"},
+        .addCommands = addCommands,
+        .usbProductId = 0x7A03,
+    };
     return family;
 }
 

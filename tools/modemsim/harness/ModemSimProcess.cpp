@@ -56,11 +56,20 @@ ModemSimProcess::ModemSimProcess(const Options& options) {
     pattern.push_back('\0');
     if (!::mkdtemp(pattern.data())) throw std::runtime_error("modemsim: mkdtemp failed");
     directory_ = pattern.data();
-    linkPath_ = directory_ + "/modem";
     controlPath_ = directory_ + "/control";
     logPath_ = directory_ + "/received.log";
-    std::vector<std::string> args = {executable(), "--link", linkPath_,   "--profile", options.profile,
-                                     "--log",      logPath_, "--control", controlPath_};
+    std::vector<std::string> args = {executable(), "--profile", options.profile, "--log",
+                                     logPath_,     "--control", controlPath_};
+    if (options.wholeModem) {
+        devicePath_ = directory_ + "/device";
+        args.insert(args.end(), {"--device-dir", devicePath_});
+        if (options.latePort)
+            args.insert(args.end(), {"--late-port", std::to_string(options.latePort->count())});
+    } else {
+        linkPath_ = directory_ + "/modem";
+        args.insert(args.end(), {"--link", linkPath_});
+    }
+    if (options.manualClock) args.push_back("--manual-clock");
     if (!options.script.empty()) {
         std::string scriptPath = directory_ + "/script";
         std::ofstream(scriptPath) << options.script;
@@ -82,7 +91,9 @@ ModemSimProcess::ModemSimProcess(const Options& options) {
     ::close(pipeFds[1]);
     output_ = pipeFds[0];
     try {
-        slavePath_ = readLine(output_, options.startTimeout);
+        // The slave path, or the device directory once it describes the modem.
+        std::string announced = readLine(output_, options.startTimeout);
+        if (devicePath_.empty()) slavePath_ = announced;
     } catch (...) {
         stop();
         throw;
@@ -116,12 +127,42 @@ std::vector<std::string> ModemSimProcess::receivedLines() const {
     return lines;
 }
 
+std::string ModemSimProcess::portPath(std::size_t interface) const {
+    return devicePath_ + "/ttySIM" + std::to_string(interface);
+}
+
 std::string ModemSimProcess::replug() {
     std::string answer = control("replug");
     if (!answer.starts_with("ok ")) throw std::runtime_error("modemsim: replug failed: " + answer);
     // The simulator prints the new path as well; keep the pipe drained.
-    slavePath_ = readLine(output_, kAnswerTimeout);
-    return slavePath_;
+    return announced();
+}
+
+std::string ModemSimProcess::announced() {
+    std::string line = readLine(output_, kAnswerTimeout);
+    if (devicePath_.empty()) slavePath_ = line;
+    return line;
+}
+
+void ModemSimProcess::unplug() {
+    if (std::string answer = control("unplug"); answer != "ok")
+        throw std::runtime_error("modemsim: unplug failed: " + answer);
+}
+
+std::string ModemSimProcess::plug() {
+    std::string answer = control("plug");
+    if (!answer.starts_with("ok ")) throw std::runtime_error("modemsim: plug failed: " + answer);
+    return announced();
+}
+
+void ModemSimProcess::addLatePort() {
+    if (std::string answer = control("late-port"); answer != "ok")
+        throw std::runtime_error("modemsim: late-port failed: " + answer);
+}
+
+void ModemSimProcess::advance(std::chrono::milliseconds duration) {
+    if (std::string answer = control("advance " + std::to_string(duration.count())); answer != "ok")
+        throw std::runtime_error("modemsim: advance failed: " + answer);
 }
 
 void ModemSimProcess::stop() {

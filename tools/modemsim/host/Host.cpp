@@ -5,7 +5,9 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <charconv>
 #include <cstring>
 #include <iostream>
 #include <stdexcept>
@@ -17,9 +19,10 @@ namespace modemsim {
 
 namespace {
 
-// While no terminal holds the slave open the master reports a hang-up continuously, so it is
-// looked at again after this pause rather than polled.
-constexpr Modem::Millis kSlaveCheckMillis = 20;
+// While no terminal holds a slave open its master reports a hang-up continuously, so it is
+// looked at again after this pause (real time, whatever the modem's clock) rather than polled.
+constexpr auto kSlaveCheck = std::chrono::milliseconds(20);
+constexpr Modem::Millis kMaxAdvanceMillis = 24LL * 3600 * 1000;
 
 // Log lines keep printable ASCII and show other bytes as \xHH.
 std::string printable(const std::string& line) {
@@ -37,6 +40,14 @@ std::string printable(const std::string& line) {
     return out;
 }
 
+std::optional<Modem::Millis> millisOf(const std::string& word) {
+    Modem::Millis value = 0;
+    auto [end, error] = std::from_chars(word.data(), word.data() + word.size(), value);
+    if (error != std::errc() || end != word.data() + word.size() || value < 0 || value > kMaxAdvanceMillis)
+        return std::nullopt;
+    return value;
+}
+
 }  // namespace
 
 Host::Host(Modem& modem, HostOptions options) : modem_(modem), options_(std::move(options)) {
@@ -45,39 +56,108 @@ Host::Host(Modem& modem, HostOptions options) : modem_(modem), options_(std::mov
         if (!log_)
             throw std::runtime_error("can't open log " + options_.logPath + ": " + std::strerror(errno));
     }
+    lines_.resize(modem_.portCount());
+    if (!options_.deviceDir.empty()) {
+        if (modem_.portCount() != kDeviceInterfaces)
+            throw std::logic_error("a whole modem has " + std::to_string(kDeviceInterfaces) + " ports");
+        // The serial number stays for the life of the process, across plugging.
+        directory_ = std::make_unique<DeviceDirectory>(options_.deviceDir, modem_.family(),
+                                                       "SIM" + std::to_string(::getpid()));
+    }
+    if (options_.manualClock) manualNow_ = 0;
+    latePortAt_ = options_.latePortMillis;
     control_ = std::make_unique<ControlServer>(options_.controlPath);
-    openLine();
+    plug();
 }
 
 Host::~Host() {
-    if (pty_.isOpen()) removeSymlinkIfTarget(options_.link, pty_.slavePath());
+    if (plugged_) unplug();
     if (log_) std::fclose(log_);
 }
 
 Host::Millis Host::now() const {
+    if (manualNow_) return *manualNow_;
     return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start_)
         .count();
 }
 
-void Host::openLine() {
-    pty_ = PseudoTerminal::open();
-    std::string error = replaceSymlink(pty_.slavePath(), options_.link);
-    if (!error.empty()) throw std::runtime_error("can't link " + options_.link + ": " + error);
-    slaveOpen_ = false;
-    std::cout << pty_.slavePath() << std::endl;
+void Host::openLine(size_t port) {
+    Line& line = lines_[port];
+    line.pty = PseudoTerminal::open();
+    line.pending.clear();
+    line.slaveOpen = false;
+    line.nextSlaveCheck = std::chrono::steady_clock::now();
 }
 
-void Host::hangUp() {
-    removeSymlinkIfTarget(options_.link, pty_.slavePath());
-    pty_.close();
-    pending_.clear();
-    modem_.lineDropped(now());
-    slaveOpen_ = false;
+void Host::closeLine(size_t port) {
+    Line& line = lines_[port];
+    if (!line.pty.isOpen()) return;
+    line.pty.close();
+    line.pending.clear();
+    line.slaveOpen = false;
+    modem_.lineDropped(port, now());
+}
+
+std::string Host::publish() {
+    if (!deviceMode()) return replaceSymlink(lines_[0].pty.slavePath(), options_.link);
+    std::vector<DevicePort> ports;
+    for (size_t port = 0; port < lines_.size(); ++port)
+        if (lines_[port].pty.isOpen()) ports.push_back({port, lines_[port].pty.slavePath()});
+    return directory_->publish(ports);
+}
+
+void Host::plug() {
+    if (deviceMode()) {
+        openLine(kDataInterface);
+        openLine(kControlInterface);
+        if (latePortWanted_) openLine(kLegacyDataInterface);
+    } else {
+        openLine(0);
+    }
+    if (std::string error = publish(); !error.empty()) {
+        for (size_t port = 0; port < lines_.size(); ++port) lines_[port].pty.close();
+        throw std::runtime_error(error);
+    }
+    plugged_ = true;
+    announce();
+}
+
+void Host::unplug() {
+    if (deviceMode())
+        directory_->withdraw();
+    else
+        removeSymlinkIfTarget(options_.link, lines_[0].pty.slavePath());
+    for (size_t port = 0; port < lines_.size(); ++port) closeLine(port);
+    plugged_ = false;
+}
+
+// The slave path (one port) or the device directory, one line on standard output, each time the
+// modem is plugged in.
+void Host::announce() {
+    std::cout << (deviceMode() ? directory_->path() : lines_[0].pty.slavePath()) << std::endl;
+}
+
+void Host::addLatePort() {
+    latePortAt_.reset();
+    latePortWanted_ = true;
+    if (!plugged_ || lines_[kLegacyDataInterface].pty.isOpen()) return;
+    openLine(kLegacyDataInterface);
+    if (std::string error = publish(); !error.empty()) std::cerr << "modemsim: " << error << std::endl;
+}
+
+// The line closes as a modem that resets drops off the bus: with it the whole device goes.
+void Host::hangUp(size_t) {
+    if (plugged_) unplug();
 }
 
 void Host::enqueue(Output output) {
     log(output.receivedLines);
-    for (Action& action : output.actions) pending_.push_back(std::move(action));
+    for (Action& action : output.actions) {
+        if (action.port >= lines_.size()) continue;
+        Line& line = lines_[action.port];
+        if (line.pending.empty()) line.readyAt = std::max(line.readyAt, now());
+        line.pending.push_back(std::move(action));
+    }
 }
 
 void Host::log(const std::vector<std::string>& lines) {
@@ -86,133 +166,211 @@ void Host::log(const std::vector<std::string>& lines) {
     std::fflush(log_);
 }
 
-void Host::writePending() {
-    while (!pending_.empty() && now() >= readyAt_) {
-        Action& action = pending_.front();
+void Host::writePending(size_t port) {
+    Line& line = lines_[port];
+    while (!line.pending.empty() && now() >= line.readyAt) {
+        Action& action = line.pending.front();
         if (action.kind == Action::Kind::Pause) {
-            readyAt_ = now() + action.millis;
-            pending_.pop_front();
+            line.readyAt = std::max(line.readyAt, now()) + action.millis;
+            line.pending.pop_front();
             continue;
         }
         if (action.kind == Action::Kind::HangUp) {
-            hangUp();
+            hangUp(port);
             return;
         }
-        if (!pty_.isOpen() || !slaveOpen_) {
+        if (!line.pty.isOpen() || !line.slaveOpen) {
             // Nobody listens: what the modem says is lost, as on a line with DTR down.
-            pending_.pop_front();
+            line.pending.pop_front();
             continue;
         }
-        ssize_t n = ::write(pty_.master(), action.bytes.data(), action.bytes.size());
+        ssize_t n = ::write(line.pty.master(), action.bytes.data(), action.bytes.size());
         if (n < 0) {
             if (errno == EAGAIN || errno == EINTR) return;
-            pending_.pop_front();
+            line.pending.pop_front();
             continue;
         }
         action.bytes.erase(0, static_cast<size_t>(n));
         if (!action.bytes.empty()) return;
-        pending_.pop_front();
+        line.pending.pop_front();
     }
 }
 
-void Host::readTerminal() {
+void Host::readTerminal(size_t port) {
+    Line& line = lines_[port];
     char buffer[4096];
-    ssize_t n = ::read(pty_.master(), buffer, sizeof buffer);
+    ssize_t n = ::read(line.pty.master(), buffer, sizeof buffer);
     if (n > 0) {
-        slaveOpen_ = true;
-        enqueue(modem_.receive(std::string_view(buffer, static_cast<size_t>(n)), now()));
+        line.slaveOpen = true;
+        enqueue(modem_.receive(port, std::string_view(buffer, static_cast<size_t>(n)), now()));
         return;
     }
     if (n < 0 && (errno == EAGAIN || errno == EINTR)) return;
     // EIO: the last terminal closed the slave, which a modem sees as DTR dropping.
-    if (slaveOpen_) {
-        slaveOpen_ = false;
-        pending_.clear();
-        tcflush(pty_.master(), TCIOFLUSH);
-        enqueue(modem_.lineDropped(now()));
+    if (line.slaveOpen) {
+        line.slaveOpen = false;
+        line.pending.clear();
+        tcflush(line.pty.master(), TCIOFLUSH);
+        enqueue(modem_.lineDropped(port, now()));
     }
-    nextSlaveCheck_ = now() + kSlaveCheckMillis;
+    line.nextSlaveCheck = std::chrono::steady_clock::now() + kSlaveCheck;
 }
 
-void Host::checkSlave() {
-    pollfd p{pty_.master(), POLLIN, 0};
+void Host::checkSlave(size_t port) {
+    Line& line = lines_[port];
+    pollfd p{line.pty.master(), POLLIN, 0};
     if (::poll(&p, 1, 0) < 0) return;
     if (p.revents & POLLIN) {
-        readTerminal();
+        readTerminal(port);
     } else if (!(p.revents & POLLHUP)) {
-        slaveOpen_ = true;
+        line.slaveOpen = true;
     } else {
-        nextSlaveCheck_ = now() + kSlaveCheckMillis;
+        line.nextSlaveCheck = std::chrono::steady_clock::now() + kSlaveCheck;
     }
 }
 
-bool Host::handleControl(int client, const std::string& line) {
-    std::string error;
-    std::optional<std::vector<std::string>> words = splitDirective(line, &error);
-    if (words && !words->empty()) {
-        const std::string& word = words->front();
-        if (word == "quit") {
-            control_->reply(client, "ok");
-            return false;
-        }
-        if (word == "hangup") {
-            if (pty_.isOpen()) hangUp();
-            control_->reply(client, "ok");
-            return true;
-        }
-        if (word == "replug") {
-            if (pty_.isOpen()) hangUp();
-            try {
-                openLine();
-            } catch (const std::exception& e) {
-                control_->reply(client, std::string("error: ") + e.what());
-                return true;
-            }
-            modem_.powerCycle(now());
-            control_->reply(client, "ok " + pty_.slavePath());
-            return true;
-        }
-        error = applyDirective(modem_, *words);
-        enqueue(modem_.flush());
+void Host::runDue() {
+    if (latePortAt_ && now() >= *latePortAt_) addLatePort();
+    if (std::optional<Millis> deadline = modem_.nextDeadline(); deadline && *deadline <= now())
+        enqueue(modem_.advance(now()));
+    for (size_t port = 0; port < lines_.size(); ++port) writePending(port);
+}
+
+// Moves the manual clock on, stopping at every moment something falls due on the way, so that
+// timed work sees the time it was due at and schedules what follows from there.
+void Host::advanceClock(Millis millis) {
+    Millis target = *manualNow_ + millis;
+    while (true) {
+        runDue();
+        std::optional<Millis> next;
+        auto consider = [&](std::optional<Millis> when) {
+            if (when && *when > *manualNow_ && (!next || *when < *next)) next = when;
+        };
+        consider(modem_.nextDeadline());
+        consider(latePortAt_);
+        for (const Line& line : lines_)
+            if (!line.pending.empty()) consider(line.readyAt);
+        if (!next || *next > target) break;
+        manualNow_ = *next;
     }
-    control_->reply(client, error.empty() ? "ok" : "error: " + error);
+    manualNow_ = target;
+    runDue();
+}
+
+bool Host::handleControl(int client, const std::string& text) {
+    std::string error;
+    std::optional<std::vector<std::string>> words = splitDirective(text, &error);
+    if (!words || words->empty()) {
+        control_->reply(client, error.empty() ? "ok" : "error: " + error);
+        return true;
+    }
+    const std::string& word = words->front();
+    std::string location = deviceMode() ? directory_->path() : "";
+    auto reply = [&](const std::string& answer) { control_->reply(client, answer); };
+    if (word == "quit") {
+        reply("ok");
+        return false;
+    }
+    if (word == "hangup" || word == "unplug") {
+        if (plugged_) unplug();
+        reply("ok");
+        return true;
+    }
+    if (word == "replug" || word == "plug") {
+        if (word == "plug" && plugged_) {
+            reply("error: already plugged in");
+            return true;
+        }
+        if (plugged_) unplug();
+        try {
+            plug();
+        } catch (const std::exception& e) {
+            reply(std::string("error: ") + e.what());
+            return true;
+        }
+        modem_.powerCycle(now());
+        reply("ok " + (deviceMode() ? directory_->path() : lines_[0].pty.slavePath()));
+        return true;
+    }
+    if (word == "late-port") {
+        if (!deviceMode()) {
+            reply("error: only a whole modem (--device-dir) has a legacy-data port");
+            return true;
+        }
+        addLatePort();
+        reply("ok");
+        return true;
+    }
+    if (word == "clock") {
+        if (words->size() != 2 || (*words)[1] != "manual") {
+            reply("error: usage: clock manual");
+            return true;
+        }
+        if (!manualNow_) manualNow_ = now();
+        reply("ok");
+        return true;
+    }
+    if (word == "advance") {
+        std::optional<Millis> millis = words->size() == 2 ? millisOf((*words)[1]) : std::nullopt;
+        if (!manualNow_) {
+            reply("error: the clock is not manual (clock manual)");
+        } else if (!millis) {
+            reply("error: usage: advance MS (0 to 86400000)");
+        } else {
+            advanceClock(*millis);
+            reply("ok");
+        }
+        return true;
+    }
+    error = applyDirective(modem_, *words);
+    enqueue(modem_.flush());
+    runDue();
+    reply(error.empty() ? "ok" : "error: " + error);
     return true;
 }
 
 void Host::run(int stopFd) {
     while (true) {
+        auto realNow = std::chrono::steady_clock::now();
         std::vector<pollfd> fds;
+        std::vector<size_t> fdPorts;
         fds.push_back({stopFd, POLLIN, 0});
-        bool watchMaster = pty_.isOpen() && (slaveOpen_ || now() >= nextSlaveCheck_);
-        if (pty_.isOpen() && !slaveOpen_ && watchMaster) checkSlave();
-        watchMaster = pty_.isOpen() && slaveOpen_;
-        bool blocked = !pending_.empty() && now() >= readyAt_;
-        if (watchMaster)
-            fds.push_back({pty_.master(), static_cast<short>(POLLIN | (blocked ? POLLOUT : 0)), 0});
+        Millis timeout = 1000;
+        for (size_t port = 0; port < lines_.size(); ++port) {
+            Line& line = lines_[port];
+            if (!line.pty.isOpen()) continue;
+            if (!line.slaveOpen && realNow >= line.nextSlaveCheck) checkSlave(port);
+            if (!line.pty.isOpen()) continue;  // a hang-up while reading
+            if (!line.slaveOpen) {
+                timeout = std::min<Millis>(timeout, kSlaveCheck.count());
+                continue;
+            }
+            bool due = !line.pending.empty() && now() >= line.readyAt;
+            fds.push_back({line.pty.master(), static_cast<short>(POLLIN | (due ? POLLOUT : 0)), 0});
+            fdPorts.push_back(port);
+            if (!manualNow_ && !line.pending.empty() && line.readyAt > now())
+                timeout = std::min(timeout, line.readyAt - now());
+        }
         size_t controlFrom = fds.size();
         control_->addPollFds(fds);
-
-        Millis timeout = 1000;
-        if (!pending_.empty() && readyAt_ > now()) timeout = std::min(timeout, readyAt_ - now());
-        if (std::optional<Millis> deadline = modem_.nextDeadline())
-            timeout = std::min(timeout, std::max<Millis>(0, *deadline - now()));
-        if (pty_.isOpen() && !slaveOpen_) timeout = std::min(timeout, kSlaveCheckMillis);
+        if (!manualNow_) {
+            if (std::optional<Millis> deadline = modem_.nextDeadline())
+                timeout = std::min(timeout, std::max<Millis>(0, *deadline - now()));
+            if (latePortAt_) timeout = std::min(timeout, std::max<Millis>(0, *latePortAt_ - now()));
+        }
         if (::poll(fds.data(), fds.size(), static_cast<int>(timeout)) < 0 && errno != EINTR)
             throw std::runtime_error(std::string("poll: ") + std::strerror(errno));
 
         if (fds[0].revents) return;
-        if (watchMaster && fds[1].revents) {
-            if (fds[1].revents & POLLIN)
-                readTerminal();
-            else if (fds[1].revents & (POLLHUP | POLLERR))
-                readTerminal();
+        for (size_t i = 0; i < fdPorts.size(); ++i) {
+            size_t port = fdPorts[i];
+            if ((fds[i + 1].revents & (POLLIN | POLLHUP | POLLERR)) && lines_[port].pty.isOpen())
+                readTerminal(port);
         }
         std::vector<pollfd> controlFds(fds.begin() + static_cast<long>(controlFrom), fds.end());
         for (const auto& [client, line] : control_->service(controlFds))
             if (!handleControl(client, line)) return;
-        if (std::optional<Millis> deadline = modem_.nextDeadline(); deadline && *deadline <= now())
-            enqueue(modem_.advance(now()));
-        writePending();
+        runDue();
     }
 }
 

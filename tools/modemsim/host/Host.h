@@ -1,5 +1,6 @@
-// Runs a modem on a pseudo-terminal: feeds it the terminal's bytes, carries out its timed output,
-// logs the lines it received and serves the control socket.
+// Runs a modem on pseudo-terminals: feeds it each terminal's bytes, carries out its timed output,
+// logs the lines it received and serves the control socket. Either one port behind a link (the
+// single-port mode) or a whole USB modem in a device directory.
 #pragma once
 
 #include <chrono>
@@ -8,22 +9,36 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "tools/modemsim/Modem.h"
 #include "tools/modemsim/host/ControlServer.h"
+#include "tools/modemsim/host/DeviceDirectory.h"
 #include "tools/modemsim/host/PseudoTerminal.h"
 
 namespace modemsim {
 
 struct HostOptions {
-    std::string link;
+    std::string link;       // single-port mode: the link to the one port
+    std::string deviceDir;  // whole-modem mode: the device directory
     std::string controlPath;
     std::string logPath;
+    // Time moves only on the control socket's "advance MS".
+    bool manualClock = false;
+    // Whole-modem mode: the legacy-data port appears this long after the start.
+    std::optional<Modem::Millis> latePortMillis;
 };
+
+// Interfaces of the whole modem.
+constexpr size_t kDataInterface = 0;
+constexpr size_t kControlInterface = 1;
+constexpr size_t kLegacyDataInterface = 2;
+constexpr size_t kDeviceInterfaces = 3;
 
 class Host {
   public:
-    // Opens the pseudo-terminal, the link, the log and the control socket; throws on failure.
+    // Opens the pseudo-terminals, the link or the device directory, the log and the control
+    // socket; throws on failure. `modem` has one port per line: one, or kDeviceInterfaces.
     Host(Modem& modem, HostOptions options);
     ~Host();
 
@@ -33,27 +48,48 @@ class Host {
   private:
     using Millis = Modem::Millis;
 
+    // One port of the modem and the pseudo-terminal it answers on while plugged in.
+    struct Line {
+        PseudoTerminal pty;
+        std::deque<Action> pending;
+        Millis readyAt = 0;  // when the next pending action may run
+        bool slaveOpen = false;
+        std::chrono::steady_clock::time_point nextSlaveCheck;
+    };
+
+    bool deviceMode() const { return directory_ != nullptr; }
     Millis now() const;
-    void openLine();
-    void hangUp();
+    // Plugs the modem in: its lines on new pseudo-terminals, then the link or the directory.
+    void plug();
+    // The modem goes away: the directory's description and links or the link, then the lines.
+    void unplug();
+    void openLine(size_t port);
+    void closeLine(size_t port);
+    std::string publish();
+    void addLatePort();
+    void announce();
+    void hangUp(size_t port);
     void enqueue(Output output);
-    void writePending();
-    void readTerminal();
-    void checkSlave();
+    void writePending(size_t port);
+    void readTerminal(size_t port);
+    void checkSlave(size_t port);
+    void runDue();
+    void advanceClock(Millis millis);
     // Runs a control line; false when it asked the simulator to quit.
     bool handleControl(int client, const std::string& line);
     void log(const std::vector<std::string>& lines);
 
     Modem& modem_;
     HostOptions options_;
-    PseudoTerminal pty_;
+    std::vector<Line> lines_;  // by port, which is the interface number
+    std::unique_ptr<DeviceDirectory> directory_;
     std::unique_ptr<ControlServer> control_;
     FILE* log_ = nullptr;
     std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
-    std::deque<Action> pending_;
-    Millis readyAt_ = 0;
-    bool slaveOpen_ = false;
-    Millis nextSlaveCheck_ = 0;
+    std::optional<Millis> manualNow_;
+    bool plugged_ = false;
+    bool latePortWanted_ = false;
+    std::optional<Millis> latePortAt_;
 };
 
 }  // namespace modemsim
