@@ -21,6 +21,17 @@ struct Identity {
 // has a product id of its own.
 constexpr std::uint16_t kUsbVendorId = 0x1209;
 
+// Where a family's answers to the standard commands depart from the common form.
+struct AnswerQuirks {
+    // Echo at power-up (E1); the script's "echo" overrides it.
+    bool echo = true;
+    // A blank line between the information text and the final result ("\r\n\r\nOK\r\n"), or
+    // the result right on the next line ("\r\nOK\r\n").
+    bool blankLineBeforeResult = true;
+    // Location area and cell of the registration reports in quotes ("1A2B") or bare (1A2B).
+    bool quotedLocation = true;
+};
+
 struct Family {
     std::string_view name;
     Identity identity;
@@ -28,6 +39,7 @@ struct Family {
     bool packedUssd = false;
     void (*addCommands)(CommandTable& table) = nullptr;
     std::uint16_t usbProductId = 0;
+    AnswerQuirks quirks{};
 };
 
 const Family& genericFamily();

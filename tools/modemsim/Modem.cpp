@@ -31,6 +31,7 @@ Modem::Modem(const Family& family, size_t portCount, size_t controlPort)
       wallClock_([] { return kDefaultWallTime; }) {
     if (family.addCommands) family.addCommands(commands_);
     defaults_.style.cmee = 2;
+    defaults_.echo = family.quirks.echo;
     defaults_.sRegisters = {{0, 0}, {3, 13}, {4, 10}, {5, 8}, {7, 50}, {10, 14}, {12, 50}};
     for (Port& p : ports_) p.settings = defaults_;
     // The first report compares against the state the modem starts in once configured, so the
@@ -57,7 +58,7 @@ void Modem::powerCycle(Millis now) {
     messages_.readStorage = messages_.writeStorage = messages_.receiveStorage = "SM";
     messageSettings_.indications = {0, 0, 0, 0, 0};
     tasks_.clear();
-    lastCircuit_ = lastPacket_ = -1;
+    lastCircuit_ = lastPacket_ = lastEps_ = -1;
     restartRegistration();
 }
 
@@ -82,6 +83,15 @@ std::optional<Reply> Modem::simNotReadyError(bool messageService) const {
 }
 
 int Modem::registration(bool packet) const { return network_.registration(simReady(), packet, now_); }
+
+int Modem::registration(RegistrationDomain domain) const {
+    if (domain != RegistrationDomain::Eps) return registration(domain == RegistrationDomain::Packet);
+    int packet = registration(true);
+    if (!reg::inService(packet)) return packet;
+    // Registered for packets on GSM or UMTS: not on LTE.
+    std::optional<Tech> tech = network_.currentTech();
+    return tech && ratOf(*tech) == Rat::Lte ? packet : reg::kNotRegistered;
+}
 
 bool Modem::registered() const { return inService(false) || inService(true); }
 
@@ -304,7 +314,7 @@ void Modem::finishMessageEntry(bool send, Output& out) {
     }
     p.entry.clear();
     std::string information = formatInformation(p.settings.style, reply.lines);
-    out.write(information + formatFinal(p.settings.style, reply.final, reply.code));
+    out.write(information + finalAfter(information, formatFinal(p.settings.style, reply.final, reply.code)));
 }
 
 void Modem::runLine(const std::string& line, Output& out) {
@@ -374,7 +384,13 @@ std::pair<std::string, std::string> Modem::execute(std::string_view body) {
         last = reply;
         if (reply.final != Final::Ok) break;
     }
-    return {information, formatFinal(port().settings.style, last.final, last.code)};
+    return {information, finalAfter(information, formatFinal(port().settings.style, last.final, last.code))};
+}
+
+std::string Modem::finalAfter(const std::string& information, std::string final) const {
+    if (!information.empty() && !family_->quirks.blankLineBeforeResult && final.starts_with("\r\n"))
+        final.erase(0, 2);
+    return final;
 }
 
 Output Modem::advance(Millis now) {
@@ -444,29 +460,34 @@ Output Modem::flush() {
     return out;
 }
 
-std::string Modem::registrationReport(bool packet, int mode, bool read) const {
-    int stat = registration(packet);
-    std::string line = packet ? "+CGREG: " : "+CREG: ";
+std::string Modem::registrationReport(RegistrationDomain domain, int mode, bool read) const {
+    int stat = registration(domain);
+    std::string line = domain == RegistrationDomain::Circuit  ? "+CREG: "
+                       : domain == RegistrationDomain::Packet ? "+CGREG: "
+                                                              : "+CEREG: ";
     if (read) line += std::to_string(mode) + ",";
-    if (mode == 2 && reg::inService(stat)) {
-        std::optional<Tech> tech = network_.currentTech();
-        int act = tech ? accessTechnology(*tech, network_.detailedAccessTechnology()) : 0;
-        return line + std::to_string(stat) + ",\"1A2B\",\"00C3D4E5\"," + std::to_string(act);
-    }
-    return line + std::to_string(stat);
+    line += std::to_string(stat);
+    if (mode != 2 || !reg::inService(stat)) return line;
+    std::optional<Tech> tech = network_.currentTech();
+    int act = tech ? accessTechnology(*tech, network_.detailedAccessTechnology()) : 0;
+    // Location area (or tracking area on LTE) and cell.
+    auto field = [this](const char* hex) {
+        return family_->quirks.quotedLocation ? "\"" + std::string(hex) + "\"" : std::string(hex);
+    };
+    return line + "," + field("1A2B") + "," + field("00C3D4E5") + "," + std::to_string(act);
 }
 
 void Modem::reportRegistration() {
-    int circuit = registration(false);
-    int packetStat = registration(true);
     // Reports go to the control port, as that port's report modes ask.
     const Settings& control = ports_[controlPort_].settings;
-    if (lastCircuit_ >= 0 && circuit != lastCircuit_ && control.cregMode > 0)
-        queueUnsolicited(registrationReport(false, control.cregMode, false));
-    if (lastPacket_ >= 0 && packetStat != lastPacket_ && control.cgregMode > 0)
-        queueUnsolicited(registrationReport(true, control.cgregMode, false));
-    lastCircuit_ = circuit;
-    lastPacket_ = packetStat;
+    auto report = [&](RegistrationDomain domain, int& last, int mode) {
+        int stat = registration(domain);
+        if (last >= 0 && stat != last && mode > 0) queueUnsolicited(registrationReport(domain, mode, false));
+        last = stat;
+    };
+    report(RegistrationDomain::Circuit, lastCircuit_, control.cregMode);
+    report(RegistrationDomain::Packet, lastPacket_, control.cgregMode);
+    report(RegistrationDomain::Eps, lastEps_, control.ceregMode);
 }
 
 }  // namespace modemsim

@@ -31,8 +31,13 @@ struct Settings {
     Charset charset = Charset::Ira;
     int cregMode = 0;
     int cgregMode = 0;
+    int ceregMode = 0;
     std::map<int, int> sRegisters;  // S0, S3, S4, S5, S7, S10, S12 ...
 };
+
+// What a registration report speaks of: the circuit domain (+CREG), the packet domain (+CGREG) or
+// the packet domain on LTE (+CEREG).
+enum class RegistrationDomain { Circuit, Packet, Eps };
 
 struct MessageSettings {
     int service = 0;  // +CSMS
@@ -128,6 +133,8 @@ class Modem {
     // The error for a SIM that is not ready: +CME ERROR or, for message commands, +CMS ERROR.
     std::optional<Reply> simNotReadyError(bool messageService) const;
     int registration(bool packet) const;
+    // The registration that a report of the domain shows: on LTE only for +CEREG.
+    int registration(RegistrationDomain domain) const;
     // Registered (home or roaming) in the circuit or, with `packet`, the packet domain.
     bool inService(bool packet) const { return reg::inService(registration(packet)); }
     bool registered() const;
@@ -156,9 +163,9 @@ class Modem {
     void beginMessageEntry(size_t tpduLength);
     // Resets E, V, Q, +CMEE, +CSCS, the registration report modes and S registers of the current port.
     void resetSettings();
-    // "+CREG: ..." or "+CGREG: ...": with the report mode first for a read, without it unsolicited;
-    // location and access technology in mode 2 while registered.
-    std::string registrationReport(bool packet, int mode, bool read) const;
+    // "+CREG: ...", "+CGREG: ..." or "+CEREG: ...": with the report mode first for a read, without
+    // it unsolicited; location (or tracking area) and access technology in mode 2 while registered.
+    std::string registrationReport(RegistrationDomain domain, int mode, bool read) const;
 
   private:
     struct Task {
@@ -200,6 +207,8 @@ class Modem {
     void runLine(const std::string& line, Output& out);
     // Runs the commands of a line; the information text and the final result code.
     std::pair<std::string, std::string> execute(std::string_view body);
+    // The final result as it follows the information text, in the family's layout.
+    std::string finalAfter(const std::string& information, std::string final) const;
     void finishMessageEntry(bool send, Output& out);
     void runDueTasks();
     void reportRegistration();
@@ -228,6 +237,7 @@ class Modem {
     uint64_t taskOrder_ = 0;
     int lastCircuit_ = -1;
     int lastPacket_ = -1;
+    int lastEps_ = -1;
 };
 
 }  // namespace modemsim

@@ -48,6 +48,23 @@ std::string timestampOctets(std::time_t timestamp) {
     return out;
 }
 
+// A user data header that UDHI announces: its length octet, then information elements (identifier,
+// length, data) that fill it exactly, all within the user data. With 7-bit text the header
+// also has to fit the septets the length counts (`septets`, -1 for octet alphabets).
+bool holdsHeader(std::string_view userData, int septets) {
+    if (userData.empty()) return false;
+    size_t headerLength = octet(userData, 0);
+    size_t headerOctets = 1 + headerLength;
+    if (headerLength == 0 || headerOctets > userData.size()) return false;
+    if (septets >= 0 && (headerOctets * 8 + 6) / 7 > static_cast<size_t>(septets)) return false;
+    size_t at = 1;
+    while (at < headerOctets) {
+        if (at + 2 > headerOctets) return false;
+        at += 2 + octet(userData, at + 1);
+    }
+    return at == headerOctets;
+}
+
 }  // namespace
 
 size_t tpduLengthOf(std::string_view pdu) {
@@ -110,6 +127,8 @@ std::optional<SubmitPdu> parseSubmit(std::string_view pdu, size_t tpduLength) {
         return std::nullopt;
     if (i + dataOctets != tpdu.size()) return std::nullopt;
     submit.userData = std::string(tpdu.substr(i));
+    if (submit.udhi && !holdsHeader(submit.userData, alphabet == Alphabet::Gsm7 ? submit.udl : -1))
+        return std::nullopt;
     return submit;
 }
 

@@ -93,6 +93,8 @@ TEST(Messages, RefusesBadMessages) {
         {"", "23", kSubmit.substr(0, 44) + "XY", "invalid PDU mode parameter"},
         {"", "23", "0000" + kSubmit.substr(4), "invalid PDU mode parameter"},
         {"", "23", kSubmit.substr(0, 28) + "0B" + kSubmit.substr(30), "invalid PDU mode parameter"},
+        // UDHI set, but the first octet of the text is taken for a header length it does not have.
+        {"", "23", "0051" + kSubmit.substr(4), "invalid PDU mode parameter"},
         {"smsc none", "23", kSubmit, "SMSC address unknown"},
         {"registration searching", "23", kSubmit, "no network service"},
     };
@@ -109,6 +111,33 @@ TEST(Messages, RefusesBadMessages) {
     EXPECT_EQ(h.sendRaw(std::string(Modem::kMaxPduInput + 10, '0') + "\x1A").text(),
               "\r\n+CMS ERROR: invalid PDU mode parameter\r\n")
         << "overlong entry is bounded and refused";
+}
+
+TEST(Messages, ChecksTheUserDataHeaderThatUdhiAnnounces) {
+    // To +46708251358 with UDHI set; the user data follows the length octet.
+    const std::string head = "0051000B916407281553F800";
+    struct Case {
+        const char* name;
+        std::string dcsAndData;  // DCS, validity, UDL and user data
+        bool accepted;
+    };
+    const Case cases[] = {
+        {"8-bit, concatenation header and two octets", "04AA080500030102014869", true},
+        {"7-bit, header and text septets", "00AA0A050003010201C8A001", true},
+        {"header longer than the data", "04AA080800030102014869", false},
+        {"element overruns the header", "04AA080500040102014869", false},
+        {"header of length zero", "04AA02004869", false},
+        {"no user data at all", "04AA00", false},
+        {"7-bit, the septets don't cover the header", "00AA06050003010201", false},
+    };
+    for (const Case& c : cases) {
+        ModemHarness h;
+        std::string pdu = head + c.dcsAndData;
+        ASSERT_EQ(h.send("AT+CMGS=" + std::to_string(pdu.size() / 2 - 1)), "\r\n> ") << c.name;
+        EXPECT_EQ(h.sendRaw(pdu + "\x1A").text(),
+                  c.accepted ? ok("+CMGS: 0") : "\r\n+CMS ERROR: invalid PDU mode parameter\r\n")
+            << c.name;
+    }
 }
 
 TEST(Messages, TheNetworkAnswersAutoReplyNumbers) {
@@ -151,6 +180,12 @@ TEST(Messages, KeepsServiceCentreAndService) {
     EXPECT_EQ(h.send("AT+CSCA=\"600123\""), ok());
     EXPECT_EQ(h.send("AT+CSCA?"), ok("+CSCA: \"600123\",129"));
     EXPECT_EQ(h.send("AT+CSCA=\"12x\""), "\r\n+CMS ERROR: invalid PDU mode parameter\r\n");
+    // In UCS2 the address is shown and taken as hex of its characters.
+    EXPECT_EQ(h.send("AT+CSCS=\"UCS2\";+CSCA?"), ok("+CSCA: \"003600300030003100320033\",129"));
+    EXPECT_EQ(h.send("AT+CSCA=\"002B0035003500310032\",145"), ok());
+    EXPECT_EQ(h.send("AT+CSCA=\"+5512\""), "\r\n+CMS ERROR: invalid PDU mode parameter\r\n")
+        << "plain digits are not UCS2";
+    EXPECT_EQ(h.send("AT+CSCS=\"IRA\";+CSCA?"), ok("+CSCA: \"+5512\",145"));
     EXPECT_EQ(h.send("AT+CSMS=0"), ok("+CSMS: 1,1,1"));
     EXPECT_EQ(h.send("AT+CMGF=1"), "\r\n+CMS ERROR: operation not supported\r\n") << "PDU mode only";
 }

@@ -45,6 +45,38 @@ TEST(NetworkCommands, ReportsLocationAndTechnologyInFullMode) {
     EXPECT_EQ(h.send("AT+CREG=3"), "\r\n+CME ERROR: Incorrect parameters\r\n");
 }
 
+TEST(NetworkCommands, ReportsLteRegistrationInEveryMode) {
+    struct Step {
+        const char* command;  // a command, or a directive when it does not start with AT
+        std::string answer;   // the answer, or for a directive what the modem then reports
+    };
+    const std::vector<Step> steps = {
+        {"AT+CEREG=?", ok("+CEREG: (0-2)")},
+        {"AT+CEREG?", ok("+CEREG: 0,0")},  // registered on UMTS: not on LTE
+        {"AT+CEREG=1", ok()},
+        {"technology lte LTE", "\r\n+CEREG: 1\r\n"},
+        {"AT+CEREG?", ok("+CEREG: 1,1")},
+        {"AT+CEREG=2;+CEREG?", ok("+CEREG: 2,1,\"1A2B\",\"00C3D4E5\",7")},
+        {"AT+CREG?", ok("+CREG: 0,1")},
+        {"registration roaming", "\r\n+CEREG: 5,\"1A2B\",\"00C3D4E5\",7\r\n"},
+        {"AT+CFUN=4", ok() + "\r\n+CEREG: 0\r\n"},
+        {"AT+CEREG=0", ok()},
+        {"AT+CFUN=1", ok()},
+        {"AT+CEREG?", ok("+CEREG: 0,5")},
+        {"AT+CEREG=3", "\r\n+CME ERROR: Incorrect parameters\r\n"},
+    };
+    ModemHarness h;
+    for (const Step& step : steps) {
+        std::string command = step.command;
+        if (command.starts_with("AT")) {
+            EXPECT_EQ(h.send(command), step.answer) << command;
+        } else {
+            EXPECT_EQ(h.directive(command), "") << command;
+            EXPECT_EQ(h.modem.flush().text(), step.answer) << command;
+        }
+    }
+}
+
 TEST(NetworkCommands, AnswersTheOperatorInTheChosenFormat) {
     ModemHarness h;
     EXPECT_EQ(h.send("AT+COPS?"), ok("+COPS: 0,0,\"Norvane\",2"));

@@ -22,10 +22,11 @@ struct Scenario {
     std::vector<Step> steps;
 };
 
-std::string expected(const char* answer) {
-    std::string text = answer;
+// The answer in the family's layout.
+std::string expected(const Family& family, const std::string& text) {
     if (text == "OK") return ok();
     if (text.starts_with("+CME ERROR") || text == "ERROR") return "\r\n" + text + "\r\n";
+    if (!family.quirks.blankLineBeforeResult) return "\r\n" + text + "\r\nOK\r\n";
     return ok(text);
 }
 
@@ -123,7 +124,14 @@ TEST(VendorFamilies, AnswerTheirOwnCommands) {
           {"AT+CREG?;+CGREG?", "+CREG: 0,0\r\n\r\n+CGREG: 0,1"},
           {"AT+SYSSEL=,1,0,", "OK"},
           {"AT+SSND?", "+SSND: EDGE"},
-          {"AT+SYSSEL=,3,0,0", "+CME ERROR: Incorrect parameters"}}},
+          {"AT+SYSSEL=,3,0,0", "+CME ERROR: Incorrect parameters"},
+          {"AT+SYSSEL=,,,2", "OK"},
+          {"AT+SYSSEL?", "+SYSSEL: 0,1,0,2"},
+          {"AT+SYSSEL=,0", "OK"},
+          {"AT+SYSSEL?", "+SYSSEL: 0,0,0,2"},
+          {"AT+SYSSEL=,,1", "OK"},
+          {"AT+SYSSEL?", "+SYSSEL: 0,0,1,2"},
+          {"AT+SYSSEL=,,,,", "+CME ERROR: Incorrect parameters"}}},
         {"generic has no vendor commands",
          genericFamily(),
          "",
@@ -135,7 +143,34 @@ TEST(VendorFamilies, AnswerTheirOwnCommands) {
         ModemHarness h(s.family);
         h.script(s.script);
         for (const Step& step : s.steps)
-            EXPECT_EQ(h.send(step.command), expected(step.answer)) << s.name << ": " << step.command;
+            EXPECT_EQ(h.send(step.command), expected(s.family, step.answer))
+                << s.name << ": " << step.command;
+    }
+}
+
+TEST(VendorFamilies, AnswerTheStandardCommandsInTheirOwnLayout) {
+    struct Case {
+        const Family& family;
+        const char* echo;      // what "AT" shows at power-up
+        const char* signal;    // the answer to AT+CSQ
+        const char* location;  // the answer to AT+CREG? in full mode
+    };
+    const Case cases[] = {
+        {genericFamily(), "AT\r\r\nOK\r\n", "\r\n+CSQ: 20,99\r\n\r\nOK\r\n",
+         "\r\n+CREG: 2,1,\"1A2B\",\"00C3D4E5\",2\r\n\r\nOK\r\n"},
+        {vexoFamily(), "AT\r\r\nOK\r\n", "\r\n+CSQ: 20,99\r\nOK\r\n",
+         "\r\n+CREG: 2,1,\"1A2B\",\"00C3D4E5\",2\r\nOK\r\n"},
+        {mistralFamily(), "AT\r\r\nOK\r\n", "\r\n+CSQ: 20,99\r\n\r\nOK\r\n",
+         "\r\n+CREG: 2,1,1A2B,00C3D4E5,2\r\n\r\nOK\r\n"},
+        {corventFamily(), "\r\nOK\r\n", "\r\n+CSQ: 20,99\r\n\r\nOK\r\n",
+         "\r\n+CREG: 2,1,\"1A2B\",\"00C3D4E5\",2\r\n\r\nOK\r\n"},
+    };
+    for (const Case& c : cases) {
+        Modem modem(c.family);
+        EXPECT_EQ(modem.receive("AT\r", 0).text(), c.echo) << c.family.name;
+        modem.receive("ATE0;+CREG=2\r", 0);
+        EXPECT_EQ(modem.receive("AT+CSQ\r", 0).text(), c.signal) << c.family.name;
+        EXPECT_EQ(modem.receive("AT+CREG?\r", 0).text(), c.location) << c.family.name;
     }
 }
 
@@ -143,11 +178,11 @@ TEST(VendorFamilies, DataCallOfTheChipMakerReportsItsProgress) {
     ModemHarness h(vexoFamily());
     EXPECT_EQ(h.send("AT%IPDPCFG=1,0,1,\"user\",\"secret\""), ok());
     EXPECT_EQ(h.send("AT%IPDPACT=1,1"), ok() + "\r\n%IPDPACT: 1, 2\r\n");
-    EXPECT_EQ(h.send("AT%IPDPACT?"), ok("%IPDPACT: 1, 2"));
+    EXPECT_EQ(h.send("AT%IPDPACT?"), expected(vexoFamily(), "%IPDPACT: 1, 2"));
     EXPECT_EQ(h.advance(200), "\r\n%IPDPACT: 1, 1\r\n") << "connecting and connected come in separate reads";
     EXPECT_EQ(h.send("AT%IPDPACT=1,0"), ok() + "\r\n%IPDPACT: 1, 0\r\n");
     h.script("vendor platform 0\nregistration searching");
-    EXPECT_EQ(h.send("AT+ZPLATFORM?"), ok("+ZPLATFORM: 0"));
+    EXPECT_EQ(h.send("AT+ZPLATFORM?"), expected(vexoFamily(), "+ZPLATFORM: 0"));
     EXPECT_EQ(h.send("AT%IPDPACT=1,1"), "\r\n+CME ERROR: no network service\r\n");
 }
 

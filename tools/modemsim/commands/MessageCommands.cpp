@@ -167,17 +167,19 @@ Reply centre(Modem& modem, const AtCommand& command) {
     MessageSettings& settings = modem.messageSettings();
     if (command.form == AtCommand::Form::Test) return Reply::ok();
     if (std::optional<Reply> error = notReady(modem)) return *error;
+    // The address travels in the +CSCS character set, as every other text field does.
     if (command.form == AtCommand::Form::Read)
-        return Reply::info("+CSCA: " + quoted(settings.centre) + "," + std::to_string(settings.centreType));
+        return Reply::info("+CSCA: " + quoted(modem.toTerminal(settings.centre)) + "," +
+                           std::to_string(settings.centreType));
     if (command.form != AtCommand::Form::Set) return notSupported();
     std::optional<AtParams> params = paramsOf(command);
-    if (!params || params->size() > 2 || !params->has(0) || !encodeAddress(params->text(0)))
-        return Reply::cms(cms::kInvalidPduParameter);
-    std::optional<long> type = params->has(1)
-                                   ? params->number(1, 128, 255)
-                                   : std::optional<long>(params->text(0).starts_with("+") ? 145 : 129);
+    std::optional<std::string> address =
+        params && params->size() <= 2 && params->has(0) ? modem.fromTerminal(params->text(0)) : std::nullopt;
+    if (!address || !encodeAddress(*address)) return Reply::cms(cms::kInvalidPduParameter);
+    std::optional<long> type = params->has(1) ? params->number(1, 128, 255)
+                                              : std::optional<long>(address->starts_with("+") ? 145 : 129);
     if (!type) return Reply::cms(cms::kInvalidPduParameter);
-    settings.centre = params->text(0);
+    settings.centre = *address;
     settings.centreType = static_cast<int>(*type);
     return Reply::ok();
 }

@@ -37,15 +37,20 @@ Reply functionality(Modem& modem, const AtCommand& command) {
     return Reply::ok();
 }
 
-CommandHandler registrationReports(bool packet) {
-    return [packet](Modem& modem, const AtCommand& command) {
-        const char* name = packet ? "+CGREG" : "+CREG";
-        int& mode = packet ? modem.settings().cgregMode : modem.settings().cregMode;
+CommandHandler registrationReports(RegistrationDomain domain) {
+    return [domain](Modem& modem, const AtCommand& command) {
+        Settings& settings = modem.settings();
+        const char* name = domain == RegistrationDomain::Circuit  ? "+CREG"
+                           : domain == RegistrationDomain::Packet ? "+CGREG"
+                                                                  : "+CEREG";
+        int& mode = domain == RegistrationDomain::Circuit  ? settings.cregMode
+                    : domain == RegistrationDomain::Packet ? settings.cgregMode
+                                                           : settings.ceregMode;
         switch (command.form) {
             case AtCommand::Form::Test:
                 return Reply::info(std::string(name) + ": (0-2)");
             case AtCommand::Form::Read:
-                return Reply::info(modem.registrationReport(packet, mode, true));
+                return Reply::info(modem.registrationReport(domain, mode, true));
             case AtCommand::Form::Action:
                 return notSupported();
             case AtCommand::Form::Set:
@@ -167,8 +172,9 @@ Reply operatorSelection(Modem& modem, const AtCommand& command) {
 
 void addNetworkCommands(CommandTable& table) {
     table["+CFUN"] = functionality;
-    table["+CREG"] = registrationReports(false);
-    table["+CGREG"] = registrationReports(true);
+    table["+CREG"] = registrationReports(RegistrationDomain::Circuit);
+    table["+CGREG"] = registrationReports(RegistrationDomain::Packet);
+    table["+CEREG"] = registrationReports(RegistrationDomain::Eps);
     table["+CSQ"] = signalQuality;
     table["+COPS"] = operatorSelection;
 }

@@ -48,8 +48,9 @@ Reply systemSelection(Modem& modem, const AtCommand& command) {
     if (command.form == AtCommand::Form::Read)
         return Reply::info("+SYSSEL: 0," + std::to_string(mode) + "," + std::to_string(order) + "," +
                            std::to_string(domain));
+    // Fields left empty or left off keep their value.
     std::optional<AtParams> params = setParams(command);
-    if (!params || params->size() != 4) return badParameters();
+    if (!params || params->size() > 4) return badParameters();
     std::optional<long> band = params->has(0) ? params->number(0, 0, 0) : 0;
     std::optional<long> newMode = params->has(1) ? params->number(1, 0, 2) : mode;
     std::optional<long> newOrder = params->has(2) ? params->number(2, 0, 2) : order;

@@ -78,6 +78,7 @@ const Family& corventFamily() {
         .identity = {"Corvent Networks", "CV-U760", "CV.2.1.4", "353270000000066"},
         .addCommands = addCommands,
         .usbProductId = 0x7A05,
+        .quirks = {.echo = false},
     };
     return family;
 }

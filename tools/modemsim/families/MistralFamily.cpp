@@ -64,6 +64,7 @@ const Family& mistralFamily() {
         .identity = {"Mistral Radio", "MR881U", "M1.2.0.8", "353270000000033"},
         .addCommands = addCommands,
         .usbProductId = 0x7A02,
+        .quirks = {.quotedLocation = false},
     };
     return family;
 }

@@ -138,6 +138,7 @@ const Family& vexoFamily() {
         .identity = {"Vexo Corporation", "VX-MF190", "VX_MF190_V1.0.3", "353270000000041"},
         .addCommands = addCommands,
         .usbProductId = 0x7A03,
+        .quirks = {.blankLineBeforeResult = false},
     };
     return family;
 }
