@@ -56,7 +56,7 @@ KVWWANDeviceFactory* KVDeviceManager::wwanFactory() const {
 
 void KVDeviceManager::startHardwareMonitoring() {
     if (thread_.joinable()) return;
-    LC_LOG_VERBOSE("Starting background thread ..");
+    LC_LOG_VERBOSE("Starting backgorund thread ..");
     stopBackgroundThread_ = false;
     stopSignal_.clear();
     thread_ = std::thread([this] { doLoop(); });
@@ -64,7 +64,7 @@ void KVDeviceManager::startHardwareMonitoring() {
 
 void KVDeviceManager::stopHardwareMonitoring() {
     if (!thread_.joinable()) return;
-    LC_LOG_VERBOSE("Stopping ...");
+    LC_LOG_VERBOSE("Stoping ...");
     stopBackgroundThread_ = true;
     stopSignal_.signal();
     thread_.join();
