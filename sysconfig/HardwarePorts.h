@@ -1,17 +1,19 @@
 #pragma once
 // What the machine's hardware offers the network configuration: serial
 // clients (tty devices that may carry a modem) and network interfaces. The
-// Linux backend reads them from udev; tests give a fixed list.
+// backend reads them from a hardware registry; tests give a fixed list.
 
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "platform/hardware/HardwareRegistry.h"
+
 namespace sysconfig {
 
-inline constexpr const char* kModemSerialStream = "IOModemSerialStream";
-inline constexpr const char* kRS232SerialStream = "IORS232SerialStream";
+inline constexpr const char* kModemSerialStream = platform::kModemSerialStream;
+inline constexpr const char* kRS232SerialStream = platform::kRS232SerialStream;
 
 struct SerialClient {
     std::string ttyDevice;                      // device node name, e.g. "ttyACM0"
@@ -36,11 +38,12 @@ class HardwarePorts {
     virtual std::vector<NetworkInterface> networkInterfaces() = 0;
 };
 
-// The udev backend (tty devices with a USB parent or a real UART, and network
-// interfaces other than loopback).
-std::shared_ptr<HardwarePorts> makeUdevHardwarePorts();
+// The serial ports and network interfaces of the registry: each serial port
+// also counts as a "Modem" interface when it is a modem stream.
+std::shared_ptr<HardwarePorts> makeRegistryHardwarePorts(std::shared_ptr<platform::HardwareRegistry> registry);
 
-// The hardware that the layer scans, process-wide; udev unless replaced.
+// The hardware that the layer scans, process-wide; the system's registry
+// (platform::makeSystemHardwareRegistry) unless replaced.
 std::shared_ptr<HardwarePorts> NetPrefGetHardwarePorts();
 void NetPrefSetHardwarePorts(std::shared_ptr<HardwarePorts> ports);
 

@@ -101,7 +101,7 @@ void NetPrefUtilSetPortNameCallback(PortNameCallback callback) { nameCallback() 
 std::shared_ptr<HardwarePorts> NetPrefGetHardwarePorts() {
     HardwareSlot& slot = hardwareSlot();
     std::lock_guard guard(slot.mutex);
-    if (!slot.ports) slot.ports = makeUdevHardwarePorts();
+    if (!slot.ports) slot.ports = makeRegistryHardwarePorts(platform::makeSystemHardwareRegistry());
     return slot.ports;
 }
 

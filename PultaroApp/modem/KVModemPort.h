@@ -14,6 +14,7 @@
 #include <memory>
 #include <mutex>
 
+#include "PultaroApp/connection/devices/KVDevicePort.h"
 #include "PultaroApp/modem/KVOperationQueue.h"
 
 class KVATCommand;
@@ -23,7 +24,7 @@ class Defaults;
 class Scheduler;
 }  // namespace platform
 
-class KVModemPort {
+class KVModemPort final : public KVDevicePort {
   public:
     static inline const QString kLogATCommandsKey = QStringLiteral("debug.log.at.commands");
 
@@ -32,16 +33,16 @@ class KVModemPort {
     KVModemPort(QString deviceFile, QString interfaceName, QString role, QString technology,
                 platform::Scheduler& scheduler, const platform::Defaults& defaults);
     // Closes the port and ends its worker.
-    ~KVModemPort();
+    ~KVModemPort() override;
     KVModemPort(const KVModemPort&) = delete;
     KVModemPort& operator=(const KVModemPort&) = delete;
 
-    const QString& role() const { return role_; }
-    const QString& technology() const { return technology_; }
-    const QString& deviceFile() const { return deviceFile_; }
-    const QString& interfaceName() const { return interfaceName_; }
+    QString role() const override { return role_; }
+    QString technology() const override { return technology_; }
+    QString deviceFile() const override { return deviceFile_; }
+    QString interfaceName() const override { return interfaceName_; }
     // "<role> (<device file>)".
-    QString name() const;
+    QString name() const override;
 
     // True while the device is awake and executeATCommand(command) may run
     // commands; the device clears it before closing the port for sleep.

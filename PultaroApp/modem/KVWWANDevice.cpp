@@ -1,0 +1,152 @@
+#include "PultaroApp/modem/KVWWANDevice.h"
+
+#include "PultaroApp/connection/devices/KVLANPort.h"
+#include "PultaroApp/modem/KVModemPort.h"
+
+namespace {
+
+QString text(const std::optional<std::string>& s) { return s ? QString::fromStdString(*s) : QString(); }
+
+// A table value compared as text: the table writes interface numbers as
+// text, and a registry number counts as its decimal text.
+std::optional<std::string> tableText(const plist::Value& value) {
+    if (const std::string* s = value.asString()) return *s;
+    if (auto number = value.asInteger()) return std::to_string(*number);
+    return std::nullopt;
+}
+
+// Every key of the description's "matchs" has the object's value: "IOClass"
+// is its class; any other key is the property of the object or of the
+// nearest parent that has it (the USB interface carries the interface number).
+bool matches(const plist::Value& description, const platform::HwObjectPtr& object) {
+    const plist::Value* matchs = description.find(KVWWANDevice::kKVPortMatches);
+    if (matchs == nullptr || !matchs->isDictionary()) return false;
+    for (const auto& [key, wanted] : *matchs->asDictionary()) {
+        const auto want = tableText(wanted);
+        if (!want) return false;
+        const auto have = key == KVWWANDevice::kKVIOClass
+                              ? std::optional<std::string>(object->className())
+                              : platform::propertyText(platform::findProperty(*object, key));
+        if (have != want) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+platform::HwObjectPtr KVWWANDevice::findDeviceRootOf(const platform::HwObjectPtr& object) {
+    return object ? platform::findAncestor(object->parent(), platform::kUsbDeviceClass) : nullptr;
+}
+
+QString KVWWANDevice::rootPathforObject(const platform::HwObjectPtr& object) {
+    if (!object) return {};
+    const platform::HwObjectPtr root = findDeviceRootOf(object);
+    return QString::fromStdString(root ? root->path() : object->path());
+}
+
+KVWWANDevice::Identity KVWWANDevice::identityOf(const platform::HwObjectPtr& object) {
+    Identity identity;
+    if (!object) return identity;
+    auto number = [&](const char* key) -> std::int64_t {
+        const auto value = platform::findProperty(*object, key);
+        const auto* n = value ? std::get_if<std::int64_t>(&*value) : nullptr;
+        return n != nullptr ? *n : 0;
+    };
+    identity.vendorID = number(platform::kVendorIDKey);
+    identity.productID = number(platform::kProductIDKey);
+    identity.rootPath = rootPathforObject(object);
+    identity.calloutDevice = text(platform::propertyText(object->property(platform::kCalloutDeviceKey)));
+    return identity;
+}
+
+KVWWANDevice::KVWWANDevice(const platform::HwObjectPtr& object, plist::Dictionary configuration,
+                           KVWWANDeviceServices services)
+    : services_(services), config_(std::move(configuration)) {
+    const Identity identity = identityOf(object);
+    name_ = identity.calloutDevice;
+    vendorID_ = identity.vendorID;
+    productID_ = identity.productID;
+    rootPath_ = identity.rootPath;
+    if (auto it = config_.find(kKVName); it != config_.end() && it->second.asString() && !it->second.asString()->empty())
+        name_ = QString::fromStdString(*it->second.asString());
+    if (auto it = config_.find(kKVAutoselect); it != config_.end())
+        isAutoSelectable_ = it->second.asBoolean().value_or(false);
+}
+
+KVWWANDevice::~KVWWANDevice() = default;
+
+std::shared_ptr<KVDevicePort> KVWWANDevice::createPortForObject(const platform::HwObjectPtr& object) {
+    auto ports = config_.find(kKVPorts);
+    if (!object || ports == config_.end() || !ports->second.isArray()) return nullptr;
+    const QString className = QString::fromStdString(object->className());
+    for (const plist::Value& description : *ports->second.asArray()) {
+        if (!matches(description, object)) continue;
+        const plist::Value* roleValue = description.find(kKVPortRole);
+        const QString role = roleValue != nullptr && roleValue->asString()
+                                 ? QString::fromStdString(*roleValue->asString())
+                                 : QString();
+        if (object->className() == platform::kEthernetInterfaceClass) {
+            return std::make_shared<KVLANPort>(text(platform::propertyText(object->property(platform::kBSDNameKey))),
+                                               role, className);
+        }
+        return std::make_shared<KVModemPort>(
+            text(platform::propertyText(object->property(platform::kCalloutDeviceKey))),
+            text(platform::propertyText(object->property(platform::kTTYDeviceKey))), role, className,
+            services_.scheduler, services_.defaults);
+    }
+    return nullptr;
+}
+
+bool KVWWANDevice::addPort(const platform::HwObjectPtr& object) {
+    std::shared_ptr<KVDevicePort> port = createPortForObject(object);
+    if (!port) return false;
+    addPort(port, port->role());
+    return hasAllRequiredPorts();
+}
+
+void KVWWANDevice::addPort(std::shared_ptr<KVDevicePort> port, const QString& role) {
+    if (role == KVControlPortRole || role == KVDataControlPortRole)
+        controlPort_ = std::dynamic_pointer_cast<KVModemPort>(port);
+    if (role == KVDataPortRole || role == KVDataControlPortRole) dataPort_ = port;
+    ports_.push_back(std::move(port));
+}
+
+bool KVWWANDevice::removePort(const platform::HwObjectPtr& object) {
+    if (!object) return true;
+    const bool network = object->className() == platform::kEthernetInterfaceClass;
+    const QString deviceFile =
+        network ? QStringLiteral("/dev/") + text(platform::propertyText(object->property(platform::kBSDNameKey)))
+                : text(platform::propertyText(object->property(platform::kCalloutDeviceKey)));
+    for (const auto& port : ports_) {
+        if (port->deviceFile() == deviceFile) {
+            const auto held = port;  // removing it from the list must not end it mid-call
+            removePort(held, held->role());
+            break;
+        }
+    }
+    return true;
+}
+
+void KVWWANDevice::removePort(const std::shared_ptr<KVDevicePort>&, const QString&) {
+    controlPort_.reset();
+    if (dataPort_) {
+        std::erase(ports_, dataPort_);
+        dataPort_.reset();
+    }
+}
+
+std::int32_t KVWWANDevice::connectToProfile(QVariantMap, KVDeviceConnectionDelegate*, bool) { return -1; }
+
+bool KVWWANDevice::containsInterfaceNamed(const QString& interfaceName) const {
+    return !interfaceName.isEmpty() && interfaceName == this->interfaceName();
+}
+
+void KVWWANDevice::setName(const QString& name) {
+    if (name_ == name) return;
+    name_ = name;
+    emit nameChanged();
+}
+
+QString KVWWANDevice::deviceFile() const { return dataPort_ ? dataPort_->deviceFile() : QString(); }
+
+QString KVWWANDevice::interfaceName() const { return dataPort_ ? dataPort_->interfaceName() : QString(); }

@@ -1,0 +1,34 @@
+#include "PultaroApp/modem/KVWWANDeviceClasses.h"
+
+#include <functional>
+#include <map>
+
+namespace {
+
+using Maker = std::function<std::shared_ptr<KVWWANDevice>(const platform::HwObjectPtr&, plist::Dictionary,
+                                                          KVWWANDeviceServices)>;
+
+template <class Device>
+Maker maker() {
+    return [](const platform::HwObjectPtr& object, plist::Dictionary configuration, KVWWANDeviceServices services) {
+        return std::make_shared<Device>(object, std::move(configuration), services);
+    };
+}
+
+const std::map<QString, Maker>& classes() {
+    static const std::map<QString, Maker> table{
+        {QStringLiteral("KVWWANDevice"), maker<KVWWANDevice>()},
+    };
+    return table;
+}
+
+}  // namespace
+
+bool isKnownWWANDeviceClass(const QString& className) { return classes().contains(className); }
+
+std::shared_ptr<KVWWANDevice> makeWWANDevice(const QString& className, const platform::HwObjectPtr& object,
+                                             plist::Dictionary configuration, KVWWANDeviceServices services) {
+    auto it = classes().find(className);
+    if (it == classes().end()) it = classes().find(QStringLiteral("KVWWANDevice"));
+    return it->second(object, std::move(configuration), services);
+}

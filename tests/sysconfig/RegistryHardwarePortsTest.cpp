@@ -1,0 +1,48 @@
+// The serial-port and interface scan over a hardware registry.
+
+#include <gtest/gtest.h>
+
+#include "platform/hardware/FakeHardwareRegistry.h"
+#include "sysconfig/HardwarePorts.h"
+
+using platform::HwProperties;
+
+TEST(RegistryHardwarePorts, SerialPortsAndInterfacesComeFromTheRegistryWithTheirUsbProduct) {
+    auto registry = std::make_shared<platform::FakeHardwareRegistry>();
+    registry->add("/usb/1-1", platform::kUsbDeviceClass, {}, {{platform::kProductNameKey, std::string("Stick")}});
+    registry->add("/usb/1-1/0", platform::kUsbInterfaceClass, "/usb/1-1");
+    registry->add("/usb/1-1/0/ttyUSB0", platform::kSerialClientClass, "/usb/1-1/0",
+                  {{platform::kTTYDeviceKey, std::string("ttyUSB0")},
+                   {platform::kTTYBaseNameKey, std::string("usbmodem")},
+                   {platform::kSerialClientTypeKey, std::string(platform::kModemSerialStream)}});
+    registry->add("/pnp/ttyS0", platform::kSerialClientClass, {},
+                  {{platform::kTTYDeviceKey, std::string("ttyS0")},
+                   {platform::kTTYBaseNameKey, std::string("serial")},
+                   {platform::kSerialClientTypeKey, std::string(platform::kRS232SerialStream)}});
+    registry->add("/pci/net/wlan0", platform::kEthernetInterfaceClass, {},
+                  {{platform::kBSDNameKey, std::string("wlan0")},
+                   {platform::kDevTypeKey, std::string("wlan")},
+                   {platform::kMACAddressKey, std::string("02:00:00:00:00:01")}});
+    registry->add("/pci/net/eth0", platform::kEthernetInterfaceClass, {}, {{platform::kBSDNameKey, std::string("eth0")}});
+
+    auto ports = sysconfig::makeRegistryHardwarePorts(registry);
+    const auto serial = ports->serialClients();
+    ASSERT_EQ(serial.size(), 2u);
+    EXPECT_EQ(serial[0].ttyDevice, "ttyS0");
+    EXPECT_EQ(serial[0].clientType, sysconfig::kRS232SerialStream);
+    EXPECT_EQ(serial[0].usbProductName, std::nullopt);
+    EXPECT_EQ(serial[1].ttyDevice, "ttyUSB0");
+    EXPECT_EQ(serial[1].ttyBaseName, "usbmodem");
+    EXPECT_EQ(serial[1].usbProductName, "Stick");
+
+    const auto interfaces = ports->networkInterfaces();
+    ASSERT_EQ(interfaces.size(), 3u) << "two interfaces and the modem port";
+    EXPECT_EQ(interfaces[0].bsdName, "eth0");
+    EXPECT_EQ(interfaces[0].type, "Ethernet");
+    EXPECT_EQ(interfaces[1].bsdName, "wlan0");
+    EXPECT_EQ(interfaces[1].type, "IEEE80211");
+    EXPECT_EQ(interfaces[1].macAddress, "02:00:00:00:00:01");
+    EXPECT_EQ(interfaces[2].bsdName, "ttyUSB0");
+    EXPECT_EQ(interfaces[2].type, "Modem");
+    EXPECT_EQ(interfaces[2].displayName, "Stick");
+}
