@@ -6,9 +6,9 @@
 // (the queries of KVRegionalQueries). Main thread only.
 //
 // The managers and controllers it drives are handed in as small interfaces
-// (see the *Contracts.h and ManagerLoading.h headers) once they exist:
-// construct the manager first, since they read its queries, then connect them
-// with setOutlets().
+// (the contracts of shell/, services/ and preferences/, and ManagerLoading.h)
+// once they exist: construct the manager first, since they read its queries,
+// then connect them with setOutlets().
 
 #include <QObject>
 #include <QString>
@@ -16,14 +16,19 @@
 #include <optional>
 
 #include "PultaroApp/foundation/errors/Error.h"
+#include "PultaroApp/preferences/PreferencePaneFactory.h"
+#include "PultaroApp/preferences/PreferencesWindow.h"
 #include "PultaroApp/preferences/RegionalManagerForGeneralPane.h"
-#include "PultaroApp/regional/ApplicationContracts.h"
-#include "PultaroApp/regional/DockContracts.h"
 #include "PultaroApp/regional/KVRegionalQueries.h"
 #include "PultaroApp/regional/ManagerLoading.h"
-#include "PultaroApp/regional/PreferenceContracts.h"
 #include "PultaroApp/regional/RegionalZone.h"
-#include "PultaroApp/regional/ServiceContracts.h"
+#include "PultaroApp/services/KVNimbusManager.h"
+#include "PultaroApp/services/KVServiceBase.h"
+#include "PultaroApp/services/RegionalServiceFactory.h"
+#include "PultaroApp/services/ServiceRegistry.h"
+#include "PultaroApp/shell/ApplicationModel.h"
+#include "PultaroApp/shell/DockWindow.h"
+#include "PultaroApp/shell/UserAlerts.h"
 
 namespace platform {
 class Defaults;

@@ -1,8 +1,8 @@
 // The dock: its default order, its items and the Spanish pay-and-go item.
 
-#include "PultaroApp/regional/KVDockableProxy.h"
 #include "PultaroApp/regional/KVRegionalMananager.h"
 #include "PultaroApp/regional/RegionalTexts.h"
+#include "PultaroApp/shell/KVDockableProxy.h"
 #include "logcore/LCLogMacros.h"
 #include "platform/defaults/Defaults.h"
 

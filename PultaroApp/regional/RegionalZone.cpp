@@ -1,10 +1,11 @@
 #include "PultaroApp/regional/RegionalZone.h"
 
 #include <QDir>
+#include <QFile>
 #include <QRegularExpression>
 
-#include "PultaroApp/foundation/strings/ResourceLocation.h"
 #include "logcore/LCLogMacros.h"
+#include "platform/bundle/ResourcesFolder.h"
 #include "platform/plist/PropertyList.h"
 
 namespace {
@@ -40,7 +41,7 @@ RegionalSettings RegionalSettings::fromBuild() {
     settings.zone = QStringLiteral(PN_ZONE);
     settings.subZone = QStringLiteral(PN_SUBZONE);
     settings.installPreferencesPath = QStringLiteral("/etc/pultaro/install.plist");
-    settings.resourcesDirectory = pn::resourcesDirectory();
+    settings.resourcesDirectory = QFile::decodeName(platform::resourcesFolder().c_str());
     return settings;
 }
 

@@ -3,8 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include "PultaroApp/regional/KVDockableProxy.h"
 #include "PultaroApp/regional/RegionalTexts.h"
+#include "PultaroApp/shell/KVDockableProxy.h"
 #include "RegionalManagerTestSupport.h"
 
 namespace {

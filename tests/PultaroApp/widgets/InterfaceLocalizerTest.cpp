@@ -21,7 +21,7 @@
 #include <QVBoxLayout>
 #include <memory>
 
-#include "PultaroApp/foundation/localization/InterfaceLocalizer.h"
+#include "PultaroApp/widgets/InterfaceLocalizer.h"
 #include "PultaroApp/foundation/strings/QtPrinters.h"
 #include "PultaroApp/foundation/strings/StringsFixture.h"
 
