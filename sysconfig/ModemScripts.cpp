@@ -14,7 +14,6 @@
 #include "sysconfig/NaturalCompare.h"
 #include "sysconfig/NetPrefSession.h"
 
-
 namespace sysconfig {
 
 namespace {

@@ -65,7 +65,7 @@ class KVRegionalMananager final : public QObject,
 
     // Reads zone and subzone and registers for the launch and registration
     // notifications. The first instance alive is the shared one.
-    KVRegionalMananager(RegionalSettings settings, platform::Defaults& defaults,
+    KVRegionalMananager(pn::RegionalSettings settings, platform::Defaults& defaults,
                         platform::NotificationCenter& notifications, QObject* parent = nullptr);
     ~KVRegionalMananager() override;
 
@@ -128,10 +128,10 @@ class KVRegionalMananager final : public QObject,
     bool currentDeviceIsPrepaid() const;
     void offerGermanTopUp();
 
-    RegionalSettings settings_;
+    pn::RegionalSettings settings_;
     platform::Defaults& defaults_;
     platform::NotificationCenter& notifications_;
-    std::optional<ZoneAndSubzone> zoneAndSubzone_;
+    std::optional<pn::ZoneAndSubzone> zoneAndSubzone_;
     Outlets outlets_;
     // The document is loaded on first need, also from a query.
     void ensureLoaded() const;

@@ -79,7 +79,7 @@ void KVRegionalMananager::createDockableForId(const QString& id) {
 void KVRegionalMananager::createDockPrepayServiceForSpain() {
     DockWindow* dock = outlets_.dockController;
     if (!dock || subZone() != "es" || !defaults_.boolean(kPayAndGoKey).value_or(false)) return;
-    if (dock->existsDockableService(regional::zoneLocalizedString(QStringLiteral("service.prepay.name"))))
+    if (dock->existsDockableService(pn::regional::zoneLocalizedString(QStringLiteral("service.prepay.name"))))
         return;
     PrepayESControlling* prepay = outlets_.appModel ? outlets_.appModel->prepayESController() : nullptr;
     if (!prepay) return;

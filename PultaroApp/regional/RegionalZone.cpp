@@ -8,6 +8,8 @@
 #include "platform/bundle/ResourcesFolder.h"
 #include "platform/plist/PropertyList.h"
 
+namespace pn {
+
 namespace {
 
 const QString kInstallCountryCodeKey = QStringLiteral("install.country.code");
@@ -72,3 +74,5 @@ QString regionalDocumentPath(const QString& resourcesDirectory, const ZoneAndSub
     const QString name = QStringLiteral("regional-info-%1-%2.xml").arg(zone.zone, zone.subZone).toLower();
     return QDir(resourcesDirectory).filePath(QStringLiteral("regional-info/") + name);
 }
+
+}  // namespace pn

@@ -72,7 +72,8 @@ class Scanner {
         std::string text;
         for (int line = 1; std::getline(in, text); ++line) {
             std::smatch match;
-            if (text.find("include") == std::string::npos || !std::regex_search(text, match, kInclude)) continue;
+            if (text.find("include") == std::string::npos || !std::regex_search(text, match, kInclude))
+                continue;
             list.push_back({line, match[1], resolve(file, match[1])});
         }
         return includes_.emplace(file, std::move(list)).first->second;
@@ -88,7 +89,8 @@ class Scanner {
             if (isWidgetsInclude(include.written, widgetsHeaders_)) {
                 route = include.written;
             } else if (!include.resolved.empty()) {
-                if (auto further = widgetsRoute(include.resolved)) route = include.resolved + " -> " + *further;
+                if (auto further = widgetsRoute(include.resolved))
+                    route = include.resolved + " -> " + *further;
             }
             if (route) break;
         }
@@ -108,9 +110,9 @@ class Scanner {
                 faults.push_back({file, include.line, include.written, "non-UI code includes Qt Widgets"});
             } else if (!include.resolved.empty()) {
                 if (std::optional<std::string> route = widgetsRoute(include.resolved)) {
-                    faults.push_back({file, include.line, include.written,
-                                      "non-UI code reaches Qt Widgets through " + include.resolved + " -> " +
-                                          *route});
+                    faults.push_back(
+                        {file, include.line, include.written,
+                         "non-UI code reaches Qt Widgets through " + include.resolved + " -> " + *route});
                 }
             }
         }
@@ -124,7 +126,8 @@ class Scanner {
 
 }  // namespace
 
-std::vector<IncludeFault> checkTree(const fs::path& root, const std::set<std::string, std::less<>>& widgetsHeaders) {
+std::vector<IncludeFault> checkTree(const fs::path& root,
+                                    const std::set<std::string, std::less<>>& widgetsHeaders) {
     fs::path normal = fs::absolute(root).lexically_normal();
     if (!normal.has_filename()) normal = normal.parent_path();
     return Scanner(normal, widgetsHeaders).run();

@@ -22,18 +22,19 @@ constexpr Arrow kArrows[] = {
 };
 
 // Our top-level directories, as the first component of an include.
-constexpr std::string_view kOurs[] = {"logcore", "platform", "sysconfig", "vantrel",
-                                      "PultaroApp", "Sorvik", "tessup", "tools"};
+constexpr std::string_view kOurs[] = {"logcore",    "platform", "sysconfig", "vantrel",
+                                      "PultaroApp", "Sorvik",   "tessup",    "tools"};
 
 // Besides the application itself, who may include it: its tests and their
 // fakes, the whole-road tests, the developer tools and the benchmarks.
-constexpr std::string_view kApplicationUsers[] = {"PultaroApp/", "tests/PultaroApp/", "tests/fakes/",
-                                                  "tests/e2e/",  "tools/",            "tests/tools/",
-                                                  "bench/"};
+constexpr std::string_view kApplicationUsers[] = {
+    "PultaroApp/", "tests/PultaroApp/", "tests/fakes/", "tests/e2e/", "tools/", "tests/tools/", "bench/"};
 
 std::string_view firstComponent(std::string_view path) { return path.substr(0, path.find('/')); }
 
-bool startsWith(std::string_view text, std::string_view prefix) { return text.substr(0, prefix.size()) == prefix; }
+bool startsWith(std::string_view text, std::string_view prefix) {
+    return text.substr(0, prefix.size()) == prefix;
+}
 
 bool isOurs(std::string_view area) {
     for (std::string_view ours : kOurs) {

@@ -21,7 +21,8 @@
 namespace {
 
 int usage() {
-    std::fputs("usage: layercheck --source <root> --qt-widgets-headers <folder> [--no-qt <binary>]...\n", stderr);
+    std::fputs("usage: layercheck --source <root> --qt-widgets-headers <folder> [--no-qt <binary>]...\n",
+               stderr);
     return 2;
 }
 
@@ -61,7 +62,8 @@ int main(int argc, char** argv) {
     }
 
     int faults = 0;
-    for (const layercheck::IncludeFault& fault : layercheck::checkTree(source, widgetsHeaders(widgetsFolder))) {
+    for (const layercheck::IncludeFault& fault :
+         layercheck::checkTree(source, widgetsHeaders(widgetsFolder))) {
         std::printf("%s:%d: includes %s: %s\n", fault.file.c_str(), fault.line, fault.included.c_str(),
                     fault.reason.c_str());
         ++faults;

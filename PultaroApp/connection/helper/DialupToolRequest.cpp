@@ -95,14 +95,15 @@ DialupToolRequest makeDialupToolRequest(const QVariantMap& connectionRequest, co
     const QString originalScript = scriptPath ? fileNameOf(*scriptPath) : QString();
     if (!isDialupScriptName(originalScript)) return refuse(toolrequest::kOriginalModemScriptKey);
     const std::optional<QString> installedScript = textOf(connectionRequest, toolrequest::kModemScriptKey);
-    if (!installedScript || !isDialupScriptName(*installedScript)) return refuse(toolrequest::kModemScriptKey);
+    if (!installedScript || !isDialupScriptName(*installedScript))
+        return refuse(toolrequest::kModemScriptKey);
 
     // The PPP account takes the password in clear; the profile keeps it encoded.
     std::optional<QString> password = typedPassword;
     if (!password && connectionRequest.contains(QString::fromLatin1(toolrequest::kPasswordKey))) {
         const std::optional<QString> stored = textOf(connectionRequest, toolrequest::kPasswordKey);
         if (!stored) return refuse(toolrequest::kPasswordKey);
-        password = profiletext::decodedPassword(*stored);
+        password = pn::profiletext::decodedPassword(*stored);
         if (password->isNull()) return refuse(toolrequest::kPasswordKey);
     }
 
@@ -116,7 +117,8 @@ DialupToolRequest makeDialupToolRequest(const QVariantMap& connectionRequest, co
     made.request.insert_or_assign(toolrequest::kOriginalModemScriptKey,
                                   plist::Value(originalScript.toStdString()));
     made.request.insert_or_assign(toolrequest::kModemScriptKey, plist::Value(installedScript->toStdString()));
-    if (password) made.request.insert_or_assign(toolrequest::kPasswordKey, plist::Value(password->toStdString()));
+    if (password)
+        made.request.insert_or_assign(toolrequest::kPasswordKey, plist::Value(password->toStdString()));
     made.request.insert_or_assign(toolrequest::kBSDPortKey, plist::Value(bsdPort.toStdString()));
     made.request.insert_or_assign(toolrequest::kForcePrimaryKey, plist::Value(true));
     return made;

@@ -41,7 +41,8 @@ StringsTables::StringsTables(QString resourcesDirectory, QStringList languages)
       folders_(localizationFolders(languages)) {}
 
 StringsTables& StringsTables::shared() {
-    static StringsTables tables(QFile::decodeName(platform::resourcesFolder().c_str()), QLocale::system().uiLanguages());
+    static StringsTables tables(QFile::decodeName(platform::resourcesFolder().c_str()),
+                                QLocale::system().uiLanguages());
     return tables;
 }
 

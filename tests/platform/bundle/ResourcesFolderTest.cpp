@@ -1,10 +1,10 @@
-#include "platform/bundle/ResourcesFolder.h"
-
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <optional>
 #include <string>
+
+#include "platform/bundle/ResourcesFolder.h"
 
 namespace {
 

@@ -83,8 +83,9 @@ class TreeFolder {
         write("PultaroApp/widgets/Images.h", "#pragma once\n#include <QString>\n");
         write("PultaroApp/widgets/Localizer.cpp", "#include <QWidget>\n");
         write("PultaroApp/regional/Dock.h", "#pragma once\n#include \"PultaroApp/widgets/Images.h\"\n");
-        write("PultaroApp/regional/Dock.cpp",
-              "#include \"PultaroApp/regional/Dock.h\"\n#include \"Dock.h\"\n#include \"sysconfig/Keys.h\"\n");
+        write(
+            "PultaroApp/regional/Dock.cpp",
+            "#include \"PultaroApp/regional/Dock.h\"\n#include \"Dock.h\"\n#include \"sysconfig/Keys.h\"\n");
         write("tests/PultaroApp/regional/DockTest.cpp", "#include \"PultaroApp/regional/Dock.h\"\n");
     }
 
@@ -120,7 +121,8 @@ TEST(LayerCheckTree, FindsEachPlantedWrongInclude) {
         {"PultaroApp/regional/Dock.cpp", "#include <QtWidgets/QDialog>\n", "PultaroApp/regional/Dock.cpp", 4},
         // Through one of our own headers, and through a relative include.
         {"PultaroApp/widgets/Images.h", "#include <QWidget>\n", "PultaroApp/regional/Dock.cpp", 1},
-        {"PultaroApp/regional/Dock.cpp", "#include \"../../vantrel/Tool.h\"\n", "PultaroApp/regional/Dock.cpp", 4},
+        {"PultaroApp/regional/Dock.cpp", "#include \"../../vantrel/Tool.h\"\n",
+         "PultaroApp/regional/Dock.cpp", 4},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.planted);
