@@ -10,9 +10,9 @@
 #include "logcore/LCTTYLogger.h"
 
 int main(int argc, char* argv[]) {
-    startApplicationLogging(LCTTYLogger::sharedInstance(), lcDefaultLogsDirectory());
+    pn::startApplicationLogging(LCTTYLogger::sharedInstance(), logcore::defaultLogsDirectory());
     // Lives as long as the process.
-    const auto defaults = openApplicationDefaults(platform::Defaults::standardFolder());
+    const auto defaults = pn::openApplicationDefaults(platform::Defaults::standardFolder());
     QApplication application(argc, argv);
     QObject::connect(&application, &QCoreApplication::aboutToQuit, [] { LCLog::applicationWillTerminate(); });
     return application.exec();

@@ -39,7 +39,8 @@ int makeFolders(const std::string& path) {
 
 }  // namespace
 
-LCLogFileManagerDefault::LCLogFileManagerDefault() : LCLogFileManagerDefault(lcDefaultLogsDirectory()) {}
+LCLogFileManagerDefault::LCLogFileManagerDefault()
+    : LCLogFileManagerDefault(logcore::defaultLogsDirectory()) {}
 
 LCLogFileManagerDefault::LCLogFileManagerDefault(std::string logsDirectory)
     : LCLogFileManagerDefault(std::move(logsDirectory), true) {}

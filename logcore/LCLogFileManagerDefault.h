@@ -15,7 +15,7 @@
 class LCLogFileManagerDefault : public LCLogFileManager,
                                 public std::enable_shared_from_this<LCLogFileManagerDefault> {
   public:
-    LCLogFileManagerDefault();  // the folder of this process (lcDefaultLogsDirectory)
+    LCLogFileManagerDefault();  // the folder of this process (logcore::defaultLogsDirectory)
     explicit LCLogFileManagerDefault(std::string logsDirectory);
 
     // Creates the folder when it is missing; a failure is logged once until the

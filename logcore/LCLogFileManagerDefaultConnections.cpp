@@ -6,7 +6,7 @@
 #include "logcore/LCLogsDirectory.h"
 
 LCLogFileManagerDefaultConnections::LCLogFileManagerDefaultConnections()
-    : LCLogFileManagerDefaultConnections(lcDefaultLogsDirectory()) {}
+    : LCLogFileManagerDefaultConnections(logcore::defaultLogsDirectory()) {}
 
 LCLogFileManagerDefaultConnections::LCLogFileManagerDefaultConnections(std::string logsDirectory)
     : LCLogFileManagerDefault(std::move(logsDirectory), false) {}

@@ -5,10 +5,14 @@
 
 #include <cstdio>
 
-std::uint32_t lcCurrentKernelThreadID() {
+namespace logcore {
+
+std::uint32_t currentKernelThreadID() {
     thread_local const auto id = static_cast<std::uint32_t>(::syscall(SYS_gettid));
     return id;
 }
+
+}  // namespace logcore
 
 LCLogMessage::LCLogMessage(std::string text, int level, int flag, int context, const char* sourceFile,
                            const char* sourceFunction, int line)
@@ -20,7 +24,7 @@ LCLogMessage::LCLogMessage(std::string text, int level, int flag, int context, c
       file(sourceFile),
       function(sourceFunction),
       lineNumber(line),
-      machThreadID(lcCurrentKernelThreadID()) {}
+      machThreadID(logcore::currentKernelThreadID()) {}
 
 void LCLogMessage::assign(std::string_view text, int level, int flag, int context, const char* sourceFile,
                           const char* sourceFunction, int line) {
@@ -32,7 +36,7 @@ void LCLogMessage::assign(std::string_view text, int level, int flag, int contex
     file = sourceFile;
     function = sourceFunction;
     lineNumber = line;
-    machThreadID = lcCurrentKernelThreadID();
+    machThreadID = logcore::currentKernelThreadID();
     threadID_.reset();
     fileName_.reset();
     methodName_.reset();

@@ -41,5 +41,9 @@ class LCLogMessage {
     mutable std::optional<std::optional<std::string>> methodName_;
 };
 
+namespace logcore {
+
 // The kernel's number of the calling thread (cached per thread).
-std::uint32_t lcCurrentKernelThreadID();
+std::uint32_t currentKernelThreadID();
+
+}  // namespace logcore

@@ -6,6 +6,8 @@
 #error "LC_BUNDLE_NAME names the support folder; the build defines it"
 #endif
 
+namespace logcore {
+
 namespace {
 
 // XDG ignores relative paths: they would depend on the working folder.
@@ -13,8 +15,8 @@ bool usable(const char* path) { return path != nullptr && path[0] == '/'; }
 
 }  // namespace
 
-std::string lcSupportDirectory(const char* xdgDataHome, const char* home, const char* temporaryFolder,
-                               std::string_view bundleName) {
+std::string supportDirectory(const char* xdgDataHome, const char* home, const char* temporaryFolder,
+                             std::string_view bundleName) {
     std::string base;
     if (usable(xdgDataHome)) {
         base = xdgDataHome;
@@ -27,14 +29,16 @@ std::string lcSupportDirectory(const char* xdgDataHome, const char* home, const 
     return base + "/" + std::string(bundleName);
 }
 
-std::string lcDefaultSupportDirectory() {
-    return lcSupportDirectory(std::getenv("XDG_DATA_HOME"), std::getenv("HOME"), std::getenv("TMPDIR"),
-                              LC_BUNDLE_NAME);
+std::string defaultSupportDirectory() {
+    return supportDirectory(std::getenv("XDG_DATA_HOME"), std::getenv("HOME"), std::getenv("TMPDIR"),
+                            LC_BUNDLE_NAME);
 }
 
-std::string lcLogsDirectory(const char* xdgDataHome, const char* home, const char* temporaryFolder,
-                            std::string_view bundleName) {
-    return lcSupportDirectory(xdgDataHome, home, temporaryFolder, bundleName) + "/Logs";
+std::string logsDirectory(const char* xdgDataHome, const char* home, const char* temporaryFolder,
+                          std::string_view bundleName) {
+    return supportDirectory(xdgDataHome, home, temporaryFolder, bundleName) + "/Logs";
 }
 
-std::string lcDefaultLogsDirectory() { return lcDefaultSupportDirectory() + "/Logs"; }
+std::string defaultLogsDirectory() { return defaultSupportDirectory() + "/Logs"; }
+
+}  // namespace logcore

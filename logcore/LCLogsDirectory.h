@@ -5,19 +5,23 @@
 #include <string>
 #include <string_view>
 
+namespace logcore {
+
 // The support folder, "<data home>/<bundle name>", for the given environment
 // values (each may be null). Without a usable data home or home folder it
 // falls back to the temporary folder.
-std::string lcSupportDirectory(const char* xdgDataHome, const char* home, const char* temporaryFolder,
-                               std::string_view bundleName);
+std::string supportDirectory(const char* xdgDataHome, const char* home, const char* temporaryFolder,
+                             std::string_view bundleName);
 
 // The support folder of this process, named after the application's bundle name.
-std::string lcDefaultSupportDirectory();
+std::string defaultSupportDirectory();
 
 // The logs folder for the given environment values (each may be null). Without a
 // usable data home or home folder it falls back to the temporary folder.
-std::string lcLogsDirectory(const char* xdgDataHome, const char* home, const char* temporaryFolder,
-                            std::string_view bundleName);
+std::string logsDirectory(const char* xdgDataHome, const char* home, const char* temporaryFolder,
+                          std::string_view bundleName);
 
 // The folder of this process, named after the application's bundle name.
-std::string lcDefaultLogsDirectory();
+std::string defaultLogsDirectory();
+
+}  // namespace logcore

@@ -10,15 +10,9 @@
 #include <cstdlib>
 
 #include "platform/atomicfile/WholeFileRead.h"
+#include "platform/bundle/ResourcesFolder.h"
 #include "sysconfig/NaturalCompare.h"
 #include "sysconfig/NetPrefSession.h"
-
-#ifndef PN_RESOURCES_INSTALL_DIR
-#define PN_RESOURCES_INSTALL_DIR "/usr/local/share/pultaro"
-#endif
-#ifndef PN_RESOURCES_SOURCE_DIR
-#define PN_RESOURCES_SOURCE_DIR ""
-#endif
 
 namespace sysconfig {
 
@@ -34,20 +28,6 @@ std::vector<std::string>& configuredFolders() {
 std::string& configuredReadOnlyFolder() {
     static std::string folder;
     return folder;
-}
-
-bool isFolder(const std::string& path) {
-    struct stat st {};
-    return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
-
-std::string resourcesFolder() {
-    const char* fromEnvironment = std::getenv("PULTARO_RESOURCES");
-    if (fromEnvironment != nullptr && fromEnvironment[0] == '/') return fromEnvironment;
-    if (isFolder(PN_RESOURCES_INSTALL_DIR) || std::string(PN_RESOURCES_SOURCE_DIR).empty()) {
-        return PN_RESOURCES_INSTALL_DIR;
-    }
-    return PN_RESOURCES_SOURCE_DIR;
 }
 
 std::string userFolder() {
@@ -87,11 +67,11 @@ bool trusted(const struct stat& st, bool requireRootOwned) {
 
 std::string NetPrefModemScriptsInstallFolder() { return NetPrefGetSystemRoot() + kScriptsSubfolder; }
 
-std::string NetPrefShippedModemScriptsFolder() { return resourcesFolder() + kScriptsSubfolder; }
+std::string NetPrefShippedModemScriptsFolder() { return platform::resourcesFolder() + kScriptsSubfolder; }
 
 std::string NetPrefReadOnlyModemScriptsFolder() {
     const std::string& folder = configuredReadOnlyFolder();
-    return folder.empty() ? std::string(PN_RESOURCES_INSTALL_DIR) + kScriptsSubfolder : folder;
+    return folder.empty() ? platform::installedResourcesFolder() + kScriptsSubfolder : folder;
 }
 
 void NetPrefSetReadOnlyModemScriptsFolder(std::string folder) {

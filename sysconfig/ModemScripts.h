@@ -21,9 +21,8 @@ inline constexpr std::size_t kMaxModemScriptBytes = 64 * 1024;
 
 // <system root>/modem-scripts: where the helper installs a profile's script.
 std::string NetPrefModemScriptsInstallFolder();
-// <resources>/modem-scripts, resources being $PULTARO_RESOURCES, the
-// installed share folder, or the source tree's operators/latam. Scanned for
-// names only; never read into the PPP daemon's files.
+// <resources>/modem-scripts, resources being platform::resourcesFolder().
+// Scanned for names only; never read into the PPP daemon's files.
 std::string NetPrefShippedModemScriptsFolder();
 
 // The read-only folder read after the install folder: the installed share

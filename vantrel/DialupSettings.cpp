@@ -2,9 +2,11 @@
 
 #include <arpa/inet.h>
 
-#include "vantrel/VantrelRequest.h"
+#include "sysconfig/VantrelRequest.h"
 
 namespace vantrel {
+
+using namespace sysconfig::toolrequest;
 
 namespace {
 

@@ -9,9 +9,11 @@
 #include "platform/plist/Utf8.h"
 #include "sysconfig/ModemScripts.h"
 #include "sysconfig/PppValues.h"
-#include "vantrel/VantrelRequest.h"
+#include "sysconfig/VantrelRequest.h"
 
 namespace vantrel {
+
+using namespace sysconfig::toolrequest;
 
 namespace {
 

@@ -9,11 +9,13 @@
 #include "sysconfig/PNDialup.h"
 #include "sysconfig/PrivExecPrivileges.h"
 #include "sysconfig/SysconfigStatus.h"
+#include "sysconfig/VantrelRequest.h"
 #include "vantrel/DialupSettings.h"
 #include "vantrel/ModemScriptInstall.h"
-#include "vantrel/VantrelRequest.h"
 
 namespace vantrel {
+
+using namespace sysconfig::toolrequest;
 
 namespace {
 

@@ -12,13 +12,7 @@
 
 #include "sysconfig/PrivExecHygiene.h"
 #include "sysconfig/PrivExecInstall.h"
-
-#ifndef PN_VANTREL_TOOL_PATH
-#error "PN_VANTREL_TOOL_PATH must name the installed tool"
-#endif
-#ifndef PN_VANTREL_TEMPLATE_PATH
-#error "PN_VANTREL_TEMPLATE_PATH must name the installed template"
-#endif
+#include "sysconfig/VantrelPaths.h"
 
 int main(int argc, char**) {
     if (sysconfig::PrivExecDestroyInheritedEnvironment() != 0) return EIO;
@@ -31,7 +25,7 @@ int main(int argc, char**) {
         return EPERM;
     }
     const std::int32_t status =
-        sysconfig::PrivExecInstallVantrel(PN_VANTREL_TEMPLATE_PATH, PN_VANTREL_TOOL_PATH, 0);
+        sysconfig::PrivExecInstallVantrel(sysconfig::kVantrelTemplatePath, sysconfig::kVantrelToolPath, 0);
     if (status != 0) {
         std::fprintf(stderr, "vantrel-install: %s\n", std::strerror(status));
         return status > 0 && status < 126 ? status : EIO;

@@ -8,4 +8,8 @@
 
 #include <QString>
 
+namespace pn {
+
 inline const QString kExpensesStoreConfiguration = QStringLiteral("Expenses");
+
+}  // namespace pn

@@ -1,5 +1,7 @@
 #include "PultaroApp/modem/ATArgumentChecks.h"
 
+namespace pn {
+
 namespace {
 
 constexpr qsizetype kMaxUssdLength = 182;
@@ -55,3 +57,5 @@ QString ATCheckText(const QString& text) {
     if (!allOf(text, isSafeText)) return QStringLiteral("a quote or control character in a text argument");
     return {};
 }
+
+}  // namespace pn

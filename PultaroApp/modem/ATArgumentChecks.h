@@ -5,6 +5,8 @@
 
 #include <QString>
 
+namespace pn {
+
 // 4 to 8 digits.
 QString ATCheckPin(const QString& pin);
 // 8 digits.
@@ -16,3 +18,5 @@ QString ATCheckHexOctets(const QString& hex);
 // No quote and no control character (a carriage return, a line feed or
 // Ctrl-Z would end the command line or the message early).
 QString ATCheckText(const QString& text);
+
+}  // namespace pn

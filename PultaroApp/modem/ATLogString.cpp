@@ -4,6 +4,8 @@
 #include <utility>
 #include <vector>
 
+namespace pn {
+
 namespace {
 
 const QByteArray kMask = QByteArrayLiteral("****");
@@ -79,8 +81,11 @@ QString ATMaskSecrets(const QString& text, const QStringList& secrets) {
     return masked(text, secrets, QString::fromLatin1(kMask));
 }
 
+}  // namespace pn
+
 std::string ATLogString(const QByteArray& bytes, const QStringList& secrets) {
-    const QByteArray shown = masked(bytes, toLatin1(secrets), kMask);
+    using pn::kATLogStringLimit;
+    const QByteArray shown = pn::masked(bytes, pn::toLatin1(secrets), pn::kMask);
     std::string out;
     out.reserve(std::min<std::size_t>(static_cast<std::size_t>(shown.size()) + 16, kATLogStringLimit));
     for (char c : shown) {
@@ -89,7 +94,7 @@ std::string ATLogString(const QByteArray& bytes, const QStringList& secrets) {
             out += "...";
             break;
         }
-        appendEscaped(out, static_cast<unsigned char>(c));
+        pn::appendEscaped(out, static_cast<unsigned char>(c));
     }
     return out;
 }

@@ -3,6 +3,8 @@
 #include <QHash>
 #include <utility>
 
+namespace pn {
+
 namespace {
 
 // Commands use a few dozen patterns in all; a bound keeps odd callers from growing it.
@@ -18,3 +20,5 @@ platform::Pattern ATCachedPattern(const QString& text, platform::Pattern::Option
     if (cache.size() >= kMaxCachedPatterns) cache.clear();
     return *cache.insert(key, platform::Pattern::patternWithString(text, option));
 }
+
+}  // namespace pn

@@ -6,6 +6,10 @@
 
 #include "platform/pattern/Pattern.h"
 
+namespace pn {
+
 // The compiled pattern of the text (copies share the compiled form).
 platform::Pattern ATCachedPattern(const QString& text,
                                   platform::Pattern::Option option = platform::Pattern::Option::None);
+
+}  // namespace pn

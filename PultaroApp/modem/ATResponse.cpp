@@ -5,6 +5,8 @@
 #include "PultaroApp/modem/ATPatternCache.h"
 #include "platform/pattern/PatternFunctions.h"
 
+namespace pn {
+
 namespace {
 
 using platform::Pattern;
@@ -70,3 +72,5 @@ ATMatches ATExtractAllMatches(const QString& pattern, const QString& text, bool 
     result.parsed = QVariantMap{{kMultipleResponsesKey, list}};
     return result;
 }
+
+}  // namespace pn

@@ -6,6 +6,8 @@
 #include <QVariantMap>
 #include <optional>
 
+namespace pn {
+
 // Failed when a line begins with "+CME ERROR:"; otherwise succeeded when a
 // line begins with "OK". Anything else (a bare "ERROR", nothing, a prompt)
 // is a failure. Case is ignored.
@@ -29,3 +31,5 @@ struct ATMatches {
 // captures: none for no match; a single match as its own dictionary when
 // `flattenUnique`; otherwise {"responses": [one dictionary per match]}.
 ATMatches ATExtractAllMatches(const QString& pattern, const QString& text, bool flattenUnique);
+
+}  // namespace pn

@@ -37,25 +37,25 @@ void KVATCommand::main() {
 
 bool KVATCommand::isSucessfullAtCommandResponse() const {
     const std::optional<QString> answer = response();
-    return answer && ATIsSuccessfulResponse(*answer);
+    return answer && pn::ATIsSuccessfulResponse(*answer);
 }
 
 bool KVATCommand::isSimBusyResponse() const {
     const std::optional<QString> answer = response();
-    return answer && ATIsSimBusyResponse(*answer);
+    return answer && pn::ATIsSimBusyResponse(*answer);
 }
 
 QVariantMap KVATCommand::captureNamesAndValuesFromRegex(const QString& regex, const QString& text) {
-    return ATCaptureNamesAndValues(regex, text);
+    return pn::ATCaptureNamesAndValues(regex, text);
 }
 
 std::optional<QVariantMap> KVATCommand::extractAllMatchesOfRegex(const QString& regex, const QString& text) {
-    ATMatches matches = ATExtractAllMatches(regex, text, flatternUniqueResponses_);
+    pn::ATMatches matches = pn::ATExtractAllMatches(regex, text, flatternUniqueResponses_);
     if (matches.multiple) multipleResponses_ = true;
     return matches.parsed;
 }
 
-QString KVATCommand::loggableCommandString() const { return ATMaskSecrets(commandString_, secrets_); }
+QString KVATCommand::loggableCommandString() const { return pn::ATMaskSecrets(commandString_, secrets_); }
 
 void KVATCommand::pauseBeforeRetry(std::chrono::milliseconds pause) const {
     if (KVModemPort* port = modemPort()) port->scheduler().pause(pause);

@@ -60,23 +60,23 @@ Command KVATCommandBasicCommands::updatePinStatusCommand() {
 }
 
 Command KVATCommandBasicCommands::sendPinCommandWithCode(const QString& pin, Error* error) {
-    if (!accepted({ATCheckPin(pin)}, error)) return nullptr;
+    if (!accepted({pn::ATCheckPin(pin)}, error)) return nullptr;
     return secret(make(QStringLiteral("AT+CPIN=%1").arg(pin), 1, 10), {pin});
 }
 
 Command KVATCommandBasicCommands::sendEnablePinCommand(const QString& pin, Error* error) {
-    if (!accepted({ATCheckPin(pin)}, error)) return nullptr;
+    if (!accepted({pn::ATCheckPin(pin)}, error)) return nullptr;
     return secret(make(QStringLiteral("AT+CLCK=\"SC\",1,%1").arg(quoted(pin)), 1, 10), {pin});
 }
 
 Command KVATCommandBasicCommands::sendDisablePinCommand(const QString& pin, Error* error) {
-    if (!accepted({ATCheckPin(pin)}, error)) return nullptr;
+    if (!accepted({pn::ATCheckPin(pin)}, error)) return nullptr;
     return secret(make(QStringLiteral("AT+CLCK=\"SC\",0,%1").arg(quoted(pin)), 1, 10), {pin});
 }
 
 Command KVATCommandBasicCommands::sendChangeOldPinCommand(const QString& oldPin, const QString& newPin,
                                                           Error* error) {
-    if (!accepted({ATCheckPin(oldPin), ATCheckPin(newPin)}, error)) return nullptr;
+    if (!accepted({pn::ATCheckPin(oldPin), pn::ATCheckPin(newPin)}, error)) return nullptr;
     return secret(make(QStringLiteral("AT+CPWD=\"SC\",%1,%2").arg(quoted(oldPin), quoted(newPin)), 1, 10),
                   {oldPin, newPin});
 }
@@ -87,7 +87,7 @@ Command KVATCommandBasicCommands::updatePinEnabledStatusCommand() {
 
 Command KVATCommandBasicCommands::sendPukCommandWithCode(const QString& puk, const QString& newPin,
                                                          Error* error) {
-    if (!accepted({ATCheckPuk(puk), ATCheckPin(newPin)}, error)) return nullptr;
+    if (!accepted({pn::ATCheckPuk(puk), pn::ATCheckPin(newPin)}, error)) return nullptr;
     return secret(make(QStringLiteral("AT+CPIN=%1,%2").arg(quoted(puk), quoted(newPin)), 1, 10),
                   {puk, newPin});
 }
@@ -104,7 +104,7 @@ Command KVATCommandBasicCommands::sendchangeToCarrierCommand(const std::optional
                                                              Error* error) {
     if (!carrier) return make(QStringLiteral("AT+COPS=0"), 50, 10);
     const QString numericId = carrier->value(kCarrierFieldNumericId).toString();
-    if (!accepted({ATCheckText(numericId)}, error)) return nullptr;
+    if (!accepted({pn::ATCheckText(numericId)}, error)) return nullptr;
     const int technology = carrier->value(kCarrierFieldTechnology).toInt();
     return make(QStringLiteral("AT+COPS=1,2,%1,%2").arg(quoted(numericId)).arg(technology), 50, 10);
 }
@@ -167,12 +167,12 @@ Command KVATCommandBasicCommands::sendGetDeviceIMEICommand() {
 }
 
 Command KVATCommandBasicCommands::sendReadSimFile_Select(const QString& apdu, Error* error) {
-    if (!accepted({ATCheckHexOctets(apdu)}, error)) return nullptr;
+    if (!accepted({pn::ATCheckHexOctets(apdu)}, error)) return nullptr;
     return make(QStringLiteral("AT+CSIM=18,%1").arg(quoted(apdu)), 1, 10, kCsimPattern);
 }
 
 Command KVATCommandBasicCommands::sendReadSimFile_Read(const QString& apdu, Error* error) {
-    if (!accepted({ATCheckHexOctets(apdu)}, error)) return nullptr;
+    if (!accepted({pn::ATCheckHexOctets(apdu)}, error)) return nullptr;
     return make(QStringLiteral("AT+CSIM=10,%1").arg(quoted(apdu)), 1, 10, kCsimPattern);
 }
 
@@ -222,7 +222,7 @@ Command KVATCommandBasicCommands::sendUSSDCommandWithCode(const QString& code, i
         accepted({QStringLiteral("USSD encoding %1 is not supported").arg(encoding)}, error);
         return nullptr;
     }
-    if (!accepted({ATCheckUssdCode(code)}, error)) return nullptr;
+    if (!accepted({pn::ATCheckUssdCode(code)}, error)) return nullptr;
     const bool packed = encoding == 4;
     Command command =
         make(QStringLiteral("AT+CUSD=1,%1,15").arg(quoted(packed ? pn::hexGSM7String(code) : code)), 10, 1,
@@ -250,7 +250,7 @@ Command KVATCommandBasicCommands::sendRequestMobilityPlanSessionKey() {
 Command KVATCommandBasicCommands::sendRequestBalanceServiceCZ() { return ussd(QStringLiteral("*104*#")); }
 
 Command KVATCommandBasicCommands::sendRequestRechargeServiceCZ(const QString& code, Error* error) {
-    if (!accepted({ATCheckUssdCode(code)}, error)) return nullptr;
+    if (!accepted({pn::ATCheckUssdCode(code)}, error)) return nullptr;
     return ussd(QStringLiteral("*102*%1#").arg(code));
 }
 
@@ -268,7 +268,7 @@ Command KVATCommandBasicCommands::sendGetPhonebookContact(int first, int last) {
 }
 
 Command KVATCommandBasicCommands::sendSetCodificacionTo(const QString& characterSet, Error* error) {
-    if (!accepted({ATCheckText(characterSet)}, error)) return nullptr;
+    if (!accepted({pn::ATCheckText(characterSet)}, error)) return nullptr;
     return make(QStringLiteral("AT+CSCS=%1").arg(quoted(characterSet)), 5, 0);
 }
 
@@ -284,7 +284,7 @@ Command KVATCommandBasicCommands::sendInitializeSIMMemory() {
 }
 
 Composite KVATCommandBasicCommands::sendPDUCommandWithContent(const QString& pdu, Error* error) {
-    if (!accepted({ATCheckHexOctets(pdu)}, error)) return nullptr;
+    if (!accepted({pn::ATCheckHexOctets(pdu)}, error)) return nullptr;
     // The length the modem wants counts the octets after the service-centre part.
     const int serviceCentreOctets = pdu.left(2).toInt(nullptr, 16);
     const int length = static_cast<int>(pdu.size() / 2) - 1 - serviceCentreOctets;

@@ -46,7 +46,7 @@ void KVCompositeATCommand::main() {
         result = executeCommands();
         if (result || attempt + 1 == tries) break;
         const std::optional<QString> answer = response();
-        if (!answer || !ATIsSimBusyResponse(*answer)) break;
+        if (!answer || !pn::ATIsSimBusyResponse(*answer)) break;
         pauseBeforeRetry(pause);
         pause += kRetryPauseStep;
     }

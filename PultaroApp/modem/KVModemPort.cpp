@@ -47,9 +47,9 @@ bool KVModemPort::close() {
     return true;
 }
 
-int KVModemPort::openDevicefile(const QString& path) { return openSerialLine(path, originalTTYAttrs_); }
+int KVModemPort::openDevicefile(const QString& path) { return pn::openSerialLine(path, originalTTYAttrs_); }
 
-void KVModemPort::closeDeviceDescriptor(int fd) { closeSerialLine(fd, originalTTYAttrs_); }
+void KVModemPort::closeDeviceDescriptor(int fd) { pn::closeSerialLine(fd, originalTTYAttrs_); }
 
 bool KVModemPort::executeATCommand(const std::shared_ptr<KVATCommand>& command, bool waitUntilFinish) {
     if (!command) return false;
@@ -89,17 +89,17 @@ bool KVModemPort::writeCString(const QByteArray& bytes, const QStringList& secre
     if (logATCommands_) {
         LC_LOG_VERBOSE("LOG: Writing at command (scapped) %s", ATLogString(bytes, secrets).c_str());
     }
-    return writeSerialBytes(fd_, bytes);
+    return pn::writeSerialBytes(fd_, bytes);
 }
 
 QString KVModemPort::readStringWithTimeout(std::chrono::milliseconds timeout, const QString& terminatingRegex,
                                            const QStringList& secrets) {
-    SerialAnswer answer;
+    pn::SerialAnswer answer;
     if (terminatingRegex.isEmpty()) {
-        answer = readSerialAnswer(fd_, timeout, nullptr);
+        answer = pn::readSerialAnswer(fd_, timeout, nullptr);
     } else {
-        const platform::Pattern terminator = ATCachedPattern(terminatingRegex);
-        answer = readSerialAnswer(fd_, timeout, &terminator);
+        const platform::Pattern terminator = pn::ATCachedPattern(terminatingRegex);
+        answer = pn::readSerialAnswer(fd_, timeout, &terminator);
     }
     if (logATCommands_) {
         LC_LOG_VERBOSE("LOG:Response (scapped) %s", ATLogString(answer.bytes, secrets).c_str());

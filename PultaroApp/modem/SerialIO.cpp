@@ -9,6 +9,8 @@
 
 #include "platform/pattern/PatternFunctions.h"
 
+namespace pn {
+
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -121,3 +123,5 @@ SerialAnswer readSerialAnswer(int fd, std::chrono::milliseconds timeout,
         }
     }
 }
+
+}  // namespace pn

@@ -10,6 +10,8 @@ namespace platform {
 class Pattern;
 }
 
+namespace pn {
+
 // The most answer bytes ever collected for one read.
 inline constexpr qsizetype kMaxAnswerBytes = 127999;
 
@@ -34,3 +36,5 @@ struct SerialAnswer {
 // read as Latin-1, the time-out passes, the buffer is full or the line hangs
 // up. A time-out of zero still reads once what is already there.
 SerialAnswer readSerialAnswer(int fd, std::chrono::milliseconds timeout, const platform::Pattern* terminator);
+
+}  // namespace pn

@@ -9,6 +9,8 @@
 
 #include "logcore/LCLogMacros.h"
 
+namespace pn {
+
 namespace {
 
 constexpr speed_t kLineSpeed = B19200;
@@ -93,3 +95,5 @@ void closeSerialLine(int fd, const termios& original) {
     if (tcsetattr(fd, TCSANOW, &original) != 0) LC_LOG_VERBOSE("Error setting old parameters");
     ::close(fd);
 }
+
+}  // namespace pn

@@ -17,20 +17,20 @@ Error regionalError(const char* titleKey, const char* messageKey) {
     error.domain = Error::kKOVAErrorDomain;
     error.code = 100;
     error.userInfo.insert(Error::kLocalizedDescriptionKey,
-                          regional::localizedString(QString::fromLatin1(titleKey)));
+                          pn::regional::localizedString(QString::fromLatin1(titleKey)));
     error.userInfo.insert(Error::kLocalizedRecoverySuggestionKey,
-                          regional::localizedString(QString::fromLatin1(messageKey)));
+                          pn::regional::localizedString(QString::fromLatin1(messageKey)));
     return error;
 }
 
 }  // namespace
 
-KVRegionalMananager::KVRegionalMananager(RegionalSettings settings, platform::Defaults& defaults,
+KVRegionalMananager::KVRegionalMananager(pn::RegionalSettings settings, platform::Defaults& defaults,
                                          platform::NotificationCenter& notifications, QObject* parent)
     : QObject(parent), settings_(std::move(settings)), defaults_(defaults), notifications_(notifications) {
     if (!sharedInstance) sharedInstance = this;
     registerForNotifications();
-    zoneAndSubzone_ = configureZoneAndSubzone(settings_);
+    zoneAndSubzone_ = pn::configureZoneAndSubzone(settings_);
 }
 
 KVRegionalMananager::~KVRegionalMananager() {
@@ -56,19 +56,19 @@ void KVRegionalMananager::ensureLoaded() const {
         loadError_ = regionalError("error.missing.regional.info.title", "error.missing.regional.info.msg");
         return;
     }
-    const QString path = regionalDocumentPath(settings_.resourcesDirectory, *zoneAndSubzone_);
+    const QString path = pn::regionalDocumentPath(settings_.resourcesDirectory, *zoneAndSubzone_);
     LC_LOG_VERBOSE("Opening regional info file %s", qPrintable(path));
-    RegionalDocumentLoad load = loadRegionalDocument(path);
+    pn::RegionalDocumentLoad load = pn::loadRegionalDocument(path);
     switch (load.status) {
-        case RegionalDocumentLoad::Status::Loaded:
+        case pn::RegionalDocumentLoad::Status::Loaded:
             document_ = std::move(load.document);
             return;
-        case RegionalDocumentLoad::Status::Missing:
+        case pn::RegionalDocumentLoad::Status::Missing:
             LC_LOG_ERROR("Regional info missing: %s", qPrintable(load.detail));
             loadError_ =
                 regionalError("error.missing.regional.info.title", "error.missing.regional.info.msg");
             return;
-        case RegionalDocumentLoad::Status::Invalid:
+        case pn::RegionalDocumentLoad::Status::Invalid:
             LC_LOG_ERROR("Regional info invalid: %s", qPrintable(load.detail));
             loadError_ =
                 regionalError("error.invalid.regional.info.title", "error.invalid.regional.info.msg");

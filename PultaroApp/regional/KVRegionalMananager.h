@@ -6,9 +6,9 @@
 // (the queries of KVRegionalQueries). Main thread only.
 //
 // The managers and controllers it drives are handed in as small interfaces
-// (see the *Contracts.h and ManagerLoading.h headers) once they exist:
-// construct the manager first, since they read its queries, then connect them
-// with setOutlets().
+// (the contracts of shell/, services/ and preferences/, and ManagerLoading.h)
+// once they exist: construct the manager first, since they read its queries,
+// then connect them with setOutlets().
 
 #include <QObject>
 #include <QString>
@@ -16,14 +16,19 @@
 #include <optional>
 
 #include "PultaroApp/foundation/errors/Error.h"
+#include "PultaroApp/preferences/PreferencePaneFactory.h"
+#include "PultaroApp/preferences/PreferencesWindow.h"
 #include "PultaroApp/preferences/RegionalManagerForGeneralPane.h"
-#include "PultaroApp/regional/ApplicationContracts.h"
-#include "PultaroApp/regional/DockContracts.h"
 #include "PultaroApp/regional/KVRegionalQueries.h"
 #include "PultaroApp/regional/ManagerLoading.h"
-#include "PultaroApp/regional/PreferenceContracts.h"
 #include "PultaroApp/regional/RegionalZone.h"
-#include "PultaroApp/regional/ServiceContracts.h"
+#include "PultaroApp/services/KVNimbusManager.h"
+#include "PultaroApp/services/KVServiceBase.h"
+#include "PultaroApp/services/RegionalServiceFactory.h"
+#include "PultaroApp/services/ServiceRegistry.h"
+#include "PultaroApp/shell/ApplicationModel.h"
+#include "PultaroApp/shell/DockWindow.h"
+#include "PultaroApp/shell/UserAlerts.h"
 
 namespace platform {
 class Defaults;
@@ -60,7 +65,7 @@ class KVRegionalMananager final : public QObject,
 
     // Reads zone and subzone and registers for the launch and registration
     // notifications. The first instance alive is the shared one.
-    KVRegionalMananager(RegionalSettings settings, platform::Defaults& defaults,
+    KVRegionalMananager(pn::RegionalSettings settings, platform::Defaults& defaults,
                         platform::NotificationCenter& notifications, QObject* parent = nullptr);
     ~KVRegionalMananager() override;
 
@@ -123,10 +128,10 @@ class KVRegionalMananager final : public QObject,
     bool currentDeviceIsPrepaid() const;
     void offerGermanTopUp();
 
-    RegionalSettings settings_;
+    pn::RegionalSettings settings_;
     platform::Defaults& defaults_;
     platform::NotificationCenter& notifications_;
-    std::optional<ZoneAndSubzone> zoneAndSubzone_;
+    std::optional<pn::ZoneAndSubzone> zoneAndSubzone_;
     Outlets outlets_;
     // The document is loaded on first need, also from a query.
     void ensureLoaded() const;

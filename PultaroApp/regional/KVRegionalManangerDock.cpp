@@ -1,8 +1,8 @@
 // The dock: its default order, its items and the Spanish pay-and-go item.
 
-#include "PultaroApp/regional/KVDockableProxy.h"
 #include "PultaroApp/regional/KVRegionalMananager.h"
 #include "PultaroApp/regional/RegionalTexts.h"
+#include "PultaroApp/shell/KVDockableProxy.h"
 #include "logcore/LCLogMacros.h"
 #include "platform/defaults/Defaults.h"
 
@@ -79,7 +79,7 @@ void KVRegionalMananager::createDockableForId(const QString& id) {
 void KVRegionalMananager::createDockPrepayServiceForSpain() {
     DockWindow* dock = outlets_.dockController;
     if (!dock || subZone() != "es" || !defaults_.boolean(kPayAndGoKey).value_or(false)) return;
-    if (dock->existsDockableService(regional::zoneLocalizedString(QStringLiteral("service.prepay.name"))))
+    if (dock->existsDockableService(pn::regional::zoneLocalizedString(QStringLiteral("service.prepay.name"))))
         return;
     PrepayESControlling* prepay = outlets_.appModel ? outlets_.appModel->prepayESController() : nullptr;
     if (!prepay) return;

@@ -66,9 +66,9 @@ void KVRegionalMananager::deviceRegistered() {
 void KVRegionalMananager::offerGermanTopUp() {
     if (!outlets_.alerts) return;
     const bool accepted = outlets_.alerts->runModalAlert(
-        appName(), regional::localizedString(QStringLiteral("window.first.time.message.advice.rovidu")),
-        regional::localizedString(QStringLiteral("button.label.accept")),
-        regional::localizedString(QStringLiteral("button.label.cancel.min")));
+        appName(), pn::regional::localizedString(QStringLiteral("window.first.time.message.advice.rovidu")),
+        pn::regional::localizedString(QStringLiteral("button.label.accept")),
+        pn::regional::localizedString(QStringLiteral("button.label.cancel.min")));
     if (!accepted || !outlets_.serviceManager) return;
     for (const std::shared_ptr<KVServiceBase>& service : outlets_.serviceManager->services()) {
         if (!service || service->uid() != "prepay") continue;

@@ -15,7 +15,7 @@ CustomizableUrlLauncherSettings launcherSettings(const QString& id, const QStrin
     CustomizableUrlLauncherSettings settings;
     settings.id = id;
     settings.image = ImageRef{image};
-    settings.description = regional::localizedString(descriptionKey);
+    settings.description = pn::regional::localizedString(descriptionKey);
     settings.installedByDefault = installed;
     return settings;
 }
@@ -25,7 +25,7 @@ CustomizableUrlLauncherSettings launcherSettings(const QString& id, const QStrin
 void KVRegionalMananager::configureServices() {
     for (const XmlElementView& service : serviceXMLElements()) {
         const std::int64_t status =
-            regional::leadingInteger(service.attribute("install-status").value_or(QString()));
+            pn::regional::leadingInteger(service.attribute("install-status").value_or(QString()));
         if (status <= 0) continue;
         // 1 offers the service, anything above also installs it by default.
         createServiceWithId(service.attribute("id").value_or(QString()), status >= 2, service);
@@ -61,13 +61,13 @@ void KVRegionalMananager::createServiceWithId(const QString& id, bool installed,
     } else if (id == "wifi" || id.startsWith(QLatin1String(kWifiServicePrefix))) {
         service = factory->mobilityPlanService(
             installed,
-            appName() + " - " + regional::localizedString(QStringLiteral("MobilityPlanServiceName")));
+            appName() + " - " + pn::regional::localizedString(QStringLiteral("MobilityPlanServiceName")));
     } else if (id == "intranet") {
         CustomizableUrlLauncherSettings settings =
             launcherSettings(id, QStringLiteral("Intranet"),
                              QStringLiteral("service.intranet.preferences.descrition"), installed);
         if (subZone() == "cz")
-            settings.name = regional::localizedString(QStringLiteral("IntranetServiceName.cz"));
+            settings.name = pn::regional::localizedString(QStringLiteral("IntranetServiceName.cz"));
         service = factory->customizableUrlLauncherService(settings);
     } else if (id == "internet") {
         CustomizableUrlLauncherSettings settings =

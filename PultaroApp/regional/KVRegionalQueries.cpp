@@ -7,8 +7,8 @@
 #include "PultaroApp/regional/XmlTree.h"
 #include "logcore/LCLogMacros.h"
 
-using regional::containsOne;
-using regional::leadingInteger;
+using pn::regional::containsOne;
+using pn::regional::leadingInteger;
 
 namespace {
 
@@ -48,14 +48,14 @@ std::vector<XmlElementView> KVRegionalQueries::allNamed(const char* name) const 
     std::shared_ptr<const pugi::xml_document> document = regionalDocument();
     std::vector<XmlElementView> found;
     if (!document) return found;
-    for (pugi::xml_node node : xmltree::descendants(*document, name)) found.emplace_back(document, node);
+    for (pugi::xml_node node : pn::xmltree::descendants(*document, name)) found.emplace_back(document, node);
     return found;
 }
 
 XmlElementView KVRegionalQueries::firstNamed(const char* name) const {
     std::shared_ptr<const pugi::xml_document> document = regionalDocument();
     if (!document) return {};
-    return {document, xmltree::firstDescendant(*document, name)};
+    return {document, pn::xmltree::firstDescendant(*document, name)};
 }
 
 XmlElementView KVRegionalQueries::firstServiceWith(const char* id, const char* cls) const {

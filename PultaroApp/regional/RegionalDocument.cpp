@@ -3,6 +3,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+namespace pn {
+
 namespace {
 
 // Whitespace-only text stays a node, and CDATA sections stay nodes of their own.
@@ -53,3 +55,5 @@ RegionalDocumentLoad loadRegionalDocument(const QString& path) {
     }
     return parseRegionalDocument(bytes);
 }
+
+}  // namespace pn

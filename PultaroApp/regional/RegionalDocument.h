@@ -8,6 +8,8 @@
 #include <memory>
 #include <pugixml.hpp>
 
+namespace pn {
+
 struct RegionalDocumentLoad {
     enum class Status { Loaded, Missing, Invalid };
     Status status = Status::Missing;
@@ -20,3 +22,5 @@ inline constexpr qint64 kMaximumRegionalDocumentSize = 8 * 1024 * 1024;
 
 RegionalDocumentLoad loadRegionalDocument(const QString& path);
 RegionalDocumentLoad parseRegionalDocument(const QByteArray& bytes);
+
+}  // namespace pn

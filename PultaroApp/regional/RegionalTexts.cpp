@@ -3,10 +3,10 @@
 #include "PultaroApp/foundation/strings/StringsTables.h"
 #include "PultaroApp/foundation/strings/ZoneLocalizedString.h"
 
-namespace regional {
+namespace pn::regional {
 
 QString localizedString(const QString& key) { return pn::StringsTables::shared().localizedString(key); }
 
 QString zoneLocalizedString(const QString& key) { return pn::zoneLocalizedString(key); }
 
-}  // namespace regional
+}  // namespace pn::regional

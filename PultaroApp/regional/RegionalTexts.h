@@ -4,10 +4,10 @@
 
 #include <QString>
 
-namespace regional {
+namespace pn::regional {
 
 QString localizedString(const QString& key);
 // A text that the zone may word differently ("<zone>.<key>" first).
 QString zoneLocalizedString(const QString& key);
 
-}  // namespace regional
+}  // namespace pn::regional

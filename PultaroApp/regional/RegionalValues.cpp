@@ -2,7 +2,7 @@
 
 #include <limits>
 
-namespace regional {
+namespace pn::regional {
 
 std::int64_t leadingInteger(QStringView value) {
     qsizetype i = 0;
@@ -25,4 +25,4 @@ std::int64_t leadingInteger(QStringView value) {
     return negative ? -static_cast<std::int64_t>(magnitude) : static_cast<std::int64_t>(magnitude);
 }
 
-}  // namespace regional
+}  // namespace pn::regional

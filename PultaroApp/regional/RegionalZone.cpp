@@ -1,11 +1,14 @@
 #include "PultaroApp/regional/RegionalZone.h"
 
 #include <QDir>
+#include <QFile>
 #include <QRegularExpression>
 
-#include "PultaroApp/foundation/strings/ResourceLocation.h"
 #include "logcore/LCLogMacros.h"
+#include "platform/bundle/ResourcesFolder.h"
 #include "platform/plist/PropertyList.h"
+
+namespace pn {
 
 namespace {
 
@@ -40,7 +43,7 @@ RegionalSettings RegionalSettings::fromBuild() {
     settings.zone = QStringLiteral(PN_ZONE);
     settings.subZone = QStringLiteral(PN_SUBZONE);
     settings.installPreferencesPath = QStringLiteral("/etc/pultaro/install.plist");
-    settings.resourcesDirectory = pn::resourcesDirectory();
+    settings.resourcesDirectory = QFile::decodeName(platform::resourcesFolder().c_str());
     return settings;
 }
 
@@ -71,3 +74,5 @@ QString regionalDocumentPath(const QString& resourcesDirectory, const ZoneAndSub
     const QString name = QStringLiteral("regional-info-%1-%2.xml").arg(zone.zone, zone.subZone).toLower();
     return QDir(resourcesDirectory).filePath(QStringLiteral("regional-info/") + name);
 }
+
+}  // namespace pn

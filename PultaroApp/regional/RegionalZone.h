@@ -4,6 +4,8 @@
 #include <QString>
 #include <optional>
 
+namespace pn {
+
 struct RegionalSettings {
     QString zone;     // as built (the information table's zone)
     QString subZone;  // as built; the "latam" zone reads it from the installation instead
@@ -27,3 +29,5 @@ std::optional<ZoneAndSubzone> configureZoneAndSubzone(const RegionalSettings& se
 
 // The document of a zone and subzone inside the resources folder.
 QString regionalDocumentPath(const QString& resourcesDirectory, const ZoneAndSubzone& zone);
+
+}  // namespace pn

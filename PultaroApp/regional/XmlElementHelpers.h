@@ -13,9 +13,13 @@
 // The only descendant named `name`; a null node when there is none or several.
 pugi::xml_node uniqueChildNamed(pugi::xml_node element, std::string_view name);
 
+namespace pn {
+
 // The text of the one text node directly inside `element`; "" when there is
 // none or more than one.
 QString textOfElement(pugi::xml_node element);
+
+}  // namespace pn
 
 // nullopt when `uniqueChildNamed` finds nothing. Otherwise `textOfElement` of
 // the one descendant named `name`.

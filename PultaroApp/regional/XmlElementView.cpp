@@ -19,22 +19,23 @@ XmlElementView XmlElementView::documentElement(std::shared_ptr<const pugi::xml_d
     return {std::move(document), root};
 }
 
-QString XmlElementView::name() const { return xmltree::toQString(node_.name()); }
+QString XmlElementView::name() const { return pn::xmltree::toQString(node_.name()); }
 
 std::optional<QString> XmlElementView::attribute(std::string_view name) const {
     for (pugi::xml_attribute a : node_.attributes()) {
-        if (name == a.name()) return xmltree::toQString(a.value());
+        if (name == a.name()) return pn::xmltree::toQString(a.value());
     }
     return std::nullopt;
 }
 
 bool XmlElementView::hasAttributes() const { return static_cast<bool>(node_.first_attribute()); }
 
-QString XmlElementView::stringValue() const { return node_ ? xmltree::stringValue(node_) : QString(); }
+QString XmlElementView::stringValue() const { return node_ ? pn::xmltree::stringValue(node_) : QString(); }
 
 QStringList XmlElementView::textNodes() const {
     QStringList texts;
-    for (pugi::xml_node text : xmltree::textChildren(node_)) texts.append(xmltree::toQString(text.value()));
+    for (pugi::xml_node text : pn::xmltree::textChildren(node_))
+        texts.append(pn::xmltree::toQString(text.value()));
     return texts;
 }
 
@@ -56,12 +57,12 @@ std::vector<XmlElementView> XmlElementView::childElementsNamed(std::string_view 
 
 std::vector<XmlElementView> XmlElementView::descendantsNamed(std::string_view name) const {
     std::vector<XmlElementView> found;
-    for (pugi::xml_node node : xmltree::descendants(node_, name)) found.push_back(wrap(node));
+    for (pugi::xml_node node : pn::xmltree::descendants(node_, name)) found.push_back(wrap(node));
     return found;
 }
 
 XmlElementView XmlElementView::firstDescendantNamed(std::string_view name) const {
-    return wrap(xmltree::firstDescendant(node_, name));
+    return wrap(pn::xmltree::firstDescendant(node_, name));
 }
 
 XmlElementView XmlElementView::uniqueChildNamed(std::string_view name) const {

@@ -1,6 +1,6 @@
 #include "PultaroApp/regional/XmlTree.h"
 
-namespace xmltree {
+namespace pn::xmltree {
 
 void forEachDescendantNode(pugi::xml_node root, const std::function<bool(pugi::xml_node)>& visit) {
     if (!root) return;
@@ -74,4 +74,4 @@ QString stringValue(pugi::xml_node node) {
 
 QString toQString(const char* utf8) { return QString::fromUtf8(utf8); }
 
-}  // namespace xmltree
+}  // namespace pn::xmltree

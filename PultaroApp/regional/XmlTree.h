@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-namespace xmltree {
+namespace pn::xmltree {
 
 // Calls `visit` with every descendant node of `root` of any type, in document
 // order, `root` itself excluded. The walk stops when `visit` answers false.
@@ -31,4 +31,4 @@ QString stringValue(pugi::xml_node node);
 
 QString toQString(const char* utf8);
 
-}  // namespace xmltree
+}  // namespace pn::xmltree

@@ -13,12 +13,16 @@
 inline const QString kPNVislNotification = QStringLiteral("PNVislNotification");
 
 // User-info keys of a toast request.
+namespace pn {
+
 inline const QString kToastIdKey = QStringLiteral("id");            // e.g. "NetTechChanged"
 inline const QString kToastMessageKey = QStringLiteral("message");  // the text shown
 inline const QString kToastTitleKey = QStringLiteral("title");      // the regional application name
 inline const QString kToastImageKey = QStringLiteral("image");      // the name of a themed image
 
 inline const QString kConnectionErrorToastId = QStringLiteral("connectionError");
+
+}  // namespace pn
 
 class PNVisualNotificationFactory {
   public:

@@ -5,7 +5,8 @@
 #include <optional>
 #include <vector>
 
-#include "PultaroApp/regional/ApplicationContracts.h"
+#include "PultaroApp/shell/ApplicationModel.h"
+#include "PultaroApp/shell/UserAlerts.h"
 #include "fakes/CallRecorder.h"
 
 class FakeWwanDevice final : public WwanDeviceInfo {

@@ -30,10 +30,10 @@ TEST(FakeVisualNotificationFactory, BuildsTheConnectionErrorToast) {
     for (const Case& c : cases) {
         const platform::Notification toast = factory.errorNotificationForError(c.error, request);
         EXPECT_EQ(toast.name, kPNVislNotification);
-        EXPECT_EQ(toast.userInfo.value(kToastIdKey), kConnectionErrorToastId);
-        EXPECT_EQ(toast.userInfo.value(kToastTitleKey), factory.appName);
-        EXPECT_EQ(toast.userInfo.value(kToastMessageKey), QString(c.message));
-        EXPECT_EQ(toast.userInfo.value(kToastImageKey), QString("tbnerror"));
+        EXPECT_EQ(toast.userInfo.value(pn::kToastIdKey), pn::kConnectionErrorToastId);
+        EXPECT_EQ(toast.userInfo.value(pn::kToastTitleKey), factory.appName);
+        EXPECT_EQ(toast.userInfo.value(pn::kToastMessageKey), QString(c.message));
+        EXPECT_EQ(toast.userInfo.value(pn::kToastImageKey), QString("tbnerror"));
     }
     EXPECT_EQ(
         recorder.calls(),
@@ -53,7 +53,7 @@ TEST(FakeExpensesManager, RegistersItsStoreWhenTheStackIsBuilt) {
     store.managedObjectContext();
     store.managedObjectContext();
     EXPECT_EQ(recorder.calls(), std::vector<std::string>{"expenses.addConfiguration Expenses"});
-    EXPECT_NE(store.managedObjectContext().database(kExpensesStoreConfiguration.toStdString()), nullptr);
+    EXPECT_NE(store.managedObjectContext().database(pn::kExpensesStoreConfiguration.toStdString()), nullptr);
 }
 
 TEST(FakeThemedImages, AnswersOnlyTheImagesOfItsTheme) {

@@ -1,6 +1,6 @@
 #include "fakes/FakeDockWindow.h"
 
-#include "PultaroApp/regional/ServiceContracts.h"
+#include "PultaroApp/services/KVServiceBase.h"
 
 void FakeDockWindow::showWindow() { recorder_.record("dock.showWindow"); }
 

@@ -16,9 +16,9 @@ class FakeExpensesManager final {
         observer_ = notifications_.addObserver(
             nullptr, KVCoreDataManangerWillConfigureNotification, {},
             [&recorder, &store, type](const platform::Notification&) {
-                recorder.record("expenses.addConfiguration " + kExpensesStoreConfiguration);
-                store.addConfiguration(kExpensesStoreConfiguration,
-                                       {kExpensesStoreConfiguration.toStdString(), 1,
+                recorder.record("expenses.addConfiguration " + pn::kExpensesStoreConfiguration);
+                store.addConfiguration(pn::kExpensesStoreConfiguration,
+                                       {pn::kExpensesStoreConfiguration.toStdString(), 1,
                                         [](objectstore::Database&, int, std::string&) { return true; }},
                                        type);
             });

@@ -4,9 +4,10 @@
 #include <memory>
 #include <vector>
 
+#include "PultaroApp/preferences/PreferencePaneFactory.h"
+#include "PultaroApp/preferences/PreferencesWindow.h"
 #include "PultaroApp/preferences/RegionalManagerForGeneralPane.h"
 #include "PultaroApp/regional/KVRegionalMananager.h"
-#include "PultaroApp/regional/PreferenceContracts.h"
 #include "fakes/CallRecorder.h"
 #include "platform/defaults/Defaults.h"
 #include "platform/notifications/NotificationCenter.h"

@@ -7,7 +7,10 @@
 #include <optional>
 #include <vector>
 
-#include "PultaroApp/regional/ServiceContracts.h"
+#include "PultaroApp/services/KVNimbusManager.h"
+#include "PultaroApp/services/KVServiceBase.h"
+#include "PultaroApp/services/RegionalServiceFactory.h"
+#include "PultaroApp/services/ServiceRegistry.h"
 #include "PultaroApp/services/USSDAnswerReceiver.h"
 #include "fakes/CallRecorder.h"
 

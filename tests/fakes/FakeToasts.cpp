@@ -9,9 +9,9 @@ platform::Notification FakeVisualNotificationFactory::errorNotificationForError(
     const QString reason = error ? error->localizedDescription() : QStringLiteral("toast.error.connection");
     platform::Notification toast;
     toast.name = kPNVislNotification;
-    toast.userInfo = {{kToastIdKey, kConnectionErrorToastId},
-                      {kToastTitleKey, appName},
-                      {kToastMessageKey, QStringLiteral("%1: %2").arg(name, reason)},
-                      {kToastImageKey, QStringLiteral("tbnerror")}};
+    toast.userInfo = {{pn::kToastIdKey, pn::kConnectionErrorToastId},
+                      {pn::kToastTitleKey, appName},
+                      {pn::kToastMessageKey, QStringLiteral("%1: %2").arg(name, reason)},
+                      {pn::kToastImageKey, QStringLiteral("tbnerror")}};
     return toast;
 }

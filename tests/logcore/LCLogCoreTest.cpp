@@ -132,7 +132,7 @@ TEST_F(LCLogCoreTest, RecordCarriesSiteAndFormattedText) {
     EXPECT_EQ(capture->last->logContext, 0);
     EXPECT_EQ(capture->last->lineNumber, line);
     EXPECT_EQ(capture->last->fileName(), "LCLogCoreTest");
-    EXPECT_EQ(capture->last->machThreadID, lcCurrentKernelThreadID());
+    EXPECT_EQ(capture->last->machThreadID, logcore::currentKernelThreadID());
 }
 
 TEST_F(LCLogCoreTest, LongMessagesAreKeptWholeAndNullFormatIsIgnored) {

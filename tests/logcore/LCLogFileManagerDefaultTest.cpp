@@ -191,20 +191,22 @@ TEST(LCLogsDirectoryTest, FollowsTheDataHomeThenHomeThenTemporaryFolder) {
         {nullptr, "", nullptr, "/tmp/App/Logs"},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(lcLogsDirectory(c.dataHome, c.home, c.temporary, "App"), c.folder)
+        EXPECT_EQ(logcore::logsDirectory(c.dataHome, c.home, c.temporary, "App"), c.folder)
             << (c.dataHome ? c.dataHome : "-") << " " << (c.home ? c.home : "-");
     }
-    EXPECT_EQ(lcDefaultLogsDirectory(), lcLogsDirectory(std::getenv("XDG_DATA_HOME"), std::getenv("HOME"),
-                                                        std::getenv("TMPDIR"), PN_BUNDLE_NAME_FOR_TEST));
+    EXPECT_EQ(logcore::defaultLogsDirectory(),
+              logcore::logsDirectory(std::getenv("XDG_DATA_HOME"), std::getenv("HOME"), std::getenv("TMPDIR"),
+                                     PN_BUNDLE_NAME_FOR_TEST));
 }
 
 TEST(LCLogsDirectoryTest, SupportFolderIsTheLogsFolderParent) {
-    EXPECT_EQ(lcSupportDirectory("/data/", "/home/u", nullptr, "App"), "/data/App");
-    EXPECT_EQ(lcSupportDirectory(nullptr, "/home/u", nullptr, "App"), "/home/u/.local/share/App");
-    EXPECT_EQ(lcSupportDirectory(nullptr, nullptr, nullptr, "App"), "/tmp/App");
-    EXPECT_EQ(lcDefaultSupportDirectory() + "/Logs", lcDefaultLogsDirectory());
-    EXPECT_EQ(lcDefaultSupportDirectory(), lcSupportDirectory(std::getenv("XDG_DATA_HOME"), std::getenv("HOME"),
-                                                              std::getenv("TMPDIR"), PN_BUNDLE_NAME_FOR_TEST));
+    EXPECT_EQ(logcore::supportDirectory("/data/", "/home/u", nullptr, "App"), "/data/App");
+    EXPECT_EQ(logcore::supportDirectory(nullptr, "/home/u", nullptr, "App"), "/home/u/.local/share/App");
+    EXPECT_EQ(logcore::supportDirectory(nullptr, nullptr, nullptr, "App"), "/tmp/App");
+    EXPECT_EQ(logcore::defaultSupportDirectory() + "/Logs", logcore::defaultLogsDirectory());
+    EXPECT_EQ(logcore::defaultSupportDirectory(),
+              logcore::supportDirectory(std::getenv("XDG_DATA_HOME"), std::getenv("HOME"),
+                                        std::getenv("TMPDIR"), PN_BUNDLE_NAME_FOR_TEST));
 }
 
 }  // namespace

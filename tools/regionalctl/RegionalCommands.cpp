@@ -1,5 +1,7 @@
 #include "RegionalCommands.h"
 
+namespace regionalctl {
+
 namespace {
 
 QString yesNo(bool value) { return value ? QStringLiteral("YES") : QStringLiteral("NO"); }
@@ -134,3 +136,5 @@ std::optional<QString> answerQuery(const KVRegionalQueries& queries, const QStri
     error = QStringLiteral("unknown query %1 (--list shows them)").arg(name);
     return std::nullopt;
 }
+
+}  // namespace regionalctl

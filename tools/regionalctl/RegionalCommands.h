@@ -7,6 +7,8 @@
 
 #include "PultaroApp/regional/KVRegionalQueries.h"
 
+namespace regionalctl {
+
 struct RegionalCommand {
     QString name;
     QString arguments;  // how the arguments are written after "=", empty for none
@@ -19,3 +21,5 @@ const std::vector<RegionalCommand>& regionalCommands();
 // Answers "name" or "name=arg1,arg2"; nullopt with `error` set when the query
 // is unknown or its arguments do not fit.
 std::optional<QString> answerQuery(const KVRegionalQueries& queries, const QString& query, QString& error);
+
+}  // namespace regionalctl

@@ -40,7 +40,7 @@ int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         const QString argument = QString::fromLocal8Bit(argv[i]);
         if (argument == "--list") {
-            for (const RegionalCommand& command : regionalCommands()) {
+            for (const regionalctl::RegionalCommand& command : regionalctl::regionalCommands()) {
                 print(command.arguments.isEmpty() ? command.name : command.name + '=' + command.arguments);
             }
             return 0;
@@ -57,22 +57,22 @@ int main(int argc, char** argv) {
     }
     if (path.isEmpty()) return usage();
 
-    RegionalDocumentLoad load = loadRegionalDocument(path);
-    if (load.status != RegionalDocumentLoad::Status::Loaded) {
+    pn::RegionalDocumentLoad load = pn::loadRegionalDocument(path);
+    if (load.status != pn::RegionalDocumentLoad::Status::Loaded) {
         std::fprintf(stderr, "regionalctl: %s\n", qPrintable(load.detail));
-        return load.status == RegionalDocumentLoad::Status::Missing ? 1 : 2;
+        return load.status == pn::RegionalDocumentLoad::Status::Missing ? 1 : 2;
     }
     RegionalDocumentQueries answers(load.document, zone, subZone);
 
     if (queries.isEmpty()) {
-        for (const RegionalCommand& command : regionalCommands()) {
+        for (const regionalctl::RegionalCommand& command : regionalctl::regionalCommands()) {
             if (command.argumentCount == 0) print(command.name + ": " + command.answer(answers, {}));
         }
         return 0;
     }
     for (const QString& query : queries) {
         QString error;
-        std::optional<QString> answer = answerQuery(answers, query, error);
+        std::optional<QString> answer = regionalctl::answerQuery(answers, query, error);
         if (!answer) {
             std::fprintf(stderr, "regionalctl: %s\n", qPrintable(error));
             return kUsage;

@@ -4,9 +4,11 @@
 
 #include "PultaroApp/regional/profiles/ProfileText.h"
 #include "sysconfig/ModemScripts.h"
-#include "vantrel/VantrelRequest.h"
+#include "sysconfig/VantrelRequest.h"
 
 namespace pn {
+
+namespace toolrequest = sysconfig::toolrequest;
 
 namespace {
 
@@ -19,30 +21,30 @@ struct CopiedKey {
 
 // The keys taken over as they are, with the type the tool takes each in.
 constexpr CopiedKey kCopiedKeys[] = {
-    {vantrel::kNameKey, Kind::Text},
-    {vantrel::kLoginKey, Kind::Text},
-    {vantrel::kLongAPNKey, Kind::Text},
-    {vantrel::kPrimaryDNSKey, Kind::Text},
-    {vantrel::kSecondaryDNSKey, Kind::Text},
-    {vantrel::kSearchDomainsKey, Kind::Text},
-    {vantrel::kBypassLocalAddressesKey, Kind::Text},
-    {vantrel::kAutomaticDNSKey, Kind::Boolean},
-    {vantrel::kUseProxyKey, Kind::Boolean},
-    {vantrel::kUseSameProxyConfigurationKey, Kind::Boolean},
-    {vantrel::kUseFTPPassiveModeKey, Kind::Boolean},
-    {vantrel::kUseBypassLocalAddressesKey, Kind::Boolean},
-    {vantrel::kProxyKeys[0].address, Kind::Text},
-    {vantrel::kProxyKeys[0].port, Kind::Integer},
-    {vantrel::kProxyKeys[1].address, Kind::Text},
-    {vantrel::kProxyKeys[1].port, Kind::Integer},
-    {vantrel::kProxyKeys[2].address, Kind::Text},
-    {vantrel::kProxyKeys[2].port, Kind::Integer},
-    {vantrel::kProxyKeys[3].address, Kind::Text},
-    {vantrel::kProxyKeys[3].port, Kind::Integer},
-    {vantrel::kProxyKeys[4].address, Kind::Text},
-    {vantrel::kProxyKeys[4].port, Kind::Integer},
-    {vantrel::kProxyKeys[5].address, Kind::Text},
-    {vantrel::kProxyKeys[5].port, Kind::Integer},
+    {toolrequest::kNameKey, Kind::Text},
+    {toolrequest::kLoginKey, Kind::Text},
+    {toolrequest::kLongAPNKey, Kind::Text},
+    {toolrequest::kPrimaryDNSKey, Kind::Text},
+    {toolrequest::kSecondaryDNSKey, Kind::Text},
+    {toolrequest::kSearchDomainsKey, Kind::Text},
+    {toolrequest::kBypassLocalAddressesKey, Kind::Text},
+    {toolrequest::kAutomaticDNSKey, Kind::Boolean},
+    {toolrequest::kUseProxyKey, Kind::Boolean},
+    {toolrequest::kUseSameProxyConfigurationKey, Kind::Boolean},
+    {toolrequest::kUseFTPPassiveModeKey, Kind::Boolean},
+    {toolrequest::kUseBypassLocalAddressesKey, Kind::Boolean},
+    {toolrequest::kProxyKeys[0].address, Kind::Text},
+    {toolrequest::kProxyKeys[0].port, Kind::Integer},
+    {toolrequest::kProxyKeys[1].address, Kind::Text},
+    {toolrequest::kProxyKeys[1].port, Kind::Integer},
+    {toolrequest::kProxyKeys[2].address, Kind::Text},
+    {toolrequest::kProxyKeys[2].port, Kind::Integer},
+    {toolrequest::kProxyKeys[3].address, Kind::Text},
+    {toolrequest::kProxyKeys[3].port, Kind::Integer},
+    {toolrequest::kProxyKeys[4].address, Kind::Text},
+    {toolrequest::kProxyKeys[4].port, Kind::Integer},
+    {toolrequest::kProxyKeys[5].address, Kind::Text},
+    {toolrequest::kProxyKeys[5].port, Kind::Integer},
 };
 
 // The value in the tool's type, or nothing when it has another type.
@@ -89,19 +91,20 @@ DialupToolRequest makeDialupToolRequest(const QVariantMap& connectionRequest, co
     };
 
     // The tool copies the script from its own folder: only the name travels.
-    const std::optional<QString> scriptPath = textOf(connectionRequest, vantrel::kOriginalModemScriptKey);
+    const std::optional<QString> scriptPath = textOf(connectionRequest, toolrequest::kOriginalModemScriptKey);
     const QString originalScript = scriptPath ? fileNameOf(*scriptPath) : QString();
-    if (!isDialupScriptName(originalScript)) return refuse(vantrel::kOriginalModemScriptKey);
-    const std::optional<QString> installedScript = textOf(connectionRequest, vantrel::kModemScriptKey);
-    if (!installedScript || !isDialupScriptName(*installedScript)) return refuse(vantrel::kModemScriptKey);
+    if (!isDialupScriptName(originalScript)) return refuse(toolrequest::kOriginalModemScriptKey);
+    const std::optional<QString> installedScript = textOf(connectionRequest, toolrequest::kModemScriptKey);
+    if (!installedScript || !isDialupScriptName(*installedScript))
+        return refuse(toolrequest::kModemScriptKey);
 
     // The PPP account takes the password in clear; the profile keeps it encoded.
     std::optional<QString> password = typedPassword;
-    if (!password && connectionRequest.contains(QString::fromLatin1(vantrel::kPasswordKey))) {
-        const std::optional<QString> stored = textOf(connectionRequest, vantrel::kPasswordKey);
-        if (!stored) return refuse(vantrel::kPasswordKey);
-        password = profiletext::decodedPassword(*stored);
-        if (password->isNull()) return refuse(vantrel::kPasswordKey);
+    if (!password && connectionRequest.contains(QString::fromLatin1(toolrequest::kPasswordKey))) {
+        const std::optional<QString> stored = textOf(connectionRequest, toolrequest::kPasswordKey);
+        if (!stored) return refuse(toolrequest::kPasswordKey);
+        password = pn::profiletext::decodedPassword(*stored);
+        if (password->isNull()) return refuse(toolrequest::kPasswordKey);
     }
 
     for (const CopiedKey& copied : kCopiedKeys) {
@@ -111,12 +114,13 @@ DialupToolRequest makeDialupToolRequest(const QVariantMap& connectionRequest, co
         if (!value) return refuse(copied.key);
         made.request.insert_or_assign(copied.key, std::move(*value));
     }
-    made.request.insert_or_assign(vantrel::kOriginalModemScriptKey,
+    made.request.insert_or_assign(toolrequest::kOriginalModemScriptKey,
                                   plist::Value(originalScript.toStdString()));
-    made.request.insert_or_assign(vantrel::kModemScriptKey, plist::Value(installedScript->toStdString()));
-    if (password) made.request.insert_or_assign(vantrel::kPasswordKey, plist::Value(password->toStdString()));
-    made.request.insert_or_assign(vantrel::kBSDPortKey, plist::Value(bsdPort.toStdString()));
-    made.request.insert_or_assign(vantrel::kForcePrimaryKey, plist::Value(true));
+    made.request.insert_or_assign(toolrequest::kModemScriptKey, plist::Value(installedScript->toStdString()));
+    if (password)
+        made.request.insert_or_assign(toolrequest::kPasswordKey, plist::Value(password->toStdString()));
+    made.request.insert_or_assign(toolrequest::kBSDPortKey, plist::Value(bsdPort.toStdString()));
+    made.request.insert_or_assign(toolrequest::kForcePrimaryKey, plist::Value(true));
     return made;
 }
 

@@ -5,7 +5,7 @@
 
 #include "platform/plist/PropertyList.h"
 #include "sysconfig/PrivExecInstall.h"
-#include "vantrel/VantrelPaths.h"
+#include "sysconfig/VantrelPaths.h"
 
 namespace pn {
 
@@ -21,6 +21,6 @@ namespace pn {
 // exited. Nothing of the request is logged.
 std::int32_t runInHelperTool(
     const plist::Dictionary& request,
-    const sysconfig::VantrelInstallation& installation = vantrel::VantrelDefaultInstallation());
+    const sysconfig::VantrelInstallation& installation = sysconfig::VantrelDefaultInstallation());
 
 }  // namespace pn

@@ -2,6 +2,8 @@
 
 #include "logcore/LCLogMacros.h"
 
+namespace pn {
+
 std::unique_ptr<platform::Defaults> openApplicationDefaults(const std::string& folder) {
     // The descriptions name the file and the fault in it, never a stored text
     // (the settings hold the sign-on password).
@@ -9,3 +11,5 @@ std::unique_ptr<platform::Defaults> openApplicationDefaults(const std::string& f
         LC_LOG_WARN("Defaults: %s", problem.c_str());
     });
 }
+
+}  // namespace pn

@@ -5,6 +5,8 @@
 #include "logcore/LCLog.h"
 #include "logcore/LCLogFileManagerDefault.h"
 
+namespace pn {
+
 namespace {
 
 constexpr std::uint64_t kApplicationLogSize = 5'000'000;         // bytes
@@ -23,3 +25,5 @@ std::shared_ptr<LCFileLogger> startApplicationLogging(std::shared_ptr<LCLogger> 
     LCLog::addLogger(fileLogger);
     return fileLogger;
 }
+
+}  // namespace pn

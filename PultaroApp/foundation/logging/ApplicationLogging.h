@@ -8,6 +8,8 @@
 #include "logcore/LCFileLogger.h"
 #include "logcore/LCLogger.h"
 
+namespace pn {
+
 // Adds `console` (the standard-error logger, which writes only when standard
 // error is a terminal), then the application log in `logsFolder`: files of at
 // most 5,000,000 bytes, rolled by size in practice, one archived file kept.
@@ -15,3 +17,5 @@
 // logger goes on. Answers the application log's logger.
 std::shared_ptr<LCFileLogger> startApplicationLogging(std::shared_ptr<LCLogger> console,
                                                       const std::string& logsFolder);
+
+}  // namespace pn

@@ -2,6 +2,8 @@
 
 #include "platform/defaults/Defaults.h"
 
+namespace pn {
+
 namespace {
 
 constexpr const char* kActivateConnectionLogKey = "ActivateConnectionLog";
@@ -22,3 +24,5 @@ std::shared_ptr<LCFileLoggerConnections> makeConnectionLogger(
     logger->setActivationSwitch([&defaults] { return defaults.string(kActivateConnectionLogKey); });
     return logger;
 }
+
+}  // namespace pn

@@ -10,6 +10,8 @@ namespace platform {
 class Defaults;
 }
 
+namespace pn {
+
 // The connection logger over `files`, switched by the user default
 // "ActivateConnectionLog": off while it holds exactly the text "NO" (as the
 // preferences write it), on when it is unset or holds anything else. The
@@ -17,3 +19,5 @@ class Defaults;
 // `defaults` must outlive the logger. The caller adds it to LCLog.
 std::shared_ptr<LCFileLoggerConnections> makeConnectionLogger(
     const platform::Defaults& defaults, std::shared_ptr<LCLogFileManagerDefaultConnections> files);
+
+}  // namespace pn

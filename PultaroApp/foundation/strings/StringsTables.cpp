@@ -1,11 +1,12 @@
 #include "PultaroApp/foundation/strings/StringsTables.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLocale>
 
-#include "PultaroApp/foundation/strings/ResourceLocation.h"
 #include "logcore/LCLogMacros.h"
+#include "platform/bundle/ResourcesFolder.h"
 
 namespace pn {
 namespace {
@@ -40,7 +41,8 @@ StringsTables::StringsTables(QString resourcesDirectory, QStringList languages)
       folders_(localizationFolders(languages)) {}
 
 StringsTables& StringsTables::shared() {
-    static StringsTables tables(resourcesDirectory(), QLocale::system().uiLanguages());
+    static StringsTables tables(QFile::decodeName(platform::resourcesFolder().c_str()),
+                                QLocale::system().uiLanguages());
     return tables;
 }
 

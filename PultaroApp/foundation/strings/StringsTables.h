@@ -23,7 +23,7 @@ class StringsTables {
     // `languages` as QLocale::uiLanguages() gives them ("es-MX", "en").
     StringsTables(QString resourcesDirectory, QStringList languages);
 
-    // The tables of resourcesDirectory() for the system's languages.
+    // The tables of platform::resourcesFolder() for the system's languages.
     static StringsTables& shared();
 
     // The file of the table `name`, if there is one.

@@ -2,6 +2,8 @@
 
 #include <future>
 
+namespace pn {
+
 void performOnMainThread(platform::Scheduler& scheduler, std::function<void()> task, bool waitUntilDone) {
     if (waitUntilDone && scheduler.isMainThread()) {
         task();
@@ -19,3 +21,5 @@ void performOnMainThread(platform::Scheduler& scheduler, std::function<void()> t
     });
     finished.wait();
 }
+
+}  // namespace pn

@@ -6,6 +6,8 @@
 #include <array>
 #include <optional>
 
+namespace pn {
+
 namespace {
 
 struct CodeRange {
@@ -59,13 +61,15 @@ int osVersionValueFromRelease(std::string_view release) {
     return *major << 16 | *minor << 8 | patch;
 }
 
+}  // namespace pn
+
 int osVersion() {
     utsname name{};
     if (uname(&name) != 0) return -1;
-    return osVersionValueFromRelease(name.release);
+    return pn::osVersionValueFromRelease(name.release);
 }
 
-int osVersionId() { return osVersionIdForValue(osVersion()); }
+int osVersionId() { return pn::osVersionIdForValue(osVersion()); }
 
 bool isPantherOS() { return osVersionId() == 14; }
 

@@ -20,6 +20,10 @@ bool isPantherOS();
 bool isTigerOS();
 bool isLeopard();
 
+namespace pn {
+
 // The pieces of the above, for a given value or release text.
 int osVersionIdForValue(int value);
 int osVersionValueFromRelease(std::string_view release);  // -1 when it is not "major.minor[.patch]..."
+
+}  // namespace pn

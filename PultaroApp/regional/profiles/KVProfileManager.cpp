@@ -12,7 +12,7 @@ namespace {
 
 // The name as the profiles file gives it back: trimmed of blanks. A name the
 // user typed with blanks around it stays so until the next load.
-QString keptName(const KVProfilev2& profile) { return profiletext::trimBlanks(profile.name()); }
+QString keptName(const KVProfilev2& profile) { return pn::profiletext::trimBlanks(profile.name()); }
 
 }  // namespace
 
@@ -28,7 +28,7 @@ KVProfileManager::KVProfileManager(Environment environment, QObject* parent)
 KVProfileManager::~KVProfileManager() { env_.notifications.removeObserver(this); }
 
 void KVProfileManager::coreDataConfigurationRequired() {
-    env_.coreData.addConfiguration(KVProfilesConfigurationName, versionOneProfilesModel(),
+    env_.coreData.addConfiguration(KVProfilesConfigurationName, pn::versionOneProfilesModel(),
                                    objectstore::StoreType::SQLite);
 }
 
@@ -176,8 +176,8 @@ KVUserDefinedProfilev2* KVProfileManager::createNewUserDefinedProfile() {
         LC_LOG_VERBOSE("ERROR: Creating subProfile profile");
         return nullptr;
     }
-    profile->setName(profiletext::trimBlanks(env_.localize ? env_.localize(QStringLiteral("New connection"))
-                                                           : QStringLiteral("New connection")));
+    profile->setName(pn::profiletext::trimBlanks(
+        env_.localize ? env_.localize(QStringLiteral("New connection")) : QStringLiteral("New connection")));
     profile->setName(uniqueNameForProfile(*profile));
     KVUserDefinedProfilev2* created = profile.get();
     appendProfile(std::move(profile));
@@ -191,7 +191,7 @@ KVUserDefinedProfilev2* KVProfileManager::createNamedUserProfile(const QString& 
     if (!profile) return nullptr;
     // An old profile without a name keeps the generated one: a nameless
     // profile could never be saved.
-    if (profiletext::trimBlanks(name).isEmpty()) return profile;
+    if (pn::profiletext::trimBlanks(name).isEmpty()) return profile;
     // The order learnt the generated name; it follows the profile to its real one.
     const QString generated = profile->name();
     // Trimmed and apart from every other name, as the file will give it back.
@@ -298,7 +298,11 @@ void KVProfileManager::presentFailure(const QString& description, const QString&
     env_.alerts.presentError(error);
 }
 
+namespace pn {
+
 QString defaultOldPreferencesPath() {
     return QDir(QString::fromStdString(platform::Defaults::standardFolder()))
         .filePath(QStringLiteral("com.pultaro.mobileconnect.plist"));
 }
+
+}  // namespace pn

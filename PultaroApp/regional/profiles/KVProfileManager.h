@@ -39,8 +39,12 @@ inline constexpr int KVNoProfileErrorCode = 70;
 // A profile file that could not be imported, read or written.
 inline constexpr int KVProfileFileErrorCode = 71;
 
+namespace pn {
+
 // The previous product generation's preferences file, read once for its profiles.
 QString defaultOldPreferencesPath();
+
+}  // namespace pn
 
 class KVProfileManager final : public QObject, public ProfileLoading {
     Q_OBJECT
@@ -56,7 +60,7 @@ class KVProfileManager final : public QObject, public ProfileLoading {
         KVProfileManagerAlerts& alerts;
         Localizer localize;          // the zone's text for a key
         QString supportFolder;       // where "Profilesv2.xml" lives
-        QString oldPreferencesPath;  // see defaultOldPreferencesPath()
+        QString oldPreferencesPath;  // see pn::defaultOldPreferencesPath()
     };
 
     explicit KVProfileManager(Environment environment, QObject* parent = nullptr);

@@ -75,7 +75,7 @@ void KVProfileManager::loadProfiles() {
         // The files give names back trimmed of blanks; a name the user gave
         // with blanks went into the order as given.
         QStringList kept;
-        for (const QString& name : *order) kept << profiletext::trimBlanks(name);
+        for (const QString& name : *order) kept << pn::profiletext::trimBlanks(name);
         if (kept != *order && checkOrderedValues(kept)) storeOrder(kept);
         order = kept;
     }
@@ -186,7 +186,7 @@ void KVProfileManager::deleteVersionOneProfiles(const std::vector<KVUserDefinedP
 KVProfileManager::OldProfileFate KVProfileManager::migrateUserDefinedProfile(
     const KVUserDefinedProfile& old) {
     // Names are trimmed as the profiles file trims them when it is read back.
-    const QString name = profiletext::trimBlanks(old.name);
+    const QString name = pn::profiletext::trimBlanks(old.name);
     if (!name.isEmpty() && profileFromName(name)) return OldProfileFate::AlreadyPresent;
     // A damaged entry with several sub-profiles still gives its first one.
     const KVUserDefinedSubProfile* source = old.subProfiles.empty() ? nullptr : &old.subProfiles.front();
@@ -195,7 +195,7 @@ KVProfileManager::OldProfileFate KVProfileManager::migrateUserDefinedProfile(
     KVSubProfilev2* sub = profile->subProfile();
     if (source) {
         sub->setLogin(source->login);
-        sub->setPassword(profiletext::decodedPassword(source->password));
+        sub->setPassword(pn::profiletext::decodedPassword(source->password));
         sub->setAskPassword(source->askPassword);
         sub->setApn(source->apn);
         sub->setUseDNS(source->useDNS);
@@ -247,13 +247,13 @@ void KVProfileManager::loadOldVersionProfiles() {
 }
 
 KVProfileManager::OldProfileFate KVProfileManager::importOldProfile(const plist::Dictionary& entry) {
-    const QString name = profiletext::trimBlanks(textValue(entry, "name"));
+    const QString name = pn::profiletext::trimBlanks(textValue(entry, "name"));
     if (!name.isEmpty() && profileFromName(name)) return OldProfileFate::AlreadyPresent;
     KVUserDefinedProfilev2* profile = createNamedUserProfile(name);
     if (!profile) return OldProfileFate::NotMigrated;
     KVSubProfilev2* sub = profile->subProfile();
     sub->setLogin(textValue(entry, "login"));
-    sub->setPassword(profiletext::decodedPassword(textValue(entry, "password")));
+    sub->setPassword(pn::profiletext::decodedPassword(textValue(entry, "password")));
     sub->setAskPassword(integerValue(entry, "askPassword") != 0);
     sub->setApn(textValue(entry, "longAPN"));
     sub->setUseDNS(!boolValue(entry, "automaticDNS"));

@@ -10,11 +10,11 @@
 #include "logcore/LCLogMacros.h"
 #include "platform/pattern/PatternMatch.h"
 
-using namespace profilexml;
-using profiletext::boolFromText;
-using profiletext::decodedPassword;
-using profiletext::trimBlanks;
-using xmltree::descendants;
+using namespace pn::profilexml;
+using pn::profiletext::boolFromText;
+using pn::profiletext::decodedPassword;
+using pn::profiletext::trimBlanks;
+using pn::xmltree::descendants;
 
 namespace {
 
@@ -101,7 +101,7 @@ bool KVProfileXMLCodec::loadDNSInfoIntoSubProfile(KVSubProfilev2& sub, pugi::xml
         servers = descendants(list, "dns-server");
     }
     auto server = [&](size_t i) {
-        QString text = i < servers.size() ? textOfElement(servers[i]) : QString();
+        QString text = i < servers.size() ? pn::textOfElement(servers[i]) : QString();
         return text.isEmpty() ? QString() : text;
     };
     sub.setUseDNS(boolFromText(*manual));
@@ -132,7 +132,7 @@ bool KVProfileXMLCodec::loadProxyInfoIntoSubProfile(KVSubProfilev2& sub,
     for (pugi::xml_node proxy : proxies) {
         const std::string_view type = proxy.attribute("type").value();
         if (firstOfType.contains(type)) continue;
-        const QStringList parts = textOfElement(proxy).split(u':');
+        const QStringList parts = pn::textOfElement(proxy).split(u':');
         const bool hasPort = parts.size() > 1;
         firstOfType.emplace(type, ProxyText{parts.value(0), hasPort, hasPort ? portFromText(parts[1]) : 0});
     }
@@ -177,7 +177,7 @@ QString KVProfileXMLCodec::importProblem(const KVProfilev2& profile) {
     for (const auto& sub : profile.subProfiles()) {
         if (sub->apn().isNull())
             return QStringLiteral("the profile \"%1\" has no access point name").arg(profile.name());
-        QString problem = criterionProblem(sub->selectionCriteria());
+        QString problem = pn::criterionProblem(sub->selectionCriteria());
         if (!problem.isEmpty()) return QStringLiteral("the profile \"%1\": %2").arg(profile.name(), problem);
     }
     return {};

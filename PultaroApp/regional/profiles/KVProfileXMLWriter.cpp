@@ -47,7 +47,7 @@ void writeConnection(pugi::xml_node parent, const KVProfilev2& profile, ProxyInf
     connection.append_attribute("readonly").set_value("1");
     // Readers trim the name; writing it trimmed keeps the file's names the
     // names the profiles have once read back.
-    addText(connection, "name", profiletext::trimBlanks(profile.name()));
+    addText(connection, "name", pn::profiletext::trimBlanks(profile.name()));
 
     const KVSubProfilev2* sub = profile.subProfile();
     const KVSubProfileFields fields = sub ? sub->fields() : KVSubProfileFields{};
@@ -56,7 +56,7 @@ void writeConnection(pugi::xml_node parent, const KVProfilev2& profile, ProxyInf
 
     pugi::xml_node auth = element.append_child("auth-info");
     addText(auth, "username", fields.login);
-    addText(auth, "password", profiletext::encodedPassword(fields.password));
+    addText(auth, "password", pn::profiletext::encodedPassword(fields.password));
     addFlag(auth, "ask-password", fields.askPassword);
     addFlag(auth, "cypher-password", false);
 
@@ -122,11 +122,11 @@ bool refuse(QString* error, const QString& text) {
 // back: a name of blanks only, or a text beyond the reader's limits.
 bool appendReadableConnection(pugi::xml_node parent, const KVProfilev2& profile, ProxyInfoLayout layout,
                               const QString& path, QString* error) {
-    if (profiletext::trimBlanks(profile.name()).isEmpty()) {
+    if (pn::profiletext::trimBlanks(profile.name()).isEmpty()) {
         return refuse(error, QStringLiteral("a profile without a name cannot be written to %1").arg(path));
     }
     writeConnection(parent, profile, layout);
-    const QString problem = profilexml::textProblem(parent.last_child());
+    const QString problem = pn::profilexml::textProblem(parent.last_child());
     if (problem.isEmpty()) return true;
     parent.remove_child(parent.last_child());
     return refuse(
@@ -138,10 +138,10 @@ bool save(const pugi::xml_document& document, const QString& path, QString* erro
     std::ostringstream out;
     document.save(out, "  ", pugi::format_indent, pugi::encoding_utf8);
     const std::string bytes = out.str();
-    if (bytes.size() > static_cast<size_t>(profilexml::kMaximumFileSize)) {
+    if (bytes.size() > static_cast<size_t>(pn::profilexml::kMaximumFileSize)) {
         return refuse(error, QStringLiteral("the profiles would make %1 larger than %2 bytes")
                                  .arg(path)
-                                 .arg(profilexml::kMaximumFileSize));
+                                 .arg(pn::profilexml::kMaximumFileSize));
     }
     // Only the owner may read the file: it holds passwords, merely obfuscated.
     // A folder that cannot be synced after the rename does not undo the save.
@@ -166,9 +166,9 @@ bool KVProfileXMLCodec::exportProfiles(const std::vector<const KVProfilev2*>& pr
     if (profiles.empty()) return refuse(error, QStringLiteral("no profiles to write to %1").arg(path));
     const auto userProfiles = std::count_if(profiles.begin(), profiles.end(),
                                             [](const KVProfilev2* p) { return p->isUserDefined(); });
-    if (userProfiles > profilexml::kMaximumConnections) {
+    if (userProfiles > pn::profilexml::kMaximumConnections) {
         return refuse(error, QStringLiteral("more than %1 profiles cannot be written to %2")
-                                 .arg(profilexml::kMaximumConnections)
+                                 .arg(pn::profilexml::kMaximumConnections)
                                  .arg(path));
     }
     pugi::xml_document document;

@@ -2,7 +2,9 @@
 
 #include "PultaroApp/regional/profiles/ProfileText.h"
 
-KVProfilev2::KVProfilev2(const QString& name) : name_(profiletext::trimBlanks(name)) { addEmptySubProfile(); }
+KVProfilev2::KVProfilev2(const QString& name) : name_(pn::profiletext::trimBlanks(name)) {
+    addEmptySubProfile();
+}
 
 KVProfilev2::~KVProfilev2() = default;
 
@@ -21,14 +23,14 @@ void KVProfilev2::setName(const QString& name) {
 
 KVSubProfilev2* KVProfilev2::subProfile() const {
     for (const auto& sub : subProfiles_) {
-        if (sub->selectionCriteria() == kDefaultCriterion) return sub.get();
+        if (sub->selectionCriteria() == pn::kDefaultCriterion) return sub.get();
     }
     return subProfiles_.empty() ? nullptr : subProfiles_.front().get();
 }
 
 KVSubProfilev2* KVSystemProfilev2::subProfileForContext(const KVProfileContext& context) const {
     for (const auto& sub : subProfiles()) {
-        if (contextIsMatchedByCriteria(context, sub->selectionCriteria())) return sub.get();
+        if (pn::contextIsMatchedByCriteria(context, sub->selectionCriteria())) return sub.get();
     }
     return subProfile();
 }

@@ -18,7 +18,7 @@ QVariantMap KVSubProfilev2::asDictionary() const {
     QVariantMap d;
     d.insert(QStringLiteral("name"), QStringLiteral(""));
     d.insert(QStringLiteral("login"), orEmpty(f_.login));
-    d.insert(QStringLiteral("password"), profiletext::encodedPassword(f_.password));
+    d.insert(QStringLiteral("password"), pn::profiletext::encodedPassword(f_.password));
     d.insert(QStringLiteral("APN"), orEmpty(f_.apn));
     d.insert(QStringLiteral("longAPN"), orEmpty(f_.apn));
     d.insert(QStringLiteral("automaticDNS"), !f_.useDNS);

@@ -8,6 +8,8 @@
 using objectstore::Database;
 using objectstore::Statement;
 
+namespace pn {
+
 objectstore::StoreModel versionOneProfilesModel() {
     return {"Profiles", 1, [](Database& db, int fromVersion, std::string&) {
                 if (fromVersion >= 1) return true;
@@ -22,6 +24,8 @@ objectstore::StoreModel versionOneProfilesModel() {
                     " proxyPort INTEGER, askPassword INTEGER, useDNS INTEGER, useProxy INTEGER);");
             }};
 }
+
+}  // namespace pn
 
 QVariantMap KVUserDefinedSubProfile::asDictionary() const {
     auto text = [](const QString& value) { return value.isNull() ? QStringLiteral("") : value; };

@@ -16,9 +16,13 @@ inline const QString KVProfilesConfigurationName = QStringLiteral("UserDefinedPr
 inline const QString KVUserDefinedProfileEntityName = QStringLiteral("Profile");
 inline const QString KVUserDefinedSubProfileEntityName = QStringLiteral("SubProfile");
 
+namespace pn {
+
 // The tables of the model "Profiles": "Profile" (name) and "SubProfile" (the
 // settings, and "profile", the key of the profile it belongs to).
 objectstore::StoreModel versionOneProfilesModel();
+
+}  // namespace pn
 
 struct KVUserDefinedSubProfile {
     QString apn;

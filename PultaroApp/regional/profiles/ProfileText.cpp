@@ -5,7 +5,7 @@
 
 #include "PultaroApp/foundation/codecs/ObfuscatedPassword.h"
 
-namespace profiletext {
+namespace pn::profiletext {
 
 namespace {
 
@@ -45,4 +45,4 @@ QString decodedPassword(const QString& encoded) {
     return clear ? QString::fromStdString(*clear) : QString();
 }
 
-}  // namespace profiletext
+}  // namespace pn::profiletext

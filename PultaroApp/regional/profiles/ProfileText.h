@@ -5,7 +5,7 @@
 
 #include <QString>
 
-namespace profiletext {
+namespace pn::profiletext {
 
 // The platform's text-to-boolean rule: after leading blanks, a sign and
 // leading zeros, true when the next character is Y, y, T, t or a digit 1 to 9.
@@ -20,4 +20,4 @@ QString encodedPassword(const QString& password);
 // text that does not decode gives a null text.
 QString decodedPassword(const QString& encoded);
 
-}  // namespace profiletext
+}  // namespace pn::profiletext

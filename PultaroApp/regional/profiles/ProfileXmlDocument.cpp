@@ -5,7 +5,7 @@
 
 #include "PultaroApp/regional/XmlTree.h"
 
-namespace profilexml {
+namespace pn::profilexml {
 
 namespace {
 
@@ -83,7 +83,8 @@ QString checkCounts(const pugi::xml_document& document) {
         return QStringLiteral("more than %1 profiles in one file").arg(kMaximumConnections);
     }
     for (const auto& connection : connections) {
-        if (xmltree::descendants(connection, "profile").size() > static_cast<size_t>(kMaximumSubProfiles)) {
+        if (pn::xmltree::descendants(connection, "profile").size() >
+            static_cast<size_t>(kMaximumSubProfiles)) {
             return QStringLiteral("a profile has more than %1 sub-profiles").arg(kMaximumSubProfiles);
         }
     }
@@ -133,7 +134,7 @@ ProfileDocument readProfileDocument(const QString& path) {
 }
 
 std::vector<pugi::xml_node> connectionElements(const pugi::xml_document& document) {
-    return xmltree::descendants(document, "wwan-connection");
+    return pn::xmltree::descendants(document, "wwan-connection");
 }
 
-}  // namespace profilexml
+}  // namespace pn::profilexml

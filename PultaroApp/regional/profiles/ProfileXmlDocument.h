@@ -9,7 +9,7 @@
 #include <memory>
 #include <pugixml.hpp>
 
-namespace profilexml {
+namespace pn::profilexml {
 
 inline constexpr qint64 kMaximumFileSize = 4 * 1024 * 1024;
 inline constexpr int kMaximumDepth = 64;
@@ -35,4 +35,4 @@ QString textProblem(pugi::xml_node subtree);
 // Every `wwan-connection` element of the document, in document order.
 std::vector<pugi::xml_node> connectionElements(const pugi::xml_document& document);
 
-}  // namespace profilexml
+}  // namespace pn::profilexml

@@ -3,6 +3,8 @@
 #include "logcore/LCLogMacros.h"
 #include "platform/pattern/PatternFunctions.h"
 
+namespace pn {
+
 bool contextIsMatchedByCriteria(const KVProfileContext& context, const QString& criterion) {
     if (criterion.startsWith(KVImsiMatchMethodKey)) {
         const QString expression = criterion.mid(KVImsiMatchMethodKey.size());
@@ -29,3 +31,5 @@ QString criterionProblem(const QString& criterion) {
         .arg(criterion.mid(KVImsiMatchMethodKey.size()), pattern.errorString())
         .arg(pattern.errorOffset());
 }
+
+}  // namespace pn

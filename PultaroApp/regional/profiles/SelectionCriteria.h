@@ -5,7 +5,10 @@
 
 #include <QString>
 
+namespace pn {
 inline const QString kDefaultCriterion = QStringLiteral("default");
+}  // namespace pn
+
 inline const QString KVImsiMatchMethodKey = QStringLiteral("match-imsi:");
 inline const QString KVPrePaidMethodKey = QStringLiteral("is-prepaid");
 inline const QString KVPostPaidMethodKey = QStringLiteral("is-postpaid");
@@ -16,6 +19,8 @@ struct KVProfileContext {
     QString imsi;
     bool isPrepaid = false;
 };
+
+namespace pn {
 
 // "match-imsi:" matches when the IMSI is known and the expression is found
 // anywhere in it (an expression that does not compile matches nothing);
@@ -28,3 +33,5 @@ bool contextIsMatchedByCriteria(const KVProfileContext& context, const QString& 
 // (an IMSI expression that does not compile). Used to refuse profiles read
 // from files that come from outside.
 QString criterionProblem(const QString& criterion);
+
+}  // namespace pn

@@ -38,12 +38,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // A port reads bytes as Latin-1; nothing is lost or refused on the way.
     const QString answer =
         QString::fromLatin1(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
-    platform::matchesPattern(answer, ATCachedPattern(KVATCommand::kBasicATTerminatorRegex));
-    ATIsSuccessfulResponse(answer);
-    ATIsSimBusyResponse(answer);
+    platform::matchesPattern(answer, pn::ATCachedPattern(KVATCommand::kBasicATTerminatorRegex));
+    pn::ATIsSuccessfulResponse(answer);
+    pn::ATIsSimBusyResponse(answer);
     for (const QString& pattern : patterns) {
-        ATExtractAllMatches(pattern, answer, true);
-        ATExtractAllMatches(pattern, answer, false);
+        pn::ATExtractAllMatches(pattern, answer, true);
+        pn::ATExtractAllMatches(pattern, answer, false);
     }
     return 0;
 }

@@ -412,9 +412,9 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& test) { return std::string(test.param.name); });
 
 TEST(KVATCommandMasking, LeavesNoPartOfOverlappingSecrets) {
-    EXPECT_EQ(ATMaskSecrets("pin 123456 end", {"1234", "3456"}).toStdString(), "pin **** end");
-    EXPECT_EQ(ATMaskSecrets("111", {"11"}).toStdString(), "****");
-    EXPECT_EQ(ATMaskSecrets("2468 and 2468", {"2468", ""}).toStdString(), "**** and ****");
+    EXPECT_EQ(pn::ATMaskSecrets("pin 123456 end", {"1234", "3456"}).toStdString(), "pin **** end");
+    EXPECT_EQ(pn::ATMaskSecrets("111", {"11"}).toStdString(), "****");
+    EXPECT_EQ(pn::ATMaskSecrets("2468 and 2468", {"2468", ""}).toStdString(), "**** and ****");
     EXPECT_EQ(ATLogString("x12345678y", {"1234", "12345678"}), "x****y");
 }
 

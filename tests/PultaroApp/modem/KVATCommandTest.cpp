@@ -51,8 +51,8 @@ class KVATCommandJudging : public ::testing::TestWithParam<JudgingCase> {};
 
 TEST_P(KVATCommandJudging, JudgesTheAnswer) {
     const QString answer = QString::fromLatin1(GetParam().answer);
-    EXPECT_EQ(ATIsSuccessfulResponse(answer), GetParam().successful);
-    EXPECT_EQ(ATIsSimBusyResponse(answer), GetParam().simBusy);
+    EXPECT_EQ(pn::ATIsSuccessfulResponse(answer), GetParam().successful);
+    EXPECT_EQ(pn::ATIsSimBusyResponse(answer), GetParam().simBusy);
 }
 
 INSTANTIATE_TEST_SUITE_P(Answers, KVATCommandJudging,

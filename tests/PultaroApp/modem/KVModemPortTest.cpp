@@ -254,11 +254,11 @@ TEST(KVModemPort, BoundsTheAnswerAndStopsWhenTheBufferIsFull) {
     std::thread modem([&] { raw.terminal().write(std::string(200 * 1024, 'x')); });
     const Stopwatch clock;
     const QString answer = raw.port().readStringWithTimeout(5000ms, QStringLiteral("OK"));
-    EXPECT_EQ(answer.size(), kMaxAnswerBytes);
+    EXPECT_EQ(answer.size(), pn::kMaxAnswerBytes);
     EXPECT_LT(clock.elapsed(), 4000ms) << "a full buffer ends the read";
     // Take the rest so that the writer finishes.
     qsizetype rest = 0;
-    while (rest < 200 * 1024 - kMaxAnswerBytes) {
+    while (rest < 200 * 1024 - pn::kMaxAnswerBytes) {
         const qsizetype got = raw.port().readStringWithTimeout(500ms, {}).size();
         if (got == 0) break;
         rest += got;

@@ -3,8 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include "PultaroApp/regional/KVDockableProxy.h"
 #include "PultaroApp/regional/RegionalTexts.h"
+#include "PultaroApp/shell/KVDockableProxy.h"
 #include "RegionalManagerTestSupport.h"
 
 namespace {
@@ -116,7 +116,7 @@ TEST_P(SpanishPrepay, FollowsThePayAndGoSetting) {
     RegionalHarness h;
     if (c.payAndGo) h.defaults.set("billing_is_pay_and_go", plist::Value(*c.payAndGo));
     if (c.alreadyDocked)
-        h.dock.existingServiceNames.insert(regional::zoneLocalizedString("service.prepay.name"));
+        h.dock.existingServiceNames.insert(pn::regional::zoneLocalizedString("service.prepay.name"));
     h.make("dax", c.subZone);
     h.manager->createDockPrepayServiceForSpain();
     EXPECT_EQ(h.recorder.calls(), c.created) << c.label;

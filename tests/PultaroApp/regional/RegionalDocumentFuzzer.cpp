@@ -7,9 +7,9 @@
 #include "PultaroApp/regional/RegionalDocumentQueries.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    RegionalDocumentLoad load =
-        parseRegionalDocument(QByteArray(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size)));
-    if (load.status != RegionalDocumentLoad::Status::Loaded) return 0;
+    pn::RegionalDocumentLoad load = pn::parseRegionalDocument(
+        QByteArray(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size)));
+    if (load.status != pn::RegionalDocumentLoad::Status::Loaded) return 0;
     RegionalDocumentQueries q(load.document, "latam", "mx");
 
     for (bool flag : {true, false}) {

@@ -90,8 +90,8 @@ TEST_P(LoadFailure, IsPresentedAndEndsTheLaunchBeforeAnyStep) {
     ASSERT_EQ(h.alerts.presented.size(), 1u);
     const Error& error = h.alerts.presented[0];
     EXPECT_EQ(answered, error);
-    EXPECT_EQ(error.localizedDescription(), regional::localizedString(c.titleKey));
-    EXPECT_EQ(error.localizedRecoverySuggestion(), regional::localizedString(c.messageKey));
+    EXPECT_EQ(error.localizedDescription(), pn::regional::localizedString(c.titleKey));
+    EXPECT_EQ(error.localizedRecoverySuggestion(), pn::regional::localizedString(c.messageKey));
     // The zone's strings table has the texts: an unknown key would come back as itself.
     EXPECT_NE(error.localizedDescription(), c.titleKey);
     EXPECT_NE(error.localizedRecoverySuggestion(), c.messageKey);
@@ -248,7 +248,7 @@ TEST(SharedManager, IsTheFirstLiveInstance) {
     EXPECT_EQ(KVRegionalMananager::sharedManager(), &first);
     {
         platform::Defaults otherDefaults = platform::Defaults::inMemory();
-        KVRegionalMananager second(RegionalSettings{}, otherDefaults, h.notifications);
+        KVRegionalMananager second(pn::RegionalSettings{}, otherDefaults, h.notifications);
         EXPECT_EQ(KVRegionalMananager::sharedManager(), &first);
     }
     h.manager.reset();

@@ -36,7 +36,7 @@ TEST_P(ZoneConfiguration, FollowsTheBuildOrTheInstallation) {
     const ZoneCase& c = GetParam();
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    RegionalSettings settings;
+    pn::RegionalSettings settings;
     settings.zone = c.zone;
     settings.subZone = c.subZone;
     settings.installPreferencesPath = dir.filePath("install.plist");
@@ -45,7 +45,7 @@ TEST_P(ZoneConfiguration, FollowsTheBuildOrTheInstallation) {
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(c.installation);
     }
-    std::optional<ZoneAndSubzone> result = configureZoneAndSubzone(settings);
+    std::optional<pn::ZoneAndSubzone> result = pn::configureZoneAndSubzone(settings);
     if (!c.expected) {
         EXPECT_FALSE(result) << c.label;
         return;
@@ -89,7 +89,7 @@ TEST(InstalledCountryCode, AnUnusableOneNeverReachesTheLog) {
     auto recorder = std::make_shared<logtest::RecordingLogger>();
     LCLog::addLogger(recorder);
     QTemporaryDir dir;
-    RegionalSettings settings;
+    pn::RegionalSettings settings;
     settings.zone = "latam";
     settings.installPreferencesPath = dir.filePath("install.plist");
     QFile file(settings.installPreferencesPath);
@@ -97,7 +97,7 @@ TEST(InstalledCountryCode, AnUnusableOneNeverReachesTheLog) {
     file.write(QByteArray::fromStdString(plistWithCode("mx\x1b[2Jzz")));
     file.close();
 
-    EXPECT_FALSE(configureZoneAndSubzone(settings));
+    EXPECT_FALSE(pn::configureZoneAndSubzone(settings));
     LCLog::flushLog();
     EXPECT_EQ(recorder->countContaining("\x1b"), 0u);
     EXPECT_EQ(recorder->countContaining("install.country.code"), 1u) << "the refusal is logged";
@@ -105,7 +105,8 @@ TEST(InstalledCountryCode, AnUnusableOneNeverReachesTheLog) {
 }
 
 TEST(RegionalDocumentPath, NamesTheDocumentInsideTheResources) {
-    EXPECT_EQ(regionalDocumentPath("/res", {"latam", "mx"}), "/res/regional-info/regional-info-latam-mx.xml");
+    EXPECT_EQ(pn::regionalDocumentPath("/res", {"latam", "mx"}),
+              "/res/regional-info/regional-info-latam-mx.xml");
 }
 
 class DocumentLoading : public ::testing::Test {
@@ -121,7 +122,7 @@ class DocumentLoading : public ::testing::Test {
 };
 
 TEST_F(DocumentLoading, SortsFailuresIntoMissingAndInvalid) {
-    using Status = RegionalDocumentLoad::Status;
+    using Status = pn::RegionalDocumentLoad::Status;
     struct Case {
         const char* label;
         QString path;
@@ -137,10 +138,10 @@ TEST_F(DocumentLoading, SortsFailuresIntoMissingAndInvalid) {
          Status::Invalid},
         {"not XML", write("binary.xml", QByteArray("\x00\xff\xfe garbage", 12)), Status::Invalid},
         {"comment only", write("comment.xml", "<?xml version=\"1.0\"?><!-- nothing -->"), Status::Invalid},
-        {"oversized", write("big.xml", "<r>" + QByteArray(kMaximumRegionalDocumentSize, 'x') + "</r>"),
+        {"oversized", write("big.xml", "<r>" + QByteArray(pn::kMaximumRegionalDocumentSize, 'x') + "</r>"),
          Status::Invalid},
     };
-    for (const Case& c : cases) EXPECT_EQ(loadRegionalDocument(c.path).status, c.expected) << c.label;
+    for (const Case& c : cases) EXPECT_EQ(pn::loadRegionalDocument(c.path).status, c.expected) << c.label;
 }
 
 // While alive, the calling thread lacks the capabilities that let root read
@@ -170,8 +171,8 @@ TEST_F(DocumentLoading, AnUnreadableFileIsInvalid) {
     const QString path = write("locked.xml", "<r/>");
     ASSERT_TRUE(QFile::setPermissions(path, QFileDevice::Permissions()));
     WithoutPermissionOverride asAnyUser;
-    RegionalDocumentLoad load = loadRegionalDocument(path);
-    EXPECT_EQ(load.status, RegionalDocumentLoad::Status::Invalid);
+    pn::RegionalDocumentLoad load = pn::loadRegionalDocument(path);
+    EXPECT_EQ(load.status, pn::RegionalDocumentLoad::Status::Invalid);
     EXPECT_TRUE(load.detail.startsWith("cannot read")) << qPrintable(load.detail);
 }
 
@@ -179,8 +180,8 @@ TEST_F(DocumentLoading, EntitiesAreNotResolvedFromOutside) {
     const QString secret = write("secret.txt", "SECRET");
     const QString path = write("doctype.xml", "<!DOCTYPE r [<!ENTITY e SYSTEM \"file://" + secret.toUtf8() +
                                                   "\">]><r><a>&e;</a></r>");
-    RegionalDocumentLoad load = loadRegionalDocument(path);
-    ASSERT_EQ(load.status, RegionalDocumentLoad::Status::Loaded);
+    pn::RegionalDocumentLoad load = pn::loadRegionalDocument(path);
+    ASSERT_EQ(load.status, pn::RegionalDocumentLoad::Status::Loaded);
     EXPECT_EQ(
         QString::fromUtf8(load.document->document_element().child("a").child_value()).contains("SECRET"),
         false);

@@ -14,7 +14,7 @@ RegionalHarness::RegionalHarness() {
         });
 }
 
-KVRegionalMananager& RegionalHarness::makeWithSettings(const RegionalSettings& settings) {
+KVRegionalMananager& RegionalHarness::makeWithSettings(const pn::RegionalSettings& settings) {
     manager.reset();
     manager = std::make_unique<KVRegionalMananager>(settings, defaults, notifications);
     KVRegionalMananager::Outlets outlets;
@@ -34,7 +34,7 @@ KVRegionalMananager& RegionalHarness::makeWithSettings(const RegionalSettings& s
 }
 
 KVRegionalMananager& RegionalHarness::make(const QString& zone, const QString& subZone) {
-    RegionalSettings settings;
+    pn::RegionalSettings settings;
     settings.zone = zone;
     settings.subZone = subZone;
     settings.resourcesDirectory = QStringLiteral(PN_SOURCE_DIR "/tests/PultaroApp/regional/fixtures");
@@ -42,7 +42,7 @@ KVRegionalMananager& RegionalHarness::make(const QString& zone, const QString& s
 }
 
 KVRegionalMananager& RegionalHarness::makeLatam(const QString& countryCode) {
-    RegionalSettings settings;
+    pn::RegionalSettings settings;
     settings.zone = "latam";
     settings.installPreferencesPath = dir.filePath("install.plist");
     settings.resourcesDirectory = QStringLiteral(PN_SOURCE_DIR "/operators/latam");
@@ -59,7 +59,7 @@ KVRegionalMananager& RegionalHarness::makeWithDocument(const QByteArray& xml, co
     file.open(QIODevice::WriteOnly | QIODevice::Truncate);
     file.write(xml);
     file.close();
-    RegionalSettings settings;
+    pn::RegionalSettings settings;
     settings.zone = zone;
     settings.subZone = subZone;
     settings.resourcesDirectory = dir.path();

@@ -28,7 +28,7 @@ class RegionalHarness {
     // A manager over a document given as text, in zone "dax" and `subZone`.
     KVRegionalMananager& makeWithDocument(const QByteArray& xml, const QString& subZone = "es",
                                           const QString& zone = "dax");
-    KVRegionalMananager& makeWithSettings(const RegionalSettings& settings);
+    KVRegionalMananager& makeWithSettings(const pn::RegionalSettings& settings);
 
     CallRecorder recorder;
     platform::FakeScheduler scheduler;

@@ -14,8 +14,8 @@ namespace {
 
 RegionalDocumentQueries queriesOn(const QByteArray& xml, const QString& zone = "latam",
                                   const QString& subZone = "mx") {
-    RegionalDocumentLoad load = parseRegionalDocument(xml);
-    EXPECT_EQ(load.status, RegionalDocumentLoad::Status::Loaded) << xml.constData();
+    pn::RegionalDocumentLoad load = pn::parseRegionalDocument(xml);
+    EXPECT_EQ(load.status, pn::RegionalDocumentLoad::Status::Loaded) << xml.constData();
     return RegionalDocumentQueries(load.document, zone, subZone);
 }
 
@@ -23,15 +23,15 @@ RegionalDocumentQueries shipped(const char* subZone) {
     const QString path =
         QStringLiteral(PN_SOURCE_DIR "/operators/latam/regional-info/regional-info-latam-%1.xml")
             .arg(subZone);
-    RegionalDocumentLoad load = loadRegionalDocument(path);
-    EXPECT_EQ(load.status, RegionalDocumentLoad::Status::Loaded)
+    pn::RegionalDocumentLoad load = pn::loadRegionalDocument(path);
+    EXPECT_EQ(load.status, pn::RegionalDocumentLoad::Status::Loaded)
         << qPrintable(path) << qPrintable(load.detail);
     return RegionalDocumentQueries(load.document, "latam", subZone);
 }
 
 QString ask(const KVRegionalQueries& queries, const char* query) {
     QString error;
-    std::optional<QString> answer = answerQuery(queries, QString::fromLatin1(query), error);
+    std::optional<QString> answer = regionalctl::answerQuery(queries, QString::fromLatin1(query), error);
     EXPECT_TRUE(answer) << qPrintable(error);
     return answer.value_or(QString());
 }
@@ -369,7 +369,7 @@ TEST(LeadingInteger, ReadsLikeTheDocumentsExpect) {
                  {"0x10", 0},
                  {"99999999999999999999", INT64_MAX},
                  {"-99999999999999999999", INT64_MIN}};
-    for (const Case& c : cases) EXPECT_EQ(regional::leadingInteger(QString(c.text)), c.value) << c.text;
+    for (const Case& c : cases) EXPECT_EQ(pn::regional::leadingInteger(QString(c.text)), c.value) << c.text;
 }
 
 TEST(ZoneTests, FollowZoneAndSubzone) {

@@ -116,7 +116,7 @@ TEST_P(GermanTopUp, IsOfferedOnceToAPrepaidSim) {
 
 const std::string kTopUpAlert =
     "alerts.runModalAlert Pultaro Norvane | " +
-    regional::localizedString("window.first.time.message.advice.rovidu").toStdString();
+    pn::regional::localizedString("window.first.time.message.advice.rovidu").toStdString();
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, GermanTopUp,

@@ -36,8 +36,8 @@ TEST_P(ServiceFactory, MakesTheServiceOfTheFirstMatchingRow) {
 }
 
 const std::string kMobilityTitle =
-    "Norvane - " + regional::localizedString("MobilityPlanServiceName").toStdString();
-const std::string kIntranetCz = regional::localizedString("IntranetServiceName.cz").toStdString();
+    "Norvane - " + pn::regional::localizedString("MobilityPlanServiceName").toStdString();
+const std::string kIntranetCz = pn::regional::localizedString("IntranetServiceName.cz").toStdString();
 
 INSTANTIATE_TEST_SUITE_P(
     Rows, ServiceFactory,

@@ -22,8 +22,8 @@ class ShippedDocument : public ::testing::TestWithParam<const char*> {
         const QString path =
             QStringLiteral(PN_SOURCE_DIR "/operators/latam/regional-info/regional-info-latam-%1.xml")
                 .arg(GetParam());
-        RegionalDocumentLoad load = loadRegionalDocument(path);
-        ASSERT_EQ(load.status, RegionalDocumentLoad::Status::Loaded) << qPrintable(load.detail);
+        pn::RegionalDocumentLoad load = pn::loadRegionalDocument(path);
+        ASSERT_EQ(load.status, pn::RegionalDocumentLoad::Status::Loaded) << qPrintable(load.detail);
         document = load.document;
         queries = std::make_unique<RegionalDocumentQueries>(document, "latam", GetParam());
     }
@@ -99,9 +99,9 @@ TEST_P(ShippedDocument, WifiProfilesCarryWhatAnImportNeeds) {
 
 TEST_P(ShippedDocument, EveryAddressIsOnAnExampleHost) {
     QStringList addresses;
-    xmltree::forEachDescendant(*document, {}, [&](pugi::xml_node node) {
+    pn::xmltree::forEachDescendant(*document, {}, [&](pugi::xml_node node) {
         for (pugi::xml_attribute attribute : node.attributes()) addresses.append(attribute.value());
-        for (pugi::xml_node text : xmltree::textChildren(node)) addresses.append(text.value());
+        for (pugi::xml_node text : pn::xmltree::textChildren(node)) addresses.append(text.value());
         return true;
     });
     static const QRegularExpression mailAddress(QStringLiteral("^[^@\\s%]+@([^@\\s]+)$"));

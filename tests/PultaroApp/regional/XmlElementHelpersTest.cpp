@@ -9,8 +9,8 @@
 namespace {
 
 XmlElementView rootOf(const char* xml) {
-    RegionalDocumentLoad load = parseRegionalDocument(QByteArray(xml));
-    EXPECT_EQ(load.status, RegionalDocumentLoad::Status::Loaded) << xml;
+    pn::RegionalDocumentLoad load = pn::parseRegionalDocument(QByteArray(xml));
+    EXPECT_EQ(load.status, pn::RegionalDocumentLoad::Status::Loaded) << xml;
     return XmlElementView::documentElement(load.document);
 }
 

@@ -21,9 +21,9 @@ class ApplicationDefaultsTest : public ::testing::Test {
 };
 
 TEST_F(ApplicationDefaultsTest, CorruptFileIsSetAsideAndLogged) {
-    const auto path = folder / (std::string(kApplicationDefaultsDomain) + ".plist");
+    const auto path = folder / (std::string(pn::kApplicationDefaultsDomain) + ".plist");
     logtest::writeFile(path, "<plist><dict><key>login</key></dict>");
-    const auto defaults = openApplicationDefaults(folder.path());
+    const auto defaults = pn::openApplicationDefaults(folder.path());
     EXPECT_EQ(defaults->path(), path);
     LCLog::flushLog();
     const auto messages = log->messages();
@@ -34,10 +34,10 @@ TEST_F(ApplicationDefaultsTest, CorruptFileIsSetAsideAndLogged) {
 
 TEST_F(ApplicationDefaultsTest, SoundFileLogsNothing) {
     {
-        const auto defaults = openApplicationDefaults(folder.path());
+        const auto defaults = pn::openApplicationDefaults(folder.path());
         ASSERT_TRUE(defaults->set("connectAtLaunch", true));
     }
-    const auto defaults = openApplicationDefaults(folder.path());
+    const auto defaults = pn::openApplicationDefaults(folder.path());
     EXPECT_EQ(defaults->boolean("connectAtLaunch"), true);
     LCLog::flushLog();
     EXPECT_TRUE(log->messages().empty());

@@ -21,7 +21,7 @@ class ApplicationLoggingTest : public ::testing::Test {
 };
 
 TEST_F(ApplicationLoggingTest, ConsoleAndApplicationLogTakeEveryRecord) {
-    const auto logger = startApplicationLogging(console, folder / "Logs");
+    const auto logger = pn::startApplicationLogging(console, folder / "Logs");
     EXPECT_EQ(logger->maximumFileSize(), 5'000'000u);
     EXPECT_DOUBLE_EQ(logger->rollingFrequency(), 315'360'000);
     EXPECT_EQ(logger->logFileManager()->maximumNumberOfLogFiles(), 1u);
@@ -41,7 +41,7 @@ TEST_F(ApplicationLoggingTest, ConsoleAndApplicationLogTakeEveryRecord) {
 
 TEST_F(ApplicationLoggingTest, UnwritableLogsFolderLeavesTheConsoleLogging) {
     logtest::writeFile(folder / "blocker", "a file where the folder should be");
-    startApplicationLogging(console, folder / "blocker/Logs");
+    pn::startApplicationLogging(console, folder / "blocker/Logs");
     LC_LOG_VERBOSE("record");
     LC_LOG_ERROR("still running");  // returns only once every logger has had it
     EXPECT_EQ(console->countContaining("record"), 1u);

@@ -18,8 +18,8 @@ class ConnectionLoggingTest : public ::testing::Test {
     }
 
     std::shared_ptr<LCFileLoggerConnections> addConnectionLog() {
-        auto logger =
-            makeConnectionLogger(defaults, std::make_shared<LCLogFileManagerDefaultConnections>(folder.path()));
+        auto logger = pn::makeConnectionLogger(
+            defaults, std::make_shared<LCLogFileManagerDefaultConnections>(folder.path()));
         LCLog::addLogger(logger);
         return logger;
     }

@@ -5,7 +5,6 @@
 #include <QTemporaryDir>
 
 #include "PultaroApp/foundation/strings/QtPrinters.h"
-#include "PultaroApp/foundation/strings/ResourceLocation.h"
 #include "PultaroApp/foundation/strings/StringsFixture.h"
 #include "PultaroApp/foundation/strings/StringsTables.h"
 
@@ -75,15 +74,6 @@ TEST(ShippedStrings, ZoneTableReadsCleanlyAndHasTheAccentedVowels) {
                             "diacritics.u.dieresis"}) {
         EXPECT_TRUE(table.value(key).has_value()) << key;
     }
-}
-
-TEST(ResourceLocation, EnvironmentOverridesTheSourceTree) {
-    const QByteArray saved = qgetenv("PULTARO_RESOURCES");
-    qputenv("PULTARO_RESOURCES", "/opt/pultaro-test/");
-    EXPECT_EQ(pn::resourcesDirectory(), "/opt/pultaro-test");
-    qunsetenv("PULTARO_RESOURCES");
-    EXPECT_EQ(pn::resourcesDirectory(), QStringLiteral(PN_SOURCE_DIR) + "/operators/latam");
-    if (!saved.isNull()) qputenv("PULTARO_RESOURCES", saved);
 }
 
 }  // namespace

@@ -202,7 +202,7 @@ TEST(MainThread, AWaitingWorkerResumesOnlyAfterTheMainThreadRanTheTask) {
     std::atomic<bool> ran{false}, workerResumed{false};
     bool ranOnMain = false, resumedEarly = true;
     std::thread worker([&] {
-        performOnMainThread(
+        pn::performOnMainThread(
             scheduler,
             [&] {
                 ranOnMain = scheduler.isMainThread();
@@ -219,10 +219,10 @@ TEST(MainThread, AWaitingWorkerResumesOnlyAfterTheMainThreadRanTheTask) {
     EXPECT_TRUE(workerResumed);
 
     int calls = 0;
-    performOnMainThread(
+    pn::performOnMainThread(
         scheduler, [&] { ++calls; }, true);
     EXPECT_EQ(calls, 1) << "waiting on the main thread runs it at once";
-    performOnMainThread(
+    pn::performOnMainThread(
         scheduler, [&] { ++calls; }, false);
     EXPECT_EQ(calls, 1) << "not waiting queues it, even on the main thread";
     scheduler.runPending();

@@ -12,7 +12,7 @@ TEST(OSVersion, CodeTable) {
         {0x1050, 26}, {0x1068, 31}, {0x1070, 33}, {0x107F, 33}, {0x1080, 35},
         {0x108F, 35}, {0x1090, -1}, {-1, -1},     {0, -1},      {0x060100, -1},
     };
-    for (const Case& c : cases) EXPECT_EQ(osVersionIdForValue(c.value), c.code) << std::hex << c.value;
+    for (const Case& c : cases) EXPECT_EQ(pn::osVersionIdForValue(c.value), c.code) << std::hex << c.value;
 }
 
 TEST(OSVersion, KernelReleaseEncodedOneBytePerPart) {
@@ -33,7 +33,7 @@ TEST(OSVersion, KernelReleaseEncodedOneBytePerPart) {
         {"v6.1", -1},
         {"", -1},
     };
-    for (const Case& c : cases) EXPECT_EQ(osVersionValueFromRelease(c.release), c.value) << c.release;
+    for (const Case& c : cases) EXPECT_EQ(pn::osVersionValueFromRelease(c.release), c.value) << c.release;
 }
 
 TEST(OSVersion, ThisLinuxLiesAboveTheTableAndHasNoCode) {

@@ -34,9 +34,10 @@ TEST_F(CoreDataManagerTest, ManagersRegisterWhenTheStackIsAboutToBeBuilt) {
     notifications.addObserver(nullptr, KVCoreDataManangerWillConfigureNotification, {},
                               [&](const platform::Notification&) {
                                   ++registrations;
-                                  manager().addConfiguration("UserDefinedProfiles", versionOneProfilesModel(),
+                                  manager().addConfiguration("UserDefinedProfiles",
+                                                             pn::versionOneProfilesModel(),
                                                              objectstore::StoreType::SQLite);
-                                  manager().addConfiguration("Scratch", versionOneProfilesModel(),
+                                  manager().addConfiguration("Scratch", pn::versionOneProfilesModel(),
                                                              objectstore::StoreType::InMemory);
                               });
     manager();
@@ -55,14 +56,14 @@ TEST_F(CoreDataManagerTest, ManagersRegisterWhenTheStackIsAboutToBeBuilt) {
     EXPECT_TRUE(failures.empty());
 
     // Too late: the stack exists.
-    manager().addConfiguration("Late", versionOneProfilesModel(), objectstore::StoreType::SQLite);
+    manager().addConfiguration("Late", pn::versionOneProfilesModel(), objectstore::StoreType::SQLite);
     EXPECT_EQ(manager().managedObjectContext().database("Late"), nullptr);
 }
 
 TEST_F(CoreDataManagerTest, AStoreThatCannotOpenIsNamedAndTheOthersWork) {
     writeText(QDir(dir.path()).filePath("Expenses.db"), std::string(200, 'x'));
-    manager().addConfiguration("Expenses", versionOneProfilesModel(), objectstore::StoreType::SQLite);
-    manager().addConfiguration("UserDefinedFavourites", versionOneProfilesModel(),
+    manager().addConfiguration("Expenses", pn::versionOneProfilesModel(), objectstore::StoreType::SQLite);
+    manager().addConfiguration("UserDefinedFavourites", pn::versionOneProfilesModel(),
                                objectstore::StoreType::SQLite);
     objectstore::StoreStack& stack = manager().managedObjectContextExpenses();
 
@@ -78,7 +79,7 @@ TEST_F(CoreDataManagerTest, AStoreThatCannotOpenIsNamedAndTheOthersWork) {
 }
 
 TEST_F(CoreDataManagerTest, HotspotStackIsSeparateAndBuiltOnItsFirstUse) {
-    manager().addConfigurationHotSpots("RegionalHotSpotsv2", versionOneProfilesModel(),
+    manager().addConfigurationHotSpots("RegionalHotSpotsv2", pn::versionOneProfilesModel(),
                                        objectstore::StoreType::SQLite);
     EXPECT_EQ(manager().managedObjectContext().database("RegionalHotSpotsv2"), nullptr);
     EXPECT_FALSE(QFile::exists(QDir(dir.path()).filePath("RegionalHotSpotsv2.db")));

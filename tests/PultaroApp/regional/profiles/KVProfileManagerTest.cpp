@@ -470,7 +470,7 @@ class MigrationTest : public ProfileManagerTest {
     void writeVersionOneStore(const std::string& rows) {
         objectstore::StoreStack stack(folder().toStdString());
         stack.addConfiguration(
-            {"UserDefinedProfiles", versionOneProfilesModel(), objectstore::StoreType::SQLite});
+            {"UserDefinedProfiles", pn::versionOneProfilesModel(), objectstore::StoreType::SQLite});
         stack.build();
         ASSERT_TRUE(stack.database("UserDefinedProfiles")->execute(rows));
     }

@@ -434,7 +434,7 @@ TEST(ProfileTextTest, BooleansFollowThePlatformTextRule) {
     for (Case c :
          {Case{"1", true}, Case{"yes", true}, Case{"True", true}, Case{"  +007", true}, Case{"-1", true},
           Case{"0", false}, Case{"no", false}, Case{"", false}, Case{"000", false}, Case{"false", false}}) {
-        EXPECT_EQ(profiletext::boolFromText(c.text), c.value) << c.text;
+        EXPECT_EQ(pn::profiletext::boolFromText(c.text), c.value) << c.text;
     }
 }
 

@@ -9,11 +9,11 @@
 #include "PultaroApp/regional/profiles/ProfileXmlDocument.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    auto read = profilexml::parseProfileDocument(reinterpret_cast<const char*>(data), size);
-    if (read.status != profilexml::ProfileDocument::Status::Loaded) return 0;
+    auto read = pn::profilexml::parseProfileDocument(reinterpret_cast<const char*>(data), size);
+    if (read.status != pn::profilexml::ProfileDocument::Status::Loaded) return 0;
     KVProfileXMLCodec codec;
     pugi::xml_document out;
-    for (pugi::xml_node connection : profilexml::connectionElements(*read.document)) {
+    for (pugi::xml_node connection : pn::profilexml::connectionElements(*read.document)) {
         KVSystemProfilev2 profile(QStringLiteral("aName"));
         codec.loadProfile(profile, connection);
         KVProfileXMLCodec::importProblem(profile);

@@ -8,7 +8,7 @@ namespace {
 class VersionOneStoreTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        stack.addConfiguration({KVProfilesConfigurationName.toStdString(), versionOneProfilesModel(),
+        stack.addConfiguration({KVProfilesConfigurationName.toStdString(), pn::versionOneProfilesModel(),
                                 objectstore::StoreType::SQLite});
         stack.build();
         ASSERT_TRUE(stack.failures().empty());

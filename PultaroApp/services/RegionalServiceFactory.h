@@ -1,42 +1,17 @@
 #pragma once
-// What the regional manager needs of the operator services: the service list
-// it fills at launch, and the factory of the service classes, which the
-// services side implements with the controllers each class needs. The
-// regional manager decides which class to make and from which regional
-// values; the factory only builds.
+// The factory of the service classes, which the services side implements with
+// the controllers each class needs. The regional manager decides which class
+// to make and from which regional values; the factory only builds.
 
 #include <QMap>
 #include <QString>
 #include <QStringList>
 #include <memory>
 #include <optional>
-#include <vector>
 
-#include "PultaroApp/regional/DockContracts.h"
-#include "PultaroApp/foundation/errors/Error.h"
 #include "PultaroApp/regional/XmlElementView.h"
-
-// The top-up window of a prepaid service.
-class PrepayWindowControlling {
-  public:
-    virtual ~PrepayWindowControlling() = default;
-    virtual void orderFrontGuthabenAufladen() = 0;
-};
-
-class KVServiceBase : public KVDockable {
-  public:
-    // The prepaid services answer their top-up window; others nothing.
-    virtual PrepayWindowControlling* windowController() { return nullptr; }
-};
-
-class ServiceRegistry {
-  public:
-    virtual ~ServiceRegistry() = default;
-    virtual void addService(std::shared_ptr<KVServiceBase> service) = 0;
-    virtual std::vector<std::shared_ptr<KVServiceBase>> services() const = 0;
-    // Keyed by uid.
-    virtual QMap<QString, std::shared_ptr<KVServiceBase>> servicesById() const = 0;
-};
+#include "PultaroApp/services/KVServiceBase.h"
+#include "PultaroApp/widgets/ThemedImages.h"
 
 struct SmsServiceSettings {
     QMap<QString, QString> smsc;                // SMS-centre type to number
@@ -87,21 +62,4 @@ class RegionalServiceFactory {
     // One entry of the security suite's menu; `nameKey` is a strings-table key.
     virtual std::shared_ptr<KVServiceBase> guardisService(const QString& nameKey,
                                                           const std::optional<QString>& url) = 0;
-};
-
-// The login manager of the operator's partner Wi-Fi hotspots. The regional
-// manager keeps it (its cloudManager); the Wi-Fi side asks it.
-class KVNimbusManager {
-  public:
-    virtual ~KVNimbusManager() = default;
-    // True exactly for the one network it serves.
-    virtual bool supportsSSID(const QString& ssid) const = 0;
-    // Logs into the hotspot, registering first when needed; synchronous, and
-    // called on the Wi-Fi device's own queue. Without an IMSI the one last
-    // logged in is used. `mac` is the Wi-Fi hardware address as twelve
-    // upper-case hexadecimal digits. True on success or when no login is
-    // needed; false with `error` filled otherwise.
-    virtual bool wispLoginWithImsi(const std::optional<QString>& imsi, const QString& mac, Error* error) = 0;
-    // The Wi-Fi detector's report of the current network.
-    virtual void wifiNetworkChanged(bool enabled, const QString& ssid) = 0;
 };

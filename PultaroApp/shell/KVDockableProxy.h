@@ -5,7 +5,8 @@
 #include <functional>
 #include <utility>
 
-#include "PultaroApp/regional/DockContracts.h"
+#include "PultaroApp/shell/KVDockable.h"
+#include "PultaroApp/widgets/ThemedImages.h"
 
 class KVDockableProxy final : public KVDockable {
   public:

@@ -1,4 +1,4 @@
-#include "PultaroApp/foundation/localization/InterfaceLocalizer.h"
+#include "PultaroApp/widgets/InterfaceLocalizer.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemModel>

@@ -21,9 +21,9 @@
 #include <QVBoxLayout>
 #include <memory>
 
-#include "PultaroApp/foundation/localization/InterfaceLocalizer.h"
 #include "PultaroApp/foundation/strings/QtPrinters.h"
 #include "PultaroApp/foundation/strings/StringsFixture.h"
+#include "PultaroApp/widgets/InterfaceLocalizer.h"
 
 namespace {
 

@@ -1,7 +1,5 @@
 #pragma once
 // What the regional manager needs of the preferences window and its panes.
-// The interface builds the panes with the controllers they show; the regional
-// manager decides which panes, in which order, and how they are set up.
 
 #include <QString>
 #include <memory>
@@ -30,15 +28,4 @@ class PreferencesWindow {
     virtual void showWindow() = 0;
     virtual void removeToolbarItemWithId(const QString& id) = 0;
     virtual void addToolbarItemWithId(const QString& id) = 0;
-};
-
-class PreferencePaneFactory {
-  public:
-    virtual ~PreferencePaneFactory() = default;
-    virtual std::shared_ptr<PreferencePane> generalPane() = 0;
-    virtual std::shared_ptr<PreferencePane> dockPane() = 0;
-    virtual std::shared_ptr<PreferencePane> devicesPane(const QString& subzone) = 0;
-    virtual std::shared_ptr<PreferencePane> networkProfilesPane() = 0;
-    virtual std::shared_ptr<ServicesPreferencePane> servicesPane() = 0;
-    virtual std::shared_ptr<PreferencePane> alertsPane() = 0;
 };

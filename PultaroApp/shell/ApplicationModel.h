@@ -1,11 +1,8 @@
 #pragma once
 // What the regional manager needs of the application shell: the application
-// model's controllers, the current modem, and the user's attention for a
-// question or a fatal error.
+// model's controllers and the current modem.
 
 #include <QString>
-
-#include "PultaroApp/foundation/errors/Error.h"
 
 class PreferencesWindow;
 
@@ -46,15 +43,4 @@ class ApplicationModel {
     virtual AddressBookControlling* addressbookController() = 0;
     virtual PrepayESControlling* prepayESController() = 0;
     virtual PreferencesWindow* preferencesController() = 0;
-};
-
-class UserAlerts {
-  public:
-    virtual ~UserAlerts() = default;
-    // A modal alert; true when the user chose the default button.
-    virtual bool runModalAlert(const QString& title, const QString& message, const QString& defaultButton,
-                               const QString& alternateButton) = 0;
-    // Shows the error and ends the application once control returns to its
-    // event loop; the caller goes on and must not rely on anything more.
-    virtual void presentErrorAndTerminate(const Error& error) = 0;
 };

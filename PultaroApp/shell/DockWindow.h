@@ -1,19 +1,12 @@
 #pragma once
-// What the regional manager needs of the dock window, and what the dock shows.
-// Images are named here and drawn by the interface.
+// What the regional manager needs of the dock window. Images are named here
+// and drawn by the interface.
 
 #include <QString>
 #include <QStringList>
 #include <memory>
 
-#include "PultaroApp/widgets/ThemedImages.h"
-
-class KVDockable {
-  public:
-    virtual ~KVDockable() = default;
-    virtual QString uid() const = 0;
-    virtual void run() = 0;
-};
+#include "PultaroApp/shell/KVDockable.h"
 
 class KVServiceBase;
 

@@ -2,7 +2,7 @@
 // The requests the helper tool knows and their keys. The application sends
 // only these keys; anything else is refused.
 
-namespace vantrel {
+namespace sysconfig::toolrequest {
 
 inline constexpr const char* kCommandKey = "cmd";
 inline constexpr const char* kChangeServiceOrderCommand = "changeServiceOrder";
@@ -45,4 +45,4 @@ inline constexpr const char* kRetiringSetName = "PultaroBorrame";
 
 inline constexpr int kMaxSearchDomains = 6;
 
-}  // namespace vantrel
+}  // namespace sysconfig::toolrequest

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QString>
+#include <optional>
+
+#include "PultaroApp/foundation/errors/Error.h"
+
+// The login manager of the operator's partner Wi-Fi hotspots. The regional
+// manager keeps it (its cloudManager); the Wi-Fi side asks it.
+class KVNimbusManager {
+  public:
+    virtual ~KVNimbusManager() = default;
+    // True exactly for the one network it serves.
+    virtual bool supportsSSID(const QString& ssid) const = 0;
+    // Logs into the hotspot, registering first when needed; synchronous, and
+    // called on the Wi-Fi device's own queue. Without an IMSI the one last
+    // logged in is used. `mac` is the Wi-Fi hardware address as twelve
+    // upper-case hexadecimal digits. True on success or when no login is
+    // needed; false with `error` filled otherwise.
+    virtual bool wispLoginWithImsi(const std::optional<QString>& imsi, const QString& mac, Error* error) = 0;
+    // The Wi-Fi detector's report of the current network.
+    virtual void wifiNetworkChanged(bool enabled, const QString& ssid) = 0;
+};

@@ -1,0 +1,83 @@
+#include "tools/layercheck/LayerRules.h"
+
+#include <array>
+#include <utility>
+
+namespace layercheck {
+
+namespace {
+
+// Top-level directories whose includes are checked against the arrows, with
+// what each may include of ours besides itself.
+struct Arrow {
+    std::string_view from;
+    std::array<std::string_view, 3> to;
+};
+constexpr Arrow kArrows[] = {
+    {"logcore", {}},
+    {"platform", {}},
+    {"sysconfig", {"platform"}},
+    {"vantrel", {"sysconfig", "platform"}},
+    {"PultaroApp", {"platform", "sysconfig", "logcore"}},
+};
+
+// Our top-level directories, as the first component of an include.
+constexpr std::string_view kOurs[] = {"logcore",    "platform", "sysconfig", "vantrel",
+                                      "PultaroApp", "Sorvik",   "tessup",    "tools"};
+
+// Besides the application itself, who may include it: its tests and their
+// fakes, the whole-road tests, the developer tools and the benchmarks.
+constexpr std::string_view kApplicationUsers[] = {
+    "PultaroApp/", "tests/PultaroApp/", "tests/fakes/", "tests/e2e/", "tools/", "tests/tools/", "bench/"};
+
+std::string_view firstComponent(std::string_view path) { return path.substr(0, path.find('/')); }
+
+bool startsWith(std::string_view text, std::string_view prefix) {
+    return text.substr(0, prefix.size()) == prefix;
+}
+
+bool isOurs(std::string_view area) {
+    for (std::string_view ours : kOurs) {
+        if (area == ours) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+std::optional<std::string> includeFault(std::string_view file, std::string_view included) {
+    const std::string_view target = firstComponent(included);
+    if (!isOurs(target) || included.find('/') == std::string_view::npos) return std::nullopt;
+
+    if (target == "PultaroApp") {
+        bool user = false;
+        for (std::string_view prefix : kApplicationUsers) user = user || startsWith(file, prefix);
+        if (!user) return "nothing outside the application and its tests includes PultaroApp/";
+    }
+    const std::string_view source = firstComponent(file);
+    for (const Arrow& arrow : kArrows) {
+        if (arrow.from != source || target == source) continue;
+        for (std::string_view allowed : arrow.to) {
+            if (!allowed.empty() && allowed == target) return std::nullopt;
+        }
+        return std::string(source) + "/ may not include " + std::string(target) + "/";
+    }
+    return std::nullopt;
+}
+
+bool isNonUiApplicationCode(std::string_view file) {
+    for (std::string_view area : {"foundation", "regional", "modem", "connection"}) {
+        if (startsWith(file, "PultaroApp/" + std::string(area) + "/")) return true;
+    }
+    for (std::string_view area : {"expenses", "sms", "services"}) {
+        const std::string prefix = "PultaroApp/" + std::string(area) + "/";
+        if (startsWith(file, prefix) && !startsWith(file, prefix + "ui/")) return true;
+    }
+    return false;
+}
+
+bool isWidgetsInclude(std::string_view included, const std::set<std::string, std::less<>>& widgetsHeaders) {
+    return startsWith(included, "QtWidgets/") || widgetsHeaders.contains(included);
+}
+
+}  // namespace layercheck

@@ -1,0 +1,85 @@
+// layercheck: checks that the tree keeps its layers. Reads the #include lines
+// of the sources under <source root> (the arrows between the top-level
+// directories, and no Qt Widgets in the application's non-UI code) and the
+// NEEDED entries of each program given with --no-qt (which must link no Qt).
+// Prints one line per fault; exits 0 when there is none, 1 when there are
+// faults, 2 on a usage error or a file it cannot read.
+//
+//   layercheck --source <root> --qt-widgets-headers <QtWidgets include folder>
+//              [--no-qt <binary>]...
+
+#include <cstdio>
+#include <filesystem>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "tools/layercheck/ElfNeeded.h"
+#include "tools/layercheck/IncludeScan.h"
+
+namespace {
+
+int usage() {
+    std::fputs("usage: layercheck --source <root> --qt-widgets-headers <folder> [--no-qt <binary>]...\n",
+               stderr);
+    return 2;
+}
+
+// The module's class headers ("QWidget", "QDialog", ...) and its module headers.
+std::set<std::string, std::less<>> widgetsHeaders(const std::filesystem::path& folder) {
+    std::set<std::string, std::less<>> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        const std::string name = entry.path().filename().string();
+        if (!name.empty() && name.front() == 'Q') names.insert(name);
+    }
+    return names;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::string source;
+    std::string widgetsFolder;
+    std::vector<std::string> noQt;
+    for (int i = 1; i + 1 < argc; i += 2) {
+        const std::string_view option = argv[i];
+        if (option == "--source") {
+            source = argv[i + 1];
+        } else if (option == "--qt-widgets-headers") {
+            widgetsFolder = argv[i + 1];
+        } else if (option == "--no-qt") {
+            // An empty name stands for a deliverable that is not built yet.
+            if (argv[i + 1][0] != '\0') noQt.push_back(argv[i + 1]);
+        } else {
+            return usage();
+        }
+    }
+    if (argc % 2 == 0 || source.empty() || widgetsFolder.empty()) return usage();
+    if (!std::filesystem::is_directory(source) || !std::filesystem::is_directory(widgetsFolder)) {
+        std::fprintf(stderr, "layercheck: %s or %s is not a folder\n", source.c_str(), widgetsFolder.c_str());
+        return 2;
+    }
+
+    int faults = 0;
+    for (const layercheck::IncludeFault& fault :
+         layercheck::checkTree(source, widgetsHeaders(widgetsFolder))) {
+        std::printf("%s:%d: includes %s: %s\n", fault.file.c_str(), fault.line, fault.included.c_str(),
+                    fault.reason.c_str());
+        ++faults;
+    }
+    for (const std::string& binary : noQt) {
+        const auto needed = layercheck::neededLibraries(binary);
+        if (!needed) {
+            std::fprintf(stderr, "layercheck: cannot read the dynamic section of %s\n", binary.c_str());
+            return 2;
+        }
+        for (const std::string& library : *needed) {
+            if (library.rfind("libQt", 0) == 0) {
+                std::printf("%s: links %s: it must link no Qt\n", binary.c_str(), library.c_str());
+                ++faults;
+            }
+        }
+    }
+    return faults == 0 ? 0 : 1;
+}
