@@ -9,6 +9,7 @@
 
 #include <poll.h>
 
+#include <QFile>
 #include <QCoreApplication>
 #include <QStringList>
 #include <cerrno>
@@ -16,7 +17,7 @@
 #include <map>
 #include <string>
 
-#include "PultaroApp/foundation/strings/ResourceLocation.h"
+#include "platform/bundle/ResourcesFolder.h"
 #include "PultaroApp/modem/KVWWANDeviceFactory.h"
 #include "platform/defaults/Defaults.h"
 #include "platform/hardware/HardwareRegistry.h"
@@ -82,7 +83,7 @@ void printModems(const KVWWANDeviceFactory& factory) {
 
 int main(int argc, char** argv) {
     QCoreApplication application(argc, argv);
-    QString table = pn::resourcesDirectory() + QStringLiteral("/WWANDevices.plist");
+    QString table = QFile::decodeName(platform::resourcesFolder().c_str()) + QStringLiteral("/WWANDevices.plist");
     bool watch = false;
     const QStringList arguments = application.arguments().mid(1);
     for (int i = 0; i < arguments.size(); ++i) {
