@@ -110,6 +110,11 @@ class KVSubProfilev2 final : public QObject {
     bool useProxy() const { return f_.useProxy; }
     void setUseProxy(bool value) { assign(f_.useProxy, value); }
 
+    // The host and port of the proxy protocol at `index` in
+    // sysconfig::kProxyProtocols.
+    void setProxyHost(std::size_t index, const QString& host) { assign(f_.*kProxyFields[index].address, host); }
+    void setProxyPortOf(std::size_t index, int port) { assign(f_.*kProxyFields[index].port, port); }
+
   signals:
     void changed();
 
