@@ -14,8 +14,8 @@
 namespace sysconfig {
 
 struct ProxyProtocol {
-    const char* name;         // "type" in profile files, and as the helper prints it
-    const char* addressKey;   // connection request and helper request
+    const char* name;        // "type" in profile files, and as the helper prints it
+    const char* addressKey;  // connection request and helper request
     const char* portKey;
     const char* enableEntry;  // Proxies entity
     const char* hostEntry;

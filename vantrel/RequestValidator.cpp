@@ -139,7 +139,7 @@ RequestFault checkValue(const plist::Value& value, KeyKind kind, const PortLooku
             return VantrelIsValidScriptName(text) ? RequestFault::None : RequestFault::ScriptNotAName;
         case KeyKind::DNSServer:
             return text.empty() || VantrelIsIPv4Address(text) ? RequestFault::None
-                                                               : RequestFault::BadDNSServer;
+                                                              : RequestFault::BadDNSServer;
         case KeyKind::SearchDomains: {
             if (text.empty()) return RequestFault::None;
             const auto domains = split(text, ',');

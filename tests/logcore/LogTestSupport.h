@@ -14,10 +14,10 @@
 #include <string>
 #include <vector>
 
-#include "support/TempFolder.h"
 #include "logcore/LCAbstractLogger.h"
 #include "logcore/LCLog.h"
 #include "logcore/LCLogFileManagerDefault.h"
+#include "support/TempFolder.h"
 
 namespace logtest {
 

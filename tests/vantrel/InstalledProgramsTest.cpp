@@ -25,7 +25,6 @@
 
 namespace {
 
-
 constexpr uid_t kNobody = 65534;
 constexpr int kCouldNotDropRoot = 200;
 

@@ -40,7 +40,8 @@ size_t DecodeBase64(std::string_view input, uint8_t* output, size_t capacity) {
     for (size_t g = 0; written < limit; g += 4) {
         uint32_t v = 0;
         // Anything outside the alphabet, padding included, counts as 0.
-        for (size_t k = 0; k < 4; ++k) v = v << 6 | uint32_t(std::max(plist::base64::valueOf(input[g + k]), 0));
+        for (size_t k = 0; k < 4; ++k)
+            v = v << 6 | uint32_t(std::max(plist::base64::valueOf(input[g + k]), 0));
         const uint8_t bytes[3] = {uint8_t(v >> 16), uint8_t(v >> 8), uint8_t(v)};
         for (size_t k = 0; k < 3 && written < limit; ++k) output[written++] = bytes[k];
     }

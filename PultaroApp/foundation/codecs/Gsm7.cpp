@@ -129,7 +129,9 @@ std::vector<uint8_t> packWithCarriageReturnFill(std::span<const uint8_t> septets
     return pack(filled);
 }
 
-std::string packToHex(std::span<const uint8_t> septets) { return hexString(packWithCarriageReturnFill(septets)); }
+std::string packToHex(std::span<const uint8_t> septets) {
+    return hexString(packWithCarriageReturnFill(septets));
+}
 
 std::vector<uint8_t> unpack(std::span<const uint8_t> octets) {
     std::vector<uint8_t> septets;

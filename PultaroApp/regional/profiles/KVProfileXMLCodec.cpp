@@ -146,8 +146,8 @@ bool KVProfileXMLCodec::loadProxyInfoIntoSubProfile(KVSubProfilev2& sub,
             sub.setProxyAddress(text.host);
             if (text.hasPort) sub.setProxyPort(text.port);
         }
-        sub.setProxyHost(protocol, text.host);
-        if (text.hasPort) sub.setProxyPortOf(protocol, text.port);
+        sub.setProxyAddressAt(protocol, text.host);
+        if (text.hasPort) sub.setProxyPortAt(protocol, text.port);
     }
 
     auto flag = [&](const char* name) {

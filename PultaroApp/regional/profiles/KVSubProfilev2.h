@@ -6,6 +6,7 @@
 #include <QObject>
 #include <QString>
 #include <QVariantMap>
+#include <cstddef>
 
 #include "PultaroApp/regional/profiles/KVSubProfileFields.h"
 
@@ -112,8 +113,10 @@ class KVSubProfilev2 final : public QObject {
 
     // The host and port of the proxy protocol at `index` in
     // sysconfig::kProxyProtocols.
-    void setProxyHost(std::size_t index, const QString& host) { assign(f_.*kProxyFields[index].address, host); }
-    void setProxyPortOf(std::size_t index, int port) { assign(f_.*kProxyFields[index].port, port); }
+    void setProxyAddressAt(std::size_t index, const QString& address) {
+        assign(f_.*kProxyFields[index].address, address);
+    }
+    void setProxyPortAt(std::size_t index, int port) { assign(f_.*kProxyFields[index].port, port); }
 
   signals:
     void changed();

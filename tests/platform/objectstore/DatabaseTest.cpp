@@ -4,9 +4,9 @@
 #include <future>
 #include <thread>
 
-#include "support/TempFolder.h"
 #include "platform/objectstore/Database.h"
 #include "platform/objectstore/Transaction.h"
+#include "support/TempFolder.h"
 
 using namespace objectstore;
 

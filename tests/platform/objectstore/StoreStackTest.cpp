@@ -2,8 +2,8 @@
 
 #include <fstream>
 
-#include "support/TempFolder.h"
 #include "platform/objectstore/StoreStack.h"
+#include "support/TempFolder.h"
 
 using namespace objectstore;
 
@@ -68,8 +68,7 @@ TEST(StoreStackTest, UpgradesAnOlderStoreAndKeepsItsRows) {
 
 TEST(StoreStackTest, OneBadStoreIsReportedByNameAndTheOthersOpen) {
     TempFolder folder;
-    std::ofstream(folder / "Expenses.db")
-        << "not a database, but long enough to look like a header......";
+    std::ofstream(folder / "Expenses.db") << "not a database, but long enough to look like a header......";
     {
         StoreStack newer(folder.path());
         newer.addConfiguration({"Favourites", notesModel(2), StoreType::SQLite});

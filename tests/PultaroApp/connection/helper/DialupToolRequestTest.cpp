@@ -143,7 +143,8 @@ TEST(DialupToolRequest, ProfilesTheToolCarriesOutPassItsValidator) {
         {"address in a short form", [](KVSubProfileFields& f) { f.secondaryDNS = QStringLiteral("10.1"); }},
     };
     for (const Case& c : cases) {
-        const pn::DialupToolRequest made = makeDialupToolRequest(connectionRequest(c.change), QStringLiteral("lo"));
+        const pn::DialupToolRequest made =
+            makeDialupToolRequest(connectionRequest(c.change), QStringLiteral("lo"));
         ASSERT_TRUE(made) << c.name << ": " << made.refusedKey.toStdString();
         const vantrel::RequestCheck check = vantrel::VantrelValidateRequest(
             made.request, [](const std::string& port) { return port == "lo"; });
