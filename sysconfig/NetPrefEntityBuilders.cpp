@@ -3,6 +3,7 @@
 #include "platform/netprefs/StoreSchema.h"
 #include "sysconfig/NetPrefConversions.h"
 #include "sysconfig/NetPrefSession.h"
+#include "sysconfig/ProxyProtocols.h"
 #include "sysconfig/SysconfigStatus.h"
 
 namespace sysconfig {
@@ -18,11 +19,10 @@ void putText(plist::Dictionary& d, const char* key, const std::optional<std::str
     if (text) d.insert_or_assign(key, plist::Value(*text));
 }
 
-void addProxy(plist::Dictionary& d, const ProxyRecord& proxy, const char* enableKey, const char* proxyKey,
-              const char* portKey) {
-    d.insert_or_assign(enableKey, flag(proxy.enable));
-    putText(d, proxyKey, proxy.host);
-    if (proxy.port != 0) d.insert_or_assign(portKey, number(proxy.port));
+void addProxy(plist::Dictionary& d, const ProxyRecord& proxy, const ProxyProtocol& protocol) {
+    d.insert_or_assign(protocol.enableEntry, flag(proxy.enable));
+    putText(d, protocol.hostEntry, proxy.host);
+    if (proxy.port != 0) d.insert_or_assign(protocol.portEntry, number(proxy.port));
 }
 
 }  // namespace
@@ -145,18 +145,7 @@ std::int32_t NetPrefCreateProxiesEntity(const ProxiesDigest& digest, plist::Dict
         entity.insert_or_assign(kSCPropNetProxiesExceptionsList, plist::Value(std::move(list)));
     }
     entity.insert_or_assign(kSCPropNetProxiesFTPPassive, flag(digest.ftpPassive));
-    addProxy(entity, digest.ftp, kSCPropNetProxiesFTPEnable, kSCPropNetProxiesFTPProxy,
-             kSCPropNetProxiesFTPPort);
-    addProxy(entity, digest.gopher, kSCPropNetProxiesGopherEnable, kSCPropNetProxiesGopherProxy,
-             kSCPropNetProxiesGopherPort);
-    addProxy(entity, digest.http, kSCPropNetProxiesHTTPEnable, kSCPropNetProxiesHTTPProxy,
-             kSCPropNetProxiesHTTPPort);
-    addProxy(entity, digest.https, kSCPropNetProxiesHTTPSEnable, kSCPropNetProxiesHTTPSProxy,
-             kSCPropNetProxiesHTTPSPort);
-    addProxy(entity, digest.rtsp, kSCPropNetProxiesRTSPEnable, kSCPropNetProxiesRTSPProxy,
-             kSCPropNetProxiesRTSPPort);
-    addProxy(entity, digest.socks, kSCPropNetProxiesSOCKSEnable, kSCPropNetProxiesSOCKSProxy,
-             kSCPropNetProxiesSOCKSPort);
+    for (const ProxyProtocol& protocol : kProxyProtocols) addProxy(entity, digest.*protocol.record, protocol);
     return kNoErr;
 }
 

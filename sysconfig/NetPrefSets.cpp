@@ -46,6 +46,13 @@ std::string firstModemPortName() {
     return {};
 }
 
+// Ends a failed making of a set: the half-made set goes in the same session;
+// should that fail, the caller hears of the set left behind through setID.
+std::int32_t abandonHalfMadeSet(std::int32_t status, std::string& id, std::string& setID) {
+    if (NetPrefDeleteSet(id) != kNoErr) setID = std::move(id);
+    return status;
+}
+
 }  // namespace
 
 std::int32_t NetPrefAddEmptySet(Store& store, plist::Dictionary globals, std::string& setID) {
@@ -198,13 +205,7 @@ std::int32_t NetPrefNewSet(const std::string& name, std::string& setID) {
             status = port == nullptr ? kParamErr : NetPrefNewService(id, *port, serviceID);
         }
         if (status == kNoErr) status = NetPrefRenameSet(id, name);
-        if (status != kNoErr) {
-            // The half-made set goes in the same session; should that fail,
-            // the caller hears of the set left behind.
-            const std::int32_t deleted = NetPrefDeleteSet(id);
-            if (deleted != kNoErr) setID = std::move(id);
-            return status;
-        }
+        if (status != kNoErr) return abandonHalfMadeSet(status, id, setID);
         setID = std::move(id);
         return kNoErr;
     });
@@ -245,13 +246,7 @@ std::int32_t NetPrefMakeNewDialupSet(const std::string& bsdName, const std::stri
             std::string device;
             status = NetPrefCopyBSDNameOfService(id, services[i], device);
         }
-        if (status != kNoErr) {
-            // The half-made set goes in the same session; should that fail,
-            // the caller hears of the set left behind.
-            const std::int32_t deleted = NetPrefDeleteSet(id);
-            if (deleted != kNoErr) setID = std::move(id);
-            return status;
-        }
+        if (status != kNoErr) return abandonHalfMadeSet(status, id, setID);
         setID = std::move(id);
         return kNoErr;
     });
@@ -296,10 +291,7 @@ std::int32_t NetPrefDuplicateSet(const std::string& setID, const std::string& na
             if (status == kNoErr) status = NetPrefSetServicesDict(id, &links, &order);
         }
         if (status == kNoErr) status = NetPrefRenameSet(id, name);
-        if (status != kNoErr) {
-            NetPrefDeleteSet(id);
-            return status;
-        }
+        if (status != kNoErr) return abandonHalfMadeSet(status, id, newSetID);
         newSetID = std::move(id);
         return kNoErr;
     });

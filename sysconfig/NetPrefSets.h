@@ -46,17 +46,18 @@ std::int32_t NetPrefRenameSet(const std::string& setID, const std::string& name)
 // services that no set refers to any more.
 std::int32_t NetPrefDeleteSet(const std::string& setID);
 
-// A new set with a service for every port of the hardware; deleted again
-// when any step fails.
+// The sets made below are deleted again when any step fails: on failure the
+// returned ID is empty, unless that deletion failed too; then it names the
+// set left behind.
+
+// A new set with a service for every port of the hardware.
 std::int32_t NetPrefNewSet(const std::string& name, std::string& setID);
 // A new set without services; -1 on failure, and "Commit error" on standard
 // error when its commit fails.
 std::int32_t NetPrefNewSetMine(const std::string& name, std::string& setID);
 // A new set for dialling through the port `bsdName` (empty: the first modem
 // port of the hardware; none at all answers ENODEV): made with NetPrefNewSet,
-// then every one of its services must name its device, or the set is deleted
-// again (on failure `setID` is empty, unless that deletion failed too: then it
-// names the set left behind). The digests are not applied: the set's services
+// then every one of its services must name its device. The digests are not applied: the set's services
 // keep the defaults of their ports.
 std::int32_t NetPrefMakeNewDialupSet(const std::string& bsdName, const std::string& name,
                                      const ModemDigest& modem, const PPPDigest& ppp, const IPv4Digest* ipv4,

@@ -13,6 +13,7 @@
 #include "sysconfig/NetPrefSession.h"
 #include "sysconfig/NetPrefSets.h"
 #include "sysconfig/PppValues.h"
+#include "sysconfig/ProxyProtocols.h"
 #include "sysconfig/ServiceInterface.h"
 #include "sysconfig/SysconfigStatus.h"
 
@@ -259,18 +260,12 @@ std::optional<std::string> PNCreateService(netprefs::Store& prefs, const Network
 
 plist::Dictionary PNMakeProxyConf(const ProxiesDigest& digest, const plist::Dictionary* current) {
     plist::Dictionary conf = current == nullptr ? plist::Dictionary{} : *current;
-    auto put = [&](const ProxyRecord& proxy, const char* enable, const char* host, const char* port) {
-        conf.insert_or_assign(enable, plist::Value(proxy.enable ? 1 : 0));
-        conf.insert_or_assign(host, plist::Value(proxy.host.value_or("")));
-        conf.insert_or_assign(port, plist::Value(static_cast<int>(proxy.port)));
-    };
-    put(digest.http, kSCPropNetProxiesHTTPEnable, kSCPropNetProxiesHTTPProxy, kSCPropNetProxiesHTTPPort);
-    put(digest.https, kSCPropNetProxiesHTTPSEnable, kSCPropNetProxiesHTTPSProxy, kSCPropNetProxiesHTTPSPort);
-    put(digest.ftp, kSCPropNetProxiesFTPEnable, kSCPropNetProxiesFTPProxy, kSCPropNetProxiesFTPPort);
-    put(digest.socks, kSCPropNetProxiesSOCKSEnable, kSCPropNetProxiesSOCKSProxy, kSCPropNetProxiesSOCKSPort);
-    put(digest.rtsp, kSCPropNetProxiesRTSPEnable, kSCPropNetProxiesRTSPProxy, kSCPropNetProxiesRTSPPort);
-    put(digest.gopher, kSCPropNetProxiesGopherEnable, kSCPropNetProxiesGopherProxy,
-        kSCPropNetProxiesGopherPort);
+    for (const ProxyProtocol& protocol : kProxyProtocols) {
+        const ProxyRecord& proxy = digest.*protocol.record;
+        conf.insert_or_assign(protocol.enableEntry, plist::Value(proxy.enable ? 1 : 0));
+        conf.insert_or_assign(protocol.hostEntry, plist::Value(proxy.host.value_or("")));
+        conf.insert_or_assign(protocol.portEntry, plist::Value(static_cast<int>(proxy.port)));
+    }
     const std::vector<std::string> exceptions = digest.exceptionsList.value_or(std::vector<std::string>{});
     conf.insert_or_assign(kSCPropNetProxiesExceptionsList,
                           plist::Value(plist::Array(exceptions.begin(), exceptions.end())));

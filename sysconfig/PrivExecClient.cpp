@@ -100,7 +100,9 @@ std::int32_t PrivExecExecuteRequestInVantrel(const std::string& toolPath, const 
     ::close(pair[1]);
     if (spawned != 0) {
         ::close(pair[0]);
-        return spawned;
+        // A child whose exec fails ends with the exit status its error maps
+        // to, so a tool that can't be started reads like any failed run.
+        return PrivExecVantrelResultToError(PrivExecErrorToVantrelResult(spawned));
     }
 
     plist::Dictionary received;

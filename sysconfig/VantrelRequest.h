@@ -26,17 +26,7 @@ inline constexpr const char* kUseBypassLocalAddressesKey = "useBypassLocalAddres
 inline constexpr const char* kBypassLocalAddressesKey = "bypassLocalAddresses";
 inline constexpr const char* kForcePrimaryKey = "forcePrimary";
 
-// The six proxy protocols in the order the tool reports them.
-struct ProxyKeys {
-    const char* name;  // as printed
-    const char* address;
-    const char* port;
-};
-inline constexpr ProxyKeys kProxyKeys[] = {
-    {"http", "httpProxyAddress", "httpProxyPort"}, {"https", "httpsProxyAddress", "httpsProxyPort"},
-    {"ftp", "ftpProxyAddress", "ftpProxyPort"},    {"socks", "socksProxyAddress", "socksProxyPort"},
-    {"rtsp", "rtspProxyAddress", "rtspProxyPort"}, {"gopher", "gopherProxyAddress", "gopherProxyPort"},
-};
+// The six proxies' keys: sysconfig/ProxyProtocols.h.
 
 // Location-set names: the set a dial-up request retires, and the name it
 // carries while the request runs.

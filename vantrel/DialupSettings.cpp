@@ -2,6 +2,7 @@
 
 #include <arpa/inet.h>
 
+#include "sysconfig/ProxyProtocols.h"
 #include "sysconfig/VantrelRequest.h"
 
 namespace vantrel {
@@ -41,7 +42,8 @@ std::uint16_t proxyPort(const plist::Dictionary& request, std::size_t index, std
         "Error converting proxy port number",   "Error converting proxy port number 2",
         "Error converting proxy port number 3", "Error converting proxy port number 4",
         "Error converting proxy port number 5", "Error converting proxy port number 6"};
-    auto found = request.find(kProxyKeys[index].port);
+    static_assert(std::size(kMessages) == sysconfig::kProxyProtocolCount);
+    auto found = request.find(sysconfig::kProxyProtocols[index].portKey);
     const std::optional<std::int64_t> port =
         found == request.end() ? std::nullopt : found->second.asInteger();
     if (!port || *port < 0 || *port > 65535) {
@@ -60,21 +62,22 @@ sysconfig::ProxiesDigest readProxies(const plist::Dictionary& request, std::FILE
 
     const bool same = isTrue(request, kUseSameProxyConfigurationKey);
     std::fprintf(log, "useSameConfiguration = %s\n", same ? "YES" : "NO");
-    sysconfig::ProxyRecord* records[] = {&digest.http,  &digest.https, &digest.ftp,
-                                         &digest.socks, &digest.rtsp,  &digest.gopher};
-    std::uint16_t ports[6];
-    for (std::size_t i = 0; i < 6; ++i) ports[i] = proxyPort(request, i, log);
-    for (std::size_t i = 0; i < 6; ++i) {
+    constexpr std::size_t kCount = sysconfig::kProxyProtocolCount;
+    std::uint16_t ports[kCount];
+    for (std::size_t i = 0; i < kCount; ++i) ports[i] = proxyPort(request, i, log);
+    std::string shown = "INFO PROXY:";
+    for (std::size_t i = 0; i < kCount; ++i) {
         const std::size_t from = same ? 0 : i;
-        const std::optional<std::string> address = optionalText(request, kProxyKeys[from].address);
-        records[i]->host = address;
-        records[i]->port = ports[from];
-        records[i]->enable = useProxy && address && !address->empty();
+        const std::optional<std::string> address =
+            optionalText(request, sysconfig::kProxyProtocols[from].addressKey);
+        sysconfig::ProxyRecord& record = digest.*sysconfig::kProxyProtocols[i].record;
+        record.host = address;
+        record.port = ports[from];
+        record.enable = useProxy && address && !address->empty();
+        shown += std::string(i == 0 ? "" : " ") + sysconfig::kProxyProtocols[i].name + ": " +
+                 record.host.value_or("");
     }
-    auto shown = [](const sysconfig::ProxyRecord& r) { return r.host ? r.host->c_str() : ""; };
-    std::fprintf(log, "INFO PROXY:http: %s https: %s ftp: %s socks: %s rtsp: %s gopher: %s\n",
-                 shown(digest.http), shown(digest.https), shown(digest.ftp), shown(digest.socks),
-                 shown(digest.rtsp), shown(digest.gopher));
+    std::fprintf(log, "%s\n", shown.c_str());
 
     // The list is stored whatever "useBypassLocalAddresses" says.
     if (const std::string* bypass = textOf(request, kBypassLocalAddressesKey)) {

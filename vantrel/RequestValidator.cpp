@@ -1,5 +1,6 @@
 #include "vantrel/RequestValidator.h"
 
+#include <arpa/inet.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -9,6 +10,7 @@
 #include "platform/plist/Utf8.h"
 #include "sysconfig/ModemScripts.h"
 #include "sysconfig/PppValues.h"
+#include "sysconfig/ProxyProtocols.h"
 #include "sysconfig/VantrelRequest.h"
 
 namespace vantrel {
@@ -43,25 +45,27 @@ constexpr KeySpec kDialupKeys[] = {
     {kUseBypassLocalAddressesKey, KeyKind::Boolean},
     {kBypassLocalAddressesKey, KeyKind::Text},
     {kForcePrimaryKey, KeyKind::Boolean},
-    {kProxyKeys[0].address, KeyKind::Text},
-    {kProxyKeys[0].port, KeyKind::ProxyPort},
-    {kProxyKeys[1].address, KeyKind::Text},
-    {kProxyKeys[1].port, KeyKind::ProxyPort},
-    {kProxyKeys[2].address, KeyKind::Text},
-    {kProxyKeys[2].port, KeyKind::ProxyPort},
-    {kProxyKeys[3].address, KeyKind::Text},
-    {kProxyKeys[3].port, KeyKind::ProxyPort},
-    {kProxyKeys[4].address, KeyKind::Text},
-    {kProxyKeys[4].port, KeyKind::ProxyPort},
-    {kProxyKeys[5].address, KeyKind::Text},
-    {kProxyKeys[5].port, KeyKind::ProxyPort},
 };
+
+// The key's kind: one of the table above, or a proxy's address or port.
+const KeySpec* specOf(std::string_view key) {
+    static const std::vector<KeySpec> specs = [] {
+        std::vector<KeySpec> all(std::begin(kDialupKeys), std::end(kDialupKeys));
+        for (const sysconfig::ProxyProtocol& proxy : sysconfig::kProxyProtocols) {
+            all.push_back({proxy.addressKey, KeyKind::Text});
+            all.push_back({proxy.portKey, KeyKind::ProxyPort});
+        }
+        return all;
+    }();
+    const auto found =
+        std::find_if(specs.begin(), specs.end(), [&](const KeySpec& each) { return each.key == key; });
+    return found == specs.end() ? nullptr : &*found;
+}
 
 constexpr int kMaxNesting = 2;  // the request, and the service order inside it
 constexpr std::size_t kMaxDomainName = 253;
 
 bool isAlnum(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'); }
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
 std::vector<std::string_view> split(std::string_view text, char separator) {
     std::vector<std::string_view> pieces;
@@ -136,8 +140,8 @@ RequestFault checkValue(const plist::Value& value, KeyKind kind, const PortLooku
         case KeyKind::Script:
             return VantrelIsValidScriptName(text) ? RequestFault::None : RequestFault::ScriptNotAName;
         case KeyKind::DNSServer:
-            return text.empty() || VantrelIsStrictDottedQuad(text) ? RequestFault::None
-                                                                   : RequestFault::BadDNSServer;
+            return text.empty() || VantrelIsIPv4Address(text) ? RequestFault::None
+                                                              : RequestFault::BadDNSServer;
         case KeyKind::SearchDomains: {
             if (text.empty()) return RequestFault::None;
             const auto domains = split(text, ',');
@@ -166,15 +170,29 @@ RequestFault checkValue(const plist::Value& value, KeyKind kind, const PortLooku
     return RequestFault::None;
 }
 
+bool isTrue(const plist::Dictionary& request, const char* key) {
+    auto found = request.find(key);
+    return found != request.end() && found->second.asBoolean().value_or(false);
+}
+
+// Whether the proxy's own address and port are used: proxies are on, and the
+// protocol does not take the web proxy's instead.
+bool proxyApplies(const plist::Dictionary& request, const sysconfig::ProxyProtocol& proxy) {
+    if (!isTrue(request, kUseProxyKey)) return false;
+    return &proxy == &sysconfig::kProxyProtocols[0] || !isTrue(request, kUseSameProxyConfigurationKey);
+}
+
 RequestCheck checkDialupRequest(const plist::Dictionary& request, const PortLookup& portExists) {
+    // With automatic DNS the tool never reads the server addresses.
+    const bool automaticDNS = isTrue(request, kAutomaticDNSKey);
     for (const auto& entry : request) {
         const std::string& key = entry.first;
         const plist::Value& value = entry.second;
-        const auto spec = std::find_if(std::begin(kDialupKeys), std::end(kDialupKeys),
-                                       [&](const KeySpec& each) { return each.key == key; });
-        if (spec == std::end(kDialupKeys)) return {RequestFault::UnknownKey, key};
+        const KeySpec* spec = specOf(key);
+        if (spec == nullptr) return {RequestFault::UnknownKey, key};
         if (value.isDictionary() || value.isArray()) return {RequestFault::TooDeep, key};
         if (!hasType(value, spec->kind)) return {RequestFault::WrongType, key};
+        if (spec->kind == KeyKind::DNSServer && automaticDNS) continue;
         if (RequestFault fault = checkValue(value, spec->kind, portExists); fault != RequestFault::None) {
             return {fault, key};
         }
@@ -184,13 +202,14 @@ RequestCheck checkDialupRequest(const plist::Dictionary& request, const PortLook
             return {RequestFault::MissingKey, std::string(spec.key)};
         }
     }
-    // A proxy with an address needs a port to reach it.
-    for (const ProxyKeys& proxy : kProxyKeys) {
-        auto address = request.find(proxy.address);
+    // A proxy in use with an address needs a port to reach it.
+    for (const sysconfig::ProxyProtocol& proxy : sysconfig::kProxyProtocols) {
+        if (!proxyApplies(request, proxy)) continue;
+        auto address = request.find(proxy.addressKey);
         if (address == request.end() || address->second.asString()->empty()) continue;
-        auto port = request.find(proxy.port);
+        auto port = request.find(proxy.portKey);
         if (port == request.end() || *port->second.asInteger() == 0)
-            return {RequestFault::BadProxyPort, proxy.port};
+            return {RequestFault::BadProxyPort, proxy.portKey};
     }
     return {};
 }
@@ -222,7 +241,7 @@ const char* RequestFaultText(RequestFault fault) {
         case RequestFault::BadAccessPointName:
             return "access point name is not DNS-style labels of at most 100 octets";
         case RequestFault::BadDNSServer:
-            return "DNS server is not a dotted quad";
+            return "DNS server is not an IPv4 address";
         case RequestFault::BadProxyPort:
             return "proxy port outside 1-65535";
         case RequestFault::TooManySearchDomains:
@@ -274,15 +293,9 @@ bool VantrelIsValidScriptName(const std::string& name) {
     return sysconfig::NetPrefIsRequestableModemScriptName(name);
 }
 
-bool VantrelIsStrictDottedQuad(const std::string& text) {
-    const auto octets = split(text, '.');
-    if (octets.size() != 4) return false;
-    return std::all_of(octets.begin(), octets.end(), [](std::string_view octet) {
-        if (octet.empty() || octet.size() > 3 || !std::all_of(octet.begin(), octet.end(), isDigit))
-            return false;
-        if (octet.size() > 1 && octet.front() == '0') return false;
-        return std::stoi(std::string(octet)) <= 255;
-    });
+bool VantrelIsIPv4Address(const std::string& text) {
+    in_addr address{};
+    return ::inet_aton(text.c_str(), &address) != 0;
 }
 
 }  // namespace vantrel

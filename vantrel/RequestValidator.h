@@ -23,8 +23,8 @@ enum class RequestFault {
     UnknownPort,           // not the name of an existing tty or network interface
     UnsafeText,            // control characters or quotes, or too long
     BadAccessPointName,    // not DNS-style labels of at most 100 octets
-    BadDNSServer,          // not a strict dotted quad
-    BadProxyPort,          // outside 1-65535 (0 only where no address is given)
+    BadDNSServer,          // not an IPv4 address, where the addresses are used
+    BadProxyPort,          // outside 1-65535 (0 only where no address is used)
     TooManySearchDomains,  // more than kMaxSearchDomains
     BadSearchDomain,       // not a DNS-style name
     DuplicateService,      // a service listed twice in the order
@@ -53,7 +53,9 @@ RequestCheck VantrelValidateServiceOrder(const plist::Array& order,
 
 // A modem script name: ^[A-Za-z0-9._-]{1,64}$, and a plain file name.
 bool VantrelIsValidScriptName(const std::string& name);
-// An IPv4 address as four decimal octets without leading zeros.
-bool VantrelIsStrictDottedQuad(const std::string& text);
+// An IPv4 address as the tool reads it (inet_aton: a trailing blank, fewer
+// parts, octal and hexadecimal numbers are taken). Only the number it stands
+// for is ever written anywhere, never the text.
+bool VantrelIsIPv4Address(const std::string& text);
 
 }  // namespace vantrel

@@ -115,9 +115,11 @@ std::optional<Error> KVRegionalMananager::applicationWillFinishLaunching() {
         openPreferencesOnFirstTab();
     }
 
-    // The policy only fills in a missing choice: whatever the user stored, YES
-    // or NO, stays. A registered default is not the user's choice.
-    if (!defaults_.hasStoredValue(kConnectRoamingKey)) {
+    // The operator re-arms the roaming warning at each launch; only a YES the
+    // user stored stays. A registered default is not the user's setting.
+    const bool userChoseYes =
+        defaults_.hasStoredValue(kConnectRoamingKey) && defaults_.boolean(kConnectRoamingKey) == true;
+    if (!userChoseYes) {
         defaults_.set(kConnectRoamingKey,
                       plist::Value(isDefaultCheckPolicy(QStringLiteral("show-roaming-warning"))));
     }

@@ -2,23 +2,21 @@
 
 #include <array>
 
+#include "platform/plist/Base64Core.h"
+
 namespace plist::detail {
 
 namespace {
 
-constexpr std::string_view kAlphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-
-constexpr int kInvalid = -1;
+constexpr int kInvalid = -1;  // what base64::valueOf answers outside the alphabet
 constexpr int kSkip = -2;
 constexpr int kPad = -3;
 
 constexpr std::array<int, 256> makeDecodeTable() {
     std::array<int, 256> table{};
-    for (int& t : table) t = kInvalid;
-    for (std::size_t i = 0; i < kAlphabet.size(); ++i)
-        table[static_cast<unsigned char>(kAlphabet[i])] = int(i);
+    for (int c = 0; c < 256; ++c) table[c] = base64::valueOf(static_cast<char>(c));
     table[' '] = table['\t'] = table['\n'] = table['\r'] = kSkip;
-    table['='] = kPad;
+    table[base64::kPadding] = kPad;
     return table;
 }
 
@@ -27,24 +25,8 @@ constexpr std::array<int, 256> kDecode = makeDecodeTable();
 }  // namespace
 
 std::string base64Encode(const Data& data) {
-    std::string out;
-    out.reserve((data.size() + 2) / 3 * 4);
-    std::size_t i = 0;
-    for (; i + 3 <= data.size(); i += 3) {
-        const unsigned n = (data[i] << 16) | (data[i + 1] << 8) | data[i + 2];
-        out += kAlphabet[(n >> 18) & 63];
-        out += kAlphabet[(n >> 12) & 63];
-        out += kAlphabet[(n >> 6) & 63];
-        out += kAlphabet[n & 63];
-    }
-    const std::size_t rest = data.size() - i;
-    if (rest > 0) {
-        const unsigned n = (data[i] << 16) | (rest == 2 ? data[i + 1] << 8 : 0);
-        out += kAlphabet[(n >> 18) & 63];
-        out += kAlphabet[(n >> 12) & 63];
-        out += rest == 2 ? kAlphabet[(n >> 6) & 63] : '=';
-        out += '=';
-    }
+    std::string out(base64::encodedLength(data.size()), '\0');
+    base64::encode(data.data(), data.size(), out.data());
     return out;
 }
 

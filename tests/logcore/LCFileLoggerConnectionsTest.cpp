@@ -14,7 +14,6 @@ namespace {
 
 using logtest::lines;
 using logtest::readFile;
-using logtest::TempFolder;
 
 const std::regex kConnectionLine(R"((\d{8,}) \| (\d{4})-([^-]+)-(\d\d) \d\d:\d\d:\d\d\.\d{3} \| (.*))");
 

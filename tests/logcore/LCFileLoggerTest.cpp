@@ -17,7 +17,6 @@ namespace {
 using logtest::lines;
 using logtest::readFile;
 using logtest::RecordingLogger;
-using logtest::TempFolder;
 
 const std::regex kDatedLine(R"(\d{4}/\d\d/\d\d \d\d:\d\d:\d\d:\d{3}  (.*))");
 

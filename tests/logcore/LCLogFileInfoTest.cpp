@@ -8,7 +8,6 @@
 
 namespace {
 
-using logtest::TempFolder;
 
 // A file system that refuses extended attributes.
 class NoAttributesFileInfo : public LCLogFileInfo {

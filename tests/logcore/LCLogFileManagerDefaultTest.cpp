@@ -10,7 +10,6 @@
 
 namespace {
 
-using logtest::TempFolder;
 
 struct NameCase {
     std::string_view name;

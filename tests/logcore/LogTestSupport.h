@@ -1,6 +1,6 @@
 #pragma once
-// Shared helpers of the logging-core tests: a scratch folder, a logger that
-// records what it is given, and file reading.
+// Shared helpers of the logging-core tests: a logger that records what it is
+// given, and file reading. Scratch folders are TempFolder (tests/support).
 
 #include <dirent.h>
 #include <stdlib.h>
@@ -17,22 +17,9 @@
 #include "logcore/LCAbstractLogger.h"
 #include "logcore/LCLog.h"
 #include "logcore/LCLogFileManagerDefault.h"
+#include "support/TempFolder.h"
 
 namespace logtest {
-
-class TempFolder {
-  public:
-    TempFolder() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "logcore-test-XXXXXX").string();
-        path_ = ::mkdtemp(pattern.data());
-    }
-    ~TempFolder() { std::filesystem::remove_all(path_); }
-    const std::string& path() const { return path_; }
-    std::string operator/(const std::string& name) const { return path_ + "/" + name; }
-
-  private:
-    std::string path_;
-};
 
 inline std::string readFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);

@@ -30,6 +30,7 @@ class TempFolder {
 
     const std::string& path() const { return path_; }
     std::string file(const std::string& name) const { return path_ + "/" + name; }
+    std::string operator/(const std::string& name) const { return file(name); }
 
     // Names of the entries, sorted.
     std::vector<std::string> entries() const {

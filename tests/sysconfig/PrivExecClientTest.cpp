@@ -107,7 +107,8 @@ TEST(PrivExecClient, DescriptorsArriveAsFreshDescriptorsInOrder) {
 
 TEST(PrivExecClient, AToolThatCantBeStartedIsReportedWithoutAResponse) {
     plist::Dictionary response;
-    EXPECT_EQ(PrivExecExecuteRequestInVantrel("/nonexistent/vantrel", request("answer"), response), ENOENT);
+    EXPECT_EQ(PrivExecExecuteRequestInVantrel("/nonexistent/vantrel", request("answer"), response),
+              kToolExitStatus4Err);
     EXPECT_EQ(PrivExecExecuteRequestInVantrel("relative/vantrel", request("answer"), response),
               kCoreFoundationUnknownErr);
     EXPECT_EQ(PrivExecExecuteRequestInVantrel("/" + std::string(1024, 'a'), request("answer"), response),

@@ -159,7 +159,7 @@ TEST_F(SocketPair, AnExactReadThatMeetsTheEndReportsWhatItGot) {
 }
 
 TEST(UnixIOCopyFile, DropsTheSpecialBitsAndKeepsTheTimes) {
-    testing_support::TempRoot folder;
+    TempFolder folder;
     const std::string source = folder / "source", dest = folder / "dest";
     testing_support::writeFile(source, "contents");
     ASSERT_EQ(::chmod(source.c_str(), 04755), 0);

@@ -21,7 +21,6 @@ namespace {
 using namespace sysconfig;
 using testing_support::modeOf;
 using testing_support::readFile;
-using testing_support::TempRoot;
 using testing_support::writeFile;
 
 constexpr std::time_t kTemplateTime = 1500000000;
@@ -58,7 +57,7 @@ class InstalledTool : public testing::Test {
         return isValid;
     }
 
-    TempRoot root;
+    TempFolder root;
 };
 
 TEST_F(InstalledTool, IsValidOnlyAsTheInstallStepLeavesIt) {

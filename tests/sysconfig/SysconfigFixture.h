@@ -50,7 +50,7 @@ class SysconfigTest : public testing::Test {
     }
     std::string storeBytes() const { return readFile(root / "preferences.plist"); }
 
-    TempRoot root;
+    TempFolder root;
     std::shared_ptr<FakeHardwarePorts> hardware = std::make_shared<FakeHardwarePorts>();
 };
 

@@ -25,8 +25,6 @@
 
 namespace {
 
-using testing_support::TempRoot;
-
 constexpr uid_t kNobody = 65534;
 constexpr int kCouldNotDropRoot = 200;
 
@@ -42,7 +40,7 @@ class ProgramCopy {
     const std::string& path() const { return path_; }
 
   private:
-    TempRoot folder_;
+    TempFolder folder_;
     std::string path_;
 };
 

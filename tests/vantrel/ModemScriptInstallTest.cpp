@@ -25,7 +25,7 @@ class ModemScriptInstall : public testing_support::SysconfigTest {
     std::string installed(const std::string& name) const {
         return readFile(sysconfig::NetPrefModemScriptsInstallFolder() + "/" + name);
     }
-    testing_support::TempRoot scripts;
+    TempFolder scripts;
 };
 
 TEST_F(ModemScriptInstall, CopiesTheScriptUnderItsNewNameReplacingAnEarlierCopy) {

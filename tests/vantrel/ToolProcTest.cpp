@@ -41,7 +41,7 @@ class ToolProcTest : public testing_support::SysconfigTest {
         return name == nullptr ? std::string("(no set)") : *name->asString();
     }
 
-    testing_support::TempRoot scripts;
+    TempFolder scripts;
     VantrelConfig config;
 };
 

@@ -107,7 +107,7 @@ class RealTool : public testing::Test {
     // Runs the request with this process's standard error (which the tool
     // inherits) going to `errors`.
     std::int32_t runCapturing(const plist::Dictionary& request, std::string& errors) {
-        testing_support::TempRoot folder;
+        TempFolder folder;
         const std::string path = folder / "stderr";
         const int file = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
         const int saved = ::dup(2);
@@ -223,7 +223,7 @@ TEST_F(RealTool, RefusesToStartWithArgumentsOrWithoutASocket) {
 }
 
 TEST_F(RealTool, TakesItsRootFromNothingButItsBuild) {
-    testing_support::TempRoot elsewhere;
+    TempFolder elsewhere;
     writeStore(elsewhere.path(), "lo");
     const std::string elsewhereBefore = readFile(elsewhere / "preferences.plist");
     ::setenv("PULTARO_SYSTEM_ROOT", elsewhere.path().c_str(), 1);

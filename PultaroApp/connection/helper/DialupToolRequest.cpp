@@ -1,9 +1,11 @@
 #include "PultaroApp/connection/helper/DialupToolRequest.h"
 
 #include <QMetaType>
+#include <vector>
 
 #include "PultaroApp/regional/profiles/ProfileText.h"
 #include "sysconfig/ModemScripts.h"
+#include "sysconfig/ProxyProtocols.h"
 #include "sysconfig/VantrelRequest.h"
 
 namespace pn {
@@ -19,7 +21,8 @@ struct CopiedKey {
     Kind kind;
 };
 
-// The keys taken over as they are, with the type the tool takes each in.
+// The keys taken over as they are, with the type the tool takes each in;
+// the proxies' keys are added from their table.
 constexpr CopiedKey kCopiedKeys[] = {
     {toolrequest::kNameKey, Kind::Text},
     {toolrequest::kLoginKey, Kind::Text},
@@ -33,18 +36,6 @@ constexpr CopiedKey kCopiedKeys[] = {
     {toolrequest::kUseSameProxyConfigurationKey, Kind::Boolean},
     {toolrequest::kUseFTPPassiveModeKey, Kind::Boolean},
     {toolrequest::kUseBypassLocalAddressesKey, Kind::Boolean},
-    {toolrequest::kProxyKeys[0].address, Kind::Text},
-    {toolrequest::kProxyKeys[0].port, Kind::Integer},
-    {toolrequest::kProxyKeys[1].address, Kind::Text},
-    {toolrequest::kProxyKeys[1].port, Kind::Integer},
-    {toolrequest::kProxyKeys[2].address, Kind::Text},
-    {toolrequest::kProxyKeys[2].port, Kind::Integer},
-    {toolrequest::kProxyKeys[3].address, Kind::Text},
-    {toolrequest::kProxyKeys[3].port, Kind::Integer},
-    {toolrequest::kProxyKeys[4].address, Kind::Text},
-    {toolrequest::kProxyKeys[4].port, Kind::Integer},
-    {toolrequest::kProxyKeys[5].address, Kind::Text},
-    {toolrequest::kProxyKeys[5].port, Kind::Integer},
 };
 
 // The value in the tool's type, or nothing when it has another type.
@@ -64,6 +55,15 @@ std::optional<plist::Value> converted(const QVariant& value, Kind kind) {
             return plist::Value(static_cast<std::int64_t>(value.toLongLong()));
     }
     return std::nullopt;
+}
+
+std::vector<CopiedKey> copiedKeys() {
+    std::vector<CopiedKey> keys(std::begin(kCopiedKeys), std::end(kCopiedKeys));
+    for (const sysconfig::ProxyProtocol& proxy : sysconfig::kProxyProtocols) {
+        keys.push_back({proxy.addressKey, Kind::Text});
+        keys.push_back({proxy.portKey, Kind::Integer});
+    }
+    return keys;
 }
 
 std::optional<QString> textOf(const QVariantMap& map, const char* key) {
@@ -107,7 +107,8 @@ DialupToolRequest makeDialupToolRequest(const QVariantMap& connectionRequest, co
         if (password->isNull()) return refuse(toolrequest::kPasswordKey);
     }
 
-    for (const CopiedKey& copied : kCopiedKeys) {
+    static const std::vector<CopiedKey> keys = copiedKeys();
+    for (const CopiedKey& copied : keys) {
         const auto found = connectionRequest.find(QString::fromLatin1(copied.key));
         if (found == connectionRequest.end()) continue;
         std::optional<plist::Value> value = converted(*found, copied.kind);

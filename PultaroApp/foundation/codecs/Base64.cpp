@@ -1,9 +1,9 @@
 #include "PultaroApp/foundation/codecs/Base64.h"
 
-#include <array>
+#include <algorithm>
 #include <stdexcept>
 
-#include "PultaroApp/foundation/codecs/Base64Alphabet.h"
+#include "platform/plist/Base64Core.h"
 
 namespace pn {
 
@@ -14,21 +14,7 @@ size_t Base64EncodedLength(size_t inputLength) {
 }
 
 void EncodeBase64(const uint8_t* input, size_t length, char* output) {
-    size_t i = 0;
-    for (; i + 3 <= length; i += 3) {
-        const uint32_t v = uint32_t(input[i]) << 16 | uint32_t(input[i + 1]) << 8 | input[i + 2];
-        *output++ = kBase64Alphabet[v >> 18];
-        *output++ = kBase64Alphabet[(v >> 12) & 0x3F];
-        *output++ = kBase64Alphabet[(v >> 6) & 0x3F];
-        *output++ = kBase64Alphabet[v & 0x3F];
-    }
-    const size_t rest = length - i;
-    if (rest == 0) return;
-    const uint32_t v = uint32_t(input[i]) << 16 | (rest == 2 ? uint32_t(input[i + 1]) << 8 : 0);
-    *output++ = kBase64Alphabet[v >> 18];
-    *output++ = kBase64Alphabet[(v >> 12) & 0x3F];
-    *output++ = rest == 2 ? kBase64Alphabet[(v >> 6) & 0x3F] : '=';
-    *output = '=';
+    plist::base64::encode(input, length, output);
 }
 
 std::string EncodeBase64(std::span<const uint8_t> input) {
@@ -53,7 +39,9 @@ size_t DecodeBase64(std::string_view input, uint8_t* output, size_t capacity) {
     size_t written = 0;
     for (size_t g = 0; written < limit; g += 4) {
         uint32_t v = 0;
-        for (size_t k = 0; k < 4; ++k) v = v << 6 | base64Value(input[g + k]);
+        // Anything outside the alphabet, padding included, counts as 0.
+        for (size_t k = 0; k < 4; ++k)
+            v = v << 6 | uint32_t(std::max(plist::base64::valueOf(input[g + k]), 0));
         const uint8_t bytes[3] = {uint8_t(v >> 16), uint8_t(v >> 8), uint8_t(v)};
         for (size_t k = 0; k < 3 && written < limit; ++k) output[written++] = bytes[k];
     }

@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "PultaroApp/foundation/codecs/Base64.h"
-#include "PultaroApp/foundation/codecs/Base64Alphabet.h"
 #include "logcore/LCLogMacros.h"
+#include "platform/plist/Base64Core.h"
 
 namespace pn {
 
@@ -42,11 +42,11 @@ std::vector<uint8_t> dataWithBase64EncodedString(std::string_view text) {
     size_t pending = 0;
     bool padded = false;
     for (char c : text) {
-        if (c == '=') {
+        if (c == plist::base64::kPadding) {
             padded = true;
             break;
         }
-        const int v = base64ValueOrInvalid(c);
+        const int v = plist::base64::valueOf(c);
         if (v < 0) continue;
         values[pending++] = uint32_t(v);
         if (pending == 4) {

@@ -116,17 +116,21 @@ std::vector<uint8_t> pack(std::span<const uint8_t> septets) {
     return octets;
 }
 
-std::string packToHex(std::span<const uint8_t> septets) {
+std::vector<uint8_t> packWithCarriageReturnFill(std::span<const uint8_t> septets) {
     // Without a separate length, seven zero fill bits would read as a final
     // "@": a CR fills them instead. A wanted final CR that ends on an octet
     // boundary gets a second CR, or the receiver would take it for fill.
     const bool sevenFillBits = septets.size() % 8 == 7;
     const bool endsInCrOnBoundary =
         !septets.empty() && septets.size() % 8 == 0 && septets.back() == kCarriageReturn;
-    if (!sevenFillBits && !endsInCrOnBoundary) return hexString(pack(septets));
+    if (!sevenFillBits && !endsInCrOnBoundary) return pack(septets);
     std::vector<uint8_t> filled(septets.begin(), septets.end());
     filled.push_back(kCarriageReturn);
-    return hexString(pack(filled));
+    return pack(filled);
+}
+
+std::string packToHex(std::span<const uint8_t> septets) {
+    return hexString(packWithCarriageReturnFill(septets));
 }
 
 std::vector<uint8_t> unpack(std::span<const uint8_t> octets) {

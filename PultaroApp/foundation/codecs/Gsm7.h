@@ -30,10 +30,13 @@ Septets fromUtf16(std::u16string_view text);
 // data, whose septet count travels beside it).
 std::vector<uint8_t> pack(std::span<const uint8_t> septets);
 
-// pack, as lower-case hexadecimal text, for texts that carry no septet count
-// (USSD): when seven fill bits would remain, a CR fills them, and a final CR
-// that ends on an octet boundary is followed by a second CR, so that the
-// receiver neither reads the fill as "@" nor takes the wanted CR for fill.
+// pack, for texts that carry no septet count (USSD): when seven fill bits
+// would remain, a CR fills them, and a final CR that ends on an octet
+// boundary is followed by a second CR, so that the receiver neither reads the
+// fill as "@" nor takes the wanted CR for fill.
+std::vector<uint8_t> packWithCarriageReturnFill(std::span<const uint8_t> septets);
+
+// packWithCarriageReturnFill, as lower-case hexadecimal text.
 std::string packToHex(std::span<const uint8_t> septets);
 
 // Every full septet of the octets, floor(8m / 7) of them; trailing bits are fill.

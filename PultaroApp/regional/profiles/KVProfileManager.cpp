@@ -4,6 +4,7 @@
 #include <QFile>
 #include <algorithm>
 
+#include "PultaroApp/regional/RegionalTexts.h"
 #include "PultaroApp/regional/profiles/KVUserDefinedProfile.h"
 #include "PultaroApp/regional/profiles/ProfileText.h"
 #include "logcore/LCLogMacros.h"
@@ -176,8 +177,7 @@ KVUserDefinedProfilev2* KVProfileManager::createNewUserDefinedProfile() {
         LC_LOG_VERBOSE("ERROR: Creating subProfile profile");
         return nullptr;
     }
-    profile->setName(pn::profiletext::trimBlanks(
-        env_.localize ? env_.localize(QStringLiteral("New connection")) : QStringLiteral("New connection")));
+    profile->setName(pn::profiletext::trimBlanks(text(QStringLiteral("New connection"))));
     profile->setName(uniqueNameForProfile(*profile));
     KVUserDefinedProfilev2* created = profile.get();
     appendProfile(std::move(profile));
@@ -206,11 +206,11 @@ KVUserDefinedProfilev2* KVProfileManager::createNamedUserProfile(const QString& 
 }
 
 int KVProfileManager::createNewUserDefinedProfileFromFile(const QString& path, QString* error) {
+    // A refused file is the caller's to present, with the reason.
     auto refuse = [&](const QString& reason) {
         LC_LOG_VERBOSE("createNewUserDefinedProfileFromFile result NO");
         LC_LOG_WARN("Profile import refused: %s", qUtf8Printable(reason));
         if (error) *error = reason;
-        presentFailure(QStringLiteral("The profile cannot be imported."), reason);
         return -1;
     };
     // Reading checks everything the validity test would, and says what is wrong.
@@ -264,7 +264,7 @@ void KVProfileManager::removeProfile(const KVProfilev2* profile) {
     if (!removed->isUserDefined()) return;
     QString error;
     if (!saveUserDefinedProfiles(&error)) {
-        presentFailure(QStringLiteral("Your connection profiles could not be saved."), error);
+        presentFailure(QStringLiteral("error.profiles.not.saved"), error);
     }
 }
 
@@ -291,9 +291,13 @@ bool KVProfileManager::saveUserDefinedProfiles(QString* error) {
     return false;
 }
 
-void KVProfileManager::presentFailure(const QString& description, const QString& detail) {
+QString KVProfileManager::text(const QString& key) const {
+    return env_.localize ? env_.localize(key) : regional::localizedString(key);
+}
+
+void KVProfileManager::presentFailure(const QString& descriptionKey, const QString& detail) {
     Error error{Error::kPultaroErrorDomain, KVProfileFileErrorCode, {}};
-    error.userInfo.insert(Error::kLocalizedDescriptionKey, description);
+    error.userInfo.insert(Error::kLocalizedDescriptionKey, text(descriptionKey));
     error.userInfo.insert(Error::kLocalizedRecoverySuggestionKey, detail);
     env_.alerts.presentError(error);
 }

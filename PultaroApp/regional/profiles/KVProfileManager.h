@@ -58,7 +58,7 @@ class KVProfileManager final : public QObject, public ProfileLoading {
         platform::Defaults& defaults;
         platform::NotificationCenter& notifications;
         KVProfileManagerAlerts& alerts;
-        Localizer localize;          // the zone's text for a key
+        Localizer localize;          // the zone's text for a key; unset: the strings tables
         QString supportFolder;       // where "Profilesv2.xml" lives
         QString oldPreferencesPath;  // see pn::defaultOldPreferencesPath()
     };
@@ -80,7 +80,8 @@ class KVProfileManager final : public QObject, public ProfileLoading {
     // connection" and appended; null when the template cannot be read.
     KVUserDefinedProfilev2* createNewUserDefinedProfile();
     // Imports one exchange file: 0 added, 2 kept the existing profile of that
-    // name, -1 refused (the reason goes to the alerts and to `error`).
+    // name, -1 refused (the reason goes to `error`; the caller presents the
+    // refusal, no alert is shown here).
     int createNewUserDefinedProfileFromFile(const QString& path, QString* error = nullptr);
     // Removes the profile from the list and the order; saves when it was the
     // user's, presenting a failed save.
@@ -150,7 +151,10 @@ class KVProfileManager final : public QObject, public ProfileLoading {
     void keepOrderAfterUpdate();
     std::optional<QStringList> storedOrder() const;
     void storeOrder(const QStringList& order);
-    void presentFailure(const QString& description, const QString& detail);
+    // The user's text for a strings-table key.
+    QString text(const QString& key) const;
+    // Presents a failed profiles file: the description is a strings-table key.
+    void presentFailure(const QString& descriptionKey, const QString& detail);
 
     Environment env_;
     KVProfileXMLCodec codec_;

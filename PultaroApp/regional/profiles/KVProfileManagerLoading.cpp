@@ -136,7 +136,7 @@ void KVProfileManager::loadUserDefinedProfiles() {
             LC_LOG_ERROR("%s; %s", qUtf8Printable(error), aside.message.c_str());
             damagedFileInPlace_ = true;
         }
-        presentFailure(QStringLiteral("Your connection profiles could not be read."), error);
+        presentFailure(QStringLiteral("error.profiles.not.read"), error);
         if (damagedFileInPlace_) return;
     }
 
@@ -152,7 +152,7 @@ void KVProfileManager::loadUserDefinedProfiles() {
 
     QString saveError;
     if (!saveUserDefinedProfiles(&saveError)) {
-        presentFailure(QStringLiteral("Your connection profiles could not be saved."), saveError);
+        presentFailure(QStringLiteral("error.profiles.not.saved"), saveError);
         return;  // the old entries stay until their profiles are safely written
     }
     if (!consumed.empty()) deleteVersionOneProfiles(consumed);
@@ -179,7 +179,7 @@ void KVProfileManager::deleteVersionOneProfiles(const std::vector<KVUserDefinedP
     for (const auto& old : migrated) ids.push_back(old.objectId);
     QString error;
     if (!KVUserDefinedProfile::deleteProfiles(*db, ids, &error)) {
-        presentFailure(QStringLiteral("The old connection profiles could not be removed."), error);
+        presentFailure(QStringLiteral("error.profiles.old.not.removed"), error);
     }
 }
 
@@ -235,7 +235,7 @@ void KVProfileManager::loadOldVersionProfiles() {
     }
     QString error;
     if (!saveUserDefinedProfiles(&error)) {
-        presentFailure(QStringLiteral("Your connection profiles could not be saved."), error);
+        presentFailure(QStringLiteral("error.profiles.not.saved"), error);
         return;  // the old file stays until its profiles are safely written
     }
     if (!everyImport) {
@@ -283,7 +283,7 @@ bool KVProfileManager::UpdateConnections() {
         // import; no file at all means no update came.
         const auto path = env_.defaults.string(KVRSSConnectionUpdateFileKey.toStdString());
         if (path && QFileInfo(QString::fromStdString(*path)).isFile()) {
-            presentFailure(QStringLiteral("The operator's connection profiles cannot be updated."), error);
+            presentFailure(QStringLiteral("error.profiles.not.updated"), error);
         }
         return false;
     }

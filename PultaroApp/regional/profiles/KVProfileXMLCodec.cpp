@@ -139,25 +139,15 @@ bool KVProfileXMLCodec::loadProxyInfoIntoSubProfile(KVSubProfilev2& sub,
     for (pugi::xml_node entry : proxies) {
         const std::string_view type = entry.attribute("type").value();
         const ProxyText& text = firstOfType.at(type);
-        auto apply = [&](void (KVSubProfilev2::*setHost)(const QString&),
-                         void (KVSubProfilev2::*setPort)(int)) {
-            (sub.*setHost)(text.host);
-            if (text.hasPort) (sub.*setPort)(text.port);
-        };
-        if (type == "any" || type == "http") {
-            apply(&KVSubProfilev2::setProxyAddress, &KVSubProfilev2::setProxyPort);
-            apply(&KVSubProfilev2::setHttpProxyAddress, &KVSubProfilev2::setHttpProxyPort);
-        } else if (type == "https") {
-            apply(&KVSubProfilev2::setHttpsProxyAddress, &KVSubProfilev2::setHttpsProxyPort);
-        } else if (type == "ftp") {
-            apply(&KVSubProfilev2::setFtpProxyAddress, &KVSubProfilev2::setFtpProxyPort);
-        } else if (type == "socks") {
-            apply(&KVSubProfilev2::setSocksProxyAddress, &KVSubProfilev2::setSocksProxyPort);
-        } else if (type == "rtsp") {
-            apply(&KVSubProfilev2::setRtspProxyAddress, &KVSubProfilev2::setRtspProxyPort);
-        } else if (type == "gopher") {
-            apply(&KVSubProfilev2::setGopherProxyAddress, &KVSubProfilev2::setGopherProxyPort);
+        // "any" is the web proxy under its older name.
+        const std::size_t protocol = sysconfig::proxyProtocolIndex(type == "any" ? "http" : type);
+        if (protocol == sysconfig::kProxyProtocolCount) continue;
+        if (protocol == 0) {  // the web proxy is also the generic one
+            sub.setProxyAddress(text.host);
+            if (text.hasPort) sub.setProxyPort(text.port);
         }
+        sub.setProxyAddressAt(protocol, text.host);
+        if (text.hasPort) sub.setProxyPortAt(protocol, text.port);
     }
 
     auto flag = [&](const char* name) {

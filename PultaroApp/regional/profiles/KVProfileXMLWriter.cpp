@@ -74,12 +74,10 @@ void writeConnection(pugi::xml_node parent, const KVProfilev2& profile, ProxyInf
     addFlag(proxyInfo, "configuration", fields.useProxy);
     auto addList = [&] {
         pugi::xml_node list = proxyInfo.append_child("proxy-list");
-        addProxy(list, "http", fields.httpProxyAddress, fields.httpProxyPort);
-        addProxy(list, "https", fields.httpsProxyAddress, fields.httpsProxyPort);
-        addProxy(list, "ftp", fields.ftpProxyAddress, fields.ftpProxyPort);
-        addProxy(list, "socks", fields.socksProxyAddress, fields.socksProxyPort);
-        addProxy(list, "rtsp", fields.rtspProxyAddress, fields.rtspProxyPort);
-        addProxy(list, "gopher", fields.gopherProxyAddress, fields.gopherProxyPort);
+        for (std::size_t i = 0; i < sysconfig::kProxyProtocolCount; ++i) {
+            addProxy(list, sysconfig::kProxyProtocols[i].name, fields.*kProxyFields[i].address,
+                     fields.*kProxyFields[i].port);
+        }
     };
     if (layout == ProxyInfoLayout::ProfilesFile) {
         addFlag(proxyInfo, "use-ftp-passive-mode", fields.useFTPPassiveMode);

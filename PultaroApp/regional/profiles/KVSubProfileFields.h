@@ -4,6 +4,9 @@
 // A null text is an unset value; a port of 0 or less is no port.
 
 #include <QString>
+#include <iterator>
+
+#include "sysconfig/ProxyProtocols.h"
 
 struct KVSubProfileFields {
     QString apn;
@@ -43,3 +46,18 @@ struct KVSubProfileFields {
     // value is written as an empty element and reads back empty.
     friend bool operator==(const KVSubProfileFields&, const KVSubProfileFields&) = default;
 };
+
+// The fields of each proxy protocol, in the order of sysconfig::kProxyProtocols.
+struct KVProxyFields {
+    QString KVSubProfileFields::*address;
+    int KVSubProfileFields::*port;
+};
+inline constexpr KVProxyFields kProxyFields[] = {
+    {&KVSubProfileFields::httpProxyAddress, &KVSubProfileFields::httpProxyPort},
+    {&KVSubProfileFields::httpsProxyAddress, &KVSubProfileFields::httpsProxyPort},
+    {&KVSubProfileFields::ftpProxyAddress, &KVSubProfileFields::ftpProxyPort},
+    {&KVSubProfileFields::socksProxyAddress, &KVSubProfileFields::socksProxyPort},
+    {&KVSubProfileFields::rtspProxyAddress, &KVSubProfileFields::rtspProxyPort},
+    {&KVSubProfileFields::gopherProxyAddress, &KVSubProfileFields::gopherProxyPort},
+};
+static_assert(std::size(kProxyFields) == sysconfig::kProxyProtocolCount);

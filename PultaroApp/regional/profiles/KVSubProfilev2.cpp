@@ -29,18 +29,11 @@ QVariantMap KVSubProfilev2::asDictionary() const {
     d.insert(QStringLiteral("primaryDNS"), orEmpty(f_.primaryDNS));
     d.insert(QStringLiteral("secondaryDNS"), orEmpty(f_.secondaryDNS));
     d.insert(QStringLiteral("searchDomains"), orEmpty(f_.searchDomains));
-    d.insert(QStringLiteral("httpProxyAddress"), orEmpty(f_.httpProxyAddress));
-    d.insert(QStringLiteral("httpProxyPort"), f_.httpProxyPort);
-    d.insert(QStringLiteral("httpsProxyAddress"), orEmpty(f_.httpsProxyAddress));
-    d.insert(QStringLiteral("httpsProxyPort"), f_.httpsProxyPort);
-    d.insert(QStringLiteral("ftpProxyAddress"), orEmpty(f_.ftpProxyAddress));
-    d.insert(QStringLiteral("ftpProxyPort"), f_.ftpProxyPort);
-    d.insert(QStringLiteral("socksProxyAddress"), orEmpty(f_.socksProxyAddress));
-    d.insert(QStringLiteral("socksProxyPort"), f_.socksProxyPort);
-    d.insert(QStringLiteral("rtspProxyAddress"), orEmpty(f_.rtspProxyAddress));
-    d.insert(QStringLiteral("rtspProxyPort"), f_.rtspProxyPort);
-    d.insert(QStringLiteral("gopherProxyAddress"), orEmpty(f_.gopherProxyAddress));
-    d.insert(QStringLiteral("gopherProxyPort"), f_.gopherProxyPort);
+    for (std::size_t i = 0; i < sysconfig::kProxyProtocolCount; ++i) {
+        d.insert(QString::fromLatin1(sysconfig::kProxyProtocols[i].addressKey),
+                 orEmpty(f_.*kProxyFields[i].address));
+        d.insert(QString::fromLatin1(sysconfig::kProxyProtocols[i].portKey), f_.*kProxyFields[i].port);
+    }
     d.insert(QStringLiteral("useSameProxyConfiguration"), f_.sameProxyConfiguration);
     d.insert(QStringLiteral("useBypassLocalAddresses"), f_.useBypassLocalAddresses);
     d.insert(QStringLiteral("useFTPPassiveMode"), f_.useFTPPassiveMode);

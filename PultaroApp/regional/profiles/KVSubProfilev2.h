@@ -6,6 +6,7 @@
 #include <QObject>
 #include <QString>
 #include <QVariantMap>
+#include <cstddef>
 
 #include "PultaroApp/regional/profiles/KVSubProfileFields.h"
 
@@ -109,6 +110,13 @@ class KVSubProfilev2 final : public QObject {
     void setUseDNS(bool value) { assign(f_.useDNS, value); }
     bool useProxy() const { return f_.useProxy; }
     void setUseProxy(bool value) { assign(f_.useProxy, value); }
+
+    // The host and port of the proxy protocol at `index` in
+    // sysconfig::kProxyProtocols.
+    void setProxyAddressAt(std::size_t index, const QString& address) {
+        assign(f_.*kProxyFields[index].address, address);
+    }
+    void setProxyPortAt(std::size_t index, int port) { assign(f_.*kProxyFields[index].port, port); }
 
   signals:
     void changed();

@@ -202,7 +202,7 @@ TEST(Launch, FirstLaunchOutsideGbLeavesThePreferencesClosed) {
     EXPECT_TRUE(h.recorder.callsStartingWith("prefs.selectTab").empty());
 }
 
-TEST(RoamingWarning, ThePolicyFillsOnlyAMissingChoice) {
+TEST(RoamingWarning, ThePolicyDecidesUnlessTheUserStoredYes) {
     struct Case {
         const char* zone;
         const char* subZone;  // es: policy on; gb: policy off
@@ -212,10 +212,10 @@ TEST(RoamingWarning, ThePolicyFillsOnlyAMissingChoice) {
     } cases[] = {
         {"dax", "es", std::nullopt, std::nullopt, true},
         {"kyrauk", "gb", std::nullopt, std::nullopt, false},
-        {"dax", "es", false, std::nullopt, false},  // a stored NO stays
+        {"dax", "es", false, std::nullopt, true},  // a stored NO takes the policy's value
         {"dax", "es", true, std::nullopt, true},
         {"kyrauk", "gb", true, std::nullopt, true},   // a stored YES stays
-        {"kyrauk", "gb", false, true, false},         // the stored NO, not the registered YES
+        {"kyrauk", "gb", false, true, false},         // the policy's NO over a stored NO
         {"kyrauk", "gb", std::nullopt, true, false},  // a registered YES is not the user's
     };
     for (const Case& c : cases) {

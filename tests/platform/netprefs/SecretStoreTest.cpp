@@ -14,11 +14,10 @@
 namespace {
 
 using testing_support::modeOf;
-using testing_support::TempRoot;
 using testing_support::writeFile;
 
 TEST(SecretStore, KeepsEachReferencesPasswordInAFileOnlyItsOwnerReads) {
-    TempRoot root;
+    TempFolder root;
     netprefs::SecretStore secrets(root / "new-root");
     ASSERT_EQ(secrets.load(), netprefs::kOK);  // no file yet: nothing held
     EXPECT_TRUE(secrets.secrets().empty());
@@ -38,7 +37,7 @@ TEST(SecretStore, KeepsEachReferencesPasswordInAFileOnlyItsOwnerReads) {
 }
 
 TEST(SecretStore, RefusesATextTheFileCantCarry) {
-    TempRoot root;
+    TempFolder root;
     netprefs::SecretStore secrets(root.path());
     secrets.set("4", std::string("a\x01") + "b");
     EXPECT_EQ(secrets.save(), netprefs::kInvalidArgument);
@@ -53,7 +52,7 @@ struct DamagedSecretsCase {
 class DamagedSecrets : public testing::TestWithParam<DamagedSecretsCase> {};
 
 TEST_P(DamagedSecrets, HoldNothingAndAreSetAsideByAWriter) {
-    TempRoot root;
+    TempFolder root;
     netprefs::SecretStore secrets(root.path());
     writeFile(secrets.filePath(), GetParam().bytes);
     EXPECT_EQ(secrets.load(), netprefs::kDamaged);
@@ -75,7 +74,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& test) { return std::string(test.param.name); });
 
 TEST(SecretStore, APipeInTheFilesPlaceIsDamagedNotWaitedOn) {
-    TempRoot root;
+    TempFolder root;
     netprefs::SecretStore secrets(root.path());
     ASSERT_EQ(::mkfifo(secrets.filePath().c_str(), 0600), 0);
     EXPECT_TRUE(

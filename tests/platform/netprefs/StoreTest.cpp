@@ -22,7 +22,6 @@ namespace {
 using testing_support::finishesInChildAndHolds;
 using testing_support::modeOf;
 using testing_support::readFile;
-using testing_support::TempRoot;
 using testing_support::writeFile;
 
 std::vector<std::string> filesIn(const std::string& folder) {
@@ -41,7 +40,7 @@ std::vector<std::string> namesStartingWith(const std::string& folder, const std:
 }
 
 TEST(Store, MissingFileReadsAsOneCurrentSetAndCommitsRoundTrip) {
-    TempRoot root;
+    TempFolder root;
     netprefs::Store store(root.path());
     ASSERT_EQ(store.load(), netprefs::kOK);
     const plist::Value* current = store.content().find("CurrentSet");
@@ -63,7 +62,7 @@ TEST(Store, MissingFileReadsAsOneCurrentSetAndCommitsRoundTrip) {
 }
 
 TEST(Store, ContentTheFileCannotCarryIsRefusedBeforeWriting) {
-    TempRoot root;
+    TempFolder root;
     netprefs::Store store(root.path());
     ASSERT_EQ(store.lock(true), netprefs::kOK);
     store.edit().set("Bad", plist::Value(std::string("a\x01"
@@ -80,7 +79,7 @@ struct DamagedCase {
 class DamagedStore : public testing::TestWithParam<DamagedCase> {};
 
 TEST_P(DamagedStore, IsReportedKeptAsideAndNeverWrittenOver) {
-    TempRoot root;
+    TempFolder root;
     netprefs::Store reader(root.path());
     writeFile(reader.filePath(), GetParam().bytes);
 
@@ -115,7 +114,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& test) { return std::string(test.param.name); });
 
 TEST(Store, APipeInTheFilesPlaceIsDamagedNotWaitedOn) {
-    TempRoot root;
+    TempFolder root;
     netprefs::Store store(root.path());
     ASSERT_EQ(::mkfifo(store.filePath().c_str(), 0644), 0);
     EXPECT_TRUE(finishesInChildAndHolds([&] { return store.load() == netprefs::kDamaged; }));
@@ -126,7 +125,7 @@ TEST(Store, APipeInTheFilesPlaceIsDamagedNotWaitedOn) {
 }
 
 TEST(Store, DamagedFileReadWithoutLockIsSetAsideBeforeACommit) {
-    TempRoot root;
+    TempFolder root;
     netprefs::Store store(root.path());
     writeFile(store.filePath(), "not a store");
     ASSERT_EQ(store.load(), netprefs::kDamaged);
@@ -138,7 +137,7 @@ TEST(Store, DamagedFileReadWithoutLockIsSetAsideBeforeACommit) {
 }
 
 TEST(Store, CommitOfAnOutdatedReadIsRefusedAsStale) {
-    TempRoot root;
+    TempFolder root;
     netprefs::Store early(root.path());
     ASSERT_EQ(early.load(), netprefs::kOK);
 
@@ -160,7 +159,7 @@ TEST(Store, CommitOfAnOutdatedReadIsRefusedAsStale) {
 }
 
 TEST(Store, LockRereadsWhatOthersCommitted) {
-    TempRoot root;
+    TempFolder root;
     netprefs::Store early(root.path());
     ASSERT_EQ(early.load(), netprefs::kOK);
     netprefs::Store other(root.path());
@@ -172,7 +171,7 @@ TEST(Store, LockRereadsWhatOthersCommitted) {
 }
 
 TEST(Store, LockWithoutWaitingIsBusyWhileAnotherHoldsIt) {
-    TempRoot root;
+    TempFolder root;
     netprefs::Store holder(root.path()), other(root.path());
     ASSERT_EQ(holder.lock(true), netprefs::kOK);
     EXPECT_EQ(other.lock(false), netprefs::kPrefsBusy);
@@ -193,7 +192,7 @@ void writeKeys(const std::string& root, const std::string& tag, int count) {
 }
 
 TEST(Store, TwoProcessesWritingAtOnceLoseNothing) {
-    TempRoot root;
+    TempFolder root;
     constexpr int kEach = 60;
     const pid_t child = ::fork();
     ASSERT_GE(child, 0);
@@ -214,7 +213,7 @@ TEST(Store, TwoProcessesWritingAtOnceLoseNothing) {
 }
 
 TEST(Store, WriterKilledAtAnyMomentLeavesAWholeStore) {
-    TempRoot root;
+    TempFolder root;
     // A large payload widens the window in which the kill lands mid-write.
     const std::string payload(128 * 1024, 'p');
     for (int round = 0; round < 10; ++round) {

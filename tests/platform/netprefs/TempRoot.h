@@ -1,6 +1,6 @@
 #pragma once
-// A fresh system root in the temporary folder, removed with everything in it
-// when the test ends.
+// File helpers of the tests that work in a system root: a root is a
+// TempFolder (tests/support).
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -11,27 +11,9 @@
 #include <iterator>
 #include <string>
 
+#include "support/TempFolder.h"
+
 namespace testing_support {
-
-class TempRoot {
-  public:
-    TempRoot() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "pn-root-XXXXXX").string();
-        path_ = ::mkdtemp(pattern.data());
-    }
-    ~TempRoot() {
-        std::error_code ignored;
-        std::filesystem::remove_all(path_, ignored);
-    }
-    TempRoot(const TempRoot&) = delete;
-    TempRoot& operator=(const TempRoot&) = delete;
-
-    const std::string& path() const { return path_; }
-    std::string operator/(const std::string& relative) const { return path_ + "/" + relative; }
-
-  private:
-    std::string path_;
-};
 
 inline std::string readFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);

@@ -4,9 +4,9 @@
 #include <future>
 #include <thread>
 
-#include "TempFolder.h"
 #include "platform/objectstore/Database.h"
 #include "platform/objectstore/Transaction.h"
+#include "support/TempFolder.h"
 
 using namespace objectstore;
 
@@ -15,7 +15,7 @@ namespace {
 class DatabaseTest : public ::testing::Test {
   protected:
     std::unique_ptr<Database> openStore() {
-        auto opened = Database::open((folder.path() / "store.db").string());
+        auto opened = Database::open(folder / "store.db");
         EXPECT_TRUE(opened.database) << opened.error;
         return std::move(opened.database);
     }
@@ -90,11 +90,11 @@ TEST_F(DatabaseTest, ReportsErrorsInsteadOfFailingSilently) {
 }
 
 TEST_F(DatabaseTest, FileThatIsNotAStoreFailsToOpen) {
-    const auto path = folder.path() / "junk.db";
+    const auto path = folder / "junk.db";
     std::ofstream(path) << "this is a text file, long enough to have a header of sorts............";
-    auto opened = Database::open(path.string());
+    auto opened = Database::open(path);
     EXPECT_FALSE(opened.database);
-    EXPECT_NE(opened.error.find(path.string()), std::string::npos);
+    EXPECT_NE(opened.error.find(path), std::string::npos);
 }
 
 TEST_F(DatabaseTest, SecondConnectionWaitsForTheWriteLockInsteadOfFailingAtOnce) {

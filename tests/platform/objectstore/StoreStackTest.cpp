@@ -2,8 +2,8 @@
 
 #include <fstream>
 
-#include "TempFolder.h"
 #include "platform/objectstore/StoreStack.h"
+#include "support/TempFolder.h"
 
 using namespace objectstore;
 
@@ -28,15 +28,15 @@ StoreModel notesModel(int version, std::vector<int>* upgradesFrom = nullptr) {
 
 TEST(StoreStackTest, OpensOneFilePerConfigurationNamedAfterIt) {
     TempFolder folder;
-    StoreStack stack(folder.path() / "Pultaro Norvane Latam");
+    StoreStack stack(folder / "Pultaro Norvane Latam");
     ASSERT_TRUE(stack.addConfiguration({"UserDefinedProfiles", notesModel(1), StoreType::SQLite}));
     ASSERT_TRUE(stack.addConfiguration({"Scratch", notesModel(1), StoreType::InMemory}));
     EXPECT_FALSE(stack.addConfiguration({"UserDefinedProfiles", notesModel(1), StoreType::SQLite}));
     stack.build();
 
     EXPECT_TRUE(stack.failures().empty());
-    EXPECT_TRUE(std::filesystem::exists(folder.path() / "Pultaro Norvane Latam" / "UserDefinedProfiles.db"));
-    EXPECT_FALSE(std::filesystem::exists(folder.path() / "Pultaro Norvane Latam" / "Scratch.ram"));
+    EXPECT_TRUE(std::filesystem::exists(folder / "Pultaro Norvane Latam/UserDefinedProfiles.db"));
+    EXPECT_FALSE(std::filesystem::exists(folder / "Pultaro Norvane Latam/Scratch.ram"));
     ASSERT_NE(stack.database("UserDefinedProfiles"), nullptr);
     ASSERT_NE(stack.database("Scratch"), nullptr);
     EXPECT_EQ(stack.database("UserDefinedProfiles")->userVersion(), 1);
@@ -68,8 +68,7 @@ TEST(StoreStackTest, UpgradesAnOlderStoreAndKeepsItsRows) {
 
 TEST(StoreStackTest, OneBadStoreIsReportedByNameAndTheOthersOpen) {
     TempFolder folder;
-    std::ofstream(folder.path() / "Expenses.db")
-        << "not a database, but long enough to look like a header......";
+    std::ofstream(folder / "Expenses.db") << "not a database, but long enough to look like a header......";
     {
         StoreStack newer(folder.path());
         newer.addConfiguration({"Favourites", notesModel(2), StoreType::SQLite});
@@ -85,13 +84,13 @@ TEST(StoreStackTest, OneBadStoreIsReportedByNameAndTheOthersOpen) {
 
     ASSERT_EQ(stack.failures().size(), 3u);
     EXPECT_EQ(stack.failures()[0].configuration, "Expenses");
-    EXPECT_EQ(stack.failures()[0].path, (folder.path() / "Expenses.db").string());
+    EXPECT_EQ(stack.failures()[0].path, folder / "Expenses.db");
     EXPECT_EQ(stack.failures()[1].configuration, "Favourites");
     EXPECT_NE(stack.failures()[1].error.find("newer"), std::string::npos);
     EXPECT_EQ(stack.failures()[2].configuration, "Broken");
     EXPECT_NE(stack.failures()[2].error.find("no such version"), std::string::npos);
     // The failed upgrade left nothing half-built behind.
-    auto reopened = Database::open((folder.path() / "Broken.db").string());
+    auto reopened = Database::open(folder / "Broken.db");
     ASSERT_TRUE(reopened.database);
     EXPECT_EQ(reopened.database->userVersion(), 0);
     EXPECT_FALSE(reopened.database->prepare("SELECT * FROM note").valid());
@@ -103,8 +102,8 @@ TEST(StoreStackTest, OneBadStoreIsReportedByNameAndTheOthersOpen) {
 
 TEST(StoreStackTest, FolderThatCannotBeCreatedFailsOnlyTheFileStores) {
     TempFolder folder;
-    std::ofstream(folder.path() / "file") << "x";
-    StoreStack stack(folder.path() / "file" / "below");
+    std::ofstream(folder / "file") << "x";
+    StoreStack stack(folder / "file/below");
     stack.addConfiguration({"Notes", notesModel(1), StoreType::SQLite});
     stack.addConfiguration({"Scratch", notesModel(1), StoreType::InMemory});
     stack.build();

@@ -63,5 +63,11 @@ TEST(Ussd, PackedFamilyRefusesTextAndAnswersPacked) {
     EXPECT_EQ(h.send("AT+CUSD=1,\"AA180C3602\",15"), ok() + "\r\n+CUSD: 0,\"E8329BFD4697D9EC37\",15\r\n");
 }
 
+TEST(Ussd, PackedAnswerFillsItsLastSevenBitsWithACarriageReturn) {
+    ModemHarness h(haldenFamily());
+    h.script("ussd *100# \"Saldo 5\"");  // seven septets: seven bits of the last octet are fill
+    EXPECT_EQ(h.send("AT+CUSD=1,\"AA180C3602\",15"), ok() + "\r\n+CUSD: 0,\"D3309BFC06D51A\",15\r\n");
+}
+
 }  // namespace
 }  // namespace modemsim

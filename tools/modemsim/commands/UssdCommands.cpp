@@ -25,7 +25,7 @@ std::optional<std::string> unpackRequest(const std::string& hex) {
 
 std::string packAnswer(const std::string& utf8) {
     std::string septets = gsm7FromText(decodeUtf8(utf8).value_or(U"?")).value_or("?");
-    return toHex(gsm7Pack(septets));
+    return toHex(gsm7PackWithCarriageReturnFill(septets));
 }
 
 std::string encodeAnswer(Modem& modem, const UssdAnswer& answer) {

@@ -26,7 +26,7 @@ const QString kScriptPath = QStringLiteral(PN_SOURCE_DIR "/operators/latam/modem
 
 // A connection request as the network manager hands it to the modem: the
 // sub-profile's dictionary (password encoded) and the manager's own keys.
-QVariantMap connectionRequest() {
+QVariantMap connectionRequest(const std::function<void(KVSubProfileFields&)>& change = {}) {
     KVSubProfileFields f;
     f.apn = QStringLiteral("internet.operator.example");
     f.login = QStringLiteral("web");
@@ -40,6 +40,7 @@ QVariantMap connectionRequest() {
     f.useBypassLocalAddresses = true;
     f.bypassLocalAddresses = QStringLiteral("localhost;*.local");
     f.askPassword = false;
+    if (change) change(f);
     KVSubProfilev2 sub;
     sub.setFields(f);
     QVariantMap request = sub.asDictionary();
@@ -103,6 +104,52 @@ TEST(DialupToolRequest, HoldsEveryKeyOfTheToolAndPassesItsValidator) {
     EXPECT_EQ(made.request.at("automaticDNS"), plist::Value(false));
     EXPECT_EQ(made.request.at("httpProxyPort"), plist::Value(3128));
     EXPECT_EQ(textAt(made.request, "name"), "Operator internet");
+}
+
+// Profiles whose fields the tool ignores (proxies switched off, the other
+// protocols when all take the web proxy, server addresses with automatic
+// DNS) or reads as it always does (an address inet_aton takes) are dialled.
+TEST(DialupToolRequest, ProfilesTheToolCarriesOutPassItsValidator) {
+    struct Case {
+        const char* name;
+        std::function<void(KVSubProfileFields&)> change;
+    };
+    const Case cases[] = {
+        {"proxy host without a port, proxies off",
+         [](KVSubProfileFields& f) {
+             f.useProxy = false;
+             f.httpProxyPort = 0;
+         }},
+        {"proxy hosts with port 0, proxies off",
+         [](KVSubProfileFields& f) {
+             f.useProxy = false;
+             f.ftpProxyAddress = QStringLiteral("ftp-proxy.example");
+             f.socksProxyAddress = QStringLiteral("socks.example");
+         }},
+        {"other protocols without ports, all take the web proxy",
+         [](KVSubProfileFields& f) {
+             f.sameProxyConfiguration = true;
+             f.httpsProxyAddress = QStringLiteral("secure-proxy.example");
+             f.gopherProxyAddress = QStringLiteral("gopher.example");
+         }},
+        {"server names with automatic DNS",
+         [](KVSubProfileFields& f) {
+             f.useDNS = false;
+             f.primaryDNS = QStringLiteral("dns.operator.example");
+             f.secondaryDNS = QStringLiteral("10.0.0.1.5");
+         }},
+        {"address with a trailing blank",
+         [](KVSubProfileFields& f) { f.primaryDNS = QStringLiteral("10.0.0.1 "); }},
+        {"address in a short form", [](KVSubProfileFields& f) { f.secondaryDNS = QStringLiteral("10.1"); }},
+    };
+    for (const Case& c : cases) {
+        const pn::DialupToolRequest made =
+            makeDialupToolRequest(connectionRequest(c.change), QStringLiteral("lo"));
+        ASSERT_TRUE(made) << c.name << ": " << made.refusedKey.toStdString();
+        const vantrel::RequestCheck check = vantrel::VantrelValidateRequest(
+            made.request, [](const std::string& port) { return port == "lo"; });
+        EXPECT_TRUE(check) << c.name << ": " << vantrel::RequestFaultText(check.fault) << " " << check.key;
+    }
 }
 
 TEST(DialupToolRequest, CarriesThePasswordInClearAndTheScriptByName) {

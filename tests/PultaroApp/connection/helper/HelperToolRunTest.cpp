@@ -99,7 +99,7 @@ class HelperToolRun : public testing::Test {
     }
 
     int lock = -1;
-    testing_support::TempRoot installFolder;
+    TempFolder installFolder;
     sysconfig::VantrelInstallation installation;
 };
 

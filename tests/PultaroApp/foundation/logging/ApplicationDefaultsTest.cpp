@@ -6,7 +6,6 @@
 namespace {
 
 using logtest::RecordingLogger;
-using logtest::TempFolder;
 
 class ApplicationDefaultsTest : public ::testing::Test {
   protected:

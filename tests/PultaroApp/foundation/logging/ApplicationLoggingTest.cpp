@@ -9,7 +9,6 @@
 namespace {
 
 using logtest::RecordingLogger;
-using logtest::TempFolder;
 
 class ApplicationLoggingTest : public ::testing::Test {
   protected:

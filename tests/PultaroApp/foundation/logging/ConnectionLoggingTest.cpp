@@ -7,7 +7,6 @@
 
 namespace {
 
-using logtest::TempFolder;
 
 class ConnectionLoggingTest : public ::testing::Test {
   protected:

@@ -200,7 +200,7 @@ TEST_P(ImportTest, ImportsOrKeepsTheListAsItWas) {
     EXPECT_EQ(alerts.alerts.size(), c.expectedAlerts) << c.what;
     EXPECT_EQ(names(), c.expectedNames) << c.what;
     EXPECT_EQ(manager().profilesOrder(), c.expectedNames) << c.what;
-    EXPECT_EQ(alerts.errors.size(), c.expectedResult == -1 ? 1u : 0u) << c.what;
+    EXPECT_TRUE(alerts.errors.empty()) << c.what << ": a refusal is the caller's to present";
     EXPECT_EQ(error.isEmpty(), c.expectedResult != -1) << c.what;
 }
 
@@ -286,6 +286,8 @@ TEST_F(ProfileManagerTest, RemovalThatCannotBeSavedIsPresented) {
     manager().removeProfile(manager().profileFromName("Casa"));
     ASSERT_EQ(alerts.errors.size(), 1u);
     EXPECT_EQ(alerts.errors[0].code, KVProfileFileErrorCode);
+    // The text is the strings table's, not the key.
+    EXPECT_EQ(alerts.errors[0].localizedDescription(), "Your connection profiles could not be saved.");
 }
 
 TEST_F(ProfileManagerTest, RemovingTheVeryLastProfileLeavesNoneToReadBack) {
