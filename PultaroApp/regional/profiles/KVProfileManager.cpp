@@ -292,7 +292,7 @@ bool KVProfileManager::saveUserDefinedProfiles(QString* error) {
 }
 
 QString KVProfileManager::text(const QString& key) const {
-    return env_.localize ? env_.localize(key) : regional::localizedString(key);
+    return env_.localize ? env_.localize(key) : pn::regional::localizedString(key);
 }
 
 void KVProfileManager::presentFailure(const QString& descriptionKey, const QString& detail) {
