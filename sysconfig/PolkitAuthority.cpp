@@ -50,8 +50,8 @@ PolkitAuthority::PolkitAuthority(std::string checkProgram, std::string action)
 PrivExecVerdict PolkitAuthority::check(const PrivExecCaller& caller) {
     const std::string process = std::to_string(caller.pid) + "," + std::to_string(caller.startTime) + "," +
                                 std::to_string(caller.uid);
-    const std::vector<std::string> arguments{checkProgram_, "--action-id", action_, "--process", process,
-                                             "--allow-user-interaction"};
+    const std::vector<std::string> arguments{checkProgram_, "--action-id", action_,
+                                             "--process",   process,       "--allow-user-interaction"};
     const pid_t child = ::fork();
     if (child < 0) return PrivExecVerdict::Unavailable;
     if (child == 0) runCheck(arguments);

@@ -58,7 +58,8 @@ std::int32_t PrivExecIdentifyCaller(int channel, PrivExecCaller& caller) {
     ucred peer{};
     socklen_t size = sizeof peer;
     if (::getsockopt(channel, SOL_SOCKET, SO_PEERCRED, &peer, &size) != 0) return errno;
-    if (size != sizeof peer || peer.pid <= 0 || peer.pid != ::getppid() || peer.uid != ::getuid()) return EPERM;
+    if (size != sizeof peer || peer.pid <= 0 || peer.pid != ::getppid() || peer.uid != ::getuid())
+        return EPERM;
     std::string stat;
     if (std::int32_t status = readStat(peer.pid, stat); status != 0) return status;
     const std::optional<std::uint64_t> startTime = PrivExecParseStartTime(stat);

@@ -122,7 +122,8 @@ std::int32_t statusFromTermination(int childStatus, std::int32_t transportStatus
 }  // namespace
 
 std::int32_t PrivExecExecuteRequestInVantrel(const std::string& toolPath, const plist::Dictionary& request,
-                                             plist::Dictionary& response, std::chrono::milliseconds patience) {
+                                             plist::Dictionary& response,
+                                             std::chrono::milliseconds patience) {
     response.clear();
     const UnixIODeadline deadline = std::chrono::steady_clock::now() + patience;
     if (!usablePath(toolPath)) return kCoreFoundationUnknownErr;

@@ -84,7 +84,8 @@ TEST(PrivExecClient, AToolThatNeverFinishesIsKilledAndReapedAtTheDeadline) {
     for (const char* behaviour : {"hang", "stop", "answer-then-hang"}) {
         plist::Dictionary response{{"stale", plist::Value(1)}};
         const auto start = std::chrono::steady_clock::now();
-        EXPECT_EQ(PrivExecExecuteRequestInVantrel(kFakeTool, request(behaviour), response, kPatience), ETIMEDOUT)
+        EXPECT_EQ(PrivExecExecuteRequestInVantrel(kFakeTool, request(behaviour), response, kPatience),
+                  ETIMEDOUT)
             << behaviour;
         const auto took = std::chrono::steady_clock::now() - start;
         EXPECT_GE(took, kPatience) << behaviour;

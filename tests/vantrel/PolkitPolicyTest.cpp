@@ -21,11 +21,13 @@ TEST(PolkitPolicy, IsInstalledForTheToolsActionWithItsDefaults) {
 
     pugi::xml_document policy;
     const std::string path = prefix / "share/polkit-1/actions/com.pultaro.norvane.policy";
-    const pugi::xml_parse_result parsed = policy.load_file(path.c_str(), pugi::parse_default | pugi::parse_doctype);
+    const pugi::xml_parse_result parsed =
+        policy.load_file(path.c_str(), pugi::parse_default | pugi::parse_doctype);
     ASSERT_TRUE(parsed) << path << ": " << parsed.description();
 
     const pugi::xml_node action =
-        policy.child("policyconfig").find_child_by_attribute("action", "id", sysconfig::kPrivExecChangeNetworkAction);
+        policy.child("policyconfig")
+            .find_child_by_attribute("action", "id", sysconfig::kPrivExecChangeNetworkAction);
     ASSERT_TRUE(action);
     EXPECT_FALSE(std::string(action.child_value("description")).empty());
     EXPECT_FALSE(std::string(action.child_value("message")).empty());

@@ -23,9 +23,9 @@
 #include "platform/netprefs/StoppedLockHolder.h"
 #include "platform/netprefs/TempRoot.h"
 #include "sysconfig/PppFiles.h"
-#include "sysconfig/PrivExecClient.h"
 #include "sysconfig/PrivExecAuthority.h"
 #include "sysconfig/PrivExecCaller.h"
+#include "sysconfig/PrivExecClient.h"
 #include "sysconfig/PrivExecFrames.h"
 #include "sysconfig/PrivExecProtocol.h"
 #include "sysconfig/SysconfigStatus.h"
@@ -333,10 +333,10 @@ TEST_F(RealTool, ACallerOtherThanRootIsDecidedByTheAuthorityAboutItsOwnProcess) 
         const UnprivilegedRun run = runAsNobody(refusedByTheTool);
         ASSERT_TRUE(run.ran) << c.name;
         EXPECT_EQ(run.result, c.result) << c.name;
-        EXPECT_EQ(authority.arguments(), std::string("--action-id ") + sysconfig::kPrivExecChangeNetworkAction +
-                                             " --process " + std::to_string(run.caller.pid) + "," +
-                                             std::to_string(run.caller.startTime) + "," +
-                                             std::to_string(kNobody) + " --allow-user-interaction\n")
+        EXPECT_EQ(authority.arguments(),
+                  std::string("--action-id ") + sysconfig::kPrivExecChangeNetworkAction + " --process " +
+                      std::to_string(run.caller.pid) + "," + std::to_string(run.caller.startTime) + "," +
+                      std::to_string(kNobody) + " --allow-user-interaction\n")
             << c.name;
         EXPECT_EQ(storeBytes(), before) << c.name;
     }

@@ -37,7 +37,8 @@ std::optional<Error> helperToolError(std::int32_t status) {
     Error error;
     error.domain = Error::kPultaroErrorDomain;
     error.code = status;
-    error.userInfo.insert(Error::kLocalizedDescriptionKey, tables.localizedString(QString::fromLatin1(texts.title)));
+    error.userInfo.insert(Error::kLocalizedDescriptionKey,
+                          tables.localizedString(QString::fromLatin1(texts.title)));
     error.userInfo.insert(Error::kLocalizedRecoverySuggestionKey,
                           tables.localizedString(QString::fromLatin1(texts.message)));
     return error;

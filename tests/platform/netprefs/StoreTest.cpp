@@ -14,9 +14,9 @@
 
 #include "platform/netprefs/FinishesInChild.h"
 #include "platform/netprefs/NetPrefsStatus.h"
+#include "platform/netprefs/StoppedLockHolder.h"
 #include "platform/netprefs/Store.h"
 #include "platform/netprefs/StoreFile.h"
-#include "platform/netprefs/StoppedLockHolder.h"
 #include "platform/netprefs/TempRoot.h"
 
 namespace {

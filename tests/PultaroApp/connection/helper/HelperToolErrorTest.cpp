@@ -35,8 +35,10 @@ TEST(HelperToolError, NamesWhatWentWrongWithTheZonesTexts) {
         ASSERT_TRUE(error.has_value()) << c.name;
         EXPECT_EQ(error->domain, Error::kPultaroErrorDomain) << c.name;
         EXPECT_EQ(error->code, c.status) << c.name;
-        EXPECT_EQ(error->localizedDescription(), tables.localizedString(QString::fromLatin1(c.title))) << c.name;
-        EXPECT_EQ(error->localizedRecoverySuggestion(), tables.localizedString(QString::fromLatin1(c.message)))
+        EXPECT_EQ(error->localizedDescription(), tables.localizedString(QString::fromLatin1(c.title)))
+            << c.name;
+        EXPECT_EQ(error->localizedRecoverySuggestion(),
+                  tables.localizedString(QString::fromLatin1(c.message)))
             << c.name;
         // The table has the texts: an unknown key would come back as itself.
         EXPECT_NE(error->localizedDescription(), QString::fromLatin1(c.title)) << c.name;
