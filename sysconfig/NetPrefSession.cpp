@@ -16,6 +16,7 @@ struct Session {
     bool dirty = false;
     std::string client = "NetPrefUtil";
     std::string root;
+    std::chrono::milliseconds lockPatience = netprefs::kDefaultLockPatience;
 };
 
 Session& session() {
@@ -30,6 +31,7 @@ std::int32_t NetPrefOpen(bool lock, bool waitForLock) {
     std::int32_t status = 0;
     if (s.openCount == 0) {
         s.store = std::make_unique<netprefs::Store>(NetPrefGetSystemRoot(), s.client);
+        s.store->setLockPatience(s.lockPatience);
         s.dirty = false;
         // A locking open reads under the lock, below.
         if (!lock) status = s.store->load();
@@ -70,6 +72,10 @@ std::string NetPrefGetSystemRoot() {
     const std::string& root = session().root;
     return root.empty() ? netprefs::systemRoot() : root;
 }
+
+void NetPrefSetLockPatience(std::chrono::milliseconds patience) { session().lockPatience = patience; }
+
+std::chrono::milliseconds NetPrefGetLockPatience() { return session().lockPatience; }
 
 std::int32_t NetPrefRunOperation(bool writes, const std::function<std::int32_t(netprefs::Store&)>& body) {
     std::int32_t status = NetPrefOpen(writes, true);

@@ -5,6 +5,7 @@
 // work in it, and the outermost close commits and applies what they changed,
 // once. Used from one thread at a time.
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -40,6 +41,12 @@ const std::string& NetPrefGetClient();
 // netprefs::systemRoot(). Tests point it at a temporary folder.
 void NetPrefSetSystemRoot(std::string root);
 std::string NetPrefGetSystemRoot();
+
+// How long the layer's writers wait for the store's lock before they answer
+// kPrefsBusy (netprefs::kDefaultLockPatience unless set); every store the
+// layer makes takes it.
+void NetPrefSetLockPatience(std::chrono::milliseconds patience);
+std::chrono::milliseconds NetPrefGetLockPatience();
 
 // One operation of the layer: opens (writers lock and wait, so that reading,
 // changing and committing is one step against other processes), runs `body`

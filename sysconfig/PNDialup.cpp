@@ -203,6 +203,7 @@ std::optional<NetworkInterface> PNGetInterfaceWithBSDName(const std::string& bsd
 std::unique_ptr<netprefs::Store> PNSetCurrentSet(const std::string& setID) {
     if (!NetPrefIsValidID(setID)) return nullptr;
     auto prefs = std::make_unique<netprefs::Store>(NetPrefGetSystemRoot(), kPNHelperClient);
+    prefs->setLockPatience(NetPrefGetLockPatience());
     if (prefs->load() != netprefs::kOK) return nullptr;
     const std::string setPath = netprefs::joinPath({kSCPrefSets, setID});
     // A current set that does not exist would leave every later lookup of
@@ -282,6 +283,7 @@ std::int32_t PNMakeNewDialupSet(const std::string& bsdName, const std::string& /
     setID.clear();
     if (std::int32_t status = refuseUnsafeInput(bsdName, modem, ppp); status != kNoErr) return status;
     netprefs::Store prefs(NetPrefGetSystemRoot(), kPNHelperClient);
+    prefs.setLockPatience(NetPrefGetLockPatience());
     std::int32_t status = prefs.lock(true);
     std::optional<std::string> current;
     if (status == netprefs::kOK) {

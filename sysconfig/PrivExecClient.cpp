@@ -1,12 +1,16 @@
 #include "sysconfig/PrivExecClient.h"
 
+#include <fcntl.h>
+#include <poll.h>
 #include <spawn.h>
 #include <sys/socket.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <csignal>
+#include <thread>
 
 #include "sysconfig/PrivExecFrames.h"
 #include "sysconfig/PrivExecProtocol.h"
@@ -55,13 +59,45 @@ std::int32_t spawnTool(const std::string& path, int toolEnd, pid_t& pid) {
     return error;
 }
 
-std::int32_t talkToTool(int fd, const std::string& frame, plist::Dictionary& response) {
+// `fd` is non-blocking, so that each step waits only until the deadline.
+std::int32_t talkToTool(int fd, const std::string& frame, plist::Dictionary& response,
+                        UnixIODeadline deadline) {
     const PrivExecAuthorization& authorization = kPrivExecAuthorizationStandIn;
-    std::int32_t status = UnixIOWrite(fd, authorization.data(), authorization.size());
-    if (status == 0) status = UnixIOWrite(fd, frame.data(), frame.size());
+    std::int32_t status = UnixIOWrite(fd, authorization.data(), authorization.size(), nullptr, deadline);
+    if (status == 0) status = UnixIOWrite(fd, frame.data(), frame.size(), nullptr, deadline);
     if (status == 0 && ::shutdown(fd, SHUT_WR) != 0) status = errno;
-    if (status == 0) status = CopyDictionaryTranslatingDescriptors(fd, response);
+    if (status == 0) status = CopyDictionaryTranslatingDescriptors(fd, response, deadline);
     return status;
+}
+
+// 0 once the tool has ended (or is gone already: the wait then tells), or
+// ETIMEDOUT when the deadline passed first.
+std::int32_t awaitEnd(pid_t pid, UnixIODeadline deadline) {
+    // Called directly: the C library's own declaration lacks C linkage.
+    const int pidfd = static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
+    if (pidfd >= 0) {
+        const std::int32_t status = UnixIOWaitUntilReady(pidfd, POLLIN, deadline);
+        ::close(pidfd);
+        return status;
+    }
+    if (errno == ESRCH) return 0;
+    // A kernel without process descriptors: asked again every 10 ms.
+    for (;;) {
+        siginfo_t info{};
+        if (::waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) != 0) {
+            if (errno == EINTR) continue;
+            return 0;
+        }
+        if (info.si_pid == pid) return 0;
+        if (std::chrono::steady_clock::now() >= deadline) return ETIMEDOUT;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+}
+
+void killAndReap(pid_t pid) {
+    ::kill(pid, SIGKILL);
+    while (::waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
+    }
 }
 
 std::int32_t waitForTool(pid_t pid, int& childStatus) {
@@ -86,8 +122,10 @@ std::int32_t statusFromTermination(int childStatus, std::int32_t transportStatus
 }  // namespace
 
 std::int32_t PrivExecExecuteRequestInVantrel(const std::string& toolPath, const plist::Dictionary& request,
-                                             plist::Dictionary& response) {
+                                             plist::Dictionary& response,
+                                             std::chrono::milliseconds patience) {
     response.clear();
+    const UnixIODeadline deadline = std::chrono::steady_clock::now() + patience;
     if (!usablePath(toolPath)) return kCoreFoundationUnknownErr;
     std::string frame;
     if (std::int32_t status = PrivExecEncodeFrame(request, frame); status != kNoErr) return status;
@@ -105,9 +143,17 @@ std::int32_t PrivExecExecuteRequestInVantrel(const std::string& toolPath, const 
         return PrivExecVantrelResultToError(PrivExecErrorToVantrelResult(spawned));
     }
 
+    // Only this end waits with a deadline; the tool's end stays blocking.
     plist::Dictionary received;
-    std::int32_t status = talkToTool(pair[0], frame, received);
+    std::int32_t status = ::fcntl(pair[0], F_SETFL, O_NONBLOCK) == 0 ? 0 : errno;
+    if (status == 0) status = talkToTool(pair[0], frame, received, deadline);
     ::close(pair[0]);
+    if (status != ETIMEDOUT && awaitEnd(pid, deadline) == ETIMEDOUT) status = ETIMEDOUT;
+    if (status == ETIMEDOUT) {
+        PrivExecCloseDescriptorArray(received);
+        killAndReap(pid);
+        return ETIMEDOUT;
+    }
 
     int childStatus = 0;
     const std::int32_t waitError = waitForTool(pid, childStatus);
@@ -123,9 +169,10 @@ std::int32_t PrivExecExecuteRequestInVantrel(const std::string& toolPath, const 
     return kNoErr;
 }
 
-std::int32_t PrivExecRunVantrelRequest(const std::string& toolPath, const plist::Dictionary& request) {
+std::int32_t PrivExecRunVantrelRequest(const std::string& toolPath, const plist::Dictionary& request,
+                                       std::chrono::milliseconds patience) {
     plist::Dictionary response;
-    const std::int32_t status = PrivExecExecuteRequestInVantrel(toolPath, request, response);
+    const std::int32_t status = PrivExecExecuteRequestInVantrel(toolPath, request, response, patience);
     if (status != kNoErr) return status;
     PrivExecCloseDescriptorArray(response);
     return PrivExecGetErrorFromResponse(response);

@@ -85,10 +85,11 @@ std::int32_t WriteDictionaryToDescriptor(const plist::Dictionary& dictionary, in
     return UnixIOWrite(fd, frame.data(), frame.size());
 }
 
-std::int32_t CopyDictionaryFromDescriptor(int fd, plist::Dictionary& dictionary) {
+std::int32_t CopyDictionaryFromDescriptor(int fd, plist::Dictionary& dictionary, UnixIODeadline deadline) {
     dictionary.clear();
     std::uint32_t length = 0;
-    if (std::int32_t status = UnixIORead(fd, &length, sizeof length); status != 0) return status;
+    if (std::int32_t status = UnixIORead(fd, &length, sizeof length, nullptr, deadline); status != 0)
+        return status;
     if (std::int32_t status = PrivExecCheckFrameLength(length); status != kNoErr) return status;
     std::string body;
     try {
@@ -96,7 +97,8 @@ std::int32_t CopyDictionaryFromDescriptor(int fd, plist::Dictionary& dictionary)
     } catch (const std::bad_alloc&) {
         return kMemFullErr;
     }
-    if (std::int32_t status = UnixIORead(fd, body.data(), body.size()); status != 0) return status;
+    if (std::int32_t status = UnixIORead(fd, body.data(), body.size(), nullptr, deadline); status != 0)
+        return status;
     return PrivExecParseFrameBody(body, dictionary);
 }
 
@@ -117,10 +119,12 @@ std::int32_t WriteDictionaryAndDescriptors(const plist::Dictionary& dictionary, 
     return kNoErr;
 }
 
-std::int32_t CopyDictionaryTranslatingDescriptors(int fd, plist::Dictionary& dictionary) {
+std::int32_t CopyDictionaryTranslatingDescriptors(int fd, plist::Dictionary& dictionary,
+                                                  UnixIODeadline deadline) {
     dictionary.clear();
     plist::Dictionary received;
-    if (std::int32_t status = CopyDictionaryFromDescriptor(fd, received); status != kNoErr) return status;
+    if (std::int32_t status = CopyDictionaryFromDescriptor(fd, received, deadline); status != kNoErr)
+        return status;
     auto found = received.find(kPrivExecFDsKey);
     if (found == received.end()) {
         dictionary = std::move(received);
@@ -132,7 +136,7 @@ std::int32_t CopyDictionaryTranslatingDescriptors(int fd, plist::Dictionary& dic
     plist::Array ours;
     for (std::size_t i = 0; i < sent->size(); ++i) {
         int descriptor = -1;
-        if (std::int32_t status = UnixIOReadDescriptor(fd, descriptor); status != 0) {
+        if (std::int32_t status = UnixIOReadDescriptor(fd, descriptor, deadline); status != 0) {
             for (const auto& each : ours) ::close(static_cast<int>(*each.asInteger()));
             return status;
         }

@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "platform/plist/PropertyList.h"
+#include "sysconfig/UnixIO.h"
 
 namespace sysconfig {
 
@@ -21,7 +22,9 @@ std::int32_t PrivExecParseFrameBody(std::string_view body, plist::Dictionary& di
 std::int32_t PrivExecEncodeFrame(const plist::Dictionary& dictionary, std::string& frame);
 
 std::int32_t WriteDictionaryToDescriptor(const plist::Dictionary& dictionary, int fd);
-std::int32_t CopyDictionaryFromDescriptor(int fd, plist::Dictionary& dictionary);
+// A deadline bounds the reads on a non-blocking descriptor (UnixIO.h).
+std::int32_t CopyDictionaryFromDescriptor(int fd, plist::Dictionary& dictionary,
+                                          UnixIODeadline deadline = kUnixIONoDeadline);
 // The tool's request: one frame that must be the whole rest of the stream
 // (-50 when bytes follow it, as a client never sends more). `request` stays
 // empty on failure.
@@ -35,7 +38,8 @@ std::int32_t WriteDictionaryAndDescriptors(const plist::Dictionary& dictionary, 
 // is rewritten to the descriptors received. 5401 when the list is not an
 // array, EINVAL when it is longer than kPrivExecMaxDescriptors. On failure
 // every descriptor received so far is closed and `dictionary` stays empty.
-std::int32_t CopyDictionaryTranslatingDescriptors(int fd, plist::Dictionary& dictionary);
+std::int32_t CopyDictionaryTranslatingDescriptors(int fd, plist::Dictionary& dictionary,
+                                                  UnixIODeadline deadline = kUnixIONoDeadline);
 
 // Closes every descriptor listed under kPrivExecFDsKey (none when absent).
 void PrivExecCloseDescriptorArray(const plist::Dictionary& dictionary);

@@ -13,8 +13,8 @@
 // Linux has no authorization service whose external form could travel in the
 // block, so the block is kept for the sake of the stream's layout and holds 32
 // zero bytes. The tool refuses any other block: it would mean the two sides
-// disagree about the stream. Who may change the configuration is decided by
-// who may run the tool (see PrivExecInstall.h).
+// disagree about the stream. Who may change the configuration the tool
+// decides itself, for the process that started it (PrivExecAuthority.h).
 
 #include <array>
 #include <cstddef>

@@ -15,7 +15,7 @@
 namespace sysconfig {
 
 std::int32_t PrivExecVantrelMain(int fdIn, int fdOut, const PrivExecCommandProcedure& procedure, int argc,
-                                 const char* const* argv, bool requireRoot) {
+                                 const char* const* argv, bool requireRoot, PrivExecAuthority& authority) {
     if (argc != 1) {
         if (argc == 2 && argv != nullptr && argv[1] != nullptr &&
             std::strcmp(argv[1], "--self-repair") == 0) {
@@ -43,7 +43,13 @@ std::int32_t PrivExecVantrelMain(int fdIn, int fdOut, const PrivExecCommandProce
         std::fputs("Unexpected authorization block\n", stderr);
         return kPrivExecAuthorizationDenied;
     }
-    return ReadAndDispatchCommand(fdIn, fdOut, procedure);
+    // Asked once the request is in, so that a refusal travels as its answer.
+    const PrivExecCommandProcedure authorized = [&](const plist::Dictionary& request,
+                                                    plist::Dictionary& response) {
+        if (std::int32_t status = PrivExecAuthorizeCaller(fdIn, authority); status != kNoErr) return status;
+        return procedure(request, response);
+    };
+    return ReadAndDispatchCommand(fdIn, fdOut, authorized);
 }
 
 std::int32_t ReadAndDispatchCommand(int fdIn, int fdOut, const PrivExecCommandProcedure& procedure) {

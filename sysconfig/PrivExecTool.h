@@ -8,6 +8,7 @@
 #include <functional>
 
 #include "platform/plist/PropertyList.h"
+#include "sysconfig/PrivExecAuthority.h"
 
 namespace sysconfig {
 
@@ -23,9 +24,11 @@ using PrivExecCommandProcedure =
 // connected UNIX stream socket, and - with `requireRoot` - an effective user
 // id other than 0. An authorization block other than the stand-in is
 // refused with -60005. The request is read with the effective user id of the
-// caller; the procedure raises it when it must.
+// caller; the procedure raises it when it must. The procedure runs only for
+// a caller `authority` allows (PrivExecAuthorizeCaller); a refusal is the
+// response's result (-60005, -60006 when the user dismissed the dialog).
 std::int32_t PrivExecVantrelMain(int fdIn, int fdOut, const PrivExecCommandProcedure& procedure, int argc,
-                                 const char* const* argv, bool requireRoot);
+                                 const char* const* argv, bool requireRoot, PrivExecAuthority& authority);
 
 // Reads the request frame, which must be the whole rest of the stream (-50
 // when bytes follow it), calls the procedure, gives up root for good, and

@@ -1,11 +1,14 @@
 #include "sysconfig/UnixIO.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <csignal>
 #include <cstring>
 #include <memory>
@@ -36,9 +39,35 @@ struct DescriptorMessage {
     msghdr message{};
 };
 
+// After a call failed with `error`: 0 to call again (interrupted, or a
+// non-blocking descriptor that became ready), else the status to answer.
+std::int32_t retryAfter(int error, int fd, short events, UnixIODeadline deadline) {
+    if (error == EINTR) return 0;
+    if (error == EAGAIN || error == EWOULDBLOCK) return UnixIOWaitUntilReady(fd, events, deadline);
+    return error;
+}
+
 }  // namespace
 
-std::int32_t UnixIORead(int fd, void* buffer, std::size_t count, std::size_t* done) {
+std::int32_t UnixIOWaitUntilReady(int fd, short events, UnixIODeadline deadline) {
+    using std::chrono::milliseconds;
+    for (;;) {
+        int timeout = -1;
+        if (deadline != kUnixIONoDeadline) {
+            const auto left = deadline - std::chrono::steady_clock::now();
+            if (left <= left.zero()) return ETIMEDOUT;
+            // Rounded up, so that the wait never ends just before the deadline.
+            const auto rounded = std::chrono::ceil<milliseconds>(left).count();
+            timeout = static_cast<int>(std::min<std::int64_t>(rounded, INT_MAX));
+        }
+        pollfd entry{fd, events, 0};
+        const int ready = ::poll(&entry, 1, timeout);
+        if (ready > 0) return 0;
+        if (ready < 0 && errno != EINTR) return errno;
+    }
+}
+
+std::int32_t UnixIORead(int fd, void* buffer, std::size_t count, std::size_t* done, UnixIODeadline deadline) {
     auto* bytes = static_cast<char*>(buffer);
     std::size_t moved = 0;
     std::int32_t status = 0;
@@ -49,8 +78,7 @@ std::int32_t UnixIORead(int fd, void* buffer, std::size_t count, std::size_t* do
         } else if (n == 0) {
             status = EPIPE;
             break;
-        } else if (errno != EINTR) {
-            status = errno;
+        } else if ((status = retryAfter(errno, fd, POLLIN, deadline)) != 0) {
             break;
         }
     }
@@ -58,7 +86,8 @@ std::int32_t UnixIORead(int fd, void* buffer, std::size_t count, std::size_t* do
     return status;
 }
 
-std::int32_t UnixIOWrite(int fd, const void* buffer, std::size_t count, std::size_t* done) {
+std::int32_t UnixIOWrite(int fd, const void* buffer, std::size_t count, std::size_t* done,
+                         UnixIODeadline deadline) {
     const auto* bytes = static_cast<const char*>(buffer);
     std::size_t moved = 0;
     std::int32_t status = 0;
@@ -66,8 +95,7 @@ std::int32_t UnixIOWrite(int fd, const void* buffer, std::size_t count, std::siz
         const ssize_t n = ::write(fd, bytes + moved, count - moved);
         if (n >= 0) {
             moved += static_cast<std::size_t>(n);
-        } else if (errno != EINTR) {
-            status = errno;
+        } else if ((status = retryAfter(errno, fd, POLLOUT, deadline)) != 0) {
             break;
         }
     }
@@ -91,15 +119,16 @@ std::int32_t UnixIOWriteDescriptor(int socket, int fd) {
     }
 }
 
-std::int32_t UnixIOReadDescriptor(int socket, int& fd) {
+std::int32_t UnixIOReadDescriptor(int socket, int& fd, UnixIODeadline deadline) {
     if (fd != -1) return EINVAL;
     DescriptorMessage carrier(0);
     msghdr& message = carrier.message;
     ssize_t n = 0;
-    do {
+    for (;;) {
         n = ::recvmsg(socket, &message, MSG_CMSG_CLOEXEC);
-    } while (n < 0 && errno == EINTR);
-    if (n < 0) return errno;
+        if (n >= 0) break;
+        if (std::int32_t status = retryAfter(errno, socket, POLLIN, deadline); status != 0) return status;
+    }
     if (n == 0) return EPIPE;
 
     cmsghdr* header = CMSG_FIRSTHDR(&message);

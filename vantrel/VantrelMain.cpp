@@ -2,10 +2,12 @@
 // network configuration and exits. Its system root and scripts folder are
 // compiled in; nothing is taken from the environment of whoever started it.
 
+#include <chrono>
 #include <cstdio>
 
 #include "sysconfig/ModemScripts.h"
 #include "sysconfig/NetPrefSession.h"
+#include "sysconfig/PolkitAuthority.h"
 #include "sysconfig/PrivExecHygiene.h"
 #include "sysconfig/PrivExecProtocol.h"
 #include "sysconfig/PrivExecTool.h"
@@ -22,6 +24,12 @@
 #ifndef PN_VANTREL_PRIVILEGED
 #define PN_VANTREL_PRIVILEGED 1
 #endif
+#ifndef PN_VANTREL_AUTHORITY_CHECK
+#error "PN_VANTREL_AUTHORITY_CHECK must name the authority's checking program"
+#endif
+#ifndef PN_VANTREL_LOCK_PATIENCE_MS
+#error "PN_VANTREL_LOCK_PATIENCE_MS must give the wait for the store's lock in milliseconds"
+#endif
 
 int main(int argc, char** argv) {
     if (sysconfig::PrivExecDestroyInheritedEnvironment() != 0) {
@@ -33,6 +41,7 @@ int main(int argc, char** argv) {
     }
     sysconfig::NetPrefSetSystemRoot(PN_VANTREL_SYSTEM_ROOT);
     sysconfig::NetPrefSetClient("Vantrel");
+    sysconfig::NetPrefSetLockPatience(std::chrono::milliseconds(PN_VANTREL_LOCK_PATIENCE_MS));
     // Scripts come from the system root and the tool's own folder only.
     sysconfig::NetPrefSetReadOnlyModemScriptsFolder(PN_VANTREL_SCRIPTS_DIR);
     sysconfig::NetPrefSetModemScriptFolders(
@@ -41,11 +50,12 @@ int main(int argc, char** argv) {
     vantrel::VantrelConfig config;
     config.privileged = PN_VANTREL_PRIVILEGED != 0;
     config.scriptsFolder = PN_VANTREL_SCRIPTS_DIR;
+    sysconfig::PolkitAuthority authority(PN_VANTREL_AUTHORITY_CHECK);
     const std::int32_t status = sysconfig::PrivExecVantrelMain(
         0, 1,
         [&](const plist::Dictionary& request, plist::Dictionary& response) {
             return vantrel::ToolProc(config, request, response);
         },
-        argc, argv, config.privileged);
+        argc, argv, config.privileged, authority);
     return sysconfig::PrivExecErrorToVantrelResult(status);
 }

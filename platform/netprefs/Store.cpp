@@ -38,16 +38,26 @@ std::int32_t Store::setDamagedAside() {
     return kDamaged;
 }
 
+std::int32_t Store::takeLock(std::chrono::milliseconds patience) {
+    const int error = lock_.acquire(patience);
+    if (error == 0) return kOK;
+    if (error == EWOULDBLOCK) {
+        lastError_ = lockPath() + ": held by another session";
+        return kPrefsBusy;
+    }
+    lastError_ = lockPath() + ": " + std::strerror(error);
+    return kAccessError;
+}
+
 std::int32_t Store::lock(bool wait) {
     if (lock_.held()) return kOK;
     if (int error = atomicfile::makeFolders(root_); error != 0) {
         lastError_ = root_ + ": " + std::strerror(error);
         return kAccessError;
     }
-    if (int error = lock_.acquire(wait); error != 0) {
-        if (error == EWOULDBLOCK) return kPrefsBusy;
-        lastError_ = lockPath() + ": " + std::strerror(error);
-        return kAccessError;
+    if (std::int32_t status = takeLock(wait ? lockPatience_ : std::chrono::milliseconds::zero());
+        status != kOK) {
+        return status;
     }
     if (changed_) {
         if (signatureOf(filePath_) != readSignature_) {
@@ -76,10 +86,7 @@ std::int32_t Store::commit() {
             lastError_ = root_ + ": " + std::strerror(error);
             return kAccessError;
         }
-        if (int error = lock_.acquire(true); error != 0) {
-            lastError_ = lockPath() + ": " + std::strerror(error);
-            return kAccessError;
-        }
+        if (std::int32_t status = takeLock(lockPatience_); status != kOK) return status;
         if (signatureOf(filePath_) != readSignature_) {
             lock_.release();
             lastError_ = filePath_ + " changed since it was read";

@@ -8,8 +8,11 @@
 // file beside the store), which re-reads the file, then changes the content
 // and commits: two processes that write at once both keep their changes. A
 // commit without the lock takes it for the moment of writing and refuses
-// (kStale) when someone else committed since this store was read.
+// (kStale) when someone else committed since this store was read. Waiting
+// for the lock ends after the store's lock patience with kPrefsBusy, so a
+// holder that is stopped can't hang the writers after it.
 
+#include <chrono>
 #include <cstdint>
 #include <string>
 
@@ -20,6 +23,9 @@
 namespace netprefs {
 
 inline constexpr const char* kStoreFileName = "preferences.plist";
+// Writers commit in well under a second; a lock held longer than this
+// belongs to a writer that is stopped or stuck.
+inline constexpr std::chrono::milliseconds kDefaultLockPatience{5000};
 
 class Store {
   public:
@@ -41,13 +47,18 @@ class Store {
     // not yet committed: then it answers kStale if the file changed. A damaged
     // file is renamed aside, the content starts from the default and the
     // answer is kDamaged (the lock is held all the same). kPrefsBusy when
-    // `wait` is false and another session holds the lock.
+    // another session holds the lock and `wait` is false, or it still holds
+    // it after the lock patience.
     std::int32_t lock(bool wait);
     void unlock();
     bool isLocked() const { return lock_.held(); }
 
+    void setLockPatience(std::chrono::milliseconds patience) { lockPatience_ = patience; }
+    std::chrono::milliseconds lockPatience() const { return lockPatience_; }
+
     // Writes the content. Values the file format can't carry are refused
-    // with kInvalidArgument before anything is written.
+    // with kInvalidArgument before anything is written; kPrefsBusy when the
+    // lock, not held, can't be had within the lock patience.
     std::int32_t commit();
 
     const plist::Value& content() const { return content_; }
@@ -64,11 +75,13 @@ class Store {
   private:
     std::int32_t takeRead(StoreRead read);
     std::int32_t setDamagedAside();
+    std::int32_t takeLock(std::chrono::milliseconds patience);
 
     std::string root_;
     std::string client_;
     std::string filePath_;
     FileLock lock_;
+    std::chrono::milliseconds lockPatience_ = kDefaultLockPatience;
     plist::Value content_;
     FileSignature readSignature_;
     bool readDamaged_ = false;

@@ -6,9 +6,11 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 
 #include "sysconfig/PrivExecClient.h"
@@ -74,6 +76,27 @@ INSTANTIATE_TEST_SUITE_P(
                     EndingCase{"MalformedDescriptorList", request("malformed-descriptor-list"),
                                kKeyPathNotDictionaryErr}),
     [](const testing::TestParamInfo<EndingCase>& each) { return each.param.name; });
+
+// A tool that never finishes is killed and reaped once the patience is over,
+// however far it got.
+TEST(PrivExecClient, AToolThatNeverFinishesIsKilledAndReapedAtTheDeadline) {
+    constexpr std::chrono::milliseconds kPatience{300};
+    for (const char* behaviour : {"hang", "stop", "answer-then-hang"}) {
+        plist::Dictionary response{{"stale", plist::Value(1)}};
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_EQ(PrivExecExecuteRequestInVantrel(kFakeTool, request(behaviour), response, kPatience),
+                  ETIMEDOUT)
+            << behaviour;
+        const auto took = std::chrono::steady_clock::now() - start;
+        EXPECT_GE(took, kPatience) << behaviour;
+        EXPECT_LT(took, std::chrono::seconds(5)) << behaviour;
+        EXPECT_TRUE(response.empty()) << behaviour;
+        // Nothing is left to reap: the tool was this process's only child.
+        EXPECT_EQ(::waitpid(-1, nullptr, WNOHANG), -1) << behaviour;
+        EXPECT_EQ(errno, ECHILD) << behaviour;
+    }
+    EXPECT_EQ(PrivExecRunVantrelRequest(kFakeTool, request("hang"), kPatience), ETIMEDOUT);
+}
 
 TEST(PrivExecClient, ACallerJudgesARunByTheToolsOwnResult) {
     plist::Dictionary response;

@@ -17,6 +17,7 @@
 #include "sysconfig/PrivExecHygiene.h"
 #include "sysconfig/PrivExecProtocol.h"
 #include "sysconfig/PrivExecTool.h"
+#include "sysconfig/RecordingAuthority.h"
 #include "sysconfig/UnixIO.h"
 
 extern char** environ;
@@ -72,8 +73,18 @@ void sendDescriptors(const plist::Dictionary& request, plist::Dictionary& respon
     response.insert_or_assign(sysconfig::kPrivExecFDsKey, plist::Value(std::move(fds)));
 }
 
+// Set by "answer-then-hang": the tool answers, then never exits.
+bool hangAfterAnswering = false;
+
+[[noreturn]] void hang() {
+    for (;;) ::pause();
+}
+
 std::int32_t behave(const plist::Dictionary& request, plist::Dictionary& response) {
     const std::string behaviour = textOf(request, "behaviour");
+    if (behaviour == "hang") hang();
+    if (behaviour == "stop") ::raise(SIGSTOP);
+    if (behaviour == "answer-then-hang") hangAfterAnswering = true;
     if (behaviour == "exit") std::_Exit(static_cast<int>(numberOf(request, "status")));
     if (behaviour == "signal") ::kill(::getpid(), SIGKILL);
     if (behaviour == "report") report(response);
@@ -92,6 +103,9 @@ std::int32_t behave(const plist::Dictionary& request, plist::Dictionary& respons
 int main(int argc, char** argv) {
     if (sysconfig::PrivExecDestroyInheritedEnvironment() != 0) return 1;
     sysconfig::UnixIOIgnoreSIGPIPE();
-    const std::int32_t status = sysconfig::PrivExecVantrelMain(0, 1, behave, argc, argv, false);
+    // Any caller may run the stand-in; the real tool's authority has tests of its own.
+    sysconfig::RecordingAuthority anyone;
+    const std::int32_t status = sysconfig::PrivExecVantrelMain(0, 1, behave, argc, argv, false, anyone);
+    if (hangAfterAnswering) hang();
     return sysconfig::PrivExecErrorToVantrelResult(status);
 }

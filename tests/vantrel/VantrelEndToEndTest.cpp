@@ -5,6 +5,7 @@
 // tests, so each test holds a lock on it.
 
 #include <fcntl.h>
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <spawn.h>
 #include <sys/file.h>
@@ -13,14 +14,20 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 
 #include "RejectedRequests.h"
+#include "platform/netprefs/NetPrefsStatus.h"
+#include "platform/netprefs/StoppedLockHolder.h"
 #include "platform/netprefs/TempRoot.h"
 #include "sysconfig/PppFiles.h"
+#include "sysconfig/PrivExecAuthority.h"
+#include "sysconfig/PrivExecCaller.h"
 #include "sysconfig/PrivExecClient.h"
 #include "sysconfig/PrivExecFrames.h"
+#include "sysconfig/PrivExecProtocol.h"
 #include "sysconfig/SysconfigStatus.h"
 #include "sysconfig/UnixIO.h"
 
@@ -33,6 +40,8 @@ using testing_support::readFile;
 
 const std::string kTool = VANTREL_TESTROOT_TOOL;
 const std::string kRoot = VANTREL_TESTROOT_SYSTEM;
+const std::string kAuthorityCheck = VANTREL_TESTROOT_AUTHORITY;
+constexpr std::chrono::milliseconds kLockPatience{VANTREL_TESTROOT_LOCK_PATIENCE_MS};
 
 struct ToolRun {
     int exitStatus = -1;
@@ -234,6 +243,108 @@ TEST_F(RealTool, TakesItsRootFromNothingButItsBuild) {
     ASSERT_EQ(result, 0);
     EXPECT_NE(storeBytes(), before);
     EXPECT_EQ(readFile(elsewhere / "preferences.plist"), elsewhereBefore);
+}
+
+TEST_F(RealTool, AStoppedHolderOfTheStoresLockMakesEveryRequestBusyWithinTheToolsPatience) {
+    testing_support::StoppedLockHolder holder(kRoot);
+    ASSERT_TRUE(holder.holds());
+    for (const plist::Dictionary& request : {serviceOrderRequest({"9", "7"}), dialupRequest("lo")}) {
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_EQ(sysconfig::PrivExecRunVantrelRequest(kTool, request), netprefs::kPrefsBusy);
+        const auto took = std::chrono::steady_clock::now() - start;
+        EXPECT_GE(took, kLockPatience);
+        EXPECT_LT(took, std::chrono::seconds(5));
+        EXPECT_EQ(storeBytes(), before);
+    }
+    holder.end();
+    EXPECT_EQ(sysconfig::PrivExecRunVantrelRequest(kTool, serviceOrderRequest({"9", "7"})), 0);
+}
+
+constexpr uid_t kNobody = 65534;
+
+// The authority's checking program as the tool runs it: a script that notes
+// its arguments and exits as told.
+class AuthorityStandIn {
+  public:
+    explicit AuthorityStandIn(int exitStatus) {
+        ::chmod(notes_.path().c_str(), 0777);
+        testing_support::writeFile(kAuthorityCheck, "#!/bin/sh\necho \"$@\" > '" + (notes_ / "arguments") +
+                                                        "'\nexit " + std::to_string(exitStatus) + "\n");
+        ::chmod(kAuthorityCheck.c_str(), 0755);
+    }
+    ~AuthorityStandIn() { std::filesystem::remove(kAuthorityCheck); }
+    std::string arguments() const { return testing_support::readFile(notes_ / "arguments"); }
+
+  private:
+    testing_support::TempRoot notes_;
+};
+
+struct UnprivilegedRun {
+    bool ran = false;
+    std::int32_t result = 0;
+    sysconfig::PrivExecCaller caller;  // the client process, as the authority should be told
+};
+
+// The client run by "nobody" with a copy of the tool that anyone may run.
+UnprivilegedRun runAsNobody(const plist::Dictionary& request) {
+    testing_support::TempRoot folder;
+    ::chmod(folder.path().c_str(), 0755);
+    const std::string tool = folder / "vantrel";
+    std::filesystem::copy_file(kTool, tool);
+    ::chmod(tool.c_str(), 0755);
+    int pipeEnds[2];
+    if (::pipe2(pipeEnds, O_CLOEXEC) != 0) return {};
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(pipeEnds[0]);
+        if (::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0) ::_exit(1);
+        const std::int32_t result = sysconfig::PrivExecRunVantrelRequest(tool, request);
+        ::_exit(sysconfig::UnixIOWrite(pipeEnds[1], &result, sizeof result) == 0 ? 0 : 1);
+    }
+    ::close(pipeEnds[1]);
+    UnprivilegedRun run;
+    run.ran = child > 0 && sysconfig::UnixIORead(pipeEnds[0], &run.result, sizeof run.result) == 0;
+    ::close(pipeEnds[0]);
+    // Read before the child is reaped, while its process entry is still there.
+    const std::string stat = readFile("/proc/" + std::to_string(child) + "/stat");
+    run.caller = {child, sysconfig::PrivExecParseStartTime(stat).value_or(0), kNobody};
+    ::waitpid(child, nullptr, 0);
+    return run;
+}
+
+TEST_F(RealTool, ACallerOtherThanRootIsDecidedByTheAuthorityAboutItsOwnProcess) {
+    if (::getuid() != 0) GTEST_SKIP() << "needs root to run a caller as another user";
+    // A request the tool refuses on its own: it is answered only past the authority.
+    const plist::Dictionary refusedByTheTool = rejectedRequests().front().request;
+    struct Case {
+        const char* name;
+        int checkExitStatus;
+        std::int32_t result;
+    };
+    const Case cases[] = {
+        {"authorized", 0, sysconfig::kParamErr},
+        {"not authorized", 1, sysconfig::kPrivExecAuthorizationDenied},
+        {"no agent to ask for the password", 2, sysconfig::kPrivExecAuthorizationDenied},
+        {"dialog dismissed", 3, sysconfig::kPrivExecAuthorizationCanceled},
+        {"authority not running", 127, sysconfig::kPrivExecAuthorizationDenied},
+    };
+    for (const Case& c : cases) {
+        const AuthorityStandIn authority(c.checkExitStatus);
+        const UnprivilegedRun run = runAsNobody(refusedByTheTool);
+        ASSERT_TRUE(run.ran) << c.name;
+        EXPECT_EQ(run.result, c.result) << c.name;
+        EXPECT_EQ(authority.arguments(),
+                  std::string("--action-id ") + sysconfig::kPrivExecChangeNetworkAction + " --process " +
+                      std::to_string(run.caller.pid) + "," + std::to_string(run.caller.startTime) + "," +
+                      std::to_string(kNobody) + " --allow-user-interaction\n")
+            << c.name;
+        EXPECT_EQ(storeBytes(), before) << c.name;
+    }
+    // No checking program at all: refused as well.
+    const UnprivilegedRun run = runAsNobody(serviceOrderRequest({"9", "7"}));
+    ASSERT_TRUE(run.ran);
+    EXPECT_EQ(run.result, sysconfig::kPrivExecAuthorizationDenied);
+    EXPECT_EQ(storeBytes(), before);
 }
 
 }  // namespace

@@ -17,8 +17,12 @@ namespace pn {
 // is the answer (-60006 when the user dismissed the dialog, -60005 when the
 // authorization was refused). Otherwise runs `request` in the tool and
 // answers the run's transport status, or, when that is 0, the tool's own
-// result: 0 only when the tool did what was asked. Blocks until the tool has
-// exited. Nothing of the request is logged.
+// result: 0 only when the tool did what was asked; -60005 (-60006) also when
+// the system's authority refused (the user dismissed) the caller, the
+// store's busy status when another program held the configuration too long,
+// ETIMEDOUT when the tool was stopped at its deadline (helperToolError gives
+// what to show). Blocks until the tool has exited. Nothing of the request is
+// logged.
 std::int32_t runInHelperTool(
     const plist::Dictionary& request,
     const sysconfig::VantrelInstallation& installation = sysconfig::VantrelDefaultInstallation());

@@ -7,12 +7,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "platform/netprefs/FinishesInChild.h"
 #include "platform/netprefs/NetPrefsStatus.h"
+#include "platform/netprefs/StoppedLockHolder.h"
 #include "platform/netprefs/Store.h"
 #include "platform/netprefs/StoreFile.h"
 #include "platform/netprefs/TempRoot.h"
@@ -177,6 +179,32 @@ TEST(Store, LockWithoutWaitingIsBusyWhileAnotherHoldsIt) {
     EXPECT_EQ(other.lock(false), netprefs::kPrefsBusy);
     holder.unlock();
     EXPECT_EQ(other.lock(false), netprefs::kOK);
+}
+
+TEST(Store, AStoppedHolderMakesLockingAndCommittingBusyOnceThePatienceIsOver) {
+    TempRoot root;
+    testing_support::StoppedLockHolder holder(root.path());
+    ASSERT_TRUE(holder.holds());
+    constexpr std::chrono::milliseconds kPatience{200};
+    netprefs::Store locking(root.path()), committing(root.path());
+    locking.setLockPatience(kPatience);
+    committing.setLockPatience(kPatience);
+    ASSERT_EQ(committing.load(), netprefs::kOK);
+    committing.edit().set("Written", plist::Value(true));
+
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(locking.lock(true), netprefs::kPrefsBusy);
+    EXPECT_FALSE(locking.isLocked());
+    EXPECT_EQ(committing.commit(), netprefs::kPrefsBusy);
+    const auto waited = std::chrono::steady_clock::now() - start;
+    EXPECT_GE(waited, 2 * kPatience);
+    EXPECT_LT(waited, std::chrono::seconds(5));
+
+    // The lock goes with its holder, and the change waiting for it is kept.
+    holder.end();
+    EXPECT_EQ(committing.commit(), netprefs::kOK);
+    EXPECT_EQ(locking.lock(true), netprefs::kOK);
+    EXPECT_NE(locking.content().find("Written"), nullptr);
 }
 
 // Adds `count` keys "<tag>-<i>" under "Written", one locked commit each.

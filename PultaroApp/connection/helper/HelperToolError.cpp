@@ -1,0 +1,47 @@
+#include "PultaroApp/connection/helper/HelperToolError.h"
+
+#include <cerrno>
+
+#include "PultaroApp/foundation/strings/StringsTables.h"
+#include "platform/netprefs/NetPrefsStatus.h"
+#include "sysconfig/PrivExecProtocol.h"
+
+namespace pn {
+
+namespace {
+
+struct Texts {
+    const char* title;
+    const char* message;
+};
+
+Texts textsFor(std::int32_t status) {
+    switch (status) {
+        case sysconfig::kPrivExecAuthorizationDenied:
+            return {"error.helper.not.authorized.title", "error.helper.not.authorized.msg"};
+        case netprefs::kPrefsBusy:
+            return {"error.helper.busy.title", "error.helper.busy.msg"};
+        case ETIMEDOUT:
+            return {"error.helper.timeout.title", "error.helper.timeout.msg"};
+        default:
+            return {"error.helper.failed.title", "error.helper.failed.msg"};
+    }
+}
+
+}  // namespace
+
+std::optional<Error> helperToolError(std::int32_t status) {
+    if (status == 0 || status == sysconfig::kPrivExecAuthorizationCanceled) return std::nullopt;
+    const Texts texts = textsFor(status);
+    const StringsTables& tables = StringsTables::shared();
+    Error error;
+    error.domain = Error::kPultaroErrorDomain;
+    error.code = status;
+    error.userInfo.insert(Error::kLocalizedDescriptionKey,
+                          tables.localizedString(QString::fromLatin1(texts.title)));
+    error.userInfo.insert(Error::kLocalizedRecoverySuggestionKey,
+                          tables.localizedString(QString::fromLatin1(texts.message)));
+    return error;
+}
+
+}  // namespace pn
