@@ -14,7 +14,7 @@
 namespace {
 
 TEST(PolkitPolicy, IsInstalledForTheToolsActionWithItsDefaults) {
-    testing_support::TempRoot prefix;
+    TempFolder prefix;
     const std::string install = std::string("'") + PN_CMAKE_COMMAND + "' --install '" + PN_BINARY_DIR +
                                 "' --prefix '" + prefix.path() + "' --component polkit > /dev/null";
     ASSERT_EQ(std::system(install.c_str()), 0);

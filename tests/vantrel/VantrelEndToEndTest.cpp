@@ -276,7 +276,7 @@ class AuthorityStandIn {
     std::string arguments() const { return testing_support::readFile(notes_ / "arguments"); }
 
   private:
-    testing_support::TempRoot notes_;
+    TempFolder notes_;
 };
 
 struct UnprivilegedRun {
@@ -287,7 +287,7 @@ struct UnprivilegedRun {
 
 // The client run by "nobody" with a copy of the tool that anyone may run.
 UnprivilegedRun runAsNobody(const plist::Dictionary& request) {
-    testing_support::TempRoot folder;
+    TempFolder folder;
     ::chmod(folder.path().c_str(), 0755);
     const std::string tool = folder / "vantrel";
     std::filesystem::copy_file(kTool, tool);

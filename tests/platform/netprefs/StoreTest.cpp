@@ -182,7 +182,7 @@ TEST(Store, LockWithoutWaitingIsBusyWhileAnotherHoldsIt) {
 }
 
 TEST(Store, AStoppedHolderMakesLockingAndCommittingBusyOnceThePatienceIsOver) {
-    TempRoot root;
+    TempFolder root;
     testing_support::StoppedLockHolder holder(root.path());
     ASSERT_TRUE(holder.holds());
     constexpr std::chrono::milliseconds kPatience{200};
