@@ -480,6 +480,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         BadFileCase{"not xml", "this is not a profile", "not an XML document"},
         BadFileCase{"binary", std::string("\x00\x01\x02<kova>", 9), "not an XML document"},
+        BadFileCase{"bytes after a NUL", "<kova>" + connectionXml("A") + std::string("</kova>\0<junk", 13),
+                    "a NUL byte at byte"},
         BadFileCase{"too large", "<kova>" + std::string(5 * 1024 * 1024, ' ') + "</kova>", "larger than"},
         BadFileCase{"huge text", "<kova>" + connectionXml(std::string(5000, 'n')) + "</kova>", "longer than"},
         BadFileCase{"control character", "<kova>" + connectionXml("a&#1;b") + "</kova>", "control character"},
