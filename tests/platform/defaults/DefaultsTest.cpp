@@ -198,7 +198,7 @@ TEST_F(DefaultsTest, UnreadableFileIsNeverOverwritten) {
 TEST_F(DefaultsTest, AFifoOrDeviceInPlaceOfTheFileIsNeverWaitedOn) {
     const std::string fifo = folder.file("fifo");
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-    for (const std::string target : {fifo, std::string("/dev/zero")}) {
+    for (const std::string& target : {fifo, std::string("/dev/zero")}) {
         SCOPED_TRACE(target);
         std::filesystem::remove(settingsFile());
         std::filesystem::create_symlink(target, settingsFile());

@@ -144,7 +144,9 @@ TEST_P(LinkBudget, ResolvesWithinTheBudgetOrFailsAtOnce) {
     EXPECT_EQ(netprefs::pathGetLink(prefs, "/L0/u1", link), GetParam().status);
     plist::Value written = prefs;
     EXPECT_EQ(netprefs::pathSetValue(written, "/L0/Added", plist::Dictionary{}), GetParam().status);
-    if (GetParam().status != netprefs::kOK) EXPECT_EQ(written, prefs);
+    if (GetParam().status != netprefs::kOK) {
+        EXPECT_EQ(written, prefs);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
