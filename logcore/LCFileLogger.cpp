@@ -74,7 +74,8 @@ std::shared_ptr<LCLogFileInfo> LCFileLogger::makeLogFileInfo(const std::string& 
 std::shared_ptr<LCLogFileInfo> LCFileLogger::currentLogFileInfo() {
     if (currentLogFileInfo_) return currentLogFileInfo_;
     const auto infos = logFileManager_->sortedLogFileInfos();
-    if (!infos.empty() && !infos.front()->isArchived() && !givenUpPaths_.contains(infos.front()->filePath())) {
+    if (!infos.empty() && !infos.front()->isArchived() &&
+        !givenUpPaths_.contains(infos.front()->filePath())) {
         const auto& newest = infos.front();
         // A new launch continues the last file while it is small and young enough.
         if (newest->fileSize() < maximumFileSize_ && newest->age() < rollingFrequency_) {
@@ -100,7 +101,11 @@ int LCFileLogger::currentLogFileHandle() {
         return -1;
     }
     struct stat facts {};
-    offset_ = ::fstat(fd_, &facts) == 0 ? static_cast<std::uint64_t>(facts.st_size) : 0;
+    const bool known = ::fstat(fd_, &facts) == 0;
+    offset_ = known ? static_cast<std::uint64_t>(facts.st_size) : 0;
+    // For the user only, exactly: made under any umask, or by an older build
+    // and continued now.
+    if (known && (facts.st_mode & 07777) != 0600) ::fchmod(fd_, 0600);
     scheduleTimerToRollLogFileDueToAge();
     return fd_;
 }

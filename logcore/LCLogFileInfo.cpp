@@ -90,7 +90,7 @@ bool LCLogFileInfo::setIsArchived(bool archived) {
         const int error = addExtendedAttributeWithName(kArchivedAttribute);
         if (error == 0) return true;
         if (!refusesAttributes(error)) return false;  // logged by addExtendedAttributeWithName
-        const int fd = ::open(marker.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0644);
+        const int fd = ::open(marker.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
         if (fd >= 0) {
             ::close(fd);
             return true;

@@ -20,7 +20,8 @@ constexpr std::string_view kPrefix = "kovalog-";
 constexpr std::string_view kHexDigits = "0123456789ABCDEF";
 constexpr int kMaximumNameDraws = 64;
 
-// mkdir -p; answers 0 or the errno of the failure.
+// mkdir -p, the last folder for its owner only (its parents as usual);
+// answers 0 or the errno of the failure.
 int makeFolders(const std::string& path) {
     std::string partial;
     std::size_t start = 0;
@@ -30,11 +31,17 @@ int makeFolders(const std::string& path) {
         partial = path.substr(0, end);
         start = end + 1;
         if (partial.empty()) continue;
-        if (::mkdir(partial.c_str(), 0755) != 0 && errno != EEXIST) return errno;
+        const mode_t mode = end == path.size() ? 0700 : 0755;
+        if (::mkdir(partial.c_str(), mode) != 0 && errno != EEXIST) return errno;
     }
     struct stat facts {};
     if (::stat(path.c_str(), &facts) != 0) return errno;
-    return S_ISDIR(facts.st_mode) ? 0 : ENOTDIR;
+    if (!S_ISDIR(facts.st_mode)) return ENOTDIR;
+    // The logs tell what the user did and with whom: only the user reads
+    // them, whatever the umask (or an older build) made of the folder. A
+    // folder of someone else's is left as it is.
+    if ((facts.st_mode & 07777) != 0700) ::chmod(path.c_str(), 0700);
+    return 0;
 }
 
 }  // namespace
@@ -159,8 +166,9 @@ std::string LCLogFileManagerDefault::createNewLogFile() {
     fileInUse_.clear();
     for (int draw = 0; draw < kMaximumNameDraws; ++draw) {
         path = folder + "/" + std::string(kPrefix) + generateShortUUID() + ".txt";
-        const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
         if (fd >= 0) {
+            ::fchmod(fd, 0600);  // exactly, whatever the umask took away
             ::close(fd);
             // A marker left behind by an earlier file of the same name must not archive this one.
             LCLogFileInfo(path, false).setIsArchived(false);

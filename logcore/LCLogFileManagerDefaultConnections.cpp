@@ -1,6 +1,7 @@
 #include "logcore/LCLogFileManagerDefaultConnections.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "logcore/LCLogsDirectory.h"
@@ -21,8 +22,11 @@ std::string LCLogFileManagerDefaultConnections::createNewLogFile() {
     // An archived file under the live name (left by an older build) is moved
     // aside rather than appended to.
     if (::access(path.c_str(), F_OK) == 0 && LCLogFileInfo(path, false).isArchived()) moveToArchive(path);
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0644);
-    if (fd >= 0) ::close(fd);
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd >= 0) {
+        ::fchmod(fd, 0600);  // for the user only, exactly, whatever the umask
+        ::close(fd);
+    }
     return path;
 }
 

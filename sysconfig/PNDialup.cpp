@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <set>
 
 #include "platform/netprefs/NetPrefsStatus.h"
 #include "platform/netprefs/PrefsPath.h"
@@ -30,13 +31,17 @@ std::vector<std::string> servicesOfSet(const plist::Value& prefs, const std::str
     if (NetPrefSetPath(prefs, setID, setPath) != kNoErr) return ids;
     plist::Array order;
     NetPrefReadServiceOrder(prefs, setPath, order);
+    // Each once, and without a search of the list per service: a store may
+    // hold a great many of them.
+    std::set<std::string> seen;
     for (const auto& id : order) {
-        if (const std::string* text = id.asString()) ids.push_back(*text);
+        const std::string* text = id.asString();
+        if (text != nullptr && seen.insert(*text).second) ids.push_back(*text);
     }
     const plist::Dictionary* links = nullptr;
     if (netprefs::pathGetValue(prefs, NetPrefServicesPathOfSet(setPath), links) == netprefs::kOK) {
         for (const auto& [id, link] : *links) {
-            if (std::find(ids.begin(), ids.end(), id) == ids.end()) ids.push_back(id);
+            if (seen.insert(id).second) ids.push_back(id);
         }
     }
     return ids;

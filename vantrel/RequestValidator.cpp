@@ -7,6 +7,7 @@
 #include <set>
 #include <string_view>
 
+#include "platform/plist/QuotedName.h"
 #include "platform/plist/Utf8.h"
 #include "sysconfig/ModemScripts.h"
 #include "sysconfig/PppValues.h"
@@ -254,6 +255,12 @@ const char* RequestFaultText(RequestFault fault) {
             return "service not in the current set";
     }
     return "unknown fault";
+}
+
+std::string RequestRefusalText(const RequestCheck& check) {
+    std::string text = std::string("request refused: ") + RequestFaultText(check.fault);
+    if (!check.key.empty()) text += " (" + plist::quotedName(check.key) + ")";
+    return text;
 }
 
 bool VantrelPortExists(const std::string& name) {

@@ -39,6 +39,11 @@ struct RequestCheck {
 
 const char* RequestFaultText(RequestFault fault);
 
+// What the tool logs of a refused request: the fault and the key at fault,
+// escaped and cut short (see plist::quotedName), for the key is the caller's
+// text and may hold control characters or be very long.
+std::string RequestRefusalText(const RequestCheck& check);
+
 // Whether `name` names a tty or a network interface of this machine.
 using PortLookup = std::function<bool(const std::string& name)>;
 bool VantrelPortExists(const std::string& name);

@@ -20,8 +20,7 @@ using namespace sysconfig::toolrequest;
 namespace {
 
 std::int32_t refuse(const RequestCheck& check) {
-    std::fprintf(stderr, "ERROR: request refused: %s (%s)\n", RequestFaultText(check.fault),
-                 check.key.c_str());
+    std::fprintf(stderr, "ERROR: %s\n", RequestRefusalText(check).c_str());
     return sysconfig::kParamErr;
 }
 

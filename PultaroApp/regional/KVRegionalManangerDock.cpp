@@ -5,6 +5,7 @@
 #include "PultaroApp/shell/KVDockableProxy.h"
 #include "logcore/LCLogMacros.h"
 #include "platform/defaults/Defaults.h"
+#include "platform/plist/QuotedName.h"
 
 namespace {
 
@@ -29,7 +30,7 @@ void KVRegionalMananager::configureDock() {
 void KVRegionalMananager::createDockableForId(const QString& id) {
     DockWindow* dock = outlets_.dockController;
     if (!dock) return;
-    LC_LOG_VERBOSE("Creating %s", qPrintable(id));
+    LC_LOG_VERBOSE("Creating %s", plist::quotedName(id.toStdString()).c_str());
 
     if (outlets_.serviceManager) {
         const auto services = outlets_.serviceManager->servicesById();
@@ -70,7 +71,7 @@ void KVRegionalMananager::createDockableForId(const QString& id) {
         item = std::make_shared<KVDockableProxy>(id, ImageRef{QStringLiteral("icon-more")},
                                                  [dock] { dock->showServiceMenu(); });
     } else {
-        LC_LOG_VERBOSE("Unsupported dockable %s", qPrintable(id));
+        LC_LOG_VERBOSE("Unsupported dockable %s", plist::quotedName(id.toStdString()).c_str());
         return;
     }
     if (item) dock->addDockable(std::move(item));

@@ -5,6 +5,7 @@
 #include "PultaroApp/regional/RegionalTexts.h"
 #include "PultaroApp/regional/RegionalValues.h"
 #include "logcore/LCLogMacros.h"
+#include "platform/plist/QuotedName.h"
 
 namespace {
 
@@ -88,7 +89,7 @@ void KVRegionalMananager::createServiceWithId(const QString& id, bool installed,
     } else if (id == "guardis" && isAvailableGuardis()) {
         service = factory->guardisGlobalService(id, true);
     } else {
-        LC_LOG_VERBOSE("Service not supported :%s", qPrintable(id));
+        LC_LOG_VERBOSE("Service not supported :%s", plist::quotedName(id.toStdString()).c_str());
         return;
     }
     if (service) registry->addService(std::move(service));

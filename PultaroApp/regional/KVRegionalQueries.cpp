@@ -6,14 +6,22 @@
 #include "PultaroApp/regional/RegionalValues.h"
 #include "PultaroApp/regional/XmlTree.h"
 #include "logcore/LCLogMacros.h"
+#include "platform/plist/QuotedName.h"
 
 using pn::regional::containsOne;
 using pn::regional::leadingInteger;
 
 namespace {
 
+// A text of the document for a log line: escaped and cut short.
 QByteArray printable(const std::optional<QString>& text) {
-    return text ? text->toUtf8() : QByteArray("(null)");
+    if (!text) return QByteArray("(null)");
+    const QByteArray utf8 = text->toUtf8();
+    return QByteArray::fromStdString(plist::quotedName(std::string_view(utf8.constData(), utf8.size())));
+}
+
+QByteArray printable(const XmlElementView& element) {
+    return printable(element ? std::optional<QString>(element.stringValue()) : std::nullopt);
 }
 
 // The text of the first `child` inside the first `container`.
@@ -217,19 +225,19 @@ QString KVRegionalQueries::selfcareUrl() const {
 
 QString KVRegionalQueries::helpurl() const {
     XmlElementView element = firstNamed("client-info").firstDescendantNamed("support-url");
-    LC_LOG_VERBOSE(" %s", element.toXml().c_str());
+    LC_LOG_VERBOSE(" %s", printable(element).constData());
     return element ? element.stringValue() : QString("");
 }
 
 QString KVRegionalQueries::helpphone() const {
     XmlElementView element = firstNamed("client-info").firstDescendantNamed("help-phone");
-    LC_LOG_VERBOSE(" %s", element.toXml().c_str());
+    LC_LOG_VERBOSE(" %s", printable(element).constData());
     return element ? element.stringValue() : QString("");
 }
 
 QString KVRegionalQueries::userdetailsURL() const {
     XmlElementView element = firstNamed("mydetails").firstDescendantNamed("url");
-    LC_LOG_VERBOSE(" %s", element.toXml().c_str());
+    LC_LOG_VERBOSE(" %s", printable(element).constData());
     return element ? element.stringValue() : QString("");
 }
 

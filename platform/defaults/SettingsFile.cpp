@@ -1,8 +1,5 @@
 #include "platform/defaults/SettingsFile.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstring>
 
@@ -11,36 +8,33 @@
 
 namespace platform {
 
-namespace {
-
-// Answers 0 with the file's bytes in `text`, or the errno of the failure.
-int readAll(const std::string& path, std::string& text) {
-    const atomicfile::Descriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-    if (fd.get() < 0) return errno;
-    return atomicfile::readToEnd(fd.get(), text);
-}
-
-}  // namespace
-
 SettingsFile readSettingsFile(const std::string& path) {
     SettingsFile file;
-    std::string text;
-    if (int error = readAll(path, text); error != 0) {
-        // Missing, or a folder on the way is missing or not a folder.
-        if (error == ENOENT || error == ENOTDIR) return file;
-        file.state = SettingsFile::State::Unreadable;
-        file.problem = "cannot read the settings file " + path + ": " + std::strerror(error);
+    atomicfile::RegularFileRead read = atomicfile::readRegularFile(path, plist::kMaxFileBytes);
+    // Missing, or a folder on the way is missing or not a folder.
+    if (read.error == ENOENT || read.error == ENOTDIR) return file;
+    if (read.error == EFBIG) {
+        // Not a file we wrote: set aside like any other damaged one.
+        file.state = SettingsFile::State::Corrupt;
+        file.problem = "the settings file " + path +
+                       " is corrupt: " + atomicfile::readErrorText(read.error, plist::kMaxFileBytes);
         return file;
     }
-    plist::ReadResult read = plist::readXml(text);
-    if (read && read.value->isDictionary()) {
+    if (read.error != 0) {
+        file.state = SettingsFile::State::Unreadable;
+        file.problem = "cannot read the settings file " + path + ": " +
+                       atomicfile::readErrorText(read.error, plist::kMaxFileBytes);
+        return file;
+    }
+    plist::ReadResult parsed = plist::readXml(read.text);
+    if (parsed && parsed.value->isDictionary()) {
         file.state = SettingsFile::State::Read;
-        file.values = std::move(*read.value->asDictionary());
+        file.values = std::move(*parsed.value->asDictionary());
         return file;
     }
     file.state = SettingsFile::State::Corrupt;
     file.problem = "the settings file " + path +
-                   " is corrupt: " + (read ? std::string("its root is not a dictionary") : read.error);
+                   " is corrupt: " + (parsed ? std::string("its root is not a dictionary") : parsed.error);
     return file;
 }
 

@@ -19,7 +19,7 @@ const char* statusText(std::int32_t status) {
         case kStale:
             return "the store changed since it was read";
         case kMaxLink:
-            return "links nest too deep";
+            return "links loop, or chain or fan out beyond what one lookup may follow";
         case kDamaged:
             return "the store file is damaged and was kept aside";
         default:

@@ -14,8 +14,8 @@ inline constexpr std::int32_t kAccessError = 1003;      // the store's file or f
 inline constexpr std::int32_t kNoKey = 1004;            // nothing (or no dictionary) at the path
 inline constexpr std::int32_t kPrefsBusy = 3002;        // locked by someone else past the wait allowed
 inline constexpr std::int32_t kStale = 3005;            // the file changed since it was read
-inline constexpr std::int32_t kMaxLink = 3006;          // links nest too deep or loop
-inline constexpr std::int32_t kDamaged = 3100;          // the store file is not a store; it is kept aside
+inline constexpr std::int32_t kMaxLink = 3006;  // links loop, or need more follows than a lookup may make
+inline constexpr std::int32_t kDamaged = 3100;  // the store file is not a store; it is kept aside
 
 // A short English description, for tools and diagnostics.
 const char* statusText(std::int32_t status);

@@ -21,13 +21,14 @@ const plist::Value* walk(const plist::Value& prefs, const Components& components
 // Rewrites `components` into the path, free of links, of the dictionary they
 // lead to. A link at the last component is followed only with `followLast`.
 // With `create`, a missing dictionary ends the walk and the remaining
-// components are taken as they are (the caller makes them).
+// components are taken as they are (the caller makes them). Every link
+// followed, at any depth, takes one of `followsLeft`.
 std::int32_t resolve(const plist::Value& prefs, const Components& components, bool followLast, bool create,
-                     int depth, Components& real) {
+                     int& followsLeft, Components& real) {
     real.clear();
+    const plist::Value* node = &prefs;
     for (std::size_t i = 0; i < components.size(); ++i) {
-        const plist::Value* parent = walk(prefs, real);
-        const plist::Value* child = parent == nullptr ? nullptr : parent->find(components[i]);
+        const plist::Value* child = node->find(components[i]);
         if (child == nullptr) {
             if (!create) return kNoKey;
             real.insert(real.end(), components.begin() + static_cast<std::ptrdiff_t>(i), components.end());
@@ -35,23 +36,33 @@ std::int32_t resolve(const plist::Value& prefs, const Components& components, bo
         }
         if (!child->isDictionary()) return kNoKey;
         real.push_back(components[i]);
+        node = child;
         const bool last = i + 1 == components.size();
         if (last && !followLast) break;
         const plist::Value* link = child->find(schema::kSCResvLink);
         if (link == nullptr) continue;
         const std::string* target = link->asString();
         if (target == nullptr) return kNoKey;
-        if (depth >= kMaxLinkDepth) return kMaxLink;
+        if (followsLeft <= 0) return kMaxLink;
+        --followsLeft;
         Components targetComponents;
         if (std::int32_t status = splitPath(*target, targetComponents); status != kOK) return kNoKey;
         Components resolved;
-        if (std::int32_t status = resolve(prefs, targetComponents, true, false, depth + 1, resolved);
+        if (std::int32_t status = resolve(prefs, targetComponents, true, false, followsLeft, resolved);
             status != kOK) {
             return status;
         }
         real = std::move(resolved);
+        node = walk(prefs, real);
     }
     return kOK;
+}
+
+// One lookup's walk, with the whole budget of link follows.
+std::int32_t resolve(const plist::Value& prefs, const Components& components, bool followLast, bool create,
+                     Components& real) {
+    int followsLeft = kMaxLinkFollows;
+    return resolve(prefs, components, followLast, create, followsLeft, real);
 }
 
 std::int32_t resolveParent(const plist::Value& prefs, std::string_view path, bool create, Components& parent,
@@ -61,7 +72,7 @@ std::int32_t resolveParent(const plist::Value& prefs, std::string_view path, boo
     if (components.empty()) return kInvalidArgument;  // the top level is not a value of its own
     last = components.back();
     components.pop_back();
-    return resolve(prefs, components, true, create, 0, parent);
+    return resolve(prefs, components, true, create, parent);
 }
 
 }  // namespace
@@ -74,7 +85,8 @@ std::int32_t splitPath(std::string_view path, std::vector<std::string>& componen
     while (true) {
         const auto slash = path.find('/');
         const std::string_view part = path.substr(0, slash);
-        if (part.empty()) return kInvalidArgument;
+        if (part.empty() || components.size() == static_cast<std::size_t>(plist::kMaxDepth))
+            return kInvalidArgument;
         components.emplace_back(part);
         if (slash == std::string_view::npos) break;
         path.remove_prefix(slash + 1);
@@ -86,7 +98,7 @@ std::int32_t pathGetValue(const plist::Value& prefs, std::string_view path, cons
     value = nullptr;
     Components components, real;
     if (std::int32_t status = splitPath(path, components); status != kOK) return status;
-    if (std::int32_t status = resolve(prefs, components, true, false, 0, real); status != kOK) return status;
+    if (std::int32_t status = resolve(prefs, components, true, false, real); status != kOK) return status;
     const plist::Value* node = walk(prefs, real);
     if (node == nullptr) return kNoKey;
     value = node->asDictionary();
@@ -97,7 +109,7 @@ std::int32_t pathGetLink(const plist::Value& prefs, std::string_view path, std::
     link.clear();
     Components components, real;
     if (std::int32_t status = splitPath(path, components); status != kOK) return status;
-    if (std::int32_t status = resolve(prefs, components, false, false, 0, real); status != kOK) return status;
+    if (std::int32_t status = resolve(prefs, components, false, false, real); status != kOK) return status;
     const plist::Value* node = walk(prefs, real);
     const plist::Value* target = node == nullptr ? nullptr : node->find(schema::kSCResvLink);
     if (target == nullptr || !target->isString()) return kNoKey;

@@ -2,8 +2,9 @@
 // Path access to the store's content: "/Sets/1/Network/Global" names nested
 // dictionaries from the top. A dictionary that holds a "__LINK__" text stands
 // for the dictionary at the path it names, which is how a set refers to its
-// services. Links are followed at most kMaxLinkDepth deep, so a looping or
-// hostile store answers kMaxLink instead of recursing forever.
+// services. A lookup follows at most kMaxLinkFollows links in all, so a store
+// whose links loop, chain or fan out answers kMaxLink at once instead of
+// holding the store's lock while it walks them.
 
 #include <cstdint>
 #include <string>
@@ -14,10 +15,14 @@
 
 namespace netprefs {
 
-inline constexpr int kMaxLinkDepth = 8;
+// A store we write follows one link per lookup (a set's entry for a service to
+// the service), so this leaves ample room while a hostile fan-out, whose
+// follows multiply with every level, stops after a few steps.
+inline constexpr int kMaxLinkFollows = 32;
 
 // The components of an absolute path; an empty vector for "/"; kInvalidArgument
-// for a relative path or an empty component.
+// for a relative path, an empty component or more components than a property
+// list nests deep (plist::kMaxDepth), which no path we use comes near.
 std::int32_t splitPath(std::string_view path, std::vector<std::string>& components);
 
 // The dictionary at `path`, links followed (also a link at the end).

@@ -1,8 +1,5 @@
 #include "platform/netprefs/SecretStore.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-
 #include <cerrno>
 
 #include "platform/atomicfile/AtomicFile.h"
@@ -18,21 +15,14 @@ SecretStore::SecretStore(const std::string& root)
 
 std::int32_t SecretStore::load() {
     secrets_.clear();
-    // Not following links, and not waiting on a pipe someone left there.
-    const atomicfile::Descriptor file(
-        ::open(filePath_.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
-    if (file.get() < 0) {
-        if (errno == ENOENT) return kOK;
-        return errno == ELOOP ? kDamaged : kAccessError;
-    }
-    struct stat st {};
-    if (::fstat(file.get(), &st) != 0) return kAccessError;
-    if (!S_ISREG(st.st_mode)) return kDamaged;
-    std::string text;
-    if (const int error = atomicfile::readToEnd(file.get(), text, kMaxSecretStoreBytes); error != 0) {
-        return error == EFBIG ? kDamaged : kAccessError;
-    }
-    plist::ReadResult read = plist::readXml(text);
+    // Not following links: the file is one this store renamed into place.
+    const atomicfile::RegularFileRead file =
+        atomicfile::readRegularFile(filePath_, kMaxSecretStoreBytes, false);
+    if (file.error == ENOENT) return kOK;
+    if (file.error == ELOOP || file.error == atomicfile::kNotRegularFile || file.error == EFBIG)
+        return kDamaged;
+    if (file.error != 0) return kAccessError;
+    plist::ReadResult read = plist::readXml(file.text);
     const plist::Dictionary* entries = read ? read.value->asDictionary() : nullptr;
     if (entries == nullptr) return kDamaged;
     std::map<std::string, std::string> secrets;

@@ -1,13 +1,12 @@
 #include "platform/netprefs/StoreFile.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
 
 #include "platform/atomicfile/SetAside.h"
+#include "platform/atomicfile/WholeFileRead.h"
 #include "platform/netprefs/NetPrefsStatus.h"
 #include "platform/netprefs/StoreSchema.h"
 
@@ -57,50 +56,22 @@ std::int32_t parseStoreText(std::string_view text, plist::Value& content, std::s
 }
 
 StoreRead readStoreFile(const std::string& path) {
-    // Not waiting on a pipe put in the file's place: the check for a regular
-    // file below refuses it.
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
-    if (fd < 0) {
-        if (errno == ENOENT) return {kOK, defaultStoreContent(), {}, {}};
-        StoreRead result;
-        result.status = errno == ELOOP ? kDamaged : kAccessError;
-        result.content = defaultStoreContent();
-        result.error = path + ": " + std::strerror(errno);
-        if (result.status == kDamaged) result.signature = signatureOf(path);
-        return result;
+    // Links are not followed: the store is a file the helper itself renamed
+    // into place.
+    atomicfile::RegularFileRead read = atomicfile::readRegularFile(path, kMaxStoreBytes, false);
+    if (read.error == ENOENT) return {kOK, defaultStoreContent(), {}, {}};
+    const FileSignature signature = read.opened ? signatureFromStat(read.facts) : FileSignature{};
+    if (read.error == ELOOP) return damaged(signatureOf(path), path + ": a symbolic link");
+    if (read.error == atomicfile::kNotRegularFile || read.error == EFBIG) {
+        return damaged(signature, path + ": " + atomicfile::readErrorText(read.error, kMaxStoreBytes));
     }
-    struct stat st {};
-    if (::fstat(fd, &st) != 0) {
-        const int error = errno;
-        ::close(fd);
-        return {kAccessError, defaultStoreContent(), {}, path + ": " + std::strerror(error)};
+    if (read.error != 0) {
+        return {kAccessError, defaultStoreContent(), signature,
+                path + ": " + atomicfile::readErrorText(read.error, kMaxStoreBytes)};
     }
-    const FileSignature signature = signatureFromStat(st);
-    if (!S_ISREG(st.st_mode)) {
-        ::close(fd);
-        return damaged(signature, path + " is not a regular file");
-    }
-    std::string text;
-    char buffer[65536];
-    for (;;) {
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            const int error = errno;
-            ::close(fd);
-            return {kAccessError, defaultStoreContent(), signature, path + ": " + std::strerror(error)};
-        }
-        if (n == 0) break;
-        if (text.size() + static_cast<std::size_t>(n) > kMaxStoreBytes) {
-            ::close(fd);
-            return damaged(signature, path + " is larger than a store can be");
-        }
-        text.append(buffer, static_cast<std::size_t>(n));
-    }
-    ::close(fd);
     StoreRead result;
     result.signature = signature;
-    result.status = parseStoreText(text, result.content, result.error);
+    result.status = parseStoreText(read.text, result.content, result.error);
     if (result.status != kOK) return damaged(signature, path + ": " + result.error);
     return result;
 }

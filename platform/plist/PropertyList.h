@@ -4,6 +4,7 @@
 // with the XML property-list format as its file form.
 
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <optional>
@@ -85,9 +86,15 @@ struct ReadResult {
 // Dictionaries and arrays nest at most this deep in a document.
 inline constexpr int kMaxDepth = 256;
 
+// A property-list file larger than this is none we wrote; it is refused
+// rather than read into memory.
+inline constexpr std::size_t kMaxFileBytes = std::size_t{8} << 20;
+
 // Reads an XML property list. A DOCTYPE is accepted and never resolved;
 // anything malformed (bad XML, unknown elements, bad numbers, keys without
-// values, nesting deeper than the limit) gives an error, never a crash.
+// values, nesting deeper than the limit, a NUL character, which XML cannot
+// hold and behind which the parser would see nothing) gives an error, never a
+// crash. Errors never quote a value's text: a damaged file may hold a password.
 ReadResult readXml(std::string_view text);
 
 // Answers an empty string when `writeXml` renders the value faithfully, or
@@ -104,11 +111,11 @@ std::string checkWritable(const Value& value);
 // anything ask `checkWritable` first; `writeXmlFile` does.
 std::string writeXml(const Value& value);
 
-// File helpers. `writeXmlFile` refuses values that `checkWritable` rejects,
-// replaces the file atomically (atomicfile::replaceFile: temporary file in
-// the same folder, fsync, rename, fsync of the folder), gives it exactly
-// `mode`, and answers an empty string or the error; on failure the former
-// file is untouched.
+// File helpers. `readXmlFile` reads only a regular file of at most
+// kMaxFileBytes (see atomicfile::readRegularFile). `writeXmlFile` refuses values that `checkWritable`
+// rejects, replaces the file atomically (atomicfile::replaceFile: temporary file in the same folder, fsync,
+// rename, fsync of the folder), gives it exactly `mode`, and answers an empty string or the error; on failure
+// the former file is untouched.
 ReadResult readXmlFile(const std::string& path);
 std::string writeXmlFile(const std::string& path, const Value& value, unsigned mode = 0644);
 

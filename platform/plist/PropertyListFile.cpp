@@ -2,13 +2,6 @@
 // platform/atomicfile), so a reader sees either the old document or the new
 // one, never a half-written one, even after a crash or power loss.
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <algorithm>
-#include <cerrno>
-#include <cstring>
 #include <string>
 
 #include "platform/atomicfile/AtomicFile.h"
@@ -17,26 +10,13 @@
 
 namespace plist {
 
-namespace {
-
-std::string errnoText(int error) { return std::strerror(error); }
-
-}  // namespace
-
 ReadResult readXmlFile(const std::string& path) {
-    const atomicfile::Descriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-    if (fd.get() < 0) return {std::nullopt, "cannot open " + path + ": " + errnoText(errno)};
-    struct stat st {};
-    if (::fstat(fd.get(), &st) != 0) return {std::nullopt, "cannot stat " + path + ": " + errnoText(errno)};
-    if (!S_ISREG(st.st_mode)) return {std::nullopt, path + " is not a regular file"};
-    std::string text;
-    // The size is a hint only (the file may change while it is read).
-    constexpr off_t kReserveLimit = off_t{64} << 20;
-    text.reserve(static_cast<std::size_t>(std::min(st.st_size, kReserveLimit)));
-    if (const int error = atomicfile::readToEnd(fd.get(), text); error != 0) {
-        return {std::nullopt, "cannot read " + path + ": " + errnoText(error)};
+    atomicfile::RegularFileRead file = atomicfile::readRegularFile(path, kMaxFileBytes);
+    if (file.error != 0) {
+        return {std::nullopt,
+                "cannot read " + path + ": " + atomicfile::readErrorText(file.error, kMaxFileBytes)};
     }
-    ReadResult result = readXml(text);
+    ReadResult result = readXml(file.text);
     if (!result) result.error = path + ": " + result.error;
     return result;
 }

@@ -7,6 +7,7 @@
 
 #include "platform/plist/Base64.h"
 #include "platform/plist/PropertyList.h"
+#include "platform/plist/QuotedName.h"
 #include "platform/plist/ScalarText.h"
 #include "platform/plist/XmlText.h"
 
@@ -34,13 +35,6 @@ std::string_view trimmed(std::string_view s) {
     return s.substr(first, s.find_last_not_of(" \t\r\n") - first + 1);
 }
 
-// Document text quoted in a message, cut short so that an enormous bad value
-// does not make an enormous message.
-std::string quoted(std::string_view s) {
-    constexpr std::size_t kLimit = 40;
-    return "'" + std::string(s.substr(0, kLimit)) + (s.size() > kLimit ? "...'" : "'");
-}
-
 std::string lineAndColumn(std::string_view text, std::ptrdiff_t offset) {
     if (offset < 0 || static_cast<std::size_t>(offset) > text.size()) return "an unknown place";
     std::size_t line = 1, lineStart = 0;
@@ -48,6 +42,30 @@ std::string lineAndColumn(std::string_view text, std::ptrdiff_t offset) {
         if (text[i] == '\n') ++line, lineStart = i + 1;
     }
     return "line " + std::to_string(line) + ", column " + std::to_string(offset - lineStart + 1);
+}
+
+// Bytes per code unit, told from the start of the document as XML tells its
+// encoding: a byte-order mark, or "<?" or "<" in UTF-16 or UTF-32; else 1.
+std::size_t codeUnitBytes(std::string_view text) {
+    auto startsWith = [&](std::string_view prefix) { return text.substr(0, prefix.size()) == prefix; };
+    using namespace std::string_view_literals;
+    if (startsWith("\xFF\xFE\0\0"sv) || startsWith("\0\0\xFE\xFF"sv) || startsWith("<\0\0\0"sv) ||
+        startsWith("\0\0\0<"sv)) {
+        return 4;
+    }
+    if (startsWith("\xFF\xFE"sv) || startsWith("\xFE\xFF"sv) || startsWith("<\0"sv) || startsWith("\0<"sv))
+        return 2;
+    return 1;
+}
+
+// Where the first NUL character is, or npos. The parser takes it for the end
+// of the document and ignores whatever follows.
+std::size_t firstNul(std::string_view text) {
+    const std::size_t width = codeUnitBytes(text);
+    for (std::size_t at = 0; at + width <= text.size(); at += width) {
+        if (text.substr(at, width).find_first_not_of('\0') == std::string_view::npos) return at;
+    }
+    return std::string_view::npos;
 }
 
 class Reader {
@@ -66,7 +84,7 @@ class Reader {
         }
         if (!root) throw ReadError{"no root element"};
         if (std::string_view(root.name()) != "plist")
-            fail(root, "root element is <" + name(root) + ">, not <plist>");
+            fail(root, "root element is " + name(root) + ", not <plist>");
         pugi::xml_node only;
         for (pugi::xml_node n : root.children()) {
             if (n.type() == pugi::node_element) {
@@ -85,7 +103,11 @@ class Reader {
         throw ReadError{what + " at " + lineAndColumn(text_, n.offset_debug())};
     }
 
-    static std::string name(const pugi::xml_node& n) { return n.name(); }
+    // The name of an element not known to be one of ours, escaped and cut
+    // short; keys are quoted the same way, values never.
+    static std::string name(const pugi::xml_node& n) { return quotedName(n.name()); }
+    // The name of an element already known to be one of ours.
+    static std::string tag(const pugi::xml_node& n) { return "<" + std::string(n.name()) + ">"; }
 
     // Whitespace between elements; comments and processing instructions are
     // not even kept by the parse options.
@@ -106,7 +128,7 @@ class Reader {
             } else if (n.type() == pugi::node_cdata) {
                 out += n.value();
             } else if (n.type() == pugi::node_element) {
-                fail(n, "element <" + name(n) + "> inside <" + name(element) + ">");
+                fail(n, "element " + name(n) + " inside " + tag(element));
             }
         }
         if (auto problem = detail::xmlTextProblem(out); !problem.empty()) fail(element, problem);
@@ -115,7 +137,7 @@ class Reader {
 
     void expectEmpty(const pugi::xml_node& element) const {
         for (pugi::xml_node n : element.children()) {
-            if (!isIgnorable(n)) fail(n, "content inside <" + name(element) + ">");
+            if (!isIgnorable(n)) fail(n, "content inside " + tag(element));
         }
     }
 
@@ -126,11 +148,11 @@ class Reader {
         if (tag == "string") return Value(text(e));
         if (tag == "integer") {
             if (auto i = detail::parseInteger(trimmed(text(e)))) return Value(*i);
-            fail(e, "bad integer " + quoted(text(e)));
+            fail(e, "bad integer");
         }
         if (tag == "real") {
             if (auto r = detail::parseReal(trimmed(text(e)))) return Value(*r);
-            fail(e, "bad real " + quoted(text(e)));
+            fail(e, "bad real");
         }
         if (tag == "true" || tag == "false") {
             expectEmpty(e);
@@ -142,9 +164,9 @@ class Reader {
         }
         if (tag == "date") {
             if (auto d = detail::parseDate(trimmed(text(e)))) return Value(*d);
-            fail(e, "bad date " + quoted(text(e)));
+            fail(e, "bad date");
         }
-        fail(e, "unknown element <" + name(e) + ">");
+        fail(e, "unknown element " + name(e));
     }
 
     void checkDepth(const pugi::xml_node& e, int depth) const {
@@ -163,17 +185,18 @@ class Reader {
             }
             if (!key) {
                 if (std::string_view(n.name()) != "key")
-                    fail(n, "<" + name(n) + "> where <dict> expects <key>");
+                    fail(n, "element " + name(n) + " where <dict> expects <key>");
                 key = text(n);
                 keyNode = n;
-                if (dict.contains(*key)) fail(n, "duplicate key " + quoted(*key));
+                if (dict.contains(*key)) fail(n, "duplicate key " + quotedName(*key));
                 continue;
             }
-            if (std::string_view(n.name()) == "key") fail(keyNode, "key " + quoted(*key) + " has no value");
+            if (std::string_view(n.name()) == "key")
+                fail(keyNode, "key " + quotedName(*key) + " has no value");
             dict.emplace(std::move(*key), value(n, depth));
             key.reset();
         }
-        if (key) fail(keyNode, "key " + quoted(*key) + " has no value");
+        if (key) fail(keyNode, "key " + quotedName(*key) + " has no value");
         return Value(std::move(dict));
     }
 
@@ -196,6 +219,9 @@ class Reader {
 }  // namespace
 
 ReadResult readXml(std::string_view text) {
+    if (const std::size_t nul = firstNul(text); nul != std::string_view::npos) {
+        return {std::nullopt, "a NUL character at " + lineAndColumn(text, static_cast<std::ptrdiff_t>(nul))};
+    }
     pugi::xml_document doc;
     const pugi::xml_parse_result parsed =
         doc.load_buffer(text.data(), text.size(), kParseOptions, pugi::encoding_auto);

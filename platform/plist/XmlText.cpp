@@ -113,12 +113,12 @@ bool appendUnescaped(std::string& out, std::string_view raw, std::string& error)
         } else if (!name.empty() && name[0] == '#') {
             auto c = characterReference(name.substr(1));
             if (!c || !isXmlChar(*c)) {
-                error = "bad character reference '&" + std::string(name) + ";'";
+                error = "bad character reference";  // never quoted: it may be part of a password
                 return false;
             }
             appendUtf8(out, *c);
         } else {
-            error = "reference to undeclared entity '&" + std::string(name) + ";'";
+            error = "reference to an undeclared entity";
             return false;
         }
         i = amp + semi + 1;

@@ -5,6 +5,7 @@
 
 #include "platform/plist/Base64.h"
 #include "platform/plist/PropertyList.h"
+#include "platform/plist/QuotedName.h"
 #include "platform/plist/ScalarText.h"
 #include "platform/plist/XmlText.h"
 
@@ -152,7 +153,7 @@ std::optional<Problem> problemIn(const Value& v, int depth) {
 std::string checkWritable(const Value& value) {
     auto p = problemIn(value, 0);
     if (!p) return {};
-    return (p->path.empty() ? "/" : p->path) + ": " + p->what;
+    return quotedName(p->path.empty() ? "/" : p->path) + ": " + p->what;
 }
 
 std::string writeXml(const Value& value) {

@@ -183,6 +183,16 @@ TEST_F(LCFileLoggerConnectionsTest, AnOversizedFileAtLaunchBecomesTheArchivedCop
     EXPECT_FALSE(LCLogFileInfo(logPath()).isArchived());
 }
 
+TEST_F(LCFileLoggerConnectionsTest, FolderAndFileAreTheUsersOnlyWhateverTheUmask) {
+    logtest::ScopedUmask umask(0);
+    const std::string logs = folder / "support/Logs";
+    addConnectionLog(1'048'576, logs);
+    LC_LOG_CONNECTION("WWAN user disconnection");
+    LCLog::flushLog();
+    EXPECT_EQ(logtest::modeOf(logs), 0700u);
+    EXPECT_EQ(logtest::modeOf(logs + "/kovalog.txt"), 0600u);
+}
+
 TEST_F(LCFileLoggerConnectionsTest, UnusableFolderLosesTheRecordsWithoutAWord) {
     logtest::writeFile(folder / "blocker", "a file where the folder should be");
     auto console = std::make_shared<logtest::RecordingLogger>();

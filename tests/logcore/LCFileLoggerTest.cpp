@@ -71,6 +71,34 @@ TEST_F(LCFileLoggerTest, WritesEveryRecordAsADatedLine) {
     EXPECT_EQ(std::filesystem::path(files[0]).filename().string().size(), 18u);  // kovalog-XXXXXX.txt
 }
 
+// The logs tell what the user did and with whom: the folder and every file
+// are the user's only, whatever the umask, also a file an older build made.
+TEST_F(LCFileLoggerTest, FolderAndFilesAreTheUsersOnlyWhateverTheUmask) {
+    for (const mode_t mask : {mode_t{0}, mode_t{0277}}) {
+        SCOPED_TRACE(mask);
+        logtest::ScopedUmask umask(mask);
+        const std::string logs = folder / ("support-" + std::to_string(mask) + "/Logs");
+        addFileLogger(logs);
+        LC_LOG_VERBOSE("new file");
+        auto files = logFiles();
+        ASSERT_EQ(files.size(), 1u);
+        EXPECT_EQ(logtest::modeOf(logs), 0700u);
+        EXPECT_EQ(logtest::modeOf(files[0]), 0600u);
+        logtest::resetLogging();
+
+        ::chmod(logs.c_str(), 0755);
+        ::chmod(files[0].c_str(), 0644);
+        addFileLogger(logs);
+        LC_LOG_VERBOSE("continued");
+        files = logFiles();
+        ASSERT_EQ(files.size(), 1u);
+        EXPECT_EQ(messagesOf(files[0]), (std::vector<std::string>{"new file", "continued"}));
+        EXPECT_EQ(logtest::modeOf(logs), 0700u);
+        EXPECT_EQ(logtest::modeOf(files[0]), 0600u);
+        logtest::resetLogging();
+    }
+}
+
 TEST_F(LCFileLoggerTest, ErrorIsInTheFileWhenTheCallReturns) {
     addFileLogger(folder.path());
     LC_LOG_VERBOSE("before");

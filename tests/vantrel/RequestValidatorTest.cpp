@@ -73,6 +73,31 @@ TEST(Accepted, RequestsAsTheApplicationSendsThem) {
     }
 }
 
+// A refused key is the caller's text: it reaches the log escaped and short,
+// and a refused value never reaches it.
+TEST(Refusal, NamesTheKeyEscapedAndShortAndNeverTheValue) {
+    const plist::Dictionary dialup = dialupRequest("lo");
+    const std::string longKey(100000, 'k');
+    struct Case {
+        const char* name;
+        plist::Dictionary request;
+        std::string text;
+    };
+    const Case cases[] = {
+        {"control characters", changed(dialup, "x\nERROR: forged\x1b[2J", plist::Value("v")),
+         "request refused: key not used by this request (\"x\\nERROR: forged\\x1b[2J\")"},
+        {"very long", changed(dialup, longKey, plist::Value("v")),
+         "request refused: key not used by this request (\"" + std::string(40, 'k') +
+             "\"... (100000 bytes))"},
+        {"unsafe value", changed(dialup, "password", plist::Value("hunter2\n")),
+         "request refused: text with control characters or quotes, or too long (\"password\")"},
+    };
+    for (const Case& c : cases) {
+        const RequestCheck check = VantrelValidateRequest(c.request, VantrelPortExists);
+        EXPECT_EQ(RequestRefusalText(check), c.text) << c.name;
+    }
+}
+
 TEST(PortLookup, FindsOnlyInterfacesAndTerminalsOfThisMachine) {
     EXPECT_TRUE(VantrelPortExists("lo"));
     EXPECT_TRUE(VantrelPortExists("tty"));

@@ -183,6 +183,20 @@ TEST_F(RealTool, RefusesEveryRequestOfTheTableAndLeavesTheStoreAsItWas) {
     }
 }
 
+TEST_F(RealTool, LogsARefusedKeyEscapedAndShort) {
+    // Line ends are what a frame can carry of control characters.
+    std::string errors;
+    const std::string key = "x\nERROR: forged line\r" + std::string(5000, 'k');
+    EXPECT_EQ(runCapturing(changed(dialupRequest("lo"), key, plist::Value("v")), errors),
+              sysconfig::kParamErr);
+    EXPECT_NE(errors.find("request refused: key not used by this request (\"x\\nERROR: forged line\\rkkk"),
+              std::string::npos)
+        << errors;
+    EXPECT_NE(errors.find("\"... (5021 bytes))"), std::string::npos) << errors;
+    EXPECT_EQ(errors.find("\nERROR: forged"), std::string::npos) << errors;
+    EXPECT_EQ(errors.find(std::string(100, 'k')), std::string::npos) << errors;
+}
+
 TEST_F(RealTool, RefusesMalformedStreamsWithoutAnswering) {
     const std::string valid = withLength(plist::writeXml(plist::Value(serviceOrderRequest({"9", "7"}))));
     struct Case {

@@ -25,6 +25,22 @@ const std::array<SecretCommand, 5>& secretCommands() {
     return commands;
 }
 
+// The modem ignores blanks outside quotes ("AT + CPIN = 1234" is "AT+CPIN=1234"),
+// so matching and masking must too.
+bool isBlank(char c) { return c == ' '; }
+
+// How many characters of `upper` from `at` spell `name`, blanks between them
+// included; 0 when they don't spell it.
+size_t spelledLength(std::string_view upper, size_t at, std::string_view name) {
+    size_t i = at;
+    for (size_t n = 0; n < name.size(); ++n, ++i) {
+        if (n > 0)
+            while (i < upper.size() && isBlank(upper[i])) ++i;
+        if (i >= upper.size() || upper[i] != name[n]) return 0;
+    }
+    return i - at;
+}
+
 // Copies the arguments that start at `from` up to the end of the command, masking secrets.
 size_t copyArguments(std::string_view line, size_t from, const std::set<int>& secrets, std::string& out) {
     int index = 0;
@@ -41,6 +57,10 @@ size_t copyArguments(std::string_view line, size_t from, const std::set<int>& se
                 out += "***";
                 i = close - 1;
             }
+            continue;
+        }
+        if (!quoted && isBlank(c)) {
+            out.push_back(c);
             continue;
         }
         if (!quoted && c == ';') break;
@@ -72,16 +92,21 @@ std::string redactSecrets(std::string_view line) {
     while (i < line.size()) {
         if (line[i] == '"') quoted = !quoted;
         const SecretCommand* match = nullptr;
+        size_t length = 0;
         if (!quoted) {
-            for (const SecretCommand& command : secretCommands())
-                if (std::string_view(upper).substr(i).starts_with(command.name)) match = &command;
+            for (const SecretCommand& command : secretCommands()) {
+                if (size_t spelled = spelledLength(upper, i, command.name)) {
+                    match = &command;
+                    length = spelled;
+                }
+            }
         }
         if (!match) {
             out.push_back(line[i++]);
             continue;
         }
-        out += line.substr(i, match->name.size());
-        i = copyArguments(line, i + match->name.size(), match->secretParameters, out);
+        out += line.substr(i, length);
+        i = copyArguments(line, i + length, match->secretParameters, out);
     }
     return out;
 }

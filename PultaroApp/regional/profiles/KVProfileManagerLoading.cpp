@@ -146,7 +146,8 @@ void KVProfileManager::loadUserDefinedProfiles() {
         if (migrateUserDefinedProfile(old) != OldProfileFate::NotMigrated) {
             consumed.push_back(old);
         } else {
-            LC_LOG_WARN("Old profile %s not migrated; kept for a later launch", qUtf8Printable(old.name));
+            LC_LOG_WARN("Old profile %s not migrated; kept for a later launch",
+                        qUtf8Printable(profiletext::quotedName(old.name)));
         }
     }
 

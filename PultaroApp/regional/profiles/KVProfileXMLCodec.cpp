@@ -13,6 +13,7 @@
 using namespace pn::profilexml;
 using pn::profiletext::boolFromText;
 using pn::profiletext::decodedPassword;
+using pn::profiletext::quotedName;
 using pn::profiletext::trimBlanks;
 using pn::xmltree::descendants;
 
@@ -34,7 +35,7 @@ void setError(QString* error, const QString& text) {
 bool KVProfileXMLCodec::loadProfile(KVProfilev2& profile, pugi::xml_node element) const {
     const auto name = textForUniqueChildNamed(element, "name");
     profile.setName(name ? trimBlanks(*name) : QString());
-    LC_LOG_VERBOSE("Empty profile %s", qUtf8Printable(profile.name()));
+    LC_LOG_VERBOSE("Empty profile %s", qUtf8Printable(quotedName(profile.name())));
 
     bool first = true;
     for (pugi::xml_node profileElement : descendants(element, "profile")) {
@@ -91,7 +92,7 @@ bool KVProfileXMLCodec::loadDNSInfoIntoSubProfile(KVSubProfilev2& sub, pugi::xml
     const auto active = textForUniqueChildNamed(suffixesElement, "active");
     const auto suffixes = textForUniqueChildNamed(suffixesElement, "suffixes");
     if (!manual || !active || !suffixes) {
-        LC_LOG_VERBOSE("ERROR: Invalid DNS info : %s", dnsInfo.child_value());
+        LC_LOG_VERBOSE("ERROR: Invalid DNS info");  // its text is never logged
         return false;
     }
     // Servers are taken by position, and a list with fewer than two is fine:
@@ -166,9 +167,10 @@ QString KVProfileXMLCodec::importProblem(const KVProfilev2& profile) {
     if (profile.name().isEmpty()) return QStringLiteral("the profile has no name");
     for (const auto& sub : profile.subProfiles()) {
         if (sub->apn().isNull())
-            return QStringLiteral("the profile \"%1\" has no access point name").arg(profile.name());
+            return QStringLiteral("the profile %1 has no access point name").arg(quotedName(profile.name()));
         QString problem = pn::criterionProblem(sub->selectionCriteria());
-        if (!problem.isEmpty()) return QStringLiteral("the profile \"%1\": %2").arg(profile.name(), problem);
+        if (!problem.isEmpty())
+            return QStringLiteral("the profile %1: %2").arg(quotedName(profile.name()), problem);
     }
     return {};
 }
@@ -190,7 +192,8 @@ bool KVProfileXMLCodec::importProfile(KVProfilev2& profile, const QString& path,
         return false;
     }
     if (!loadProfile(profile, connections.front())) {
-        setError(error, QStringLiteral("%1: the profile \"%2\" is incomplete").arg(path, profile.name()));
+        setError(error,
+                 QStringLiteral("%1: the profile %2 is incomplete").arg(path, quotedName(profile.name())));
         return false;
     }
     const QString problem = importProblem(profile);
@@ -221,7 +224,7 @@ std::optional<std::vector<std::unique_ptr<KVUserDefinedProfilev2>>> KVProfileXML
             continue;
         }
         if (!complete)
-            LC_LOG_WARN("Profile %s read in part from %s", qUtf8Printable(profile->name()),
+            LC_LOG_WARN("Profile %s read in part from %s", qUtf8Printable(quotedName(profile->name())),
                         qUtf8Printable(path));
         profiles.push_back(std::move(profile));
     }
@@ -238,9 +241,10 @@ std::optional<std::vector<std::unique_ptr<KVSystemProfilev2>>> KVProfileXMLCodec
     std::vector<std::unique_ptr<KVSystemProfilev2>> profiles;
     for (pugi::xml_node connection : connectionElements(*read.document)) {
         auto profile = std::make_unique<KVSystemProfilev2>(QStringLiteral("aName"));
-        QString problem = loadProfile(*profile, connection)
-                              ? importProblem(*profile)
-                              : QStringLiteral("the profile \"%1\" is incomplete").arg(profile->name());
+        QString problem =
+            loadProfile(*profile, connection)
+                ? importProblem(*profile)
+                : QStringLiteral("the profile %1 is incomplete").arg(quotedName(profile->name()));
         if (!problem.isEmpty()) {
             setError(error, path + QStringLiteral(": ") + problem);
             return std::nullopt;

@@ -127,9 +127,8 @@ bool appendReadableConnection(pugi::xml_node parent, const KVProfilev2& profile,
     const QString problem = pn::profilexml::textProblem(parent.last_child());
     if (problem.isEmpty()) return true;
     parent.remove_child(parent.last_child());
-    return refuse(
-        error,
-        QStringLiteral("the profile \"%1\" cannot be written to %2: %3").arg(profile.name(), path, problem));
+    return refuse(error, QStringLiteral("the profile %1 cannot be written to %2: %3")
+                             .arg(profiletext::quotedName(profile.name()), path, problem));
 }
 
 bool save(const pugi::xml_document& document, const QString& path, QString* error) {

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "PultaroApp/foundation/codecs/ObfuscatedPassword.h"
+#include "platform/plist/QuotedName.h"
 
 namespace pn::profiletext {
 
@@ -43,6 +44,11 @@ QString decodedPassword(const QString& encoded) {
     if (encoded.isEmpty()) return encoded;
     const auto clear = pn::ObfuscatedPassword::defaultDecode(bytesOf(encoded.toUtf8()));
     return clear ? QString::fromStdString(*clear) : QString();
+}
+
+QString quotedName(const QString& name) {
+    const QByteArray utf8 = name.toUtf8();
+    return QString::fromStdString(plist::quotedName(bytesOf(utf8)));
 }
 
 }  // namespace pn::profiletext

@@ -1,7 +1,7 @@
 #pragma once
 // Text rules that the profile readers and writers share: how a file's text
-// becomes a boolean, how a profile's name is trimmed, and how passwords are
-// kept in files.
+// becomes a boolean, how a profile's name is trimmed, how passwords are kept
+// in files, and how a file's name or expression is quoted in a message.
 
 #include <QString>
 
@@ -19,5 +19,9 @@ QString encodedPassword(const QString& password);
 // The clear text of a stored password; an empty text stays as it is, and a
 // text that does not decode gives a null text.
 QString decodedPassword(const QString& encoded);
+
+// plist::quotedName of the text's UTF-8: escaped and cut short, for a log
+// line or an error text.
+QString quotedName(const QString& name);
 
 }  // namespace pn::profiletext

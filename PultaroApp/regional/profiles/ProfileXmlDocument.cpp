@@ -1,9 +1,11 @@
 #include "PultaroApp/regional/profiles/ProfileXmlDocument.h"
 
 #include <QFile>
+#include <cerrno>
 #include <cstring>
 
 #include "PultaroApp/regional/XmlTree.h"
+#include "platform/atomicfile/WholeFileRead.h"
 
 namespace pn::profilexml {
 
@@ -98,6 +100,11 @@ QString textProblem(pugi::xml_node subtree) {
 }
 
 ProfileDocument parseProfileDocument(const char* bytes, size_t size) {
+    // The parser would take a NUL for the end and ignore what follows it.
+    if (const void* nul = size > 0 ? std::memchr(bytes, '\0', size) : nullptr) {
+        return invalid(QStringLiteral("not an XML document: a NUL byte at byte %1")
+                           .arg(static_cast<const char*>(nul) - bytes));
+    }
     auto document = std::make_unique<pugi::xml_document>();
     pugi::xml_parse_result result =
         document->load_buffer(bytes, size, pugi::parse_default, pugi::encoding_utf8);
@@ -118,17 +125,17 @@ ProfileDocument parseProfileDocument(const char* bytes, size_t size) {
 }
 
 ProfileDocument readProfileDocument(const QString& path) {
-    QFile file(path);
-    if (!file.exists())
+    // A FIFO or a device in the file's place is refused at once, never waited on.
+    constexpr auto kLimit = static_cast<std::size_t>(kMaximumFileSize);
+    const atomicfile::RegularFileRead file =
+        atomicfile::readRegularFile(QFile::encodeName(path).toStdString(), kLimit);
+    if (file.error == ENOENT)
         return {ProfileDocument::Status::Missing, nullptr, QStringLiteral("%1 does not exist").arg(path)};
-    if (!file.open(QIODevice::ReadOnly)) {
-        return invalid(QStringLiteral("cannot read %1: %2").arg(path, file.errorString()));
+    if (file.error != 0) {
+        const QString why = QString::fromStdString(atomicfile::readErrorText(file.error, kLimit));
+        return invalid(QStringLiteral("cannot read %1: %2").arg(path, why));
     }
-    const QByteArray bytes = file.read(kMaximumFileSize + 1);
-    if (bytes.size() > kMaximumFileSize) {
-        return invalid(QStringLiteral("%1 is larger than %2 bytes").arg(path).arg(kMaximumFileSize));
-    }
-    ProfileDocument read = parseProfileDocument(bytes.constData(), static_cast<size_t>(bytes.size()));
+    ProfileDocument read = parseProfileDocument(file.text.data(), file.text.size());
     if (read.status != ProfileDocument::Status::Loaded) read.error = path + QStringLiteral(": ") + read.error;
     return read;
 }

@@ -131,10 +131,14 @@ TEST_F(DefaultsTest, RegisteredDefaultsLieBeneathStoredValuesAndAreNeverWritten)
 }
 
 TEST_F(DefaultsTest, CorruptFileIsSetAsideAndReported) {
-    const std::pair<const char*, const char*> cases[] = {
+    const std::pair<std::string, const char*> cases[] = {
         {"<plist><dict><key>a</key></dict>", "malformed XML"},
         {"<plist><array/></plist>", "its root is not a dictionary"},
         {"", "no root element"},
+        {std::string("<plist><dict/></plist>\0<junk/>", 30), "a NUL character"},
+        // The problem is logged: a damaged file's values never appear in it.
+        {"<plist><dict><key>Password</key><date>hunter2</date></dict></plist>", "bad date"},
+        {"<plist><dict><key>Password</key><string>hunter2&#1;</string></dict></plist>", "bad character"},
     };
     for (const auto& [content, reason] : cases) {
         SCOPED_TRACE(reason);
@@ -144,6 +148,7 @@ TEST_F(DefaultsTest, CorruptFileIsSetAsideAndReported) {
 
         ASSERT_EQ(problems.size(), 1u);
         EXPECT_NE(problems[0].find(reason), std::string::npos) << problems[0];
+        EXPECT_EQ(problems[0].find("hunter2"), std::string::npos) << problems[0];
         EXPECT_NE(problems[0].find("set aside as " + settingsFile() + ".corrupt-"), std::string::npos)
             << problems[0];
         const auto entries = folder.entries();
@@ -186,6 +191,35 @@ TEST_F(DefaultsTest, UnreadableFileIsNeverOverwritten) {
     EXPECT_FALSE(defaults.set("a", 1));
     EXPECT_EQ(defaults.integer("a"), 1);  // still answered for this session
     EXPECT_EQ(TempFolder::contents(settingsFile() + "/keep"), "precious");
+}
+
+// Something other than a file in the settings file's place fails at once,
+// is left where it is and is never written over.
+TEST_F(DefaultsTest, AFifoOrDeviceInPlaceOfTheFileIsNeverWaitedOn) {
+    const std::string fifo = folder.file("fifo");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    for (const std::string& target : {fifo, std::string("/dev/zero")}) {
+        SCOPED_TRACE(target);
+        std::filesystem::remove(settingsFile());
+        std::filesystem::create_symlink(target, settingsFile());
+        problems.clear();
+        Defaults defaults(folder.path(), "com.example.test", recorder());
+        ASSERT_EQ(problems.size(), 1u);
+        EXPECT_NE(problems[0].find("not a regular file; changes to these settings are kept in memory only"),
+                  std::string::npos)
+            << problems[0];
+        EXPECT_FALSE(defaults.set("a", 1));
+        EXPECT_TRUE(std::filesystem::is_symlink(settingsFile()));
+    }
+}
+
+TEST_F(DefaultsTest, AFileTooLargeToBeOursIsSetAsideUnread) {
+    TempFolder::write(settingsFile(), "<plist><dict/></plist>");
+    std::filesystem::resize_file(settingsFile(), plist::kMaxFileBytes + 1);
+    Defaults defaults(folder.path(), "com.example.test", recorder());
+    ASSERT_EQ(problems.size(), 1u);
+    EXPECT_NE(problems[0].find("larger than 8388608 bytes; set aside as"), std::string::npos) << problems[0];
+    EXPECT_TRUE(defaults.set("a", 1));
 }
 
 TEST_F(DefaultsTest, FailedWriteIsReportedAndTheValueKept) {

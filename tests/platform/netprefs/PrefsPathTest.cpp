@@ -101,3 +101,69 @@ TEST(PathRemove, RemovesThroughLinksAndReportsWhatIsMissing) {
 }
 
 }  // namespace
+
+namespace {
+
+plist::Dictionary linkTo(const std::string& target) { return {{"__LINK__", plist::Value(target)}}; }
+
+// "/L0" leads to "/End" through `levels` links, each of which names the next
+// level and then goes `fanOut` times through "End"'s "u<level>", a link back
+// to that level: a lookup follows about (fanOut + 1) ^ levels links, a
+// store of a few hundred bytes that would keep a walker busy for ages.
+plist::Value fanOutStore(int levels, int fanOut) {
+    plist::Dictionary top, end{{"DeviceName", plist::Value("ttyUSB0")}};
+    for (int level = 0; level < levels; ++level) {
+        const std::string next = "L" + std::to_string(level + 1), back = "u" + std::to_string(level + 1);
+        std::string target = "/" + next;
+        for (int i = 0; i < fanOut; ++i) target += "/" + back;
+        top.emplace("L" + std::to_string(level), linkTo(target));
+        end.emplace(back, linkTo("/" + next));
+    }
+    top.emplace("L" + std::to_string(levels), linkTo("/End"));
+    top.emplace("End", end);
+    return top;
+}
+
+struct FanOutCase {
+    int levels;
+    int fanOut;
+    std::int32_t status;
+};
+
+class LinkBudget : public testing::TestWithParam<FanOutCase> {};
+
+TEST_P(LinkBudget, ResolvesWithinTheBudgetOrFailsAtOnce) {
+    const plist::Value prefs = fanOutStore(GetParam().levels, GetParam().fanOut);
+    const plist::Dictionary* found = nullptr;
+    EXPECT_EQ(netprefs::pathGetValue(prefs, "/L0", found), GetParam().status);
+    if (GetParam().status == netprefs::kOK) {
+        ASSERT_NE(found, nullptr);
+        EXPECT_EQ(found->count("DeviceName"), 1u);
+    }
+    std::string link;
+    EXPECT_EQ(netprefs::pathGetLink(prefs, "/L0/u1", link), GetParam().status);
+    plist::Value written = prefs;
+    EXPECT_EQ(netprefs::pathSetValue(written, "/L0/Added", plist::Dictionary{}), GetParam().status);
+    if (GetParam().status != netprefs::kOK) {
+        EXPECT_EQ(written, prefs);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Stores, LinkBudget,
+    testing::Values(FanOutCase{1, 0, netprefs::kOK},        // a set's entry for its service
+                    FanOutCase{2, 2, netprefs::kOK},        // a few follows more
+                    FanOutCase{40, 0, netprefs::kMaxLink},  // a chain longer than the budget
+                    FanOutCase{3, 4, netprefs::kMaxLink},   // 5 * 5 * 5 follows
+                    FanOutCase{12, 30, netprefs::kMaxLink}  // 31 ^ 12: never ends unbounded
+                    ));
+
+TEST(PathSplit, RefusesMoreComponentsThanAStoreNests) {
+    std::string deep;
+    for (int i = 0; i < plist::kMaxDepth; ++i) deep += "/a";
+    std::vector<std::string> components;
+    EXPECT_EQ(netprefs::splitPath(deep, components), netprefs::kOK);
+    EXPECT_EQ(netprefs::splitPath(deep + "/a", components), netprefs::kInvalidArgument);
+}
+
+}  // namespace

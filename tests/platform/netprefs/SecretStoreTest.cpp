@@ -68,6 +68,8 @@ INSTANTIATE_TEST_SUITE_P(
                     DamagedSecretsCase{
                         "ValueNotText",
                         "<plist version=\"1.0\"><dict><key>4</key><data>YQ==</data></dict></plist>"},
+                    DamagedSecretsCase{"BytesAfterANul",
+                                       std::string("<plist version=\"1.0\"><dict/></plist>\0<junk", 42)},
                     DamagedSecretsCase{"TooLarge", "<plist version=\"1.0\"><dict><key>4</key><string>" +
                                                        std::string(netprefs::kMaxSecretStoreBytes, 'a') +
                                                        "</string></dict></plist>"}),

@@ -111,6 +111,7 @@ INSTANTIATE_TEST_SUITE_P(
         DamagedCase{"NotXml", "\x01\xff garbage <plist"},
         DamagedCase{"Truncated", "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict><key>Sets</key>"},
         DamagedCase{"RootNotDictionary", "<plist version=\"1.0\"><array/></plist>"},
+        DamagedCase{"BytesAfterANul", std::string("<plist version=\"1.0\"><dict/></plist>\0<junk", 42)},
         DamagedCase{"TooLarge", "<plist version=\"1.0\"><dict><key>x</key><string>" +
                                     std::string(netprefs::kMaxStoreBytes, 'a') + "</string></dict></plist>"}),
     [](const auto& test) { return std::string(test.param.name); });

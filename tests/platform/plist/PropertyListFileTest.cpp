@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "platform/plist/PropertyList.h"
 #include "support/TempFolder.h"
@@ -38,23 +39,36 @@ TEST(PropertyListFile, RefusesWhatCannotBeWrittenFaithfully) {
     const std::string path = folder.file("settings.plist");
     ASSERT_EQ(plist::writeXmlFile(path, kOld), "");
     const std::string error = plist::writeXmlFile(path, Value(plist::Dictionary{{"k", Value("bell\a")}}));
-    EXPECT_NE(error.find("/k: character U+0007"), std::string::npos) << error;
+    EXPECT_NE(error.find("\"/k\": character U+0007"), std::string::npos) << error;
     EXPECT_EQ(*plist::readXmlFile(path).value, kOld);
 }
 
 TEST(PropertyListFile, ReportsFilesThatCannotBeUsed) {
     TempFolder folder;
     TempFolder::write(folder.file("broken.plist"), "<plist><integer>x</integer></plist>");
+    // What follows a NUL would go unseen by the parser.
+    TempFolder::write(folder.file("nul.plist"), std::string("<plist><true/></plist>\0<junk", 28));
+    const std::string large = folder.file("large.plist");
+    TempFolder::write(large, "<plist><true/></plist>");
+    ASSERT_EQ(::truncate(large.c_str(), static_cast<off_t>(plist::kMaxFileBytes) + 1), 0);
+    // A FIFO in a settings file's place: reading it must not wait for a writer.
+    const std::string fifo = folder.file("fifo.plist");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
     struct Case {
         std::string path;
         const char* message;
     };
     const Case cases[] = {
-        {folder.file("missing.plist"), "cannot open"},
+        {folder.file("missing.plist"), "No such file"},
         {folder.path(), "not a regular file"},
+        {fifo, "not a regular file"},
+        {"/dev/zero", "not a regular file"},  // would never end
+        {large, "larger than 8388608 bytes"},
+        {folder.file("nul.plist"), "nul.plist: a NUL character at line 1, column 23"},
         {folder.file("broken.plist"), "broken.plist: bad integer"},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
         const plist::ReadResult r = plist::readXmlFile(c.path);
         EXPECT_FALSE(r);
         EXPECT_NE(r.error.find(c.message), std::string::npos) << r.error;

@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "platform/plist/PropertyList.h"
+#include "platform/plist/QuotedName.h"
 #include "support/TempFolder.h"
 
 namespace {
@@ -112,17 +113,17 @@ TEST(PropertyListRead, RejectsMalformedInputWithAClearError) {
         {"<plist><true/></plist><plist/>", "more than one root element"},
         {"<plist><true/></plist>junk", "text outside the root element"},
         {"<plist>junk<true/></plist>", "text inside <plist>"},
-        {"<plist><bogus/></plist>", "unknown element <bogus>"},
-        {"<plist><dict><key>a</key></dict></plist>", "key 'a' has no value"},
-        {"<plist><dict><key>a</key><key>b</key><true/></dict></plist>", "key 'a' has no value"},
+        {"<plist><bogus/></plist>", "unknown element \"bogus\""},
+        {"<plist><dict><key>a</key></dict></plist>", "key \"a\" has no value"},
+        {"<plist><dict><key>a</key><key>b</key><true/></dict></plist>", "key \"a\" has no value"},
         {"<plist><dict><true/></dict></plist>", "expects <key>"},
-        {"<plist><dict><key>a</key><true/><key>a</key><false/></dict></plist>", "duplicate key 'a'"},
+        {"<plist><dict><key>a</key><true/><key>a</key><false/></dict></plist>", "duplicate key \"a\""},
         {"<plist><dict>x<key>a</key><true/></dict></plist>", "text inside <dict>"},
         {"<plist><array><true/>x</array></plist>", "text inside <array>"},
-        {"<plist><string>a<b/></string></plist>", "element <b> inside <string>"},
+        {"<plist><string>a<b/></string></plist>", "element \"b\" inside <string>"},
         {"<plist><true>x</true></plist>", "content inside <true>"},
         {"<plist><integer></integer></plist>", "bad integer"},
-        {"<plist><integer>12a</integer></plist>", "bad integer '12a'"},
+        {"<plist><integer>12a</integer></plist>", "bad integer"},
         {"<plist><integer>1.5</integer></plist>", "bad integer"},
         {"<plist><integer>9223372036854775808</integer></plist>", "bad integer"},
         {"<plist><integer>-9223372036854775809</integer></plist>", "bad integer"},
@@ -139,7 +140,7 @@ TEST(PropertyListRead, RejectsMalformedInputWithAClearError) {
         {"<plist><data>AAAAA</data></plist>", "bad base64"},
         {"<plist><data>AA==AA==</data></plist>", "bad base64"},
         {"<plist><data>A===</data></plist>", "bad base64"},
-        {"<plist><string>&bogus;</string></plist>", "undeclared entity '&bogus;'"},
+        {"<plist><string>&bogus;</string></plist>", "undeclared entity"},
         {"<plist><string>a & b</string></plist>", "'&'"},
         {"<plist><string>&#0;</string></plist>", "bad character reference"},
         {"<plist><string>&#x1;</string></plist>", "bad character reference"},
@@ -158,6 +159,73 @@ TEST(PropertyListRead, RejectsMalformedInputWithAClearError) {
         const plist::ReadResult r = plist::readXml(c.text);
         EXPECT_FALSE(r);
         EXPECT_NE(r.error.find(c.message), std::string::npos) << r.error;
+    }
+}
+
+TEST(PropertyListRead, RefusesNulCharactersInEveryEncoding) {
+    auto utf16le = [](std::u16string_view text) {
+        std::string bytes = "\xFF\xFE";
+        for (char16_t c : text) bytes += {static_cast<char>(c & 0xFF), static_cast<char>(c >> 8)};
+        return bytes;
+    };
+    using namespace std::string_literals;
+    using namespace std::string_view_literals;
+    const std::string cases[] = {
+        "<plist><true/></plist>\0<junk/>"s,             // bytes after the end the parser sees
+        "<plist><string>a\0b</string></plist>"s,        // inside a value
+        "<plist><true/></plist>\0"s,                    // a trailing terminator
+        utf16le(u"<plist><true/></plist>\0<junk/>"sv),  // a NUL character, not a NUL byte
+    };
+    for (const auto& text : cases) {
+        SCOPED_TRACE(testing::PrintToString(text));
+        const plist::ReadResult r = plist::readXml(text);
+        EXPECT_FALSE(r);
+        EXPECT_NE(r.error.find("a NUL character"), std::string::npos) << r.error;
+    }
+}
+
+// A damaged settings file may hold a password: whatever its fault, the
+// message names the fault and its place, never the text of a value.
+TEST(PropertyListRead, ErrorsNeverQuoteAValue) {
+    const char* cases[] = {
+        "<plist><integer>hunter2</integer></plist>",
+        "<plist><real>hunter2</real></plist>",
+        "<plist><date>hunter2</date></plist>",
+        "<plist><data>hunter2!</data></plist>",
+        "<plist><string>&hunter2;</string></plist>",
+        "<plist><string>&#hunter2;</string></plist>",
+        "<plist><string>&#xhunter2;</string></plist>",
+        "<plist><dict><key>Password</key><string>hunter2</string><integer>1</integer></dict></plist>",
+        "<plist><string>hunter2\x01</string></plist>",
+    };
+    for (const char* text : cases) {
+        SCOPED_TRACE(text);
+        const plist::ReadResult r = plist::readXml(text);
+        EXPECT_FALSE(r);
+        EXPECT_EQ(r.error.find("hunter2"), std::string::npos) << r.error;
+    }
+}
+
+TEST(PropertyListRead, QuotesKeysAndNamesEscapedAndShort) {
+    const std::string longKey(5000, 'k');
+    struct Case {
+        std::string text;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"<plist><dict><key>a\nFORGED LINE</key><true/><key>a\nFORGED LINE</key><true/></dict></plist>",
+         "duplicate key \"a\\nFORGED LINE\""},
+        {"<plist><dict><key>" + longKey + "</key></dict></plist>",
+         "key \"" + std::string(plist::kQuotedNameBytes, 'k') + "\"... (5000 bytes) has no value"},
+        {"<plist><" + longKey + "/></plist>",
+         "unknown element \"" + std::string(plist::kQuotedNameBytes, 'k') + "\"... (5000 bytes)"},
+    };
+    for (const auto& c : cases) {
+        const plist::ReadResult r = plist::readXml(c.text);
+        EXPECT_FALSE(r);
+        EXPECT_NE(r.error.find(c.message), std::string::npos) << r.error;
+        EXPECT_EQ(r.error.find('\n'), std::string::npos) << r.error;
+        EXPECT_LT(r.error.size(), 200u) << r.error;
     }
 }
 
@@ -181,7 +249,7 @@ TEST(PropertyListRead, NeverResolvesEntitiesOfADoctype) {
         SCOPED_TRACE(doctype);
         const plist::ReadResult r = plist::readXml(doctype + "<plist><string>&xxe;</string></plist>");
         ASSERT_FALSE(r);
-        EXPECT_NE(r.error.find("undeclared entity '&xxe;'"), std::string::npos) << r.error;
+        EXPECT_NE(r.error.find("undeclared entity"), std::string::npos) << r.error;
         EXPECT_EQ(r.error.find("TOP-SECRET"), std::string::npos);
         EXPECT_EQ(r.error.find("inline"), std::string::npos);
     }

@@ -109,15 +109,16 @@ struct UnwritableCase {
 
 TEST(PropertyListWrite, ReportsWhatXmlCannotCarryAndStaysWellFormed) {
     const UnwritableCase cases[] = {
-        {Value("a\x01z"), "/: character U+0001"},
+        {Value("a\x01z"), "\"/\": character U+0001"},
         {Value(std::string("a\0z", 3)), "U+0000"},
         {Value("\x1B[31m"), "U+001B"},
         {Value("\xEF\xBF\xBE"), "U+FFFE"},
         {Value("\xFF\xFE"), "not valid UTF-8"},
         {Value("\xED\xA0\x80"), "not valid UTF-8"},
         {Value(plist::Dictionary{{"ok", Value(plist::Array{Value("x"), Value("bell\a")})}}),
-         "/ok/1: character U+0007"},
-        {Value(plist::Dictionary{{"bad\x02key", Value(1)}}), "/: a key: character U+0002"},
+         "\"/ok/1\": character U+0007"},
+        {Value(plist::Dictionary{{"bad\x02key", Value(1)}}), "\"/\": a key: character U+0002"},
+        {Value(plist::Dictionary{{"line\nkey", Value("bell\a")}}), "\"/line\\nkey\": character U+0007"},
         {Value(plist::Date{sys_days{10000y / January / 1}}), "date outside the years 0000-9999"},
         {Value(plist::Date{sys_days{-1y / December / 31}}), "date outside the years 0000-9999"},
         {deeplyNested(plist::kMaxDepth + 1), "nesting deeper than 256"},

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <sstream>
 
@@ -480,6 +481,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         BadFileCase{"not xml", "this is not a profile", "not an XML document"},
         BadFileCase{"binary", std::string("\x00\x01\x02<kova>", 9), "not an XML document"},
+        BadFileCase{"bytes after a NUL", "<kova>" + connectionXml("A") + std::string("</kova>\0<junk", 13),
+                    "a NUL byte at byte"},
         BadFileCase{"too large", "<kova>" + std::string(5 * 1024 * 1024, ' ') + "</kova>", "larger than"},
         BadFileCase{"huge text", "<kova>" + connectionXml(std::string(5000, 'n')) + "</kova>", "longer than"},
         BadFileCase{"control character", "<kova>" + connectionXml("a&#1;b") + "</kova>", "control character"},
@@ -490,6 +493,18 @@ INSTANTIATE_TEST_SUITE_P(
         BadFileCase{"no name", "<kova>" + connectionXml("  ") + "</kova>", "no name"},
         BadFileCase{"no sub-profile", "<kova><wwan-connection><name>Half</name></wwan-connection></kova>",
                     "no access point name"}));
+
+// A FIFO or a device in place of a profiles file is refused at once, never
+// waited on or read without end.
+TEST_F(CodecTest, OnlyARegularFileIsRead) {
+    ASSERT_EQ(::mkfifo(QFile::encodeName(path("fifo.kova")).constData(), 0600), 0);
+    for (const QString& file : {path("fifo.kova"), QStringLiteral("/dev/zero")}) {
+        KVUserDefinedProfilev2 read("aName");
+        QString error;
+        EXPECT_FALSE(codec.importProfile(read, file, &error));
+        EXPECT_NE(error.indexOf("not a regular file"), -1) << error.toStdString();
+    }
+}
 
 TEST_F(CodecTest, UnclosedElementsAreReadAsFarAsTheyGo) {
     writeText(path("cut.kova"), "<kova>" + connectionXml("Cut") + "<wwan-connection><name>Lost");
