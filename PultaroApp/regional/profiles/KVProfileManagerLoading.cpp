@@ -147,7 +147,7 @@ void KVProfileManager::loadUserDefinedProfiles() {
             consumed.push_back(old);
         } else {
             LC_LOG_WARN("Old profile %s not migrated; kept for a later launch",
-                        qUtf8Printable(profiletext::quotedName(old.name)));
+                        qUtf8Printable(pn::profiletext::quotedName(old.name)));
         }
     }
 

@@ -128,7 +128,7 @@ bool appendReadableConnection(pugi::xml_node parent, const KVProfilev2& profile,
     if (problem.isEmpty()) return true;
     parent.remove_child(parent.last_child());
     return refuse(error, QStringLiteral("the profile %1 cannot be written to %2: %3")
-                             .arg(profiletext::quotedName(profile.name()), path, problem));
+                             .arg(pn::profiletext::quotedName(profile.name()), path, problem));
 }
 
 bool save(const pugi::xml_document& document, const QString& path, QString* error) {
