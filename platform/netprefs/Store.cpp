@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "platform/atomicfile/AtomicFile.h"
+#include "platform/atomicfile/FileSwitch.h"
 #include "platform/netprefs/NetPrefsStatus.h"
 
 namespace netprefs {
@@ -38,8 +39,8 @@ std::int32_t Store::setDamagedAside() {
     return kDamaged;
 }
 
-std::int32_t Store::lock(bool wait) {
-    if (lock_.held()) return kOK;
+// The lock, and the files as the last writer meant to leave them.
+std::int32_t Store::takeLock(bool wait) {
     if (int error = atomicfile::makeFolders(root_); error != 0) {
         lastError_ = root_ + ": " + std::strerror(error);
         return kAccessError;
@@ -49,6 +50,17 @@ std::int32_t Store::lock(bool wait) {
         lastError_ = lockPath() + ": " + std::strerror(error);
         return kAccessError;
     }
+    if (const auto finished = atomicfile::finishInterruptedSwitch(root_); !finished) {
+        lock_.release();
+        lastError_ = finished.message;
+        return kAccessError;
+    }
+    return kOK;
+}
+
+std::int32_t Store::lock(bool wait) {
+    if (lock_.held()) return kOK;
+    if (std::int32_t status = takeLock(wait); status != kOK) return status;
     if (changed_) {
         if (signatureOf(filePath_) != readSignature_) {
             lock_.release();
@@ -66,20 +78,18 @@ std::int32_t Store::lock(bool wait) {
 void Store::unlock() { lock_.release(); }
 
 std::int32_t Store::commit() {
+    atomicfile::FileSwitch nothingElse(root_);
+    return commit(nothingElse);
+}
+
+std::int32_t Store::commit(atomicfile::FileSwitch& alongside) {
     if (auto problem = plist::checkWritable(content_); !problem.empty()) {
         lastError_ = "the store can't hold this content: " + problem;
         return kInvalidArgument;
     }
     const bool tookLock = !lock_.held();
     if (tookLock) {
-        if (int error = atomicfile::makeFolders(root_); error != 0) {
-            lastError_ = root_ + ": " + std::strerror(error);
-            return kAccessError;
-        }
-        if (int error = lock_.acquire(true); error != 0) {
-            lastError_ = lockPath() + ": " + std::strerror(error);
-            return kAccessError;
-        }
+        if (std::int32_t status = takeLock(true); status != kOK) return status;
         if (signatureOf(filePath_) != readSignature_) {
             lock_.release();
             lastError_ = filePath_ + " changed since it was read";
@@ -91,12 +101,16 @@ std::int32_t Store::commit() {
     // new content takes its place, never written over.
     if (readDamaged_) status = setDamagedAside() == kDamaged ? kOK : kAccessError;
     if (status == kOK) {
+        // Temporaries a killed writer of single files left.
         atomicfile::removeLeftoverTemporaries(filePath_);
-        const auto written = atomicfile::replaceFile(filePath_, plist::writeXml(content_), 0644);
-        if (!written) {
-            lastError_ = filePath_ + ": " + std::strerror(written.error);
+        // Last, so that whoever reads the new store finds the files it names.
+        alongside.replace(filePath_, plist::writeXml(content_), 0644);
+        const auto switched = alongside.commit();
+        if (!switched) {
+            lastError_ = switched.message;
             status = kAccessError;
-        } else {
+        }
+        if (alongside.committed()) {
             readSignature_ = signatureOf(filePath_);
             changed_ = false;
         }

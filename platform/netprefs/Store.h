@@ -9,10 +9,17 @@
 // and commits: two processes that write at once both keep their changes. A
 // commit without the lock takes it for the moment of writing and refuses
 // (kStale) when someone else committed since this store was read.
+//
+// A commit can carry other files beneath the root (the secret store, the
+// files rendered from the configuration) in one switch with the store's own
+// (atomicfile::FileSwitch): a writer killed at any moment leaves all of
+// them as they were or all of them new, once the next writer - which
+// finishes an interrupted switch as it takes the lock - has run.
 
 #include <cstdint>
 #include <string>
 
+#include "platform/atomicfile/FileSwitch.h"
 #include "platform/netprefs/FileLock.h"
 #include "platform/netprefs/StoreFile.h"
 #include "platform/plist/PropertyList.h"
@@ -37,7 +44,8 @@ class Store {
     // a writer, under the lock, sets it aside).
     std::int32_t load();
 
-    // Takes the lock and re-reads the file, unless this store holds changes
+    // Takes the lock, finishes a switch a killed writer left, and re-reads
+    // the file, unless this store holds changes
     // not yet committed: then it answers kStale if the file changed. A damaged
     // file is renamed aside, the content starts from the default and the
     // answer is kDamaged (the lock is held all the same). kPrefsBusy when
@@ -49,6 +57,12 @@ class Store {
     // Writes the content. Values the file format can't carry are refused
     // with kInvalidArgument before anything is written.
     std::int32_t commit();
+    // Writes the content together with the changes `alongside` holds (of
+    // files beneath the root), the store's file switched last, as one
+    // change. kAccessError when the switch failed; `alongside.committed()`
+    // then tells whether the change was made all the same (the next writer
+    // completes it) or nothing was.
+    std::int32_t commit(atomicfile::FileSwitch& alongside);
 
     const plist::Value& content() const { return content_; }
     // The content for changing; marks the store as holding changes.
@@ -63,6 +77,7 @@ class Store {
 
   private:
     std::int32_t takeRead(StoreRead read);
+    std::int32_t takeLock(bool wait);
     std::int32_t setDamagedAside();
 
     std::string root_;
