@@ -116,6 +116,7 @@ bool parseJournal(std::string_view text, std::vector<JournalStep>& journal) {
 // may read (those that can hold secrets), then the rest, keeping a damaged
 // journal set aside. The staging folder goes when it is empty.
 void removeWrittenAside(int staging, const std::string& stagingPath) {
+    bool removed = false;
     for (const bool privateOnes : {true, false}) {
         const int listed = ::dup(staging);
         DIR* dir = listed < 0 ? nullptr : ::fdopendir(listed);
@@ -129,11 +130,12 @@ void removeWrittenAside(int staging, const std::string& stagingPath) {
             if (name == "." || name == ".." || name.starts_with(kDamagedJournalPrefix)) continue;
             struct stat st {};
             if (::fstatat(staging, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
-            if (((st.st_mode & 077) == 0) == privateOnes) ::unlinkat(staging, entry->d_name, 0);
+            if (((st.st_mode & 077) == 0) == privateOnes && ::unlinkat(staging, entry->d_name, 0) == 0)
+                removed = true;
         }
         ::closedir(dir);
     }
-    syncFolder(staging);
+    if (removed) syncFolder(staging);
     ::rmdir(stagingPath.c_str());
 }
 
@@ -199,6 +201,20 @@ Result checkTarget(const std::string& target, bool replacing, dev_t stagingDevic
     struct stat st {};
     if (::lstat(target.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return failed(EISDIR, "replace " + target);
     return {};
+}
+
+// Whether `target` is a regular file of ours that holds `bytes` with `mode`
+// already: the switch leaves it alone.
+bool holdsAlready(const std::string& target, const std::string& bytes, unsigned mode) {
+    const Descriptor file(::open(target.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    struct stat st {};
+    if (file.get() < 0 || ::fstat(file.get(), &st) != 0 || !S_ISREG(st.st_mode) ||
+        (st.st_mode & 07777) != (mode & 07777) || st.st_uid != ::geteuid() ||
+        static_cast<std::size_t>(st.st_size) != bytes.size()) {
+        return false;
+    }
+    std::string held;
+    return readToEnd(file.get(), held, bytes.size()) == 0 && held == bytes;
 }
 
 Result writeAside(int staging, const std::string& name, const std::string& bytes, unsigned mode,
@@ -274,6 +290,7 @@ Result FileSwitch::commit() {
             journal.push_back({{}, step.relative});
             continue;
         }
+        if (holdsAlready(target, *step.bytes, step.mode)) continue;
         const std::string staged = std::to_string(i);
         if (Result written = writeAside(staging.get(), staged, *step.bytes, step.mode, target); !written)
             return rollBack(written);
@@ -294,7 +311,10 @@ Result FileSwitch::commit() {
     const std::string journalPath = stagingPath + "/" + kJournalName;
     Result journaled = replaceFile(journalPath, journalText(journal), 0600);
     const SwitchHookAnswer answer = journaled ? ask(SwitchStep::Journaled, journalPath) : SwitchHookAnswer::Continue;
-    if (answer == SwitchHookAnswer::Abandon) return abandoned(true);
+    if (answer == SwitchHookAnswer::Abandon) {
+        committed_ = true;
+        return abandoned(true);
+    }
     if (answer == SwitchHookAnswer::Fail) journaled = {EIO, true, "cannot write " + journalPath + ": " + std::strerror(EIO)};
     if (!journaled) {
         // A journal that stands although its writing failed (its folder could

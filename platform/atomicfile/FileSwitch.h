@@ -28,8 +28,9 @@ class FileSwitch {
 
     const std::string& base() const { return base_; }
 
-    // Puts `bytes` with `mode` at `path`; a later change of the same path
-    // replaces an earlier one. The steps run in the order they were first
+    // Puts `bytes` with `mode` at `path` (a file that holds them already,
+    // with that mode and owner, is left alone); a later change of the same
+    // path replaces an earlier one. The steps run in the order they were first
     // asked for. False for a path that does not lie beneath the base folder
     // (or names a folder on the way as "." or ".."), which is left out.
     bool replace(const std::string& path, std::string bytes, unsigned mode);
