@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "platform/atomicfile/AtomicFile.h"
 #include "platform/atomicfile/FileSwitch.h"
 #include "platform/netprefs/NetPrefsStatus.h"
 #include "platform/netprefs/SecretStore.h"
@@ -64,6 +65,8 @@ namespace {
 std::int32_t commitAndApplyLocked(netprefs::Store& prefs) {
     const plist::Value before = prefs.content();
     netprefs::SecretStore secrets(prefs.root());
+    // What a killed writer of the secret store alone left, before anything else.
+    atomicfile::removeLeftoverTemporaries(secrets.filePath());
     std::int32_t secretsStatus = secrets.load();
     atomicfile::FileSwitch change(prefs.root());
     std::int32_t notRendered = kNoErr;

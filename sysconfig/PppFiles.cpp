@@ -284,9 +284,15 @@ std::int32_t PppStageFiles(const plist::Value& prefs, const std::string& root,
     for (const auto& folder : {root + "/ppp/peers", root + "/log"}) {
         if (int error = atomicfile::makeFolders(folder); error != 0) return error;
     }
+    // Temporaries that single-file writers killed in mid-write left: those
+    // of the files only their owner reads (the passwords) first.
+    for (const bool privateOnes : {true, false}) {
+        for (const auto& file : files) {
+            if (((file.mode & 077) == 0) == privateOnes) atomicfile::removeLeftoverTemporaries(file.path);
+        }
+    }
     std::set<std::string> rendered;
     for (auto& file : files) {
-        atomicfile::removeLeftoverTemporaries(file.path);
         if (!change.replace(file.path, std::move(file.content), file.mode)) return kParamErr;
         rendered.insert(file.path);
     }

@@ -158,7 +158,12 @@ TEST_F(DialupCommit, StoppedAfterAnyStepLeavesOneRequestsAccountWhole) {
             table.push_back({stop, status, account});
         }
     }
-    // Nothing a stopped request wrote survives the next one.
+    // Nothing a stopped request wrote survives the next one, nor what a
+    // killed writer of one of the files alone left beside it.
+    for (const char* leftover :
+         {".secrets.plist.new-AbC123", "ppp/.pultaro-9.secrets.new-AbC123", ".preferences.plist.new-AbC123"}) {
+        testing_support::writeFile(root / leftover, "half written");
+    }
     EXPECT_EQ(request(kBefore), 0);
     EXPECT_EQ(dialupAccountIn(root.path()), kBefore);
     EXPECT_TRUE(temporariesUnder(root.path()).empty());
