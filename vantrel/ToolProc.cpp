@@ -82,8 +82,10 @@ std::int32_t configureDialupInSession(const DialupSettings& settings) {
 // renamed and deleted, the port's service configured with its password and
 // the daemon's files rendered from it are saved together or not at all, and
 // a failure before the commit leaves everything as it was. The modem script
-// is installed under the same lock, so that no other request sees it half
-// made.
+// is installed first, under the same lock, which makes removing what a
+// killed helper left beside it safe; a request that fails later leaves the
+// new script installed, but the daemon's chat file stays the one rendered
+// by the last commit.
 std::int32_t configureDialup(const VantrelConfig& config, const plist::Dictionary& request) {
     const DialupSettings settings = VantrelReadDialupRequest(request, stderr);
     std::int32_t status = sysconfig::NetPrefOpen(true, true);
