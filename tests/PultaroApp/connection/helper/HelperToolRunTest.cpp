@@ -143,8 +143,8 @@ TEST_F(HelperToolRun, ASavedConfigurationThatCantBeAppliedIsAnErrorOfItsOwn) {
     const pn::DialupToolRequest made = pn::makeDialupToolRequest(connectionRequest(), QStringLiteral("lo"));
     ASSERT_TRUE(made);
     EXPECT_EQ(pn::runInHelperTool(made.request, installation), pn::kHelperToolSavedNotApplied);
-    const plist::Value* account =
-        vantrel_testing::at(vantrel_testing::storedContent(kRoot), {"NetworkServices", "9", "PPP", "AuthName"});
+    const plist::Value prefs = vantrel_testing::storedContent(kRoot);
+    const plist::Value* account = vantrel_testing::at(prefs, {"NetworkServices", "9", "PPP", "AuthName"});
     ASSERT_NE(account, nullptr);
     EXPECT_EQ(*account->asString(), "web");
 }
