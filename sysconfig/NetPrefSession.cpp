@@ -1,10 +1,16 @@
 #include "sysconfig/NetPrefSession.h"
 
+#include <cstdio>
 #include <memory>
 
+#include "platform/atomicfile/AtomicFile.h"
+#include "platform/atomicfile/FileSwitch.h"
+#include "platform/netprefs/NetPrefsStatus.h"
+#include "platform/netprefs/SecretStore.h"
 #include "platform/netprefs/SystemRoot.h"
 #include "sysconfig/PppFiles.h"
 #include "sysconfig/PppPasswords.h"
+#include "sysconfig/SysconfigStatus.h"
 
 namespace sysconfig {
 
@@ -14,6 +20,7 @@ struct Session {
     std::unique_ptr<netprefs::Store> store;
     int openCount = 0;
     bool dirty = false;
+    bool discarded = false;
     std::string client = "NetPrefUtil";
     std::string root;
     std::chrono::milliseconds lockPatience = netprefs::kDefaultLockPatience;
@@ -46,19 +53,58 @@ void NetPrefClose(std::int32_t& status, bool commit) {
     if (s.openCount == 0) return;
     if (commit && status == 0) s.dirty = true;
     if (--s.openCount > 0) return;
-    if (s.dirty) {
+    if (s.dirty && !s.discarded) {
         const std::int32_t result = NetPrefCommitAndApply(*s.store);
         if (status == 0) status = result;
-        s.dirty = false;
     }
+    s.dirty = false;
+    s.discarded = false;
     s.store.reset();  // unlocks
 }
 
-std::int32_t NetPrefCommitAndApply(netprefs::Store& prefs) {
-    if (std::int32_t status = PppMovePasswordsToSecretStore(prefs); status != 0) return status;
-    if (std::int32_t status = prefs.commit(); status != 0) return status;
-    return NetPrefApplyChanges(prefs.content(), prefs.root());
+namespace {
+
+std::int32_t commitAndApplyLocked(netprefs::Store& prefs) {
+    const plist::Value before = prefs.content();
+    netprefs::SecretStore secrets(prefs.root());
+    // What a killed writer of the secret store alone left, before anything else.
+    atomicfile::removeLeftoverTemporaries(secrets.filePath());
+    std::int32_t secretsStatus = secrets.load();
+    atomicfile::FileSwitch change(prefs.root());
+    std::int32_t notRendered = kNoErr;
+    std::int32_t status = PppMovePasswordsToSecretStore(prefs, secrets, secretsStatus);
+    if (status == kNoErr && secretsStatus == netprefs::kOK) {
+        PppRemoveUnreferencedPasswords(prefs.content(), secrets);
+        if (secrets.hasChanges()) status = secrets.stage(change);
+    }
+    if (status == kNoErr)
+        status = PppStageFiles(prefs.content(), prefs.root(), secrets, secretsStatus, change, notRendered);
+    if (status == kNoErr) status = prefs.commit(change);
+    if (!change.committed()) {
+        prefs.edit() = before;
+        return status;
+    }
+    // The store is saved; a password that no service refers to any more
+    // outlives it when the secret store could not be read.
+    if (status == kNoErr && notRendered == kNoErr && secretsStatus == netprefs::kOK) return kNoErr;
+    std::fprintf(stderr, "ERROR: configuration saved, not applied: %d\n",
+                 status != kNoErr ? status : notRendered != kNoErr ? notRendered : secretsStatus);
+    return kSavedNotAppliedErr;
 }
+
+}  // namespace
+
+std::int32_t NetPrefCommitAndApply(netprefs::Store& prefs) {
+    const bool tookLock = !prefs.isLocked();
+    if (tookLock) {
+        if (std::int32_t status = prefs.lock(true); status != netprefs::kOK) return status;
+    }
+    const std::int32_t status = commitAndApplyLocked(prefs);
+    if (tookLock) prefs.unlock();
+    return status;
+}
+
+void NetPrefDiscardChanges() { session().discarded = true; }
 
 netprefs::Store* NetPrefGetSCPreferencesRef() { return session().store.get(); }
 

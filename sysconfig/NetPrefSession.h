@@ -24,12 +24,22 @@ std::int32_t NetPrefOpen(bool lock, bool waitForLock);
 // failure into `status` only when it was 0, then unlocks and drops the store.
 void NetPrefClose(std::int32_t& status, bool commit);
 
-// Commits `prefs` and applies what it holds: the passwords its PPP entities
-// hold move to the secret store first (PppPasswords.h), then the store is
-// written, then the PPP daemon's files are rendered (PppFiles.h). Answers the
-// first failure; nothing is written to the store when the passwords could
-// not be moved.
+// Commits `prefs` and applies what it holds, as one change: the passwords
+// its PPP entities hold move to the secret store (PppPasswords.h), the PPP
+// daemon's files are rendered (PppFiles.h), and the secret store, those
+// files and the store are switched together (atomicfile::FileSwitch), so
+// that a process killed at any moment leaves the old configuration or the
+// new one. Takes the store's lock for the moment when it is not held.
+// Answers 0; kSavedNotAppliedErr when the configuration was saved but a
+// service could not be rendered (its files are removed, its failure is
+// written to standard error) or the switch must be finished by the next
+// writer; any other failure means nothing was saved and `prefs` holds the
+// content it held before.
 std::int32_t NetPrefCommitAndApply(netprefs::Store& prefs);
+
+// Drops what the open session changed: its outermost close commits nothing,
+// whatever operations close in it later.
+void NetPrefDiscardChanges();
 
 // The open session's store, or nullptr outside a session.
 netprefs::Store* NetPrefGetSCPreferencesRef();

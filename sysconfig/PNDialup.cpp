@@ -281,6 +281,17 @@ plist::Dictionary PNMakeProxyConf(const ProxiesDigest& digest, const plist::Dict
 
 std::int32_t PNSaveAndApplyConf(netprefs::Store& prefs) { return NetPrefCommitAndApply(prefs); }
 
+std::int32_t PNConfigureDialupService(netprefs::Store& prefs, const std::string& bsdName,
+                                      const ModemDigest& modem, const PPPDigest& ppp, const DNSDigest& dns,
+                                      const ProxiesDigest& proxies, bool forcePrimary, std::string& setID) {
+    setID.clear();
+    if (std::int32_t status = refuseUnsafeInput(bsdName, modem, ppp); status != kNoErr) return status;
+    const std::optional<std::string> current = PNCopyCurrentSet(prefs);
+    if (!current) return netprefs::kNoKey;
+    setID = *current;
+    return configure(prefs, *current, bsdName, modem, ppp, dns, proxies, forcePrimary);
+}
+
 std::int32_t PNMakeNewDialupSet(const std::string& bsdName, const std::string& /*setName*/,
                                 const ModemDigest& modem, const PPPDigest& ppp, const IPv4Digest* /*ipv4*/,
                                 const DNSDigest& dns, const ProxiesDigest& proxies, std::string& setID,
@@ -290,16 +301,12 @@ std::int32_t PNMakeNewDialupSet(const std::string& bsdName, const std::string& /
     netprefs::Store prefs(NetPrefGetSystemRoot(), kPNHelperClient);
     prefs.setLockPatience(NetPrefGetLockPatience());
     std::int32_t status = prefs.lock(true);
-    std::optional<std::string> current;
-    if (status == netprefs::kOK) {
-        current = PNCopyCurrentSet(prefs);
-        if (!current) status = netprefs::kNoKey;
-    }
+    std::string current;
     if (status == netprefs::kOK)
-        status = configure(prefs, *current, bsdName, modem, ppp, dns, proxies, forcePrimary);
+        status = PNConfigureDialupService(prefs, bsdName, modem, ppp, dns, proxies, forcePrimary, current);
     if (status == netprefs::kOK) {
         status = PNSaveAndApplyConf(prefs);
-        setID = *current;
+        setID = current;
         if (status == netprefs::kOK) std::fputs("New set created  without error\n ", stderr);
     }
     std::fputs("Cleanup s \n ", stderr);

@@ -60,8 +60,17 @@ std::optional<std::string> PNCreateService(netprefs::Store& prefs, const Network
 // digest (a missing host as an empty text).
 plist::Dictionary PNMakeProxyConf(const ProxiesDigest& digest, const plist::Dictionary* current);
 
-// Commits and applies: NetPrefCommitAndApply (NetPrefSession.h).
+// Commits and applies: NetPrefCommitAndApply (NetPrefSession.h), whose
+// kSavedNotAppliedErr tells a saved configuration from one not saved.
 std::int32_t PNSaveAndApplyConf(netprefs::Store& prefs);
+
+// The build of PNMakeNewDialupSet without its commit, on a store the caller
+// holds locked (the layer's session's, so that one commit can carry more
+// changes): refuses unsafe input, then configures the port's service in the
+// current set, whose id it answers in `setID`.
+std::int32_t PNConfigureDialupService(netprefs::Store& prefs, const std::string& bsdName,
+                                      const ModemDigest& modem, const PPPDigest& ppp, const DNSDigest& dns,
+                                      const ProxiesDigest& proxies, bool forcePrimary, std::string& setID);
 
 // Configures the dial-up service of the port `bsdName` in the current set:
 // finds (or creates and adds) its service, writes PPP and Modem (for PPP

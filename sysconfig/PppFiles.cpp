@@ -9,6 +9,8 @@
 #include <set>
 
 #include "platform/atomicfile/AtomicFile.h"
+#include "platform/atomicfile/FileSwitch.h"
+#include "platform/netprefs/NetPrefsStatus.h"
 #include "platform/netprefs/PrefsPath.h"
 #include "platform/netprefs/SecretStore.h"
 #include "platform/netprefs/StoreSchema.h"
@@ -202,37 +204,30 @@ bool namesModemScript(const plist::Dictionary& service) {
     return script != nullptr && !script->empty();
 }
 
-void removeUnrendered(const std::string& folder, const std::set<std::string>& keep) {
+// Removes, in `change`, every file of ours in `folder` that is not rendered
+// again; 0, or the errno of listing the folder.
+int removeUnrendered(const std::string& folder, const std::set<std::string>& keep,
+                     atomicfile::FileSwitch& change) {
     DIR* dir = ::opendir(folder.c_str());
-    if (dir == nullptr) return;
+    if (dir == nullptr) return errno == ENOENT ? 0 : errno;
     while (const dirent* entry = ::readdir(dir)) {
         const std::string name = entry->d_name;
         if (!name.starts_with(kFilePrefix)) continue;
-        if (keep.count(folder + "/" + name) == 0) ::unlinkat(::dirfd(dir), entry->d_name, 0);
+        if (keep.count(folder + "/" + name) == 0) change.remove(folder + "/" + name);
     }
     ::closedir(dir);
+    return 0;
 }
 
-}  // namespace
-
-PppFilePaths PppPathsForService(const std::string& root, const std::string& serviceID) {
-    const std::string base = std::string(kFilePrefix) + serviceID;
-    return {root + "/ppp/peers/" + base, root + "/ppp/" + base + ".chat", root + "/ppp/" + base + ".secrets",
-            root + "/ppp/" + base + ".resolv"};
-}
-
-std::string PppLogPath(const std::string& root) { return root + "/log/ppp.log"; }
-
-std::int32_t PppRenderCurrentSet(const plist::Value& prefs, const std::string& root,
-                                 std::vector<PppFile>& files) {
+std::int32_t renderCurrentSet(const plist::Value& prefs, const std::string& root,
+                              const netprefs::SecretStore& secrets, std::int32_t secretsStatus,
+                              std::vector<PppFile>& files) {
     files.clear();
     if (!PppIsSafePath(root)) return kParamErr;
     std::string setPath;
     if (NetPrefSetPath(prefs, "", setPath) != kNoErr) return kNoErr;  // no current set, nothing to dial
     const plist::Dictionary* links = nullptr;
     if (netprefs::pathGetValue(prefs, NetPrefServicesPathOfSet(setPath), links) != 0) return kNoErr;
-    netprefs::SecretStore secrets(root);
-    const std::int32_t secretsStatus = secrets.load();
 
     std::int32_t result = kNoErr;
     for (const auto& [serviceID, link] : *links) {
@@ -262,25 +257,69 @@ std::int32_t PppRenderCurrentSet(const plist::Value& prefs, const std::string& r
     return result;
 }
 
-std::int32_t NetPrefApplyChanges(const plist::Value& prefs, const std::string& root) {
+}  // namespace
+
+PppFilePaths PppPathsForService(const std::string& root, const std::string& serviceID) {
+    const std::string base = std::string(kFilePrefix) + serviceID;
+    return {root + "/ppp/peers/" + base, root + "/ppp/" + base + ".chat", root + "/ppp/" + base + ".secrets",
+            root + "/ppp/" + base + ".resolv"};
+}
+
+std::string PppLogPath(const std::string& root) { return root + "/log/ppp.log"; }
+
+std::int32_t PppRenderCurrentSet(const plist::Value& prefs, const std::string& root,
+                                 std::vector<PppFile>& files) {
+    netprefs::SecretStore secrets(root);
+    const std::int32_t secretsStatus = PppIsSafePath(root) ? secrets.load() : kParamErr;
+    return renderCurrentSet(prefs, root, secrets, secretsStatus, files);
+}
+
+std::int32_t PppStageFiles(const plist::Value& prefs, const std::string& root,
+                           const netprefs::SecretStore& secrets, std::int32_t secretsStatus,
+                           atomicfile::FileSwitch& change, std::int32_t& notRendered) {
+    notRendered = kNoErr;
     if (!PppIsSafePath(root)) return kParamErr;
     std::vector<PppFile> files;
-    std::int32_t result = PppRenderCurrentSet(prefs, root, files);
+    notRendered = renderCurrentSet(prefs, root, secrets, secretsStatus, files);
     for (const auto& folder : {root + "/ppp/peers", root + "/log"}) {
         if (int error = atomicfile::makeFolders(folder); error != 0) return error;
     }
-    std::set<std::string> written;
-    for (const auto& file : files) {
-        if (int error = atomicfile::replaceFile(file.path, file.content, file.mode).error; error != 0) {
-            if (result == kNoErr) result = error;
-            continue;
+    // Temporaries that single-file writers killed in mid-write left: those
+    // of the files only their owner reads (the passwords) first.
+    for (const bool privateOnes : {true, false}) {
+        for (const auto& file : files) {
+            if (((file.mode & 077) == 0) == privateOnes) atomicfile::removeLeftoverTemporaries(file.path);
         }
-        written.insert(file.path);
     }
-    removeUnrendered(root + "/ppp/peers", written);
-    removeUnrendered(root + "/ppp", written);
-    if (std::int32_t status = PppRemoveUnreferencedPasswords(prefs, root); result == kNoErr) result = status;
-    return result;
+    std::set<std::string> rendered;
+    for (auto& file : files) {
+        if (!change.replace(file.path, std::move(file.content), file.mode)) return kParamErr;
+        rendered.insert(file.path);
+    }
+    for (const auto& folder : {root + "/ppp/peers", root + "/ppp"}) {
+        if (int error = removeUnrendered(folder, rendered, change); error != 0) return error;
+    }
+    return kNoErr;
+}
+
+std::int32_t NetPrefApplyChanges(const plist::Value& prefs, const std::string& root) {
+    if (!PppIsSafePath(root)) return kParamErr;
+    netprefs::SecretStore secrets(root);
+    const std::int32_t secretsStatus = secrets.load();
+    atomicfile::FileSwitch change(root);
+    if (secretsStatus == netprefs::kOK) {
+        PppRemoveUnreferencedPasswords(prefs, secrets);
+        if (secrets.hasChanges()) {
+            if (std::int32_t status = secrets.stage(change); status != netprefs::kOK) return status;
+        }
+    }
+    std::int32_t notRendered = kNoErr;
+    if (std::int32_t status = PppStageFiles(prefs, root, secrets, secretsStatus, change, notRendered);
+        status != kNoErr) {
+        return status;
+    }
+    if (const auto switched = change.commit(); !switched) return switched.error;
+    return notRendered != kNoErr ? notRendered : secretsStatus;
 }
 
 }  // namespace sysconfig

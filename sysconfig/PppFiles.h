@@ -15,13 +15,17 @@
 // A service is rendered when it is an active PPP service over a serial
 // device whose Modem entity names a connection script; one without a script
 // can't be dialled and is reported on standard error. Files of services
-// that are no longer rendered are removed, so no password outlives its
-// service.
+// that are no longer rendered (or fail to render) are removed, so no
+// password outlives its service and no service keeps the files of an
+// earlier configuration. The files are switched together with the store and
+// the secret store (atomicfile::FileSwitch), never one by one.
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "platform/atomicfile/FileSwitch.h"
+#include "platform/netprefs/SecretStore.h"
 #include "platform/plist/PropertyList.h"
 
 namespace sysconfig {
@@ -54,9 +58,21 @@ struct PppFile {
 std::int32_t PppRenderCurrentSet(const plist::Value& prefs, const std::string& root,
                                  std::vector<PppFile>& files);
 
-// Renders, writes each file atomically, removes the files of services no
-// longer rendered and the secret store's passwords no service refers to;
-// answers the first failure.
+// Adds to `change` the rendered files (passwords from `secrets`, read with
+// status `secretsStatus`) and the removal of every file of ours not rendered
+// again, the files of services that failed to render included; their first
+// failure goes to `notRendered`. Answers 0, or the failure that kept the
+// files from being staged at all (a folder that can't be made or listed),
+// in which case the caller must not commit `change`.
+std::int32_t PppStageFiles(const plist::Value& prefs, const std::string& root,
+                           const netprefs::SecretStore& secrets, std::int32_t secretsStatus,
+                           atomicfile::FileSwitch& change, std::int32_t& notRendered);
+
+// Renders and switches the files on their own, with the removal of the
+// secret store's passwords no service refers to; answers the first failure
+// (of rendering, then of reading the secret store). The store's commit does
+// the same in its own switch (NetPrefCommitAndApply). Called under the
+// store's lock.
 std::int32_t NetPrefApplyChanges(const plist::Value& prefs, const std::string& root);
 
 }  // namespace sysconfig

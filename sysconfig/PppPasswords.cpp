@@ -52,7 +52,8 @@ struct PendingMove {
 
 }  // namespace
 
-std::int32_t PppMovePasswordsToSecretStore(netprefs::Store& prefs) {
+std::int32_t PppMovePasswordsToSecretStore(netprefs::Store& prefs, netprefs::SecretStore& secrets,
+                                           std::int32_t& secretsStatus) {
     const plist::Value* services = prefs.content().find(kSCPrefNetworkServices);
     if (services == nullptr || !services->isDictionary()) return kNoErr;
     std::vector<PendingMove> moves;
@@ -71,10 +72,8 @@ std::int32_t PppMovePasswordsToSecretStore(netprefs::Store& prefs) {
     }
     if (moves.empty()) return kNoErr;
 
-    netprefs::SecretStore secrets(prefs.root());
-    std::int32_t status = secrets.load();
-    if (status == netprefs::kDamaged) status = secrets.setDamagedAside();
-    if (status != netprefs::kOK) return status;
+    if (secretsStatus == netprefs::kDamaged) secretsStatus = secrets.setDamagedAside();
+    if (secretsStatus != netprefs::kOK) return secretsStatus;
     // Copies first, so that a duplicate keeps the password its original had
     // before this commit gave the original a new one.
     std::stable_partition(moves.begin(), moves.end(), [](const PendingMove& move) { return !move.password; });
@@ -87,7 +86,6 @@ std::int32_t PppMovePasswordsToSecretStore(netprefs::Store& prefs) {
         moved.push_back(move.serviceID);
     }
     if (moved.empty()) return kNoErr;
-    if (status = secrets.save(); status != netprefs::kOK) return status;
 
     plist::Dictionary& all = *prefs.edit().find(kSCPrefNetworkServices)->asDictionary();
     for (const auto& serviceID : moved) {
@@ -99,9 +97,7 @@ std::int32_t PppMovePasswordsToSecretStore(netprefs::Store& prefs) {
     return kNoErr;
 }
 
-std::int32_t PppRemoveUnreferencedPasswords(const plist::Value& prefs, const std::string& root) {
-    netprefs::SecretStore secrets(root);
-    if (std::int32_t status = secrets.load(); status != netprefs::kOK) return status;
+void PppRemoveUnreferencedPasswords(const plist::Value& prefs, netprefs::SecretStore& secrets) {
     std::set<std::string> referenced;
     if (const plist::Value* services = prefs.find(kSCPrefNetworkServices); services != nullptr) {
         if (const plist::Dictionary* byID = services->asDictionary()) {
@@ -116,9 +112,7 @@ std::int32_t PppRemoveUnreferencedPasswords(const plist::Value& prefs, const std
     for (const auto& [reference, secret] : secrets.secrets()) {
         if (referenced.count(reference) == 0) unused.push_back(reference);
     }
-    if (unused.empty()) return netprefs::kOK;
     for (const auto& reference : unused) secrets.remove(reference);
-    return secrets.save();
 }
 
 std::int32_t PppPasswordOfEntity(const plist::Dictionary& ppp, const netprefs::SecretStore& secrets,

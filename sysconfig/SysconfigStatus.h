@@ -16,5 +16,10 @@ inline constexpr std::int32_t kKeyPathNotDictionaryErr = 5401;  // not a diction
 inline constexpr std::int32_t kToolExitStatus1Err = 5361;       // the helper tool ended with status 1 ...
 inline constexpr std::int32_t kToolExitStatus4Err = 5364;       // ... to 4, or by a signal
 inline constexpr std::int32_t kUnsuitableToolFolderErr = 5370;  // a folder that can't hold a setuid tool
+// The configuration is saved (the store and the secret store), but what the
+// PPP daemon reads is not all as it says: a service that failed to render
+// has no files, or the switch of the files is finished by the next writer.
+// Every other failure of a commit means nothing was saved.
+inline constexpr std::int32_t kSavedNotAppliedErr = 5380;
 
 }  // namespace sysconfig

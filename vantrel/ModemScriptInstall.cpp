@@ -19,7 +19,11 @@ std::int32_t VantrelInstallModemScript(const std::string& folder, const std::str
     }
     const std::string installFolder = sysconfig::NetPrefModemScriptsInstallFolder();
     if (int status = atomicfile::makeFolders(installFolder); status != 0) return status;
-    return atomicfile::replaceFile(installFolder + "/" + destName, content, 0644).error;
+    const std::string installed = installFolder + "/" + destName;
+    // Only the helper writes here, under the store's lock: what a killed
+    // helper left half written can go.
+    atomicfile::removeLeftoverTemporaries(installed);
+    return atomicfile::replaceFile(installed, content, 0644).error;
 }
 
 }  // namespace vantrel

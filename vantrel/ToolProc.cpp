@@ -41,15 +41,9 @@ std::int32_t changeServiceOrder(const plist::Array& order) {
     return status;
 }
 
-std::int32_t configureDialup(const VantrelConfig& config, const plist::Dictionary& request) {
-    const DialupSettings settings = VantrelReadDialupRequest(request, stderr);
-    if (std::int32_t status = VantrelInstallModemScript(config.scriptsFolder, settings.originalModemScript,
-                                                        settings.modemScript, config.privileged);
-        status != 0) {
-        std::fprintf(stderr, "ERROR: modem script not installed: %d\n", status);
-        return status;
-    }
-
+// The steps of a dial-up request, each an operation in the session the
+// caller holds open and locked.
+std::int32_t configureDialupInSession(const DialupSettings& settings) {
     std::fputs("Coprobando existencia de la antigua localizacion\n ", stderr);
     std::optional<std::string> oldSet;
     if (std::int32_t status = sysconfig::NetPrefUtilindSetByUserVisibleNameAndCopyID(kRetiredSetName, oldSet);
@@ -66,13 +60,10 @@ std::int32_t configureDialup(const VantrelConfig& config, const plist::Dictionar
     }
 
     std::string setID;
-    const std::int32_t status =
-        sysconfig::PNMakeNewDialupSet(settings.bsdPort, kRetiredSetName, settings.modem, settings.ppp,
-                                      nullptr, settings.dns, settings.proxies, setID, settings.forcePrimary);
-    if (status != sysconfig::kNoErr) {
-        if (oldSet && sysconfig::NetPrefRenameSet(*oldSet, kRetiredSetName) != sysconfig::kNoErr) {
-            std::fputs("ERROR: Last SET \n", stderr);
-        }
+    if (std::int32_t status = sysconfig::PNConfigureDialupService(
+            *sysconfig::NetPrefGetSCPreferencesRef(), settings.bsdPort, settings.modem, settings.ppp, settings.dns,
+            settings.proxies, settings.forcePrimary, setID);
+        status != sysconfig::kNoErr) {
         return status;
     }
 
@@ -85,8 +76,36 @@ std::int32_t configureDialup(const VantrelConfig& config, const plist::Dictionar
         const std::int32_t deleted = sysconfig::NetPrefDeleteSet(*oldSet);
         std::fprintf(stderr, "INFO: borrando el antiguo con err = %d\n", deleted);
     }
-    std::fputs("fin tooolproc \n", stderr);
     return sysconfig::kNoErr;
+}
+
+// A dial-up request is one session with one commit at its end: the old set
+// renamed and deleted, the port's service configured with its password and
+// the daemon's files rendered from it are saved together or not at all, and
+// a failure before the commit leaves everything as it was. The modem script
+// is installed first, under the same lock, which makes removing what a
+// killed helper left beside it safe; a request that fails later leaves the
+// new script installed, but the daemon's chat file stays the one rendered
+// by the last commit.
+std::int32_t configureDialup(const VantrelConfig& config, const plist::Dictionary& request) {
+    const DialupSettings settings = VantrelReadDialupRequest(request, stderr);
+    std::int32_t status = sysconfig::NetPrefOpen(true, true);
+    if (status == sysconfig::kNoErr) {
+        status = VantrelInstallModemScript(config.scriptsFolder, settings.originalModemScript,
+                                           settings.modemScript, config.privileged);
+        if (status != sysconfig::kNoErr) std::fprintf(stderr, "ERROR: modem script not installed: %d\n", status);
+    }
+    if (status == sysconfig::kNoErr) status = configureDialupInSession(settings);
+    if (status != sysconfig::kNoErr) sysconfig::NetPrefDiscardChanges();
+    sysconfig::NetPrefClose(status, true);
+    if (status == sysconfig::kSavedNotAppliedErr) {
+        std::fputs("ERROR: the dial-up configuration is saved but not applied\n", stderr);
+    } else if (status != sysconfig::kNoErr) {
+        std::fprintf(stderr, "ERROR: nothing saved: %d\n", status);
+    } else {
+        std::fputs("fin tooolproc \n", stderr);
+    }
+    return status;
 }
 
 }  // namespace

@@ -20,9 +20,13 @@ struct VantrelConfig {
 };
 
 // Results: 0 done; 1 a service-order request without an order; -50 a request
-// that VantrelValidateRequest refuses (nothing changed); otherwise the status
-// of the step that failed. Progress goes to standard error. No response of
-// its own, no descriptors.
+// that VantrelValidateRequest refuses (nothing changed);
+// sysconfig::kSavedNotAppliedErr when the request's configuration was saved
+// but what the PPP daemon reads could not all be written
+// (NetPrefCommitAndApply); otherwise the status of the step that failed, and
+// nothing was saved. Each request is one commit: a helper killed at any
+// moment leaves the configuration before the request or after it. Progress
+// goes to standard error. No response of its own, no descriptors.
 std::int32_t ToolProc(const VantrelConfig& config, const plist::Dictionary& request,
                       plist::Dictionary& response);
 

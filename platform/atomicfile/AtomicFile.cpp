@@ -8,38 +8,20 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/atomicfile/FileSteps.h"
+
 namespace atomicfile {
 
 namespace {
 
-std::string folderOf(const std::string& path) {
-    const auto slash = path.rfind('/');
-    if (slash == std::string::npos) return ".";
-    return slash == 0 ? "/" : path.substr(0, slash);
-}
-
-std::string baseOf(const std::string& path) {
-    const auto slash = path.rfind('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
+using steps::baseOf;
+using steps::folderOf;
 
 // Temporaries are hidden and carry the target's name, so that whoever lists
 // the folder can tell whose they are and nothing that scans it by suffix
 // takes one for a real file.
 std::string temporaryPrefix(const std::string& path) { return "." + baseOf(path) + ".new-"; }
 constexpr std::string_view kRandomPart = "XXXXXX";
-
-int writeAll(int fd, std::string_view bytes) {
-    while (!bytes.empty()) {
-        const ssize_t n = ::write(fd, bytes.data(), bytes.size());
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return errno;
-        }
-        bytes.remove_prefix(static_cast<std::size_t>(n));
-    }
-    return 0;
-}
 
 Result failed(int error, const std::string& step) {
     return {error, false, "cannot " + step + ": " + std::strerror(error)};
@@ -56,7 +38,7 @@ Result writeTemporary(const std::string& path, std::string_view bytes, unsigned 
     Result result;
     if (::fchmod(fd, mode & 07777) != 0) {
         result = failed(errno, "set the mode of " + temporary);
-    } else if (const int error = writeAll(fd, bytes); error != 0) {
+    } else if (const int error = steps::writeAll(fd, bytes); error != 0) {
         result = failed(error, "write " + temporary);
     } else if (::fsync(fd) != 0) {
         result = failed(errno, "sync " + temporary);
@@ -79,14 +61,7 @@ Result replaceFile(const std::string& path, std::string_view bytes, unsigned mod
     // The rename itself becomes durable only once the folder is synced.
     const std::string folder = folderOf(path);
     Result result;
-    const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dir < 0) {
-        result = failed(errno, "open " + folder + " to sync it");
-    } else {
-        // Some file systems cannot sync a folder and say EINVAL; nothing is lost then.
-        if (::fsync(dir) != 0 && errno != EINVAL) result = failed(errno, "sync " + folder);
-        ::close(dir);
-    }
+    if (const int error = steps::syncFolder(folder); error != 0) result = failed(error, "sync " + folder);
     result.replaced = true;
     return result;
 }

@@ -10,6 +10,8 @@
 #include <filesystem>
 #include <stdexcept>
 
+#include "platform/atomicfile/AtomicFile.h"
+#include "platform/atomicfile/FolderLock.h"
 #include "platform/defaults/SettingsFile.h"
 
 namespace platform {
@@ -74,7 +76,15 @@ Defaults::Defaults(InMemory) {}
 
 Defaults Defaults::inMemory() { return Defaults(InMemory{}); }
 
+void Defaults::removeLeftoverTemporaries() const {
+    const atomicfile::FolderLock lock(folder_);
+    if (lock.held()) atomicfile::removeLeftoverTemporaries(path_);
+}
+
 void Defaults::load(std::vector<std::string>& problems) {
+    // A writer killed between writing its temporary and renaming it left
+    // the temporary behind.
+    removeLeftoverTemporaries();
     SettingsFile file = readSettingsFile(path_);
     switch (file.state) {
         case SettingsFile::State::Missing:
@@ -117,6 +127,10 @@ bool Defaults::save(std::vector<std::string>& problems) {
         problems.push_back("cannot create the settings folder " + folder_ + ": " + ec.message());
         return false;
     }
+    // Other processes that write these settings take the same lock, so no
+    // temporary this removes is one being written.
+    const atomicfile::FolderLock lock(folder_);
+    if (lock.held()) atomicfile::removeLeftoverTemporaries(path_);
     if (std::string error = plist::writeXmlFile(path_, plist::Value(stored_), 0600); !error.empty()) {
         problems.push_back(error);
         return false;

@@ -2,7 +2,9 @@
 // The user's settings: one property-list file per domain, holding typed values
 // (a boolean stays a boolean, the text "NO" stays a text), with registered
 // defaults beneath the stored values. Every change is written through at once,
-// atomically, so a setting survives a crash the moment `set` returns.
+// atomically, so a setting survives a crash the moment `set` returns; the
+// temporary of a writer killed in mid-write is removed by the next open or
+// write (under a lock on the settings folder that every writer takes).
 //
 // Threads: one thread at a time is the intended use; calls are serialised by a
 // mutex all the same, and problem reports are made outside it.
@@ -81,6 +83,7 @@ class Defaults {
     explicit Defaults(InMemory);
 
     void load(std::vector<std::string>& problems);
+    void removeLeftoverTemporaries() const;
     bool save(std::vector<std::string>& problems);
     void report(const std::vector<std::string>& problems) const;
     const plist::Value* lookup(std::string_view key) const;

@@ -15,6 +15,7 @@ SecretStore::SecretStore(const std::string& root)
 
 std::int32_t SecretStore::load() {
     secrets_.clear();
+<<<<<<< HEAD
     // Not following links: the file is one this store renamed into place.
     const atomicfile::RegularFileRead file =
         atomicfile::readRegularFile(filePath_, kMaxSecretStoreBytes, false);
@@ -23,6 +24,24 @@ std::int32_t SecretStore::load() {
         return kDamaged;
     if (file.error != 0) return kAccessError;
     plist::ReadResult read = plist::readXml(file.text);
+=======
+    changed_ = false;
+    // Not following links, and not waiting on a pipe someone left there.
+    const atomicfile::Descriptor file(
+        ::open(filePath_.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
+    if (file.get() < 0) {
+        if (errno == ENOENT) return kOK;
+        return errno == ELOOP ? kDamaged : kAccessError;
+    }
+    struct stat st {};
+    if (::fstat(file.get(), &st) != 0) return kAccessError;
+    if (!S_ISREG(st.st_mode)) return kDamaged;
+    std::string text;
+    if (const int error = atomicfile::readToEnd(file.get(), text, kMaxSecretStoreBytes); error != 0) {
+        return error == EFBIG ? kDamaged : kAccessError;
+    }
+    plist::ReadResult read = plist::readXml(text);
+>>>>>>> i12-commit
     const plist::Dictionary* entries = read ? read.value->asDictionary() : nullptr;
     if (entries == nullptr) return kDamaged;
     std::map<std::string, std::string> secrets;
@@ -36,6 +55,7 @@ std::int32_t SecretStore::load() {
 
 std::int32_t SecretStore::setDamagedAside() {
     secrets_.clear();
+    changed_ = false;
     return atomicfile::setAside(filePath_, "damaged") ? kOK : kAccessError;
 }
 
@@ -46,18 +66,32 @@ std::optional<std::string> SecretStore::find(const std::string& reference) const
 }
 
 void SecretStore::set(const std::string& reference, std::string secret) {
+    auto found = secrets_.find(reference);
+    if (found != secrets_.end() && found->second == secret) return;
     secrets_.insert_or_assign(reference, std::move(secret));
+    changed_ = true;
 }
 
-void SecretStore::remove(const std::string& reference) { secrets_.erase(reference); }
+void SecretStore::remove(const std::string& reference) {
+    if (secrets_.erase(reference) != 0) changed_ = true;
+}
 
-std::int32_t SecretStore::save() const {
+std::int32_t SecretStore::stage(atomicfile::FileSwitch& change) const {
     plist::Dictionary entries;
     for (const auto& [reference, secret] : secrets_) entries.emplace(reference, plist::Value(secret));
     const plist::Value content(std::move(entries));
     if (!plist::checkWritable(content).empty()) return kInvalidArgument;
+    return change.replace(filePath_, plist::writeXml(content), 0600) ? kOK : kInvalidArgument;
+}
+
+std::int32_t SecretStore::save() {
+    atomicfile::FileSwitch change(root_);
+    if (std::int32_t status = stage(change); status != kOK) return status;
     if (atomicfile::makeFolders(root_) != 0) return kAccessError;
-    return atomicfile::replaceFile(filePath_, plist::writeXml(content), 0600) ? kOK : kAccessError;
+    atomicfile::removeLeftoverTemporaries(filePath_);
+    if (!change.commit()) return kAccessError;
+    changed_ = false;
+    return kOK;
 }
 
 }  // namespace netprefs

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "platform/atomicfile/AtomicFile.h"
+#include "platform/atomicfile/FileSwitch.h"
 #include "platform/netprefs/NetPrefsStatus.h"
 
 namespace netprefs {
@@ -49,8 +50,8 @@ std::int32_t Store::takeLock(std::chrono::milliseconds patience) {
     return kAccessError;
 }
 
-std::int32_t Store::lock(bool wait) {
-    if (lock_.held()) return kOK;
+// The lock, and the files as the last writer meant to leave them.
+std::int32_t Store::takeLockAndFinishSwitch(bool wait) {
     if (int error = atomicfile::makeFolders(root_); error != 0) {
         lastError_ = root_ + ": " + std::strerror(error);
         return kAccessError;
@@ -59,6 +60,17 @@ std::int32_t Store::lock(bool wait) {
         status != kOK) {
         return status;
     }
+    if (const auto finished = atomicfile::finishInterruptedSwitch(root_); !finished) {
+        lock_.release();
+        lastError_ = finished.message;
+        return kAccessError;
+    }
+    return kOK;
+}
+
+std::int32_t Store::lock(bool wait) {
+    if (lock_.held()) return kOK;
+    if (std::int32_t status = takeLockAndFinishSwitch(wait); status != kOK) return status;
     if (changed_) {
         if (signatureOf(filePath_) != readSignature_) {
             lock_.release();
@@ -76,17 +88,18 @@ std::int32_t Store::lock(bool wait) {
 void Store::unlock() { lock_.release(); }
 
 std::int32_t Store::commit() {
+    atomicfile::FileSwitch nothingElse(root_);
+    return commit(nothingElse);
+}
+
+std::int32_t Store::commit(atomicfile::FileSwitch& alongside) {
     if (auto problem = plist::checkWritable(content_); !problem.empty()) {
         lastError_ = "the store can't hold this content: " + problem;
         return kInvalidArgument;
     }
     const bool tookLock = !lock_.held();
     if (tookLock) {
-        if (int error = atomicfile::makeFolders(root_); error != 0) {
-            lastError_ = root_ + ": " + std::strerror(error);
-            return kAccessError;
-        }
-        if (std::int32_t status = takeLock(lockPatience_); status != kOK) return status;
+        if (std::int32_t status = takeLockAndFinishSwitch(true); status != kOK) return status;
         if (signatureOf(filePath_) != readSignature_) {
             lock_.release();
             lastError_ = filePath_ + " changed since it was read";
@@ -98,12 +111,16 @@ std::int32_t Store::commit() {
     // new content takes its place, never written over.
     if (readDamaged_) status = setDamagedAside() == kDamaged ? kOK : kAccessError;
     if (status == kOK) {
+        // Temporaries a killed writer of single files left.
         atomicfile::removeLeftoverTemporaries(filePath_);
-        const auto written = atomicfile::replaceFile(filePath_, plist::writeXml(content_), 0644);
-        if (!written) {
-            lastError_ = filePath_ + ": " + std::strerror(written.error);
+        // Last, so that whoever reads the new store finds the files it names.
+        alongside.replace(filePath_, plist::writeXml(content_), 0644);
+        const auto switched = alongside.commit();
+        if (!switched) {
+            lastError_ = switched.message;
             status = kAccessError;
-        } else {
+        }
+        if (alongside.committed()) {
             readSignature_ = signatureOf(filePath_);
             changed_ = false;
         }

@@ -11,11 +11,18 @@
 // (kStale) when someone else committed since this store was read. Waiting
 // for the lock ends after the store's lock patience with kPrefsBusy, so a
 // holder that is stopped can't hang the writers after it.
+//
+// A commit can carry other files beneath the root (the secret store, the
+// files rendered from the configuration) in one switch with the store's own
+// (atomicfile::FileSwitch): a writer killed at any moment leaves all of
+// them as they were or all of them new, once the next writer - which
+// finishes an interrupted switch as it takes the lock - has run.
 
 #include <chrono>
 #include <cstdint>
 #include <string>
 
+#include "platform/atomicfile/FileSwitch.h"
 #include "platform/netprefs/FileLock.h"
 #include "platform/netprefs/StoreFile.h"
 #include "platform/plist/PropertyList.h"
@@ -43,7 +50,8 @@ class Store {
     // a writer, under the lock, sets it aside).
     std::int32_t load();
 
-    // Takes the lock and re-reads the file, unless this store holds changes
+    // Takes the lock, finishes a switch a killed writer left, and re-reads
+    // the file, unless this store holds changes
     // not yet committed: then it answers kStale if the file changed. A damaged
     // file is renamed aside, the content starts from the default and the
     // answer is kDamaged (the lock is held all the same). kPrefsBusy when
@@ -60,6 +68,12 @@ class Store {
     // with kInvalidArgument before anything is written; kPrefsBusy when the
     // lock, not held, can't be had within the lock patience.
     std::int32_t commit();
+    // Writes the content together with the changes `alongside` holds (of
+    // files beneath the root), the store's file switched last, as one
+    // change. kAccessError when the switch failed; `alongside.committed()`
+    // then tells whether the change was made all the same (the next writer
+    // completes it) or nothing was.
+    std::int32_t commit(atomicfile::FileSwitch& alongside);
 
     const plist::Value& content() const { return content_; }
     // The content for changing; marks the store as holding changes.
@@ -74,8 +88,9 @@ class Store {
 
   private:
     std::int32_t takeRead(StoreRead read);
-    std::int32_t setDamagedAside();
     std::int32_t takeLock(std::chrono::milliseconds patience);
+    std::int32_t takeLockAndFinishSwitch(bool wait);
+    std::int32_t setDamagedAside();
 
     std::string root_;
     std::string client_;

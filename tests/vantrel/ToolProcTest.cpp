@@ -101,12 +101,16 @@ TEST_F(ToolProcTest, WithoutAnOldSetNothingIsRenamedOrDeleted) {
     EXPECT_EQ(setName("1"), "Automatic");
 }
 
-TEST_F(ToolProcTest, AFailedConfigurationPutsTheOldSetsNameBack) {
+TEST_F(ToolProcTest, AFailedConfigurationSavesNothingOfTheRequest) {
     writeStore(root.path(), "ttyUSB0");
-    // A port that has no service and that the hardware does not offer.
+    const std::string before = storeBytes();
+    // A port that has no service and that the hardware does not offer: the
+    // old set's interim name goes with the rest of the request.
     EXPECT_EQ(run(dialupRequest("ttyUSB7")), ENODEV);
+    EXPECT_EQ(storeBytes(), before);
     EXPECT_EQ(setName("2"), "Pultaro norvane");
-    EXPECT_EQ(*at(content(), {"CurrentSet"})->asString(), "/Sets/1");
+    EXPECT_FALSE(std::filesystem::exists(root / "secrets.plist"));
+    EXPECT_FALSE(std::filesystem::exists(root / "ppp"));
 }
 
 TEST_F(ToolProcTest, AScriptThatCantBeInstalledEndsTheRequestBeforeAnyChange) {

@@ -15,9 +15,15 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <iostream>
+#include <optional>
+#include <random>
+#include <thread>
 
+#include "DialupAccount.h"
 #include "RejectedRequests.h"
 #include "platform/netprefs/NetPrefsStatus.h"
 #include "platform/netprefs/StoppedLockHolder.h"
@@ -243,6 +249,79 @@ TEST_F(RealTool, RefusesToStartWithArgumentsOrWithoutASocket) {
     ::close(pipeEnds[0]);
     ::close(pipeEnds[1]);
     EXPECT_EQ(storeBytes(), before);
+}
+
+// Starts the tool on `request` and, with a delay, kills it after that
+// delay, wherever it is; without one, waits for its end. Answers the time
+// from its start to its end.
+std::chrono::microseconds runAndKill(const plist::Dictionary& request,
+                                     std::optional<std::chrono::microseconds> delay) {
+    int pair[2] = {-1, -1};
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair) != 0) return {};
+    posix_spawn_file_actions_t actions;
+    ::posix_spawn_file_actions_init(&actions);
+    ::posix_spawn_file_actions_adddup2(&actions, pair[1], 0);
+    ::posix_spawn_file_actions_adddup2(&actions, pair[1], 1);
+    char* argv[] = {const_cast<char*>(kTool.c_str()), nullptr};
+    pid_t pid = -1;
+    const auto started = std::chrono::steady_clock::now();
+    const int spawned = ::posix_spawn(&pid, kTool.c_str(), &actions, nullptr, argv, environ);
+    ::posix_spawn_file_actions_destroy(&actions);
+    ::close(pair[1]);
+    if (spawned == 0) {
+        const std::string bytes = requestBytes(request);
+        sysconfig::UnixIOWrite(pair[0], bytes.data(), bytes.size());
+        ::shutdown(pair[0], SHUT_WR);
+        if (delay) {
+            std::this_thread::sleep_for(*delay);
+            ::kill(pid, SIGKILL);
+        }
+        ::waitpid(pid, nullptr, 0);
+    }
+    ::close(pair[0]);
+    return std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - started);
+}
+
+TEST_F(RealTool, KilledAtRandomMomentsLeavesOneRequestsAccountWhole) {
+    const DialupAccount accounts[] = {appliedAccount("alpha", "pw-alpha", true),
+                                      appliedAccount("beta", "pw-beta", false)};
+    const auto requestFor = [](const DialupAccount& account) {
+        return accountRequest("lo", account.login, account.storedSecret, account.resolverFile);
+    };
+    ASSERT_EQ(sysconfig::PrivExecRunVantrelRequest(kTool, requestFor(accounts[0])), 0);
+    // The kills land anywhere from before the tool reads its request to the
+    // end of its run, whose time sets the range.
+    const std::chrono::microseconds whole = runAndKill(requestFor(accounts[1]), std::nullopt);
+    ASSERT_EQ(dialupAccountIn(kRoot), accounts[1]);
+    const unsigned seed = std::random_device{}();
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    std::mt19937 random(seed);
+    // Spread evenly over the orders of magnitude of the run's time, so that
+    // the kills reach its end while the loop takes a few seconds.
+    std::uniform_real_distribution<double> logDelay(std::log(100.0), std::log(double(whole.count())));
+    const auto delay = [&](std::mt19937& random) { return long(std::exp(logDelay(random))); };
+    std::uniform_int_distribution<int> which(0, 1);
+
+    int leftToFinish = 0;
+    for (int round = 0; round < 100; ++round) {
+        runAndKill(requestFor(accounts[which(random)]), std::chrono::microseconds(delay(random)));
+        // Every other round the next run of the tool finishes what this one
+        // left, and may be killed doing it.
+        if (round % 2 == 0) continue;
+        if (std::filesystem::exists(kRoot + "/.switch")) ++leftToFinish;
+        {
+            netprefs::Store store(kRoot);
+            ASSERT_EQ(store.lock(true), netprefs::kOK) << store.lastError();
+        }
+        const DialupAccount account = dialupAccountIn(kRoot);
+        EXPECT_TRUE(account == accounts[0] || account == accounts[1]) << "round " << round << ": " << account;
+    }
+    std::cout << "kill -9 at random moments within " << whole.count() << " us: " << leftToFinish
+              << " of 50 checked left a switch to finish or roll back\n";
+
+    ASSERT_EQ(sysconfig::PrivExecRunVantrelRequest(kTool, requestFor(accounts[0])), 0);
+    EXPECT_EQ(dialupAccountIn(kRoot), accounts[0]);
+    EXPECT_EQ(temporariesUnder(kRoot), std::vector<std::string>{});
 }
 
 TEST_F(RealTool, TakesItsRootFromNothingButItsBuild) {

@@ -20,7 +20,9 @@ std::int32_t runInHelperTool(const plist::Dictionary& request,
 
     // The request holds the PPP password: only the outcome is logged.
     const std::int32_t status = sysconfig::PrivExecRunVantrelRequest(toolPath, request);
-    if (status != 0) {
+    if (status == kHelperToolSavedNotApplied) {
+        LC_LOG_ERROR("Tool saved the configuration but could not apply it: %d", status);
+    } else if (status != 0) {
         LC_LOG_ERROR("Error too %d", status);
     } else {
         LC_LOG_VERBOSE("TOOL RUN OK");

@@ -5,9 +5,15 @@
 
 #include "platform/plist/PropertyList.h"
 #include "sysconfig/PrivExecInstall.h"
+#include "sysconfig/SysconfigStatus.h"
 #include "sysconfig/VantrelPaths.h"
 
 namespace pn {
+
+// The tool saved the request's configuration (its account and password
+// stand) but not all the PPP daemon's files: a dial-up with it would not
+// use what was asked; the next request or change completes them.
+inline constexpr std::int32_t kHelperToolSavedNotApplied = sysconfig::kSavedNotAppliedErr;
 
 // Checks the installed tool against its template and, when it is missing,
 // stale or without its setuid bit, has the installer put it back through the
@@ -17,12 +23,14 @@ namespace pn {
 // is the answer (-60006 when the user dismissed the dialog, -60005 when the
 // authorization was refused). Otherwise runs `request` in the tool and
 // answers the run's transport status, or, when that is 0, the tool's own
-// result: 0 only when the tool did what was asked; -60005 (-60006) also when
-// the system's authority refused (the user dismissed) the caller, the
-// store's busy status when another program held the configuration too long,
+// result: 0 only when the tool did what was asked;
+// kHelperToolSavedNotApplied when it saved the request's configuration but
+// could not write all the PPP daemon reads; -60005 (-60006) also when the
+// system's authority refused (the user dismissed) the caller, the store's
+// busy status when another program held the configuration too long,
 // ETIMEDOUT when the tool was stopped at its deadline (helperToolError gives
-// what to show). Blocks until the tool has exited. Nothing of the request is
-// logged.
+// what to show); any failure but the first means nothing of the request was
+// saved. Blocks until the tool has exited. Nothing of the request is logged.
 std::int32_t runInHelperTool(
     const plist::Dictionary& request,
     const sysconfig::VantrelInstallation& installation = sysconfig::VantrelDefaultInstallation());

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <fstream>
 #include <limits>
 
 #include "platform/defaults/Defaults.h"
@@ -288,6 +289,32 @@ TEST_F(DefaultsTest, RejectsDomainsThatAreNotPlainFileNames) {
     for (const char* domain : {"", "../escape", "a/b", ".hidden"}) {
         EXPECT_THROW(Defaults(folder.path(), domain), std::invalid_argument) << domain;
     }
+}
+
+}  // namespace
+
+namespace {
+
+// Temporaries a writer killed between writing and renaming leaves beside the
+// settings file: the next open removes them, and so does the next write.
+TEST_F(DefaultsTest, TemporariesOfAKilledWriterGoAtTheNextOpenAndTheNextWrite) {
+    const auto leaveTemporary = [&](const char* suffix) {
+        const std::string path = folder.file(std::string(".com.example.test.plist.new-") + suffix);
+        std::ofstream(path) << "<plist>half";
+        return path;
+    };
+    const std::string other = folder.file(".other.plist.new-AbC123");
+    std::ofstream(other) << "someone else's";
+
+    const std::string atOpen = leaveTemporary("AbC123");
+    Defaults defaults(folder.path(), "com.example.test", recorder());
+    EXPECT_FALSE(std::filesystem::exists(atOpen));
+
+    const std::string atWrite = leaveTemporary("XyZ789");
+    ASSERT_TRUE(defaults.set("limit", Value(5)));
+    EXPECT_FALSE(std::filesystem::exists(atWrite));
+    EXPECT_TRUE(std::filesystem::exists(other));
+    EXPECT_TRUE(problems.empty());
 }
 
 }  // namespace

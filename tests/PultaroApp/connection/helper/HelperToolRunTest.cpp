@@ -123,6 +123,32 @@ TEST_F(HelperToolRun, RepairsTheToolThenWritesTheServiceWithTheClearPassword) {
     EXPECT_EQ(timesElevated(), 1);
 }
 
+TEST_F(HelperToolRun, ASavedConfigurationThatCantBeAppliedIsAnErrorOfItsOwn) {
+    resetStore();
+    // The secret store lost the password of another dial-up service of the
+    // current set: that service can't be rendered, the request is saved.
+    {
+        netprefs::Store store(kRoot);
+        ASSERT_EQ(store.lock(true), 0);
+        plist::Dictionary other = vantrel_testing::pppService("Other modem", "lo");
+        other.insert_or_assign("Modem", plist::Dictionary{{"ConnectionScript", plist::Value("PNGPRS")}});
+        other.insert_or_assign("PPP", plist::Dictionary{{"AuthName", plist::Value("other")},
+                                                        {"AuthPassword", plist::Value("4")},
+                                                        {"AuthPasswordEncryption", plist::Value("Keychain")}});
+        store.edit().find("NetworkServices")->set("4", other);
+        store.edit().find("Sets")->find("1")->find("Network")->find("Service")->set("4", vantrel_testing::link("4"));
+        ASSERT_EQ(store.commit(), 0);
+    }
+    useElevator("exec \"$@\"");
+    const pn::DialupToolRequest made = pn::makeDialupToolRequest(connectionRequest(), QStringLiteral("lo"));
+    ASSERT_TRUE(made);
+    EXPECT_EQ(pn::runInHelperTool(made.request, installation), pn::kHelperToolSavedNotApplied);
+    const plist::Value prefs = vantrel_testing::storedContent(kRoot);
+    const plist::Value* account = vantrel_testing::at(prefs, {"NetworkServices", "9", "PPP", "AuthName"});
+    ASSERT_NE(account, nullptr);
+    EXPECT_EQ(*account->asString(), "web");
+}
+
 TEST_F(HelperToolRun, FailsWithoutChangingAnythingWhenTheRepairOrTheToolSaysNo) {
     struct Case {
         const char* name;
