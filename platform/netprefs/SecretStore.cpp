@@ -15,7 +15,7 @@ SecretStore::SecretStore(const std::string& root)
 
 std::int32_t SecretStore::load() {
     secrets_.clear();
-<<<<<<< HEAD
+    changed_ = false;
     // Not following links: the file is one this store renamed into place.
     const atomicfile::RegularFileRead file =
         atomicfile::readRegularFile(filePath_, kMaxSecretStoreBytes, false);
@@ -24,24 +24,6 @@ std::int32_t SecretStore::load() {
         return kDamaged;
     if (file.error != 0) return kAccessError;
     plist::ReadResult read = plist::readXml(file.text);
-=======
-    changed_ = false;
-    // Not following links, and not waiting on a pipe someone left there.
-    const atomicfile::Descriptor file(
-        ::open(filePath_.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
-    if (file.get() < 0) {
-        if (errno == ENOENT) return kOK;
-        return errno == ELOOP ? kDamaged : kAccessError;
-    }
-    struct stat st {};
-    if (::fstat(file.get(), &st) != 0) return kAccessError;
-    if (!S_ISREG(st.st_mode)) return kDamaged;
-    std::string text;
-    if (const int error = atomicfile::readToEnd(file.get(), text, kMaxSecretStoreBytes); error != 0) {
-        return error == EFBIG ? kDamaged : kAccessError;
-    }
-    plist::ReadResult read = plist::readXml(text);
->>>>>>> i12-commit
     const plist::Dictionary* entries = read ? read.value->asDictionary() : nullptr;
     if (entries == nullptr) return kDamaged;
     std::map<std::string, std::string> secrets;

@@ -94,8 +94,8 @@ class DialupCommit : public testing_support::SysconfigTest {
         ASSERT_EQ(store.lock(true), netprefs::kOK) << store.lastError();
     }
 
-    testing_support::TempRoot scripts;
-    testing_support::TempRoot applied;
+    TempFolder scripts;
+    TempFolder applied;
     VantrelConfig config;
 };
 
