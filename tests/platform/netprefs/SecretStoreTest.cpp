@@ -45,9 +45,11 @@ TEST(SecretStore, RefusesATextTheFileCantCarry) {
     EXPECT_FALSE(std::filesystem::exists(secrets.filePath()));
 }
 
+// The content is made by the case that uses it, so the multi-megabyte case
+// costs nothing at start-up.
 struct DamagedSecretsCase {
     const char* name;
-    std::string bytes;
+    std::string (*bytes)();
 };
 
 class DamagedSecrets : public testing::TestWithParam<DamagedSecretsCase> {};
@@ -55,7 +57,7 @@ class DamagedSecrets : public testing::TestWithParam<DamagedSecretsCase> {};
 TEST_P(DamagedSecrets, HoldNothingAndAreSetAsideByAWriter) {
     TempRoot root;
     netprefs::SecretStore secrets(root.path());
-    writeFile(secrets.filePath(), GetParam().bytes);
+    writeFile(secrets.filePath(), GetParam().bytes());
     EXPECT_EQ(secrets.load(), netprefs::kDamaged);
     EXPECT_TRUE(secrets.secrets().empty());
     ASSERT_EQ(secrets.setDamagedAside(), netprefs::kOK);
@@ -64,14 +66,21 @@ TEST_P(DamagedSecrets, HoldNothingAndAreSetAsideByAWriter) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, DamagedSecrets,
-    testing::Values(DamagedSecretsCase{"NotXml", "secret"},
-                    DamagedSecretsCase{"RootNotDictionary", "<plist version=\"1.0\"><array/></plist>"},
+    testing::Values(DamagedSecretsCase{"NotXml", [] { return std::string("secret"); }},
+                    DamagedSecretsCase{"RootNotDictionary",
+                                       [] { return std::string("<plist version=\"1.0\"><array/></plist>"); }},
                     DamagedSecretsCase{
                         "ValueNotText",
-                        "<plist version=\"1.0\"><dict><key>4</key><data>YQ==</data></dict></plist>"},
-                    DamagedSecretsCase{"TooLarge", "<plist version=\"1.0\"><dict><key>4</key><string>" +
-                                                       std::string(netprefs::kMaxSecretStoreBytes, 'a') +
-                                                       "</string></dict></plist>"}),
+                        [] {
+                            return std::string(
+                                "<plist version=\"1.0\"><dict><key>4</key><data>YQ==</data></dict></plist>");
+                        }},
+                    DamagedSecretsCase{"TooLarge",
+                                       [] {
+                                           return "<plist version=\"1.0\"><dict><key>4</key><string>" +
+                                                  std::string(netprefs::kMaxSecretStoreBytes, 'a') +
+                                                  "</string></dict></plist>";
+                                       }}),
     [](const auto& test) { return std::string(test.param.name); });
 
 TEST(SecretStore, APipeInTheFilesPlaceIsDamagedNotWaitedOn) {

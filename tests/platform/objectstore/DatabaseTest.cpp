@@ -8,6 +8,8 @@
 #include "platform/objectstore/Database.h"
 #include "platform/objectstore/Transaction.h"
 
+using objectstore_test::TempFolder;
+
 using namespace objectstore;
 
 namespace {

@@ -5,6 +5,8 @@
 #include "TempFolder.h"
 #include "platform/objectstore/StoreStack.h"
 
+using objectstore_test::TempFolder;
+
 using namespace objectstore;
 
 namespace {

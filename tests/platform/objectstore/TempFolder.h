@@ -5,6 +5,10 @@
 #include <filesystem>
 #include <string>
 
+// In a namespace of its own: tests/support has a different TempFolder, and the
+// platform suites are linked into one program.
+namespace objectstore_test {
+
 class TempFolder {
   public:
     TempFolder() {
@@ -20,3 +24,5 @@ class TempFolder {
   private:
     std::filesystem::path path_;
 };
+
+}  // namespace objectstore_test
