@@ -26,19 +26,153 @@ if(PN_FUZZERS)
   add_compile_options(-fsanitize=fuzzer-no-link)
 endif()
 
-# pn_add_test(<name> SOURCES <files...> LIBS <targets...>)
-# A GoogleTest executable whose cases are registered one by one with CTest.
+# pn_add_test(<name> SOURCES <files...> LIBS <targets...> [OWN_PROGRAM])
+# A GoogleTest suite. Its sources become an object library <name> (so
+# target_compile_definitions, add_dependencies and AUTOMOC on <name> keep
+# working), and the suites of one area of the tree (tests/platform,
+# tests/sysconfig, tests/PultaroApp/regional, ...) are linked into one test
+# program: linking, not compiling, is what a program per suite costs. Each
+# GoogleTest suite runs in a process of its own, so suites never share global
+# state, Qt application objects or environment variables; what a program does
+# before main (static values) is paid by every suite of the area, so keep it
+# cheap. Names at namespace scope must differ between the suites of an area.
+# A suite with a main of its own, or marked OWN_PROGRAM (one whose cases must
+# each run alone in a process), gets a program to itself and a process per case.
 # Its main (tests/support) puts widgets on Qt's offscreen platform; the source
 # tree's path reaches the tests as PN_SOURCE_DIR.
 function(pn_add_test name)
-  cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
-  add_executable(${name} ${T_SOURCES})
-  target_link_libraries(${name} PRIVATE ${T_LIBS} pn_test_main)
+  cmake_parse_arguments(T "OWN_PROGRAM" "" "SOURCES;LIBS" ${ARGN})
+  add_library(${name} OBJECT ${T_SOURCES})
+  target_link_libraries(${name} PUBLIC ${T_LIBS} pn_test_main)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
   target_compile_definitions(${name} PRIVATE PN_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
-  # Parameter values are not printed into test names: some hold addresses,
-  # which differ between discovery and the run.
-  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES)
+  pn_compile_as_test_code(${name})
+  set(own ${T_OWN_PROGRAM})
+  foreach(source IN LISTS T_SOURCES)
+    get_filename_component(source ${source} ABSOLUTE)
+    if(source MATCHES "\\.(cpp|cc|cxx)$" AND EXISTS ${source})
+      file(STRINGS ${source} mains REGEX "^int main\\(")
+      if(mains)
+        set(own TRUE)
+      endif()
+    endif()
+  endforeach()
+  if(own)
+    set(program ${name}_program)
+    set(dir ${CMAKE_CURRENT_BINARY_DIR})
+  else()
+    file(RELATIVE_PATH area ${PROJECT_SOURCE_DIR}/tests ${CMAKE_CURRENT_SOURCE_DIR})
+    string(REGEX MATCH "^(PultaroApp/[^/]+|[^/]+)" area "${area}")
+    set(dir ${PROJECT_BINARY_DIR}/tests/${area})
+    string(REPLACE "/" "_" area "${area}")
+    string(TOLOWER "tests_${area}" program)
+  endif()
+  set_property(GLOBAL APPEND PROPERTY PN_TEST_PROGRAMS ${program})
+  set_property(GLOBAL APPEND PROPERTY PN_TEST_PROGRAM_${program} ${name})
+  set_property(GLOBAL PROPERTY PN_TEST_PROGRAM_DIR_${program} ${dir})
+endfunction()
+
+# Test code is built for compile time: its own speed never matters, the
+# optimiser takes most of the time of a GoogleTest source, and the fuzzers'
+# coverage feedback is of no use in it.
+function(pn_compile_as_test_code target)
+  get_target_property(options ${target} COMPILE_OPTIONS)
+  list(REMOVE_ITEM options -fsanitize=fuzzer-no-link)
+  set_property(TARGET ${target} PROPERTY COMPILE_OPTIONS ${options})
+  if(NOT CMAKE_BUILD_TYPE STREQUAL "Debug")
+    target_compile_options(${target} PRIVATE -Og)
+  endif()
+endfunction()
+
+# Links every test program once all directories have declared their suites,
+# and registers with CTest each suite of a shared program (see
+# PultaroTestSuites.cmake), each case of a program of its own.
+function(pn_link_test_programs)
+  get_property(programs GLOBAL PROPERTY PN_TEST_PROGRAMS)
+  list(REMOVE_DUPLICATES programs)
+  foreach(program IN LISTS programs)
+    get_property(suites GLOBAL PROPERTY PN_TEST_PROGRAM_${program})
+    get_property(dir GLOBAL PROPERTY PN_TEST_PROGRAM_DIR_${program})
+    add_executable(${program})
+    target_link_libraries(${program} PRIVATE ${suites})
+    set_target_properties(${program} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${dir})
+    foreach(suite IN LISTS suites)
+      pn_confine_definitions_to_users(${suite})
+    endforeach()
+    if(program MATCHES "_program$")
+      # Parameter values are not printed into test names: some hold addresses,
+      # which differ between discovery and the run.
+      gtest_discover_tests(${program} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES
+                           WORKING_DIRECTORY ${dir})
+    else()
+      set(suites_file ${PROJECT_BINARY_DIR}/${program}_suites.cmake)
+      file(GENERATE OUTPUT ${suites_file} CONTENT
+        "set(pn_program [[$<TARGET_FILE:${program}>]])\nset(pn_working_dir [[${dir}]])\ninclude([[${PROJECT_SOURCE_DIR}/cmake/PultaroTestSuites.cmake]])\n")
+      set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${suites_file})
+    endif()
+  endforeach()
+endfunction()
+cmake_language(DEFER CALL pn_link_test_programs)
+
+# A definition with a value (mostly a path of this checkout or of a built
+# program) is given only to the sources that use it, directly or through a
+# header of the test tree: with it on every compile line, no object could come
+# from the compiler cache of another checkout.
+function(pn_confine_definitions_to_users target)
+  get_target_property(definitions ${target} COMPILE_DEFINITIONS)
+  get_target_property(sources ${target} SOURCES)
+  get_target_property(source_dir ${target} SOURCE_DIR)
+  if(NOT definitions)
+    return()
+  endif()
+  set(kept)
+  foreach(definition IN LISTS definitions)
+    if(NOT definition MATCHES "^([A-Za-z_][A-Za-z0-9_]*)=")
+      list(APPEND kept "${definition}")
+      continue()
+    endif()
+    set(macro ${CMAKE_MATCH_1})
+    foreach(source IN LISTS sources)
+      get_filename_component(source ${source} ABSOLUTE BASE_DIR ${source_dir})
+      pn_source_mentions(${source} ${macro} used)
+      if(used)
+        set_property(SOURCE ${source} TARGET_DIRECTORY ${target} APPEND PROPERTY COMPILE_DEFINITIONS "${definition}")
+      endif()
+    endforeach()
+  endforeach()
+  set_property(TARGET ${target} PROPERTY COMPILE_DEFINITIONS "${kept}")
+endfunction()
+
+# Whether <file> or a header it includes with quotes (searched beside it and
+# in the test tree) names <word>.
+function(pn_source_mentions file word result)
+  set(${result} FALSE PARENT_SCOPE)
+  set(pending ${file})
+  set(seen)
+  while(pending)
+    list(POP_FRONT pending current)
+    if(current IN_LIST seen OR NOT EXISTS ${current})
+      continue()
+    endif()
+    list(APPEND seen ${current})
+    file(READ ${current} text)
+    string(FIND "${text}" "${word}" at)
+    if(NOT at EQUAL -1)
+      set(${result} TRUE PARENT_SCOPE)
+      return()
+    endif()
+    get_filename_component(dir ${current} DIRECTORY)
+    string(REGEX MATCHALL "#include \"[^\"]+\"" includes "${text}")
+    foreach(include IN LISTS includes)
+      string(REGEX REPLACE "#include \"([^\"]+)\"" "\\1" header "${include}")
+      foreach(base ${dir} ${PROJECT_SOURCE_DIR}/tests)
+        if(EXISTS ${base}/${header})
+          get_filename_component(found ${base}/${header} ABSOLUTE)
+          list(APPEND pending ${found})
+        endif()
+      endforeach()
+    endforeach()
+  endwhile()
 endfunction()
 
 # pn_add_fuzzer(<name> SOURCES <files...> LIBS <targets...> [CORPUS <dirs...>])

@@ -44,9 +44,11 @@ TEST(SecretStore, RefusesATextTheFileCantCarry) {
     EXPECT_FALSE(std::filesystem::exists(secrets.filePath()));
 }
 
+// The content is made by the case that uses it, so the multi-megabyte case
+// costs nothing at start-up.
 struct DamagedSecretsCase {
     const char* name;
-    std::string bytes;
+    std::string (*bytes)();
 };
 
 class DamagedSecrets : public testing::TestWithParam<DamagedSecretsCase> {};
@@ -54,7 +56,7 @@ class DamagedSecrets : public testing::TestWithParam<DamagedSecretsCase> {};
 TEST_P(DamagedSecrets, HoldNothingAndAreSetAsideByAWriter) {
     TempFolder root;
     netprefs::SecretStore secrets(root.path());
-    writeFile(secrets.filePath(), GetParam().bytes);
+    writeFile(secrets.filePath(), GetParam().bytes());
     EXPECT_EQ(secrets.load(), netprefs::kDamaged);
     EXPECT_TRUE(secrets.secrets().empty());
     ASSERT_EQ(secrets.setDamagedAside(), netprefs::kOK);
@@ -63,16 +65,26 @@ TEST_P(DamagedSecrets, HoldNothingAndAreSetAsideByAWriter) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, DamagedSecrets,
-    testing::Values(DamagedSecretsCase{"NotXml", "secret"},
-                    DamagedSecretsCase{"RootNotDictionary", "<plist version=\"1.0\"><array/></plist>"},
+    testing::Values(DamagedSecretsCase{"NotXml", [] { return std::string("secret"); }},
+                    DamagedSecretsCase{"RootNotDictionary",
+                                       [] { return std::string("<plist version=\"1.0\"><array/></plist>"); }},
                     DamagedSecretsCase{
                         "ValueNotText",
-                        "<plist version=\"1.0\"><dict><key>4</key><data>YQ==</data></dict></plist>"},
+                        [] {
+                            return std::string(
+                                "<plist version=\"1.0\"><dict><key>4</key><data>YQ==</data></dict></plist>");
+                        }},
                     DamagedSecretsCase{"BytesAfterANul",
-                                       std::string("<plist version=\"1.0\"><dict/></plist>\0<junk", 42)},
-                    DamagedSecretsCase{"TooLarge", "<plist version=\"1.0\"><dict><key>4</key><string>" +
-                                                       std::string(netprefs::kMaxSecretStoreBytes, 'a') +
-                                                       "</string></dict></plist>"}),
+                                       [] {
+                                           return std::string("<plist version=\"1.0\"><dict/></plist>\0<junk",
+                                                              42);
+                                       }},
+                    DamagedSecretsCase{"TooLarge",
+                                       [] {
+                                           return "<plist version=\"1.0\"><dict><key>4</key><string>" +
+                                                  std::string(netprefs::kMaxSecretStoreBytes, 'a') +
+                                                  "</string></dict></plist>";
+                                       }}),
     [](const auto& test) { return std::string(test.param.name); });
 
 TEST(SecretStore, APipeInTheFilesPlaceIsDamagedNotWaitedOn) {

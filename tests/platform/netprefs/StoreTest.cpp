@@ -73,21 +73,24 @@ TEST(Store, ContentTheFileCannotCarryIsRefusedBeforeWriting) {
     EXPECT_FALSE(std::filesystem::exists(store.filePath()));
 }
 
+// The content is made by the case that uses it: a table of values would build
+// every multi-megabyte case at start-up, in every process of the test program.
 struct DamagedCase {
     const char* name;
-    std::string bytes;
+    std::string (*bytes)();
 };
 
 class DamagedStore : public testing::TestWithParam<DamagedCase> {};
 
 TEST_P(DamagedStore, IsReportedKeptAsideAndNeverWrittenOver) {
+    const std::string bytes = GetParam().bytes();
     TempFolder root;
     netprefs::Store reader(root.path());
-    writeFile(reader.filePath(), GetParam().bytes);
+    writeFile(reader.filePath(), bytes);
 
     // A reader only reports; it has no lock to move the file with.
     EXPECT_EQ(reader.load(), netprefs::kDamaged);
-    EXPECT_EQ(readFile(reader.filePath()), GetParam().bytes);
+    EXPECT_EQ(readFile(reader.filePath()), bytes);
 
     netprefs::Store writer(root.path());
     EXPECT_EQ(writer.lock(true), netprefs::kDamaged);
@@ -95,25 +98,37 @@ TEST_P(DamagedStore, IsReportedKeptAsideAndNeverWrittenOver) {
     EXPECT_FALSE(std::filesystem::exists(writer.filePath()));
     const auto aside = namesStartingWith(root.path(), "preferences.plist.damaged-");
     ASSERT_EQ(aside.size(), 1u);
-    EXPECT_EQ(readFile(root / aside[0]), GetParam().bytes);
+    EXPECT_EQ(readFile(root / aside[0]), bytes);
     EXPECT_EQ(writer.content(), netprefs::defaultStoreContent());
 
     ASSERT_EQ(writer.commit(), netprefs::kOK);
     writer.unlock();
     netprefs::Store after(root.path());
     EXPECT_EQ(after.load(), netprefs::kOK);
-    EXPECT_EQ(readFile(root / aside[0]), GetParam().bytes);
+    EXPECT_EQ(readFile(root / aside[0]), bytes);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, DamagedStore,
-    testing::Values(
-        DamagedCase{"NotXml", "\x01\xff garbage <plist"},
-        DamagedCase{"Truncated", "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict><key>Sets</key>"},
-        DamagedCase{"RootNotDictionary", "<plist version=\"1.0\"><array/></plist>"},
-        DamagedCase{"BytesAfterANul", std::string("<plist version=\"1.0\"><dict/></plist>\0<junk", 42)},
-        DamagedCase{"TooLarge", "<plist version=\"1.0\"><dict><key>x</key><string>" +
-                                    std::string(netprefs::kMaxStoreBytes, 'a') + "</string></dict></plist>"}),
+    testing::Values(DamagedCase{"NotXml", [] { return std::string("\x01\xff garbage <plist"); }},
+                    DamagedCase{
+                        "Truncated",
+                        [] {
+                            return std::string(
+                                "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict><key>Sets</key>");
+                        }},
+                    DamagedCase{"RootNotDictionary",
+                                [] { return std::string("<plist version=\"1.0\"><array/></plist>"); }},
+                    DamagedCase{"BytesAfterANul",
+                                [] {
+                                    return std::string("<plist version=\"1.0\"><dict/></plist>\0<junk", 42);
+                                }},
+                    DamagedCase{"TooLarge",
+                                [] {
+                                    return "<plist version=\"1.0\"><dict><key>x</key><string>" +
+                                           std::string(netprefs::kMaxStoreBytes, 'a') +
+                                           "</string></dict></plist>";
+                                }}),
     [](const auto& test) { return std::string(test.param.name); });
 
 TEST(Store, APipeInTheFilesPlaceIsDamagedNotWaitedOn) {

@@ -8,6 +8,8 @@
 #include "platform/objectstore/Transaction.h"
 #include "support/TempFolder.h"
 
+using objectstore_test::TempFolder;
+
 using namespace objectstore;
 
 namespace {

@@ -5,6 +5,8 @@
 #include "platform/objectstore/StoreStack.h"
 #include "support/TempFolder.h"
 
+using objectstore_test::TempFolder;
+
 using namespace objectstore;
 
 namespace {

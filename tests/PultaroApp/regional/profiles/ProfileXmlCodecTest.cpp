@@ -441,9 +441,11 @@ TEST(ProfileTextTest, BooleansFollowThePlatformTextRule) {
 
 // ---- files from outside
 
+// The content is made by the case that uses it: as table values, the large
+// documents would be built at start-up, in every process of the test program.
 struct BadFileCase {
     const char* what;
-    std::string content;
+    std::string (*content)();
     const char* reason;  // part of the error
 };
 
@@ -451,7 +453,7 @@ class BadFileTest : public CodecTest, public ::testing::WithParamInterface<BadFi
 
 TEST_P(BadFileTest, IsRefusedWithAReason) {
     const BadFileCase& c = GetParam();
-    writeText(path("in.kova"), c.content);
+    writeText(path("in.kova"), c.content());
     KVUserDefinedProfilev2 read("aName");
     QString importError;
     QString updateError;
@@ -479,20 +481,27 @@ std::string manyConnections(int count) {
 INSTANTIATE_TEST_SUITE_P(
     Inputs, BadFileTest,
     ::testing::Values(
-        BadFileCase{"not xml", "this is not a profile", "not an XML document"},
-        BadFileCase{"binary", std::string("\x00\x01\x02<kova>", 9), "not an XML document"},
-        BadFileCase{"bytes after a NUL", "<kova>" + connectionXml("A") + std::string("</kova>\0<junk", 13),
+        BadFileCase{"not xml", [] { return std::string("this is not a profile"); }, "not an XML document"},
+        BadFileCase{"binary", [] { return std::string("\x00\x01\x02<kova>", 9); }, "not an XML document"},
+        BadFileCase{"bytes after a NUL",
+                    [] { return "<kova>" + connectionXml("A") + std::string("</kova>\0<junk", 13); },
                     "a NUL byte at byte"},
-        BadFileCase{"too large", "<kova>" + std::string(5 * 1024 * 1024, ' ') + "</kova>", "larger than"},
-        BadFileCase{"huge text", "<kova>" + connectionXml(std::string(5000, 'n')) + "</kova>", "longer than"},
-        BadFileCase{"control character", "<kova>" + connectionXml("a&#1;b") + "</kova>", "control character"},
-        BadFileCase{"deep nesting", nested(100), "deeper than"},
-        BadFileCase{"too many profiles", manyConnections(1001), "more than 1000"},
-        BadFileCase{"bad imsi expression", "<kova>" + connectionXml("Op", "match-imsi:(^214") + "</kova>",
+        BadFileCase{"too large", [] { return "<kova>" + std::string(5 * 1024 * 1024, ' ') + "</kova>"; },
+                    "larger than"},
+        BadFileCase{"huge text", [] { return "<kova>" + connectionXml(std::string(5000, 'n')) + "</kova>"; },
+                    "longer than"},
+        BadFileCase{"control character", [] { return "<kova>" + connectionXml("a&#1;b") + "</kova>"; },
+                    "control character"},
+        BadFileCase{"deep nesting", [] { return nested(100); }, "deeper than"},
+        BadFileCase{"too many profiles", [] { return manyConnections(1001); }, "more than 1000"},
+        BadFileCase{"bad imsi expression",
+                    [] { return "<kova>" + connectionXml("Op", "match-imsi:(^214") + "</kova>"; },
                     "does not compile"},
-        BadFileCase{"no name", "<kova>" + connectionXml("  ") + "</kova>", "no name"},
-        BadFileCase{"no sub-profile", "<kova><wwan-connection><name>Half</name></wwan-connection></kova>",
-                    "no access point name"}));
+        BadFileCase{"no name", [] { return "<kova>" + connectionXml("  ") + "</kova>"; }, "no name"},
+        BadFileCase{
+            "no sub-profile",
+            [] { return std::string("<kova><wwan-connection><name>Half</name></wwan-connection></kova>"); },
+            "no access point name"}));
 
 // A FIFO or a device in place of a profiles file is refused at once, never
 // waited on or read without end.
