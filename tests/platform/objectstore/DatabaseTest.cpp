@@ -8,7 +8,6 @@
 #include "platform/objectstore/Transaction.h"
 #include "support/TempFolder.h"
 
-using objectstore_test::TempFolder;
 
 using namespace objectstore;
 

@@ -5,7 +5,6 @@
 #include "platform/objectstore/StoreStack.h"
 #include "support/TempFolder.h"
 
-using objectstore_test::TempFolder;
 
 using namespace objectstore;
 
