@@ -18,20 +18,13 @@
 #include "logcore/LCAbstractLogger.h"
 #include "logcore/LCLog.h"
 #include "logcore/LCLogFileManagerDefault.h"
+#include "support/FileContents.h"
 #include "support/TempFolder.h"
 
 namespace logtest {
 
-inline std::string readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-inline void writeFile(const std::string& path, const std::string& text) {
-    std::ofstream(path, std::ios::binary) << text;
-}
+using testing_support::readFile;
+using testing_support::writeFile;
 
 inline std::vector<std::string> lines(const std::string& text) {
     std::vector<std::string> result;

@@ -13,7 +13,7 @@
 #include <cstring>
 #include <thread>
 
-#include "platform/netprefs/TempRoot.h"
+#include "support/FileContents.h"
 #include "sysconfig/PrivExecFrames.h"
 #include "sysconfig/PrivExecProtocol.h"
 #include "sysconfig/SysconfigStatus.h"

@@ -11,7 +11,7 @@
 #include <filesystem>
 #include <functional>
 
-#include "platform/netprefs/TempRoot.h"
+#include "support/FileContents.h"
 #include "sysconfig/PrivExecInstall.h"
 #include "sysconfig/PrivExecProtocol.h"
 #include "sysconfig/SysconfigStatus.h"

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "platform/netprefs/Store.h"
-#include "platform/netprefs/TempRoot.h"
+#include "support/FileContents.h"
 #include "sysconfig/HardwarePorts.h"
 #include "sysconfig/ModemScripts.h"
 #include "sysconfig/NetPrefSession.h"

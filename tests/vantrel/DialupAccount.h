@@ -11,7 +11,7 @@
 
 #include "VantrelTestSupport.h"
 #include "platform/netprefs/SecretStore.h"
-#include "platform/netprefs/TempRoot.h"
+#include "support/FileContents.h"
 #include "sysconfig/PppFiles.h"
 #include "sysconfig/PppdWords.h"
 

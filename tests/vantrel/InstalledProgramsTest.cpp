@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "VantrelTestSupport.h"
-#include "platform/netprefs/TempRoot.h"
+#include "support/FileContents.h"
 #include "sysconfig/PrivExecFrames.h"
 #include "sysconfig/PrivExecProtocol.h"
 #include "sysconfig/SysconfigStatus.h"

@@ -8,7 +8,7 @@
 #include <pugixml.hpp>
 #include <string>
 
-#include "platform/netprefs/TempRoot.h"
+#include "support/FileContents.h"
 #include "sysconfig/PrivExecAuthority.h"
 
 namespace {

@@ -27,7 +27,7 @@
 #include "RejectedRequests.h"
 #include "platform/netprefs/NetPrefsStatus.h"
 #include "platform/netprefs/StoppedLockHolder.h"
-#include "platform/netprefs/TempRoot.h"
+#include "support/FileContents.h"
 #include "sysconfig/PppFiles.h"
 #include "sysconfig/PrivExecAuthority.h"
 #include "sysconfig/PrivExecCaller.h"

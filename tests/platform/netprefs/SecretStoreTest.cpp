@@ -9,7 +9,7 @@
 #include "platform/netprefs/FinishesInChild.h"
 #include "platform/netprefs/NetPrefsStatus.h"
 #include "platform/netprefs/SecretStore.h"
-#include "platform/netprefs/TempRoot.h"
+#include "support/FileContents.h"
 
 namespace {
 

@@ -17,7 +17,7 @@
 #include "platform/netprefs/StoppedLockHolder.h"
 #include "platform/netprefs/Store.h"
 #include "platform/netprefs/StoreFile.h"
-#include "platform/netprefs/TempRoot.h"
+#include "support/FileContents.h"
 
 namespace {
 

@@ -18,7 +18,7 @@
 #include "PultaroApp/connection/helper/DialupToolRequest.h"
 #include "PultaroApp/connection/helper/HelperToolRun.h"
 #include "PultaroApp/regional/profiles/KVSubProfilev2.h"
-#include "platform/netprefs/TempRoot.h"
+#include "support/FileContents.h"
 #include "sysconfig/PppFiles.h"
 #include "sysconfig/PrivExecProtocol.h"
 #include "sysconfig/SysconfigStatus.h"

@@ -1,6 +1,6 @@
 #pragma once
-// File helpers of the tests that work in a system root: a root is a
-// TempFolder (tests/support).
+// Reading and writing whole files, and a file's mode, for tests; scratch
+// folders are TempFolder.
 
 #include <sys/stat.h>
 #include <unistd.h>
