@@ -97,7 +97,11 @@ std::int32_t commitAndApplyLocked(netprefs::Store& prefs) {
 std::int32_t NetPrefCommitAndApply(netprefs::Store& prefs) {
     const bool tookLock = !prefs.isLocked();
     if (tookLock) {
-        if (std::int32_t status = prefs.lock(true); status != netprefs::kOK) return status;
+        if (std::int32_t status = prefs.lock(true); status != netprefs::kOK) {
+            // A damaged store is set aside with the lock held.
+            if (prefs.isLocked()) prefs.unlock();
+            return status;
+        }
     }
     const std::int32_t status = commitAndApplyLocked(prefs);
     if (tookLock) prefs.unlock();

@@ -36,6 +36,15 @@ std::optional<SimulatedModem> readDescription(const std::string& directory) {
     return modem;
 }
 
+// The application sends the PIN to the ports linked from the folder, so it
+// must be this user's (or root's) own, a real folder no one else may change.
+bool isOwnFolder(const std::string& path) {
+    struct stat info {};
+    if (::lstat(path.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) return false;
+    if (info.st_uid != ::geteuid() && info.st_uid != 0) return false;
+    return (info.st_mode & (S_IWGRP | S_IWOTH)) == 0;
+}
+
 bool isLink(const std::string& path) {
     struct stat info {};
     return ::lstat(path.c_str(), &info) == 0 && S_ISLNK(info.st_mode);
@@ -62,6 +71,10 @@ SimulatedModemRegistry::~SimulatedModemRegistry() {
 
 std::map<std::string, HwObjectPtr> SimulatedModemRegistry::readPorts() const {
     std::map<std::string, HwObjectPtr> ports;
+    if (!isOwnFolder(directory_)) {
+        std::fprintf(stderr, "simulated modem: %s is not a folder of this user's own\n", directory_.c_str());
+        return ports;
+    }
     std::optional<SimulatedModem> modem = readDescription(directory_);
     if (!modem) return ports;
     for (const SimulatedPort& port : modem->ports) {

@@ -3,6 +3,7 @@
 #include <libudev.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
 #include <cstring>
 
@@ -181,6 +182,8 @@ std::vector<HwObjectPtr> UdevHardwareRegistry::startWatching() {
     if (monitor_ != nullptr) {
         udev_monitor_filter_add_match_subsystem_devtype(monitor_, "tty", nullptr);
         udev_monitor_filter_add_match_subsystem_devtype(monitor_, "net", nullptr);
+        // Room for a hub's burst; what still overflows is made up by a rescan.
+        udev_monitor_set_receive_buffer_size(monitor_, 4 * 1024 * 1024);
         if (udev_monitor_enable_receiving(monitor_) < 0) {
             udev_monitor_unref(monitor_);
             monitor_ = nullptr;
@@ -220,7 +223,14 @@ std::vector<HwEvent> UdevHardwareRegistry::takeEvents() {
             events.push_back({HwEvent::Kind::Arrival, std::move(object)});
         }
     };
-    while (udev_device* device = udev_monitor_receive_device(monitor_)) {
+    bool overflowed = false;
+    for (;;) {
+        errno = 0;
+        udev_device* device = udev_monitor_receive_device(monitor_);
+        if (device == nullptr) {
+            overflowed = errno == ENOBUFS;
+            break;
+        }
         const std::string action = text(udev_device_get_action(device));
         const std::string path = text(udev_device_get_syspath(device));
         if (action == "add") {
@@ -236,6 +246,25 @@ std::vector<HwEvent> UdevHardwareRegistry::takeEvents() {
             addNew(device);
         }
         udev_device_unref(device);
+    }
+    if (overflowed) {
+        // Events were dropped: compare what is there now with what was known.
+        std::map<std::string, HwObjectPtr, std::less<>> present;
+        for (const auto& subsystem : {kSubsystems[0], kSubsystems[1]})
+            for (auto& object : objectsOf(monitorContext_, subsystem)) present.emplace(object->path(), object);
+        for (auto it = known_.begin(); it != known_.end();) {
+            if (present.contains(it->first)) {
+                ++it;
+            } else {
+                events.push_back({HwEvent::Kind::Removal, it->second});
+                it = known_.erase(it);
+            }
+        }
+        for (auto& [path, object] : present) {
+            if (known_.contains(path)) continue;
+            known_.emplace(path, object);
+            events.push_back({HwEvent::Kind::Arrival, object});
+        }
     }
     return events;
 }

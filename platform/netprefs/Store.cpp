@@ -9,8 +9,18 @@
 
 namespace netprefs {
 
+namespace {
+
+// "/x/" and "/x" name one root; the files beneath it must be named one way.
+std::string withoutTrailingSlashes(std::string path) {
+    while (path.size() > 1 && path.back() == '/') path.pop_back();
+    return path;
+}
+
+}  // namespace
+
 Store::Store(std::string root, std::string client)
-    : root_(std::move(root)),
+    : root_(withoutTrailingSlashes(std::move(root))),
       client_(std::move(client)),
       filePath_(root_ + "/" + kStoreFileName),
       lock_(filePath_ + ".lock"),
@@ -114,7 +124,12 @@ std::int32_t Store::commit(atomicfile::FileSwitch& alongside) {
         // Temporaries a killed writer of single files left.
         atomicfile::removeLeftoverTemporaries(filePath_);
         // Last, so that whoever reads the new store finds the files it names.
-        alongside.replace(filePath_, plist::writeXml(content_), 0644);
+        if (!alongside.replace(filePath_, plist::writeXml(content_), 0644)) {
+            lastError_ = filePath_ + ": can't be written through the store's root";
+            status = kInvalidArgument;
+        }
+    }
+    if (status == kOK) {
         const auto switched = alongside.commit();
         if (!switched) {
             lastError_ = switched.message;

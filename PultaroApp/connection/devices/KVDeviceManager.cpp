@@ -72,6 +72,7 @@ void KVDeviceManager::stopHardwareMonitoring() {
 
 void KVDeviceManager::doLoop() {
     registerForHardwareNotification();
+    int failedWaits = 0;
     while (!stopBackgroundThread_) {
         pollfd waits[2] = {{registry_->eventDescriptor(), POLLIN, 0}, {stopSignal_.descriptor(), POLLIN, 0}};
         if (::poll(waits, 2, -1) < 0) {
@@ -80,7 +81,10 @@ void KVDeviceManager::doLoop() {
             break;
         }
         if (stopBackgroundThread_) break;
-        if (waits[0].revents & (POLLERR | POLLNVAL)) {
+        // An error on the events (a receive buffer that overflowed) is cleared
+        // by taking them; one that stays means they are gone.
+        failedWaits = (waits[0].revents & POLLERR) && !(waits[0].revents & POLLIN) ? failedWaits + 1 : 0;
+        if ((waits[0].revents & POLLNVAL) || failedWaits > 3) {
             // The registry's events are gone; only a stop can end the wait now.
             LC_LOG_ERROR("Device discovery lost the hardware events");
             pollfd stop{stopSignal_.descriptor(), POLLIN, 0};
@@ -88,7 +92,7 @@ void KVDeviceManager::doLoop() {
             }
             break;
         }
-        if (!(waits[0].revents & POLLIN)) continue;
+        if (!(waits[0].revents & (POLLIN | POLLERR))) continue;
         for (const platform::HwEvent& event : registry_->takeEvents()) {
             if (!isMatchedClass(event.object->className())) continue;
             if (event.kind == platform::HwEvent::Kind::Arrival) {
@@ -108,6 +112,8 @@ void KVDeviceManager::registerForHardwareNotification() {
     for (const platform::HwObjectPtr& object : registry_->startWatching()) {
         if (isMatchedClass(object->className())) handleHardwareInsertion(object);
     }
+    if (registry_->eventDescriptor() < 0)
+        LC_LOG_ERROR("Device discovery can't follow hardware arrivals and removals: only what was present is known");
     {
         std::lock_guard lock(pendingMutex_);
         areHardwareNotificationsActive_ = true;

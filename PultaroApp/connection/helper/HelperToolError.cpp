@@ -5,6 +5,7 @@
 #include "PultaroApp/foundation/strings/StringsTables.h"
 #include "platform/netprefs/NetPrefsStatus.h"
 #include "sysconfig/PrivExecProtocol.h"
+#include "sysconfig/SysconfigStatus.h"
 
 namespace pn {
 
@@ -23,6 +24,8 @@ Texts textsFor(std::int32_t status) {
             return {"error.helper.busy.title", "error.helper.busy.msg"};
         case ETIMEDOUT:
             return {"error.helper.timeout.title", "error.helper.timeout.msg"};
+        case sysconfig::kSavedNotAppliedErr:
+            return {"error.helper.not.applied.title", "error.helper.not.applied.msg"};
         default:
             return {"error.helper.failed.title", "error.helper.failed.msg"};
     }

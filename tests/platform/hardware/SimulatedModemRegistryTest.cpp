@@ -45,8 +45,13 @@ class SimulatedModemRegistryTest : public testing::Test {
         TempFolder::write(dir() + "/.device.plist.new", text);
         std::filesystem::rename(dir() + "/.device.plist.new", dir() + "/device.plist");
     }
-    void plug(const std::string& serial = "SIM4242") {
+    // The folder as the simulator makes it: its user's own.
+    void makeFolder() {
         std::filesystem::create_directories(dir());
+        std::filesystem::permissions(dir(), std::filesystem::perms::owner_all);
+    }
+    void plug(const std::string& serial = "SIM4242") {
+        makeFolder();
         link("ttySIM0");
         link("ttySIM1");
         writeDescription(description(serial, {{"ttySIM0", 0}, {"ttySIM1", 1}}));
@@ -121,7 +126,7 @@ TEST_F(SimulatedModemRegistryTest, PlugLatePortAndUnplugArriveAsArrivalsAndRemov
 }
 
 TEST_F(SimulatedModemRegistryTest, ADescriptionThatCantBeTrustedShowsNoModem) {
-    std::filesystem::create_directories(dir());
+    makeFolder();
     link("ttySIM0");
     link("ttySIM1");
     const struct {
@@ -143,4 +148,13 @@ TEST_F(SimulatedModemRegistryTest, ADescriptionThatCantBeTrustedShowsNoModem) {
     }
     writeDescription(description("SIM1", {{"ttySIM0", 0}, {"ttySIM1", 1}}));
     EXPECT_EQ(registry_.startWatching().size(), 2u) << "the same directory, well described";
+}
+
+// The application would send the PIN to whatever the links point at.
+TEST_F(SimulatedModemRegistryTest, AFolderOthersMayChangeShowsNoModem) {
+    plug();
+    std::filesystem::permissions(dir(), std::filesystem::perms::others_write, std::filesystem::perm_options::add);
+    EXPECT_TRUE(registry_.startWatching().empty());
+    std::filesystem::permissions(dir(), std::filesystem::perms::owner_all);
+    EXPECT_EQ(registry_.startWatching().size(), 2u);
 }

@@ -188,6 +188,18 @@ TEST(Store, LockRereadsWhatOthersCommitted) {
     EXPECT_NE(early.content().find("Other"), nullptr);
 }
 
+TEST(Store, ARootWithATrailingSlashIsTheSameRoot) {
+    TempFolder root;
+    netprefs::Store writer(root.path() + "//");
+    ASSERT_EQ(writer.load(), netprefs::kOK);
+    writer.edit().set("Written", plist::Value(true));
+    ASSERT_EQ(writer.commit(), netprefs::kOK);
+
+    netprefs::Store reader(root.path());
+    ASSERT_EQ(reader.load(), netprefs::kOK);
+    EXPECT_NE(reader.content().find("Written"), nullptr);
+}
+
 TEST(Store, LockWithoutWaitingIsBusyWhileAnotherHoldsIt) {
     TempFolder root;
     netprefs::Store holder(root.path()), other(root.path());

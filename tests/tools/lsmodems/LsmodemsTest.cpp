@@ -79,6 +79,7 @@ class LsmodemsTest : public testing::Test {
   protected:
     void SetUp() override {
         std::filesystem::create_directories(dir());
+        std::filesystem::permissions(dir(), std::filesystem::perms::owner_all);
         link("ttySIM0");
         link("ttySIM1");
         describe({0, 1});

@@ -25,6 +25,8 @@ TEST(HelperToolError, NamesWhatWentWrongWithTheZonesTexts) {
          "error.helper.not.authorized.msg"},
         {"store busy", netprefs::kPrefsBusy, "error.helper.busy.title", "error.helper.busy.msg"},
         {"tool stopped at its deadline", ETIMEDOUT, "error.helper.timeout.title", "error.helper.timeout.msg"},
+        {"saved, not applied", sysconfig::kSavedNotAppliedErr, "error.helper.not.applied.title",
+         "error.helper.not.applied.msg"},
         {"request refused", sysconfig::kParamErr, "error.helper.failed.title", "error.helper.failed.msg"},
         {"tool ended by a signal", sysconfig::kToolExitStatus4Err, "error.helper.failed.title",
          "error.helper.failed.msg"},
