@@ -1,21 +1,15 @@
 #include "platform/atomicfile/FolderLock.h"
 
 #include <fcntl.h>
-#include <sys/file.h>
 #include <unistd.h>
 
-#include <cerrno>
+#include "platform/atomicfile/TimedFlock.h"
 
 namespace atomicfile {
 
-FolderLock::FolderLock(const std::string& folder)
+FolderLock::FolderLock(const std::string& folder, std::chrono::milliseconds patience)
     : fd_(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
-    if (fd_ < 0) return;
-    int result;
-    do {
-        result = ::flock(fd_, LOCK_EX);
-    } while (result != 0 && errno == EINTR);
-    held_ = result == 0;
+    if (fd_ >= 0) held_ = lockWithin(fd_, patience) == 0;
 }
 
 FolderLock::~FolderLock() {
