@@ -157,8 +157,13 @@ std::int32_t renderService(const Rendering& r, const std::string& root, std::vec
     options += std::to_string(kPppSerialSpeed) + "\n";
     options += "noauth\nnoipdefault\n";
     options += "connect " + PppQuote(std::string(kPppChatProgram) + " -v -f '" + paths.chat + "'") + "\n";
-    if (login != nullptr && !login->empty()) options += "user " + PppQuote(*login) + "\n";
-    if (!password.empty()) options += "file " + PppQuote(paths.secrets) + "\n";
+    // With a password, the login goes beside it in the secrets file: one file
+    // replaced at once, so the daemon never reads one request's login with
+    // another's password.
+    const std::string user =
+        login != nullptr && !login->empty() ? "user " + PppQuote(*login) + "\n" : std::string();
+    if (password.empty()) options += user;
+    else options += "file " + PppQuote(paths.secrets) + "\n";
     // Servers configured by hand (in the resolver file) replace those the
     // network offers.
     if (!resolver.namesServers) options += "usepeerdns\n";
@@ -185,7 +190,7 @@ std::int32_t renderService(const Rendering& r, const std::string& root, std::vec
     if (!password.empty()) {
         files.push_back(
             {paths.secrets,
-             "# The account's password; readable by its owner only.\npassword " + PppQuote(password) + "\n",
+             "# The account; readable by its owner only.\n" + user + "password " + PppQuote(password) + "\n",
              0600});
     }
     return kNoErr;

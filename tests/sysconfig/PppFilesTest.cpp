@@ -45,7 +45,6 @@ TEST_F(PppFiles, RenderedFilesReadBackToTheServicesValues) {
     EXPECT_EQ(words[0], "/dev/ttyUSB2");
     EXPECT_EQ(words[1], std::to_string(kPppSerialSpeed));
     EXPECT_EQ(argumentOf(words, "connect"), std::string(kPppChatProgram) + " -v -f '" + paths.chat + "'");
-    EXPECT_EQ(argumentOf(words, "user"), "web user");
     EXPECT_EQ(argumentOf(words, "file"), paths.secrets);
     EXPECT_EQ(argumentOf(words, "logfile"), root / "log/ppp.log");
     EXPECT_EQ(argumentOf(words, "lcp-echo-interval"), "10");
@@ -56,6 +55,9 @@ TEST_F(PppFiles, RenderedFilesReadBackToTheServicesValues) {
 
     EXPECT_EQ(modeOf(paths.secrets), 0600u);
     EXPECT_EQ(argumentOf(pppdWords(readFile(paths.secrets)), "password"), password);
+    // The login sits beside the password, so one rename changes both.
+    EXPECT_EQ(argumentOf(pppdWords(readFile(paths.secrets)), "user"), "web user");
+    EXPECT_FALSE(hasWord(words, "user"));
 
     const std::string chat = readFile(paths.chat);
     EXPECT_NE(chat.find("OK 'AT+CGDCONT=1,\"IP\",\"internet.example\"'\n"), std::string::npos);
@@ -137,6 +139,14 @@ TEST_F(PppFiles, AServiceWithoutPasswordOrAccountHasNoSecretsFile) {
     ASSERT_EQ(NetPrefApplyChanges(storeWith({{"2", dialService("ttyUSB3", "", "", "")}}), root.path()), 0);
     const auto words = pppdWords(readFile(PppPathsForService(root.path(), "2").options));
     EXPECT_FALSE(hasWord(words, "user"));
+    EXPECT_FALSE(hasWord(words, "file"));
+    EXPECT_FALSE(std::filesystem::exists(PppPathsForService(root.path(), "2").secrets));
+}
+
+TEST_F(PppFiles, ALoginWithoutPasswordStaysInTheOptions) {
+    ASSERT_EQ(NetPrefApplyChanges(storeWith({{"2", dialService("ttyUSB3", "", "web", "")}}), root.path()), 0);
+    const auto words = pppdWords(readFile(PppPathsForService(root.path(), "2").options));
+    EXPECT_EQ(argumentOf(words, "user"), "web");
     EXPECT_FALSE(hasWord(words, "file"));
     EXPECT_FALSE(std::filesystem::exists(PppPathsForService(root.path(), "2").secrets));
 }

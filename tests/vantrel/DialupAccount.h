@@ -41,7 +41,10 @@ inline DialupAccount dialupAccountIn(const std::string& root) {
     netprefs::SecretStore secrets(root);
     if (secrets.load() == 0) account.storedSecret = secrets.find("9").value_or("");
     const sysconfig::PppFilePaths files = sysconfig::PppPathsForService(root, "9");
-    account.pppdUser = argumentOf(pppdWords(readFile(files.options)), "user");
+    // The daemon takes the last "user" it reads: the options' own, then the
+    // secrets file's, which the options include.
+    account.pppdUser = argumentOf(pppdWords(readFile(files.secrets)), "user");
+    if (account.pppdUser.empty()) account.pppdUser = argumentOf(pppdWords(readFile(files.options)), "user");
     account.pppdPassword = argumentOf(pppdWords(readFile(files.secrets)), "password");
     account.resolverFile = std::filesystem::exists(files.resolver);
     return account;
