@@ -28,9 +28,10 @@ inline constexpr std::int32_t kHelperToolSavedNotApplied = sysconfig::kSavedNotA
 // could not write all the PPP daemon reads; -60005 (-60006) also when the
 // system's authority refused (the user dismissed) the caller, the store's
 // busy status when another program held the configuration too long,
-// ETIMEDOUT when the tool was stopped at its deadline (helperToolError gives
-// what to show); any failure but the first means nothing of the request was
-// saved. Blocks until the tool has exited. Nothing of the request is logged.
+// ETIMEDOUT when the tool was stopped at its deadline, which may have been
+// after it saved the change (helperToolError gives what to show); any other
+// failure means nothing of the request was saved. Blocks until the tool has
+// exited. Nothing of the request is logged.
 std::int32_t runInHelperTool(
     const plist::Dictionary& request,
     const sysconfig::VantrelInstallation& installation = sysconfig::VantrelDefaultInstallation());
