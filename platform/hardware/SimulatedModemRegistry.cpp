@@ -45,6 +45,19 @@ bool isOwnFolder(const std::string& path) {
     return (info.st_mode & (S_IWGRP | S_IWOTH)) == 0;
 }
 
+// The terminal a port's link points at; empty when it can't be read.
+std::string linkTarget(const HwObjectPtr& port) {
+    const std::optional<std::string> link = propertyText(port->property(kCalloutDeviceKey));
+    std::error_code error;
+    return link ? std::filesystem::read_symlink(*link, error).string() : std::string();
+}
+
+std::map<std::string, std::string> linkTargets(const std::map<std::string, HwObjectPtr>& ports) {
+    std::map<std::string, std::string> targets;
+    for (const auto& [path, port] : ports) targets.emplace(path, linkTarget(port));
+    return targets;
+}
+
 bool isLink(const std::string& path) {
     struct stat info {};
     return ::lstat(path.c_str(), &info) == 0 && S_ISLNK(info.st_mode);
@@ -134,6 +147,7 @@ std::vector<HwObjectPtr> SimulatedModemRegistry::startWatching() {
     if (inotify_ < 0) return {};
     armWatch();
     shown_ = readPorts();
+    shownTargets_ = linkTargets(shown_);
     std::vector<HwObjectPtr> present;
     for (const auto& [path, port] : shown_) present.push_back(port);
     return present;
@@ -177,13 +191,19 @@ std::vector<HwEvent> SimulatedModemRegistry::takeEvents() {
     if (!changed) return events;
     if (directoryWatch_ < 0) armWatch();
     std::map<std::string, HwObjectPtr> now = readPorts();
+    std::map<std::string, std::string> targets = linkTargets(now);
+    // A port whose link now points elsewhere went away and came back.
+    auto same = [&](const std::string& path) {
+        return now.contains(path) && targets[path] == shownTargets_[path];
+    };
     for (const auto& [path, port] : shown_) {
-        if (!now.contains(path)) events.push_back({HwEvent::Kind::Removal, port});
+        if (!same(path)) events.push_back({HwEvent::Kind::Removal, port});
     }
     for (const auto& [path, port] : now) {
-        if (!shown_.contains(path)) events.push_back({HwEvent::Kind::Arrival, port});
+        if (!shown_.contains(path) || !same(path)) events.push_back({HwEvent::Kind::Arrival, port});
     }
     shown_ = std::move(now);
+    shownTargets_ = std::move(targets);
     return events;
 }
 
@@ -196,6 +216,7 @@ void SimulatedModemRegistry::stopWatchingLocked() {
     if (inotify_ >= 0) ::close(inotify_);
     inotify_ = directoryWatch_ = parentWatch_ = -1;
     shown_.clear();
+    shownTargets_.clear();
 }
 
 }  // namespace platform

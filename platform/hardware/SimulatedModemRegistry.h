@@ -42,6 +42,9 @@ class SimulatedModemRegistry final : public HardwareRegistry {
     int directoryWatch_ = -1;  // on the directory itself
     int parentWatch_ = -1;     // on its parent, while the directory is missing
     std::map<std::string, HwObjectPtr> shown_;
+    // Where each shown port's link pointed: a replug between two reads keeps
+    // the paths but brings new terminals.
+    std::map<std::string, std::string> shownTargets_;
 };
 
 }  // namespace platform

@@ -37,8 +37,8 @@ class SimulatedModemRegistryTest : public testing::Test {
   protected:
     std::string dir() const { return folder_.path() + "/modem"; }
 
-    void link(const std::string& name) {
-        std::filesystem::create_symlink("/dev/pts/99", dir() + "/" + name);
+    void link(const std::string& name, const std::string& terminal = "/dev/pts/99") {
+        std::filesystem::create_symlink(terminal, dir() + "/" + name);
     }
     void unlink(const std::string& name) { std::filesystem::remove(dir() + "/" + name); }
     void writeDescription(const std::string& text) {
@@ -123,6 +123,17 @@ TEST_F(SimulatedModemRegistryTest, PlugLatePortAndUnplugArriveAsArrivalsAndRemov
 
     plug();
     EXPECT_EQ(events().size(), 2u) << "a replug arrives again";
+
+    // Unplugged and plugged again between two reads, on new terminals: the
+    // paths are the same, the ports are not.
+    unplug();
+    link("ttySIM0", "/dev/pts/98");
+    link("ttySIM1", "/dev/pts/97");
+    writeDescription(description("SIM4242", {{"ttySIM0", 0}, {"ttySIM1", 1}}));
+    auto replugged = events();
+    ASSERT_EQ(replugged.size(), 4u);
+    EXPECT_EQ(replugged[0].kind, HwEvent::Kind::Removal);
+    EXPECT_EQ(replugged[3].kind, HwEvent::Kind::Arrival);
 }
 
 TEST_F(SimulatedModemRegistryTest, ADescriptionThatCantBeTrustedShowsNoModem) {
