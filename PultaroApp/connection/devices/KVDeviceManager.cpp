@@ -109,7 +109,17 @@ void KVDeviceManager::doLoop() {
 }
 
 void KVDeviceManager::registerForHardwareNotification() {
-    for (const platform::HwObjectPtr& object : registry_->startWatching()) {
+    const std::vector<platform::HwObjectPtr> present = registry_->startWatching();
+    // Hardware that went while nobody watched is removed before the rest is
+    // looked at again.
+    std::vector<platform::HwObjectPtr> gone;
+    for (const auto& handed : handedObjects_) {
+        const bool stillThere = std::any_of(present.begin(), present.end(),
+                                            [&](const auto& p) { return p->path() == handed.first; });
+        if (!stillThere) gone.push_back(handed.second);
+    }
+    for (const platform::HwObjectPtr& object : gone) handleHardwareRemoval(object);
+    for (const platform::HwObjectPtr& object : present) {
         if (isMatchedClass(object->className())) handleHardwareInsertion(object);
     }
     if (registry_->eventDescriptor() < 0)
@@ -141,6 +151,7 @@ void KVDeviceManager::handleHardwareInsertion(const platform::HwObjectPtr& objec
     LC_LOG_VERBOSE("Searching factory for Path for %s", object->path().c_str());
     for (const auto& factory : factories_) {
         if (factory->handleHardwareInsertion(object)) {
+            handedObjects_.insert_or_assign(object->path(), object);
             LC_LOG_VERBOSE("Hardware  insertion handled by factory %s", factory->name().toUtf8().constData());
             return;
         }
@@ -149,6 +160,7 @@ void KVDeviceManager::handleHardwareInsertion(const platform::HwObjectPtr& objec
 
 void KVDeviceManager::handleHardwareRemoval(const platform::HwObjectPtr& object) {
     LC_LOG_VERBOSE("hardware removal %s", object->className().c_str());
+    handedObjects_.erase(object->path());
     for (const auto& factory : factories_) {
         if (factory->handleHardwareRemoval(object)) {
             LC_LOG_VERBOSE("Hardware removal handled by factory %s", factory->name().toUtf8().constData());
@@ -188,11 +200,10 @@ void KVDeviceManager::addDevice(KVNetworkDevicePtr device) {
 void KVDeviceManager::removeDevice(KVNetworkDevicePtr device) {
     if (!device) return;
     {
+        // A device not handed over yet just leaves the pending ones; one
+        // listed before a restart goes from the list as usual.
         std::lock_guard lock(pendingMutex_);
-        if (!areHardwareNotificationsActive_) {
-            std::erase(pendingDevices_, device);
-            return;
-        }
+        if (!areHardwareNotificationsActive_ && std::erase(pendingDevices_, device) > 0) return;
     }
     if (scheduler_.isMainThread()) {
         removeOnMainThread(device);

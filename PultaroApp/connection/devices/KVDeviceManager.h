@@ -15,6 +15,7 @@
 #include <QThread>
 #include <atomic>
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -115,6 +116,9 @@ class KVDeviceManager final : public QObject, public KVDeviceManagerForFactories
     std::atomic<bool> stopBackgroundThread_{false};
     platform::EventFd stopSignal_;
     std::thread thread_;
+    // What a factory took, by path: the discovery thread's own (one thread at a
+    // time), kept across a stop so a restart can tell what went meanwhile.
+    std::map<std::string, platform::HwObjectPtr, std::less<>> handedObjects_;
     KVDeviceManagerDelegate* delegate_ = nullptr;
     std::mutex pendingMutex_;                      // guards the two below
     bool areHardwareNotificationsActive_ = false;  // devices added go straight on when set

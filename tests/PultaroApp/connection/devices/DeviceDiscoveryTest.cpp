@@ -323,6 +323,24 @@ TEST_F(DeviceDiscoveryTest, StoppingWakesTheThreadAtOnceAndARestartSeesTheHardwa
     EXPECT_EQ(manager_->devices().size(), 1u) << "the modem already listed is not listed twice";
 }
 
+TEST_F(DeviceDiscoveryTest, AModemUnpluggedWhileStoppedIsRemovedAtTheRestart) {
+    plugKnown();
+    start();
+    ASSERT_TRUE(listed("Known modem"));
+    manager_->stopHardwareMonitoring();
+    unport("/usb/1-1", 0);
+    unport("/usb/1-1", 1);
+    started_ = false;
+    start();
+    EXPECT_TRUE(waitUntil([this] { return manager_->devices().empty(); }));
+
+    manager_->stopHardwareMonitoring();
+    plugKnown("/usb/1-2");
+    started_ = false;
+    start();
+    EXPECT_TRUE(waitUntil([this] { return listed("Known modem"); })) << "and one plugged meanwhile is added";
+}
+
 TEST(DeviceTable, AMissingOrMalformedTableRecognisesNoModemAndSaysWhy) {
     TempFolder folder;
     const struct {
