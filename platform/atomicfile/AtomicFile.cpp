@@ -35,17 +35,12 @@ Result writeTemporary(const std::string& path, std::string_view bytes, unsigned 
     temporary = (folder == "/" ? "" : folder) + "/" + temporaryPrefix(path) + std::string(kRandomPart);
     const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);  // created 0600
     if (fd < 0) return failed(errno, "create a temporary file in " + folder);
-    Result result;
-    if (::fchmod(fd, mode & 07777) != 0) {
-        result = failed(errno, "set the mode of " + temporary);
-    } else if (const int error = steps::writeAll(fd, bytes); error != 0) {
-        result = failed(error, "write " + temporary);
-    } else if (::fsync(fd) != 0) {
-        result = failed(errno, "sync " + temporary);
+    const char* step = "";
+    if (const int error = steps::fillAndClose(fd, bytes, mode, step); error != 0) {
+        ::unlink(temporary.c_str());
+        return failed(error, std::string(step) + " " + temporary);
     }
-    if (::close(fd) != 0 && result) result = failed(errno, "close " + temporary);
-    if (!result) ::unlink(temporary.c_str());
-    return result;
+    return {};
 }
 
 }  // namespace

@@ -32,6 +32,24 @@ int writeAll(int fd, std::string_view bytes) {
     return 0;
 }
 
+int fillAndClose(int fd, std::string_view bytes, unsigned mode, const char*& failedStep) {
+    int error = 0;
+    if (::fchmod(fd, mode & 07777) != 0) {
+        error = errno;
+        failedStep = "set the mode of";
+    } else if ((error = writeAll(fd, bytes)) != 0) {
+        failedStep = "write";
+    } else if (::fsync(fd) != 0) {
+        error = errno;
+        failedStep = "sync";
+    }
+    if (::close(fd) != 0 && error == 0) {
+        error = errno;
+        failedStep = "close";
+    }
+    return error;
+}
+
 int syncFolder(int fd) { return ::fsync(fd) != 0 && errno != EINVAL ? errno : 0; }
 
 int syncFolder(const std::string& folder) {

@@ -223,16 +223,10 @@ Result writeAside(int staging, const std::string& name, const std::string& bytes
     // whatever mode the file gets for its target.
     const int fd = ::openat(staging, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0) return failed(errno, "write " + target + " aside");
-    Result result;
-    if (::fchmod(fd, mode & 07777) != 0) {
-        result = failed(errno, "set the mode of the new " + target);
-    } else if (const int error = steps::writeAll(fd, bytes); error != 0) {
-        result = failed(error, "write the new " + target);
-    } else if (::fsync(fd) != 0) {
-        result = failed(errno, "sync the new " + target);
-    }
-    if (::close(fd) != 0 && result) result = failed(errno, "close the new " + target);
-    return result;
+    const char* step = "";
+    if (const int error = steps::fillAndClose(fd, bytes, mode, step); error != 0)
+        return failed(error, std::string(step) + " the new " + target);
+    return {};
 }
 
 }  // namespace
