@@ -1,35 +1,100 @@
 #pragma once
 // One plugged-in USB modem: its identity (USB vendor and product, the root
 // path of the USB device its ports hang from), the entry of the device table
-// that describes it, and its ports by role. The factory builds it port by
-// port on the discovery thread; it is complete once it has a control port
-// and a data port, and only then reaches the device manager, which hands it
-// to the main thread.
+// that describes it, its ports by role, and the modem itself as the rest of
+// the application sees it: SIM and radio procedures (PIN, PUK, PIN lock,
+// radio on and off), network registration, operator, technology and signal,
+// identity, and the link state of its connection.
+//
+// The factory builds it port by port on the discovery thread; it is complete
+// once it has a control port and a data port, and only then reaches the
+// device manager, which hands it to the main thread. From then on every
+// method runs on the main thread; AT commands run on the control port's
+// worker while the calling method waits for them (each within its time-out),
+// and the maintenance cycle's update runs there without being waited for.
+// Its result, like every change of an observable property, comes back on the
+// main thread.
 
+#include <QPointer>
 #include <QString>
+#include <QVariantMap>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "PultaroApp/connection/devices/KVDevicePort.h"
 #include "PultaroApp/connection/devices/KVNetworkDevice.h"
+#include "PultaroApp/modem/KVDeviceUpdate.h"
+#include "PultaroApp/modem/answers/OperatorAnswer.h"
 #include "platform/hardware/HardwareRegistry.h"
+#include "platform/netconnection/NetConnection.h"
 #include "platform/plist/PropertyList.h"
+#include "platform/scheduler/Scheduler.h"
 
+class KVATCommand;
+class KVDecodeTechnologyCommand;
 class KVModemPort;
+class KVRegionalQueries;
+class KVUpdateDeviceCommand;
+class UserAlerts;
 
 namespace platform {
 class Defaults;
-class Scheduler;
+class NotificationCenter;
 }  // namespace platform
 
-// What the device's serial ports run on.
+namespace pn {
+class StringsTables;
+}
+
+// What a modem device works with. The references outlive every device.
 struct KVWWANDeviceServices {
     platform::Scheduler& scheduler;
-    const platform::Defaults& defaults;
+    platform::Defaults& defaults;
+    // Where "PNDeviceRegistered", "TurningOffDevice", "NotificationTrafficAlertChanged"
+    // and the technology toast go.
+    platform::NotificationCenter& center;
+    // The SIM-failure alert; without one the failure is only logged.
+    UserAlerts* alerts = nullptr;
+    // The zone's questions (subzone, application name); without them the
+    // device behaves as in a zone with no special cases.
+    const KVRegionalQueries* regional = nullptr;
+    // Localised texts; the application's shared tables when none are given.
+    const pn::StringsTables* strings = nullptr;
 };
 
 class KVWWANDevice : public KVNetworkDevice {
     Q_OBJECT
+    Q_PROPERTY(bool isAutoSelectable READ isAutoSelectable CONSTANT)
+    Q_PROPERTY(qint64 vendorID READ vendorID CONSTANT)
+    Q_PROPERTY(qint64 productID READ productID CONSTANT)
+    Q_PROPERTY(QString rootPath READ rootPath CONSTANT)
+    Q_PROPERTY(int pinStatus READ pinStatus NOTIFY pinStatusChanged)
+    Q_PROPERTY(int pinEnabledStatus READ pinEnabledStatus NOTIFY pinEnabledStatusChanged)
+    Q_PROPERTY(bool isPinReady READ isPinReady NOTIFY isPinReadyChanged)
+    Q_PROPERTY(bool isPinEnabled READ isPinEnabled NOTIFY isPinEnabledChanged)
+    Q_PROPERTY(bool isRadioEnabled READ isRadioEnabled NOTIFY isRadioEnabledChanged)
+    Q_PROPERTY(int networkRegistrationStatus READ networkRegistrationStatus NOTIFY networkRegistrationStatusChanged)
+    Q_PROPERTY(bool isRoaming READ isRoaming NOTIFY networkRegistrationStatusChanged)
+    Q_PROPERTY(int networkSelectionMode READ networkSelectionMode NOTIFY networkSelectionModeChanged)
+    Q_PROPERTY(int networkTechnologySelectionMode READ networkTechnologySelectionMode NOTIFY
+                   networkTechnologySelectionModeChanged)
+    Q_PROPERTY(int networkTechnology READ networkTechnology NOTIFY networkTechnologyChanged)
+    Q_PROPERTY(QString techLabel READ techLabel NOTIFY techLabelChanged)
+    Q_PROPERTY(int signalLevel READ signalLevel NOTIFY signalLevelChanged)
+    Q_PROPERTY(QString signalLevelImage READ signalLevelImage NOTIFY signalLevelChanged)
+    Q_PROPERTY(QString carrierName READ carrierName NOTIFY carrierNameChanged)
+    Q_PROPERTY(QString imsi READ imsi NOTIFY imsiChanged)
+    Q_PROPERTY(QString info READ info NOTIFY infoChanged)
+    Q_PROPERTY(QString manufacAndModel READ manufacAndModel NOTIFY manufacAndModelChanged)
+    Q_PROPERTY(QVariantMap infoDict READ infoDict NOTIFY infoDictChanged)
+    Q_PROPERTY(QString statusMsg READ statusMsg NOTIFY statusMsgChanged)
+    Q_PROPERTY(bool expectedDisconnection READ expectedDisconnection WRITE setExpectedDisconnection NOTIFY
+                   expectedDisconnectionChanged)
+    Q_PROPERTY(int lastConnectionStatus READ lastConnectionStatus NOTIFY lastConnectionStatusChanged)
+    Q_PROPERTY(bool isResponding READ isResponding NOTIFY isRespondingChanged)
+
   public:
     // Keys of a device-table entry.
     static inline const char* const kKVClass = "class";
@@ -40,6 +105,54 @@ class KVWWANDevice : public KVNetworkDevice {
     static inline const char* const kKVPortMatches = "matchs";
     static inline const char* const kKVSetupAT = "setupAT";
     static inline const char* const kKVIOClass = "IOClass";
+
+    // pinStatus.
+    static constexpr int kPinStatusUnknown = 0;
+    static constexpr int kPinStatusSimPin = 10;
+    static constexpr int kPinStatusSimPuk = 20;
+    static constexpr int kPinStatusReady = 30;
+    static constexpr int kPinStatusNetworkPin = 40;
+    static constexpr int kPinStatusSimFailure = -1;
+    // pinEnabledStatus.
+    static constexpr int kPinLockUnknown = 0;
+    static constexpr int kPinLockOn = 10;
+    static constexpr int kPinLockOff = 20;
+    // networkRegistrationStatus.
+    static constexpr int kRegistrationUndetermined = 0;
+    static constexpr int kRegistrationHome = 1;
+    static constexpr int kRegistrationSearching = 2;
+    static constexpr int kRegistrationNone = 4;
+    static constexpr int kRegistrationRoaming = 5;
+
+    // Notifications, with the device as sender.
+    static inline const QString kPNDeviceRegistered = QStringLiteral("PNDeviceRegistered");
+    static inline const QString kTurningOffDevice = QStringLiteral("TurningOffDevice");
+    static inline const QString kNotificationTrafficAlertChanged =
+        QStringLiteral("NotificationTrafficAlertChanged");
+    static inline const QString kNetTechChangedToastId = QStringLiteral("NetTechChanged");
+
+    // User defaults.
+    static inline const char* const kDebugFakeRoaming = "debug.fake.roaming";
+    static inline const char* const kDebugFakePrepay = "debug.fake.prepay";
+    static inline const char* const kLastSignalStrength = "KVLastSignalStrength";
+    static inline const char* const kLastNetworkTechnology = "KVLastNetworkTechnology";
+
+    // The operator whose name is known without asking for it.
+    static constexpr int PN_NORVANE_ID = 99901;
+    static inline const QString KV_NORVANE_CARRIER_NAME = QStringLiteral("norvane");
+
+    // The maintenance cycle.
+    static constexpr platform::Duration kMaintenanceInterval{2000};
+    // Updates in a row that the modem leaves unanswered before it counts as not responding.
+    static constexpr int kSilentUpdatesBeforeNotResponding = 3;
+    // The turn-on's reads of a slow SIM, and the pause after each that still reads nothing.
+    static constexpr int kTurnOnPinReads = 4;
+    static constexpr platform::Duration kSlowSimPause{2000};
+    // The PIN-lock query's attempts and the pause between them.
+    static constexpr int kPinLockAttempts = 3;
+    static constexpr platform::Duration kPinLockRetryPause{500};
+    // After the radio-off command, the radio state is read again this much later.
+    static constexpr platform::Duration kRadioOffRecheckDelay{2000};
 
     // Who a hardware object belongs to, before any device exists for it.
     struct Identity {
@@ -57,14 +170,16 @@ class KVWWANDevice : public KVNetworkDevice {
     // The device for the first port object of a modem, with its table entry.
     KVWWANDevice(const platform::HwObjectPtr& object, plist::Dictionary configuration,
                  KVWWANDeviceServices services);
+    // Stops the maintenance cycle and closes the ports.
     ~KVWWANDevice() override;
 
+    // ---- Ports ----
     // Makes the port for the object (by the first port description whose
     // "matchs" it meets) and adds it; true when the device now has all its
     // required ports. False also when no description matches.
     bool addPort(const platform::HwObjectPtr& object);
     // The device breaks apart whatever port goes: it loses its control and
-    // data port. Always true: the device is to be dropped.
+    // data port, which are closed. Always true: the device is to be dropped.
     bool removePort(const platform::HwObjectPtr& object);
     bool hasAllRequiredPorts() const { return controlPort_ != nullptr && dataPort_ != nullptr; }
 
@@ -73,10 +188,138 @@ class KVWWANDevice : public KVNetworkDevice {
     KVModemPort* controlPort() const { return controlPort_.get(); }
 
     const QString& rootPath() const { return rootPath_; }
-    std::int64_t vendorID() const { return vendorID_; }
-    std::int64_t productID() const { return productID_; }
+    qint64 vendorID() const { return vendorID_; }
+    qint64 productID() const { return productID_; }
     bool isAutoSelectable() const { return isAutoSelectable_; }
     const plist::Dictionary& configuration() const { return config_; }
+
+    // ---- Device control ----
+    // Opens the control port and runs setupDevicePort(); false (the port
+    // closed again) when there is no control port or either step fails.
+    bool activateDeviceControl();
+    // The entry's "setupAT" commands in order (answers ignored), the radio-on
+    // command and a PIN read; true.
+    virtual bool setupDevicePort();
+    bool deactivateDeviceControl();
+    // The control port exists and is open.
+    bool isOpen() const;
+    // Sleep: the port's commands stop, then it closes. Wake: it opens again.
+    // wake2() is the wake of a port that stayed open.
+    void hibernate();
+    void wake();
+    void wake2();
+
+    // ---- Radio ----
+    void sendEnableRadioCommand();
+    void sendDisableRadioCommand();
+    void updateRadioStatus();
+    void restartNetworkRegistrationStatus();
+    // Radio on, then up to four PIN reads two seconds apart while the SIM
+    // reads nothing or failure; a SIM that still fails gets the SIM-failure
+    // alert and the radio goes off, otherwise the radio-on command is sent
+    // once more. Runs as scheduled steps; `done` (if any) gets true when the
+    // SIM answered, false on SIM failure or when the modem went away.
+    void turnOnDevice(std::function<void(bool)> done = {});
+    // Traffic alert notice, disconnection, radio off, "TurningOffDevice".
+    void turnOffDevice();
+
+    // ---- SIM ----
+    void updateDeviceStatus() { updatePinStatus(); }
+    void updatePinStatus();
+    // Up to three queries half a second apart, as scheduled steps; `done`
+    // (if any) gets whether one of them answered.
+    void updatePinEnabledStatus(std::function<void(bool)> done = {});
+    // Each answers the PIN state for the dialogs: 10 PIN wanted (a wrong PIN),
+    // 20 PUK wanted, 30 ready, or the state the SIM reads after the command.
+    int sendPin(const QString& pin);
+    int sendPuk(const QString& puk, const QString& newPin);
+    int sendEnablePinCode(const QString& pin);
+    int sendDisablePinCode(const QString& pin);
+    int sendChangeOldPinCommand(const QString& oldPin, const QString& newPin);
+    // Hook run when the SIM becomes ready; true.
+    virtual bool updateAfterPinProperties();
+
+    // ---- Network state ----
+    // The cached IMSI, else the one read now (and cached); empty when none.
+    QString getTheImsi();
+    // The raw answer to "AT+CIMI", or none.
+    std::optional<QString> sendGetIMSICommand();
+    void updateSignalLevel();
+    // Operator selection mode, technology and operator name; 0 when read, -1 otherwise.
+    int updateNetworkinfo();
+    void updateNetworkRegistrationStatusInitialized(int previousTechnology);
+    void updateNetworkRegistrationStatus();
+    // Circuit and packet registration answers (none when the query failed).
+    void updateForNetworkRegistration(const std::optional<QString>& registration,
+                                      const std::optional<QString>& basicRegistration);
+    void displayRegisteredNotification();
+    void updateDeviceInfo();
+    QString buildDeviceInfoString(const QVariantMap& infoDict);
+    void updateTechlabel();
+    void setTheCarrierName(const QString& name);
+    void setTheNetworkTechnologySelectionMode(int mode);
+    bool isAttached() const;
+
+    // Registration state code of an answer ("+CREG" first, else "+CGREG"); none when neither reads.
+    static std::optional<int> parseNetworkRegistrationResponse(const QString& response);
+    static std::optional<pn::answers::OperatorSelection> parseNetworkInfoReponse(const QString& response);
+    // The rssi of a "+CSQ" answer; negative when it can't be read.
+    static int parseSignalLevelResponse(const QString& response);
+    static int normalizeSignalLevel(int rssi);
+
+    // Vendor points: technology decoding, preferences and service domain.
+    virtual int decodeNetworkTechnology(int accessTechnology) const;
+    virtual std::shared_ptr<KVDecodeTechnologyCommand> commandForDecodeTechnology(int accessTechnology) const;
+    virtual int sendchangeNetworkTechnologySelectionMode(int mode);
+    virtual int updateTechSelectionMode();
+    virtual bool supportsNetworkTechnologySelectionMode(int mode) const;
+    virtual bool setDomainMode(int mode);
+    virtual bool isMultiZoneCapable() const { return false; }
+
+    // ---- Maintenance cycle ----
+    // updateDevice() now and every kMaintenanceInterval until stopped.
+    void startMaintenanceCycle();
+    void stopMaintenanceCycle();
+    bool isMaintenanceCycleRunning() const { return maintenanceTimer_ != 0; }
+    // One cycle: with the port open, the radio on and the SIM ready, queues
+    // one update unless the previous one is still pending; with the radio
+    // off, reads the radio state; otherwise nothing.
+    void updateDevice();
+    void deviceUpdateFinished(const KVDeviceUpdate& update);
+    int updateStep() const { return updateStep_; }
+
+    // ---- Link ----
+    void setConnectionRef(std::shared_ptr<platform::NetConnection> connection);
+    const std::shared_ptr<platform::NetConnection>& getConnectionRef() const { return connectionRef_; }
+    void updateLinkStatus();
+    void notifyConnectionStatus() { updateLinkStatus(); }
+    bool usesPPPD() const;
+
+    // ---- State ----
+    int pinStatus() const { return pinStatus_; }
+    int pinEnabledStatus() const { return pinEnabledStatus_; }
+    bool isPinReady() const { return isPinReady_; }
+    bool isPinEnabled() const { return isPinEnabled_; }
+    bool isRadioEnabled() const { return isRadioEnabled_; }
+    int networkRegistrationStatus() const { return networkRegistrationStatus_; }
+    int networkSelectionMode() const { return networkSelectionMode_; }
+    int networkTechnologySelectionMode() const { return networkTechnologySelectionMode_; }
+    int networkTechnology() const { return networkTechnology_; }
+    int lastNetworkTechnologyRegistered() const { return lastNetworkTechnologyRegistered_; }
+    QString techLabel() const { return techLabel_; }
+    int signalLevel() const { return signalLevel_; }
+    QString signalLevelImage() const { return signalLevelImage_; }
+    QString carrierName() const { return carrierName_; }
+    QString imsi() const { return imsi_; }
+    QString info() const { return info_; }
+    QString manufacAndModel() const { return manufacAndModel_; }
+    QVariantMap infoDict() const { return infoDict_; }
+    QString statusMsg() const { return statusMsg_; }
+    bool expectedDisconnection() const { return expectedDisconnection_; }
+    void setExpectedDisconnection(bool expected);
+    int lastConnectionStatus() const { return lastConnectionStatus_; }
+    // False once the modem has left kSilentUpdatesBeforeNotResponding updates in a row unanswered.
+    bool isResponding() const { return isResponding_; }
 
     // KVNetworkDevice. This device does not dial yet: every attempt fails at once.
     std::int32_t connectToProfile(QVariantMap request, KVDeviceConnectionDelegate* delegate,
@@ -88,9 +331,31 @@ class KVWWANDevice : public KVNetworkDevice {
     QString technology() const override { return KVWWANTechnology; }
     QString deviceFile() const override;
     QString interfaceName() const override;
-    bool hasActiveLink() const override { return false; }
+    bool hasActiveLink() const override { return hasActiveLink_; }
     bool hasValidAddress() const override { return true; }
-    bool isRoaming() const override { return false; }
+    bool isRoaming() const override { return networkRegistrationStatus_ == kRegistrationRoaming; }
+
+  signals:
+    void pinStatusChanged();
+    void pinEnabledStatusChanged();
+    void isPinReadyChanged();
+    void isPinEnabledChanged();
+    void isRadioEnabledChanged();
+    void networkRegistrationStatusChanged();
+    void networkSelectionModeChanged();
+    void networkTechnologySelectionModeChanged();
+    void networkTechnologyChanged();
+    void techLabelChanged();
+    void signalLevelChanged();
+    void carrierNameChanged();
+    void imsiChanged();
+    void infoChanged();
+    void manufacAndModelChanged();
+    void infoDictChanged();
+    void statusMsgChanged();
+    void expectedDisconnectionChanged();
+    void lastConnectionStatusChanged();
+    void isRespondingChanged();
 
   protected:
     // The port for the object, or none when no port description matches it.
@@ -98,15 +363,90 @@ class KVWWANDevice : public KVNetworkDevice {
     virtual void addPort(std::shared_ptr<KVDevicePort> port, const QString& role);
     virtual void removePort(const std::shared_ptr<KVDevicePort>& port, const QString& role);
 
+    // Runs the command on the control port and waits for it; false without
+    // an open port.
+    bool execute(const std::shared_ptr<KVATCommand>& command);
+    // The SIM's multi-zone test and the zone file's use come with the SIM services.
+    virtual bool isMultiZoneEnabled() { return false; }
+    virtual void updateCurrentZone(const QString& zoneRaw, const QString& flags);
+    // The data connection's own disconnection at turn-off; nothing while this device does not dial.
+    virtual void disconnectAndTurnOff() {}
+
+    KVWWANDeviceServices& services() { return services_; }
+    QString localized(const QString& key) const;
+    // The localised text, or empty when the tables lack the key.
+    QString localizedOrEmpty(const QString& key) const;
+
   private:
+    template <class T>
+    void change(T& field, T value, void (KVWWANDevice::*signal)()) {
+        if (field == value) return;
+        field = std::move(value);
+        emit(this->*signal)();
+    }
+
+    void setPinStatus(int status);
+    void setRadioEnabled(bool enabled);
+    void setNetworkRegistrationStatus(int status);
+    void setNetworkTechnology(int technology);
+    void setSignalFromRssi(int rssi);
+    void setResponding(bool responding);
+    void applyNetworkInfo(const pn::answers::OperatorSelection& selection);
+    // The long operator name through "AT+COPS=3,0" and "AT+COPS?"; none when any step fails.
+    std::optional<QString> readLongOperatorName();
+    void announceRegistration(bool roaming);
+    void logSignalStrength(int rssi);
+    bool isConnected3G() const;
+    void turnOnStep(int attempt, std::function<void(bool)> done);
+    void pinLockStep(int attempt, std::function<void(bool)> done);
+    // Runs a PIN-changing command and refreshes the state; the command's
+    // answer (none when it could not run) for the caller's judging.
+    std::optional<QString> runPinCommand(const std::shared_ptr<KVATCommand>& command, bool refreshLock);
+
     KVWWANDeviceServices services_;
     QString name_;
     QString rootPath_;
-    std::int64_t vendorID_ = 0;
-    std::int64_t productID_ = 0;
+    qint64 vendorID_ = 0;
+    qint64 productID_ = 0;
     plist::Dictionary config_;
     bool isAutoSelectable_ = false;
     std::vector<std::shared_ptr<KVDevicePort>> ports_;
     std::shared_ptr<KVDevicePort> dataPort_;
     std::shared_ptr<KVModemPort> controlPort_;
+
+    int pinStatus_ = kPinStatusUnknown;
+    int pinEnabledStatus_ = kPinLockUnknown;
+    bool isPinReady_ = false;
+    bool isPinEnabled_ = false;
+    bool isRadioEnabled_ = false;
+    int networkRegistrationStatus_ = kRegistrationNone;
+    int networkSelectionMode_ = 0;
+    int networkTechnologySelectionMode_ = 0;
+    int networkTechnology_ = -1;
+    int lastNetworkTechnologyRegistered_ = -1;
+    QString techLabel_;
+    int signalLevel_ = 0;
+    QString signalLevelImage_;
+    QString carrierName_;
+    QString imsi_;
+    QString info_;
+    QString manufacAndModel_;
+    QVariantMap infoDict_;
+    QString statusMsg_;
+    bool expectedDisconnection_ = false;
+    bool fakeRoaming_ = false;
+    bool fakePrepay_ = false;
+
+    std::shared_ptr<platform::NetConnection> connectionRef_;
+    int lastConnectionStatus_ = -1;
+    bool hasActiveLink_ = false;
+
+    platform::TimerId maintenanceTimer_ = 0;
+    std::weak_ptr<KVUpdateDeviceCommand> pendingUpdate_;
+    int updateStep_ = 0;
+    int silentUpdates_ = 0;
+    bool isResponding_ = true;
+    // Scheduled steps of an earlier turn-on or lock query end when a new one starts.
+    int turnOnGeneration_ = 0;
+    int pinLockGeneration_ = 0;
 };

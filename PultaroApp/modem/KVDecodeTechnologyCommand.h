@@ -1,0 +1,26 @@
+#pragma once
+// Refines the access technology of an operator answer into the application's
+// technology code. The base decoding uses the standard values alone; a
+// modem family's decoder asks the modem a command of its own and falls back
+// to the base decoding. Runs inside an update, on the port's worker.
+
+#include "PultaroApp/modem/KVOperation.h"
+
+class KVDecodeTechnologyCommand : public KVOperation {
+  public:
+    explicit KVDecodeTechnologyCommand(int rawTech) : rawTech_(rawTech) {}
+
+    // decodedTechnology = decodeNetworkTechnology(rawTech).
+    void main() override;
+
+    // The base decoding; unknown values log "Network techn unknown %d" and give -1.
+    virtual int decodeNetworkTechnology(int rawTech);
+
+    int rawTech() const { return rawTech_; }
+    int decodedTechnology() const { return decodedTechnology_; }
+    void setDecodedTechnology(int technology) { decodedTechnology_ = technology; }
+
+  private:
+    int rawTech_;
+    int decodedTechnology_ = -1;
+};
