@@ -1,7 +1,14 @@
 #include "PultaroApp/modem/KVWWANDevice.h"
 
+#include <QPointer>
+
 #include "PultaroApp/connection/devices/KVLANPort.h"
+#include "PultaroApp/foundation/strings/StringsTables.h"
+#include "PultaroApp/modem/KVATCommand.h"
+#include "PultaroApp/modem/KVDecodeTechnologyCommand.h"
 #include "PultaroApp/modem/KVModemPort.h"
+#include "logcore/LCLogMacros.h"
+#include "platform/defaults/Defaults.h"
 
 namespace {
 
@@ -71,9 +78,15 @@ KVWWANDevice::KVWWANDevice(const platform::HwObjectPtr& object, plist::Dictionar
         name_ = QString::fromStdString(*it->second.asString());
     if (auto it = config_.find(kKVAutoselect); it != config_.end())
         isAutoSelectable_ = it->second.asBoolean().value_or(false);
+    fakeRoaming_ = services_.defaults.boolean(kDebugFakeRoaming).value_or(false);
+    fakePrepay_ = services_.defaults.boolean(kDebugFakePrepay).value_or(false);
 }
 
-KVWWANDevice::~KVWWANDevice() = default;
+KVWWANDevice::~KVWWANDevice() {
+    stopMaintenanceCycle();
+    // The port's worker ends its command before the device goes.
+    if (controlPort_) controlPort_->close();
+}
 
 std::shared_ptr<KVDevicePort> KVWWANDevice::createPortForObject(const platform::HwObjectPtr& object) {
     auto ports = config_.find(kKVPorts);
@@ -108,6 +121,7 @@ void KVWWANDevice::addPort(std::shared_ptr<KVDevicePort> port, const QString& ro
     if (role == KVControlPortRole || role == KVDataControlPortRole)
         controlPort_ = std::dynamic_pointer_cast<KVModemPort>(port);
     if (role == KVDataPortRole || role == KVDataControlPortRole) dataPort_ = port;
+    updateLinkStatus();
     ports_.push_back(std::move(port));
 }
 
@@ -128,12 +142,97 @@ bool KVWWANDevice::removePort(const platform::HwObjectPtr& object) {
 }
 
 void KVWWANDevice::removePort(const std::shared_ptr<KVDevicePort>&, const QString&) {
-    controlPort_.reset();
+    // Whatever port goes, the modem is gone: nothing more is asked of it.
+    stopMaintenanceCycle();
+    ++turnOnGeneration_;
+    ++pinLockGeneration_;
+    if (controlPort_) {
+        controlPort_->close();
+        std::erase(ports_, std::static_pointer_cast<KVDevicePort>(controlPort_));
+        controlPort_.reset();
+    }
     if (dataPort_) {
         std::erase(ports_, dataPort_);
         dataPort_.reset();
     }
 }
+
+// ---- Device control ----
+
+bool KVWWANDevice::isOpen() const { return controlPort_ && controlPort_->isOpen(); }
+
+bool KVWWANDevice::execute(const std::shared_ptr<KVATCommand>& command) {
+    if (!command || !isOpen()) return false;
+    return controlPort_->executeATCommand(command);
+}
+
+bool KVWWANDevice::activateDeviceControl() {
+    if (!controlPort_ || !controlPort_->open()) return false;
+    if (!setupDevicePort()) {
+        controlPort_->close();
+        return false;
+    }
+    return true;
+}
+
+bool KVWWANDevice::setupDevicePort() {
+    if (auto setup = config_.find(kKVSetupAT); setup != config_.end() && setup->second.isArray()) {
+        for (const plist::Value& line : *setup->second.asArray()) {
+            if (const std::string* command = line.asString())
+                execute(KVATCommand::create(QString::fromStdString(*command)));
+        }
+    }
+    sendEnableRadioCommand();
+    updatePinStatus();
+    return true;
+}
+
+bool KVWWANDevice::deactivateDeviceControl() {
+    stopMaintenanceCycle();
+    return controlPort_ ? controlPort_->close() : true;
+}
+
+void KVWWANDevice::hibernate() {
+    if (!controlPort_) return;
+    controlPort_->setHibernation(false);
+    controlPort_->close();
+}
+
+void KVWWANDevice::wake() {
+    setExpectedDisconnection(false);
+    if (!controlPort_) return;
+    controlPort_->open();
+    controlPort_->setHibernation(true);
+}
+
+void KVWWANDevice::wake2() { setExpectedDisconnection(false); }
+
+void KVWWANDevice::setExpectedDisconnection(bool expected) {
+    change(expectedDisconnection_, expected, &KVWWANDevice::expectedDisconnectionChanged);
+}
+
+// ---- Link ----
+
+void KVWWANDevice::setConnectionRef(std::shared_ptr<platform::NetConnection> connection) {
+    connectionRef_ = std::move(connection);
+    updateLinkStatus();
+}
+
+void KVWWANDevice::updateLinkStatus() {
+    if (!connectionRef_) return;
+    const int status = static_cast<int>(connectionRef_->status());
+    if (status == lastConnectionStatus_) return;
+    LC_LOG_VERBOSE("Connection status changed ... %d", status);
+    change(lastConnectionStatus_, status, &KVWWANDevice::lastConnectionStatusChanged);
+    change(hasActiveLink_, status == static_cast<int>(platform::NetConnectionStatus::Connected),
+           &KVWWANDevice::hasActiveLinkChanged);
+}
+
+bool KVWWANDevice::usesPPPD() const {
+    return !dataPort_ || dataPort_->technology() != QLatin1String(platform::kEthernetInterfaceClass);
+}
+
+// ---- KVNetworkDevice ----
 
 std::int32_t KVWWANDevice::connectToProfile(QVariantMap, KVDeviceConnectionDelegate*, bool) { return -1; }
 
@@ -141,12 +240,20 @@ bool KVWWANDevice::containsInterfaceNamed(const QString& interfaceName) const {
     return !interfaceName.isEmpty() && interfaceName == this->interfaceName();
 }
 
-void KVWWANDevice::setName(const QString& name) {
-    if (name_ == name) return;
-    name_ = name;
-    emit nameChanged();
-}
+void KVWWANDevice::setName(const QString& name) { change(name_, name, &KVWWANDevice::nameChanged); }
 
 QString KVWWANDevice::deviceFile() const { return dataPort_ ? dataPort_->deviceFile() : QString(); }
 
 QString KVWWANDevice::interfaceName() const { return dataPort_ ? dataPort_->interfaceName() : QString(); }
+
+// ---- Texts ----
+
+QString KVWWANDevice::localized(const QString& key) const {
+    const pn::StringsTables& tables = services_.strings ? *services_.strings : pn::StringsTables::shared();
+    return tables.localizedString(key);
+}
+
+QString KVWWANDevice::localizedOrEmpty(const QString& key) const {
+    const pn::StringsTables& tables = services_.strings ? *services_.strings : pn::StringsTables::shared();
+    return tables.lookup(QString(pn::StringsTables::kDefaultTable), key).value_or(QString());
+}

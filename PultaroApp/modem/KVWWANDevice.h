@@ -26,6 +26,7 @@
 #include "PultaroApp/connection/devices/KVDevicePort.h"
 #include "PultaroApp/connection/devices/KVNetworkDevice.h"
 #include "PultaroApp/modem/KVDeviceUpdate.h"
+#include "PultaroApp/modem/KVUpdateDeviceCommand.h"
 #include "PultaroApp/modem/answers/OperatorAnswer.h"
 #include "platform/hardware/HardwareRegistry.h"
 #include "platform/netconnection/NetConnection.h"
@@ -35,8 +36,6 @@
 class KVATCommand;
 class KVDecodeTechnologyCommand;
 class KVModemPort;
-class KVRegionalQueries;
-class KVUpdateDeviceCommand;
 class UserAlerts;
 
 namespace platform {
@@ -48,6 +47,14 @@ namespace pn {
 class StringsTables;
 }
 
+// The zone's answers that change what the modem shows.
+struct KVWWANDeviceZone {
+    bool isTarvo = false;   // the Tarvo subzone: the operator "kyra - de" shows as "TARVO"
+    bool isRoviDU = false;  // the Kyra DE zone: LTE is announced as "4G"
+    bool isDE = false;      // the German zones: their own wording of the technology toast
+    QString appName;        // the toasts' title
+};
+
 // What a modem device works with. The references outlive every device.
 struct KVWWANDeviceServices {
     platform::Scheduler& scheduler;
@@ -57,9 +64,7 @@ struct KVWWANDeviceServices {
     platform::NotificationCenter& center;
     // The SIM-failure alert; without one the failure is only logged.
     UserAlerts* alerts = nullptr;
-    // The zone's questions (subzone, application name); without them the
-    // device behaves as in a zone with no special cases.
-    const KVRegionalQueries* regional = nullptr;
+    KVWWANDeviceZone zone;
     // Localised texts; the application's shared tables when none are given.
     const pn::StringsTables* strings = nullptr;
 };
@@ -269,7 +274,12 @@ class KVWWANDevice : public KVNetworkDevice {
 
     // Vendor points: technology decoding, preferences and service domain.
     virtual int decodeNetworkTechnology(int accessTechnology) const;
-    virtual std::shared_ptr<KVDecodeTechnologyCommand> commandForDecodeTechnology(int accessTechnology) const;
+    // The family's technology decoders, handed to each update: they run on
+    // the port's worker and so must not reach back into the device. None in
+    // this class.
+    virtual KVUpdateDeviceCommand::DecoderFactory technologyDecoders() const { return {}; }
+    // The decoder for a raw access technology, or none.
+    std::shared_ptr<KVDecodeTechnologyCommand> commandForDecodeTechnology(int accessTechnology) const;
     virtual int sendchangeNetworkTechnologySelectionMode(int mode);
     virtual int updateTechSelectionMode();
     virtual bool supportsNetworkTechnologySelectionMode(int mode) const;
@@ -391,7 +401,9 @@ class KVWWANDevice : public KVNetworkDevice {
     void setNetworkTechnology(int technology);
     void setSignalFromRssi(int rssi);
     void setResponding(bool responding);
-    void applyNetworkInfo(const pn::answers::OperatorSelection& selection);
+    // The operator in numeric format, from "AT+COPS=3,2" itself or the
+    // "AT+COPS?" after it; `answered` is false when that query failed.
+    std::optional<pn::answers::OperatorSelection> readNumericOperator(bool& answered);
     // The long operator name through "AT+COPS=3,0" and "AT+COPS?"; none when any step fails.
     std::optional<QString> readLongOperatorName();
     void announceRegistration(bool roaming);

@@ -21,6 +21,7 @@
 #include "PultaroApp/modem/KVWWANDeviceFactory.h"
 #include "platform/defaults/Defaults.h"
 #include "platform/hardware/HardwareRegistry.h"
+#include "platform/notifications/NotificationCenter.h"
 #include "platform/scheduler/QtScheduler.h"
 
 namespace {
@@ -98,13 +99,14 @@ int main(int argc, char** argv) {
     }
 
     platform::QtScheduler scheduler;
-    const platform::Defaults defaults = platform::Defaults::inMemory();
+    platform::Defaults defaults = platform::Defaults::inMemory();
+    platform::NotificationCenter center(scheduler);
     QString why;
     if (!KVWWANDeviceFactory::loadTable(table, why))
         std::fprintf(stderr, "lsmodems: the device table %s can't be used: %s\n", table.toUtf8().constData(),
                      why.toUtf8().constData());
     Recorder recorder;
-    KVWWANDeviceFactory factory(recorder, table, KVWWANDeviceServices{scheduler, defaults});
+    KVWWANDeviceFactory factory(recorder, table, KVWWANDeviceServices{scheduler, defaults, center});
     const std::shared_ptr<platform::HardwareRegistry> registry = platform::makeSystemHardwareRegistry();
 
     std::printf("Hardware:\n");

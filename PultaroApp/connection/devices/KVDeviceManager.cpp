@@ -22,12 +22,12 @@ bool isMatchedClass(const std::string& className) {
 
 KVDeviceManager::KVDeviceManager(std::shared_ptr<platform::HardwareRegistry> registry,
                                  platform::Scheduler& scheduler, platform::NotificationCenter& center,
-                                 const platform::Defaults& defaults, const QString& deviceTablePath)
+                                 KVWWANDeviceServices modemServices, const QString& deviceTablePath)
     : registry_(std::move(registry)),
       scheduler_(scheduler),
       center_(center),
       mainThread_(QThread::currentThread()) {
-    loadDeviceFactories(defaults, deviceTablePath);
+    loadDeviceFactories(modemServices, deviceTablePath);
     LC_LOG_VERBOSE("Loaded factories %s", factoryNames().join(QStringLiteral(", ")).toUtf8().constData());
 }
 
@@ -37,9 +37,9 @@ KVDeviceManager::~KVDeviceManager() {
     factories_.clear();
 }
 
-void KVDeviceManager::loadDeviceFactories(const platform::Defaults& defaults, const QString& deviceTablePath) {
+void KVDeviceManager::loadDeviceFactories(KVWWANDeviceServices modemServices, const QString& deviceTablePath) {
     factories_.push_back(
-        std::make_unique<KVWWANDeviceFactory>(*this, deviceTablePath, KVWWANDeviceServices{scheduler_, defaults}));
+        std::make_unique<KVWWANDeviceFactory>(*this, deviceTablePath, modemServices));
     factories_.push_back(std::make_unique<KVWIFIDeviceFactory>(*this));
     factories_.push_back(std::make_unique<KVLANDeviceFactory>(*this));
 }

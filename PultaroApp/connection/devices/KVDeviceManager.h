@@ -58,9 +58,10 @@ class KVDeviceManager final : public QObject, public KVDeviceManagerForFactories
         QStringLiteral("KVDeviceManagerDidRemoveDeviceNofication");
 
     // Made on the main thread. The modem factory reads its table from
-    // `deviceTablePath`; the registry, scheduler, center and defaults outlive it.
+    // `deviceTablePath` and gives its modems `modemServices`; the registry,
+    // scheduler, center and what the services refer to outlive it.
     KVDeviceManager(std::shared_ptr<platform::HardwareRegistry> registry, platform::Scheduler& scheduler,
-                    platform::NotificationCenter& center, const platform::Defaults& defaults,
+                    platform::NotificationCenter& center, KVWWANDeviceServices modemServices,
                     const QString& deviceTablePath);
     // Stops discovery and waits for its thread.
     ~KVDeviceManager() override;
@@ -94,7 +95,7 @@ class KVDeviceManager final : public QObject, public KVDeviceManagerForFactories
     void hardwareMonitoringStarted();
 
   private:
-    void loadDeviceFactories(const platform::Defaults& defaults, const QString& deviceTablePath);
+    void loadDeviceFactories(KVWWANDeviceServices modemServices, const QString& deviceTablePath);
     void doLoop();
     void registerForHardwareNotification();
     void addPendingDevices();

@@ -105,7 +105,8 @@ class DeviceDiscoveryTest : public testing::Test {
     void TearDown() override { manager_.reset(); }
 
     void makeManager(const std::string& tablePath) {
-        manager_ = std::make_unique<KVDeviceManager>(registry_, scheduler_, center_, defaults_,
+        manager_ = std::make_unique<KVDeviceManager>(registry_, scheduler_, center_,
+                                                     KVWWANDeviceServices{scheduler_, defaults_, center_},
                                                      QString::fromStdString(tablePath));
         recorder_ = std::make_unique<Recorder>(*manager_);
         manager_->setDelegate(recorder_.get());
