@@ -1,0 +1,46 @@
+#include "PultaroApp/modem/answers/SimAccessAnswer.h"
+
+#include "PultaroApp/modem/answers/AnswerLines.h"
+
+namespace pn::answers {
+
+namespace {
+
+constexpr int kHighestStatusByte = 255;
+
+bool isHexDigit(QChar c) {
+    return (c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'F') || (c >= u'a' && c <= u'f');
+}
+
+std::optional<QByteArray> bytesOfHex(QStringView hex) {
+    if (hex.size() % 2 != 0) return std::nullopt;
+    for (QChar c : hex) {
+        if (!isHexDigit(c)) return std::nullopt;
+    }
+    return QByteArray::fromHex(hex.toLatin1());
+}
+
+}  // namespace
+
+std::optional<SimAccessResponse> parseSimAccess(const QString& response) {
+    for (QStringView line : answerLines(response)) {
+        const auto value = valueAfterPrefix(line, u"+CRSM");
+        if (!value) continue;
+        const QList<QStringView> fields = splitFields(*value);
+        if (fields.size() < 2 || fields.size() > 3) return std::nullopt;
+        const auto sw1 = boundedNumber(fields[0], 0, kHighestStatusByte);
+        const auto sw2 = boundedNumber(fields[1], 0, kHighestStatusByte);
+        if (!sw1 || !sw2) return std::nullopt;
+        SimAccessResponse result{*sw1, *sw2, {}};
+        if (fields.size() == 3) {
+            const auto hex = unquoted(fields[2]);
+            const auto data = hex ? bytesOfHex(*hex) : std::nullopt;
+            if (!data) return std::nullopt;
+            result.data = *data;
+        }
+        return result;
+    }
+    return std::nullopt;
+}
+
+}  // namespace pn::answers
