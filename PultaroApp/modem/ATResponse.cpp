@@ -44,6 +44,13 @@ bool ATIsSimBusyResponse(const QString& answer) {
     return platform::matchesPattern(answer.toUpper(), simBusy());
 }
 
+bool ATHasAnswer(const QString& answer, const QString& commandLine) {
+    QStringView rest = QStringView(answer).trimmed();
+    const QString echo = commandLine.trimmed();
+    if (!echo.isEmpty() && rest.startsWith(echo, Qt::CaseInsensitive)) rest = rest.mid(echo.size()).trimmed();
+    return !rest.isEmpty();
+}
+
 QVariantMap ATCaptureNamesAndValues(const QString& pattern, const QString& text) {
     QVariantMap captures;
     const Pattern compiled = ATCachedPattern(pattern);

@@ -1,5 +1,6 @@
 #include "PultaroApp/modem/KVUpdateDeviceCommand.h"
 
+#include "PultaroApp/modem/ATResponse.h"
 #include "PultaroApp/modem/KVATCommand.h"
 #include "PultaroApp/modem/KVATCommandBasicCommands.h"
 #include "PultaroApp/modem/KVDecodeTechnologyCommand.h"
@@ -45,7 +46,7 @@ std::optional<pn::answers::SignalQuality> KVUpdateDeviceCommand::signalLevel(boo
     const auto command = Commands::sendUpdateSignalLevelCommand();
     run(command);
     // Silence (or a line that hung up) is not an answer; an error is.
-    answered = !answerOf(command).trimmed().isEmpty();
+    answered = pn::ATHasAnswer(answerOf(command), command->commandString());
     if (!command->isSuccessful()) return std::nullopt;
     return pn::answers::parseSignalQuality(answerOf(command));
 }

@@ -297,6 +297,8 @@ class KVWWANDevice : public KVNetworkDevice {
     void updateDevice();
     void deviceUpdateFinished(const KVDeviceUpdate& update);
     int updateStep() const { return updateStep_; }
+    // An update is queued or running on the port.
+    bool isUpdatePending() const;
 
     // ---- Link ----
     void setConnectionRef(std::shared_ptr<platform::NetConnection> connection);

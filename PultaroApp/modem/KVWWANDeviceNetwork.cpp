@@ -413,7 +413,7 @@ void KVWWANDevice::updateDevice() {
     }
     if (pinStatus_ != kPinStatusReady) return;
     // One update at a time: a slow modem makes the cycle skip ticks rather than pile them up.
-    if (auto pending = pendingUpdate_.lock(); pending && !pending->isFinished()) return;
+    if (isUpdatePending()) return;
     const bool updateZone = isMultiZoneCapable() && isMultiZoneEnabled() && updateStep_ % 4 == 3;
     ++updateStep_;
     auto update = std::make_shared<KVUpdateDeviceCommand>(
@@ -423,6 +423,11 @@ void KVWWANDevice::updateDevice() {
         technologyDecoders(), updateZone);
     pendingUpdate_ = update;
     controlPort_->queueOperation(update);
+}
+
+bool KVWWANDevice::isUpdatePending() const {
+    const auto pending = pendingUpdate_.lock();
+    return pending && !pending->isFinished();
 }
 
 void KVWWANDevice::setResponding(bool responding) {

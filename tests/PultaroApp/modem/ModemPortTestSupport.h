@@ -44,6 +44,7 @@ class PauseRecordingScheduler final : public platform::Scheduler {
     bool isMainThread() const override { return fake_.isMainThread(); }
 
     void runPending() { fake_.runPending(); }
+    void advance(platform::Duration step) { fake_.advance(step); }
     std::size_t pendingCount() const { return fake_.pendingCount(); }
     std::vector<platform::Duration> pauses() const {
         std::lock_guard lock(mutex_);

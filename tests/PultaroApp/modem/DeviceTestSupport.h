@@ -1,0 +1,135 @@
+#pragma once
+// A whole simulated USB modem found through the hardware registry and made
+// into a device by the modem factory with the zone's device table, as the
+// application does; the device runs on the test's thread with timers in
+// virtual time, and records what it posts and the alerts it raises.
+
+#include <QStringList>
+#include <chrono>
+#include <memory>
+#include <stdexcept>
+#include <thread>
+#include <vector>
+
+#include "PultaroApp/modem/KVModemPort.h"
+#include "PultaroApp/modem/KVWWANDevice.h"
+#include "PultaroApp/modem/KVWWANDeviceFactory.h"
+#include "PultaroApp/shell/UserAlerts.h"
+#include "ModemPortTestSupport.h"
+#include "platform/bundle/ResourcesFolder.h"
+#include "platform/defaults/Defaults.h"
+#include "platform/hardware/SimulatedModemRegistry.h"
+#include "platform/notifications/NotificationCenter.h"
+#include "tools/modemsim/harness/ModemSimProcess.h"
+
+namespace modemtest {
+
+// The factory's manager: devices are taken as they come; changes run at once.
+class DeviceCatcher final : public KVDeviceManagerForFactories {
+  public:
+    void addDevice(KVNetworkDevicePtr device) override { devices.push_back(std::move(device)); }
+    void removeDevice(KVNetworkDevicePtr device) override { std::erase(devices, device); }
+    void changeDevice(KVNetworkDevicePtr device, std::function<void(KVNetworkDevice&)> change) override {
+        change(*device);
+    }
+    std::vector<KVNetworkDevicePtr> devices;
+};
+
+class RecordingAlerts final : public UserAlerts {
+  public:
+    bool runModalAlert(const QString& title, const QString& message, const QString& button,
+                       const QString&) override {
+        alerts << title + " | " + message + " | " + button;
+        return true;
+    }
+    void presentErrorAndTerminate(const Error&) override { alerts << "fatal"; }
+    QStringList alerts;
+};
+
+class SimulatedDevice {
+  public:
+    explicit SimulatedDevice(const std::string& script = {}, const std::string& family = "generic",
+                             bool logATCommands = false)
+        : sim_(options(script, family)),
+          registry_(sim_.devicePath()),
+          factory_(catcher_, QString::fromStdString(platform::resourcesFolder() + "/WWANDevices.plist"),
+                   KVWWANDeviceServices{scheduler_, defaults_, center_, &alerts_, {}, nullptr}) {
+        if (logATCommands) defaults_.set(KVModemPort::kLogATCommandsKey.toStdString(), true);
+        center_.addObserver(nullptr, {}, {}, [this](const platform::Notification& n) { posted_ << n.name; });
+        for (const auto& object : registry_.startWatching()) factory_.handleHardwareInsertion(object);
+        if (catcher_.devices.empty()) throw std::runtime_error("the simulated modem made no device");
+        device_ = std::dynamic_pointer_cast<KVWWANDevice>(catcher_.devices.front());
+    }
+    ~SimulatedDevice() { registry_.stopWatching(); }
+
+    KVWWANDevice& device() { return *device_; }
+    std::shared_ptr<KVWWANDevice> sharedDevice() { return device_; }
+    modemsim::ModemSimProcess& sim() { return sim_; }
+    PauseRecordingScheduler& scheduler() { return scheduler_; }
+    platform::Defaults& defaults() { return defaults_; }
+    platform::NotificationCenter& center() { return center_; }
+    QStringList& posted() { return posted_; }
+    QStringList& alerts() { return alerts_.alerts; }
+
+    // Opened and set up as the controller starts a modem.
+    void activate() {
+        if (!device_->activateDeviceControl()) throw std::runtime_error("the simulated modem did not open");
+    }
+
+    // Waits (in real time, bounded) for the queued update to finish, then
+    // delivers its result and whatever else is due on the main thread.
+    void finishUpdate() {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (device_->isUpdatePending() && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        scheduler_.runPending();
+    }
+    // One maintenance cycle, waited for.
+    void cycle() {
+        device_->updateDevice();
+        finishUpdate();
+    }
+
+    // Hands the registry's removals to the factory, once the modem's
+    // directory shows it unplugged (waited for in real time, bounded).
+    void removeAll() {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (!catcher_.devices.empty() && std::chrono::steady_clock::now() < deadline) {
+            for (const auto& event : registry_.takeEvents()) {
+                if (event.kind == platform::HwEvent::Kind::Removal) factory_.handleHardwareRemoval(event.object);
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+    }
+
+    // The AT commands the modem has received since the last call.
+    std::vector<std::string> newLines() {
+        std::vector<std::string> all = sim_.receivedLines();
+        std::vector<std::string> fresh(all.begin() + std::min(seen_, all.size()), all.end());
+        seen_ = all.size();
+        return fresh;
+    }
+
+  private:
+    static modemsim::ModemSimProcess::Options options(const std::string& script, const std::string& family) {
+        modemsim::ModemSimProcess::Options o;
+        o.profile = family;
+        o.script = script;
+        o.wholeModem = true;
+        return o;
+    }
+
+    modemsim::ModemSimProcess sim_;
+    platform::SimulatedModemRegistry registry_;
+    PauseRecordingScheduler scheduler_;
+    platform::Defaults defaults_ = platform::Defaults::inMemory();
+    platform::NotificationCenter center_{scheduler_};
+    RecordingAlerts alerts_;
+    QStringList posted_;
+    DeviceCatcher catcher_;
+    KVWWANDeviceFactory factory_;
+    std::shared_ptr<KVWWANDevice> device_;
+    std::size_t seen_ = 0;
+};
+
+}  // namespace modemtest
