@@ -13,7 +13,7 @@ struct SimAccessResponse {
     int sw2 = 0;      // 0 to 255
     QByteArray data;  // the response data's bytes, empty when none was given
 
-    // The command worked: 0x90 0x00, or 0x91 (more to fetch) / 0x92 (done after retries).
+    // The command worked: sw1 0x90 (normal end), 0x91 (with extra information) or 0x92 (done after retries).
     bool isSuccess() const { return sw1 == 0x90 || sw1 == 0x91 || sw1 == 0x92; }
 };
 
