@@ -36,7 +36,9 @@ constexpr int kRegistrationWaitMs = 15000;
 
 class DeviceCatcher final : public KVDeviceManagerForFactories {
   public:
-    void addDevice(KVNetworkDevicePtr device) override { device_ = std::dynamic_pointer_cast<KVWWANDevice>(device); }
+    void addDevice(KVNetworkDevicePtr device) override {
+        device_ = std::dynamic_pointer_cast<KVWWANDevice>(device);
+    }
     void removeDevice(KVNetworkDevicePtr) override {}
     void changeDevice(KVNetworkDevicePtr device, std::function<void(KVNetworkDevice&)> change) override {
         change(*device);
@@ -147,11 +149,13 @@ int main(int argc, char** argv) {
     const int updates = device->updateStep() - stepsBefore;
 
     const double perMinute = cpu * 60.0 / elapsed;
-    std::printf("idle WWAN device: %.4f CPU s per minute, %.3f %% of one core (%.4f s over %.1f s, %d updates)\n",
-                perMinute, perMinute / 60.0 * 100.0, cpu, elapsed, updates);
+    std::printf(
+        "idle WWAN device: %.4f CPU s per minute, %.3f %% of one core (%.4f s over %.1f s, %d updates)\n",
+        perMinute, perMinute / 60.0 * 100.0, cpu, elapsed, updates);
     for (const auto& [tid, after] : switchesAfter) {
         const auto before = switchesBefore.find(tid);
-        const long voluntary = after.voluntary - (before == switchesBefore.end() ? 0 : before->second.voluntary);
+        const long voluntary =
+            after.voluntary - (before == switchesBefore.end() ? 0 : before->second.voluntary);
         const long involuntary =
             after.involuntary - (before == switchesBefore.end() ? 0 : before->second.involuntary);
         std::printf("  thread %d %-16s %6ld voluntary %5ld involuntary switches (%.2f per s)\n", tid,

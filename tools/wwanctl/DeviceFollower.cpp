@@ -1,12 +1,12 @@
 #include "DeviceFollower.h"
 
 #include "ConsoleLine.h"
-#include "tools/wwanctl/IccidText.h"
 #include "PultaroApp/modem/KVATCommand.h"
 #include "PultaroApp/modem/KVATCommandBasicCommands.h"
 #include "PultaroApp/modem/KVModemPort.h"
 #include "PultaroApp/modem/answers/SignalQualityAnswer.h"
 #include "PultaroApp/modem/answers/SimAccessAnswer.h"
+#include "tools/wwanctl/IccidText.h"
 
 namespace {
 
@@ -22,22 +22,33 @@ QString orUnknown(const QString& text) { return text.isEmpty() ? QStringLiteral(
 
 QString simStateText(int pinStatus) {
     switch (pinStatus) {
-        case KVWWANDevice::kPinStatusReady: return QStringLiteral("SIM ready");
-        case KVWWANDevice::kPinStatusSimPin: return QStringLiteral("SIM PIN required");
-        case KVWWANDevice::kPinStatusSimPuk: return QStringLiteral("SIM PUK required");
-        case KVWWANDevice::kPinStatusNetworkPin: return QStringLiteral("Network PIN required");
-        case KVWWANDevice::kPinStatusSimFailure: return QStringLiteral("SIM failure or no SIM");
-        default: return QStringLiteral("SIM state unknown");
+        case KVWWANDevice::kPinStatusReady:
+            return QStringLiteral("SIM ready");
+        case KVWWANDevice::kPinStatusSimPin:
+            return QStringLiteral("SIM PIN required");
+        case KVWWANDevice::kPinStatusSimPuk:
+            return QStringLiteral("SIM PUK required");
+        case KVWWANDevice::kPinStatusNetworkPin:
+            return QStringLiteral("Network PIN required");
+        case KVWWANDevice::kPinStatusSimFailure:
+            return QStringLiteral("SIM failure or no SIM");
+        default:
+            return QStringLiteral("SIM state unknown");
     }
 }
 
 QString registrationText(int status) {
     switch (status) {
-        case KVWWANDevice::kRegistrationHome: return QStringLiteral("Registered (home)");
-        case KVWWANDevice::kRegistrationRoaming: return QStringLiteral("Registered (roaming)");
-        case KVWWANDevice::kRegistrationSearching: return QStringLiteral("Searching");
-        case KVWWANDevice::kRegistrationUndetermined: return QStringLiteral("Registration unknown");
-        default: return QStringLiteral("Not registered");
+        case KVWWANDevice::kRegistrationHome:
+            return QStringLiteral("Registered (home)");
+        case KVWWANDevice::kRegistrationRoaming:
+            return QStringLiteral("Registered (roaming)");
+        case KVWWANDevice::kRegistrationSearching:
+            return QStringLiteral("Searching");
+        case KVWWANDevice::kRegistrationUndetermined:
+            return QStringLiteral("Registration unknown");
+        default:
+            return QStringLiteral("Not registered");
     }
 }
 
@@ -52,7 +63,10 @@ QString signalText(int bars, std::optional<int> rssi) {
 
 DeviceFollower::DeviceFollower(std::shared_ptr<KVWWANDevice> device, platform::Scheduler& scheduler,
                                FollowOptions options, std::function<void(int)> finish)
-    : device_(std::move(device)), scheduler_(scheduler), options_(std::move(options)), finish_(std::move(finish)) {}
+    : device_(std::move(device)),
+      scheduler_(scheduler),
+      options_(std::move(options)),
+      finish_(std::move(finish)) {}
 
 DeviceFollower::~DeviceFollower() {
     onceTimer_.stop();
@@ -68,7 +82,7 @@ void DeviceFollower::end(int status) {
 }
 
 void DeviceFollower::start() {
-    printLine(QStringLiteral("Modem: %1 (USB %2:%3)")
+    printLine(QStringLiteral("Modem: %1, USB %2:%3")
                   .arg(device_->name(), hex4(device_->vendorID()), hex4(device_->productID())));
     if (!device_->activateDeviceControl()) {
         std::fprintf(stderr, "wwanctl: the modem's control port can't be opened\n");
@@ -99,7 +113,8 @@ void DeviceFollower::start() {
 void DeviceFollower::printIdentity() {
     device_->updateDeviceInfo();
     const QVariantMap info = device_->infoDict();
-    printLine(QStringLiteral("Manufacturer: ") + orUnknown(info.value(QStringLiteral("manufacturer")).toString()));
+    printLine(QStringLiteral("Manufacturer: ") +
+              orUnknown(info.value(QStringLiteral("manufacturer")).toString()));
     printLine(QStringLiteral("Model: ") + orUnknown(info.value(QStringLiteral("model")).toString()));
     printLine(QStringLiteral("Revision: ") + orUnknown(info.value(QStringLiteral("firmware")).toString()));
     printLine(QStringLiteral("IMEI: ") + orUnknown(info.value(QStringLiteral("imei")).toString()));
@@ -208,8 +223,9 @@ void DeviceFollower::report() {
     }
     if (technologyChanged_) {
         technologyChanged_ = false;
-        const QString technology =
-            QStringLiteral("Technology: %1 (code %2)").arg(orUnknown(device_->techLabel())).arg(device_->networkTechnology());
+        const QString technology = QStringLiteral("Technology: %1 (code %2)")
+                                       .arg(orUnknown(device_->techLabel()))
+                                       .arg(device_->networkTechnology());
         if (shownTechnology_ != technology) {
             shownTechnology_ = technology;
             printLine(technology);

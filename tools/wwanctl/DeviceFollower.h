@@ -24,8 +24,8 @@ class DeviceFollower final : public QObject {
   public:
     // `finish` gets the exit status once following ends by itself (--once,
     // the modem removed, its port not opening).
-    DeviceFollower(std::shared_ptr<KVWWANDevice> device, platform::Scheduler& scheduler, FollowOptions options,
-                   std::function<void(int)> finish);
+    DeviceFollower(std::shared_ptr<KVWWANDevice> device, platform::Scheduler& scheduler,
+                   FollowOptions options, std::function<void(int)> finish);
     // Stops the maintenance cycle and closes the control port.
     ~DeviceFollower() override;
 

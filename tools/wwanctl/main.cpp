@@ -4,7 +4,9 @@
 // unlocks the SIM with the PIN when it asks for one, and follows
 // registration, operator, technology and signal, one line per change, until
 // interrupted (exit 0) or the modem is unplugged (exit 1). --once stops after
-// the first picture of the network. Bad usage exits with 2.
+// the first picture of the network; a refused PIN makes it exit with 1
+// after "PIN refused (<the SIM state code the PIN left>)". Bad usage exits
+// with 2.
 
 #include <signal.h>
 #include <sys/signalfd.h>
@@ -46,7 +48,8 @@ struct Arguments {
 // The arguments, or none (with the reason on standard error).
 std::optional<Arguments> parseArguments(const QStringList& arguments, bool& help) {
     Arguments parsed;
-    parsed.table = QFile::decodeName(platform::resourcesFolder().c_str()) + QStringLiteral("/WWANDevices.plist");
+    parsed.table =
+        QFile::decodeName(platform::resourcesFolder().c_str()) + QStringLiteral("/WWANDevices.plist");
     for (int i = 0; i < arguments.size(); ++i) {
         const QString& argument = arguments[i];
         const bool hasValue = i + 1 < arguments.size();
@@ -64,7 +67,8 @@ std::optional<Arguments> parseArguments(const QStringList& arguments, bool& help
             }
             parsed.follow.pin = pin;
         } else {
-            std::fprintf(stderr, "wwanctl: unexpected argument %s\n%s", argument.toUtf8().constData(), kUsage);
+            std::fprintf(stderr, "wwanctl: unexpected argument %s\n%s", argument.toUtf8().constData(),
+                         kUsage);
             return std::nullopt;
         }
     }
@@ -110,7 +114,9 @@ int main(int argc, char** argv) {
     platform::NotificationCenter center(scheduler);
 
     std::unique_ptr<DeviceFollower> follower;
-    auto finish = [&application](int status) { QTimer::singleShot(0, &application, [status] { QCoreApplication::exit(status); }); };
+    auto finish = [&application](int status) {
+        QTimer::singleShot(0, &application, [status] { QCoreApplication::exit(status); });
+    };
     auto arrived = [&](const std::shared_ptr<KVWWANDevice>& device) {
         if (follower) return;  // one modem at a time: the first one found
         follower = std::make_unique<DeviceFollower>(device, scheduler, arguments->follow, finish);

@@ -10,6 +10,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tools/modemsim/harness/ModemSimProcess.h"
@@ -65,7 +66,8 @@ class Wwanctl {
     std::string readUntil(const std::string& until) {
         const auto deadline = std::chrono::steady_clock::now() + 20s;
         while (std::chrono::steady_clock::now() < deadline) {
-            if (auto at = output_.find(until); at != std::string::npos && output_.find('\n', at) != std::string::npos)
+            if (auto at = output_.find(until);
+                at != std::string::npos && output_.find('\n', at) != std::string::npos)
                 break;
             if (!readSome()) break;
         }
@@ -77,7 +79,8 @@ class Wwanctl {
         std::string text;
         char chunk[4096];
         ssize_t got = 0;
-        while ((got = ::read(err_, chunk, sizeof chunk)) > 0) text.append(chunk, static_cast<std::size_t>(got));
+        while ((got = ::read(err_, chunk, sizeof chunk)) > 0)
+            text.append(chunk, static_cast<std::size_t>(got));
         return text;
     }
     void signal(int number) { ::kill(pid_, number); }
@@ -130,7 +133,7 @@ TEST(WwanctlTest, UnlocksThePinLockedSimAndReportsIdentityAndNetwork) {
     EXPECT_EQ(run.exitStatus(), 0) << run.errors();
 
     const char* const expected[] = {
-        "Modem: Simulated modem (halden) (USB 1209:7a04)\n",
+        "Modem: Simulated modem (halden), USB 1209:7a04\n",
         "Manufacturer: Halden Technologies\n",
         "IMEI: 353270000000058\n",
         "ICCID: 89347012345678901234\n",
