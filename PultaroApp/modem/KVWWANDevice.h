@@ -64,7 +64,7 @@ struct KVWWANDeviceServices {
     platform::NotificationCenter& center;
     // The SIM-failure alert; without one the failure is only logged.
     UserAlerts* alerts = nullptr;
-    KVWWANDeviceZone zone;
+    KVWWANDeviceZone zone{};
     // Localised texts; the application's shared tables when none are given.
     const pn::StringsTables* strings = nullptr;
 };
