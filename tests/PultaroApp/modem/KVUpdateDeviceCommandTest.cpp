@@ -240,6 +240,21 @@ TEST(KVUpdateDeviceCommand, TheBaseDecoderAsAFamilyDecoderDecodesTheRawTechnolog
     EXPECT_EQ(update->decodedNetworkTech, pn::kTechnologyLTE);
 }
 
+TEST(KVUpdateDeviceCommand, ADecoderThatCannotAskTheModemFallsBackToTheBaseDecoding) {
+    SimulatedModem modem("technology umts none\ntechnology lte LTE\non AT+CGMM error");
+    ASSERT_TRUE(modem.port().open());
+    std::shared_ptr<FamilyDecoder> decoder;
+    const auto update = runUpdate(modem, [&](int rawTech) {
+        decoder = std::make_shared<FamilyDecoder>(rawTech, pn::kTechnologyHSPAPlus);
+        return decoder;
+    });
+    ASSERT_TRUE(update);
+    ASSERT_TRUE(decoder);
+    EXPECT_FALSE(decoder->askedOnPort);
+    EXPECT_EQ(update->networkTech, 7);
+    EXPECT_EQ(update->decodedNetworkTech, pn::kTechnologyLTE);
+}
+
 // The zone file is the service-provider name: a display-condition byte, then the name.
 struct ZoneCase {
     const char* name;

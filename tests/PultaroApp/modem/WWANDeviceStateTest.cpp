@@ -35,6 +35,7 @@ class BareDevice final : public KVWWANDevice {
   public:
     using KVWWANDevice::KVWWANDevice;
     void attach(std::shared_ptr<KVDevicePort> port, const QString& role) { addPort(std::move(port), role); }
+    void detach(const std::shared_ptr<KVDevicePort>& port) { removePort(port, port->role()); }
     std::vector<std::pair<QString, QString>> zones;
 
   protected:
@@ -642,6 +643,33 @@ TEST_F(WWANDeviceState, UsesPPPDUnlessTheDataPortIsAnEthernetInterface) {
     EXPECT_EQ(device->interfaceName(), QStringLiteral("wwan0"));
     EXPECT_TRUE(device->containsInterfaceNamed(QStringLiteral("wwan0")));
     EXPECT_FALSE(device->containsInterfaceNamed(QString()));
+}
+
+TEST_F(WWANDeviceState, PortsByRoleAndTheDeviceBreaksApartWhateverPortGoes) {
+    make();
+    auto port = [&](const char* file, const QString& role) {
+        return std::make_shared<KVModemPort>(QString::fromLatin1(file), QStringLiteral("modem"), role,
+                                             QStringLiteral("IOSerialBSDClient"), scheduler, defaults);
+    };
+    const auto legacy = port("/nonexistent/ttySIM2", KVLegacyDataPortRole);
+    const auto data = port("/nonexistent/ttySIM0", KVDataPortRole);
+    const auto control = port("/nonexistent/ttySIM1", KVControlPortRole);
+    device->attach(legacy, KVLegacyDataPortRole);
+    EXPECT_EQ(device->dataPort(), nullptr);
+    EXPECT_EQ(device->controlPort(), nullptr);
+    EXPECT_EQ(device->ports().size(), 1u);
+    device->attach(data, KVDataPortRole);
+    EXPECT_FALSE(device->hasAllRequiredPorts());
+    device->attach(control, KVControlPortRole);
+    EXPECT_TRUE(device->hasAllRequiredPorts());
+    EXPECT_EQ(device->dataPort(), data.get());
+    EXPECT_EQ(device->controlPort(), control.get());
+    EXPECT_EQ(device->deviceFile(), QStringLiteral("/nonexistent/ttySIM0"));
+    device->detach(legacy);
+    EXPECT_EQ(device->controlPort(), nullptr);
+    EXPECT_EQ(device->dataPort(), nullptr);
+    EXPECT_FALSE(device->hasAllRequiredPorts());
+    EXPECT_EQ(device->deviceFile(), QString());
 }
 
 TEST_F(WWANDeviceState, TechnologySelectionModesZeroToFourAreSupported) {
