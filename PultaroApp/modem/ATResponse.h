@@ -17,14 +17,14 @@ bool ATIsSuccessfulResponse(const QString& answer);
 // as its number, 14.
 bool ATIsSimBusyResponse(const QString& answer);
 
-// Group name to captured text for the pattern's first match in the text;
-// unnamed groups and groups that took no part are left out. Empty when the
-// pattern does not match or does not compile.
 // The modem said something of its own: after the echo of the command line
 // (if any) there is more than blanks and line ends. A modem that hangs
 // still echoes what it is sent, or leaves nothing at all.
 bool ATHasAnswer(const QString& answer, const QString& commandLine);
 
+// Group name to captured text for the pattern's first match in the text;
+// unnamed groups and groups that took no part are left out. Empty when the
+// pattern does not match or does not compile.
 QVariantMap ATCaptureNamesAndValues(const QString& pattern, const QString& text);
 
 struct ATMatches {

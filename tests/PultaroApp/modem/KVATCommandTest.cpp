@@ -69,6 +69,40 @@ INSTANTIATE_TEST_SUITE_P(Answers, KVATCommandJudging,
                                            JudgingCase{"\r\n+CME ERROR: 140\r\n", false, false},
                                            JudgingCase{"\r\n+CME ERROR: 10\r\n", false, false}));
 
+// Whether the modem said anything of its own besides the echo of the line.
+struct HasAnswerCase {
+    const char* answer;
+    const char* commandLine;
+    bool answered;
+};
+
+void PrintTo(const HasAnswerCase& c, std::ostream* os) { *os << escaped(c.answer) << " to " << c.commandLine; }
+
+class ATHasAnswerCases : public ::testing::TestWithParam<HasAnswerCase> {};
+
+TEST_P(ATHasAnswerCases, TellsAnAnswerFromSilence) {
+    EXPECT_EQ(pn::ATHasAnswer(QString::fromLatin1(GetParam().answer), QString::fromLatin1(GetParam().commandLine)),
+              GetParam().answered);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Answers, ATHasAnswerCases,
+    ::testing::Values(HasAnswerCase{"AT+CSQ\r\r\n+CSQ: 12,99\r\n\r\nOK\r\n", "AT+CSQ", true},
+                      HasAnswerCase{"\r\n+CSQ: 12,99\r\n\r\nOK\r\n", "AT+CSQ", true},
+                      HasAnswerCase{"\r\n+CSQ: 12,99", "AT+CSQ", true},
+                      HasAnswerCase{"AT+CSQ\r\r\nERROR\r\n", "AT+CSQ", true},
+                      HasAnswerCase{"\r\n+CME ERROR: SIM busy\r\n", "AT+CSQ", true},
+                      HasAnswerCase{"0\r", "AT+CSQ", true},
+                      HasAnswerCase{"AT+CGMI\r\r\nOK\r\n", "AT+CSQ", true},
+                      HasAnswerCase{"AT+CSQ\r\xff", "AT+CSQ", true},
+                      HasAnswerCase{"\r\nOK\r\n", "", true},
+                      HasAnswerCase{"", "AT+CSQ", false},
+                      HasAnswerCase{"AT+CSQ\r", "AT+CSQ", false},
+                      HasAnswerCase{"at+csq\r\n", "AT+CSQ", false},
+                      HasAnswerCase{"AT+CSQ\r", "AT+CSQ\r", false},
+                      HasAnswerCase{" \r\n \r\n\t", "AT+CSQ", false},
+                      HasAnswerCase{"", "", false}));
+
 struct RetryCase {
     const char* script;
     int retries;
