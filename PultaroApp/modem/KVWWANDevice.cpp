@@ -215,6 +215,13 @@ void KVWWANDevice::setExpectedDisconnection(bool expected) {
 
 void KVWWANDevice::setConnectionRef(std::shared_ptr<platform::NetConnection> connection) {
     connectionRef_ = std::move(connection);
+    if (!connectionRef_) {
+        // Without a connection there is no status to read, and no link.
+        change(lastConnectionStatus_, static_cast<int>(platform::NetConnectionStatus::Invalid),
+               &KVWWANDevice::lastConnectionStatusChanged);
+        change(hasActiveLink_, false, &KVWWANDevice::hasActiveLinkChanged);
+        return;
+    }
     updateLinkStatus();
 }
 

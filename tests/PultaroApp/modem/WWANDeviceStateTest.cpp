@@ -596,6 +596,17 @@ TEST_F(WWANDeviceState, TheLinkFollowsTheConnectionStatus) {
     EXPECT_EQ(logged("Connection status changed ... 2"), 1u);
 }
 
+TEST_F(WWANDeviceState, DroppingTheConnectionDropsTheLink) {
+    make();
+    auto connection = std::make_shared<FakeConnection>();
+    connection->set(platform::NetConnectionStatus::Connected);
+    device->setConnectionRef(connection);
+    ASSERT_TRUE(device->hasActiveLink());
+    device->setConnectionRef(nullptr);
+    EXPECT_FALSE(device->hasActiveLink()) << "no connection, no link";
+    EXPECT_EQ(device->lastConnectionStatus(), -1);
+}
+
 // ---- Without a modem ----
 
 TEST_F(WWANDeviceState, WithoutAControlPortNothingOpensAndEveryQueryFails) {
