@@ -7,6 +7,7 @@
 #include "PultaroApp/modem/KVModemPort.h"
 #include "PultaroApp/modem/KVWWANDevice.h"
 #include "PultaroApp/modem/answers/OperatorAnswer.h"
+#include "PultaroApp/modem/answers/SimAccessAnswer.h"
 #include "logcore/LCLogMacros.h"
 
 using Commands = KVATCommandBasicCommands;
@@ -95,11 +96,14 @@ void KVUpdateDeviceCommand::networkRegistration(KVDeviceUpdate& update) {
 
 void KVUpdateDeviceCommand::homeZone(KVDeviceUpdate& update) {
     const auto command = Commands::sendUpdateCurrentZone();
-    if (!run(command) || !command->parsedResponse()) return;
-    const QVariantMap& parsed = *command->parsedResponse();
-    const QVariant raw = parsed.value(QStringLiteral("current_zone_raw"));
-    const QVariant flags = parsed.value(QStringLiteral("flags"));
-    if (!raw.isValid() || !flags.isValid()) return;
-    update.zoneRaw = raw.toString();
+    if (!run(command)) return;
+    const auto file = pn::answers::parseSimAccess(answerOf(command));
+    if (!file || !file->isSuccess() || file->data.isEmpty()) return;
+    // The file's first byte is its display condition, written as two decimal
+    // digits; the zone is the hexadecimal text of the rest.
+    const QString hex = QString::fromLatin1(file->data.toHex().toUpper());
+    const QStringView flags = QStringView(hex).left(2);
+    if (!flags[0].isDigit() || !flags[1].isDigit()) return;
     update.zoneFlags = flags.toString();
+    update.zoneRaw = hex.mid(2);
 }
