@@ -46,6 +46,12 @@ QString ATCheckUssdCode(const QString& code) {
     return {};
 }
 
+QString ATCheckOperatorNumber(const QString& number) {
+    if (number.size() < 5 || number.size() > 6 || !allOf(number, isAsciiDigit))
+        return QStringLiteral("an operator code is 5 or 6 digits");
+    return {};
+}
+
 QString ATCheckHexOctets(const QString& hex) {
     if (hex.isEmpty() || hex.size() % 2 != 0 || !allOf(hex, isHexDigit)) {
         return QStringLiteral("expected hexadecimal octets");

@@ -10,6 +10,7 @@ using Command = KVATCommandBasicCommands::Command;
 using Composite = KVATCommandBasicCommands::Composite;
 
 constexpr int kMaxTpduOctets = 164;
+constexpr int kHighestMessageIndex = 65535;
 
 // A configured command; a retries or time-out of -1 keeps the default.
 Command make(const QString& text, int timeout, int retries, const QString& parsing = {}) {
@@ -51,7 +52,12 @@ QString identityPattern(const QString& command, const QString& name) {
     return QStringLiteral(R"re((\+%1)*[.\r\n]*(?<%2>(.)*)[.\n\r]*OK)re").arg(command, name);
 }
 
-Command ussd(const QString& code) { return make(QStringLiteral("AT+CUSD=1,\"%1\",15").arg(code), 60, 0); }
+// Read until the network's answer is in, within the time-out.
+Command ussd(const QString& code) {
+    Command command = make(QStringLiteral("AT+CUSD=1,\"%1\",15").arg(code), 60, 0);
+    command->setTerminationRegex(KVATCommandBasicCommands::kUssdTerminatorRegex);
+    return command;
+}
 
 }  // namespace
 
@@ -104,7 +110,7 @@ Command KVATCommandBasicCommands::sendchangeToCarrierCommand(const std::optional
                                                              Error* error) {
     if (!carrier) return make(QStringLiteral("AT+COPS=0"), 50, 10);
     const QString numericId = carrier->value(kCarrierFieldNumericId).toString();
-    if (!accepted({pn::ATCheckText(numericId)}, error)) return nullptr;
+    if (!accepted({pn::ATCheckOperatorNumber(numericId)}, error)) return nullptr;
     const int technology = carrier->value(kCarrierFieldTechnology).toInt();
     return make(QStringLiteral("AT+COPS=1,2,%1,%2").arg(quoted(numericId)).arg(technology), 50, 10);
 }
@@ -141,9 +147,10 @@ Command KVATCommandBasicCommands::sendUpdateRadioStatusCommand() {
 
 Command KVATCommandBasicCommands::searchCarriers() {
     return make(QStringLiteral("AT+COPS=?"), 120, 0,
-                QStringLiteral(R"re((?<stat>\d+),"(?<long_alpha_carrier>(\w|\s|-|\.|_)*)",)re"
-                               R"re("(?<short_alpha_carrier>(\w|\s|-|\.|_)*)","(?<numeric_carrier>\d+)",)re"
-                               R"re((?<AcT>\d+))re"));
+                // Names may hold any character but a quote; the technology is left off by GSM-only modems.
+                QStringLiteral(R"re((?<stat>\d+),"(?<long_alpha_carrier>[^"\r\n]*)",)re"
+                               R"re("(?<short_alpha_carrier>[^"\r\n]*)","(?<numeric_carrier>\d+)")re"
+                               R"re((,(?<AcT>\d+))?)re"));
 }
 
 Command KVATCommandBasicCommands::sendGetDeviceModelCommand() {
@@ -168,12 +175,13 @@ Command KVATCommandBasicCommands::sendGetDeviceIMEICommand() {
 
 Command KVATCommandBasicCommands::sendReadSimFile_Select(const QString& apdu, Error* error) {
     if (!accepted({pn::ATCheckHexOctets(apdu)}, error)) return nullptr;
-    return make(QStringLiteral("AT+CSIM=18,%1").arg(quoted(apdu)), 1, 10, kCsimPattern);
+    // The length counts the APDU's hexadecimal digits (18 for a SELECT by path of two files).
+    return make(QStringLiteral("AT+CSIM=%1,%2").arg(apdu.size()).arg(quoted(apdu)), 1, 10, kCsimPattern);
 }
 
 Command KVATCommandBasicCommands::sendReadSimFile_Read(const QString& apdu, Error* error) {
     if (!accepted({pn::ATCheckHexOctets(apdu)}, error)) return nullptr;
-    return make(QStringLiteral("AT+CSIM=10,%1").arg(quoted(apdu)), 1, 10, kCsimPattern);
+    return make(QStringLiteral("AT+CSIM=%1,%2").arg(apdu.size()).arg(quoted(apdu)), 1, 10, kCsimPattern);
 }
 
 Command KVATCommandBasicCommands::send_Select_ReadSimFilePrePayUKCommand() {
@@ -227,8 +235,7 @@ Command KVATCommandBasicCommands::sendUSSDCommandWithCode(const QString& code, i
     Command command =
         make(QStringLiteral("AT+CUSD=1,%1,15").arg(quoted(packed ? pn::hexGSM7String(code) : code)), 10, 1,
              kCusdPattern);
-    // The answer is collected for the whole time-out.
-    command->setTerminationRegex(QString());
+    command->setTerminationRegex(kUssdTerminatorRegex);
     command->setUserInfo(QVariantMap{{kWriteEncodingKey, packed ? 4 : 15}});
     return command;
 }
@@ -273,10 +280,10 @@ Command KVATCommandBasicCommands::sendSetCodificacionTo(const QString& character
 }
 
 Composite KVATCommandBasicCommands::sendInitializeSMSService() {
-    // New-message indications are left as the modem has them: messages are found by polling.
-    return KVCompositeATCommand::create(
-        {make(QStringLiteral("AT+CSMS=0"), 5, 0), make(QStringLiteral("AT+CMGF=0"), 5, 0)},
-        KVCompositeATCommand::kStopAtFirstSuccess, true);
+    // Messages are found by polling: the modem is told not to announce them.
+    return KVCompositeATCommand::create({make(QStringLiteral("AT+CSMS=0"), 5, 0), make(QStringLiteral("AT+CMGF=0"), 5, 0),
+                                         make(QStringLiteral("AT+CNMI=0,0,0,0,0"), 5, 0)},
+                                        KVCompositeATCommand::kStopAtFirstSuccess, true);
 }
 
 Command KVATCommandBasicCommands::sendInitializeSIMMemory() {
@@ -294,9 +301,9 @@ Composite KVATCommandBasicCommands::sendPDUCommandWithContent(const QString& pdu
                   error)) {
         return nullptr;
     }
-    // The prompt has no final result code: it is collected for the whole time-out.
+    // The prompt has no final result code: reading ends at the prompt itself.
     Command announce = make(QStringLiteral("at+cmgs=%1").arg(length), 15, -1);
-    announce->setTerminationRegex(QString());
+    announce->setTerminationRegex(kSmsPromptTerminatorRegex);
     Command body = make(pdu + QChar(0x1A), 15, -1);
     return KVCompositeATCommand::create({announce, body}, KVCompositeATCommand::kStopAtFirstSuccess, true);
 }
@@ -306,7 +313,15 @@ Composite KVATCommandBasicCommands::readPDUSCommand() {
         make(QStringLiteral("at+cmgl=1"), 15, -1,
              QStringLiteral(R"re(\+CMGL:[ 0-9]*,[ 0-9]*,[ 0-9]*,[ 0-9]*\r\n(?<pdu>[0-9ABCDEF\n]*))re"));
     listRead->setFlatternUniqueResponses(false);
-    return KVCompositeATCommand::create(
-        {make(QStringLiteral("at+cmgl=0"), 15, -1), listRead, make(QStringLiteral("at+cmgd=0,1"), 15, -1)},
-        KVCompositeATCommand::kStopAtFirstFailure, false);
+    return KVCompositeATCommand::create({make(QStringLiteral("at+cmgl=0"), 15, -1), listRead},
+                                        KVCompositeATCommand::kStopAtFirstFailure, false);
+}
+
+Command KVATCommandBasicCommands::deleteMessageCommand(int index, Error* error) {
+    if (!accepted({index < 0 || index > kHighestMessageIndex ? QStringLiteral("a message index is 0 to 65535")
+                                                             : QString()},
+                  error)) {
+        return nullptr;
+    }
+    return make(QStringLiteral("at+cmgd=%1").arg(index), 15, -1);
 }

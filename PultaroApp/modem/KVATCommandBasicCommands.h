@@ -26,6 +26,16 @@ struct KVATCommandBasicCommands {
     static inline const QString kCarrierFieldTechnology = QStringLiteral("technology");
     // User-info key of the USSD commands.
     static inline const QString kWriteEncodingKey = QStringLiteral("write-encoding");
+    // A USSD answer is whole once the final result and the "+CUSD:" line (its
+    // quoted text may run over lines) are both in, in either order; an error
+    // ends it at once.
+    static inline const QString kUssdTerminatorRegex = QStringLiteral(
+        "(\r\nOK\r[\\s\\S]*\\+CUSD: *\\d+( *, *\"[^\"]*\"( *, *\\d*)?)? *\r)|"
+        "(\\+CUSD: *\\d+( *, *\"[^\"]*\"( *, *\\d*)?)? *\r[\\s\\S]*\r\nOK\r)|"
+        "(\r\n(\\+CM[ES] )?ERROR(:[^\r\n]*)?\r)");
+    // The message prompt of "AT+CMGS", or an error.
+    static inline const QString kSmsPromptTerminatorRegex =
+        QStringLiteral("(\r\n> )|(\r\n(\\+CM[ES] )?ERROR(:[^\r\n]*)?\r)");
 
     using Command = std::shared_ptr<KVATCommand>;
     using Composite = std::shared_ptr<KVCompositeATCommand>;
@@ -95,5 +105,8 @@ struct KVATCommandBasicCommands {
     static Command sendInitializeSIMMemory();
     // The PDU as hexadecimal text, beginning with the service-centre part.
     static Composite sendPDUCommandWithContent(const QString& pdu, Error* error = nullptr);
+    // Lists the unread messages (which marks them read), then the read ones;
+    // nothing is deleted: the caller deletes what it took, by index.
     static Composite readPDUSCommand();
+    static Command deleteMessageCommand(int index, Error* error = nullptr);
 };

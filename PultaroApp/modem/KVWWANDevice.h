@@ -28,6 +28,8 @@
 #include "PultaroApp/modem/KVDeviceUpdate.h"
 #include "PultaroApp/modem/KVUpdateDeviceCommand.h"
 #include "PultaroApp/modem/answers/OperatorAnswer.h"
+#include "PultaroApp/modem/answers/OperatorListAnswer.h"
+#include "PultaroApp/foundation/errors/Error.h"
 #include "platform/hardware/HardwareRegistry.h"
 #include "platform/netconnection/NetConnection.h"
 #include "platform/plist/PropertyList.h"
@@ -99,6 +101,12 @@ class KVWWANDevice : public KVNetworkDevice {
                    expectedDisconnectionChanged)
     Q_PROPERTY(int lastConnectionStatus READ lastConnectionStatus NOTIFY lastConnectionStatusChanged)
     Q_PROPERTY(bool isResponding READ isResponding NOTIFY isRespondingChanged)
+    Q_PROPERTY(bool isPrepaid READ isPrepaid NOTIFY isPrepaidChanged)
+    Q_PROPERTY(QString currentZone READ currentZone NOTIFY currentZoneChanged)
+    Q_PROPERTY(bool isHomeZone READ isHomeZone NOTIFY isHomeZoneChanged)
+    Q_PROPERTY(int multizoneEnabled READ multizoneEnabled)
+    Q_PROPERTY(bool shouldUseGSM7USSD READ shouldUseGSM7USSD)
+    Q_PROPERTY(int ussdWriteEncoding READ ussdWriteEncoding)
 
   public:
     // Keys of a device-table entry.
@@ -333,6 +341,106 @@ class KVWWANDevice : public KVNetworkDevice {
     // False once the modem has left kSilentUpdatesBeforeNotResponding updates in a row unanswered.
     bool isResponding() const { return isResponding_; }
 
+    // ---- SIM services ----
+    // Asynchronous requests end on the main thread; each handler is called
+    // exactly once, also when the request could not be sent.
+    // The decoded USSD answer; none when the network gave no text or the request failed.
+    using USSDAnswerHandler = std::function<void(const std::optional<QString>& answer)>;
+    // The answer text of an operator USSD service (empty when none).
+    using USSDTextHandler = std::function<void(const QString& answer)>;
+    // The caller's user info plus "errorCode" (true when it worked) and "response".
+    using CommandResultHandler = std::function<void(const QVariantMap& result)>;
+    // The finished scan and its operators (none when the answer held no list).
+    using CarrierSearchHandler = std::function<void(
+        KVATCommand& finished, const std::optional<QList<pn::answers::OperatorListEntry>>& operators)>;
+
+    // Zone codes of the contract test.
+    static constexpr int kContractZoneUK = 1;
+    static constexpr int kContractZoneDE = 2;
+    static constexpr int kContractZoneDAX = 3;
+    static inline const QString kMatchImsiMethodPrefix = QStringLiteral("match-imsi:");
+    // The UK contract test waits this long after selecting each file.
+    static constexpr platform::Duration kContractFilePause{2000};
+    // The German contract test asks for the IMSI at most this often, a second apart.
+    static constexpr int kContractImsiAttempts = 10;
+    static constexpr platform::Duration kContractImsiPause{1000};
+    // The text a USSD answer becomes when its decoding gives nothing.
+    static inline const QString kUSSDDecodingErrorAnswer = QStringLiteral("Error");
+    // USSD write encodings: the code as text, or packed GSM 7-bit hexadecimal.
+    static constexpr int kUSSDWriteText = 15;
+    static constexpr int kUSSDWritePacked = 4;
+    static constexpr int kUSSDWriteUcs2 = 72;
+
+    // Sets the prepaid flag by the zone's rule: kContractZoneUK, kContractZoneDE
+    // (with the regional prepay method), kContractZoneDAX; other codes change nothing.
+    void updateContractInfo(int zone, const QString& method);
+    void updateDAXContractInfo();
+    void updateUKContractInfo();
+    void updateDEContractInfoWithmethod(const QString& method);
+    // The data of a SIM file read with generic access (select, then read,
+    // both APDUs as hexadecimal), as hexadecimal; none when either step fails.
+    std::optional<QString> readSimFile(const QString& selectApdu, const QString& readApdu);
+    // The own number from the SIM's number file ("+" in front when
+    // international); empty when the file can't be read or holds none; none
+    // when the SIM refuses the file.
+    std::optional<QString> readMSISDNFromSIM();
+    // Logs whether the group identifier says prepaid; changes nothing.
+    void isCRPrepayPostpay();
+    bool isMultiZoneEnabledSim();
+    // Reads the zone record and applies it.
+    void updateCurrentZone();
+    // SIM phonebook selected and the character set switched to UCS2 (the one
+    // in force is kept); false when either fails. endContactImport() puts the
+    // kept character set back.
+    bool initDeviceForContactImport();
+    bool endContactImport();
+    // The ICCID as stored (hexadecimal, digits pairwise swapped), or none.
+    std::optional<QString> getUICCNumber();
+    // {"min": first index, "max": last index}; none when the query fails. A
+    // phonebook without room reads max below min.
+    std::optional<QVariantMap> getSIMContacts();
+    // The raw "+CPBR:" lines of the index range, or none on failure.
+    std::optional<QString> getSIMContact(int first, int last);
+    void initializeSMSDevice();
+    // SIM storage for reading, writing and receiving; false (logged) when it
+    // fails, and the caller tries again later.
+    bool initializeSIMMemory();
+    // Sends the code (packed once the modem has refused a text request).
+    // False, with the reason, when the code may not be sent; the handler then
+    // gets none.
+    bool sendUSSD(const QString& code, USSDAnswerHandler handler, Error* error = nullptr);
+    // Queues the PDU (hexadecimal, service-centre part first); false, with the
+    // reason, when it is refused, and the handler then gets a failure.
+    bool sendPDU(const QString& pdu, CommandResultHandler handler = {}, QVariantMap userInfo = {},
+                 Error* error = nullptr);
+    // The PDUs of the stored messages (unread, then read ones) in listing
+    // order. The messages whose PDUs were taken are deleted by index once the
+    // PDUs are handed over: to `handOver` when given, and only when it
+    // answers true. Anything the listing did not yield whole stays stored.
+    // Runs on the SMS worker and waits.
+    QStringList readPDUS();
+    QStringList readPDUS(const std::function<bool(const QStringList& pdus)>& handOver);
+    // Automatic selection without a carrier, else manual ("numericId", "technology").
+    bool sendchangeToCarrierCommand(const std::optional<QVariantMap>& carrier, Error* error = nullptr);
+    void searchCarriersWhenFinishedSendSelector(CarrierSearchHandler handler);
+    // Operator USSD services.
+    void requestMobilityPlanSessionKey(USSDTextHandler handler);
+    void activateMobilityPlanSession(USSDTextHandler handler);
+    void requestMobilityPlanSessionStatus(USSDTextHandler handler);
+    void requestBalanceServiceCZ(USSDTextHandler handler);
+    bool requestRechargeServiceCZ(const QString& voucher, USSDTextHandler handler, Error* error = nullptr);
+    // The text of an operator USSD answer: UCS2 decoded for coding 72, as
+    // given otherwise; empty without text.
+    static QString parseMobilityPlanResponse(const QString& response);
+
+    bool isPrepaid() const { return isPrepaid_; }
+    QString currentZone() const { return currentZone_; }
+    bool isHomeZone() const { return isHomeZone_; }
+    // -1 until the SIM was asked, then its cached answer (0 or 1).
+    int multizoneEnabled() const { return multizoneEnabled_; }
+    bool shouldUseGSM7USSD() const { return shouldUseGSM7USSD_; }
+    int ussdWriteEncoding() const { return ussdWriteEncoding_; }
+
     // KVNetworkDevice. This device does not dial yet: every attempt fails at once.
     std::int32_t connectToProfile(QVariantMap request, KVDeviceConnectionDelegate* delegate,
                                   bool iterate) override;
@@ -368,6 +476,9 @@ class KVWWANDevice : public KVNetworkDevice {
     void expectedDisconnectionChanged();
     void lastConnectionStatusChanged();
     void isRespondingChanged();
+    void isPrepaidChanged();
+    void currentZoneChanged();
+    void isHomeZoneChanged();
 
   protected:
     // The port for the object, or none when no port description matches it.
@@ -378,8 +489,9 @@ class KVWWANDevice : public KVNetworkDevice {
     // Runs the command on the control port and waits for it; false without
     // an open port.
     bool execute(const std::shared_ptr<KVATCommand>& command);
-    // The SIM's multi-zone test and the zone file's use come with the SIM services.
-    virtual bool isMultiZoneEnabled() { return false; }
+    // The SIM's multi-zone answer, asked once and cached.
+    virtual bool isMultiZoneEnabled();
+    // A null value (not read) only clears the home zone.
     virtual void updateCurrentZone(const QString& zoneRaw, const QString& flags);
     // The data connection's own disconnection at turn-off; nothing while this device does not dial.
     virtual void disconnectAndTurnOff() {}
@@ -416,6 +528,18 @@ class KVWWANDevice : public KVNetworkDevice {
     // Runs a PIN-changing command and refreshes the state; the command's
     // answer (none when it could not run) for the caller's judging.
     std::optional<QString> runPinCommand(const std::shared_ptr<KVATCommand>& command, bool refreshLock);
+
+    // ---- SIM services ----
+    void setPrepaid(bool prepaid);
+    void applyCurrentZone(bool isHomeZone, const QString& zone);
+    // Queues the command with its completion, on the main thread; without an
+    // open port the completion comes at once as a failure.
+    void executeAsyncCommand(const std::shared_ptr<KVATCommand>& command,
+                             std::function<void(KVATCommand&, const QVariantMap&)> completion);
+    void sendUSSDCommand(const QString& code, int writeEncoding, USSDAnswerHandler handler);
+    void manageUSSDCommand(const QVariantMap& result, USSDAnswerHandler handler);
+    void finishedUSSDCommand(const QVariantMap& result, const USSDAnswerHandler& handler);
+    void requestOperatorUSSD(const std::shared_ptr<KVATCommand>& command, USSDTextHandler handler);
 
     KVWWANDeviceServices services_;
     QString name_;
@@ -463,4 +587,13 @@ class KVWWANDevice : public KVNetworkDevice {
     // Scheduled steps of an earlier turn-on or lock query end when a new one starts.
     int turnOnGeneration_ = 0;
     int pinLockGeneration_ = 0;
+
+    bool isPrepaid_ = false;
+    QString currentZone_;
+    bool isHomeZone_ = false;
+    int multizoneEnabled_ = -1;
+    bool shouldUseGSM7USSD_ = false;
+    QString ussdCommand_;  // the code of the USSD request in flight
+    int ussdWriteEncoding_ = -1;
+    QString characterSetBeforeImport_;  // empty when none was read
 };

@@ -84,8 +84,6 @@ bool KVWWANDevice::supportsNetworkTechnologySelectionMode(int mode) const { retu
 
 bool KVWWANDevice::setDomainMode(int) { return false; }
 
-void KVWWANDevice::updateCurrentZone(const QString&, const QString&) {}
-
 void KVWWANDevice::setTheNetworkTechnologySelectionMode(int mode) {
     change(networkTechnologySelectionMode_, mode, &KVWWANDevice::networkTechnologySelectionModeChanged);
 }

@@ -44,3 +44,32 @@ std::optional<SimAccessResponse> parseSimAccess(const QString& response) {
 }
 
 }  // namespace pn::answers
+
+namespace pn::answers {
+
+namespace {
+// 261 octets of command or response at most, as hexadecimal digits.
+constexpr int kLongestGenericResponse = 2 * 261;
+}  // namespace
+
+std::optional<SimAccessResponse> parseGenericSimAccess(const QString& response) {
+    for (QStringView line : answerLines(response)) {
+        const auto value = valueAfterPrefix(line, u"+CSIM");
+        if (!value) continue;
+        const QList<QStringView> fields = splitFields(*value);
+        if (fields.size() != 2) return std::nullopt;
+        const auto length = boundedNumber(fields[0], 4, kLongestGenericResponse);
+        const auto hex = unquoted(fields[1]);
+        if (!length || !hex || hex->size() != *length) return std::nullopt;
+        const auto octets = bytesOfHex(*hex);
+        if (!octets) return std::nullopt;
+        SimAccessResponse result;
+        result.sw1 = static_cast<uint8_t>(octets->at(octets->size() - 2));
+        result.sw2 = static_cast<uint8_t>(octets->at(octets->size() - 1));
+        result.data = octets->first(octets->size() - 2);
+        return result;
+    }
+    return std::nullopt;
+}
+
+}  // namespace pn::answers

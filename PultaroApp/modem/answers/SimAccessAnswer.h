@@ -22,3 +22,18 @@ struct SimAccessResponse {
 std::optional<SimAccessResponse> parseSimAccess(const QString& response);
 
 }  // namespace pn::answers
+
+namespace pn::answers {
+
+// The SIM's answer to generic access ("AT+CSIM"): "+CSIM: <length>,"<hex>"",
+// the response data followed by the two status bytes. None when the line is
+// missing, the length does not count the hexadecimal digits, or fewer than
+// two octets came.
+std::optional<SimAccessResponse> parseGenericSimAccess(const QString& response);
+
+// A SELECT worked: 0x90 0x00, or 0x61 (UICC) / 0x9F (SIM) with response bytes waiting.
+inline bool isSelectSuccess(const SimAccessResponse& response) {
+    return (response.sw1 == 0x90 && response.sw2 == 0x00) || response.sw1 == 0x61 || response.sw1 == 0x9F;
+}
+
+}  // namespace pn::answers

@@ -6,7 +6,9 @@
 
 #include "ModemPortTestSupport.h"
 #include "PultaroApp/modem/ATLogString.h"
+#include "PultaroApp/modem/ATPatternCache.h"
 #include "PultaroApp/modem/KVATCommandBasicCommands.h"
+#include "platform/pattern/PatternFunctions.h"
 
 namespace {
 
@@ -145,8 +147,11 @@ INSTANTIATE_TEST_SUITE_P(
                       identity("CGMR", "firmware")},
         CatalogueCase{"imei", [] { return Commands::sendGetDeviceIMEICommand(); }, "AT+GSN", 1, 10,
                       identity("GSN", "imei")},
-        CatalogueCase{"simSelect", [] { return Commands::sendReadSimFile_Select("00A40004023F00"); },
-                      "AT+CSIM=18,\"00A40004023F00\"", 1, 10, kCsim},
+        // The length counts the APDU's digits, whatever the APDU.
+        CatalogueCase{"simSelect", [] { return Commands::sendReadSimFile_Select("00A40804047F436F02"); },
+                      "AT+CSIM=18,\"00A40804047F436F02\"", 1, 10, kCsim},
+        CatalogueCase{"simSelectShorter", [] { return Commands::sendReadSimFile_Select("00A40004023F00"); },
+                      "AT+CSIM=14,\"00A40004023F00\"", 1, 10, kCsim},
         CatalogueCase{"simRead", [] { return Commands::sendReadSimFile_Read("00B0000009"); },
                       "AT+CSIM=10,\"00B0000009\"", 1, 10, kCsim},
         CatalogueCase{"prepayUKSelect",
@@ -167,43 +172,46 @@ INSTANTIATE_TEST_SUITE_P(
                       10,
                       1,
                       kCusd,
-                      {}},
+                      Commands::kUssdTerminatorRegex},
         CatalogueCase{"ussd15",
                       [] { return Commands::sendUSSDCommandWithCode("*100#", 15); },
                       "AT+CUSD=1,\"*100#\",15",
                       10,
                       1,
                       kCusd,
-                      {}},
+                      Commands::kUssdTerminatorRegex},
         CatalogueCase{"ussdPacked",
                       [] { return Commands::sendUSSDCommandWithCode("*100#", 4); },
                       "AT+CUSD=1,\"aa180c3602\",15",
                       10,
                       1,
                       kCusd,
-                      {}},
+                      Commands::kUssdTerminatorRegex},
         CatalogueCase{"mobilityActivate",
                       [] { return Commands::sendactivateMobilityPlanSession(); },
                       "AT+CUSD=1,\"*127*0*0#\",15",
                       60,
                       0,
-                      {}},
+                      {},
+                      Commands::kUssdTerminatorRegex},
         CatalogueCase{"mobilityStatus",
                       [] { return Commands::sendrequestMobilityPlanSessionStatus(); },
                       "AT+CUSD=1,\"*127*0*7#\",15",
                       60,
                       0,
-                      {}},
+                      {},
+                      Commands::kUssdTerminatorRegex},
         CatalogueCase{"mobilityKey",
                       [] { return Commands::sendRequestMobilityPlanSessionKey(); },
                       "AT+CUSD=1,\"*127*0*5#\",15",
                       60,
                       1,
-                      {}},
+                      {},
+                      Commands::kUssdTerminatorRegex},
         CatalogueCase{
             "searchCarriers", [] { return Commands::searchCarriers(); }, "AT+COPS=?", 120, 0,
-            "(?<stat>\\d+),\"(?<long_alpha_carrier>(\\w|\\s|-|\\.|_)*)\",\"(?<short_alpha_carrier>(\\w|\\s|-|"
-            "\\.|_)*)\",\"(?<numeric_carrier>\\d+)\",(?<AcT>\\d+)"},
+            R"re((?<stat>\d+),"(?<long_alpha_carrier>[^"\r\n]*)","(?<short_alpha_carrier>[^"\r\n]*)",)re"
+            R"re("(?<numeric_carrier>\d+)"(,(?<AcT>\d+))?)re"},
         CatalogueCase{
             "currentZone", [] { return Commands::sendUpdateCurrentZone(); }, "AT+CRSM=176,28486,0,0,17", 60,
             0,
@@ -242,13 +250,16 @@ INSTANTIATE_TEST_SUITE_P(
                       "AT+CUSD=1,\"*104*#\",15",
                       60,
                       0,
-                      {}},
+                      {},
+                      Commands::kUssdTerminatorRegex},
         CatalogueCase{"rechargeCZ",
                       [] { return Commands::sendRequestRechargeServiceCZ("12345678901234"); },
                       "AT+CUSD=1,\"*102*12345678901234#\",15",
                       60,
                       0,
-                      {}},
+                      {},
+                      Commands::kUssdTerminatorRegex},
+        CatalogueCase{"deleteMessage", [] { return Commands::deleteMessageCommand(7); }, "at+cmgd=7", 15, 4, {}},
         CatalogueCase{"prepayPostpay", [] { return Commands::sendPrepayPostpayCR(); },
                       "AT+CRSM=176,28478,0,0,1", 60, 0,
                       "\\+CRSM: [0-9]*,[0-9]*,\"(?<prepay_info>[A-F0-9]*)\""}),
@@ -277,13 +288,13 @@ TEST(KVATCommandCatalogue, BuildsTheSmsComposites) {
     EXPECT_EQ(service->criteria(), KVCompositeATCommand::kStopAtFirstSuccess);
     EXPECT_TRUE(service->forceExecution());
     EXPECT_EQ(service->commandString(), "<composite>");
-    expectParts(*service, {{"AT+CSMS=0", 5, 0, kBasic}, {"AT+CMGF=0", 5, 0, kBasic}});
+    expectParts(*service, {{"AT+CSMS=0", 5, 0, kBasic}, {"AT+CMGF=0", 5, 0, kBasic},
+                           {"AT+CNMI=0,0,0,0,0", 5, 0, kBasic}});
 
     auto read = Commands::readPDUSCommand();
     EXPECT_EQ(read->criteria(), KVCompositeATCommand::kStopAtFirstFailure);
     EXPECT_FALSE(read->forceExecution());
-    expectParts(*read,
-                {{"at+cmgl=0", 15, 4, kBasic}, {"at+cmgl=1", 15, 4, kBasic}, {"at+cmgd=0,1", 15, 4, kBasic}});
+    expectParts(*read, {{"at+cmgl=0", 15, 4, kBasic}, {"at+cmgl=1", 15, 4, kBasic}});
     EXPECT_EQ(read->commands()[1]->responseParsingRegex(),
               R"re(\+CMGL:[ 0-9]*,[ 0-9]*,[ 0-9]*,[ 0-9]*\r\n(?<pdu>[0-9ABCDEF\n]*))re");
     EXPECT_FALSE(read->commands()[1]->flatternUniqueResponses());
@@ -301,9 +312,31 @@ TEST(KVATCommandCatalogue, CountsTheSmsLengthAfterTheServiceCentrePart) {
         ASSERT_TRUE(send) << pdu.toStdString();
         EXPECT_EQ(send->criteria(), KVCompositeATCommand::kStopAtFirstSuccess);
         EXPECT_TRUE(send->forceExecution());
-        expectParts(*send, {{QStringLiteral("at+cmgs=%1").arg(length), 15, 4, QString()},
+        expectParts(*send, {{QStringLiteral("at+cmgs=%1").arg(length), 15, 4, Commands::kSmsPromptTerminatorRegex},
                             {pdu + QChar(0x1A), 15, 4, kBasic}});
     }
+}
+
+TEST(KVATCommandCatalogue, UssdReadingEndsOnceTheNetworkAnswerIsIn) {
+    const platform::Pattern terminator = pn::ATCachedPattern(Commands::kUssdTerminatorRegex);
+    const std::vector<std::pair<const char*, bool>> cases = {
+        {"AT+CUSD=1,\"*100#\",15\r\r\nOK\r\n", false},
+        {"\r\nOK\r\n\r\n+CUSD: 0,\"Saldo", false},
+        {"\r\nOK\r\n\r\n+CUSD: 0,\"Saldo 5\",15\r\n", true},
+        {"\r\nOK\r\n\r\n+CUSD: 1,\"1. Saldo\r\n2. Bonos\",15\r\n", true},
+        {"\r\nOK\r\n\r\n+CUSD: 4\r\n", true},
+        {"\r\n+CUSD: 0,\"Saldo 5\",15\r\n", false},
+        {"\r\n+CUSD: 0,\"Saldo 5\",15\r\n\r\nOK\r\n", true},
+        {"\r\nERROR\r\n", true},
+        {"\r\n+CME ERROR: no network service\r\n", true},
+    };
+    for (const auto& [answer, whole] : cases) {
+        EXPECT_EQ(platform::matchesPattern(QString::fromLatin1(answer), terminator), whole) << answer;
+    }
+    const platform::Pattern prompt = pn::ATCachedPattern(Commands::kSmsPromptTerminatorRegex);
+    EXPECT_TRUE(platform::matchesPattern(QStringLiteral("at+cmgs=22\r\r\n> "), prompt));
+    EXPECT_TRUE(platform::matchesPattern(QStringLiteral("\r\n+CMS ERROR: 304\r\n"), prompt));
+    EXPECT_FALSE(platform::matchesPattern(QStringLiteral("at+cmgs=22\r"), prompt));
 }
 
 TEST(KVATCommandCatalogue, UssdCarriesItsWriteEncoding) {
@@ -369,7 +402,21 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalCase{"pduWithCtrlZ",
                     [](Error* e) { return !!Commands::sendPDUCommandWithContent("0011\x1a", e); }},
         RefusalCase{"pduShorterThanItsServiceCentre",
-                    [](Error* e) { return !!Commands::sendPDUCommandWithContent("0791999999", e); }}),
+                    [](Error* e) { return !!Commands::sendPDUCommandWithContent("0791999999", e); }},
+        RefusalCase{"pduLongerThanAMessage",
+                    [](Error* e) {
+                        // 165 octets after an empty service-centre part: one more than a SUBMIT can hold.
+                        return !!Commands::sendPDUCommandWithContent("00" + QString(330, u'A'), e);
+                    }},
+        RefusalCase{"carrierNotDigits",
+                    [](Error* e) {
+                        return !!Commands::sendchangeToCarrierCommand(QVariantMap{{"numericId", "9990A"}}, e);
+                    }},
+        RefusalCase{"carrierTooShort",
+                    [](Error* e) {
+                        return !!Commands::sendchangeToCarrierCommand(QVariantMap{{"numericId", "9990"}}, e);
+                    }},
+        RefusalCase{"messageIndexNegative", [](Error* e) { return !!Commands::deleteMessageCommand(-1, e); }}),
     [](const auto& test) { return std::string(test.param.name); });
 
 struct MaskingCase {

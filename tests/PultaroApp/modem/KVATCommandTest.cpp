@@ -385,8 +385,8 @@ TEST(KVCompositeATCommand, ReadsStoredMessagesAndStopsAtAFailingListing) {
         auto read = Commands::readPDUSCommand();
         EXPECT_TRUE(empty.port().executeATCommand(read));
         EXPECT_FALSE(read->parsedResponse());
-        EXPECT_EQ(empty.sim().receivedLines(),
-                  (std::vector<std::string>{"at+cmgl=0", "at+cmgl=1", "at+cmgd=0,1"}));
+        // Nothing is deleted by the listing: messages go by index once taken.
+        EXPECT_EQ(empty.sim().receivedLines(), (std::vector<std::string>{"at+cmgl=0", "at+cmgl=1"}));
     }
     SimulatedModem failing("cmee 1\nsim absent");
     ASSERT_TRUE(failing.port().open());

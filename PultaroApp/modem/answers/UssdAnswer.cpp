@@ -1,0 +1,123 @@
+#include "PultaroApp/modem/answers/UssdAnswer.h"
+
+#include "PultaroApp/foundation/strings/Gsm7Text.h"
+#include "PultaroApp/modem/answers/AnswerLines.h"
+#include "PultaroApp/modem/answers/HexText.h"
+
+namespace pn::answers {
+
+namespace {
+
+constexpr int kHighestStatus = 9;
+constexpr int kHighestDcs = 255;
+
+bool isLineEnd(QChar c) { return c == u'\r' || c == u'\n'; }
+
+bool isDigit(QChar c) { return c >= u'0' && c <= u'9'; }
+
+// Where "+CUSD:" begins a line of the text; -1 when nowhere.
+qsizetype cusdLineStart(QStringView text) {
+    for (qsizetype at = text.indexOf(u"+CUSD:", 0, Qt::CaseInsensitive); at >= 0;
+         at = text.indexOf(u"+CUSD:", at + 1, Qt::CaseInsensitive)) {
+        if (at == 0 || isLineEnd(text[at - 1])) return at;
+    }
+    return -1;
+}
+
+qsizetype skipBlanks(QStringView text, qsizetype at) {
+    while (at < text.size() && text[at] == u' ') ++at;
+    return at;
+}
+
+qsizetype skipDigits(QStringView text, qsizetype at) {
+    while (at < text.size() && isDigit(text[at])) ++at;
+    return at;
+}
+
+// The closing quote of a text opened before `from`: the first quote after
+// which only blanks and an optional ",<dcs>" stand before the line's end.
+// Fills the dcs digits; -1 when there is no such quote.
+qsizetype closingQuote(QStringView text, qsizetype from, QStringView& dcsDigits) {
+    for (qsizetype quote = text.indexOf(u'"', from); quote >= 0; quote = text.indexOf(u'"', quote + 1)) {
+        qsizetype at = skipBlanks(text, quote + 1);
+        QStringView digits;
+        if (at < text.size() && text[at] == u',') {
+            const qsizetype start = skipBlanks(text, at + 1);
+            at = skipDigits(text, start);
+            digits = text.sliced(start, at - start);
+            at = skipBlanks(text, at);
+        }
+        if (at == text.size() || isLineEnd(text[at])) {
+            dcsDigits = digits;
+            return quote;
+        }
+    }
+    return -1;
+}
+
+}  // namespace
+
+std::optional<UssdResponse> parseUssdResponse(const QString& response) {
+    const QStringView text(response);
+    const qsizetype start = cusdLineStart(text);
+    if (start < 0) return std::nullopt;
+    qsizetype at = skipBlanks(text, start + 6);
+    const qsizetype statusEnd = skipDigits(text, at);
+    const auto status = boundedNumber(text.sliced(at, statusEnd - at), 0, kHighestStatus);
+    if (!status) return std::nullopt;
+    UssdResponse result;
+    result.status = *status;
+    at = skipBlanks(text, statusEnd);
+    if (at >= text.size() || text[at] != u',') return result;
+    at = skipBlanks(text, at + 1);
+    if (at >= text.size() || text[at] != u'"') return result;
+    QStringView dcsDigits;
+    const qsizetype close = closingQuote(text, at + 1, dcsDigits);
+    if (close < 0 || close - at - 1 > kLongestUssdText) return result;
+    result.text = text.sliced(at + 1, close - at - 1).toString();
+    if (!dcsDigits.isEmpty()) result.dcs = boundedNumber(dcsDigits, 0, kHighestDcs);
+    return result;
+}
+
+UssdAlphabet ussdAlphabet(int dcs) {
+    const int group = (dcs >> 4) & 0x0F;
+    if (dcs == 0x11) return UssdAlphabet::Ucs2;
+    if ((group & 0x0C) == 0x04 || group == 0x09) {  // general data coding, with or without a header
+        switch ((dcs >> 2) & 0x03) {
+            case 1:
+                return UssdAlphabet::EightBit;
+            case 2:
+                return UssdAlphabet::Ucs2;
+            default:
+                return UssdAlphabet::Gsm7;
+        }
+    }
+    if (group == 0x0F && (dcs & 0x04)) return UssdAlphabet::EightBit;
+    return UssdAlphabet::Gsm7;
+}
+
+std::optional<QString> decodeUssdText(const QString& text, int dcs, bool packed) {
+    switch (ussdAlphabet(dcs)) {
+        case UssdAlphabet::Ucs2:
+            return textOfUcs2Hex(text);
+        case UssdAlphabet::EightBit: {
+            const auto octets = octetsOfHex(text);
+            if (!octets) return std::nullopt;
+            return textOfLatin1Bytes(QString::fromLatin1(*octets));
+        }
+        case UssdAlphabet::Gsm7:
+            break;
+    }
+    if (!packed) return text;
+    if (!octetsOfHex(text)) return std::nullopt;
+    return pn::stringWithHexGSM7String(text);
+}
+
+bool ussdRequestRefused(const QString& response) {
+    for (QStringView line : answerLines(response)) {
+        if (line.compare(u"ERROR", Qt::CaseInsensitive) == 0) return true;
+    }
+    return false;
+}
+
+}  // namespace pn::answers
