@@ -30,11 +30,6 @@ constexpr qint64 kSilentTechnologyVendor = 4505;
 
 QByteArray utf8(const QString& text) { return text.toUtf8(); }
 
-std::optional<QString> answerIfSucceeded(bool succeeded, const std::shared_ptr<KVATCommand>& command) {
-    if (!succeeded) return std::nullopt;
-    return command->response().value_or(QString());
-}
-
 bool isFastUmtsTechnology(int technology) {
     return technology == pn::kTechnologyHSDPA || technology == pn::kTechnologyHSPA ||
            technology == pn::kTechnologyHSPAPlus || technology == pn::kTechnologyDCHSPAPlus;
