@@ -82,6 +82,7 @@ void KVNetworkManager::failSingleAttempt(const QVariantMap& request, const std::
     if (isCancelConnectionProcess_) {
         LC_LOG_CONNECTION("Connection canceled by the user ");
         isCancelConnectionProcess_ = false;
+        setConnectingTechnology(QString());
         endAttempt();
         post(KVConnectionCanceledByUserNotification);
         return;
