@@ -90,6 +90,9 @@ void KVNetworkManager::deviceManagerWillRemoveDevice(const platform::Notificatio
     } else if (lanDevice_.get() == removed) {
         setLANSlot(nullptr);
     }
+    // A device on its way out can't stay primary until the system says so:
+    // it may be gone by then.
+    if (primaryDevice_ == removed) setPrimaryDevice(nullptr);
     if (!awaited_ || awaited_->device != removed) {
         // An attempt on another device goes on; otherwise whatever the
         // removed device carried is over.

@@ -137,6 +137,8 @@ class KVNetworkManager final : public QObject, public KVDeviceConnectionDelegate
     // The interface entities of the service order, each with "serviceID" and "technology".
     QVariantList orderedInterfaces() const { return orderedInterfaces_; }
     static QString technologyForInterface(const QVariantMap& interfaceEntity);
+    // The system's network state the manager follows; null without one.
+    KVNetworkStateSource* getConfSession() const { return services_.networkState; }
 
     // ---- Priority ----
     std::vector<KVNetworkDevice*> prioritizedDevices() const;

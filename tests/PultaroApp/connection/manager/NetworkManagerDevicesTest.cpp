@@ -70,8 +70,14 @@ TEST_F(NetworkManagerDevices, EachSlotTakesADeviceOnlyWithTheDelegatesConsent) {
               (std::vector<std::string>{"delegate.shouldChangeWIFIDevice",
                                         "delegate.shouldChangeWIFIDevice replacing"}));
 
+    state_.addService("modem2", "ppp1", "Modem");
+    state_.setPrimary("modem2", "ppp1");
+    state_.announce({KVGlobalIPStatuskey});
+    ASSERT_EQ(manager().primaryDevice(), modem.get());
+
     unplug(wifi);
     unplug(modem);
+    EXPECT_EQ(manager().primaryDevice(), nullptr) << "a device that left is no longer primary";
     EXPECT_EQ(manager().wifiDevice(), nullptr);
     EXPECT_EQ(manager().wwanDevice(), nullptr);
     EXPECT_EQ(manager().wwanModem(), nullptr);
