@@ -12,8 +12,7 @@ class KVWWANDeviceModemView final : public KVNetworkManagerModem {
     QString signalLevelImage() const override { return modem_->signalLevelImage(); }
     QString techLabel() const override { return modem_->techLabel(); }
     QString imsi() const override { return modem_->imsi(); }
-    // The modem does not tell prepaid SIMs apart yet: every SIM counts as postpaid.
-    KVProfileContext profileContext() const override { return {modem_->imsi(), false}; }
+    KVProfileContext profileContext() const override { return {modem_->imsi(), modem_->isPrepaid()}; }
     // The modem has no dialling of its own yet: there is only the
     // expectation to set.
     void disconnectStop() override { modem_->setExpectedDisconnection(true); }
