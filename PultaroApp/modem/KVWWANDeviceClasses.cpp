@@ -3,6 +3,8 @@
 #include <functional>
 #include <map>
 
+#include "PultaroApp/modem/KVAtiWWANDevice.h"
+
 namespace {
 
 using Maker = std::function<std::shared_ptr<KVWWANDevice>(const platform::HwObjectPtr&, plist::Dictionary,
@@ -18,6 +20,7 @@ Maker maker() {
 const std::map<QString, Maker>& classes() {
     static const std::map<QString, Maker> table{
         {QStringLiteral("KVWWANDevice"), maker<KVWWANDevice>()},
+        {QStringLiteral("KVAtiWWANDevice"), maker<KVAtiWWANDevice>()},
     };
     return table;
 }
