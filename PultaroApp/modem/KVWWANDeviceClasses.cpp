@@ -4,6 +4,7 @@
 #include <map>
 
 #include "PultaroApp/modem/KVAtiWWANDevice.h"
+#include "PultaroApp/modem/KVMistralWWANDevice.h"
 
 namespace {
 
@@ -21,6 +22,7 @@ const std::map<QString, Maker>& classes() {
     static const std::map<QString, Maker> table{
         {QStringLiteral("KVWWANDevice"), maker<KVWWANDevice>()},
         {QStringLiteral("KVAtiWWANDevice"), maker<KVAtiWWANDevice>()},
+        {QStringLiteral("KVMistralWWANDevice"), maker<KVMistralWWANDevice>()},
     };
     return table;
 }
