@@ -5,6 +5,7 @@
 
 #include "PultaroApp/modem/KVAtiWWANDevice.h"
 #include "PultaroApp/modem/KVMistralWWANDevice.h"
+#include "PultaroApp/modem/KVVexoWWANDevice.h"
 
 namespace {
 
@@ -23,6 +24,7 @@ const std::map<QString, Maker>& classes() {
         {QStringLiteral("KVWWANDevice"), maker<KVWWANDevice>()},
         {QStringLiteral("KVAtiWWANDevice"), maker<KVAtiWWANDevice>()},
         {QStringLiteral("KVMistralWWANDevice"), maker<KVMistralWWANDevice>()},
+        {QStringLiteral("KVVexoWWANDevice"), maker<KVVexoWWANDevice>()},
     };
     return table;
 }
