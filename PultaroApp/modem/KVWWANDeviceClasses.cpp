@@ -6,6 +6,7 @@
 #include "PultaroApp/modem/KVAtiWWANDevice.h"
 #include "PultaroApp/modem/KVMistralWWANDevice.h"
 #include "PultaroApp/modem/KVVexoWWANDevice.h"
+#include "PultaroApp/modem/KVHaldenWWANDevice.h"
 
 namespace {
 
@@ -25,6 +26,7 @@ const std::map<QString, Maker>& classes() {
         {QStringLiteral("KVAtiWWANDevice"), maker<KVAtiWWANDevice>()},
         {QStringLiteral("KVMistralWWANDevice"), maker<KVMistralWWANDevice>()},
         {QStringLiteral("KVVexoWWANDevice"), maker<KVVexoWWANDevice>()},
+        {QStringLiteral("KVHaldenWWANDevice"), maker<KVHaldenWWANDevice>()},
     };
     return table;
 }
