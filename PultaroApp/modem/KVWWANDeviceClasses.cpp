@@ -7,6 +7,7 @@
 #include "PultaroApp/modem/KVMistralWWANDevice.h"
 #include "PultaroApp/modem/KVVexoWWANDevice.h"
 #include "PultaroApp/modem/KVHaldenWWANDevice.h"
+#include "PultaroApp/modem/KVCorventWWANDevice.h"
 
 namespace {
 
@@ -27,6 +28,7 @@ const std::map<QString, Maker>& classes() {
         {QStringLiteral("KVMistralWWANDevice"), maker<KVMistralWWANDevice>()},
         {QStringLiteral("KVVexoWWANDevice"), maker<KVVexoWWANDevice>()},
         {QStringLiteral("KVHaldenWWANDevice"), maker<KVHaldenWWANDevice>()},
+        {QStringLiteral("KVCorventWWANDevice"), maker<KVCorventWWANDevice>()},
     };
     return table;
 }
