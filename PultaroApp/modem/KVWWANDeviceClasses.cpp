@@ -8,6 +8,7 @@
 #include "PultaroApp/modem/KVVexoWWANDevice.h"
 #include "PultaroApp/modem/KVHaldenWWANDevice.h"
 #include "PultaroApp/modem/KVCorventWWANDevice.h"
+#include "PultaroApp/modem/KVAveronWWANDevice.h"
 
 namespace {
 
@@ -29,6 +30,7 @@ const std::map<QString, Maker>& classes() {
         {QStringLiteral("KVVexoWWANDevice"), maker<KVVexoWWANDevice>()},
         {QStringLiteral("KVHaldenWWANDevice"), maker<KVHaldenWWANDevice>()},
         {QStringLiteral("KVCorventWWANDevice"), maker<KVCorventWWANDevice>()},
+        {QStringLiteral("KVAveronWWANDevice"), maker<KVAveronWWANDevice>()},
     };
     return table;
 }
