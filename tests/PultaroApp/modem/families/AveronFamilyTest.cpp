@@ -56,7 +56,9 @@ TEST(AveronTables, SelectionAndDomainCodes) {
     };
     for (const auto& [code, modeAndOrder] : selections) {
         EXPECT_EQ(averonModeAndOrder(code), modeAndOrder) << code;
-        if (modeAndOrder) EXPECT_EQ(averonSelectionOf(modeAndOrder->first, modeAndOrder->second), code) << code;
+        if (modeAndOrder) {
+            EXPECT_EQ(averonSelectionOf(modeAndOrder->first, modeAndOrder->second), code) << code;
+        }
     }
     EXPECT_EQ(averonSelectionOf(2, 1), 1) << "the mode wins over the order";
     EXPECT_EQ(averonSelectionOf(0, 3), std::nullopt);

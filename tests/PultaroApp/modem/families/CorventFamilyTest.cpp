@@ -10,6 +10,7 @@
 #include "PultaroApp/modem/KVCorventWWANDevice.h"
 #include "PultaroApp/modem/answers/AccessTechnology.h"
 #include "PultaroApp/modem/answers/CorventAnswers.h"
+#include "platform/hardware/FakeHardwareRegistry.h"
 
 namespace {
 
@@ -171,6 +172,50 @@ TEST(CorventModem, OneDecodingForTheCycleAndTheDevicesRefresh) {
     modem.sim().control("on AT$CNTI error");
     EXPECT_EQ(device.updateNetworkinfo(), 0);
     EXPECT_EQ(device.networkTechnology(), pn::kTechnologyGPRS) << "no answer: the standard decoding";
+}
+
+TEST(CorventPorts, TheLegacyDataPortsInterfaceIsTheDevicesToo) {
+    // A modem whose data port is its Ethernet interface, with a legacy serial data port beside it.
+    platform::FakeHardwareRegistry registry;
+    registry.add("/usb1", platform::kUsbDeviceClass, {},
+                 {{platform::kVendorIDKey, std::int64_t{5136}}, {platform::kProductIDKey, std::int64_t{28720}}});
+    for (int number : {0, 1, 2})
+        registry.add("/usb1/if" + std::to_string(number), platform::kUsbInterfaceClass, "/usb1",
+                     {{platform::kInterfaceNumberKey, std::int64_t{number}}});
+    auto control = registry.add("/usb1/if0/tty", platform::kSerialClientClass, "/usb1/if0",
+                                {{platform::kCalloutDeviceKey, "/dev/ttyCV0"}, {platform::kTTYDeviceKey, "ttyCV0"}});
+    auto legacy = registry.add("/usb1/if1/tty", platform::kSerialClientClass, "/usb1/if1",
+                               {{platform::kCalloutDeviceKey, "/dev/ttyCV1"}, {platform::kTTYDeviceKey, "ttyCV1"}});
+    auto ethernet = registry.add("/usb1/if2/net", platform::kEthernetInterfaceClass, "/usb1/if2",
+                                 {{platform::kBSDNameKey, "wwan0"}});
+    auto port = [](const char* role, plist::Dictionary matchs) {
+        return plist::Value(plist::Dictionary{{"role", role}, {"matchs", plist::Value(std::move(matchs))}});
+    };
+    plist::Dictionary configuration{
+        {"ports", plist::Value(plist::Array{
+                      port("data", {{"IOClass", "IOEthernetInterface"}}),
+                      port("control", {{"IOClass", "IOSerialBSDClient"}, {"bInterfaceNumber", "0"}}),
+                      port("legacy-data", {{"IOClass", "IOSerialBSDClient"}, {"bInterfaceNumber", "1"}}),
+                  })},
+    };
+    modemtest::PauseRecordingScheduler scheduler;
+    platform::Defaults defaults = platform::Defaults::inMemory();
+    platform::NotificationCenter center{scheduler};
+    KVCorventWWANDevice device(control, configuration, KVWWANDeviceServices{scheduler, defaults, center, nullptr, {}, nullptr});
+    KVWWANDevice& asTheFactorySeesIt = device;
+
+    EXPECT_FALSE(asTheFactorySeesIt.addPort(legacy));
+    ASSERT_TRUE(device.legacyPort());
+    EXPECT_EQ(device.legacyPort()->deviceFile(), QStringLiteral("/dev/ttyCV1"));
+    EXPECT_FALSE(asTheFactorySeesIt.addPort(control));
+    EXPECT_TRUE(asTheFactorySeesIt.addPort(ethernet));
+    EXPECT_TRUE(device.containsInterfaceNamed(QStringLiteral("wwan0")));
+    EXPECT_TRUE(device.containsInterfaceNamed(QStringLiteral("ttyCV1")));
+    EXPECT_FALSE(device.containsInterfaceNamed(QStringLiteral("ttyCV0")));
+    EXPECT_FALSE(device.containsInterfaceNamed(QString()));
+    asTheFactorySeesIt.removePort(legacy);
+    EXPECT_FALSE(device.legacyPort());
+    EXPECT_FALSE(device.containsInterfaceNamed(QStringLiteral("ttyCV1")));
 }
 
 }  // namespace
