@@ -4,7 +4,11 @@
 // modem family's decoder asks the modem a command of its own and falls back
 // to the base decoding. Runs inside an update, on the port's worker.
 
+#include <memory>
+
 #include "PultaroApp/modem/KVOperation.h"
+
+class KVATCommand;
 
 class KVDecodeTechnologyCommand : public KVOperation {
   public:
@@ -19,6 +23,12 @@ class KVDecodeTechnologyCommand : public KVOperation {
     int rawTech() const { return rawTech_; }
     int decodedTechnology() const { return decodedTechnology_; }
     void setDecodedTechnology(int technology) { decodedTechnology_ = technology; }
+
+  protected:
+    // Runs a family's command in place on this decoder's port (the caller's
+    // thread is already the port's worker); true when it succeeded. Without
+    // a port it fails at once, so the decoder gives its fallback.
+    bool runCommand(const std::shared_ptr<KVATCommand>& command);
 
   private:
     int rawTech_;

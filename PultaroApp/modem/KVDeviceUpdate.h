@@ -19,6 +19,8 @@ struct KVDeviceUpdate {
     std::optional<int> networkTech;
     // "decodedNetworkTech": the technology decoder's code, when it gave one other than -1.
     std::optional<int> decodedNetworkTech;
+    // The modem family's decoder ran: without decodedNetworkTech, it found no technology.
+    bool familyDecoderRan = false;
     // "carrierName": the operator's name, when one was obtained.
     std::optional<QString> carrierName;
     // "networkRegistration" and "networkRegistrationBasic": the whole answers

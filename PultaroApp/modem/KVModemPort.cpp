@@ -79,6 +79,18 @@ void KVModemPort::queueOperation(const std::shared_ptr<KVOperation>& operation) 
     commandQueue_.addOperation(operation);
 }
 
+bool KVModemPort::executeOperation(const std::shared_ptr<KVOperation>& operation) {
+    if (!operation || !hibernation_) return false;
+    operation->setModemPort(this);
+    if (commandQueue_.isWorkerThread()) {
+        operation->start();
+        return !operation->isCancelled();
+    }
+    if (!commandQueue_.addOperationUnlessSuspended(operation)) return false;
+    operation->waitUntilFinished();
+    return !operation->isCancelled();
+}
+
 bool KVModemPort::writeString(const QString& text, const QStringList& secrets) {
     QString line = text.trimmed();
     line.append(QLatin1Char('\r'));

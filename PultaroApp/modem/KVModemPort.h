@@ -71,6 +71,10 @@ class KVModemPort final : public KVDevicePort {
     bool executeATCommand(const std::shared_ptr<KVATCommand>& command);
     // Queues any other operation (such as the device's update cycle) without waiting.
     void queueOperation(const std::shared_ptr<KVOperation>& operation);
+    // Runs any other operation on this port's worker and waits for it, as
+    // executeATCommand(command) does: false, nothing queued, while the port
+    // hibernates or is closed; false also when it was cancelled.
+    bool executeOperation(const std::shared_ptr<KVOperation>& operation);
 
     // Trims blanks and line ends, appends one carriage return, writes UTF-8.
     bool writeString(const QString& text, const QStringList& secrets = {});

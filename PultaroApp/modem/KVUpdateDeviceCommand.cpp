@@ -70,6 +70,7 @@ void KVUpdateDeviceCommand::networkInfo(KVDeviceUpdate& update) {
         if (auto decoder = decoders_(selection->accessTechnology)) {
             decoder->setModemPort(modemPort());
             decoder->main();
+            update.familyDecoderRan = true;
             if (decoder->decodedTechnology() != -1) update.decodedNetworkTech = decoder->decodedTechnology();
         }
     }

@@ -281,6 +281,9 @@ class KVWWANDevice : public KVNetworkDevice {
     static int normalizeSignalLevel(int rssi);
 
     // Vendor points: technology decoding, preferences and service domain.
+    // The technology code of an operator answer's access technology: with a
+    // family decoder, that decoder run through the control port (the very
+    // decoding the update cycle runs); otherwise the standard decoding.
     virtual int decodeNetworkTechnology(int accessTechnology) const;
     // The family's technology decoders, handed to each update: they run on
     // the port's worker and so must not reach back into the device. None in

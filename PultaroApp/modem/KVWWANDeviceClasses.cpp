@@ -3,6 +3,13 @@
 #include <functional>
 #include <map>
 
+#include "PultaroApp/modem/KVAtiWWANDevice.h"
+#include "PultaroApp/modem/KVMistralWWANDevice.h"
+#include "PultaroApp/modem/KVVexoWWANDevice.h"
+#include "PultaroApp/modem/KVHaldenWWANDevice.h"
+#include "PultaroApp/modem/KVCorventWWANDevice.h"
+#include "PultaroApp/modem/KVAveronWWANDevice.h"
+
 namespace {
 
 using Maker = std::function<std::shared_ptr<KVWWANDevice>(const platform::HwObjectPtr&, plist::Dictionary,
@@ -18,6 +25,12 @@ Maker maker() {
 const std::map<QString, Maker>& classes() {
     static const std::map<QString, Maker> table{
         {QStringLiteral("KVWWANDevice"), maker<KVWWANDevice>()},
+        {QStringLiteral("KVAtiWWANDevice"), maker<KVAtiWWANDevice>()},
+        {QStringLiteral("KVMistralWWANDevice"), maker<KVMistralWWANDevice>()},
+        {QStringLiteral("KVVexoWWANDevice"), maker<KVVexoWWANDevice>()},
+        {QStringLiteral("KVHaldenWWANDevice"), maker<KVHaldenWWANDevice>()},
+        {QStringLiteral("KVCorventWWANDevice"), maker<KVCorventWWANDevice>()},
+        {QStringLiteral("KVAveronWWANDevice"), maker<KVAveronWWANDevice>()},
     };
     return table;
 }

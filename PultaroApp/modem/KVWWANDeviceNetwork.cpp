@@ -59,6 +59,18 @@ int KVWWANDevice::parseSignalLevelResponse(const QString& response) {
 int KVWWANDevice::normalizeSignalLevel(int rssi) { return pn::answers::signalBars(rssi); }
 
 int KVWWANDevice::decodeNetworkTechnology(int accessTechnology) const {
+    // A modem family has one decoding, its decoder: the update cycle runs it
+    // on the port's worker, and the device's own refreshes run the very same
+    // operation here through the control port (waiting, as for any command),
+    // so both always read the technology alike.
+    if (auto decoder = commandForDecodeTechnology(accessTechnology)) {
+        if (!isOpen() || !controlPort_->executeOperation(decoder)) {
+            // Out of the modem's reach: what the decoder gives without its commands.
+            decoder = commandForDecodeTechnology(accessTechnology);
+            decoder->main();
+        }
+        return decoder->decodedTechnology();
+    }
     const int technology = pn::decodeAccessTechnology(accessTechnology);
     if (technology == pn::kTechnologyUnknown) LC_LOG_VERBOSE("Network techn unknown %d", accessTechnology);
     return technology;
@@ -452,7 +464,9 @@ void KVWWANDevice::deviceUpdateFinished(const KVDeviceUpdate& update) {
         setNetworkTechnology(*update.decodedNetworkTech);
         updateTechlabel();
     } else if (update.networkTech) {
-        setNetworkTechnology(decodeNetworkTechnology(*update.networkTech));
+        // The family's decoder has already been asked in this update; asking again would only repeat it.
+        setNetworkTechnology(update.familyDecoderRan ? pn::kTechnologyUnknown
+                                                     : decodeNetworkTechnology(*update.networkTech));
         updateTechlabel();
     }
     if (update.carrierName) setTheCarrierName(*update.carrierName);

@@ -111,7 +111,7 @@ TEST_F(LsmodemsTest, ListsTheSimulatedModemWithItsPortsAndRoles) {
     EXPECT_NE(out.find("IOSerialBSDClient " + dir() + "/ttySIM0 usb 1209:7a04 interface 0 [modem]"),
               std::string::npos)
         << out;
-    EXPECT_NE(out.find("KVWWANDevice (table: KVHaldenWWANDevice) \"Simulated modem (halden)\" complete, "
+    EXPECT_NE(out.find("KVHaldenWWANDevice \"Simulated modem (halden)\" complete, "
                        "root simulated:SIM77\n"
                        "    data " + dir() + "/ttySIM0\n"
                        "    control " + dir() + "/ttySIM1\n"),
