@@ -6,8 +6,8 @@
 // daemon would use ("ppp<unit>") with a point-to-point IPv4 address. Every
 // IPv4 packet sent to it comes back with its addresses swapped, so traffic
 // moves both counters. It writes the daemon's link pid file, stays until
-// SIGTERM, SIGHUP or SIGINT (or until the modem hangs up) and takes the
-// interface down on exit. Exit statuses are the daemon's.
+// SIGTERM, SIGHUP or SIGINT (or until the modem hangs up), also when its
+// interface has been deleted under it, and takes the interface down on exit. Exit statuses are the daemon's.
 
 #include <arpa/inet.h>
 #include <fcntl.h>
@@ -115,6 +115,8 @@ int runConnectScript(int serial, int signals) {
     const pid_t child = ::fork();
     if (child < 0) return 1;
     if (child == 0) {
+        // A group of its own: a stop ends the script and whatever it started.
+        ::setpgid(0, 0);
         ::dup2(serial, 0);
         ::dup2(serial, 1);
         sigset_t none;
@@ -128,7 +130,7 @@ int runConnectScript(int serial, int signals) {
     for (;;) {
         if (::poll(watched, pidfd >= 0 ? 2 : 1, -1) < 0 && errno != EINTR) break;
         if (watched[0].revents & POLLIN) {
-            ::kill(child, SIGTERM);
+            ::kill(-child, SIGTERM);
             ::waitpid(child, nullptr, 0);
             return -1;
         }
@@ -184,8 +186,8 @@ bool configureInterface(const std::string& name, int unit) {
     return ok;
 }
 
-// Sends an IPv4 packet back where it came from. Swapping the addresses
-// keeps both the header's and the transport's checksums valid.
+// Sends an IPv4 packet back where it came from: addresses swapped, and the
+// ports of UDP and TCP, which keeps every checksum valid.
 void reflect(int tun) {
     unsigned char packet[65536];
     const ssize_t length = ::read(tun, packet, sizeof packet);
@@ -194,6 +196,14 @@ void reflect(int tun) {
     std::memcpy(source, packet + 12, 4);
     std::memcpy(packet + 12, packet + 16, 4);
     std::memcpy(packet + 16, source, 4);
+    const std::size_t header = static_cast<std::size_t>(packet[0] & 0x0f) * 4;
+    const unsigned char protocol = packet[9];
+    if ((protocol == IPPROTO_UDP || protocol == IPPROTO_TCP) && static_cast<std::size_t>(length) >= header + 4) {
+        unsigned char port[2];
+        std::memcpy(port, packet + header, 2);
+        std::memcpy(packet + header, packet + header + 2, 2);
+        std::memcpy(packet + header + 2, port, 2);
+    }
     [[maybe_unused]] ssize_t written = ::write(tun, packet, static_cast<std::size_t>(length));
 }
 
@@ -255,7 +265,12 @@ int main(int argc, char** argv) {
         }
         if (watched[0].revents & POLLIN) finish(kExitUserRequest, "Terminating on signal");
         if (watched[2].revents & (POLLHUP | POLLERR)) finish(kExitHangup, "Modem hangup");
-        if (watched[1].revents & (POLLHUP | POLLERR)) finish(kExitFatal, "Interface gone");
-        if (watched[1].revents & POLLIN) reflect(tun);
+        if (watched[1].revents & (POLLHUP | POLLERR | POLLNVAL)) {
+            // Like a daemon that does not notice: it stays until stopped.
+            logLine("Interface gone");
+            watched[1].fd = -1;
+        } else if (watched[1].revents & POLLIN) {
+            reflect(tun);
+        }
     }
 }
