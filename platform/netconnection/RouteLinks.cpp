@@ -17,6 +17,12 @@ namespace {
 
 constexpr std::size_t kReceiveBuffer = 32768;
 
+// NLMSG_OK without its comparison of signed and unsigned lengths.
+bool messageFits(const nlmsghdr* message, int remaining) {
+    return remaining >= static_cast<int>(sizeof(nlmsghdr)) && message->nlmsg_len >= sizeof(nlmsghdr) &&
+           message->nlmsg_len <= static_cast<unsigned>(remaining);
+}
+
 // One request on its own socket, answering every message of the reply to
 // `handle`; false when the request failed or the reply was an error.
 template <typename Handle>
@@ -36,7 +42,7 @@ bool requestAndRead(const void* request, std::size_t length, Handle handle) {
             break;
         }
         int remaining = static_cast<int>(received);
-        for (auto* message = reinterpret_cast<nlmsghdr*>(buffer.data()); NLMSG_OK(message, remaining);
+        for (auto* message = reinterpret_cast<nlmsghdr*>(buffer.data()); messageFits(message, remaining);
              message = NLMSG_NEXT(message, remaining)) {
             if (message->nlmsg_type == NLMSG_DONE) {
                 done = true;
