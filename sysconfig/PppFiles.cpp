@@ -27,6 +27,11 @@ using namespace netprefs::schema;
 
 namespace {
 
+std::string& deviceFolder() {
+    static std::string folder = "/dev";
+    return folder;
+}
+
 constexpr const char* kFilePrefix = "pultaro-";
 constexpr const char* kAccessPointPlaceholder = "\\T";
 // The resolver reads no more than these.
@@ -153,7 +158,7 @@ std::int32_t renderService(const Rendering& r, const std::string& root, std::vec
 
     const PppFilePaths paths = PppPathsForService(root, r.serviceID);
     std::string options = "# Written by the network configuration; replaced whenever it changes.\n";
-    options += "/dev/" + device + "\n";
+    options += PppDeviceFolder() + "/" + device + "\n";
     options += std::to_string(kPppSerialSpeed) + "\n";
     options += "noauth\nnoipdefault\n";
     options += "connect " + PppQuote(std::string(kPppChatProgram) + " -v -f '" + paths.chat + "'") + "\n";
@@ -228,7 +233,7 @@ std::int32_t renderCurrentSet(const plist::Value& prefs, const std::string& root
                               const netprefs::SecretStore& secrets, std::int32_t secretsStatus,
                               std::vector<PppFile>& files) {
     files.clear();
-    if (!PppIsSafePath(root)) return kParamErr;
+    if (!PppIsSafePath(root) || !PppIsSafePath(PppDeviceFolder())) return kParamErr;
     std::string setPath;
     if (NetPrefSetPath(prefs, "", setPath) != kNoErr) return kNoErr;  // no current set, nothing to dial
     const plist::Dictionary* links = nullptr;
@@ -263,6 +268,10 @@ std::int32_t renderCurrentSet(const plist::Value& prefs, const std::string& root
 }
 
 }  // namespace
+
+void PppSetDeviceFolder(std::string folder) { deviceFolder() = std::move(folder); }
+
+std::string PppDeviceFolder() { return deviceFolder(); }
 
 PppFilePaths PppPathsForService(const std::string& root, const std::string& serviceID) {
     const std::string base = std::string(kFilePrefix) + serviceID;

@@ -33,6 +33,12 @@ namespace sysconfig {
 inline constexpr const char* kPppChatProgram = "/usr/sbin/chat";
 inline constexpr int kPppSerialSpeed = 460800;
 
+// The folder the daemon opens serial devices in: "/dev", unless a tool built
+// for tests (whose modem is a simulator's pseudo-terminal) sets another. A
+// folder that is not a safe path renders nothing.
+void PppSetDeviceFolder(std::string folder);
+std::string PppDeviceFolder();
+
 struct PppFilePaths {
     std::string options;
     std::string chat;

@@ -172,6 +172,12 @@ std::int32_t PrivExecExecuteRequestInVantrel(const std::string& toolPath, const 
 std::int32_t PrivExecRunVantrelRequest(const std::string& toolPath, const plist::Dictionary& request,
                                        std::chrono::milliseconds patience) {
     plist::Dictionary response;
+    return PrivExecRunVantrelRequest(toolPath, request, response, patience);
+}
+
+std::int32_t PrivExecRunVantrelRequest(const std::string& toolPath, const plist::Dictionary& request,
+                                       plist::Dictionary& response, std::chrono::milliseconds patience) {
+    response.clear();
     const std::int32_t status = PrivExecExecuteRequestInVantrel(toolPath, request, response, patience);
     if (status != kNoErr) return status;
     PrivExecCloseDescriptorArray(response);

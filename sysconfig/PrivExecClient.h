@@ -41,6 +41,11 @@ std::int32_t PrivExecExecuteRequestInVantrel(const std::string& toolPath, const 
 // response lacks it). Descriptors that came with the response are closed.
 std::int32_t PrivExecRunVantrelRequest(const std::string& toolPath, const plist::Dictionary& request,
                                        std::chrono::milliseconds patience = kPrivExecToolPatience);
+// The same, keeping the tool's response (without its descriptors) for the
+// caller; empty when the transport failed.
+std::int32_t PrivExecRunVantrelRequest(const std::string& toolPath, const plist::Dictionary& request,
+                                       plist::Dictionary& response,
+                                       std::chrono::milliseconds patience = kPrivExecToolPatience);
 
 // When the wait failed with ECHILD, waits for `pid` once more and takes that
 // wait's outcome.

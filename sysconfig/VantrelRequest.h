@@ -8,6 +8,15 @@ inline constexpr const char* kCommandKey = "cmd";
 inline constexpr const char* kChangeServiceOrderCommand = "changeServiceOrder";
 inline constexpr const char* kServiceOrderKey = "ServiceOrder";
 
+// Starting and stopping the PPP daemon of a dial-up service the tool has
+// rendered: only "cmd" and the service's identifier. A start answers the
+// daemon's process id and the interface it brings up.
+inline constexpr const char* kStartPPPCommand = "startPPP";
+inline constexpr const char* kStopPPPCommand = "stopPPP";
+inline constexpr const char* kServiceIDKey = "serviceID";
+inline constexpr const char* kPppPidKey = "pid";
+inline constexpr const char* kPppInterfaceKey = "interface";
+
 inline constexpr const char* kOriginalModemScriptKey = "originalModemScript";
 inline constexpr const char* kModemScriptKey = "modemScript";
 inline constexpr const char* kPrimaryDNSKey = "primaryDNS";

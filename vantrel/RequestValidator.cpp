@@ -10,6 +10,7 @@
 #include "platform/plist/QuotedName.h"
 #include "platform/plist/Utf8.h"
 #include "sysconfig/ModemScripts.h"
+#include "sysconfig/PppFiles.h"
 #include "sysconfig/PppValues.h"
 #include "sysconfig/ProxyProtocols.h"
 #include "sysconfig/VantrelRequest.h"
@@ -121,6 +122,20 @@ RequestCheck checkServiceOrderRequest(const plist::Dictionary& request) {
         if (id.isDictionary() || id.isArray()) return {RequestFault::TooDeep, kServiceOrderKey};
         if (!id.isString()) return {RequestFault::WrongType, kServiceOrderKey};
     }
+    return {};
+}
+
+// Starting or stopping a service's daemon: its identifier and nothing else.
+RequestCheck checkPppDaemonRequest(const plist::Dictionary& request) {
+    for (const auto& [key, value] : request) {
+        if (key != kCommandKey && key != kServiceIDKey) return {RequestFault::UnknownKey, key};
+    }
+    auto id = request.find(kServiceIDKey);
+    if (id == request.end()) return {RequestFault::MissingKey, kServiceIDKey};
+    if (id->second.isDictionary() || id->second.isArray()) return {RequestFault::TooDeep, kServiceIDKey};
+    const std::string* text = id->second.asString();
+    if (text == nullptr) return {RequestFault::WrongType, kServiceIDKey};
+    if (!sysconfig::PppIsValidFileID(*text)) return {RequestFault::BadServiceID, kServiceIDKey};
     return {};
 }
 
@@ -253,6 +268,10 @@ const char* RequestFaultText(RequestFault fault) {
             return "service listed twice";
         case RequestFault::ServiceNotInSet:
             return "service not in the current set";
+        case RequestFault::BadServiceID:
+            return "service identifier is not letters, digits, \"-\" and \"_\" (at most 64)";
+        case RequestFault::NoDialupService:
+            return "no dial-up service of that identifier has been configured";
     }
     return "unknown fault";
 }
@@ -277,6 +296,8 @@ RequestCheck VantrelValidateRequest(const plist::Dictionary& request, const Port
     auto command = request.find(kCommandKey);
     if (command == request.end()) return checkDialupRequest(request, portExists);
     const std::string* name = command->second.asString();
+    if (name != nullptr && (*name == kStartPPPCommand || *name == kStopPPPCommand))
+        return checkPppDaemonRequest(request);
     if (name == nullptr || *name != kChangeServiceOrderCommand)
         return {RequestFault::UnknownCommand, kCommandKey};
     return checkServiceOrderRequest(request);
@@ -293,6 +314,14 @@ RequestCheck VantrelValidateServiceOrder(const plist::Array& order,
         }
         if (!seen.insert(*text).second) return {RequestFault::DuplicateService, kServiceOrderKey};
     }
+    return {};
+}
+
+RequestCheck VantrelValidateDialupService(const std::string& serviceID, const std::string& root) {
+    if (!sysconfig::PppIsValidFileID(serviceID)) return {RequestFault::BadServiceID, kServiceIDKey};
+    struct stat st {};
+    const std::string peer = sysconfig::PppPathsForService(root, serviceID).options;
+    if (::lstat(peer.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return {RequestFault::NoDialupService, kServiceIDKey};
     return {};
 }
 

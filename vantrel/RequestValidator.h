@@ -29,6 +29,8 @@ enum class RequestFault {
     BadSearchDomain,       // not a DNS-style name
     DuplicateService,      // a service listed twice in the order
     ServiceNotInSet,       // a service the current set does not have
+    BadServiceID,          // not a service identifier (letters, digits, "-", "_"; at most 64)
+    NoDialupService,       // no PPP daemon options rendered for the service
 };
 
 struct RequestCheck {
@@ -55,6 +57,10 @@ RequestCheck VantrelValidateRequest(const plist::Dictionary& request, const Port
 // The order's identifiers against the current set's services.
 RequestCheck VantrelValidateServiceOrder(const plist::Array& order,
                                          const std::vector<std::string>& setServices);
+
+// Whether the tool has rendered the PPP daemon's options for the service
+// under `root`: a regular file (not a link) at its peer path.
+RequestCheck VantrelValidateDialupService(const std::string& serviceID, const std::string& root);
 
 // A modem script name: ^[A-Za-z0-9._-]{1,64}$, and a plain file name.
 bool VantrelIsValidScriptName(const std::string& name);

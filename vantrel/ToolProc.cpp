@@ -12,6 +12,7 @@
 #include "sysconfig/VantrelRequest.h"
 #include "vantrel/DialupSettings.h"
 #include "vantrel/ModemScriptInstall.h"
+#include "vantrel/PppDaemon.h"
 
 namespace vantrel {
 
@@ -108,16 +109,43 @@ std::int32_t configureDialup(const VantrelConfig& config, const plist::Dictionar
     return status;
 }
 
+// The daemon of a rendered service, started or stopped as root.
+std::int32_t runPppDaemonRequest(const VantrelConfig& config, const std::string& command,
+                                 const std::string& serviceID, plist::Dictionary& response) {
+    const PppDaemonConfig daemon{config.pppDaemon, sysconfig::NetPrefGetSystemRoot(), config.privileged};
+    if (command == kStopPPPCommand) {
+        const std::int32_t status = VantrelStopPppDaemon(daemon, serviceID);
+        if (status != 0) std::fprintf(stderr, "ERROR: PPP daemon of %s not stopped: %d\n", serviceID.c_str(), status);
+        return status;
+    }
+    const std::int32_t status = VantrelStartPppDaemon(daemon, serviceID, response);
+    if (status != 0) std::fprintf(stderr, "ERROR: PPP daemon of %s not started: %d\n", serviceID.c_str(), status);
+    return status;
+}
+
 }  // namespace
 
 std::int32_t ToolProc(const VantrelConfig& config, const plist::Dictionary& request,
-                      plist::Dictionary& /*response*/) {
+                      plist::Dictionary& response) {
     // Checked with the caller's user id; root only for the change itself.
     if (RequestCheck check = VantrelValidateRequest(request, config.portExists); !check) return refuse(check);
     if (config.privileged) {
         if (std::int32_t status = sysconfig::PrivExecSetPrivilegedEUID(); status != 0) return status;
     }
     if (request.find(kCommandKey) == request.end()) return configureDialup(config, request);
+    const std::string& command = *request.find(kCommandKey)->second.asString();
+    if (command == kStartPPPCommand || command == kStopPPPCommand) {
+        const std::string& serviceID = *request.find(kServiceIDKey)->second.asString();
+        // A start needs the files this tool rendered; a stop does not, so
+        // that the daemon of a service since removed can still be ended.
+        if (command == kStartPPPCommand) {
+            if (RequestCheck check = VantrelValidateDialupService(serviceID, sysconfig::NetPrefGetSystemRoot());
+                !check) {
+                return refuse(check);
+            }
+        }
+        return runPppDaemonRequest(config, command, serviceID, response);
+    }
 
     auto order = request.find(kServiceOrderKey);
     if (order == request.end()) return 1;

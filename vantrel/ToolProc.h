@@ -17,16 +17,18 @@ struct VantrelConfig {
     bool privileged = true;
     std::string scriptsFolder;  // the tool's own read-only modem-scripts folder
     PortLookup portExists = VantrelPortExists;
+    std::string pppDaemon = "/usr/sbin/pppd";  // the program startPPP runs
 };
 
-// Results: 0 done; 1 a service-order request without an order; -50 a request
+// Results: 0 done (a started PPP daemon's pid and interface in `response`,
+// vantrel/PppDaemon.h); 1 a service-order request without an order; -50 a request
 // that VantrelValidateRequest refuses (nothing changed);
 // sysconfig::kSavedNotAppliedErr when the request's configuration was saved
 // but what the PPP daemon reads could not all be written
 // (NetPrefCommitAndApply); otherwise the status of the step that failed, and
 // nothing was saved. Each request is one commit: a helper killed at any
 // moment leaves the configuration before the request or after it. Progress
-// goes to standard error. No response of its own, no descriptors.
+// goes to standard error. No descriptors; a response only for startPPP.
 std::int32_t ToolProc(const VantrelConfig& config, const plist::Dictionary& request,
                       plist::Dictionary& response);
 

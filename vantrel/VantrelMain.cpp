@@ -2,14 +2,19 @@
 // network configuration and exits. Its system root and scripts folder are
 // compiled in; nothing is taken from the environment of whoever started it.
 
+#include <sys/stat.h>
+
 #include <chrono>
 #include <cstdio>
+#include <string>
 
 #include "sysconfig/ModemScripts.h"
 #include "sysconfig/NetPrefSession.h"
 #include "sysconfig/PolkitAuthority.h"
 #include "sysconfig/PrivExecHygiene.h"
 #include "sysconfig/PrivExecProtocol.h"
+#include "sysconfig/PppFiles.h"
+#include "sysconfig/PppValues.h"
 #include "sysconfig/PrivExecTool.h"
 #include "sysconfig/SysconfigStatus.h"
 #include "sysconfig/UnixIO.h"
@@ -26,6 +31,12 @@
 #endif
 #ifndef PN_VANTREL_AUTHORITY_CHECK
 #error "PN_VANTREL_AUTHORITY_CHECK must name the authority's checking program"
+#endif
+#ifndef PN_VANTREL_PPPD
+#error "PN_VANTREL_PPPD must name the PPP daemon the tool starts"
+#endif
+#ifndef PN_VANTREL_DEVICE_DIR
+#define PN_VANTREL_DEVICE_DIR "/dev"
 #endif
 #ifndef PN_VANTREL_LOCK_PATIENCE_MS
 #error "PN_VANTREL_LOCK_PATIENCE_MS must give the wait for the store's lock in milliseconds"
@@ -50,6 +61,19 @@ int main(int argc, char** argv) {
     vantrel::VantrelConfig config;
     config.privileged = PN_VANTREL_PRIVILEGED != 0;
     config.scriptsFolder = PN_VANTREL_SCRIPTS_DIR;
+    config.pppDaemon = PN_VANTREL_PPPD;
+    // A test copy's modems are terminals in its own device folder (links to
+    // a simulator's pseudo-terminals), which no /sys class lists.
+    if (std::string(PN_VANTREL_DEVICE_DIR) != "/dev") {
+        sysconfig::PppSetDeviceFolder(PN_VANTREL_DEVICE_DIR);
+        config.portExists = [](const std::string& name) {
+            struct stat st {};
+            return vantrel::VantrelPortExists(name) ||
+                   (sysconfig::PppIsValidDeviceName(name) &&
+                    ::stat((std::string(PN_VANTREL_DEVICE_DIR) + "/" + name).c_str(), &st) == 0 &&
+                    S_ISCHR(st.st_mode));
+        };
+    }
     sysconfig::PolkitAuthority authority(PN_VANTREL_AUTHORITY_CHECK);
     const std::int32_t status = sysconfig::PrivExecVantrelMain(
         0, 1,

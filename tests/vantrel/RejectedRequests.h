@@ -102,6 +102,28 @@ inline std::vector<RejectedRequest> rejectedRequests() {
          RequestFault::BadSearchDomain},
         {"DuplicatedService", serviceOrderRequest({"7", "9", "7"}), RequestFault::DuplicateService},
         {"ServiceNotInTheCurrentSet", serviceOrderRequest({"9", "5"}), RequestFault::ServiceNotInSet},
+        // The PPP daemon's requests carry the service and nothing else.
+        {"StartWithoutService", without(pppDaemonRequest("startPPP", "9"), "serviceID"), RequestFault::MissingKey},
+        {"StopWithoutService", without(pppDaemonRequest("stopPPP", "9"), "serviceID"), RequestFault::MissingKey},
+        {"StartNamingTheDaemon", changed(pppDaemonRequest("startPPP", "9"), "pppd", plist::Value("/bin/sh")),
+         RequestFault::UnknownKey},
+        {"StartWithDialupKey", changed(pppDaemonRequest("startPPP", "9"), "bsdPort", plist::Value("lo")),
+         RequestFault::UnknownKey},
+        {"StopWithOptions", changed(pppDaemonRequest("stopPPP", "9"), "options", plist::Value("debug")),
+         RequestFault::UnknownKey},
+        {"ServiceAsNumber", changed(pppDaemonRequest("startPPP", "9"), "serviceID", plist::Value(9)),
+         RequestFault::WrongType},
+        {"ServiceNested", changed(pppDaemonRequest("stopPPP", "9"), "serviceID", plist::Array{"9"}),
+         RequestFault::TooDeep},
+        {"ServiceAsPath", pppDaemonRequest("startPPP", "../../../etc/ppp/peers/provider"),
+         RequestFault::BadServiceID},
+        {"ServiceWithOption", pppDaemonRequest("startPPP", "9 plugin evil.so"), RequestFault::BadServiceID},
+        {"ServiceWithNewline", pppDaemonRequest("stopPPP", "9\nlinkname x"), RequestFault::BadServiceID},
+        {"EmptyService", pppDaemonRequest("stopPPP", ""), RequestFault::BadServiceID},
+        {"ServiceTooLong", pppDaemonRequest("startPPP", std::string(65, 'a')), RequestFault::BadServiceID},
+        {"DaemonCommandInOtherCase", pppDaemonRequest("StartPPP", "9"), RequestFault::UnknownCommand},
+        // Nothing rendered for it: the test stores hold no daemon files.
+        {"StartOfServiceNeverConfigured", pppDaemonRequest("startPPP", "9"), RequestFault::NoDialupService},
     };
 }
 

@@ -3,7 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "RejectedRequests.h"
+#include "support/FileContents.h"
+#include "support/TempFolder.h"
 #include "vantrel/RequestValidator.h"
 
 namespace {
@@ -13,9 +17,13 @@ using namespace vantrel_testing;
 
 // Both checks the tool makes, the second one against a current set of "7"
 // and "9" as the tool would read it from the store.
-RequestFault validate(const plist::Dictionary& request) {
+RequestFault validate(const plist::Dictionary& request, const std::string& root = "/nonexistent-root") {
     RequestCheck check = VantrelValidateRequest(request, VantrelPortExists);
     if (!check) return check.fault;
+    if (auto command = request.find("cmd");
+        command != request.end() && command->second == plist::Value("startPPP")) {
+        return VantrelValidateDialupService(*request.find("serviceID")->second.asString(), root).fault;
+    }
     auto order = request.find("ServiceOrder");
     if (order == request.end()) return RequestFault::None;
     return VantrelValidateServiceOrder(*order->second.asArray(), {"7", "9"}).fault;
@@ -29,6 +37,22 @@ TEST_P(Rejected, ForItsFault) {
 
 INSTANTIATE_TEST_SUITE_P(Table, Rejected, testing::ValuesIn(rejectedRequests()),
                          [](const testing::TestParamInfo<RejectedRequest>& each) { return each.param.name; });
+
+// Starting needs the daemon's options rendered for the service, as a plain
+// file; stopping does not (the service may be gone while its daemon runs).
+TEST(Accepted, DaemonRequestsOfARenderedService) {
+    TempFolder root;
+    std::filesystem::create_directories(root / "ppp/peers");
+    testing_support::writeFile(root / "ppp/peers/pultaro-9", "noauth\n");
+    std::filesystem::create_symlink(root / "ppp/peers/pultaro-9", root / "ppp/peers/pultaro-7");
+    std::filesystem::create_directories(root / "ppp/peers/pultaro-5");
+    EXPECT_EQ(validate(pppDaemonRequest("startPPP", "9"), root.path()), RequestFault::None);
+    EXPECT_EQ(validate(pppDaemonRequest("startPPP", "Ab-0_9"), root.path()), RequestFault::NoDialupService);
+    EXPECT_EQ(validate(pppDaemonRequest("startPPP", "7"), root.path()), RequestFault::NoDialupService);
+    EXPECT_EQ(validate(pppDaemonRequest("startPPP", "5"), root.path()), RequestFault::NoDialupService);
+    EXPECT_EQ(validate(pppDaemonRequest("stopPPP", "8"), root.path()), RequestFault::None);
+    EXPECT_EQ(validate(pppDaemonRequest("stopPPP", std::string(64, 'a')), root.path()), RequestFault::None);
+}
 
 TEST(Accepted, RequestsAsTheApplicationSendsThem) {
     const plist::Dictionary dialup = dialupRequest("lo");

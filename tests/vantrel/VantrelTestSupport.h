@@ -41,6 +41,11 @@ inline plist::Dictionary serviceOrderRequest(plist::Array order) {
     return {{"cmd", plist::Value("changeServiceOrder")}, {"ServiceOrder", plist::Value(std::move(order))}};
 }
 
+// Starting or stopping the PPP daemon of a service ("startPPP", "stopPPP").
+inline plist::Dictionary pppDaemonRequest(const std::string& command, const std::string& serviceID) {
+    return {{"cmd", plist::Value(command)}, {"serviceID", plist::Value(serviceID)}};
+}
+
 inline plist::Dictionary changed(plist::Dictionary request, const std::string& key, plist::Value value) {
     request.insert_or_assign(key, std::move(value));
     return request;

@@ -35,5 +35,10 @@ inline constexpr std::int32_t kHelperToolSavedNotApplied = sysconfig::kSavedNotA
 std::int32_t runInHelperTool(
     const plist::Dictionary& request,
     const sysconfig::VantrelInstallation& installation = sysconfig::VantrelDefaultInstallation());
+// The same, with the tool's response (a started PPP daemon's pid and
+// interface) in `response`.
+std::int32_t runInHelperTool(
+    const plist::Dictionary& request, plist::Dictionary& response,
+    const sysconfig::VantrelInstallation& installation = sysconfig::VantrelDefaultInstallation());
 
 }  // namespace pn

@@ -44,6 +44,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         vantrel::VantrelReadDialupRequest(request, discard);
     } else if (auto order = request.find("ServiceOrder"); order != request.end()) {
         vantrel::VantrelValidateServiceOrder(*order->second.asArray(), {"7", "9"});
+    } else if (auto service = request.find("serviceID"); service != request.end()) {
+        vantrel::VantrelValidateDialupService(*service->second.asString(), "/nonexistent-root");
     }
     return 0;
 }

@@ -1,0 +1,59 @@
+#include "PultaroApp/connection/helper/HelperPppRunner.h"
+
+#include "PultaroApp/connection/helper/HelperToolRun.h"
+#include "logcore/LCLogMacros.h"
+#include "sysconfig/VantrelRequest.h"
+
+namespace pn {
+
+namespace {
+
+using namespace sysconfig::toolrequest;
+
+constexpr std::int32_t kMalformedAnswer = -4960;
+constexpr std::int64_t kMaxPid = 4194304;  // the kernel's pid_max limit
+
+plist::Dictionary daemonRequest(const char* command, const std::string& serviceID) {
+    return {{kCommandKey, plist::Value(command)}, {kServiceIDKey, plist::Value(serviceID)}};
+}
+
+}  // namespace
+
+HelperPppRunner::HelperPppRunner()
+    : run_([](const plist::Dictionary& request, plist::Dictionary& response) {
+          return runInHelperTool(request, response);
+      }) {}
+
+HelperPppRunner::HelperPppRunner(ToolRun run) : run_(std::move(run)) {}
+
+platform::PppStartResult HelperPppRunner::startPPP(const std::string& serviceID) {
+    plist::Dictionary response;
+    platform::PppStartResult result;
+    result.status = run_(daemonRequest(kStartPPPCommand, serviceID), response);
+    if (result.status != 0) {
+        LC_LOG_ERROR("PPP daemon not started: %d", result.status);
+        return result;
+    }
+    auto pid = response.find(kPppPidKey);
+    auto interfaceName = response.find(kPppInterfaceKey);
+    const std::optional<std::int64_t> number =
+        pid == response.end() ? std::nullopt : pid->second.asInteger();
+    const std::string* name = interfaceName == response.end() ? nullptr : interfaceName->second.asString();
+    if (!number || *number <= 0 || *number > kMaxPid || name == nullptr) {
+        LC_LOG_ERROR("PPP daemon started without its pid and interface");
+        result.status = kMalformedAnswer;
+        return result;
+    }
+    result.pid = static_cast<pid_t>(*number);
+    result.interfaceName = *name;
+    return result;
+}
+
+std::int32_t HelperPppRunner::stopPPP(const std::string& serviceID) {
+    plist::Dictionary response;
+    const std::int32_t status = run_(daemonRequest(kStopPPPCommand, serviceID), response);
+    if (status != 0) LC_LOG_ERROR("PPP daemon not stopped: %d", status);
+    return status;
+}
+
+}  // namespace pn

@@ -1,0 +1,357 @@
+// The dial-up connection end to end: the helper tool (the copy whose system
+// root lies in the build tree) renders the daemon's files for a service on
+// the simulated modem's data port and starts the daemon; the daemon's
+// stand-in runs the real chat with the rendered script against the modem
+// and brings up the interface; the backend follows it to connected, traffic
+// moves its counters, and a stop ends it. Then the ways an attempt or a link
+// ends badly, each with nothing left running and a next connection that
+// works. The stand-in plays the daemon on every kernel (this one may have no
+// PPP); the real daemon is started where the kernel has PPP.
+//
+// Needs root, for TUN interfaces; each process runs in a network namespace
+// of its own. The tool's root is shared with the tool's own suites, so each
+// test holds its lock.
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <net/if.h>
+#include <netinet/in.h>
+#include <linux/netlink.h>
+#include <linux/rtnetlink.h>
+#include <poll.h>
+#include <sched.h>
+#include <signal.h>
+#include <sys/file.h>
+#include <sys/ioctl.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <memory>
+#include <sstream>
+#include <thread>
+
+#include "../../../platform/netconnection/StatusRecorder.h"
+#include "PultaroApp/connection/helper/HelperPppRunner.h"
+#include "platform/netconnection/PppNetConnection.h"
+#include "platform/netconnection/RouteLinks.h"
+#include "support/FileContents.h"
+#include "sysconfig/PppFiles.h"
+#include "sysconfig/PrivExecClient.h"
+#include "tools/modemsim/harness/ModemSimProcess.h"
+#include "vantrel/VantrelTestSupport.h"
+
+namespace {
+
+using namespace netconnection_testing;
+using namespace std::chrono_literals;
+
+const std::string kTool = VANTREL_TESTROOT_TOOL;
+const std::string kRoot = VANTREL_TESTROOT_SYSTEM;
+const std::string kDaemonLink = VANTREL_TESTROOT_PPPD;
+const std::string kDeviceFolder = VANTREL_TESTROOT_DEVICES;
+const std::string kStandIn = PPPD_STANDIN;
+const std::string kPort = "ttySIMppp";
+const std::string kService = "9";
+
+// Moves this process into a network namespace of its own, with its loopback
+// up; once per process.
+bool enterPrivateNetwork() {
+    static const bool entered = [] {
+        if (::unshare(CLONE_NEWNET) != 0) return false;
+        const int socket = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+        ifreq loopback{};
+        std::strncpy(loopback.ifr_name, "lo", IFNAMSIZ - 1);
+        const bool up = socket >= 0 && ::ioctl(socket, SIOCGIFFLAGS, &loopback) == 0 &&
+                        (loopback.ifr_flags |= IFF_UP, ::ioctl(socket, SIOCSIFFLAGS, &loopback) == 0);
+        if (socket >= 0) ::close(socket);
+        return up;
+    }();
+    return entered;
+}
+
+// Deletes a network interface, as "ip link delete" does.
+bool deleteInterface(const std::string& name) {
+    const auto state = platform::RouteLinksQuery(name);
+    if (!state) return false;
+    struct {
+        nlmsghdr header;
+        ifinfomsg info;
+    } request{};
+    request.header.nlmsg_len = NLMSG_LENGTH(sizeof(ifinfomsg));
+    request.header.nlmsg_type = RTM_DELLINK;
+    request.header.nlmsg_flags = NLM_F_REQUEST | NLM_F_ACK;
+    request.info.ifi_family = AF_UNSPEC;
+    request.info.ifi_index = state->index;
+    const int socket = ::socket(AF_NETLINK, SOCK_RAW | SOCK_CLOEXEC, NETLINK_ROUTE);
+    if (socket < 0) return false;
+    bool deleted = false;
+    if (::send(socket, &request, request.header.nlmsg_len, 0) == static_cast<ssize_t>(request.header.nlmsg_len)) {
+        char answer[1024];
+        const ssize_t length = ::recv(socket, answer, sizeof answer, 0);
+        const auto* header = reinterpret_cast<const nlmsghdr*>(answer);
+        deleted = length >= static_cast<ssize_t>(NLMSG_LENGTH(sizeof(nlmsgerr))) &&
+                  header->nlmsg_type == NLMSG_ERROR &&
+                  static_cast<const nlmsgerr*>(NLMSG_DATA(header))->error == 0;
+    }
+    ::close(socket);
+    return deleted;
+}
+
+// Processes (not zombies) whose command line mentions `text`.
+std::vector<pid_t> processesNaming(const std::string& text) {
+    std::vector<pid_t> found;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+        const std::string name = entry.path().filename();
+        if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+        std::ifstream file(entry.path() / "cmdline");
+        std::stringstream content;
+        content << file.rdbuf();
+        if (content.str().find(text) != std::string::npos && std::stoi(name) != ::getpid())
+            found.push_back(std::stoi(name));
+    }
+    return found;
+}
+
+// Waits in real time, bounded, for the simulator or a process to get there.
+template <typename Done>
+bool eventually(Done done, std::chrono::milliseconds deadline = 10s) {
+    const auto end = std::chrono::steady_clock::now() + deadline;
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > end) return false;
+        std::this_thread::sleep_for(20ms);
+    }
+    return true;
+}
+
+class PppConnectionEndToEnd : public testing::Test {
+  protected:
+    void SetUp() override {
+        if (::geteuid() != 0) GTEST_SKIP() << "needs root: TUN interfaces in a network namespace of its own";
+        ASSERT_TRUE(enterPrivateNetwork());
+        lock = ::open((kRoot + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+        ASSERT_GE(lock, 0);
+        ASSERT_EQ(::flock(lock, LOCK_EX), 0);
+        std::filesystem::remove_all(kRoot);
+        std::filesystem::create_directories(kRoot);
+        useDaemon(kStandIn);
+
+        modemsim::ModemSimProcess::Options options;
+        options.wholeModem = true;
+        sim = std::make_unique<modemsim::ModemSimProcess>(options);
+        std::filesystem::remove(kDeviceFolder + "/" + kPort);
+        std::filesystem::create_symlink(sim->portPath(0), kDeviceFolder + "/" + kPort);
+
+        vantrel_testing::writeStore(kRoot, kPort);
+        ASSERT_EQ(sysconfig::PrivExecRunVantrelRequest(kTool, vantrel_testing::dialupRequest(kPort)), 0);
+        ASSERT_TRUE(std::filesystem::exists(sysconfig::PppPathsForService(kRoot, kService).options));
+
+        connection = std::make_unique<platform::PppNetConnection>(kService, runner);
+        recorder = std::make_unique<StatusRecorder>(*connection);
+    }
+
+    void TearDown() override {
+        if (connection && connection->status() != Status::Disconnected) {
+            connection->stop();
+            recorder->waitFor(Status::Disconnected);
+        }
+        recorder.reset();
+        connection.reset();
+        sim.reset();
+        if (lock >= 0) ::close(lock);
+    }
+
+    void useDaemon(const std::string& program) {
+        std::filesystem::remove(kDaemonLink);
+        std::filesystem::create_symlink(program, kDaemonLink);
+    }
+
+    // Connects and checks the road there: Connecting, then Connected once the
+    // interface is up with its address.
+    void connectFully() {
+        recorder->seen.clear();
+        ASSERT_TRUE(connection->start({}));
+        ASSERT_TRUE(recorder->waitFor(Status::Connected)) << sysconfigLog();
+        EXPECT_EQ(recorder->seen, (std::vector<Status>{Status::Connecting, Status::Connected}));
+        const auto state = platform::RouteLinksQuery(connection->interfaceName());
+        ASSERT_TRUE(state);
+        EXPECT_TRUE(state->up && state->hasIPv4);
+    }
+
+    // After an ending: nothing of the service runs, its interface is gone,
+    // and a next connection goes all the way and stops cleanly.
+    void expectNothingLeftAndAWorkingNextConnection() {
+        const std::string interfaceName = connection->interfaceName();
+        EXPECT_EQ(connection->status(), Status::Disconnected);
+        EXPECT_TRUE(eventually([] { return processesNaming("pultaro-" + kService).empty(); }));
+        EXPECT_FALSE(platform::RouteLinksQuery(interfaceName));
+        connectFully();
+        recorder->seen.clear();
+        EXPECT_TRUE(connection->stop());
+        EXPECT_TRUE(recorder->waitFor(Status::Disconnected));
+        EXPECT_EQ(recorder->seen, (std::vector<Status>{Status::Disconnecting, Status::Disconnected}));
+    }
+
+    bool modemWasDialled() {
+        return eventually([&] {
+            for (const std::string& line : sim->receivedLines()) {
+                if (line.starts_with("ATD")) return true;
+            }
+            return false;
+        });
+    }
+
+    pid_t daemonPid() const {
+        std::ifstream record(kRoot + "/run/pultaro-" + kService + ".pid");
+        pid_t pid = -1;
+        record >> pid;
+        return pid;
+    }
+
+    static std::string sysconfigLog() { return testing_support::readFile(sysconfig::PppLogPath(kRoot)); }
+
+    int lock = -1;
+    std::unique_ptr<modemsim::ModemSimProcess> sim;
+    pn::HelperPppRunner runner{[](const plist::Dictionary& request, plist::Dictionary& response) {
+        return sysconfig::PrivExecRunVantrelRequest(kTool, request, response);
+    }};
+    std::unique_ptr<platform::PppNetConnection> connection;
+    std::unique_ptr<StatusRecorder> recorder;
+};
+
+TEST_F(PppConnectionEndToEnd, ConnectsCountsTrafficAndStops) {
+    connectFully();
+    EXPECT_EQ(connection->interfaceName(), "ppp0");
+    std::vector<std::string> dialled = sim->receivedLines();
+    EXPECT_NE(std::find(dialled.begin(), dialled.end(), "AT+CGDCONT=1,\"IP\",\"internet.operator.example\""),
+              dialled.end());
+    const auto before = connection->statistics();
+    ASSERT_TRUE(before);
+    ASSERT_TRUE(connection->connectTime());
+
+    // Datagrams to the peer come back (the stand-in returns every packet).
+    const int socket = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    sockaddr_in local{};
+    local.sin_family = AF_INET;
+    local.sin_addr.s_addr = htonl(0x0a400001);  // 10.64.0.1
+    ASSERT_EQ(::bind(socket, reinterpret_cast<sockaddr*>(&local), sizeof local), 0);
+    sockaddr_in peer = local;
+    peer.sin_addr.s_addr = htonl(0x0a400002);
+    peer.sin_port = htons(9);
+    const std::string payload(1000, 'x');
+    constexpr int kDatagrams = 3;
+    for (int i = 0; i < kDatagrams; ++i) {
+        ASSERT_EQ(::sendto(socket, payload.data(), payload.size(), 0, reinterpret_cast<sockaddr*>(&peer),
+                           sizeof peer),
+                  static_cast<ssize_t>(payload.size()));
+        pollfd echo{socket, POLLIN, 0};
+        ASSERT_EQ(::poll(&echo, 1, 5000), 1);
+        char buffer[2048];
+        EXPECT_EQ(::recv(socket, buffer, sizeof buffer, 0), static_cast<ssize_t>(payload.size()));
+    }
+    ::close(socket);
+
+    const auto after = connection->statistics();
+    ASSERT_TRUE(after);
+    const std::uint64_t sent = kDatagrams * (payload.size() + 28);  // with the IPv4 and UDP headers
+    EXPECT_GE(after->bytesOut - before->bytesOut, sent);
+    EXPECT_GE(after->bytesIn - before->bytesIn, sent);
+    EXPECT_GE(after->packetsOut - before->packetsOut, std::uint64_t{kDatagrams});
+    EXPECT_GE(after->packetsIn - before->packetsIn, std::uint64_t{kDatagrams});
+
+    recorder->seen.clear();
+    EXPECT_TRUE(connection->stop());
+    EXPECT_EQ(connection->status(), Status::Disconnecting);
+    EXPECT_FALSE(connection->statistics());
+    EXPECT_TRUE(recorder->waitFor(Status::Disconnected));
+    EXPECT_EQ(recorder->seen, (std::vector<Status>{Status::Disconnecting, Status::Disconnected}));
+    expectNothingLeftAndAWorkingNextConnection();
+}
+
+TEST_F(PppConnectionEndToEnd, AnAttemptThatEndsAtOnceGoesBackToDisconnected) {
+    struct Case {
+        const char* name;
+        std::function<void()> arrange;
+        std::function<void()> undo;
+    };
+    const Case cases[] = {
+        {"daemon exits at once", [&] { useDaemon("/bin/false"); }, [&] { useDaemon(kStandIn); }},
+        {"modem refuses the call", [&] { sim->control("on ATD error"); }, [&] { sim->control("clear-rules"); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.arrange();
+        recorder->seen.clear();
+        ASSERT_TRUE(connection->start({}));
+        EXPECT_TRUE(recorder->waitFor(Status::Disconnected));
+        EXPECT_EQ(recorder->seen, (std::vector<Status>{Status::Connecting, Status::Disconnected}));
+        c.undo();
+        expectNothingLeftAndAWorkingNextConnection();
+    }
+}
+
+TEST_F(PppConnectionEndToEnd, AnAttemptHangingInConnectingEndsWithTheStop) {
+    sim->control("on ATD silence");
+    ASSERT_TRUE(connection->start({}));
+    ASSERT_TRUE(modemWasDialled());
+    EXPECT_EQ(connection->status(), Status::Connecting);
+    EXPECT_TRUE(connection->stop());
+    EXPECT_TRUE(recorder->waitFor(Status::Disconnected));
+    EXPECT_EQ(recorder->seen, (std::vector<Status>{Status::Connecting, Status::Disconnecting, Status::Disconnected}));
+    sim->control("clear-rules");
+    expectNothingLeftAndAWorkingNextConnection();
+}
+
+TEST_F(PppConnectionEndToEnd, AModemUnpluggedWhileConnectingEndsTheAttempt) {
+    sim->control("on ATD silence");
+    ASSERT_TRUE(connection->start({}));
+    ASSERT_TRUE(modemWasDialled());
+    sim->unplug();
+    EXPECT_TRUE(recorder->waitFor(Status::Disconnected));
+    EXPECT_EQ(recorder->seen, (std::vector<Status>{Status::Connecting, Status::Disconnected}));
+    sim->plug();
+    sim->control("clear-rules");
+    expectNothingLeftAndAWorkingNextConnection();
+}
+
+TEST_F(PppConnectionEndToEnd, ADaemonThatDiesAfterConnectingEndsTheLink) {
+    connectFully();
+    const pid_t daemon = daemonPid();
+    ASSERT_GT(daemon, 0);
+    ASSERT_EQ(::kill(daemon, SIGKILL), 0);
+    EXPECT_TRUE(recorder->waitFor(Status::Disconnected));
+    EXPECT_EQ(recorder->seen.back(), Status::Disconnected);
+    expectNothingLeftAndAWorkingNextConnection();
+}
+
+TEST_F(PppConnectionEndToEnd, AnInterfaceThatVanishesEndsTheLinkAndItsDaemon) {
+    connectFully();
+    // The stand-in, like a daemon that does not notice, stays: the backend
+    // has it stopped.
+    ASSERT_TRUE(deleteInterface(connection->interfaceName()));
+    EXPECT_TRUE(recorder->waitFor(Status::Disconnected));
+    EXPECT_EQ(recorder->seen, (std::vector<Status>{Status::Connecting, Status::Connected, Status::Disconnecting,
+                                                   Status::Disconnected}));
+    expectNothingLeftAndAWorkingNextConnection();
+}
+
+TEST_F(PppConnectionEndToEnd, TheRealDaemonWhereTheKernelHasPPP) {
+    if (!std::filesystem::exists("/dev/ppp") || !std::filesystem::exists("/usr/sbin/pppd")) {
+        GTEST_SKIP() << "no PPP in this kernel (/dev/ppp is missing): the stand-in plays the daemon";
+    }
+    std::cout << "[ real pppd ] /usr/sbin/pppd dials the simulated modem\n";
+    useDaemon("/usr/sbin/pppd");
+    ASSERT_TRUE(connection->start({}));
+    // The modem answers CONNECT but speaks no PPP: the daemon dials and then
+    // negotiates in vain until it is stopped.
+    EXPECT_TRUE(modemWasDialled()) << sysconfigLog();
+    EXPECT_TRUE(connection->stop());
+    EXPECT_TRUE(recorder->waitFor(Status::Disconnected));
+    EXPECT_TRUE(eventually([] { return processesNaming("pultaro-" + kService).empty(); }));
+}
+
+}  // namespace

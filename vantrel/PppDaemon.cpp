@@ -1,0 +1,278 @@
+#include "vantrel/PppDaemon.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <grp.h>
+#include <net/if.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/file.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <optional>
+#include <chrono>
+#include <csignal>
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <vector>
+
+#include "platform/atomicfile/AtomicFile.h"
+#include "sysconfig/PppFiles.h"
+#include "sysconfig/VantrelRequest.h"
+
+namespace vantrel {
+
+using namespace sysconfig::toolrequest;
+
+namespace {
+
+constexpr int kMaxUnit = 255;
+constexpr std::chrono::milliseconds kTermPatience{8000};
+constexpr std::chrono::milliseconds kKillPatience{2000};
+constexpr const char* kLinkPrefix = "pultaro-";
+constexpr const char* kRecordSuffix = ".pid";
+
+std::string linkName(const std::string& serviceID) { return kLinkPrefix + serviceID; }
+std::string runFolder(const std::string& root) { return root + "/run"; }
+std::string recordPath(const std::string& root, const std::string& serviceID) {
+    return runFolder(root) + "/" + linkName(serviceID) + kRecordSuffix;
+}
+
+int pidfdOpen(pid_t pid) { return static_cast<int>(::syscall(SYS_pidfd_open, pid, 0)); }
+int pidfdSignal(int pidfd, int signal) {
+    return static_cast<int>(::syscall(SYS_pidfd_send_signal, pidfd, signal, nullptr, 0));
+}
+
+std::string readSmallFile(const std::string& path, std::size_t limit) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0) return {};
+    std::string content(limit, '\0');
+    std::size_t length = 0;
+    for (ssize_t n; length < limit && (n = ::read(fd, content.data() + length, limit - length)) > 0;) length += n;
+    ::close(fd);
+    content.resize(length);
+    return content;
+}
+
+struct Record {
+    pid_t pid = -1;
+    std::string interfaceName;
+};
+
+std::optional<Record> readRecord(const std::string& path) {
+    std::istringstream lines(readSmallFile(path, 256));
+    Record record;
+    long pid = 0;
+    if (!(lines >> pid) || pid <= 0 || pid > 4194304 || !(lines >> record.interfaceName)) return std::nullopt;
+    record.pid = static_cast<pid_t>(pid);
+    return record;
+}
+
+// A pidfd of the service's daemon when it still runs; -1 otherwise. The
+// pidfd pins the process, so the command line read after opening it is that
+// of the process any signal reaches.
+int openDaemon(const Record& record, const std::string& serviceID) {
+    const int pidfd = pidfdOpen(record.pid);
+    if (pidfd < 0) return -1;
+    const std::string commandLine = readSmallFile("/proc/" + std::to_string(record.pid) + "/cmdline", 65536);
+    pollfd exited{pidfd, POLLIN, 0};
+    if (!VantrelCommandLineNamesLink(commandLine, linkName(serviceID)) || ::poll(&exited, 1, 0) != 0) {
+        ::close(pidfd);
+        return -1;
+    }
+    return pidfd;
+}
+
+// The interfaces our running daemons hold.
+std::set<std::string> claimedInterfaces(const std::string& root) {
+    std::set<std::string> claimed;
+    DIR* dir = ::opendir(runFolder(root).c_str());
+    if (dir == nullptr) return claimed;
+    while (const dirent* entry = ::readdir(dir)) {
+        const std::string name = entry->d_name;
+        if (!name.starts_with(kLinkPrefix) || !name.ends_with(kRecordSuffix)) continue;
+        const std::string serviceID =
+            name.substr(std::string(kLinkPrefix).size(), name.size() - std::string(kLinkPrefix).size() -
+                                                              std::string(kRecordSuffix).size());
+        const std::optional<Record> record = readRecord(runFolder(root) + "/" + name);
+        if (!record) continue;
+        if (const int pidfd = openDaemon(*record, serviceID); pidfd >= 0) {
+            claimed.insert(record->interfaceName);
+            ::close(pidfd);
+        }
+    }
+    ::closedir(dir);
+    return claimed;
+}
+
+// Serialises the tool's runs that start or stop daemons.
+class RunLock {
+  public:
+    explicit RunLock(const std::string& root) {
+        if (atomicfile::makeFolders(runFolder(root)) != 0) return;
+        fd_ = ::open((runFolder(root) + "/.lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+        if (fd_ >= 0 && ::flock(fd_, LOCK_EX) != 0) {
+            ::close(fd_);
+            fd_ = -1;
+        }
+    }
+    ~RunLock() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    bool held() const { return fd_ >= 0; }
+
+  private:
+    int fd_ = -1;
+};
+
+// Waits for the pidfd to report the exit; true when it did in time.
+bool waitForExit(int pidfd, std::chrono::milliseconds patience) {
+    const auto deadline = std::chrono::steady_clock::now() + patience;
+    for (;;) {
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        pollfd exited{pidfd, POLLIN, 0};
+        const int ready = ::poll(&exited, 1, static_cast<int>(std::max<long long>(left.count(), 0)));
+        if (ready > 0) return true;
+        if (ready == 0) return false;
+        if (errno != EINTR) return false;
+    }
+}
+
+// Runs the program detached; its pid, or -errno.
+pid_t spawnDetached(const PppDaemonConfig& config, std::vector<std::string> arguments) {
+    std::vector<char*> argv;
+    for (auto& argument : arguments) argv.push_back(argument.data());
+    argv.push_back(nullptr);
+    char path[] = "PATH=/usr/sbin:/usr/bin:/sbin:/bin";
+    char* envp[] = {path, nullptr};
+
+    int report[2];
+    if (::pipe2(report, O_CLOEXEC) != 0) return -errno;
+    const pid_t pid = ::fork();
+    if (pid < 0) {
+        const int error = errno;
+        ::close(report[0]);
+        ::close(report[1]);
+        return -error;
+    }
+    if (pid == 0) {
+        int error = 0;
+        ::setsid();
+        // The daemon reads its options as root's only when its real ids are
+        // root's too.
+        if (config.privileged &&
+            (::setgroups(0, nullptr) != 0 || ::setresgid(0, 0, 0) != 0 || ::setresuid(0, 0, 0) != 0)) {
+            error = errno;
+        }
+        const int nothing = ::open("/dev/null", O_RDWR);
+        if (error == 0 && nothing < 0) error = errno;
+        if (error == 0) {
+            ::dup2(nothing, 0);
+            ::dup2(nothing, 1);
+            ::dup2(nothing, 2);
+            if (nothing > 2) ::close(nothing);
+            sigset_t all;
+            ::sigemptyset(&all);
+            ::sigprocmask(SIG_SETMASK, &all, nullptr);
+            for (int signal = 1; signal < NSIG; ++signal) ::signal(signal, SIG_DFL);
+            if (report[1] > 3) ::syscall(SYS_close_range, 3u, static_cast<unsigned>(report[1] - 1), 0u);
+            ::syscall(SYS_close_range, static_cast<unsigned>(report[1] + 1), ~0u, 0u);
+            ::execve(config.program.c_str(), argv.data(), envp);
+            error = errno;
+        }
+        [[maybe_unused]] ssize_t written = ::write(report[1], &error, sizeof error);
+        ::_exit(127);
+    }
+    ::close(report[1]);
+    int error = 0;
+    ssize_t n;
+    while ((n = ::read(report[0], &error, sizeof error)) < 0 && errno == EINTR) {
+    }
+    ::close(report[0]);
+    if (n > 0) return -(error != 0 ? error : ECHILD);
+    return pid;
+}
+
+}  // namespace
+
+bool VantrelCommandLineNamesLink(const std::string& commandLine, const std::string& link) {
+    std::vector<std::string> words;
+    for (std::size_t start = 0; start < commandLine.size();) {
+        const std::size_t end = commandLine.find('\0', start);
+        words.push_back(commandLine.substr(start, end == std::string::npos ? std::string::npos : end - start));
+        if (end == std::string::npos) break;
+        start = end + 1;
+    }
+    for (std::size_t i = 0; i + 1 < words.size(); ++i) {
+        if (words[i] == "linkname" && words[i + 1] == link) return true;
+    }
+    return false;
+}
+
+std::int32_t VantrelStartPppDaemon(const PppDaemonConfig& config, const std::string& serviceID,
+                                   plist::Dictionary& response) {
+    RunLock lock(config.root);
+    if (!lock.held()) return errno != 0 ? errno : EIO;
+    const std::string record = recordPath(config.root, serviceID);
+    if (const std::optional<Record> running = readRecord(record)) {
+        if (const int pidfd = openDaemon(*running, serviceID); pidfd >= 0) {
+            ::close(pidfd);
+            return EBUSY;
+        }
+    }
+    const std::set<std::string> claimed = claimedInterfaces(config.root);
+    int unit = 0;
+    for (; unit <= kMaxUnit; ++unit) {
+        const std::string name = "ppp" + std::to_string(unit);
+        if (::if_nametoindex(name.c_str()) == 0 && claimed.count(name) == 0) break;
+    }
+    if (unit > kMaxUnit) return EADDRINUSE;
+    const std::string interfaceName = "ppp" + std::to_string(unit);
+
+    const pid_t pid = spawnDetached(
+        config, {config.program, "file", sysconfig::PppPathsForService(config.root, serviceID).options, "linkname",
+                 linkName(serviceID), "unit", std::to_string(unit), "nodetach"});
+    if (pid < 0) return -pid;
+    const atomicfile::Result written =
+        atomicfile::replaceFile(record, std::to_string(pid) + "\n" + interfaceName + "\n", 0644);
+    if (!written.replaced) {
+        // Unrecorded, it could never be stopped: end it now.
+        if (const int pidfd = pidfdOpen(pid); pidfd >= 0) {
+            pidfdSignal(pidfd, SIGKILL);
+            waitForExit(pidfd, kKillPatience);
+            ::close(pidfd);
+        }
+        return written.error;
+    }
+    response.insert_or_assign(kPppPidKey, plist::Value(static_cast<std::int64_t>(pid)));
+    response.insert_or_assign(kPppInterfaceKey, plist::Value(interfaceName));
+    return 0;
+}
+
+std::int32_t VantrelStopPppDaemon(const PppDaemonConfig& config, const std::string& serviceID) {
+    RunLock lock(config.root);
+    if (!lock.held()) return errno != 0 ? errno : EIO;
+    const std::string record = recordPath(config.root, serviceID);
+    const std::optional<Record> running = readRecord(record);
+    const int pidfd = running ? openDaemon(*running, serviceID) : -1;
+    if (pidfd < 0) {
+        ::unlink(record.c_str());
+        return 0;
+    }
+    std::int32_t status = 0;
+    if (pidfdSignal(pidfd, SIGTERM) != 0) {
+        status = errno == ESRCH ? 0 : errno;  // gone in between
+    } else if (!waitForExit(pidfd, kTermPatience)) {
+        status = pidfdSignal(pidfd, SIGKILL) == 0 && waitForExit(pidfd, kKillPatience) ? 0 : ETIMEDOUT;
+    }
+    ::close(pidfd);
+    if (status == 0) ::unlink(record.c_str());
+    return status;
+}
+
+}  // namespace vantrel
