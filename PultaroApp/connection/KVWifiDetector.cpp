@@ -36,5 +36,6 @@ void KVWifiDetector::ssidChanged(const platform::Notification& notification) {
 void KVWifiDetector::setLastWifiInfo(KVWifiInfo info) {
     const std::optional<QString> previous = lastWifiInfo_ ? lastWifiInfo_->ssid() : std::nullopt;
     lastWifiInfo_ = std::move(info);
-    if (previous != lastWifiInfo_->ssid() && delegate_ != nullptr) delegate_->wifiNetworkChangend(*lastWifiInfo_);
+    if (previous != lastWifiInfo_->ssid() && delegate_ != nullptr)
+        delegate_->wifiNetworkChangend(*lastWifiInfo_);
 }

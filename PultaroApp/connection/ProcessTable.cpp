@@ -81,7 +81,8 @@ std::optional<std::vector<ProcessRecord>> readProcessTable(const std::string& pr
         if (command->empty() || command->size() > kCommandNameBytes) continue;
         record.name = *command;
         if (command->size() == kCommandNameBytes) {
-            const std::string program = programBaseName(readBounded(base + "cmdline", 4096).value_or(std::string()));
+            const std::string program =
+                programBaseName(readBounded(base + "cmdline", 4096).value_or(std::string()));
             if (program.size() > kCommandNameBytes && program.starts_with(*command)) record.name = program;
         }
         records.push_back(std::move(record));

@@ -23,10 +23,11 @@ namespace platform {
 
 // Keys and value names of the store.
 inline constexpr const char* kGlobalIPv4StateKey = "State:/Network/Global/IPv4";
-inline constexpr const char* kPrimaryInterfaceName = "PrimaryInterface";  // text: interface of the default route
-inline constexpr const char* kLinkActiveName = "Active";                  // boolean: up, with a carrier
-inline constexpr const char* kIPv4AddressesName = "Addresses";            // array of dotted IPv4 texts
-inline constexpr const char* kSSIDName = "SSID_STR";                      // text: the Wi-Fi network's name
+inline constexpr const char* kPrimaryInterfaceName =
+    "PrimaryInterface";                                         // text: interface of the default route
+inline constexpr const char* kLinkActiveName = "Active";        // boolean: up, with a carrier
+inline constexpr const char* kIPv4AddressesName = "Addresses";  // array of dotted IPv4 texts
+inline constexpr const char* kSSIDName = "SSID_STR";            // text: the Wi-Fi network's name
 
 // "State:/Network/Interface/<name>/Link", ".../IPv4" and ".../AirPort".
 std::string interfaceLinkKey(std::string_view interfaceName);

@@ -40,7 +40,8 @@ bool isInterfaceName(std::string_view name) {
     return true;
 }
 
-std::optional<InterfaceCounters> readInterfaceCounters(std::string_view interfaceName, const std::string& classRoot) {
+std::optional<InterfaceCounters> readInterfaceCounters(std::string_view interfaceName,
+                                                       const std::string& classRoot) {
     if (!isInterfaceName(interfaceName)) return std::nullopt;
     const std::string folder = classRoot + '/' + std::string(interfaceName) + "/statistics/";
     const auto receivedBytes = readCounter(folder + "rx_bytes");

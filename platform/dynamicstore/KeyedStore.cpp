@@ -33,7 +33,8 @@ DynamicStore::WatchId KeyedStore::watch(std::vector<std::string> keys, std::vect
                                         ChangeCallback callback) {
     Watch watch{std::move(keys), {}, std::make_shared<ChangeCallback>(std::move(callback))};
     try {
-        for (const std::string& pattern : patterns) watch.patterns.emplace_back(pattern, std::regex::ECMAScript);
+        for (const std::string& pattern : patterns)
+            watch.patterns.emplace_back(pattern, std::regex::ECMAScript);
     } catch (const std::regex_error&) {
         return 0;
     }

@@ -22,7 +22,9 @@ T readAt(Bytes bytes, std::size_t offset = 0) {
     return value;
 }
 
-constexpr std::size_t align(std::size_t length) { return (length + NLMSG_ALIGNTO - 1) & ~std::size_t{NLMSG_ALIGNTO - 1}; }
+constexpr std::size_t align(std::size_t length) {
+    return (length + NLMSG_ALIGNTO - 1) & ~std::size_t{NLMSG_ALIGNTO - 1};
+}
 
 // Calls visit(type, payload) for each well-formed attribute; stops at the
 // first malformed one (what follows it cannot be located).
@@ -31,7 +33,8 @@ void forEachAttribute(Bytes attributes, Visit visit) {
     while (attributes.size() >= sizeof(rtattr)) {
         const auto header = readAt<rtattr>(attributes);
         if (header.rta_len < sizeof(rtattr) || header.rta_len > attributes.size()) return;
-        visit(header.rta_type & NLA_TYPE_MASK, attributes.subspan(sizeof(rtattr), header.rta_len - sizeof(rtattr)));
+        visit(header.rta_type & NLA_TYPE_MASK,
+              attributes.subspan(sizeof(rtattr), header.rta_len - sizeof(rtattr)));
         attributes = attributes.subspan(std::min<std::size_t>(align(header.rta_len), attributes.size()));
     }
 }
@@ -64,9 +67,10 @@ std::optional<LinkMessage> parseLink(Bytes body, bool removed) {
     // Bridge messages describe a port of a bridge, not the link itself.
     if (info.ifi_index <= 0 || info.ifi_family == AF_BRIDGE) return std::nullopt;
     LinkMessage link{removed, info.ifi_index, {}, info.ifi_flags};
-    forEachAttribute(body.subspan(std::min(align(sizeof(ifinfomsg)), body.size())), [&](int type, Bytes payload) {
-        if (type == IFLA_IFNAME) link.name = interfaceName(payload).value_or(std::string());
-    });
+    forEachAttribute(body.subspan(std::min(align(sizeof(ifinfomsg)), body.size())),
+                     [&](int type, Bytes payload) {
+                         if (type == IFLA_IFNAME) link.name = interfaceName(payload).value_or(std::string());
+                     });
     return link;
 }
 
@@ -76,10 +80,11 @@ std::optional<AddressMessage> parseAddress(Bytes body, bool removed) {
     if (info.ifa_family != AF_INET || info.ifa_index == 0 || info.ifa_prefixlen > 32) return std::nullopt;
     std::optional<IPv4Address> local;
     std::optional<IPv4Address> address;
-    forEachAttribute(body.subspan(std::min(align(sizeof(ifaddrmsg)), body.size())), [&](int type, Bytes payload) {
-        if (type == IFA_LOCAL) local = ipv4(payload);
-        if (type == IFA_ADDRESS) address = ipv4(payload);
-    });
+    forEachAttribute(body.subspan(std::min(align(sizeof(ifaddrmsg)), body.size())),
+                     [&](int type, Bytes payload) {
+                         if (type == IFA_LOCAL) local = ipv4(payload);
+                         if (type == IFA_ADDRESS) address = ipv4(payload);
+                     });
     // On a point-to-point link IFA_ADDRESS is the peer's and IFA_LOCAL ours.
     if (!local) local = address;
     if (!local) return std::nullopt;
@@ -113,18 +118,24 @@ std::optional<Message> parseOne(const nlmsghdr& header, Bytes body) {
             return message;
         case RTM_NEWLINK:
         case RTM_DELLINK:
-            if (auto link = parseLink(body, removed)) message.body = std::move(*link);
-            else return std::nullopt;
+            if (auto link = parseLink(body, removed))
+                message.body = std::move(*link);
+            else
+                return std::nullopt;
             return message;
         case RTM_NEWADDR:
         case RTM_DELADDR:
-            if (auto address = parseAddress(body, removed)) message.body = *address;
-            else return std::nullopt;
+            if (auto address = parseAddress(body, removed))
+                message.body = *address;
+            else
+                return std::nullopt;
             return message;
         case RTM_NEWROUTE:
         case RTM_DELROUTE:
-            if (auto route = parseRoute(body, removed)) message.body = *route;
-            else return std::nullopt;
+            if (auto route = parseRoute(body, removed))
+                message.body = *route;
+            else
+                return std::nullopt;
             return message;
         default:
             return std::nullopt;
@@ -148,16 +159,18 @@ ParsedMessages parseMessages(std::span<const std::uint8_t> datagram) {
             break;
         }
         const Bytes body = rest.subspan(sizeof(nlmsghdr), header.nlmsg_len - sizeof(nlmsghdr));
-        if (auto message = parseOne(header, body)) parsed.messages.push_back(std::move(*message));
-        else ++parsed.skipped;
+        if (auto message = parseOne(header, body))
+            parsed.messages.push_back(std::move(*message));
+        else
+            ++parsed.skipped;
         rest = rest.subspan(std::min<std::size_t>(align(header.nlmsg_len), rest.size()));
     }
     return parsed;
 }
 
 std::string toText(const IPv4Address& address) {
-    return std::to_string(address[0]) + '.' + std::to_string(address[1]) + '.' + std::to_string(address[2]) + '.' +
-           std::to_string(address[3]);
+    return std::to_string(address[0]) + '.' + std::to_string(address[1]) + '.' + std::to_string(address[2]) +
+           '.' + std::to_string(address[3]);
 }
 
 }  // namespace platform::netlink

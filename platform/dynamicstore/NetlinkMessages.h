@@ -21,7 +21,7 @@ using IPv4Address = std::array<std::uint8_t, 4>;
 struct LinkMessage {
     bool removed = false;
     int index = 0;
-    std::string name;  // empty when the message carried none
+    std::string name;    // empty when the message carried none
     unsigned flags = 0;  // IFF_UP, IFF_LOWER_UP, ...
 };
 
@@ -37,7 +37,7 @@ struct RouteMessage {
     std::uint32_t table = 0;
     std::uint8_t type = 0;  // RTN_UNICAST, ...
     int destinationLength = 0;
-    int outputIndex = 0;     // 0 when none was given
+    int outputIndex = 0;  // 0 when none was given
     std::uint32_t metric = 0;
     std::optional<IPv4Address> gateway;
 };

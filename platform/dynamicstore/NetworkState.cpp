@@ -1,7 +1,7 @@
 #include "platform/dynamicstore/NetworkState.h"
 
-#include <linux/rtnetlink.h>
 #include <linux/if.h>
+#include <linux/rtnetlink.h>
 
 #include <algorithm>
 
@@ -19,7 +19,8 @@ void NetworkState::apply(const LinkMessage& link) {
         // lost message must not leave them behind.
         links_.erase(link.index);
         addresses_.erase(link.index);
-        std::erase_if(defaultRoutes_, [&](const DefaultRoute& route) { return route.outputIndex == link.index; });
+        std::erase_if(defaultRoutes_,
+                      [&](const DefaultRoute& route) { return route.outputIndex == link.index; });
         return;
     }
     Link& known = links_[link.index];
@@ -66,8 +67,9 @@ KeyedStore::Contents NetworkState::contents() const {
             primary = &route;
     }
     if (primary != nullptr) {
-        contents.insert_or_assign(kGlobalIPv4StateKey,
-                                  plist::Dictionary{{kPrimaryInterfaceName, links_.at(primary->outputIndex).name}});
+        contents.insert_or_assign(
+            kGlobalIPv4StateKey,
+            plist::Dictionary{{kPrimaryInterfaceName, links_.at(primary->outputIndex).name}});
     }
     return contents;
 }

@@ -121,8 +121,10 @@ bool RtnetlinkDynamicStore::dump(std::uint16_t type, netlink::NetworkState& into
                     why = failure("routing dump refused");
                     return false;
                 }
-                if (std::holds_alternative<netlink::DoneMessage>(message.body)) done = true;
-                else into.apply(message);
+                if (std::holds_alternative<netlink::DoneMessage>(message.body))
+                    done = true;
+                else
+                    into.apply(message);
             }
         }
         if (!interrupted) return true;
@@ -159,8 +161,10 @@ void RtnetlinkDynamicStore::processPendingMessages() {
         const long size = receive();
         if (size == 0) break;
         if (size < 0) {
-            if (errno == ENOBUFS) lost = true;
-            else break;
+            if (errno == ENOBUFS)
+                lost = true;
+            else
+                break;
             continue;
         }
         for (const netlink::Message& message :

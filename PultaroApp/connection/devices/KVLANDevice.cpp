@@ -8,7 +8,8 @@ KVLANDevice::KVLANDevice(const platform::HwObjectPtr& object, std::shared_ptr<pl
     if (bsdName && !bsdName->empty()) {
         interfaceName_ = QString::fromStdString(*bsdName);
         deviceFile_ = QStringLiteral("/dev/") + interfaceName_;
-        if (store) lanPort_ = KVLANPort::watching(interfaceName_, KVDataPortRole, KVLANTechnology, std::move(store));
+        if (store)
+            lanPort_ = KVLANPort::watching(interfaceName_, KVDataPortRole, KVLANTechnology, std::move(store));
     }
     name_ = QStringLiteral("LAN (%1)").arg(deviceFile_);
     if (!lanPort_) return;
@@ -16,9 +17,10 @@ KVLANDevice::KVLANDevice(const platform::HwObjectPtr& object, std::shared_ptr<pl
     // The port signals on the main thread, where the device lives once the
     // device manager has listed it; the calls are direct because the device
     // may not have got there yet when the first change comes.
-    connect(lanPort_.get(), &KVLANPort::hasActiveLinkChanged, this, &KVLANDevice::linkChanged, Qt::DirectConnection);
-    connect(lanPort_.get(), &KVLANPort::hasValidAddressChanged, this, &KVNetworkDevice::hasValidAddressChanged,
+    connect(lanPort_.get(), &KVLANPort::hasActiveLinkChanged, this, &KVLANDevice::linkChanged,
             Qt::DirectConnection);
+    connect(lanPort_.get(), &KVLANPort::hasValidAddressChanged, this,
+            &KVNetworkDevice::hasValidAddressChanged, Qt::DirectConnection);
 }
 
 std::int32_t KVLANDevice::connectToProfile(QVariantMap, KVDeviceConnectionDelegate*, bool) { return -1; }

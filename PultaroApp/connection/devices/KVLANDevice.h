@@ -18,7 +18,8 @@ class KVLANDevice final : public KVNetworkDevice {
     KVLANDevice(const platform::HwObjectPtr& object, std::shared_ptr<platform::DynamicStore> store);
 
     // -1 at once: a wired interface is not the application's to connect.
-    std::int32_t connectToProfile(QVariantMap request, KVDeviceConnectionDelegate* delegate, bool iterate) override;
+    std::int32_t connectToProfile(QVariantMap request, KVDeviceConnectionDelegate* delegate,
+                                  bool iterate) override;
     bool containsInterfaceNamed(const QString& interfaceName) const override;
     // Nothing to end; true.
     bool disconnect() override;

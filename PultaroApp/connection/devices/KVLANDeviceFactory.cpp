@@ -17,7 +17,8 @@ bool isEthernetClass(const std::string& className) {
 bool isWiredHardware(const platform::HwObject& object) {
     if (object.property(platform::kDevTypeKey)) return false;
     const auto isVirtual = object.property(platform::kVirtualInterfaceKey);
-    return !(isVirtual && std::holds_alternative<std::int64_t>(*isVirtual) && std::get<std::int64_t>(*isVirtual) != 0);
+    return !(isVirtual && std::holds_alternative<std::int64_t>(*isVirtual) &&
+             std::get<std::int64_t>(*isVirtual) != 0);
 }
 
 std::int64_t usbVendor(const platform::HwObject& object) {
@@ -29,7 +30,8 @@ std::int64_t usbVendor(const platform::HwObject& object) {
 }  // namespace
 
 KVLANDeviceFactory::KVLANDeviceFactory(KVDeviceManagerForFactories& deviceManager,
-                                       std::shared_ptr<platform::DynamicStore> store, const QString& deviceTablePath)
+                                       std::shared_ptr<platform::DynamicStore> store,
+                                       const QString& deviceTablePath)
     : deviceManager_(deviceManager), store_(std::move(store)), modemVendors_(modemVendors(deviceTablePath)) {}
 
 std::set<std::int64_t> KVLANDeviceFactory::modemVendors(const QString& deviceTablePath) {
@@ -49,7 +51,8 @@ std::set<std::int64_t> KVLANDeviceFactory::modemVendors(const QString& deviceTab
 }
 
 bool KVLANDeviceFactory::handleHardwareInsertion(const platform::HwObjectPtr& object) {
-    if (!store_ || !object || !isEthernetClass(object->className()) || !isWiredHardware(*object)) return false;
+    if (!store_ || !object || !isEthernetClass(object->className()) || !isWiredHardware(*object))
+        return false;
     const std::int64_t vendor = usbVendor(*object);
     // A modem's network interface is the modem factory's.
     if (vendor != 0 && modemVendors_.contains(vendor)) return false;

@@ -16,8 +16,8 @@ class KVLANDeviceFactory final : public KVNetworkDeviceFactory {
   public:
     // Reads the USB vendors of the device table at `deviceTablePath`.
     // Without a store no link can be watched, and the factory takes nothing.
-    KVLANDeviceFactory(KVDeviceManagerForFactories& deviceManager, std::shared_ptr<platform::DynamicStore> store,
-                       const QString& deviceTablePath);
+    KVLANDeviceFactory(KVDeviceManagerForFactories& deviceManager,
+                       std::shared_ptr<platform::DynamicStore> store, const QString& deviceTablePath);
 
     QString name() const override { return QStringLiteral("KVLANDeviceFactory"); }
     bool handleHardwareInsertion(const platform::HwObjectPtr& object) override;

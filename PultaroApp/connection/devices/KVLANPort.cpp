@@ -13,7 +13,8 @@ KVLANPort::KVLANPort(QString interfaceName, QString role, QString technology)
       deviceFile_(QStringLiteral("/dev/") + interfaceName),
       interfaceName_(std::move(interfaceName)) {
     // Its changes come on the main thread, so it lives there.
-    if (QCoreApplication* application = QCoreApplication::instance(); application != nullptr && thread() != application->thread())
+    if (QCoreApplication* application = QCoreApplication::instance();
+        application != nullptr && thread() != application->thread())
         moveToThread(application->thread());
 }
 
@@ -65,16 +66,19 @@ void KVLANPort::updateLinkStatus() {
         activeLink_ = isActive;
         emit hasActiveLinkChanged();
     }
-    LC_LOG_VERBOSE("Updating link status (%s)  %s to %d", qUtf8Printable(technology_), qUtf8Printable(interfaceName_), isActive ? 1 : 0);
+    LC_LOG_VERBOSE("Updating link status (%s)  %s to %d", qUtf8Printable(technology_),
+                   qUtf8Printable(interfaceName_), isActive ? 1 : 0);
     // A link that went down keeps its last address flag.
     if (!isActive) return;
 
     const std::optional<plist::Value> ipv4 = store_->get(platform::interfaceIPv4Key(name));
     if (!ipv4) return;
     bool valid = false;
-    if (const plist::Value* addresses = ipv4->find(platform::kIPv4AddressesName); addresses && addresses->asArray()) {
+    if (const plist::Value* addresses = ipv4->find(platform::kIPv4AddressesName);
+        addresses && addresses->asArray()) {
         for (const plist::Value& address : *addresses->asArray()) {
-            if (const std::string* text = address.asString(); text && isValidAddress(QString::fromStdString(*text)))
+            if (const std::string* text = address.asString();
+                text && isValidAddress(QString::fromStdString(*text)))
                 valid = true;
         }
     }
@@ -93,7 +97,8 @@ bool KVLANPort::isValidAddress(const QString& address) {
     for (int i = 0; i < 4; ++i) {
         bool ok = false;
         const bool digitsOnly = !parts[i].isEmpty() && parts[i].size() <= 3 &&
-                                std::all_of(parts[i].begin(), parts[i].end(), [](QChar c) { return c.isDigit() && c.unicode() < 128; });
+                                std::all_of(parts[i].begin(), parts[i].end(),
+                                            [](QChar c) { return c.isDigit() && c.unicode() < 128; });
         octets[i] = parts[i].toUInt(&ok);
         if (!digitsOnly || !ok || octets[i] > 255) return false;
     }
@@ -102,7 +107,8 @@ bool KVLANPort::isValidAddress(const QString& address) {
 
 QString KVLANPort::getSSIDFromSystem() const {
     if (!store_) return QStringLiteral("Wi-Fi");
-    const std::optional<plist::Value> airport = store_->get(platform::interfaceAirPortKey(interfaceName_.toStdString()));
+    const std::optional<plist::Value> airport =
+        store_->get(platform::interfaceAirPortKey(interfaceName_.toStdString()));
     const plist::Value* ssid = airport ? airport->find(platform::kSSIDName) : nullptr;
     if (ssid == nullptr || ssid->asString() == nullptr) return QStringLiteral("Wi-Fi");
     const QString text = QString::fromStdString(*ssid->asString());

@@ -31,10 +31,12 @@ class ProcessMonitorTest : public testing::Test {
         const uid_t real = realUid.value_or(user_);
         const uid_t effective = effectiveUid.value_or(real);
         TempFolder::write(folder + "/status", "Name:\t" + command + "\nState:\tS (sleeping)\nUid:\t" +
-                                                  std::to_string(real) + "\t" + std::to_string(effective) + "\t" +
-                                                  std::to_string(effective) + "\t" + std::to_string(effective) + "\n");
+                                                  std::to_string(real) + "\t" + std::to_string(effective) +
+                                                  "\t" + std::to_string(effective) + "\t" +
+                                                  std::to_string(effective) + "\n");
         TempFolder::write(folder + "/comm", command + "\n");
-        TempFolder::write(folder + "/cmdline", commandLine.empty() ? command + std::string(1, '\0') : commandLine);
+        TempFolder::write(folder + "/cmdline",
+                          commandLine.empty() ? command + std::string(1, '\0') : commandLine);
     }
 
     const uid_t user_ = ::getuid();
@@ -47,13 +49,13 @@ class ProcessMonitorTest : public testing::Test {
 
 TEST_F(ProcessMonitorTest, MatchesTheWholeNameOfTheUsersOwnProcessesOnly) {
     addProcess(100, "portal-login");
-    addProcess(110, "portal-login-2");                           // longer: a prefix of nothing
-    addProcess(120, "portal-login", {}, otherUser_);              // another user's
-    addProcess(130, "portal-login", {}, user_, otherUser_);       // runs as another user
+    addProcess(110, "portal-login-2");                       // longer: a prefix of nothing
+    addProcess(120, "portal-login", {}, otherUser_);         // another user's
+    addProcess(130, "portal-login", {}, user_, otherUser_);  // runs as another user
     addProcess(140, "captive-network", std::string("/usr/libexec/captive-network-assistant\0--quiet\0", 48));
     addProcess(150, "captive-network", std::string("/opt/captive-network\0", 21));
-    std::filesystem::create_directories(proc_.file("self"));     // not a process number
-    std::filesystem::create_directories(proc_.file("160"));      // ended while read: no files
+    std::filesystem::create_directories(proc_.file("self"));  // not a process number
+    std::filesystem::create_directories(proc_.file("160"));   // ended while read: no files
 
     const struct {
         const char* watched;
@@ -113,7 +115,8 @@ TEST_F(ProcessMonitorTest, AnEmptySettingWatchesNothingAndReadsNothing) {
     EXPECT_EQ(scheduler_.pendingCount(), 0u);
 
     defaults.set(KVProcessMonitor::kCaptiveNetworkProcessNameKey, plist::Value("portal-login"));
-    KVProcessMonitor watching(KVProcessMonitor::captiveNetworkProcessName(defaults), scheduler_, proc_.path());
+    KVProcessMonitor watching(KVProcessMonitor::captiveNetworkProcessName(defaults), scheduler_,
+                              proc_.path());
     EXPECT_EQ(watching.processName(), "portal-login");
     EXPECT_EQ(scheduler_.pendingCount(), 1u);
 }
@@ -121,9 +124,11 @@ TEST_F(ProcessMonitorTest, AnEmptySettingWatchesNothingAndReadsNothing) {
 TEST(ProcessTable, FindsThisVeryProcessInProc) {
     const auto table = readProcessTable();
     ASSERT_TRUE(table);
-    const auto self = std::find_if(table->begin(), table->end(), [](const ProcessRecord& r) { return r.pid == ::getpid(); });
+    const auto self = std::find_if(table->begin(), table->end(),
+                                   [](const ProcessRecord& r) { return r.pid == ::getpid(); });
     ASSERT_NE(self, table->end());
     EXPECT_EQ(self->realUid, ::getuid());
     EXPECT_FALSE(self->name.empty());
-    EXPECT_TRUE(std::is_sorted(table->begin(), table->end(), [](const auto& a, const auto& b) { return a.pid < b.pid; }));
+    EXPECT_TRUE(std::is_sorted(table->begin(), table->end(),
+                               [](const auto& a, const auto& b) { return a.pid < b.pid; }));
 }

@@ -16,7 +16,8 @@
 TEST(SystemDynamicStore, ChangesReachTheWatchOnTheMainLoop) {
     if (::geteuid() != 0) GTEST_SKIP() << "needs root for a private network namespace";
     if (std::system("ip -V >/dev/null 2>&1") != 0) GTEST_SKIP() << "needs ip (iproute2)";
-    if (::unshare(CLONE_NEWNET) != 0) GTEST_SKIP() << "no private network namespace: " << std::strerror(errno);
+    if (::unshare(CLONE_NEWNET) != 0)
+        GTEST_SKIP() << "no private network namespace: " << std::strerror(errno);
     int argc = 1;
     char name[] = "test";
     char* argv[] = {name, nullptr};
@@ -34,7 +35,8 @@ TEST(SystemDynamicStore, ChangesReachTheWatchOnTheMainLoop) {
 
     QElapsedTimer waited;
     waited.start();
-    while (!heard && waited.elapsed() < 5000) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 100);
+    while (!heard && waited.elapsed() < 5000)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 100);
     EXPECT_TRUE(heard);
     EXPECT_TRUE(onMainThread);
     EXPECT_EQ(store->get(platform::interfaceLinkKey("sa"))->find("Active")->asBoolean(), false);

@@ -46,8 +46,9 @@ TEST_F(WifiDetectorTest, TellsTheDelegateOnlyWhenTheNetworkNameChanges) {
     post(QVariant());  // left the network
     post(QVariant());
     post(QStringLiteral("Hotspot"));
-    EXPECT_EQ(changes_.seen, (std::vector<std::string>{"Cafe Norte 00:11:22:33:44:55", "Hotspot 00:11:22:33:44:55",
-                                                      "<none> 00:11:22:33:44:55", "Hotspot 00:11:22:33:44:55"}));
+    EXPECT_EQ(changes_.seen,
+              (std::vector<std::string>{"Cafe Norte 00:11:22:33:44:55", "Hotspot 00:11:22:33:44:55",
+                                        "<none> 00:11:22:33:44:55", "Hotspot 00:11:22:33:44:55"}));
     ASSERT_TRUE(detector_.lastWifiInfo());
     EXPECT_TRUE(detector_.lastWifiInfo()->enabled());
 

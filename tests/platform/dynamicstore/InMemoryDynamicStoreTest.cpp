@@ -14,13 +14,15 @@ TEST(InMemoryDynamicStore, WatchesHearOfTheirKeysAndPatternsOnly) {
     std::vector<Keys> byPattern;
     store.watch({"State:/Network/Interface/eth0/Link", "State:/Network/Interface/eth0/IPv4"}, {},
                 [&](const Keys& keys) { byKey.push_back(keys); });
-    store.watch({}, {"State:/Network/Interface/[^/]+/Link"}, [&](const Keys& keys) { byPattern.push_back(keys); });
+    store.watch({}, {"State:/Network/Interface/[^/]+/Link"},
+                [&](const Keys& keys) { byPattern.push_back(keys); });
 
     store.setLink("eth0", true);
     store.setLink("eth0", true);  // the same value: no change
     store.setIPv4Addresses("eth0", {"192.168.1.5"});
     store.setLink("wlan0", false);
-    store.set("State:/Network/Interface/eth0/Link/Extra", plist::Dictionary{});  // a pattern matches whole keys only
+    store.set("State:/Network/Interface/eth0/Link/Extra",
+              plist::Dictionary{});  // a pattern matches whole keys only
     store.remove("State:/Network/Interface/eth0/Link");
     store.remove("State:/Network/Interface/eth0/Link");  // already gone
 

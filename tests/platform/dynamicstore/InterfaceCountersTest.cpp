@@ -32,8 +32,12 @@ TEST(InterfaceCounters, ReadsSixtyFourBitCountersAndRefusesAnythingElse) {
     const struct {
         const char* rxBytes;
         const char* why;
-    } refused[] = {{"18446744073709551616\n", "beyond 64 bits"}, {"-1\n", "negative"}, {"12 \n", "trailing blank"},
-                   {"\n", "empty"}, {"0x10\n", "not decimal"}, {"123456789012345678901234567890123\n", "too long"}};
+    } refused[] = {{"18446744073709551616\n", "beyond 64 bits"},
+                   {"-1\n", "negative"},
+                   {"12 \n", "trailing blank"},
+                   {"\n", "empty"},
+                   {"0x10\n", "not decimal"},
+                   {"123456789012345678901234567890123\n", "too long"}};
     for (const auto& r : refused) {
         writeCounters(root, "bad0", r.rxBytes);
         EXPECT_FALSE(readInterfaceCounters("bad0", root.path())) << r.why;

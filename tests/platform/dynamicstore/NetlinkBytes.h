@@ -56,7 +56,8 @@ Bytes message(std::uint16_t type, const Body& body, const std::vector<Bytes>& at
     pad(payload);
     for (const Bytes& a : attributes) payload.insert(payload.end(), a.begin(), a.end());
     Bytes bytes;
-    append(bytes, nlmsghdr{static_cast<std::uint32_t>(sizeof(nlmsghdr) + payload.size()), type, flags, sequence, 0});
+    append(bytes,
+           nlmsghdr{static_cast<std::uint32_t>(sizeof(nlmsghdr) + payload.size()), type, flags, sequence, 0});
     bytes.insert(bytes.end(), payload.begin(), payload.end());
     return bytes;
 }
@@ -83,7 +84,8 @@ inline Bytes defaultRoute(std::uint16_t type, int outputIndex, std::uint32_t met
     info.rtm_table = RT_TABLE_MAIN;
     info.rtm_type = RTN_UNICAST;
     return message(type, info,
-                   {attribute(RTA_TABLE, u32(RT_TABLE_MAIN)), attribute(RTA_OIF, u32(static_cast<std::uint32_t>(outputIndex))),
+                   {attribute(RTA_TABLE, u32(RT_TABLE_MAIN)),
+                    attribute(RTA_OIF, u32(static_cast<std::uint32_t>(outputIndex))),
                     attribute(RTA_PRIORITY, u32(metric)), attribute(RTA_GATEWAY, ipv4(10, 0, 0, 1))});
 }
 

@@ -9,7 +9,8 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     platform::netlink::NetworkState state;
-    for (const auto& message : platform::netlink::parseMessages(std::span(data, size)).messages) state.apply(message);
+    for (const auto& message : platform::netlink::parseMessages(std::span(data, size)).messages)
+        state.apply(message);
     (void)state.contents();
     return 0;
 }

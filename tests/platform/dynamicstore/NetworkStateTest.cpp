@@ -57,8 +57,9 @@ TEST(NetworkState, AddressesComeAndGoInTheirOrderAndGoWithTheirLink) {
     feed(state, join({link(RTM_NEWLINK, 2, kUp, "eth0"), address(RTM_NEWADDR, 2, ipv4(169, 254, 10, 20), 16),
                       address(RTM_NEWADDR, 2, ipv4(192, 168, 1, 5)),
                       address(RTM_NEWADDR, 2, ipv4(192, 168, 1, 5))}));  // announced again: once
-    EXPECT_EQ(lines(state), (std::vector<std::string>{"State:/Network/Interface/eth0/IPv4: 169.254.10.20 192.168.1.5",
-                                                      "State:/Network/Interface/eth0/Link: Active"}));
+    EXPECT_EQ(lines(state),
+              (std::vector<std::string>{"State:/Network/Interface/eth0/IPv4: 169.254.10.20 192.168.1.5",
+                                        "State:/Network/Interface/eth0/Link: Active"}));
 
     feed(state, address(RTM_DELADDR, 2, ipv4(169, 254, 10, 20), 16));
     EXPECT_EQ(lines(state)[0], "State:/Network/Interface/eth0/IPv4: 192.168.1.5");

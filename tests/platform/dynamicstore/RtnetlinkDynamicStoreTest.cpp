@@ -95,7 +95,8 @@ class RtnetlinkDynamicStoreTest : public testing::Test {
         return value->find("Active")->asBoolean();
     }
 
-    static std::vector<std::string> addresses(const RtnetlinkDynamicStore& store, const std::string& interface) {
+    static std::vector<std::string> addresses(const RtnetlinkDynamicStore& store,
+                                              const std::string& interface) {
         std::vector<std::string> texts;
         auto value = store.get(platform::interfaceIPv4Key(interface));
         if (!value) return texts;
@@ -128,7 +129,8 @@ TEST_F(RtnetlinkDynamicStoreTest, FollowsTheLinkAndItsAddressesAndTellsTheWatch)
     EXPECT_EQ(active(*store, "pa"), false) << "up, but the peer is down: no carrier";
     ASSERT_TRUE(run("ip link set pb up"));
     ASSERT_TRUE(processUntil(*store, [&] { return active(*store, "pa") == true; }));
-    EXPECT_EQ(heard, std::vector<Keys>{{platform::interfaceLinkKey("pa")}}) << "told once, when it became active";
+    EXPECT_EQ(heard, std::vector<Keys>{{platform::interfaceLinkKey("pa")}})
+        << "told once, when it became active";
 
     heard.clear();
     ASSERT_TRUE(run("ip addr add 169.254.10.20/16 dev pa"));
@@ -143,7 +145,8 @@ TEST_F(RtnetlinkDynamicStoreTest, FollowsTheLinkAndItsAddressesAndTellsTheWatch)
 
     ASSERT_TRUE(run("ip link set pb down"));
     ASSERT_TRUE(processUntil(*store, [&] { return active(*store, "pa") == false; }));
-    EXPECT_EQ(addresses(*store, "pa"), std::vector<std::string>{"10.77.0.1"}) << "kept while the carrier is gone";
+    EXPECT_EQ(addresses(*store, "pa"), std::vector<std::string>{"10.77.0.1"})
+        << "kept while the carrier is gone";
 
     heard.clear();
     ASSERT_TRUE(run("ip link del pa"));
@@ -156,9 +159,10 @@ TEST_F(RtnetlinkDynamicStoreTest, FollowsTheLinkAndItsAddressesAndTellsTheWatch)
 
 TEST_F(RtnetlinkDynamicStoreTest, ThePrimaryInterfaceFollowsTheDefaultRouteWithTheLowestMetric) {
     ASSERT_TRUE(run("ip link add qa type veth peer name qb"));
-    for (const char* command : {"ip link set pa up", "ip link set pb up", "ip link set qa up", "ip link set qb up",
-                                "ip addr add 10.77.0.1/24 dev pa", "ip addr add 10.78.0.1/24 dev qa",
-                                "ip route add default via 10.77.0.254 dev pa metric 200"})
+    for (const char* command :
+         {"ip link set pa up", "ip link set pb up", "ip link set qa up", "ip link set qb up",
+          "ip addr add 10.77.0.1/24 dev pa", "ip addr add 10.78.0.1/24 dev qa",
+          "ip route add default via 10.77.0.254 dev pa metric 200"})
         ASSERT_TRUE(run(command)) << command;
     auto store = open();
     ASSERT_TRUE(store);
@@ -195,8 +199,9 @@ TEST_F(RtnetlinkDynamicStoreTest, CountersGrowByExactlyTheBytesSentAcrossTheLink
     const std::string payload(100, 'x');
     constexpr int kDatagrams = 5;
     for (int i = 0; i < kDatagrams; ++i) {
-        ASSERT_EQ(::sendto(udp, payload.data(), payload.size(), 0, reinterpret_cast<sockaddr*>(&peer), sizeof peer),
-                  static_cast<ssize_t>(payload.size()));
+        ASSERT_EQ(
+            ::sendto(udp, payload.data(), payload.size(), 0, reinterpret_cast<sockaddr*>(&peer), sizeof peer),
+            static_cast<ssize_t>(payload.size()));
     }
     ::close(udp);
 

@@ -130,7 +130,8 @@ TEST(LANDevice, ReportsItsPortsLinkAndAddressAndIsNeverConnected) {
     EXPECT_EQ(count.link, 1);
     EXPECT_EQ(count.address, 1);
 
-    EXPECT_EQ(device.connectToProfile({{QStringLiteral("name"), QStringLiteral("Office")}}, nullptr, true), -1);
+    EXPECT_EQ(device.connectToProfile({{QStringLiteral("name"), QStringLiteral("Office")}}, nullptr, true),
+              -1);
     EXPECT_TRUE(device.disconnect());
     EXPECT_FALSE(device.hasActiveLink());
 }
@@ -169,8 +170,10 @@ TEST(LANDeviceFactory, TakesWiredHardwareInterfacesThatAreNoModemsOnly) {
     TempFolder folder;
     TempFolder::write(folder.file("WWANDevices.plist"), kTable);
     platform::FakeHardwareRegistry registry;
-    registry.add("/usb/modem", platform::kUsbDeviceClass, {}, HwProperties{{platform::kVendorIDKey, std::int64_t{4817}}});
-    registry.add("/usb/adapter", platform::kUsbDeviceClass, {}, HwProperties{{platform::kVendorIDKey, std::int64_t{3034}}});
+    registry.add("/usb/modem", platform::kUsbDeviceClass, {},
+                 HwProperties{{platform::kVendorIDKey, std::int64_t{4817}}});
+    registry.add("/usb/adapter", platform::kUsbDeviceClass, {},
+                 HwProperties{{platform::kVendorIDKey, std::int64_t{3034}}});
     auto named = [](const char* name) { return HwProperties{{platform::kBSDNameKey, std::string(name)}}; };
     auto with = [](HwProperties properties, const char* key, platform::HwValue value) {
         properties.emplace(key, std::move(value));
@@ -181,22 +184,25 @@ TEST(LANDeviceFactory, TakesWiredHardwareInterfacesThatAreNoModemsOnly) {
         bool taken;
         const char* why;
     } cases[] = {
-        {registry.add("/pci/eth0", platform::kEthernetInterfaceClass, {}, named("eth0")), true, "built-in Ethernet"},
-        {registry.add("/usb/adapter/eth1", platform::kEthernetInterfaceClass, "/usb/adapter", named("eth1")), true,
-         "a USB adapter of a vendor the table does not list"},
-        {registry.add("/usb/modem/eth2", platform::kEthernetInterfaceClass, "/usb/modem", named("eth2")), false,
-         "a network interface of a modem vendor"},
+        {registry.add("/pci/eth0", platform::kEthernetInterfaceClass, {}, named("eth0")), true,
+         "built-in Ethernet"},
+        {registry.add("/usb/adapter/eth1", platform::kEthernetInterfaceClass, "/usb/adapter", named("eth1")),
+         true, "a USB adapter of a vendor the table does not list"},
+        {registry.add("/usb/modem/eth2", platform::kEthernetInterfaceClass, "/usb/modem", named("eth2")),
+         false, "a network interface of a modem vendor"},
         {registry.add("/pci/wlan0", platform::kEthernetInterfaceClass, {},
                       with(named("wlan0"), platform::kDevTypeKey, std::string("wlan"))),
          false, "Wi-Fi"},
         {registry.add("/virtual/veth0", platform::kEthernetInterfaceClass, {},
                       with(named("veth0"), platform::kVirtualInterfaceKey, std::int64_t{1})),
          false, "no hardware behind it"},
-        {registry.add("/usb/adapter/ttyUSB0", platform::kSerialClientClass, "/usb/adapter"), false, "a serial port"},
+        {registry.add("/usb/adapter/ttyUSB0", platform::kSerialClientClass, "/usb/adapter"), false,
+         "a serial port"},
     };
 
     AddedDevices manager;
-    KVLANDeviceFactory factory(manager, std::make_shared<InMemoryDynamicStore>(), QString::fromStdString(folder.file("WWANDevices.plist")));
+    KVLANDeviceFactory factory(manager, std::make_shared<InMemoryDynamicStore>(),
+                               QString::fromStdString(folder.file("WWANDevices.plist")));
     for (const auto& c : cases) {
         const std::size_t before = manager.added.size();
         EXPECT_EQ(factory.handleHardwareInsertion(c.object), c.taken) << c.why;
@@ -207,7 +213,8 @@ TEST(LANDeviceFactory, TakesWiredHardwareInterfacesThatAreNoModemsOnly) {
     EXPECT_EQ(manager.added[0]->name(), "LAN (/dev/eth0)");
     EXPECT_EQ(manager.added[1]->technology(), "LAN");
 
-    KVLANDeviceFactory withoutStore(manager, nullptr, QString::fromStdString(folder.file("WWANDevices.plist")));
+    KVLANDeviceFactory withoutStore(manager, nullptr,
+                                    QString::fromStdString(folder.file("WWANDevices.plist")));
     EXPECT_FALSE(withoutStore.handleHardwareInsertion(cases[0].object)) << "no store, no link to watch";
     EXPECT_EQ(KVLANDeviceFactory::modemVendors(QString::fromStdString(folder.file("none.plist"))),
               std::set<std::int64_t>{});
