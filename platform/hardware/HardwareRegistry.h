@@ -32,6 +32,7 @@ inline constexpr const char* kSerialClientTypeKey = "IOSerialBSDClientType";
 inline constexpr const char* kBSDNameKey = "BSD Name";         // network interface name
 inline constexpr const char* kMACAddressKey = "IOMACAddress";  // network interface, "aa:bb:..."
 inline constexpr const char* kDevTypeKey = "DEVTYPE";          // network interface: "wlan", "wwan"...
+inline constexpr const char* kVirtualInterfaceKey = "IOVirtualInterface";  // network interface: 1 without hardware
 inline constexpr const char* kVendorIDKey = "idVendor";        // USB device, a number
 inline constexpr const char* kProductIDKey = "idProduct";      // USB device, a number
 inline constexpr const char* kProductNameKey = "USB Product Name";

@@ -90,6 +90,9 @@ HwObjectPtr networkObject(udev_device* device) {
     HwProperties properties{{kBSDNameKey, interface != nullptr ? std::string(interface) : name}};
     if (const char* type = udev_device_get_devtype(device)) properties.emplace(kDevTypeKey, type);
     if (const char* mac = udev_device_get_sysattr_value(device, "address")) properties.emplace(kMACAddressKey, mac);
+    // Bridges, veth pairs, tunnels and the like have no device behind them.
+    if (text(udev_device_get_syspath(device)).starts_with("/sys/devices/virtual/"))
+        properties.emplace(kVirtualInterfaceKey, std::int64_t{1});
     UsbParents usb = usbParents(device);
     if (usb.isUsb && !usb.parent) return nullptr;
     return std::make_shared<SnapshotHwObject>(kEthernetInterfaceClass, text(udev_device_get_syspath(device)),

@@ -22,12 +22,13 @@ bool isMatchedClass(const std::string& className) {
 
 KVDeviceManager::KVDeviceManager(std::shared_ptr<platform::HardwareRegistry> registry,
                                  platform::Scheduler& scheduler, platform::NotificationCenter& center,
-                                 KVWWANDeviceServices modemServices, const QString& deviceTablePath)
+                                 KVWWANDeviceServices modemServices, const QString& deviceTablePath,
+                                 std::shared_ptr<platform::DynamicStore> dynamicStore)
     : registry_(std::move(registry)),
       scheduler_(scheduler),
       center_(center),
       mainThread_(QThread::currentThread()) {
-    loadDeviceFactories(modemServices, deviceTablePath);
+    loadDeviceFactories(modemServices, deviceTablePath, std::move(dynamicStore));
     LC_LOG_VERBOSE("Loaded factories %s", factoryNames().join(QStringLiteral(", ")).toUtf8().constData());
 }
 
@@ -37,11 +38,12 @@ KVDeviceManager::~KVDeviceManager() {
     factories_.clear();
 }
 
-void KVDeviceManager::loadDeviceFactories(KVWWANDeviceServices modemServices, const QString& deviceTablePath) {
+void KVDeviceManager::loadDeviceFactories(KVWWANDeviceServices modemServices, const QString& deviceTablePath,
+                                          std::shared_ptr<platform::DynamicStore> dynamicStore) {
     factories_.push_back(
         std::make_unique<KVWWANDeviceFactory>(*this, deviceTablePath, modemServices));
     factories_.push_back(std::make_unique<KVWIFIDeviceFactory>(*this));
-    factories_.push_back(std::make_unique<KVLANDeviceFactory>(*this));
+    factories_.push_back(std::make_unique<KVLANDeviceFactory>(*this, std::move(dynamicStore), deviceTablePath));
 }
 
 QStringList KVDeviceManager::factoryNames() const {

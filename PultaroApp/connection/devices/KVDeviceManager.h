@@ -23,6 +23,7 @@
 
 #include "PultaroApp/connection/devices/KVNetworkDeviceFactory.h"
 #include "PultaroApp/modem/KVWWANDevice.h"
+#include "platform/dynamicstore/DynamicStore.h"
 #include "platform/hardware/EventFd.h"
 #include "platform/hardware/HardwareRegistry.h"
 #include "platform/notifications/Notification.h"
@@ -58,11 +59,13 @@ class KVDeviceManager final : public QObject, public KVDeviceManagerForFactories
         QStringLiteral("KVDeviceManagerDidRemoveDeviceNofication");
 
     // Made on the main thread. The modem factory reads its table from
-    // `deviceTablePath` and gives its modems `modemServices`; the registry,
-    // scheduler, center and what the services refer to outlive it.
+    // `deviceTablePath` and gives its modems `modemServices`; the Ethernet
+    // devices watch their links in `dynamicStore` (without one, no Ethernet
+    // device is made). The registry, scheduler, center and what the services
+    // refer to outlive it.
     KVDeviceManager(std::shared_ptr<platform::HardwareRegistry> registry, platform::Scheduler& scheduler,
                     platform::NotificationCenter& center, KVWWANDeviceServices modemServices,
-                    const QString& deviceTablePath);
+                    const QString& deviceTablePath, std::shared_ptr<platform::DynamicStore> dynamicStore = nullptr);
     // Stops discovery and waits for its thread.
     ~KVDeviceManager() override;
 
@@ -95,7 +98,8 @@ class KVDeviceManager final : public QObject, public KVDeviceManagerForFactories
     void hardwareMonitoringStarted();
 
   private:
-    void loadDeviceFactories(KVWWANDeviceServices modemServices, const QString& deviceTablePath);
+    void loadDeviceFactories(KVWWANDeviceServices modemServices, const QString& deviceTablePath,
+                             std::shared_ptr<platform::DynamicStore> dynamicStore);
     void doLoop();
     void registerForHardwareNotification();
     void addPendingDevices();

@@ -166,3 +166,19 @@ TEST_F(UdevHardwareRegistryTest, APortWhoseDeviceVanishedBeforeItWasReadIsSkippe
     umockdev_testbed_uevent(testbed_, tty, "remove");
     EXPECT_TRUE(waitForEvents(1, 5).empty()) << "neither an arrival nor the removal of something never shown";
 }
+
+TEST_F(UdevHardwareRegistryTest, MarksNetworkInterfacesWithoutHardwareAsVirtual) {
+    GError* error = nullptr;
+    ASSERT_TRUE(umockdev_testbed_add_from_string(testbed_,
+                                                 "P: /devices/virtual/net/veth0\n"
+                                                 "E: INTERFACE=veth0\n"
+                                                 "E: SUBSYSTEM=net\n"
+                                                 "A: address=02:00:00:00:00:01\n",
+                                                 &error))
+        << (error != nullptr ? error->message : "");
+    auto present = byName(registry_.startWatching());
+    ASSERT_TRUE(present.contains("veth0"));
+    EXPECT_EQ(present["veth0"]->property(platform::kVirtualInterfaceKey), HwValue(std::int64_t{1}));
+    ASSERT_TRUE(present.contains("wwan0"));
+    EXPECT_FALSE(present["wwan0"]->property(platform::kVirtualInterfaceKey));
+}
