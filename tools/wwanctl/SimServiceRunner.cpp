@@ -5,8 +5,8 @@
 #include <memory>
 
 #include "ConsoleLine.h"
-#include "SimServiceText.h"
 #include "PultaroApp/modem/KVATCommandBasicCommands.h"
+#include "SimServiceText.h"
 
 namespace {
 
@@ -16,7 +16,8 @@ constexpr int kPhonebookBatch = 50;
 
 }  // namespace
 
-SimServiceRunner::SimServiceRunner(KVWWANDevice& device, SimServiceRequests requests, std::function<void(bool)> done)
+SimServiceRunner::SimServiceRunner(KVWWANDevice& device, SimServiceRequests requests,
+                                   std::function<void(bool)> done)
     : device_(device), done_(std::move(done)) {
     if (requests.ussd) steps_.push_back([this, code = *requests.ussd] { sendUssd(code); });
     if (requests.phonebook) steps_.push_back([this] { stepDone(readPhonebook()); });
@@ -92,7 +93,8 @@ bool SimServiceRunner::readPhonebook() {
             std::fprintf(stderr, "wwanctl: the phonebook's indexes %d to %d gave no entries\n", from, to);
             continue;
         }
-        for (const auto& entry : pn::answers::parsePhonebookEntries(*answer, pn::answers::PhonebookCharset::Ucs2)) {
+        for (const auto& entry :
+             pn::answers::parsePhonebookEntries(*answer, pn::answers::PhonebookCharset::Ucs2)) {
             printLine(phonebookLine(entry));
             ++entries;
         }
@@ -109,12 +111,11 @@ void SimServiceRunner::scanOperators(std::function<void(const Operators&)> then)
         return;
     }
     QPointer<SimServiceRunner> self(this);
-    device_.searchCarriersWhenFinishedSendSelector(
-        [self, then](KVATCommand&, const Operators& operators) {
-            if (!self) return;
-            self->scanned_ = operators;
-            then(operators);
-        });
+    device_.searchCarriersWhenFinishedSendSelector([self, then](KVATCommand&, const Operators& operators) {
+        if (!self) return;
+        self->scanned_ = operators;
+        then(operators);
+    });
 }
 
 void SimServiceRunner::listOperators() {
@@ -135,7 +136,8 @@ void SimServiceRunner::selectOperator(const QString& choice) {
     if (choice == kAutomaticSelection) {
         const bool selected = device_.sendchangeToCarrierCommand(std::nullopt);
         printLine(selected ? QStringLiteral("Operator selection: automatic")
-                           : QStringLiteral("Operator selection failed: the modem refused the automatic selection"));
+                           : QStringLiteral(
+                                 "Operator selection failed: the modem refused the automatic selection"));
         stepDone(selected);
         return;
     }
@@ -150,13 +152,14 @@ bool SimServiceRunner::selectFrom(const Operators& operators, const QString& num
     }
     const std::optional<pn::answers::OperatorListEntry> entry = entryToSelect(*operators, numeric);
     if (!entry) {
-        printLine(QStringLiteral("Operator selection failed: %1 is not among the operators found").arg(numeric));
+        printLine(
+            QStringLiteral("Operator selection failed: %1 is not among the operators found").arg(numeric));
         return false;
     }
     // GSM-only modems give no technology in their list: theirs is GSM's code, 0.
-    const QVariantMap carrier{{KVATCommandBasicCommands::kCarrierFieldNumericId, entry->numeric},
-                              {KVATCommandBasicCommands::kCarrierFieldTechnology,
-                               std::max(entry->accessTechnology, 0)}};
+    const QVariantMap carrier{
+        {KVATCommandBasicCommands::kCarrierFieldNumericId, entry->numeric},
+        {KVATCommandBasicCommands::kCarrierFieldTechnology, std::max(entry->accessTechnology, 0)}};
     const QString what = QStringLiteral("%1 \"%2\" on %3")
                              .arg(entry->numeric, terminalText(entry->longName),
                                   accessTechnologyName(std::max(entry->accessTechnology, 0)));

@@ -14,7 +14,7 @@
 #include "PultaroApp/modem/KVWWANDevice.h"
 
 struct SimServiceRequests {
-    std::optional<QString> ussd;    // the code to send
+    std::optional<QString> ussd;  // the code to send
     bool phonebook = false;
     bool operators = false;
     std::optional<QString> select;  // an operator's numeric code, or kAutomaticSelection

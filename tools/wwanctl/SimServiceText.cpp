@@ -106,8 +106,8 @@ QString phonebookLine(const pn::answers::PhonebookEntry& entry) {
         .arg(name.isEmpty() ? QString() : name + u' ', terminalText(entry.number));
 }
 
-std::optional<pn::answers::OperatorListEntry> entryToSelect(const QList<pn::answers::OperatorListEntry>& operators,
-                                                            const QString& numeric) {
+std::optional<pn::answers::OperatorListEntry> entryToSelect(
+    const QList<pn::answers::OperatorListEntry>& operators, const QString& numeric) {
     std::optional<pn::answers::OperatorListEntry> best;
     auto rank = [](const pn::answers::OperatorListEntry& entry) {
         return std::pair(entry.stat != kStatusForbidden, generation(entry.accessTechnology));

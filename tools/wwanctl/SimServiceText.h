@@ -38,5 +38,5 @@ QString phonebookLine(const pn::answers::PhonebookEntry& entry);
 // The entry of `numeric` to select by hand: one that is not forbidden
 // before one that is, then the newest radio generation (LTE, UMTS, GSM).
 // None when the operator is not in the list.
-std::optional<pn::answers::OperatorListEntry> entryToSelect(const QList<pn::answers::OperatorListEntry>& operators,
-                                                            const QString& numeric);
+std::optional<pn::answers::OperatorListEntry> entryToSelect(
+    const QList<pn::answers::OperatorListEntry>& operators, const QString& numeric);

@@ -98,8 +98,9 @@ std::optional<Arguments> parseArguments(const QStringList& arguments, bool& help
                 return std::nullopt;
             }
             parsed.follow.services.select = choice;
-        } else if (!hasValue && (argument == QStringLiteral("--pin") || argument == QStringLiteral("--table") ||
-                                 argument == QStringLiteral("--ussd") || argument == QStringLiteral("--select"))) {
+        } else if (!hasValue &&
+                   (argument == QStringLiteral("--pin") || argument == QStringLiteral("--table") ||
+                    argument == QStringLiteral("--ussd") || argument == QStringLiteral("--select"))) {
             std::fprintf(stderr, "wwanctl: %s needs a value\n%s", argument.toUtf8().constData(), kUsage);
             return std::nullopt;
         } else {

@@ -42,10 +42,11 @@ OperatorListEntry entry(const char* numeric, int stat, int accessTechnology) {
 INSTANTIATE_TEST_SUITE_P(
     Lists, EntryToSelectTest,
     testing::Values(
-        SelectionCase{"NewestGeneration",
-                      {entry("99901", 1, 0), entry("99901", 1, 7), entry("99901", 2, 2), entry("99902", 1, 7)},
-                      "99901",
-                      7},
+        SelectionCase{
+            "NewestGeneration",
+            {entry("99901", 1, 0), entry("99901", 1, 7), entry("99901", 2, 2), entry("99902", 1, 7)},
+            "99901",
+            7},
         // HSPA (6) is UMTS: no newer than UMTS (2), and newer than EDGE (3).
         SelectionCase{"RefinedCodesByGeneration", {entry("99901", 1, 3), entry("99901", 1, 6)}, "99901", 6},
         SelectionCase{"AllowedBeforeForbidden", {entry("99901", 3, 7), entry("99901", 1, 0)}, "99901", 0},
@@ -56,7 +57,8 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<SelectionCase>& info) { return info.param.name; });
 
 TEST(SimServiceTextTest, ModemTextCannotSteerTheTerminal) {
-    EXPECT_EQ(terminalText(QStringLiteral("1. Saldo\r\n2. Bonos\r3.\n"), true), QStringLiteral("1. Saldo\n2. Bonos\n3.\n"));
+    EXPECT_EQ(terminalText(QStringLiteral("1. Saldo\r\n2. Bonos\r3.\n"), true),
+              QStringLiteral("1. Saldo\n2. Bonos\n3.\n"));
     EXPECT_EQ(terminalText(QStringLiteral("a\r\nb\x1b[2J\x7f\u009b"), false), QStringLiteral("a b [2J  "));
 }
 

@@ -232,26 +232,29 @@ INSTANTIATE_TEST_SUITE_P(
     Services, WwanctlServicesTest,
     testing::Values(
         // The answer comes once registered: the demo modem's balance.
-        ServiceCase{"UssdAnswer", {"--ussd", "*100#"}, {}, 0, {"Registered (home)\n", "USSD: Saldo: 12,50 EUR\n"}},
+        ServiceCase{
+            "UssdAnswer", {"--ussd", "*100#"}, {}, 0, {"Registered (home)\n", "USSD: Saldo: 12,50 EUR\n"}},
         ServiceCase{"UssdMenuOnLinesOfItsOwn",
                     {"--ussd", "*101#"},
                     {"ussd *101# \"1. Saldo\\r\\n2. Bonos\\e[2J\" dcs=72"},
                     0,
                     {"USSD: 1. Saldo\n2. Bonos [2J\n"}},
         // The network answers an unknown code without text.
-        ServiceCase{"UssdWithoutAnswer", {"--ussd", "*555#"}, {}, 1, {"USSD failed: no answer from the network\n"}},
+        ServiceCase{
+            "UssdWithoutAnswer", {"--ussd", "*555#"}, {}, 1, {"USSD failed: no answer from the network\n"}},
         ServiceCase{"UssdUnregistered",
                     {"--ussd", "*100#"},
                     {"registration searching"},
                     1,
                     {"Searching\n", "USSD failed: the modem is not registered\n"}},
         // UCS2 names decoded, a control character made harmless, the holes skipped.
-        ServiceCase{"Phonebook",
-                    {"--phonebook"},
-                    {},
-                    0,
-                    {"1: Ana <600111222>\n2: Luis <+34600333444>\n49: José <600444555>\n50: Eve [2J <600666777>\n"
-                     "Phonebook: 4 entries\n"}},
+        ServiceCase{
+            "Phonebook",
+            {"--phonebook"},
+            {},
+            0,
+            {"1: Ana <600111222>\n2: Luis <+34600333444>\n49: José <600444555>\n50: Eve [2J <600666777>\n"
+             "Phonebook: 4 entries\n"}},
         ServiceCase{"PhonebookRefused",
                     {"--phonebook"},
                     {"on AT+CPBS error"},
@@ -264,12 +267,10 @@ INSTANTIATE_TEST_SUITE_P(
                     {"Scanning for operators...\n", "99901 \"Norvane\" \"Norvane\" UMTS current\n",
                      "99903 \"Barred Net\" \"Barred\" GSM forbidden\n",
                      "99904 \"Vecino Movil\" \"Vecino\" UMTS available\n"}},
-        ServiceCase{"OperatorScanRefused",
-                    {"--operators"},
-                    {"on AT+COPS=? error"},
-                    1,
-                    {"Operator scan failed\n"}},
-        ServiceCase{"SelectAutomatic", {"--select", "auto", "--once"}, {}, 0, {"Operator selection: automatic\n"}},
+        ServiceCase{
+            "OperatorScanRefused", {"--operators"}, {"on AT+COPS=? error"}, 1, {"Operator scan failed\n"}},
+        ServiceCase{
+            "SelectAutomatic", {"--select", "auto", "--once"}, {}, 0, {"Operator selection: automatic\n"}},
         // The operator's newest technology is asked for.
         ServiceCase{"SelectByHand",
                     {"--select", "99904", "--once"},
@@ -287,11 +288,12 @@ INSTANTIATE_TEST_SUITE_P(
                     1,
                     {"Operator selection failed: 99905 is not among the operators found\n"}},
         // All of them in their order; one failure makes the whole run fail.
-        ServiceCase{"AllInOrder",
-                    {"--select", "auto", "--operators", "--phonebook", "--ussd", "*555#"},
-                    {},
-                    1,
-                    {"USSD failed", "Phonebook: 4 entries\n", "Operators:", "Operator selection: automatic\n"}}),
+        ServiceCase{
+            "AllInOrder",
+            {"--select", "auto", "--operators", "--phonebook", "--ussd", "*555#"},
+            {},
+            1,
+            {"USSD failed", "Phonebook: 4 entries\n", "Operators:", "Operator selection: automatic\n"}}),
     [](const testing::TestParamInfo<ServiceCase>& info) { return info.param.name; });
 
 TEST(WwanctlTest, SelectsAnOperatorAndFollowsTheRegistration) {
@@ -322,7 +324,8 @@ TEST(WwanctlTest, ThePhonebookPutsTheCharacterSetBack) {
 
 TEST(WwanctlTest, TheServicesNeedAReadySim) {
     modemsim::ModemSimProcess sim(wholeModem(kServices));
-    for (const auto& arguments : std::vector<std::vector<std::string>>{{"--ussd", "*100#"}, {"--pin", "1111", "--phonebook"}}) {
+    for (const auto& arguments :
+         std::vector<std::vector<std::string>>{{"--ussd", "*100#"}, {"--pin", "1111", "--phonebook"}}) {
         Wwanctl run(sim.devicePath(), arguments);
         const std::string out = run.readAll();
         EXPECT_EQ(run.exitStatus(), 1) << out;
