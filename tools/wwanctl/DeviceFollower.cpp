@@ -10,11 +10,14 @@
 
 namespace {
 
-// --once: the first update is looked for every tick; after kOnceAttachTicks
-// an unregistered modem is reported as it is, after kOnceLimitTicks anything is.
-constexpr int kOnceTickMs = 100;
-constexpr int kOnceAttachTicks = 60;
-constexpr int kOnceLimitTicks = 100;
+// The first picture: the first update is looked for every tick; after
+// kAttachTicks an unregistered modem is reported as it is, after kLimitTicks
+// anything is.
+constexpr int kTickMs = 100;
+constexpr int kAttachTicks = 60;
+constexpr int kLimitTicks = 100;
+// The SIM services wait at most this many ticks for an update in flight.
+constexpr int kIdleLimitTicks = 300;
 
 QString hex4(qint64 value) { return QStringLiteral("%1").arg(value & 0xffff, 4, 16, QLatin1Char('0')); }
 
@@ -69,7 +72,8 @@ DeviceFollower::DeviceFollower(std::shared_ptr<KVWWANDevice> device, platform::S
       finish_(std::move(finish)) {}
 
 DeviceFollower::~DeviceFollower() {
-    onceTimer_.stop();
+    firstPictureTimer_.stop();
+    services_.reset();
     QObject::disconnect(device_.get(), nullptr, this, nullptr);
     device_->deactivateDeviceControl();
 }
@@ -77,7 +81,7 @@ DeviceFollower::~DeviceFollower() {
 void DeviceFollower::end(int status) {
     if (ended_) return;
     ended_ = true;
-    onceTimer_.stop();
+    firstPictureTimer_.stop();
     finish_(status);
 }
 
@@ -91,7 +95,13 @@ void DeviceFollower::start() {
     }
     printIdentity();
     const bool pinAccepted = handleSim();
-    if (options_.once && (!pinAccepted || device_->pinStatus() != KVWWANDevice::kPinStatusReady)) {
+    const bool simReady = pinAccepted && device_->pinStatus() == KVWWANDevice::kPinStatusReady;
+    if (!simReady && options_.services.any()) {
+        std::fprintf(stderr, "wwanctl: the SIM services need a ready SIM\n");
+        end(1);
+        return;
+    }
+    if (!simReady && options_.once) {
         end(pinAccepted ? 0 : 1);
         return;
     }
@@ -104,9 +114,9 @@ void DeviceFollower::start() {
     device_->updateNetworkinfo();
     device_->startMaintenanceCycle();
     reportSoon();
-    if (options_.once) {
-        QObject::connect(&onceTimer_, &QTimer::timeout, this, [this] { checkOnceDone(); });
-        onceTimer_.start(kOnceTickMs);
+    if (options_.once || options_.services.any()) {
+        QObject::connect(&firstPictureTimer_, &QTimer::timeout, this, [this] { checkFirstPicture(); });
+        firstPictureTimer_.start(kTickMs);
     }
 }
 
@@ -242,14 +252,42 @@ void DeviceFollower::report() {
     }
 }
 
-void DeviceFollower::checkOnceDone() {
-    ++onceTicks_;
+void DeviceFollower::checkFirstPicture() {
+    ++firstPictureTicks_;
     const bool firstUpdateIn = device_->updateStep() >= 1 && !device_->isUpdatePending();
-    const bool settled = firstUpdateIn && (device_->isAttached() || onceTicks_ >= kOnceAttachTicks);
-    if (!settled && onceTicks_ < kOnceLimitTicks) return;
+    const bool settled = firstUpdateIn && (device_->isAttached() || firstPictureTicks_ >= kAttachTicks);
+    if (!settled && firstPictureTicks_ < kLimitTicks) return;
+    firstPictureTimer_.stop();
     registrationKnown_ = registrationKnown_ || firstUpdateIn;
     report();
-    end(0);
+    if (!options_.services.any()) {
+        end(0);
+        return;
+    }
+    // The phonebook switches the character set the update would read the operator's name in.
+    device_->stopMaintenanceCycle();
+    runServicesWhenIdle();
+}
+
+void DeviceFollower::runServicesWhenIdle() {
+    if (ended_) return;
+    if (device_->isUpdatePending() && ++idleTicks_ < kIdleLimitTicks) {
+        QTimer::singleShot(kTickMs, this, [this] { runServicesWhenIdle(); });
+        return;
+    }
+    services_ = std::make_unique<SimServiceRunner>(*device_, options_.services,
+                                                   [this](bool succeeded) { servicesDone(succeeded); });
+    services_->start();
+}
+
+void DeviceFollower::servicesDone(bool succeeded) {
+    if (ended_) return;
+    // A selected operator is followed, as the modem registers with it.
+    if (succeeded && options_.services.select && !options_.once) {
+        device_->startMaintenanceCycle();
+        return;
+    }
+    end(succeeded ? 0 : 1);
 }
 
 void DeviceFollower::deviceRemoved() {

@@ -4,7 +4,9 @@
 // with the PIN when it asks for one, starts the maintenance cycle and then
 // prints one line per change of registration, operator, technology, signal
 // and responsiveness. With `once` it stops after the first picture of the
-// network (registration known, bounded in time).
+// network (registration known, bounded in time). SIM services asked for run
+// after that first picture; then it ends, unless an operator was selected
+// and following goes on.
 
 #include <QObject>
 #include <QString>
@@ -14,10 +16,12 @@
 #include <optional>
 
 #include "PultaroApp/modem/KVWWANDevice.h"
+#include "SimServiceRunner.h"
 
 struct FollowOptions {
     std::optional<QString> pin;  // sent only when the SIM asks for it; never printed
     bool once = false;
+    SimServiceRequests services;
 };
 
 class DeviceFollower final : public QObject {
@@ -43,7 +47,13 @@ class DeviceFollower final : public QObject {
     // Prints what changed since the last report, once per turn of the event loop.
     void reportSoon();
     void report();
-    void checkOnceDone();
+    // Polled until the first update is in and the registration known (or
+    // its bounds passed); then ends (--once) or runs the SIM services.
+    void checkFirstPicture();
+    // With the maintenance cycle stopped and its last update finished, so
+    // that no update reads the network amid the services' commands.
+    void runServicesWhenIdle();
+    void servicesDone(bool succeeded);
     std::optional<QString> readIccid();
     // The rssi of a fresh "AT+CSQ", or none.
     std::optional<int> readRssi();
@@ -64,7 +74,8 @@ class DeviceFollower final : public QObject {
     bool signalChanged_ = false;
     bool technologyChanged_ = false;
     bool registrationKnown_ = false;
-    // --once: polls until the first update is in and the registration is known.
-    QTimer onceTimer_;
-    int onceTicks_ = 0;
+    QTimer firstPictureTimer_;
+    int firstPictureTicks_ = 0;
+    int idleTicks_ = 0;
+    std::unique_ptr<SimServiceRunner> services_;
 };

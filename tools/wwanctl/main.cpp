@@ -1,12 +1,16 @@
-// wwanctl [--pin CODE] [--table FILE] [--once]: drives one modem headless.
+// wwanctl [--pin CODE] [--table FILE] [--once] [--ussd CODE] [--phonebook]
+// [--operators] [--select NUMERIC|auto]: drives one modem headless.
 // It finds the modem (plugged in, or the simulated one that
 // PULTARO_SIMULATED_MODEM names), prints its identity and the SIM's state,
 // unlocks the SIM with the PIN when it asks for one, and follows
 // registration, operator, technology and signal, one line per change, until
 // interrupted (exit 0) or the modem is unplugged (exit 1). --once stops after
 // the first picture of the network; a refused PIN makes it exit with 1
-// after "PIN refused (<the SIM state code the PIN left>)". Bad usage exits
-// with 2.
+// after "PIN refused (<the SIM state code the PIN left>)". The SIM services
+// (--ussd, --phonebook, --operators, --select, run in that order after the
+// first picture) end it with 0 when all of them worked and 1 otherwise; a
+// selection that worked is followed like the start, unless --once. Bad
+// usage exits with 2.
 
 #include <signal.h>
 #include <sys/signalfd.h>
@@ -24,6 +28,7 @@
 #include "DeviceFollower.h"
 #include "ModemDiscovery.h"
 #include "PultaroApp/modem/ATArgumentChecks.h"
+#include "SimServiceText.h"
 #include "platform/bundle/ResourcesFolder.h"
 #include "platform/defaults/Defaults.h"
 #include "platform/notifications/NotificationCenter.h"
@@ -36,9 +41,18 @@ constexpr int kOnceModemWaitMs = 10000;
 
 constexpr const char* kUsage =
     "usage: wwanctl [--pin CODE] [--table WWANDevices.plist] [--once]\n"
+    "               [--ussd CODE] [--phonebook] [--operators] [--select NUMERIC|auto]\n"
     "  --pin CODE   unlock the SIM with this PIN when it asks for one\n"
     "  --table FILE the device table (default: the resources' WWANDevices.plist)\n"
-    "  --once       print the identity and the state, then exit\n";
+    "  --once       print the identity and the state, then exit\n"
+    "  --ussd CODE  send the USSD code once registered and print the answer\n"
+    "  --phonebook  print the SIM phonebook\n"
+    "  --operators  scan for operators and print them\n"
+    "  --select NUMERIC|auto\n"
+    "               select the operator by hand (or automatically), then follow\n"
+    "The SIM services run in this order after the first picture of the network,\n"
+    "then wwanctl exits: 0 when all worked, 1 otherwise (a selection that worked\n"
+    "is followed, unless --once).\n";
 
 struct Arguments {
     FollowOptions follow;
@@ -66,6 +80,29 @@ std::optional<Arguments> parseArguments(const QStringList& arguments, bool& help
                 return std::nullopt;
             }
             parsed.follow.pin = pin;
+        } else if (argument == QStringLiteral("--ussd") && hasValue) {
+            const QString code = arguments[++i];
+            if (const QString why = ussdCodeProblem(code); !why.isEmpty()) {
+                std::fprintf(stderr, "wwanctl: --ussd: %s\n", why.toUtf8().constData());
+                return std::nullopt;
+            }
+            parsed.follow.services.ussd = code;
+        } else if (argument == QStringLiteral("--phonebook")) {
+            parsed.follow.services.phonebook = true;
+        } else if (argument == QStringLiteral("--operators")) {
+            parsed.follow.services.operators = true;
+        } else if (argument == QStringLiteral("--select") && hasValue) {
+            const QString choice = arguments[++i];
+            if (const QString why = operatorChoiceProblem(choice); !why.isEmpty()) {
+                std::fprintf(stderr, "wwanctl: --select: %s\n", why.toUtf8().constData());
+                return std::nullopt;
+            }
+            parsed.follow.services.select = choice;
+        } else if (!hasValue &&
+                   (argument == QStringLiteral("--pin") || argument == QStringLiteral("--table") ||
+                    argument == QStringLiteral("--ussd") || argument == QStringLiteral("--select"))) {
+            std::fprintf(stderr, "wwanctl: %s needs a value\n%s", argument.toUtf8().constData(), kUsage);
+            return std::nullopt;
         } else {
             std::fprintf(stderr, "wwanctl: unexpected argument %s\n%s", argument.toUtf8().constData(),
                          kUsage);

@@ -1,4 +1,6 @@
-// wwanctl against a whole simulated modem with a PIN-locked SIM.
+// wwanctl against a whole simulated modem with a PIN-locked SIM: following
+// the network, and the SIM services (USSD, phonebook, operator scan and
+// selection).
 
 #include <gtest/gtest.h>
 #include <poll.h>
@@ -6,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <optional>
 #include <stdexcept>
@@ -21,6 +24,14 @@ using namespace std::chrono_literals;
 
 const std::string kTable = std::string(PN_SOURCE_DIR) + "/operators/latam/WWANDevices.plist";
 const std::string kLockedSim = "pin 4711\npin-lock on\niccid 89347012345678901234\nsignal 20\n";
+// The locked SIM with the demo modem's services and a neighbouring operator.
+const std::string kServices = kLockedSim +
+                              "ussd *100# \"Saldo: 12,50 EUR\"\n"
+                              "phonebook 1 600111222 \"Ana\"\n"
+                              "phonebook 2 +34600333444 \"Luis\"\n"
+                              "phonebook 49 600444555 \"José\"\n"
+                              "phonebook 50 600666777 \"Eve\\e[2J\"\n"
+                              "operator 99904 \"Vecino Movil\" Vecino\n";
 
 // wwanctl as a child on the simulated modem, its standard output and error on pipes.
 class Wwanctl {
@@ -126,6 +137,13 @@ modemsim::ModemSimProcess::Options wholeModem(const std::string& script) {
 
 bool has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
+std::vector<std::string> startingWith(const std::vector<std::string>& lines, const std::string& prefix) {
+    std::vector<std::string> found;
+    std::copy_if(lines.begin(), lines.end(), std::back_inserter(found),
+                 [&](const std::string& line) { return line.starts_with(prefix); });
+    return found;
+}
+
 TEST(WwanctlTest, UnlocksThePinLockedSimAndReportsIdentityAndNetwork) {
     modemsim::ModemSimProcess sim(wholeModem(kLockedSim));
     Wwanctl run(sim.devicePath(), {"--pin", "4711", "--once"});
@@ -182,19 +200,168 @@ TEST(WwanctlTest, AnInterruptEndsFollowingCleanly) {
     }
 }
 
+struct ServiceCase {
+    const char* name;
+    std::vector<std::string> arguments;
+    std::vector<std::string> controls;  // applied to the modem before the run
+    int exitStatus;
+    std::vector<std::string> expected;  // parts of the output, in this order
+};
+
+class WwanctlServicesTest : public testing::TestWithParam<ServiceCase> {};
+
+TEST_P(WwanctlServicesTest, RunsOnceTheSimIsReadyThenExits) {
+    const ServiceCase& c = GetParam();
+    modemsim::ModemSimProcess sim(wholeModem(kServices));
+    for (const auto& control : c.controls) ASSERT_EQ(sim.control(control), "ok") << control;
+    std::vector<std::string> arguments{"--pin", "4711"};
+    arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
+    Wwanctl run(sim.devicePath(), arguments);
+    const std::string out = run.readAll();
+    EXPECT_EQ(run.exitStatus(), c.exitStatus) << out << run.errors();
+    std::size_t at = out.find("SIM ready\n");
+    ASSERT_NE(at, std::string::npos) << out;
+    for (const auto& part : c.expected) {
+        const std::size_t found = out.find(part, at);
+        EXPECT_NE(found, std::string::npos) << "missing, or out of order: \"" << part << "\" in\n" << out;
+        if (found != std::string::npos) at = found;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Services, WwanctlServicesTest,
+    testing::Values(
+        // The answer comes once registered: the demo modem's balance.
+        ServiceCase{
+            "UssdAnswer", {"--ussd", "*100#"}, {}, 0, {"Registered (home)\n", "USSD: Saldo: 12,50 EUR\n"}},
+        ServiceCase{"UssdMenuOnLinesOfItsOwn",
+                    {"--ussd", "*101#"},
+                    {"ussd *101# \"1. Saldo\\r\\n2. Bonos\\e[2J\" dcs=72"},
+                    0,
+                    {"USSD: 1. Saldo\n2. Bonos [2J\n"}},
+        // The network answers an unknown code without text.
+        ServiceCase{
+            "UssdWithoutAnswer", {"--ussd", "*555#"}, {}, 1, {"USSD failed: no answer from the network\n"}},
+        ServiceCase{"UssdUnregistered",
+                    {"--ussd", "*100#"},
+                    {"registration searching"},
+                    1,
+                    {"Searching\n", "USSD failed: the modem is not registered\n"}},
+        // UCS2 names decoded, a control character made harmless, the holes skipped.
+        ServiceCase{
+            "Phonebook",
+            {"--phonebook"},
+            {},
+            0,
+            {"1: Ana <600111222>\n2: Luis <+34600333444>\n49: José <600444555>\n50: Eve [2J <600666777>\n"
+             "Phonebook: 4 entries\n"}},
+        ServiceCase{"PhonebookRefused",
+                    {"--phonebook"},
+                    {"on AT+CPBS error"},
+                    1,
+                    {"Phonebook failed: the modem did not switch to the SIM phonebook\n"}},
+        ServiceCase{"Operators",
+                    {"--operators"},
+                    {},
+                    0,
+                    {"Scanning for operators...\n", "99901 \"Norvane\" \"Norvane\" UMTS current\n",
+                     "99903 \"Barred Net\" \"Barred\" GSM forbidden\n",
+                     "99904 \"Vecino Movil\" \"Vecino\" UMTS available\n"}},
+        ServiceCase{
+            "OperatorScanRefused", {"--operators"}, {"on AT+COPS=? error"}, 1, {"Operator scan failed\n"}},
+        ServiceCase{
+            "SelectAutomatic", {"--select", "auto", "--once"}, {}, 0, {"Operator selection: automatic\n"}},
+        // The operator's newest technology is asked for.
+        ServiceCase{"SelectByHand",
+                    {"--select", "99904", "--once"},
+                    {},
+                    0,
+                    {"Operator selected: 99904 \"Vecino Movil\" on UMTS\n"}},
+        ServiceCase{"SelectForbidden",
+                    {"--select", "99903", "--once"},
+                    {},
+                    1,
+                    {"Operator selection failed: the modem refused 99903 \"Barred Net\" on GSM\n"}},
+        ServiceCase{"SelectUnknown",
+                    {"--select", "99905", "--once"},
+                    {},
+                    1,
+                    {"Operator selection failed: 99905 is not among the operators found\n"}},
+        // All of them in their order; one failure makes the whole run fail.
+        ServiceCase{
+            "AllInOrder",
+            {"--select", "auto", "--operators", "--phonebook", "--ussd", "*555#"},
+            {},
+            1,
+            {"USSD failed", "Phonebook: 4 entries\n", "Operators:", "Operator selection: automatic\n"}}),
+    [](const testing::TestParamInfo<ServiceCase>& info) { return info.param.name; });
+
+TEST(WwanctlTest, SelectsAnOperatorAndFollowsTheRegistration) {
+    modemsim::ModemSimProcess sim(wholeModem(kServices));
+    Wwanctl run(sim.devicePath(), {"--pin", "4711", "--operators", "--select", "99904"});
+    const std::string out = run.readUntil("Operator: Vecino");
+    EXPECT_TRUE(has(out, "Operator selected: 99904 \"Vecino Movil\" on UMTS\n")) << out;
+    EXPECT_TRUE(has(out.substr(out.find("Operator selected")), "Registered (roaming)\n")) << out;
+    EXPECT_TRUE(has(out, "Operator: Vecino")) << out;
+    run.signal(SIGTERM);
+    EXPECT_EQ(run.exitStatus(), 0);
+
+    const auto lines = sim.receivedLines();
+    EXPECT_EQ(startingWith(lines, "AT+COPS=?").size(), 1u) << "the selection takes the listed scan";
+    EXPECT_EQ(startingWith(lines, "AT+COPS=1,"), (std::vector<std::string>{"AT+COPS=1,2,\"99904\",2"}));
+}
+
+TEST(WwanctlTest, ThePhonebookPutsTheCharacterSetBack) {
+    modemsim::ModemSimProcess sim(wholeModem(kServices));
+    Wwanctl run(sim.devicePath(), {"--pin", "4711", "--phonebook"});
+    run.readAll();
+    EXPECT_EQ(run.exitStatus(), 0) << run.errors();
+    const auto sets = startingWith(sim.receivedLines(), "AT+CSCS=");
+    ASSERT_EQ(sets.size(), 2u);
+    EXPECT_EQ(sets.front(), "AT+CSCS=\"UCS2\"");
+    EXPECT_NE(sets.back(), "AT+CSCS=\"UCS2\"");
+}
+
+TEST(WwanctlTest, TheServicesNeedAReadySim) {
+    modemsim::ModemSimProcess sim(wholeModem(kServices));
+    for (const auto& arguments :
+         std::vector<std::vector<std::string>>{{"--ussd", "*100#"}, {"--pin", "1111", "--phonebook"}}) {
+        Wwanctl run(sim.devicePath(), arguments);
+        const std::string out = run.readAll();
+        EXPECT_EQ(run.exitStatus(), 1) << out;
+        EXPECT_FALSE(has(out, "USSD") || has(out, "Phonebook")) << out;
+        EXPECT_TRUE(has(run.errors(), "wwanctl: the SIM services need a ready SIM")) << arguments.front();
+    }
+    EXPECT_TRUE(startingWith(sim.receivedLines(), "AT+CUSD").empty());
+}
+
 TEST(WwanctlTest, BadUsageExitsWithTwoAndNamesTheProblem) {
     const std::vector<std::vector<std::string>> cases = {
-        {"--pin", "12"},             // too short
-        {"--pin", "12a4"},           // not digits
-        {"--pin"},                   // no value
-        {"--follow"},                // unknown option
-        {"--table", "/nonexistent"}  // no table
+        {"--pin", "12"},              // too short
+        {"--pin", "12a4"},            // not digits
+        {"--pin"},                    // no value
+        {"--follow"},                 // unknown option
+        {"--table", "/nonexistent"},  // no table
+        {"--ussd", ""},
+        {"--ussd", "*100#a"},
+        {"--ussd", "*100#\""},
+        {"--ussd", "*100#\r"},
+        {"--ussd", "*" + std::string(159, '1') + "#"},  // 161 characters
+        {"--ussd"},
+        {"--select", "1234"},
+        {"--select", "1234567"},
+        {"--select", "9990a"},
+        {"--select", "automatic"},
+        {"--select"},
     };
     for (const auto& arguments : cases) {
         Wwanctl run("/nonexistent", arguments);
         const std::string out = run.readAll();
+        const std::string errors = run.errors();
         EXPECT_EQ(run.exitStatus(), 2) << arguments.front();
-        EXPECT_TRUE(has(run.errors(), "wwanctl:")) << arguments.front();
+        EXPECT_TRUE(has(errors, "wwanctl: " + arguments.front()) || has(errors, "wwanctl: unexpected") ||
+                    has(errors, "wwanctl: the device table"))
+            << errors;
         EXPECT_TRUE(out.empty()) << out;
     }
 }
