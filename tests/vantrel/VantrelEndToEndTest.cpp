@@ -299,7 +299,7 @@ TEST_F(RealTool, KilledAtRandomMomentsLeavesOneRequestsAccountWhole) {
     // Spread evenly over the orders of magnitude of the run's time, so that
     // the kills reach its end while the loop takes a few seconds.
     std::uniform_real_distribution<double> logDelay(std::log(100.0), std::log(double(whole.count())));
-    const auto delay = [&](std::mt19937& random) { return long(std::exp(logDelay(random))); };
+    const auto delay = [&](std::mt19937& generator) { return long(std::exp(logDelay(generator))); };
     std::uniform_int_distribution<int> which(0, 1);
 
     int leftToFinish = 0;

@@ -47,6 +47,11 @@ class FakeConnection final : public platform::NetConnection {
   public:
     platform::NetConnectionStatus status() const override { return status_; }
     void set(platform::NetConnectionStatus status) { status_ = status; }
+    bool start(const plist::Dictionary&) override { return false; }
+    bool stop() override { return false; }
+    void setStatusCallback(StatusCallback) override {}
+    std::optional<platform::NetConnectionStatistics> statistics() const override { return std::nullopt; }
+    std::optional<std::chrono::steady_clock::duration> connectTime() const override { return std::nullopt; }
 
   private:
     platform::NetConnectionStatus status_ = platform::NetConnectionStatus::Invalid;

@@ -54,7 +54,7 @@ INSTANTIATE_TEST_SUITE_P(
         SelectionCase{"NoTechnologyGiven", {entry("99901", 1, -1)}, "99901", -1},
         SelectionCase{"NotListed", {entry("99901", 1, 7)}, "99905", std::nullopt},
         SelectionCase{"SixDigitsAreNotFive", {entry("999011", 1, 7)}, "99901", std::nullopt}),
-    [](const testing::TestParamInfo<SelectionCase>& info) { return info.param.name; });
+    [](const testing::TestParamInfo<SelectionCase>& testCase) { return testCase.param.name; });
 
 TEST(SimServiceTextTest, ModemTextCannotSteerTheTerminal) {
     EXPECT_EQ(terminalText(QStringLiteral("1. Saldo\r\n2. Bonos\r3.\n"), true),

@@ -294,7 +294,7 @@ INSTANTIATE_TEST_SUITE_P(
             {},
             1,
             {"USSD failed", "Phonebook: 4 entries\n", "Operators:", "Operator selection: automatic\n"}}),
-    [](const testing::TestParamInfo<ServiceCase>& info) { return info.param.name; });
+    [](const testing::TestParamInfo<ServiceCase>& testCase) { return testCase.param.name; });
 
 TEST(WwanctlTest, SelectsAnOperatorAndFollowsTheRegistration) {
     modemsim::ModemSimProcess sim(wholeModem(kServices));
