@@ -36,15 +36,14 @@ platform::PppStartResult HelperPppRunner::startPPP(const std::string& serviceID)
     }
     auto pid = response.find(kPppPidKey);
     auto interfaceName = response.find(kPppInterfaceKey);
-    const std::optional<std::int64_t> number =
-        pid == response.end() ? std::nullopt : pid->second.asInteger();
+    const std::int64_t number = pid == response.end() ? 0 : pid->second.asInteger().value_or(0);
     const std::string* name = interfaceName == response.end() ? nullptr : interfaceName->second.asString();
-    if (!number || *number <= 0 || *number > kMaxPid || name == nullptr) {
+    if (number <= 0 || number > kMaxPid || name == nullptr) {
         LC_LOG_ERROR("PPP daemon started without its pid and interface");
         result.status = kMalformedAnswer;
         return result;
     }
-    result.pid = static_cast<pid_t>(*number);
+    result.pid = static_cast<pid_t>(number);
     result.interfaceName = *name;
     return result;
 }
