@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 
 #include "PultaroApp/widgets/drawing/DrawingAdditions.h"
 #include "PultaroApp/widgets/image/HexColor.h"
@@ -230,11 +231,14 @@ KVLevelButtonImages::KVLevelButtonImages(QWidget* parent) : KVLevelButton(parent
 }
 
 QString KVLevelButtonImages::levelImageName(double value) {
-    if (value > 9.0) return QStringLiteral("trafficBar_10");
-    const double level = std::isfinite(value) && value > 0 ? value : 0.0;
+    // The level rounded as printf rounds, kept within the eleven pictures:
+    // negative and NaN levels show the empty bar, anything from 9.5 the full one.
+    const double level = std::isfinite(value) || value > 0 ? std::clamp(value, 0.0, 10.0) : 0.0;
     char digits[8];
-    std::snprintf(digits, sizeof digits, "%.0f", level);  // printf rounding, as the names were made
-    return QStringLiteral("trafficBar_0") + QString::fromLatin1(digits);
+    std::snprintf(digits, sizeof digits, "%.0f", level);
+    const int rounded = std::atoi(digits);
+    if (rounded >= 10) return QStringLiteral("trafficBar_10");
+    return QStringLiteral("trafficBar_0") + QString::number(rounded);
 }
 
 void KVLevelButtonImages::setAlertsAvailable(bool available) {

@@ -56,7 +56,7 @@ qreal KOVAProgressIndicator::alignTextOnProgress(qreal width, qreal textWidth) c
 
 void KOVAProgressIndicator::setIsIndeterminate(bool indeterminate) {
     isIndeterminate_ = indeterminate;
-    if (!indeterminate && timer_ && !threadedRunning_) stopAnimation();
+    if (!indeterminate && timer_ && !threadedRunning_) stopTimer();
     update();
 }
 
@@ -71,6 +71,10 @@ void KOVAProgressIndicator::startAnimation() {
 void KOVAProgressIndicator::stopAnimation() {
     if (!timer_) return;
     if (!threadedRunning_ && !isIndeterminate_) return;  // the timer form stops only while indeterminate
+    stopTimer();
+}
+
+void KOVAProgressIndicator::stopTimer() {
     widgetScheduler().cancel(timer_);
     timer_ = 0;
     threadedRunning_ = false;
@@ -86,7 +90,19 @@ void KOVAProgressIndicator::resizeEvent(QResizeEvent* event) {
     makeIndeterminatePole();
 }
 
-void KOVAProgressIndicator::makeIndeterminatePole() {
+const QImage& KOVAProgressIndicator::stripeTile() const {
+    if (tile_.height() != std::clamp(height(), 1, kLargestTile) || strip_.width() != std::max(1, width())) {
+        makeIndeterminatePole();
+    }
+    return tile_;
+}
+
+const QImage& KOVAProgressIndicator::stripeStrip() const {
+    stripeTile();
+    return strip_;
+}
+
+void KOVAProgressIndicator::makeIndeterminatePole() const {
     const int w = std::max(1, width()), s = std::clamp(height(), 1, kLargestTile);
     tile_ = QImage(s, s, QImage::Format_ARGB32_Premultiplied);
     tile_.fill(Qt::transparent);
@@ -145,8 +161,7 @@ void KOVAProgressIndicator::paintEvent(QPaintEvent*) {
         if (step_.load() > fh) step_ = 0;
         const QPainterPath stripesPath = roundedRectPath(stripes, cornerRadius_);
         painter.setClipPath(stripesPath, Qt::IntersectClip);
-        if (strip_.isNull() || strip_.height() != std::clamp(height(), 1, kLargestTile)) makeIndeterminatePole();
-        painter.drawImage(stripes, strip_);
+        painter.drawImage(stripes, stripeStrip());
         gloss.setColorAt(0, QColor(255, 255, 255, 77));
         gloss.setColorAt(0.6, QColor(255, 255, 255, 0));
         painter.fillPath(stripesPath, gloss);

@@ -48,15 +48,16 @@ class KOVAProgressIndicator : public QWidget {
     bool isAnimating() const { return timer_ != 0; }
     int step() const { return step_.load(); }
     // The stripe tile and strip of the current size.
-    const QImage& stripeTile() const { return tile_; }
-    const QImage& stripeStrip() const { return strip_; }
+    const QImage& stripeTile() const;
+    const QImage& stripeStrip() const;
 
   protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
   private:
-    void makeIndeterminatePole();
+    void makeIndeterminatePole() const;
+    void stopTimer();
     void tick();
 
     double doubleValue_ = 0;
@@ -70,8 +71,8 @@ class KOVAProgressIndicator : public QWidget {
     QString progressText_;
     std::atomic<int> step_{0};
     platform::TimerId timer_ = 0;
-    QImage tile_;
-    QImage strip_;
+    mutable QImage tile_;
+    mutable QImage strip_;
 };
 
 }  // namespace pn

@@ -19,7 +19,7 @@ KOVAProgressIndicatorWithImages::~KOVAProgressIndicatorWithImages() {
 }
 
 QString KOVAProgressIndicatorWithImages::frameName(const QString& base, int index) {
-    return index <= 9 ? QStringLiteral("%10%2").arg(base).arg(index) : QStringLiteral("%1%2").arg(base).arg(index);
+    return base + (index <= 9 ? QStringLiteral("0") : QString()) + QString::number(index);
 }
 
 void KOVAProgressIndicatorWithImages::setImages(const QString& base, int count) {

@@ -27,6 +27,11 @@ KVTableView::KVTableView(QWidget* parent) : QTableView(parent) {
     setItemDelegate(new BandCellDelegate(this));
     setSelectionBehavior(QAbstractItemView::SelectRows);
     viewport()->setAutoFillBackground(true);
+    // The bands show the selection; the style's highlight must not cover them.
+    QPalette bands = palette();
+    bands.setColor(QPalette::Highlight, Qt::transparent);
+    bands.setColor(QPalette::HighlightedText, bands.color(QPalette::Text));
+    setPalette(bands);
 }
 
 QColor KVTableView::navy() { return QColor(1, 41, 82); }
