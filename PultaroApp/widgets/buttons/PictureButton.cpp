@@ -1,0 +1,104 @@
+#include "PultaroApp/widgets/buttons/PictureButton.h"
+
+#include <QEnterEvent>
+#include <QFontMetricsF>
+#include <QPainter>
+
+namespace pn {
+
+PictureButton::PictureButton(QWidget* parent) : QPushButton(parent) {
+    setFlat(true);
+    setAttribute(Qt::WA_Hover);
+}
+
+void PictureButton::setImage(const KVImage& image) {
+    image_ = image;
+    update();
+}
+
+void PictureButton::setAlternateImage(const KVImage& image) {
+    alternateImage_ = image;
+    update();
+}
+
+const KVImage& PictureButton::displayedImage() const {
+    return isDown() && alternateImage_ ? alternateImage_ : image_;
+}
+
+void PictureButton::setTitlePosition(TitlePosition position) {
+    position_ = position;
+    update();
+}
+
+void PictureButton::setTitleStyle(const QFont& font, Qt::Alignment alignment, bool underline) {
+    QFont shown = font;
+    shown.setUnderline(underline);
+    setFont(shown);
+    alignment_ = alignment & Qt::AlignHorizontal_Mask;
+    underline_ = underline;
+    update();
+}
+
+void PictureButton::setTitleColor(const QColor& colour) {
+    QPalette shown = palette();
+    shown.setColor(QPalette::ButtonText, colour);
+    setPalette(shown);
+    update();
+}
+
+QColor PictureButton::titleColor() const { return palette().color(QPalette::ButtonText); }
+
+void PictureButton::setStretchesImage(bool stretches) {
+    stretches_ = stretches;
+    update();
+}
+
+void PictureButton::enterEvent(QEnterEvent* event) {
+    pointerInside_ = true;
+    QPushButton::enterEvent(event);
+    mouseEntered();
+}
+
+void PictureButton::leaveEvent(QEvent* event) {
+    pointerInside_ = false;
+    QPushButton::leaveEvent(event);
+    mouseExited();
+}
+
+void PictureButton::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setClipRect(rect());
+    if (!isEnabled()) painter.setOpacity(0.5);
+    const QFontMetricsF metrics(font());
+    const qreal titleHeight = text().isEmpty() ? 0 : metrics.height();
+    QRectF pictureArea = rect();
+    QRectF titleArea = rect();
+    if (position_ == TitlePosition::BelowPicture && titleHeight > 0) {
+        pictureArea.setBottom(pictureArea.bottom() - titleHeight - 2);
+        titleArea.setTop(pictureArea.bottom() + 2);
+    }
+    const KVImage& picture = displayedImage();
+    if (picture && !pictureArea.isEmpty()) {
+        QRectF target = pictureArea;
+        if (!stretches_) {
+            const QSizeF fitted = picture.size().scaled(pictureArea.size(), Qt::KeepAspectRatio);
+            // Never larger than the picture's own size: small pictures stay sharp and centred.
+            const QSizeF shown = picture.size().width() <= fitted.width() && picture.size().height() <= fitted.height()
+                                     ? picture.size()
+                                     : fitted;
+            target = QRectF(QPointF(0, 0), shown);
+            target.moveCenter(pictureArea.center());
+        }
+        picture.draw(painter, target);
+    }
+    if (titleHeight > 0) {
+        const QRectF textArea = titleArea.adjusted(2, 0, -2, 0);
+        const QString shown = metrics.elidedText(text(), Qt::ElideRight, textArea.width());
+        painter.setPen(titleColor());
+        painter.setFont(font());
+        painter.drawText(textArea, int(alignment_ | Qt::AlignVCenter | Qt::TextSingleLine), shown);
+    }
+}
+
+}  // namespace pn

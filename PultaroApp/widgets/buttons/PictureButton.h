@@ -1,0 +1,60 @@
+#pragma once
+// The common ground of the kit's picture-drawn push buttons: a picture (and a
+// pressed picture shown while the button is held), a title over or below the
+// picture in a chosen colour, alignment and underline, elided to the
+// button's width, and the hover hooks. Subclasses decide which pictures show
+// when the pointer enters and leaves.
+
+#include <QColor>
+#include <QPushButton>
+
+#include "PultaroApp/widgets/image/KVImage.h"
+
+namespace pn {
+
+class PictureButton : public QPushButton {
+    Q_OBJECT
+  public:
+    enum class TitlePosition { OverPicture, BelowPicture };
+
+    explicit PictureButton(QWidget* parent = nullptr);
+
+    // The picture shown now, and the one shown while the button is held
+    // (none: the shown picture).
+    void setImage(const KVImage& image);
+    const KVImage& image() const { return image_; }
+    void setAlternateImage(const KVImage& image);
+    const KVImage& alternateImage() const { return alternateImage_; }
+    // The picture a press shows now.
+    const KVImage& displayedImage() const;
+
+    void setTitlePosition(TitlePosition position);
+    // The title's look: the colour comes from the palette's button text.
+    void setTitleStyle(const QFont& font, Qt::Alignment alignment, bool underline);
+    void setTitleColor(const QColor& colour);
+    QColor titleColor() const;
+    Qt::Alignment titleAlignment() const { return alignment_; }
+    bool titleUnderlined() const { return underline_; }
+    // Stretch the picture over the whole button instead of fitting it.
+    void setStretchesImage(bool stretches);
+
+    bool isPointerInside() const { return pointerInside_; }
+
+  protected:
+    void paintEvent(QPaintEvent* event) override;
+    void enterEvent(QEnterEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+    virtual void mouseEntered() {}
+    virtual void mouseExited() {}
+
+  private:
+    KVImage image_;
+    KVImage alternateImage_;
+    TitlePosition position_ = TitlePosition::OverPicture;
+    Qt::Alignment alignment_ = Qt::AlignHCenter;
+    bool underline_ = false;
+    bool stretches_ = false;
+    bool pointerInside_ = false;
+};
+
+}  // namespace pn

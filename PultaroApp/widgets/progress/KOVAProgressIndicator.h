@@ -1,0 +1,78 @@
+#pragma once
+// The dock's connection progress bar: a rounded holder with an inner shadow,
+// a glossy fill, and a text that is drawn in one colour over the empty part
+// and in another where the fill lies under it. Indeterminate: diagonal
+// stripes that move one point every 0.05 s, on the widget scheduler.
+
+#include <QColor>
+#include <QImage>
+#include <QString>
+#include <QWidget>
+#include <atomic>
+
+#include "platform/scheduler/Scheduler.h"
+
+namespace pn {
+
+class KOVAProgressIndicator : public QWidget {
+    Q_OBJECT
+  public:
+    enum TextPosition { Left = 0, Right = 1, Centred = 2 };
+
+    explicit KOVAProgressIndicator(QWidget* parent = nullptr);
+    ~KOVAProgressIndicator() override;
+
+    double doubleValue() const { return doubleValue_; }
+    void setDoubleValue(double value) { doubleValue_ = value; }  // callers redraw
+    double maxValue() const { return maxValue_; }
+    void setMaxValue(double value) { maxValue_ = value; }
+    double cornerRadius() const { return cornerRadius_; }
+    void setCornerRadius(double radius) { cornerRadius_ = radius; }
+    bool isIndeterminate() const { return isIndeterminate_; }
+    void setIsIndeterminate(bool indeterminate);
+    bool usesThreadedAnimation() const { return usesThreadedAnimation_; }
+    void setUsesThreadedAnimation(bool threaded) { usesThreadedAnimation_ = threaded; }
+    float shadowBlur() const { return shadowBlur_; }
+    void setShadowBlur(float blur) { shadowBlur_ = blur; }
+    const QString& progressText() const { return progressText_; }
+    void setProgressText(const QString& text) { progressText_ = text; }
+    void setProgressTextAlign(int align);
+    int progressTextAlign() const { return position_; }
+    // The text's x offset in a rectangle of that width.
+    qreal alignTextOnProgress(qreal width, qreal textWidth) const;
+
+    QColor progressHolderColor, progressColor, backgroundTextColor, frontTextColor, shadowColor;
+
+    void startAnimation();
+    void stopAnimation();
+    bool isAnimating() const { return timer_ != 0; }
+    int step() const { return step_.load(); }
+    // The stripe tile and strip of the current size.
+    const QImage& stripeTile() const;
+    const QImage& stripeStrip() const;
+
+  protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+  private:
+    void makeIndeterminatePole() const;
+    void stopTimer();
+    void tick();
+
+    double doubleValue_ = 0;
+    double maxValue_ = 100;
+    double cornerRadius_ = 10;
+    bool isIndeterminate_ = false;
+    bool usesThreadedAnimation_ = false;
+    bool threadedRunning_ = false;
+    float shadowBlur_ = 1;
+    int position_ = Centred;
+    QString progressText_;
+    std::atomic<int> step_{0};
+    platform::TimerId timer_ = 0;
+    mutable QImage tile_;
+    mutable QImage strip_;
+};
+
+}  // namespace pn

@@ -1,0 +1,47 @@
+#include <gtest/gtest.h>
+
+#include <QColor>
+#include <QImage>
+#include <QProcess>
+#include <QTemporaryDir>
+
+namespace {
+
+// Runs uishot with the arguments; its exit code.
+int runUishot(const QStringList& arguments) {
+    QProcess uishot;
+    uishot.start(QStringLiteral(UISHOT_PATH), arguments);
+    if (!uishot.waitForFinished(60000)) return -1;
+    return uishot.exitStatus() == QProcess::NormalExit ? uishot.exitCode() : -1;
+}
+
+TEST(Uishot, GalleryIsWrittenAtBothScales) {
+    QTemporaryDir out;
+    ASSERT_TRUE(out.isValid());
+    ASSERT_EQ(runUishot({"gallery", "--out", out.path()}), 0);
+    const QImage normal(out.filePath("gallery.png"));
+    ASSERT_FALSE(normal.isNull());
+    EXPECT_GT(normal.width(), 600);
+    EXPECT_GT(normal.height(), 400);
+    EXPECT_LT(normal.width(), 4000);
+    // The sheet's light background, and somewhere the zone's deep blue (the expenses buttons in the first row).
+    EXPECT_EQ(normal.pixelColor(normal.width() - 2, normal.height() - 2), QColor(0xf4, 0xf7, 0xf9));
+    bool blue = false;
+    for (int x = 0; x < normal.width() && !blue; ++x) {
+        const QColor c = normal.pixelColor(x, 40);
+        blue = c.red() < 40 && c.green() > 60 && c.green() < 110 && c.blue() > 100 && c.blue() < 150;
+    }
+    EXPECT_TRUE(blue);
+
+    ASSERT_EQ(runUishot({"gallery", "--out", out.path(), "--scale", "2"}), 0);
+    const QImage doubled(out.filePath("gallery@2x.png"));
+    EXPECT_EQ(doubled.size(), normal.size() * 2);
+}
+
+TEST(Uishot, RefusesUnknownCommandsAndScales) {
+    EXPECT_EQ(runUishot({"nonsense"}), 2);
+    EXPECT_EQ(runUishot({"gallery", "--scale", "3"}), 2);
+    EXPECT_EQ(runUishot({}), 2);
+}
+
+}  // namespace

@@ -1,0 +1,94 @@
+// uishot: renders the interface to PNG files on Qt's offscreen platform, so
+// that it can be looked at without a display.
+//
+//   uishot gallery [--out DIR] [--scale 1|2]
+//       every widget of the kit in each state: DIR/gallery.png (gallery@2x.png at scale 2)
+//   uishot rasterize SVG PNG [--scale 1|2]
+//       one drawing rendered to a picture (the theme's PNG pictures are made so)
+
+#include <QApplication>
+#include <QDir>
+#include <QImage>
+#include <QPainter>
+#include <QSvgRenderer>
+#include <cstdio>
+#include <cstdlib>
+
+#include "tools/uishot/Gallery.h"
+
+namespace {
+
+int usage() {
+    std::fputs("usage: uishot gallery [--out DIR] [--scale 1|2]\n"
+               "       uishot rasterize SVG PNG [--scale 1|2]\n",
+               stderr);
+    return 2;
+}
+
+QImage renderAt(QWidget& widget, qreal scale) {
+    QImage image((QSizeF(widget.size()) * scale).toSize(), QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(scale);
+    image.fill(Qt::white);
+    widget.render(&image);
+    return image;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    QApplication application(argc, argv);
+    QStringList arguments = application.arguments().mid(1);
+    if (arguments.isEmpty()) return usage();
+    const QString command = arguments.takeFirst();
+    QString out = QStringLiteral(".");
+    qreal scale = 1;
+    QStringList positional;
+    for (int i = 0; i < arguments.size(); ++i) {
+        const QString& argument = arguments[i];
+        if ((argument == QLatin1String("--out") || argument == QLatin1String("--scale")) && i + 1 < arguments.size()) {
+            const QString value = arguments[++i];
+            if (argument == QLatin1String("--out")) {
+                out = value;
+            } else if (value == QLatin1String("1") || value == QLatin1String("2")) {
+                scale = value.toDouble();
+            } else {
+                return usage();
+            }
+        } else if (argument.startsWith(QLatin1String("--"))) {
+            return usage();
+        } else {
+            positional << argument;
+        }
+    }
+
+    if (command == QLatin1String("gallery") && positional.isEmpty()) {
+        if (!QDir().mkpath(out)) {
+            std::fprintf(stderr, "uishot: cannot make %s\n", qPrintable(out));
+            return 1;
+        }
+        auto gallery = uishot::makeGallery();
+        const QString path = QDir(out).filePath(scale == 2 ? QStringLiteral("gallery@2x.png") : QStringLiteral("gallery.png"));
+        if (!renderAt(*gallery, scale).save(path)) {
+            std::fprintf(stderr, "uishot: cannot write %s\n", qPrintable(path));
+            return 1;
+        }
+        std::printf("%s\n", qPrintable(path));
+        return 0;
+    }
+    if (command == QLatin1String("rasterize") && positional.size() == 2) {
+        QSvgRenderer drawing(positional[0]);
+        if (!drawing.isValid()) {
+            std::fprintf(stderr, "uishot: %s is not a drawing\n", qPrintable(positional[0]));
+            return 1;
+        }
+        QImage image((QSizeF(drawing.defaultSize()) * scale).toSize(), QImage::Format_ARGB32);
+        image.fill(Qt::transparent);
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::Antialiasing);
+        drawing.render(&painter);
+        painter.end();
+        return image.save(positional[1]) ? 0 : 1;
+    }
+    return usage();
+}
