@@ -158,10 +158,8 @@ void KVWWANDevice::finishAttempt(bool succeeded, const char* reason) {
     if (!succeeded) {
         LC_LOG_ERROR("Connection failed: %s", reason);
         // Nothing of a failed attempt is left running.
-        if (ended.started && connectionRef_ && connectionRef_->status() != Status::Disconnected &&
-            connectionRef_->status() != Status::Invalid) {
+        if (ended.started && connectionRef_ && connectionRef_->status() != Status::Disconnected)
             connectionRef_->stop();
-        }
     }
     if (!ended.delegate) return;
     if (succeeded) {
