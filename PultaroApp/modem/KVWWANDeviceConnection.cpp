@@ -124,7 +124,9 @@ void KVWWANDevice::startConnection() {
     });
     // With linger: the link stays when the application quits.
     if (!connectionRef_->start({})) {
-        if (attempt_) finishAttempt(false, "the connection did not start");
+        // Nothing was started: whatever runs (a link already up) is not ours to stop.
+        if (attempt_) attempt_->started = false;
+        finishAttempt(false, "the connection did not start");
         return;
     }
     // The start may already have reported its status through the callback.

@@ -340,6 +340,15 @@ TEST_F(WWANDeviceConnection, TheDelegateMayStartTheNextAttemptFromItsCallback) {
     EXPECT_EQ(after(Duration(100)), (Outcomes{"next", "succeeded"}));
 }
 
+TEST_F(WWANDeviceConnection, AStartRefusedOverALinkAlreadyUpLeavesTheLinkAlone) {
+    ASSERT_EQ(connect(), 1);
+    ASSERT_EQ(after(Duration(1000)), Outcomes{"succeeded"});
+    ASSERT_EQ(connect(true), 1);
+    EXPECT_EQ(after(Duration(0)), (Outcomes{"succeeded", "next"}));
+    EXPECT_EQ(connection->stopCount(), 0u);
+    EXPECT_TRUE(device->hasActiveLink());
+}
+
 // ---- Disconnecting ----
 
 TEST_F(WWANDeviceConnection, DisconnectStopsOnlyALinkThatIsUp) {
