@@ -84,6 +84,10 @@ KVWWANDevice::KVWWANDevice(const platform::HwObjectPtr& object, plist::Dictionar
 
 KVWWANDevice::~KVWWANDevice() {
     stopMaintenanceCycle();
+    // A started connection outlives the device; it no longer reports here.
+    if (connectionRef_) connectionRef_->setStatusCallback({});
+    if (attempt_) cancelAttemptTimers();
+    if (turnOffWait_ && turnOffWait_->limitTimer != 0) services_.scheduler.cancel(turnOffWait_->limitTimer);
     // The port's worker ends its command before the device goes.
     if (controlPort_) controlPort_->close();
 }
@@ -155,6 +159,9 @@ void KVWWANDevice::removePort(const std::shared_ptr<KVDevicePort>&, const QStrin
         std::erase(ports_, dataPort_);
         dataPort_.reset();
     }
+    // An attempt on a modem that is gone can't succeed: it ends now, with
+    // its connection stopped, before the device is dropped.
+    finishAttempt(false, "the modem is gone");
 }
 
 // ---- Device control ----
@@ -214,7 +221,14 @@ void KVWWANDevice::setExpectedDisconnection(bool expected) {
 // ---- Link ----
 
 void KVWWANDevice::setConnectionRef(std::shared_ptr<platform::NetConnection> connection) {
+    if (connectionRef_) connectionRef_->setStatusCallback({});
     connectionRef_ = std::move(connection);
+    if (connectionRef_) {
+        const QPointer<KVWWANDevice> self(this);
+        connectionRef_->setStatusCallback([self](platform::NetConnectionStatus status) {
+            if (self) self->connectionStatusChanged(status);
+        });
+    }
     if (!connectionRef_) {
         // Without a connection there is no status to read, and no link.
         change(lastConnectionStatus_, static_cast<int>(platform::NetConnectionStatus::Invalid),
@@ -240,8 +254,6 @@ bool KVWWANDevice::usesPPPD() const {
 }
 
 // ---- KVNetworkDevice ----
-
-std::int32_t KVWWANDevice::connectToProfile(QVariantMap, KVDeviceConnectionDelegate*, bool) { return -1; }
 
 bool KVWWANDevice::containsInterfaceNamed(const QString& interfaceName) const {
     return !interfaceName.isEmpty() && interfaceName == this->interfaceName();

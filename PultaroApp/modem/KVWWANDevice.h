@@ -69,6 +69,15 @@ struct KVWWANDeviceServices {
     KVWWANDeviceZone zone{};
     // Localised texts; the application's shared tables when none are given.
     const pn::StringsTables* strings = nullptr;
+    // Runs a dial-up request in the privileged helper tool and answers the
+    // tool's outcome (0 when it did what was asked); the installed, checked
+    // tool when empty.
+    std::function<std::int32_t(const plist::Dictionary& request)> runHelperTool{};
+    // The dial-up connection of a service of the network configuration; the
+    // PPP daemon started through the helper tool when empty.
+    std::function<std::shared_ptr<platform::NetConnection>(const QString& serviceID)> makeConnection{};
+    // The folder of the network configuration; the system's when empty.
+    QString networkPrefsRoot{};
 };
 
 class KVWWANDevice : public KVNetworkDevice {
@@ -311,7 +320,40 @@ class KVWWANDevice : public KVNetworkDevice {
     // An update is queued or running on the port.
     bool isUpdatePending() const;
 
+    // ---- Connection ----
+    // A started connection that has not been seen connecting this long after
+    // its start has failed.
+    static constexpr platform::Duration kConnectingDeadline{30000};
+    // Once seen connecting, an attempt is waited for this long in all: the
+    // daemon's own chat and negotiation limits end it well before.
+    static constexpr platform::Duration kConnectAttemptLimit{180000};
+    // The longest disconnectAndTurnOff waits for the link to read disconnected.
+    static constexpr platform::Duration kTurnOffDisconnectLimit{30000};
+
+    // A connection attempt is under way: from an accepted connectToProfile
+    // until its one callback.
+    bool isConnectionAttemptRunning() const { return attempt_.has_value(); }
+    // The disconnection is expected; stops the connection (an attempt under
+    // way then ends with its failure callback).
+    void disconnectStop();
+    // The dial-up service of the data port, by its user-visible name, and
+    // the service of a BSD name, by its identifier, in the current set of the
+    // network configuration; none when there is none.
+    std::optional<QString> serviceName() const;
+    std::optional<QString> serviceIDForBSDPort(const QString& bsdName) const;
+    // Makes the connection of the BSD name's dial-up service, once per
+    // device; false when the service or the connection can't be had.
+    bool createNetworkConnectionForInterface(const QString& bsdName);
+    // The connection object stays for the life of the device.
+    void removeNetworkConnection() {}
+    bool startLinkMonitoring();
+    void stopLinkMonitoring() { removeNetworkConnection(); }
+    // Has the helper tool write the dial-up service from the tool's request;
+    // true when the tool did.
+    bool configureServiceWithParameters(const plist::Dictionary& request);
+
     // ---- Link ----
+    // Keeps the connection and follows its status.
     void setConnectionRef(std::shared_ptr<platform::NetConnection> connection);
     const std::shared_ptr<platform::NetConnection>& getConnectionRef() const { return connectionRef_; }
     void updateLinkStatus();
@@ -444,11 +486,19 @@ class KVWWANDevice : public KVNetworkDevice {
     bool shouldUseGSM7USSD() const { return shouldUseGSM7USSD_; }
     int ussdWriteEncoding() const { return ussdWriteEncoding_; }
 
-    // KVNetworkDevice. This device does not dial yet: every attempt fails at once.
+    // KVNetworkDevice. 1 when the attempt started (exactly one callback
+    // follows on the main thread), -1 when it failed at once: no password
+    // given for a profile that asks for one, no data port, a request the
+    // tool must not be given, the tool failed, no connection to be had, or
+    // another attempt of this device still running (it is refused rather
+    // than queued: the tool would rewrite the service under the running
+    // daemon, and the one connection can't start twice).
     std::int32_t connectToProfile(QVariantMap request, KVDeviceConnectionDelegate* delegate,
                                   bool iterate) override;
     bool containsInterfaceNamed(const QString& interfaceName) const override;
-    bool disconnect() override { return true; }
+    // Expected disconnection; stops a connected link and answers the stop's
+    // result; true without stopping when not connected.
+    bool disconnect() override;
     QString name() const override { return name_; }
     void setName(const QString& name) override;
     QString technology() const override { return KVWWANTechnology; }
@@ -496,8 +546,10 @@ class KVWWANDevice : public KVNetworkDevice {
     virtual bool isMultiZoneEnabled();
     // A null value (not read) only clears the home zone.
     virtual void updateCurrentZone(const QString& zoneRaw, const QString& flags);
-    // The data connection's own disconnection at turn-off; nothing while this device does not dial.
-    virtual void disconnectAndTurnOff() {}
+    // As disconnect(), and after a stop `done` gets the stop's result once the
+    // link reads disconnected, or false when it still does not after
+    // kTurnOffDisconnectLimit; without a stop it gets true at once.
+    virtual void disconnectAndTurnOff(std::function<void(bool)> done);
 
     KVWWANDeviceServices& services() { return services_; }
     QString localized(const QString& key) const;
@@ -527,6 +579,31 @@ class KVWWANDevice : public KVNetworkDevice {
     void logSignalStrength(int rssi);
     bool isConnected3G() const;
     void turnOnStep(int attempt, std::function<void(bool)> done);
+
+    // ---- Connection ----
+    struct ConnectAttempt {
+        QVariantMap request;  // what the callbacks receive
+        KVDeviceConnectionDelegate* delegate = nullptr;
+        bool iterate = false;
+        bool started = false;
+        bool seenConnecting = false;
+        bool cancelled = false;  // the device stopped it
+        platform::TimerId startTimer = 0;
+        platform::TimerId connectingTimer = 0;
+        platform::TimerId limitTimer = 0;
+    };
+    struct TurnOffWait {
+        std::function<void(bool)> done;
+        bool stopResult = false;
+        platform::TimerId limitTimer = 0;
+    };
+    void connectionStatusChanged(platform::NetConnectionStatus status);
+    void startConnection();
+    void watchConnection(platform::NetConnectionStatus status);
+    // Ends the attempt (stopping what still runs on failure) and reports it.
+    void finishAttempt(bool succeeded, const char* reason);
+    void cancelAttemptTimers();
+    void finishTurnOffWait(bool result);
     void pinLockStep(int attempt, std::function<void(bool)> done);
     // Runs a PIN-changing command and refreshes the state; the command's
     // answer (none when it could not run) for the caller's judging.
@@ -581,6 +658,8 @@ class KVWWANDevice : public KVNetworkDevice {
     std::shared_ptr<platform::NetConnection> connectionRef_;
     int lastConnectionStatus_ = -1;
     bool hasActiveLink_ = false;
+    std::optional<ConnectAttempt> attempt_;
+    std::optional<TurnOffWait> turnOffWait_;
 
     platform::TimerId maintenanceTimer_ = 0;
     std::weak_ptr<KVUpdateDeviceCommand> pendingUpdate_;

@@ -142,9 +142,13 @@ void KVWWANDevice::turnOnStep(int attempt, std::function<void(bool)> done) {
 void KVWWANDevice::turnOffDevice() {
     ++turnOnGeneration_;  // a turn-on still waiting for the SIM stops here
     services_.center.post(kNotificationTrafficAlertChanged, platform::senderOf(this));
-    disconnectAndTurnOff();
-    sendDisableRadioCommand();
-    services_.center.post(kTurningOffDevice, platform::senderOf(this));
+    // The radio goes off once the link has gone (or the wait for it ended).
+    const QPointer<KVWWANDevice> self(this);
+    disconnectAndTurnOff([self](bool) {
+        if (!self) return;
+        self->sendDisableRadioCommand();
+        self->services_.center.post(kTurningOffDevice, platform::senderOf(self.data()));
+    });
 }
 
 // ---- PIN state ----

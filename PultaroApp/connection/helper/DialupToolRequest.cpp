@@ -1,10 +1,15 @@
 #include "PultaroApp/connection/helper/DialupToolRequest.h"
 
+#include <arpa/inet.h>
+
 #include <QMetaType>
+#include <QStringList>
 #include <vector>
 
 #include "PultaroApp/regional/profiles/ProfileText.h"
+#include "platform/plist/QuotedName.h"
 #include "sysconfig/ModemScripts.h"
+#include "sysconfig/PppValues.h"
 #include "sysconfig/ProxyProtocols.h"
 #include "sysconfig/VantrelRequest.h"
 
@@ -75,6 +80,44 @@ std::optional<QString> textOf(const QVariantMap& map, const char* key) {
 // The file name at the end of a path ("" for a path that ends in "/").
 QString fileNameOf(const QString& path) { return path.mid(path.lastIndexOf(u'/') + 1); }
 
+const std::string* textAt(const plist::Dictionary& request, const char* key) {
+    const auto found = request.find(key);
+    return found == request.end() ? nullptr : found->second.asString();
+}
+
+// As the tool reads a server address (inet_aton): only the number it
+// stands for is ever written, so what it takes is safe.
+bool isIPv4Address(const std::string& text) {
+    in_addr address{};
+    return text.find('\0') == std::string::npos && ::inet_aton(text.c_str(), &address) != 0;
+}
+
+// The first key whose value would not stay inside its place in the chat
+// script, the daemon's options or the modem's AT line; none when all do.
+const char* unsafeValueKey(const plist::Dictionary& request) {
+    if (const std::string* apn = textAt(request, toolrequest::kLongAPNKey);
+        apn && !sysconfig::PppIsValidAccessPointName(*apn)) {
+        return toolrequest::kLongAPNKey;
+    }
+    for (const char* key : {toolrequest::kLoginKey, toolrequest::kPasswordKey}) {
+        const std::string* text = textAt(request, key);
+        if (text && !sysconfig::PppIsValidAccountText(*text)) return key;
+    }
+    const auto automatic = request.find(toolrequest::kAutomaticDNSKey);
+    const bool manualDNS = automatic == request.end() || !automatic->second.asBoolean().value_or(false);
+    for (const char* key : {toolrequest::kPrimaryDNSKey, toolrequest::kSecondaryDNSKey}) {
+        const std::string* server = textAt(request, key);
+        if (manualDNS && server && !server->empty() && !isIPv4Address(*server)) return key;
+    }
+    if (const std::string* domains = textAt(request, toolrequest::kSearchDomainsKey)) {
+        for (const QString& domain : QString::fromStdString(*domains).split(u',')) {
+            if (!domain.isEmpty() && !sysconfig::PppIsValidDomainName(domain.toStdString()))
+                return toolrequest::kSearchDomainsKey;
+        }
+    }
+    return nullptr;
+}
+
 }  // namespace
 
 bool isDialupScriptName(const QString& name) {
@@ -122,7 +165,26 @@ DialupToolRequest makeDialupToolRequest(const QVariantMap& connectionRequest, co
         made.request.insert_or_assign(toolrequest::kPasswordKey, plist::Value(password->toStdString()));
     made.request.insert_or_assign(toolrequest::kBSDPortKey, plist::Value(bsdPort.toStdString()));
     made.request.insert_or_assign(toolrequest::kForcePrimaryKey, plist::Value(true));
+    if (const char* unsafe = unsafeValueKey(made.request)) return refuse(unsafe);
     return made;
+}
+
+QString dialupToolRequestLogText(const plist::Dictionary& request) {
+    QStringList entries;
+    for (const auto& [key, value] : request) {
+        QString shown;
+        if (key == toolrequest::kPasswordKey) {
+            shown = QStringLiteral("****");
+        } else if (const std::string* text = value.asString()) {
+            shown = QString::fromStdString(plist::quotedName(*text));
+        } else if (auto flag = value.asBoolean()) {
+            shown = *flag ? QStringLiteral("YES") : QStringLiteral("NO");
+        } else if (auto number = value.asInteger()) {
+            shown = QString::number(*number);
+        }
+        entries << QStringLiteral("%1 = %2").arg(QString::fromStdString(key), shown);
+    }
+    return QStringLiteral("{") + entries.join(QStringLiteral("; ")) + QStringLiteral("}");
 }
 
 }  // namespace pn

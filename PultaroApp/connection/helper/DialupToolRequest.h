@@ -29,11 +29,19 @@ struct DialupToolRequest {
 //    ^[A-Za-z0-9._-]{1,64}$ and not begin with ".";
 //  - "bsdPort" and "forcePrimary" true.
 // Refused, naming the key, for a missing or bad script, a value of another
-// type than its key takes, or a stored password that does not decode.
+// type than its key takes, a stored password that does not decode, or a
+// value that could break out of the chat script, the daemon's options or an
+// AT line: an access point name that is not DNS-style labels, a login or
+// password with quotes, line breaks or other control characters (or longer
+// than 255 octets), a DNS server that the tool would not read as an IPv4
+// address where the manual servers are used, or a search domain that is not a DNS name.
 DialupToolRequest makeDialupToolRequest(const QVariantMap& connectionRequest, const QString& bsdPort,
                                         const std::optional<QString>& typedPassword = std::nullopt);
 
 // Whether `name` is a script name the tool takes (see above).
 bool isDialupScriptName(const QString& name);
+
+// The tool's request as it may be logged: the password masked.
+QString dialupToolRequestLogText(const plist::Dictionary& request);
 
 }  // namespace pn

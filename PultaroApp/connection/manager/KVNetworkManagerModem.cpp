@@ -13,9 +13,7 @@ class KVWWANDeviceModemView final : public KVNetworkManagerModem {
     QString techLabel() const override { return modem_->techLabel(); }
     QString imsi() const override { return modem_->imsi(); }
     KVProfileContext profileContext() const override { return {modem_->imsi(), modem_->isPrepaid()}; }
-    // The modem has no dialling of its own yet: there is only the
-    // expectation to set.
-    void disconnectStop() override { modem_->setExpectedDisconnection(true); }
+    void disconnectStop() override { modem_->disconnectStop(); }
 
   private:
     const std::shared_ptr<KVWWANDevice> modem_;

@@ -6,6 +6,7 @@
 
 #include <QStringList>
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <thread>
@@ -48,12 +49,15 @@ class RecordingAlerts final : public UserAlerts {
 
 class SimulatedDevice {
   public:
+    // `adjust` may change what the device works with (its helper tool, its
+    // connection, its network configuration) before the factory gets it.
     explicit SimulatedDevice(const std::string& script = {}, const std::string& family = "generic",
-                             bool logATCommands = false)
+                             bool logATCommands = false,
+                             const std::function<void(KVWWANDeviceServices&)>& adjust = {})
         : sim_(options(script, family)),
           registry_(sim_.devicePath()),
           factory_(catcher_, QString::fromStdString(platform::resourcesFolder() + "/WWANDevices.plist"),
-                   KVWWANDeviceServices{scheduler_, defaults_, center_, &alerts_, {}, nullptr}) {
+                   services(adjust)) {
         if (logATCommands) defaults_.set(KVModemPort::kLogATCommandsKey.toStdString(), true);
         center_.addObserver(nullptr, {}, {}, [this](const platform::Notification& n) { posted_ << n.name; });
         for (const auto& object : registry_.startWatching()) factory_.handleHardwareInsertion(object);
@@ -111,6 +115,11 @@ class SimulatedDevice {
     }
 
   private:
+    KVWWANDeviceServices services(const std::function<void(KVWWANDeviceServices&)>& adjust) {
+        KVWWANDeviceServices made{scheduler_, defaults_, center_, &alerts_, {}, nullptr};
+        if (adjust) adjust(made);
+        return made;
+    }
     static modemsim::ModemSimProcess::Options options(const std::string& script, const std::string& family) {
         modemsim::ModemSimProcess::Options o;
         o.profile = family;

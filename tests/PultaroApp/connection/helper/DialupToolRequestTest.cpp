@@ -232,4 +232,59 @@ TEST(DialupToolRequest, RefusesWhatTheToolMustNotBeAskedAndSaysWhichKey) {
     }
 }
 
+// Values that would add a chat step, a daemon option or a second AT command
+// are refused before the tool runs, whether typed or stored; what is safe
+// but unusual passes.
+TEST(DialupToolRequest, RefusesValuesThatWouldBreakOutOfTheScriptOrTheOptions) {
+    struct Case {
+        const char* name;
+        std::function<void(KVSubProfileFields&)> change;
+        std::optional<QString> typedPassword;
+        const char* refusedKey;  // "" when it must pass
+    };
+    const Case cases[] = {
+        {"apn with a quote", [](auto& f) { f.apn = QStringLiteral("internet\";AT+CFUN=0"); }, {}, "longAPN"},
+        {"apn with a line break", [](auto& f) { f.apn = QStringLiteral("internet\nABORT"); }, {}, "longAPN"},
+        {"apn with a blank", [](auto& f) { f.apn = QStringLiteral("my apn"); }, {}, "longAPN"},
+        {"apn too long", [](auto& f) { f.apn = QString(101, u'a'); }, {}, "longAPN"},
+        {"login with a quote", [](auto& f) { f.login = QStringLiteral("web\" noauth"); }, {}, "login"},
+        {"login with a line break", [](auto& f) { f.login = QStringLiteral("web\nplugin x.so"); }, {}, "login"},
+        {"stored password with a line break", [](auto& f) { f.password = QStringLiteral("pw\ndebug"); }, {},
+         "password"},
+        {"typed password with a quote", {}, QStringLiteral("pw\" x"), "password"},
+        {"typed password too long", {}, QString(256, u'p'), "password"},
+        {"primary DNS a name", [](auto& f) { f.primaryDNS = QStringLiteral("dns.operator.example"); }, {},
+         "primaryDNS"},
+        {"secondary DNS with a command", [](auto& f) { f.secondaryDNS = QStringLiteral("10.0.0.2;reboot"); }, {},
+         "secondaryDNS"},
+        {"search domain with a blank", [](auto& f) { f.searchDomains = QStringLiteral("corp.example,a b"); }, {},
+         "searchDomains"},
+        {"bad DNS text with automatic DNS", [](auto& f) {
+             f.useDNS = false;
+             f.primaryDNS = QStringLiteral("not an address");
+         }, {}, ""},
+        {"empty apn", [](auto& f) { f.apn = QString(); }, {}, ""},
+        {"password with blanks and symbols", [](auto& f) { f.password = QStringLiteral("p a$$ w\u00f6rd;#"); },
+         {}, ""},
+        {"empty piece between search domains", [](auto& f) { f.searchDomains = QStringLiteral("a.example,,b"); },
+         {}, ""},
+    };
+    for (const Case& c : cases) {
+        const pn::DialupToolRequest made =
+            makeDialupToolRequest(connectionRequest(c.change), QStringLiteral("lo"), c.typedPassword);
+        EXPECT_EQ(made.refusedKey.toStdString(), c.refusedKey) << c.name;
+        EXPECT_EQ(made.request.empty(), *c.refusedKey != '\0') << c.name;
+    }
+}
+
+TEST(DialupToolRequest, ItsLogTextNeverHoldsThePassword) {
+    const pn::DialupToolRequest made = makeDialupToolRequest(connectionRequest(), QStringLiteral("lo"));
+    ASSERT_TRUE(made);
+    const QString text = pn::dialupToolRequestLogText(made.request);
+    EXPECT_FALSE(text.contains(kPassword));
+    EXPECT_TRUE(text.contains(QStringLiteral("password = ****")));
+    EXPECT_TRUE(text.contains(QStringLiteral("bsdPort = \"lo\"")));
+    EXPECT_TRUE(text.contains(QStringLiteral("forcePrimary = YES")));
+}
+
 }  // namespace

@@ -1,0 +1,315 @@
+// The modem device dials end to end: a simulated modem found through the
+// registry and made by the factory, a profile's connection request, the test
+// copy of the helper tool (its system root and device folder in the build
+// tree, where the simulator's data port is linked) writing the dial-up
+// service and starting the PPP daemon's stand-in, which runs the real chat
+// against the modem and brings up the interface. The device reaches its
+// active link, traffic crosses the interface, and a disconnect brings the
+// status back to 0; an attempt that fails ends with its failure callback and
+// nothing left running.
+//
+// Needs root, for TUN interfaces; the process runs in a network namespace of
+// its own. The tool's root is shared with the tool's own suites, so each
+// test holds its lock.
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <net/if.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <signal.h>
+#include <sched.h>
+#include <sys/file.h>
+#include <sys/ioctl.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <QCoreApplication>
+#include <chrono>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+
+#include "DeviceTestSupport.h"
+#include "PultaroApp/connection/devices/KVDeviceConnectionDelegate.h"
+#include "PultaroApp/connection/helper/HelperPppRunner.h"
+#include "PultaroApp/regional/profiles/KVSubProfilev2.h"
+#include "platform/netconnection/PppNetConnection.h"
+#include "platform/netconnection/RouteLinks.h"
+#include "sysconfig/PppFiles.h"
+#include "sysconfig/PrivExecClient.h"
+#include "vantrel/VantrelTestSupport.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using Status = platform::NetConnectionStatus;
+
+const std::string kTool = VANTREL_TESTROOT_TOOL;
+const std::string kRoot = VANTREL_TESTROOT_SYSTEM;
+const std::string kDaemonLink = VANTREL_TESTROOT_PPPD;
+const std::string kDeviceFolder = VANTREL_TESTROOT_DEVICES;
+const std::string kStandIn = PPPD_STANDIN;
+
+bool enterPrivateNetwork() {
+    static const bool entered = [] {
+        if (::unshare(CLONE_NEWNET) != 0) return false;
+        const int socket = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+        ifreq loopback{};
+        std::strncpy(loopback.ifr_name, "lo", IFNAMSIZ - 1);
+        const bool up = socket >= 0 && ::ioctl(socket, SIOCGIFFLAGS, &loopback) == 0 &&
+                        (loopback.ifr_flags |= IFF_UP, ::ioctl(socket, SIOCSIFFLAGS, &loopback) == 0);
+        if (socket >= 0) ::close(socket);
+        return up;
+    }();
+    return entered;
+}
+
+// Processes (not this one) whose command line mentions `text`.
+std::vector<pid_t> processesNaming(const std::string& text) {
+    std::vector<pid_t> found;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+        const std::string name = entry.path().filename();
+        if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+        std::ifstream file(entry.path() / "cmdline");
+        std::stringstream content;
+        content << file.rdbuf();
+        if (content.str().find(text) != std::string::npos && std::stoi(name) != ::getpid())
+            found.push_back(std::stoi(name));
+    }
+    return found;
+}
+
+class RecordingDelegate final : public KVDeviceConnectionDelegate {
+  public:
+    void deviceConnectionFailedToProfile(const QVariantMap&, const std::optional<Error>&) override {
+        outcomes.emplace_back("failed");
+    }
+    void deviceSmartConnectionFailed_NextProfile(const QVariantMap&, const std::optional<Error>&) override {
+        outcomes.emplace_back("next");
+    }
+    void deviceConnectionSucceedToProfile(const QVariantMap&) override { outcomes.emplace_back("succeeded"); }
+    std::optional<QString> passwordForProfile(const QVariantMap&) override { return std::nullopt; }
+    void incrementaPasswordCount() override {}
+    std::vector<std::string> outcomes;
+};
+
+QVariantMap profileRequest() {
+    KVSubProfileFields f;
+    f.apn = QStringLiteral("internet.operator.example");
+    f.login = QStringLiteral("web");
+    f.password = QStringLiteral("pa55-w0rd!");
+    KVSubProfilev2 sub;
+    sub.setFields(f);
+    QVariantMap request = sub.asDictionary();
+    request.insert(QStringLiteral("modemScript"), QStringLiteral("Datacard-PNGPRS"));
+    request.insert(QStringLiteral("originalModemScript"),
+                   QStringLiteral(PN_SOURCE_DIR "/operators/latam/modem-scripts/PNGPRS"));
+    request.insert(QStringLiteral("technology"), QStringLiteral("WWAN"));
+    request.insert(QStringLiteral("name"), QStringLiteral("Operator internet"));
+    return request;
+}
+
+class WWANDeviceConnectionEndToEnd : public testing::Test {
+  protected:
+    void SetUp() override {
+        if (::geteuid() != 0) GTEST_SKIP() << "needs root: TUN interfaces in a network namespace of its own";
+        ASSERT_TRUE(enterPrivateNetwork());
+        if (!QCoreApplication::instance()) {
+            static int argc = 1;
+            static char name[] = "wwan-connection-tests";
+            static char* argv[] = {name, nullptr};
+            application = std::make_unique<QCoreApplication>(argc, argv);
+        }
+        lock = ::open((kRoot + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+        ASSERT_GE(lock, 0);
+        ASSERT_EQ(::flock(lock, LOCK_EX), 0);
+        std::filesystem::remove_all(kRoot);
+        std::filesystem::create_directories(kRoot);
+        useDaemon(kStandIn);
+
+        modem = std::make_unique<modemtest::SimulatedDevice>(
+            std::string(), "generic", false, [this](KVWWANDeviceServices& services) {
+                services.runHelperTool = [](const plist::Dictionary& request) {
+                    return sysconfig::PrivExecRunVantrelRequest(kTool, request);
+                };
+                services.makeConnection = [this](const QString& serviceID) {
+                    auto made = std::make_shared<platform::PppNetConnection>(serviceID.toStdString(), runner);
+                    connection = made.get();
+                    return made;
+                };
+                services.networkPrefsRoot = QString::fromStdString(kRoot);
+            });
+        // The helper opens the modem's data port in its own device folder.
+        port = modem->device().interfaceName().toStdString();
+        ASSERT_FALSE(port.empty());
+        std::filesystem::remove(kDeviceFolder + "/" + port);
+        std::filesystem::create_symlink(modem->device().deviceFile().toStdString(), kDeviceFolder + "/" + port);
+        vantrel_testing::writeStore(kRoot, port);
+    }
+
+    void TearDown() override {
+        if (modem) {
+            modem->device().disconnect();
+            waitUntil([&] { return !connection || connection->status() == Status::Disconnected; });
+        }
+        modem.reset();
+        if (lock >= 0) ::close(lock);
+        application.reset();
+    }
+
+    void useDaemon(const std::string& program) {
+        std::filesystem::remove(kDaemonLink);
+        std::filesystem::create_symlink(program, kDaemonLink);
+    }
+
+    // Runs the main loop and the device's due timers until `done`, within a deadline.
+    template <typename Done>
+    bool waitUntil(Done done, std::chrono::milliseconds deadline = 20s) {
+        const auto end = std::chrono::steady_clock::now() + deadline;
+        while (!done()) {
+            if (std::chrono::steady_clock::now() > end) return false;
+            modem->scheduler().runPending();
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
+        }
+        return true;
+    }
+
+    bool nothingRunning() {
+        return waitUntil([] { return processesNaming("pultaro-9").empty(); }, 10s);
+    }
+
+    std::string daemonLog() const {
+        std::ifstream log(sysconfig::PppLogPath(kRoot));
+        std::stringstream text;
+        text << log.rdbuf();
+        return text.str();
+    }
+
+    // Connects with the profile and waits for the one callback.
+    std::string connectAndWait(bool iterate) {
+        delegate.outcomes.clear();
+        if (modem->device().connectToProfile(profileRequest(), &delegate, iterate) != 1) return "refused";
+        if (!waitUntil([&] { return !delegate.outcomes.empty(); })) return "no callback";
+        return delegate.outcomes.front();
+    }
+
+    std::unique_ptr<QCoreApplication> application;
+    int lock = -1;
+    pn::HelperPppRunner runner{[](const plist::Dictionary& request, plist::Dictionary& response) {
+        return sysconfig::PrivExecRunVantrelRequest(kTool, request, response);
+    }};
+    std::unique_ptr<modemtest::SimulatedDevice> modem;
+    platform::PppNetConnection* connection = nullptr;
+    std::string port;
+    RecordingDelegate delegate;
+};
+
+TEST_F(WWANDeviceConnectionEndToEnd, ConnectsCarriesTrafficAndDisconnects) {
+    ASSERT_EQ(connectAndWait(false), "succeeded") << daemonLog();
+    KVWWANDevice& device = modem->device();
+    EXPECT_TRUE(device.hasActiveLink());
+    EXPECT_EQ(device.lastConnectionStatus(), 2);
+    EXPECT_FALSE(device.expectedDisconnection());
+    ASSERT_NE(connection, nullptr);
+    EXPECT_EQ(connection->serviceID(), "9");
+    const std::vector<std::string> dialled = modem->sim().receivedLines();
+    EXPECT_NE(std::find(dialled.begin(), dialled.end(), "AT+CGDCONT=1,\"IP\",\"internet.operator.example\""),
+              dialled.end());
+
+    // Datagrams to the peer come back through the interface (the stand-in
+    // returns every packet), and the counters see them.
+    const auto before = connection->statistics();
+    ASSERT_TRUE(before);
+    const int socket = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    sockaddr_in local{};
+    local.sin_family = AF_INET;
+    local.sin_addr.s_addr = htonl(0x0a400001);  // 10.64.0.1
+    ASSERT_EQ(::bind(socket, reinterpret_cast<sockaddr*>(&local), sizeof local), 0);
+    sockaddr_in peer = local;
+    peer.sin_addr.s_addr = htonl(0x0a400002);
+    peer.sin_port = htons(9);
+    const std::string payload(1000, 'x');
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_EQ(::sendto(socket, payload.data(), payload.size(), 0, reinterpret_cast<sockaddr*>(&peer),
+                           sizeof peer),
+                  static_cast<ssize_t>(payload.size()));
+        pollfd echo{socket, POLLIN, 0};
+        ASSERT_EQ(::poll(&echo, 1, 5000), 1);
+        char buffer[2048];
+        EXPECT_EQ(::recv(socket, buffer, sizeof buffer, 0), static_cast<ssize_t>(payload.size()));
+    }
+    ::close(socket);
+    const auto after = connection->statistics();
+    ASSERT_TRUE(after);
+    EXPECT_GE(after->bytesOut - before->bytesOut, 3u * payload.size());
+    EXPECT_GE(after->bytesIn - before->bytesIn, 3u * payload.size());
+
+    EXPECT_TRUE(device.disconnect());
+    EXPECT_TRUE(waitUntil([&] { return device.lastConnectionStatus() == 0; }));
+    EXPECT_FALSE(device.hasActiveLink());
+    EXPECT_TRUE(device.expectedDisconnection());
+    EXPECT_TRUE(nothingRunning());
+    EXPECT_EQ(delegate.outcomes, std::vector<std::string>{"succeeded"});
+}
+
+TEST_F(WWANDeviceConnectionEndToEnd, AFailedAttemptLeavesNothingRunningAndTheNextOneConnects) {
+    struct Case {
+        const char* name;
+        std::function<void()> arrange;
+        std::function<void()> undo;
+    };
+    const Case cases[] = {
+        {"the daemon exits at once", [&] { useDaemon("/bin/false"); }, [&] { useDaemon(kStandIn); }},
+        {"the modem refuses the call", [&] { modem->sim().control("on ATD error"); },
+         [&] { modem->sim().control("clear-rules"); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.arrange();
+        EXPECT_EQ(connectAndWait(true), "next");
+        EXPECT_FALSE(modem->device().hasActiveLink());
+        EXPECT_TRUE(nothingRunning());
+        c.undo();
+        EXPECT_EQ(connectAndWait(true), "succeeded") << daemonLog();
+        EXPECT_TRUE(modem->device().disconnect());
+        EXPECT_TRUE(waitUntil([&] { return modem->device().lastConnectionStatus() == 0; }));
+    }
+}
+
+TEST_F(WWANDeviceConnectionEndToEnd, ADaemonThatDiesAfterConnectingDropsTheLinkAndTheNextConnects) {
+    ASSERT_EQ(connectAndWait(false), "succeeded") << daemonLog();
+    pid_t daemon = -1;
+    std::ifstream(kRoot + "/run/pultaro-9.pid") >> daemon;
+    ASSERT_GT(daemon, 0);
+    ASSERT_EQ(::kill(daemon, SIGKILL), 0);
+    EXPECT_TRUE(waitUntil([&] { return modem->device().lastConnectionStatus() == 0; }));
+    EXPECT_FALSE(modem->device().hasActiveLink());
+    EXPECT_FALSE(modem->device().expectedDisconnection()) << "a dropped link, not a requested disconnection";
+    EXPECT_EQ(delegate.outcomes, std::vector<std::string>{"succeeded"}) << "no second callback";
+    EXPECT_TRUE(nothingRunning());
+    EXPECT_EQ(connectAndWait(false), "succeeded") << daemonLog();
+}
+
+TEST_F(WWANDeviceConnectionEndToEnd, AModemPulledWhileConnectingEndsTheAttempt) {
+    modem->sim().control("on ATD silence");
+    delegate.outcomes.clear();
+    ASSERT_EQ(modem->device().connectToProfile(profileRequest(), &delegate, false), 1);
+    ASSERT_TRUE(waitUntil([&] {
+        for (const std::string& line : modem->sim().receivedLines()) {
+            if (line.starts_with("ATD")) return true;
+        }
+        return false;
+    }));
+    modem->sim().unplug();
+    modem->removeAll();
+    EXPECT_TRUE(waitUntil([&] { return !delegate.outcomes.empty(); }));
+    EXPECT_EQ(delegate.outcomes, std::vector<std::string>{"failed"});
+    EXPECT_TRUE(nothingRunning());
+    EXPECT_TRUE(waitUntil([&] { return connection->status() == Status::Disconnected; }));
+}
+
+}  // namespace
