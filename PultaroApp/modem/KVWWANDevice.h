@@ -311,8 +311,12 @@ class KVWWANDevice : public KVNetworkDevice {
     // ---- Link ----
     void setConnectionRef(std::shared_ptr<platform::NetConnection> connection);
     const std::shared_ptr<platform::NetConnection>& getConnectionRef() const { return connectionRef_; }
-    void updateLinkStatus();
+    // The link state from the system connection; the NDIS device reads its
+    // network interface instead.
+    virtual void updateLinkStatus();
     void notifyConnectionStatus() { updateLinkStatus(); }
+    // Whether the modem dials through the NDIS library rather than PPP.
+    virtual bool isNDIS() const { return false; }
     bool usesPPPD() const;
 
     // ---- State ----
@@ -497,6 +501,9 @@ class KVWWANDevice : public KVNetworkDevice {
     virtual void disconnectAndTurnOff() {}
 
     KVWWANDeviceServices& services() { return services_; }
+    // The connection status (0 disconnected, 2 connected...) and the link, as
+    // a subclass that follows its link itself finds them.
+    void setLinkState(int status, bool active);
     QString localized(const QString& key) const;
     // The localised text, or empty when the tables lack the key.
     QString localizedOrEmpty(const QString& key) const;

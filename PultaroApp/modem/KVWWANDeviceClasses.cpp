@@ -1,5 +1,7 @@
 #include "PultaroApp/modem/KVWWANDeviceClasses.h"
 
+#include "PultaroApp/modem/KVHaldenNDISDevice.h"
+
 #include <functional>
 #include <map>
 
@@ -18,6 +20,7 @@ Maker maker() {
 const std::map<QString, Maker>& classes() {
     static const std::map<QString, Maker> table{
         {QStringLiteral("KVWWANDevice"), maker<KVWWANDevice>()},
+        {QStringLiteral("KVHaldenNDISDevice"), maker<KVHaldenNDISDevice>()},
     };
     return table;
 }
