@@ -276,8 +276,10 @@ std::int32_t KVHaldenNDISDevice::connectToProfile(QVariantMap request, KVDeviceC
     const int id = nextAttemptId_++;
     attempt_ = Attempt{id, std::move(request), delegate, iterate, *params};
     std::weak_ptr<int> alive = alive_;
-    services().scheduler.after(kServiceSettlePause, [this, alive, id] {
-        if (!alive.expired()) startConnenction(id);
+    stepTimer_ = services().scheduler.after(kServiceSettlePause, [this, alive, id] {
+        if (alive.expired()) return;
+        stepTimer_ = 0;
+        startConnenction(id);
     });
     return 1;
 }
@@ -335,8 +337,10 @@ void KVHaldenNDISDevice::pollConnState(int attemptId, int poll) {
             }
             LC_LOG_INFO("Retry and sleep 2: ndisStatus = ndisGetConnState()");
             std::weak_ptr<int> alive = alive_;
-            services().scheduler.after(kConnStatePollPause, [this, alive, attemptId, poll] {
-                if (alive.expired() || !attempt_ || attempt_->id != attemptId) return;
+            stepTimer_ = services().scheduler.after(kConnStatePollPause, [this, alive, attemptId, poll] {
+                if (alive.expired()) return;
+                stepTimer_ = 0;
+                if (!attempt_ || attempt_->id != attemptId) return;
                 if (poll >= kConnStatePolls)
                     finishAttempt(false);
                 else
@@ -349,6 +353,8 @@ void KVHaldenNDISDevice::finishAttempt(bool succeeded) {
     if (!attempt_) return;
     Attempt attempt = std::move(*attempt_);
     attempt_.reset();
+    if (stepTimer_ != 0) services().scheduler.cancel(stepTimer_);
+    stepTimer_ = 0;
     updateLinkStatus();
     if (!attempt.delegate) return;
     if (succeeded)

@@ -120,6 +120,7 @@ class KVHaldenNDISDevice : public KVWWANDevice {
     std::optional<Attempt> attempt_;
     int nextAttemptId_ = 1;
     platform::TimerId linkTimer_ = 0;
+    platform::TimerId stepTimer_ = 0;  // the attempt's next scheduled step
     // Tasks posted back to the main thread run only while this lives.
     std::shared_ptr<int> alive_ = std::make_shared<int>(0);
     std::atomic<int> pendingCalls_{0};

@@ -379,7 +379,11 @@ void Host::run(int stopFd) {
             if ((fds[i + 1].revents & (POLLIN | POLLHUP | POLLERR)) && lines_[port].pty.isOpen())
                 readTerminal(port);
         }
-        if (tun_ && tunAt < controlFrom && (fds[tunAt].revents & POLLIN)) tun_->service();
+        if (tun_ && tunAt < controlFrom && fds[tunAt].revents && !tun_->service()) {
+            std::cerr << "modemsim: the network data port " << tun_->name() << " was taken away" << std::endl;
+            tun_.reset();
+            if (std::string error = publish(); !error.empty()) std::cerr << "modemsim: " << error << std::endl;
+        }
         std::vector<pollfd> controlFds(fds.begin() + static_cast<long>(controlFrom), fds.end());
         for (const auto& [client, line] : control_->service(controlFds))
             if (!handleControl(client, line)) return;

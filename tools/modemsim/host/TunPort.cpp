@@ -129,11 +129,12 @@ std::string TunPort::apply(const DataLink& link) {
     return {};
 }
 
-void TunPort::service() {
+bool TunPort::service() {
     char buffer[65536];
     for (;;) {
         ssize_t n = ::read(fd_, buffer, sizeof buffer);
-        if (n <= 0) return;
+        if (n < 0 && (errno == EAGAIN || errno == EINTR)) return true;
+        if (n <= 0) return false;
         ++received_;
         std::string reply = echoReplyTo(std::string(buffer, static_cast<size_t>(n)));
         if (!reply.empty()) (void)!::write(fd_, reply.data(), reply.size());

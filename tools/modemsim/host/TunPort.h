@@ -25,8 +25,9 @@ class TunPort {
     // Brings the interface up with the link's address and peer, or down without an address,
     // when that differs from what was applied last. Empty on success, else the reason.
     std::string apply(const DataLink& link);
-    // Reads what the kernel sent and answers the pings among it.
-    void service();
+    // Reads what the kernel sent and answers the pings among it; false once
+    // the interface has been taken away (deleted by someone else).
+    bool service();
     std::uint64_t packetsReceived() const { return received_; }
 
   private:
