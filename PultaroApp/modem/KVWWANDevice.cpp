@@ -249,6 +249,11 @@ void KVWWANDevice::updateLinkStatus() {
            &KVWWANDevice::hasActiveLinkChanged);
 }
 
+void KVWWANDevice::setLinkState(int status, bool active) {
+    change(lastConnectionStatus_, status, &KVWWANDevice::lastConnectionStatusChanged);
+    change(hasActiveLink_, active, &KVWWANDevice::hasActiveLinkChanged);
+}
+
 bool KVWWANDevice::usesPPPD() const {
     return !dataPort_ || dataPort_->technology() != QLatin1String(platform::kEthernetInterfaceClass);
 }

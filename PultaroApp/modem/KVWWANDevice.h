@@ -352,12 +352,29 @@ class KVWWANDevice : public KVNetworkDevice {
     // true when the tool did.
     bool configureServiceWithParameters(const plist::Dictionary& request);
 
+    // A profile made ready for a connection, for the PPP and the NDIS road
+    // alike: "device" removed, the typed password when the profile asks for
+    // one, "bsdPort" and "forcePrimary" set (what the callbacks receive), and
+    // the helper's request with the password decoded once.
+    struct PreparedConnection {
+        QVariantMap request;
+        plist::Dictionary toolRequest;
+        std::optional<QString> typedPassword;
+    };
+    // None (logged) when the user gave no password, the device has no data
+    // interface, or a value would break the dial-up configuration.
+    std::optional<PreparedConnection> prepareConnection(QVariantMap request, KVDeviceConnectionDelegate* delegate);
+
     // ---- Link ----
     // Keeps the connection and follows its status.
     void setConnectionRef(std::shared_ptr<platform::NetConnection> connection);
     const std::shared_ptr<platform::NetConnection>& getConnectionRef() const { return connectionRef_; }
-    void updateLinkStatus();
+    // The link state from the system connection; the NDIS device reads its
+    // network interface instead.
+    virtual void updateLinkStatus();
     void notifyConnectionStatus() { updateLinkStatus(); }
+    // Whether the modem dials through the NDIS library rather than PPP.
+    virtual bool isNDIS() const { return false; }
     bool usesPPPD() const;
 
     // ---- State ----
@@ -552,6 +569,9 @@ class KVWWANDevice : public KVNetworkDevice {
     virtual void disconnectAndTurnOff(std::function<void(bool)> done);
 
     KVWWANDeviceServices& services() { return services_; }
+    // The connection status (0 disconnected, 2 connected...) and the link, as
+    // a subclass that follows its link itself finds them.
+    void setLinkState(int status, bool active);
     QString localized(const QString& key) const;
     // The localised text, or empty when the tables lack the key.
     QString localizedOrEmpty(const QString& key) const;

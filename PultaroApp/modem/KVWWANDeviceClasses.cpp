@@ -1,5 +1,7 @@
 #include "PultaroApp/modem/KVWWANDeviceClasses.h"
 
+#include "PultaroApp/modem/KVHaldenNDISDevice.h"
+
 #include <functional>
 #include <map>
 
@@ -31,6 +33,7 @@ const std::map<QString, Maker>& classes() {
         {QStringLiteral("KVHaldenWWANDevice"), maker<KVHaldenWWANDevice>()},
         {QStringLiteral("KVCorventWWANDevice"), maker<KVCorventWWANDevice>()},
         {QStringLiteral("KVAveronWWANDevice"), maker<KVAveronWWANDevice>()},
+        {QStringLiteral("KVHaldenNDISDevice"), maker<KVHaldenNDISDevice>()},
     };
     return table;
 }

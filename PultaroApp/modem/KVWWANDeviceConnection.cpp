@@ -60,30 +60,9 @@ std::int32_t KVWWANDevice::connectToProfile(QVariantMap request, KVDeviceConnect
         LC_LOG_ERROR("A connection attempt is already running on this device");
         return -1;
     }
-    request.remove(kDeviceKey);
-
-    std::optional<QString> typedPassword;
-    if (request.value(kAskPasswordKey).toBool()) {
-        typedPassword = delegate ? delegate->passwordForProfile(request) : std::nullopt;
-        if (!typedPassword) return -1;
-    }
-
-    const QString bsdPort = interfaceName();
-    if (bsdPort.isEmpty()) return -1;
-
-    // The password is decoded (or the typed one taken) once, here: the tool
-    // and the callbacks' request carry what the user stored or typed.
-    const pn::DialupToolRequest toolRequest = pn::makeDialupToolRequest(request, bsdPort, typedPassword);
-    if (!toolRequest) {
-        LC_LOG_ERROR("The profile's \"%s\" can't be used for a dial-up connection",
-                     logText(toolRequest.refusedKey).constData());
-        return -1;
-    }
-    if (typedPassword) request.insert(kPasswordKey, *typedPassword);
-    request.insert(kBSDPortKey, bsdPort);
-    request.insert(kForcePrimaryKey, true);
-
-    if (!configureServiceWithParameters(toolRequest.request)) {
+    std::optional<PreparedConnection> prepared = prepareConnection(std::move(request), delegate);
+    if (!prepared) return -1;
+    if (!configureServiceWithParameters(prepared->toolRequest)) {
         LC_LOG_ERROR("Failed to configure the service");
         return -1;
     }
@@ -94,12 +73,36 @@ std::int32_t KVWWANDevice::connectToProfile(QVariantMap request, KVDeviceConnect
     }
 
     // The start comes after this answer, so the one callback always follows it.
-    attempt_ = ConnectAttempt{std::move(request), delegate, iterate};
+    attempt_ = ConnectAttempt{std::move(prepared->request), delegate, iterate};
     const QPointer<KVWWANDevice> self(this);
     attempt_->startTimer = services_.scheduler.after(platform::Duration::zero(), [self] {
         if (self) self->startConnection();
     });
     return 1;
+}
+
+std::optional<KVWWANDevice::PreparedConnection> KVWWANDevice::prepareConnection(QVariantMap request,
+                                                                               KVDeviceConnectionDelegate* delegate) {
+    request.remove(kDeviceKey);
+    std::optional<QString> typedPassword;
+    if (request.value(kAskPasswordKey).toBool()) {
+        typedPassword = delegate ? delegate->passwordForProfile(request) : std::nullopt;
+        if (!typedPassword) return std::nullopt;
+    }
+    const QString bsdPort = interfaceName();
+    if (bsdPort.isEmpty()) return std::nullopt;
+    // The password is decoded (or the typed one taken) once, here: the tool
+    // and the callbacks' request carry what the user stored or typed.
+    pn::DialupToolRequest toolRequest = pn::makeDialupToolRequest(request, bsdPort, typedPassword);
+    if (!toolRequest) {
+        LC_LOG_ERROR("The profile's \"%s\" can't be used for a dial-up connection",
+                     logText(toolRequest.refusedKey).constData());
+        return std::nullopt;
+    }
+    if (typedPassword) request.insert(kPasswordKey, *typedPassword);
+    request.insert(kBSDPortKey, bsdPort);
+    request.insert(kForcePrimaryKey, true);
+    return PreparedConnection{std::move(request), std::move(toolRequest.request), std::move(typedPassword)};
 }
 
 void KVWWANDevice::startConnection() {

@@ -1,6 +1,7 @@
 #include "platform/hardware/SimulatedModemDescription.h"
 
 #include <algorithm>
+#include <cctype>
 
 namespace platform {
 
@@ -25,6 +26,12 @@ bool isPlainFileName(const std::string& s) {
            s.find('\0') == std::string::npos;
 }
 
+bool isInterfaceName(const std::string& s) {
+    return !s.empty() && s.size() < 16 && s != "." && s != ".." && std::all_of(s.begin(), s.end(), [](char c) {
+        return std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '_' || c == '.';
+    });
+}
+
 }  // namespace
 
 std::optional<SimulatedModem> parseSimulatedModem(const plist::Value& document) {
@@ -42,6 +49,10 @@ std::optional<SimulatedModem> parseSimulatedModem(const plist::Value& document) 
     modem.serial = *serial->asString();
     if (const plist::Value* family = document.find("family"); family != nullptr && family->isString())
         modem.family = *family->asString();
+    if (const plist::Value* network = document.find("network"); network != nullptr) {
+        if (!network->isString() || !isInterfaceName(*network->asString())) return std::nullopt;
+        modem.network = *network->asString();
+    }
     for (const plist::Value& entry : *ports->asArray()) {
         const plist::Value* name = entry.find("name");
         auto interface = integerIn(entry, "interface", 255);

@@ -28,13 +28,16 @@ struct SimulatedModem {
     std::string family;
     std::string serial;
     std::vector<SimulatedPort> ports;
+    // The modem's network data port (its interface name), empty when it has none.
+    std::string network;
 };
 
 // The description, or none when the document is not one: idVendor and
 // idProduct integers of 16 bits, a serial of 1 to 64 letters, digits, '-' or
 // '_', at most kSimulatedModemMaxPorts ports each with a plain file name (no
 // '/', not "." or "..") and an interface number from 0 to 255, no name or
-// number twice.
+// number twice, and an optional "network" interface name of 1 to 15
+// letters, digits, '-', '_' or '.'.
 std::optional<SimulatedModem> parseSimulatedModem(const plist::Value& document);
 
 }  // namespace platform

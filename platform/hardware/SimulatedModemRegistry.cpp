@@ -116,6 +116,11 @@ std::map<std::string, HwObjectPtr> SimulatedModemRegistry::readPorts() const {
                                              {kSerialClientTypeKey, kModemSerialStream}},
                                 interface));
     }
+    if (!modem->network.empty()) {
+        const std::string path = root + "/net/" + modem->network;
+        ports.emplace(path, std::make_shared<SnapshotHwObject>(kEthernetInterfaceClass, path,
+                                                               HwProperties{{kBSDNameKey, modem->network}}, usb));
+    }
     return ports;
 }
 

@@ -8,7 +8,7 @@ namespace {
 const std::vector<const Family*>& allFamilies() {
     static const std::vector<const Family*> families = {
         &genericFamily(), &atiFamily(),     &mistralFamily(), &vexoFamily(),
-        &haldenFamily(),  &corventFamily(), &averonFamily(),
+        &haldenFamily(),  &corventFamily(), &averonFamily(), &vexoNdisFamily(),
     };
     return families;
 }

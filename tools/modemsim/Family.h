@@ -46,6 +46,7 @@ const Family& genericFamily();
 const Family& atiFamily();
 const Family& mistralFamily();
 const Family& vexoFamily();
+const Family& vexoNdisFamily();
 const Family& haldenFamily();
 const Family& corventFamily();
 const Family& averonFamily();

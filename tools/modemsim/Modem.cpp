@@ -55,6 +55,9 @@ void Modem::powerCycle(Millis now) {
     network_.powerOn();
     packet_.contexts.clear();
     packet_.attached = true;
+    packet_.link = DataLink{};
+    vendor_.erase("ndis.state");
+    vendor_.erase("qmi.state");
     messages_.readStorage = messages_.writeStorage = messages_.receiveStorage = "SM";
     messageSettings_.indications = {0, 0, 0, 0, 0};
     tasks_.clear();

@@ -66,9 +66,19 @@ struct PdpContext {
     std::string apn;
 };
 
+// The modem's network data port as its data call (NDIS, IP context) leaves it: up while the call
+// is active, with the address the modem hands out and the network side's address beyond it.
+struct DataLink {
+    bool up = false;
+    std::string address;
+    std::string peer;
+    int prefixLength = 30;
+};
+
 struct PacketSettings {
     std::map<int, PdpContext> contexts;  // by context identifier
     bool attached = true;
+    DataLink link;
 };
 
 class Modem {

@@ -1,4 +1,4 @@
-// modemsim --link PATH | --device-dir DIR [--late-port MS] [--profile NAME] [--script FILE]
+// modemsim --link PATH | --device-dir DIR [--late-port MS] [--tun NAME] [--profile NAME] [--script FILE]
 //          [--log FILE] [--control PATH] [--manual-clock]
 // An AT modem on pseudo-terminals; see README.md.
 #include <fcntl.h>
@@ -27,7 +27,7 @@ void onStopSignal(int) {
 }
 
 void usage(std::ostream& out) {
-    out << "usage: modemsim --link PATH | --device-dir DIR [--late-port MS] [--profile NAME] [--script "
+    out << "usage: modemsim --link PATH | --device-dir DIR [--late-port MS] [--tun NAME] [--profile NAME] [--script "
            "FILE]\n"
            "                [--log FILE] [--control PATH] [--manual-clock]\n"
            "profiles:";
@@ -82,6 +82,8 @@ int main(int argc, char** argv) {
             profile = value;
         } else if (arg == "--script") {
             scriptPath = value;
+        } else if (arg == "--tun") {
+            options.tunName = value;
         } else if (arg == "--log") {
             options.logPath = value;
         } else if (arg == "--control") {
@@ -93,7 +95,8 @@ int main(int argc, char** argv) {
     }
     const modemsim::Family* family = modemsim::findFamily(profile);
     bool device = !options.deviceDir.empty();
-    if (options.link.empty() == !device || !family || (options.latePortMillis && !device)) {
+    if (options.link.empty() == !device || !family || (options.latePortMillis && !device) ||
+        (!options.tunName.empty() && !device)) {
         if (!family) std::cerr << "modemsim: unknown profile " << profile << "\n";
         usage(std::cerr);
         return 2;

@@ -50,11 +50,13 @@ class RecordingAlerts final : public UserAlerts {
 class SimulatedDevice {
   public:
     // `adjust` may change what the device works with (its helper tool, its
-    // connection, its network configuration) before the factory gets it.
+    // connection, its network configuration) before the factory gets it;
+    // `tun` names the modem's network data port (root only), none when empty.
     explicit SimulatedDevice(const std::string& script = {}, const std::string& family = "generic",
                              bool logATCommands = false,
-                             const std::function<void(KVWWANDeviceServices&)>& adjust = {})
-        : sim_(options(script, family)),
+                             const std::function<void(KVWWANDeviceServices&)>& adjust = {},
+                             const std::string& tun = {})
+        : sim_(options(script, family, tun)),
           registry_(sim_.devicePath()),
           factory_(catcher_, QString::fromStdString(platform::resourcesFolder() + "/WWANDevices.plist"),
                    services(adjust)) {
@@ -106,6 +108,24 @@ class SimulatedDevice {
         }
     }
 
+    // Hands the registry's changes to the factory until a device is complete
+    // again (after a replug; real time, bounded); it becomes device().
+    bool rediscover() {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (catcher_.devices.empty() && std::chrono::steady_clock::now() < deadline) {
+            for (const auto& event : registry_.takeEvents()) {
+                if (event.kind == platform::HwEvent::Kind::Arrival)
+                    factory_.handleHardwareInsertion(event.object);
+                else
+                    factory_.handleHardwareRemoval(event.object);
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        if (catcher_.devices.empty()) return false;
+        device_ = std::dynamic_pointer_cast<KVWWANDevice>(catcher_.devices.front());
+        return device_ != nullptr;
+    }
+
     // The AT commands the modem has received since the last call.
     std::vector<std::string> newLines() {
         std::vector<std::string> all = sim_.receivedLines();
@@ -120,8 +140,10 @@ class SimulatedDevice {
         if (adjust) adjust(made);
         return made;
     }
-    static modemsim::ModemSimProcess::Options options(const std::string& script, const std::string& family) {
+    static modemsim::ModemSimProcess::Options options(const std::string& script, const std::string& family,
+                                                      const std::string& tun) {
         modemsim::ModemSimProcess::Options o;
+        o.tun = tun;
         o.profile = family;
         o.script = script;
         o.wholeModem = true;

@@ -25,12 +25,13 @@ std::string portsXml(const std::vector<std::pair<std::string, int>>& ports) {
 }
 
 std::string description(const std::string& serial, const std::vector<std::pair<std::string, int>>& ports,
-                        int product = 31236) {
+                        int product = 31236, const std::string& network = "") {
     return "<?xml version=\"1.0\" encoding=\"UTF-8\"?><plist version=\"1.0\"><dict>"
            "<key>idVendor</key><integer>4617</integer><key>idProduct</key><integer>" +
            std::to_string(product) +
            "</integer><key>family</key><string>halden</string><key>serial</key><string>" + serial +
-           "</string><key>ports</key><array>" + portsXml(ports) + "</array></dict></plist>";
+           "</string><key>ports</key><array>" + portsXml(ports) + "</array>" +
+           (network.empty() ? "" : "<key>network</key><string>" + network + "</string>") + "</dict></plist>";
 }
 
 class SimulatedModemRegistryTest : public testing::Test {
@@ -100,6 +101,20 @@ TEST_F(SimulatedModemRegistryTest, ShowsTheModemAsAUsbDeviceWithOnePortPerLink) 
     EXPECT_EQ(registry_.objectAtPath("simulated:SIM4242")->className(), platform::kUsbDeviceClass);
 }
 
+// The modem's network data port is an Ethernet-type interface of the same USB device.
+TEST_F(SimulatedModemRegistryTest, ShowsTheNetworkDataPortAsAnEthernetInterface) {
+    makeFolder();
+    link("ttySIM0");
+    writeDescription(description("SIM4242", {{"ttySIM0", 0}}, 31239, "simnet0"));
+    auto present = registry_.startWatching();
+    ASSERT_EQ(present.size(), 2u);
+    const HwObjectPtr& network = present[1];
+    EXPECT_EQ(network->className(), platform::kEthernetInterfaceClass);
+    EXPECT_EQ(textOf(network, platform::kBSDNameKey), "simnet0");
+    EXPECT_EQ(platform::findProperty(*network, platform::kProductIDKey), HwValue(std::int64_t{31239}));
+    EXPECT_EQ(platform::findAncestor(network, platform::kUsbDeviceClass)->path(), "simulated:SIM4242");
+}
+
 TEST_F(SimulatedModemRegistryTest, PlugLatePortAndUnplugArriveAsArrivalsAndRemovals) {
     EXPECT_TRUE(registry_.startWatching().empty()) << "no directory yet: no modem";
     plug();
@@ -151,6 +166,8 @@ TEST_F(SimulatedModemRegistryTest, ADescriptionThatCantBeTrustedShowsNoModem) {
         {"the same interface twice", description("SIM1", {{"ttySIM0", 0}, {"ttySIM1", 0}})},
         {"a product beyond 16 bits", description("SIM1", {{"ttySIM0", 0}}, 70000)},
         {"a serial with a slash", description("SIM/1", {{"ttySIM0", 0}})},
+        {"a network name with a slash", description("SIM1", {{"ttySIM0", 0}}, 31239, "sim/net0")},
+        {"a network name too long", description("SIM1", {{"ttySIM0", 0}}, 31239, "simnetwork012345")},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.why);

@@ -186,5 +186,47 @@ TEST(VendorFamilies, DataCallOfTheChipMakerReportsItsProgress) {
     EXPECT_EQ(h.send("AT%IPDPACT=1,1"), "\r\n+CME ERROR: no network service\r\n");
 }
 
+// The data calls bring the network data port up with the address the modem hands out (which
+// +CGPADDR shows) and take it down again; a power cycle ends the call.
+TEST(VendorFamilies, DataCallsBringTheNetworkDataPortUpAndDown) {
+    struct Case {
+        const Family& family;
+        std::string activate;
+        Modem::Millis settle;
+        std::string deactivate;
+    };
+    const Case cases[] = {
+        {vexoFamily(), "AT%IPDPACT=1,1", 200, "AT%IPDPACT=1,0"},
+        {vexoNdisFamily(), "AT%IPDPACT=1,1", 200, "AT%IPDPACT=1,0"},
+        {corventFamily(), "AT$NWQMICONNECT=,,,,,,\"internet\",,,,", 0, "AT$NWQMIDISCONNECT"},
+    };
+    for (const Case& c : cases) {
+        ModemHarness h(c.family);
+        const std::string name(c.family.name);
+        EXPECT_EQ(h.send("AT+CGPADDR=1"), expected(c.family, "+CGPADDR: 1")) << name;
+        EXPECT_EQ(h.send(c.activate).find("OK"), 2u) << name;
+        h.advance(c.settle);
+        const DataLink& link = h.modem.packet().link;
+        EXPECT_TRUE(link.up) << name;
+        EXPECT_EQ(link.address, "10.64.64.2") << name;
+        EXPECT_EQ(link.peer, "10.64.64.1") << name;
+        EXPECT_EQ(h.send("AT+CGPADDR=1"), expected(c.family, "+CGPADDR: 1,\"10.64.64.2\"")) << name;
+        EXPECT_EQ(h.send("AT+CGPADDR=2"), "\r\n+CME ERROR: Incorrect parameters\r\n") << name;
+        EXPECT_EQ(h.send(c.deactivate).find("OK"), 2u) << name;
+        EXPECT_FALSE(h.modem.packet().link.up) << name;
+
+        h.send(c.activate);
+        h.advance(c.settle);
+        h.modem.powerCycle(h.now);
+        EXPECT_FALSE(h.modem.packet().link.up) << name << ": an unplugged modem ends its call";
+    }
+    ModemHarness moved(vexoFamily());
+    moved.script("vendor link.address 10.1.2.6\nvendor link.peer 10.1.2.5");
+    moved.send("AT%IPDPACT=1,1");
+    moved.advance(200);
+    EXPECT_EQ(moved.modem.packet().link.address, "10.1.2.6");
+    EXPECT_EQ(moved.modem.packet().link.peer, "10.1.2.5");
+}
+
 }  // namespace
 }  // namespace modemsim

@@ -125,7 +125,20 @@ Reply answer(Modem&, const AtCommand&) { return Reply::noCarrier(); }
 
 }  // namespace
 
+// The address the data call handed out, for the first context (the one the data calls use).
+Reply addresses(Modem& modem, const AtCommand& command) {
+    if (command.form == AtCommand::Form::Test) return Reply::info("+CGPADDR: (1)");
+    if (command.form == AtCommand::Form::Read) return notSupported();
+    if (command.form == AtCommand::Form::Set) {
+        std::optional<AtParams> params = paramsOf(command);
+        if (!params || params->size() != 1 || !params->number(0, 1, 1)) return badParameters();
+    }
+    const DataLink& link = modem.packet().link;
+    return Reply::info(link.up ? "+CGPADDR: 1," + quoted(link.address) : "+CGPADDR: 1");
+}
+
 void addPacketCommands(CommandTable& table) {
+    table["+CGPADDR"] = addresses;
     table["+CGDCONT"] = contexts;
     table["+CGATT"] = attach;
     table["D"] = dial;

@@ -46,6 +46,7 @@ Reply connect(Modem& modem, const AtCommand& command) {
     if (!modem.inService(true)) return Reply::cme(cme::kNoNetworkService);
     modem.vendor()["qmi.state"] = kConnected;
     modem.vendor()["qmi.apn"] = params->text(6);
+    setDataLink(modem, true);
     return Reply::ok();
 }
 
@@ -59,6 +60,7 @@ Reply status(Modem& modem, const AtCommand& command) {
 Reply disconnect(Modem& modem, const AtCommand& command) {
     if (command.form != AtCommand::Form::Action) return notSupported();
     modem.vendor()["qmi.state"] = "DISCONNECTED";
+    setDataLink(modem, false);
     return Reply::ok();
 }
 

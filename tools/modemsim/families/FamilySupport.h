@@ -28,6 +28,15 @@ inline std::string vendorValue(Modem& modem, const std::string& key, const std::
 }
 
 // A vendor value as a number; the fallback when it is absent or not a number.
+// The data call brings the modem's network data port up with the address it hands out (vendor
+// keys "link.address" and "link.peer" change the defaults), or takes it down.
+inline void setDataLink(Modem& modem, bool up) {
+    DataLink& link = modem.packet().link;
+    link.up = up;
+    link.address = up ? vendorValue(modem, "link.address", "10.64.64.2") : "";
+    link.peer = up ? vendorValue(modem, "link.peer", "10.64.64.1") : "";
+}
+
 inline long vendorNumber(Modem& modem, const std::string& key, long fallback) {
     std::string text = vendorValue(modem, key, "");
     long value = 0;

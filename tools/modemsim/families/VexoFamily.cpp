@@ -107,6 +107,7 @@ Reply dataCall(Modem& modem, const AtCommand& command) {
     if (!active) return badParameters();
     if (*active == 0) {
         modem.vendor()["ndis.state"] = "0";
+        setDataLink(modem, false);
         modem.queueUnsolicited(callStateLine("0"));
         return Reply::ok();
     }
@@ -116,6 +117,7 @@ Reply dataCall(Modem& modem, const AtCommand& command) {
     modem.schedule(kConnectMillis, [](Modem& m) {
         if (m.vendor()["ndis.state"] != "2") return;
         m.vendor()["ndis.state"] = "1";
+        setDataLink(m, true);
         m.queueUnsolicited(callStateLine("1"));
     });
     return Reply::ok();
@@ -138,6 +140,18 @@ const Family& vexoFamily() {
         .identity = {"Vexo Corporation", "VX-MF190", "VX_MF190_V1.0.3", "353270000000041"},
         .addCommands = addCommands,
         .usbProductId = 0x7A03,
+        .quirks = {.blankLineBeforeResult = false},
+    };
+    return family;
+}
+
+// The same modem with the Ethernet-type data port of its NDIS firmware: another USB product.
+const Family& vexoNdisFamily() {
+    static const Family family{
+        .name = "vexo-ndis",
+        .identity = {"Vexo Corporation", "VX-MF190N", "VX_MF190N_V1.0.3", "353270000000074"},
+        .addCommands = addCommands,
+        .usbProductId = 0x7A07,
         .quirks = {.blankLineBeforeResult = false},
     };
     return family;

@@ -65,6 +65,7 @@ ModemSimProcess::ModemSimProcess(const Options& options) {
         args.insert(args.end(), {"--device-dir", devicePath_});
         if (options.latePort)
             args.insert(args.end(), {"--late-port", std::to_string(options.latePort->count())});
+        if (!options.tun.empty()) args.insert(args.end(), {"--tun", options.tun});
     } else {
         linkPath_ = directory_ + "/modem";
         args.insert(args.end(), {"--link", linkPath_});

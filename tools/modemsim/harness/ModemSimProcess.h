@@ -25,6 +25,8 @@ class ModemSimProcess {
         std::optional<std::chrono::milliseconds> latePort{};
         // Time moves only when the test calls advance(), from 0 at the start.
         bool manualClock = false;
+        // Whole modem: the network data port's TUN interface (needs root); none when empty.
+        std::string tun{};
     };
 
     // Starts the simulator and waits for its slave path; throws std::runtime_error on failure.

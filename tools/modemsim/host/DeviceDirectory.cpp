@@ -20,7 +20,7 @@ DeviceDirectory::DeviceDirectory(std::string path, const Family& family, std::st
 
 std::string DeviceDirectory::linkName(std::size_t interface) { return "ttySIM" + std::to_string(interface); }
 
-std::string DeviceDirectory::publish(const std::vector<DevicePort>& ports) {
+std::string DeviceDirectory::publish(const std::vector<DevicePort>& ports, const std::string& network) {
     plist::Array entries;
     for (const DevicePort& port : ports) {
         std::string name = linkName(port.interface);
@@ -36,6 +36,7 @@ std::string DeviceDirectory::publish(const std::vector<DevicePort>& ports) {
         {"serial", serial_},
         {"ports", std::move(entries)},
     };
+    if (!network.empty()) description.emplace("network", network);
     return plist::writeXmlFile(path_ + "/" + kDescriptionName, plist::Value(std::move(description)));
 }
 

@@ -25,8 +25,9 @@ class DeviceDirectory {
     DeviceDirectory(std::string path, const Family& family, std::string serial);
 
     // Links every port, then writes the description listing them (renamed into place), so that
-    // a reader never sees a port whose link is missing. Empty on success, else the reason.
-    std::string publish(const std::vector<DevicePort>& ports);
+    // a reader never sees a port whose link is missing. `network` (when not empty) is the name of
+    // the modem's network data port, under "network". Empty on success, else the reason.
+    std::string publish(const std::vector<DevicePort>& ports, const std::string& network = {});
     // Removes the description, then the links of the ports it listed.
     void withdraw();
 

@@ -103,11 +103,13 @@ std::string Host::publish() {
     std::vector<DevicePort> ports;
     for (size_t port = 0; port < lines_.size(); ++port)
         if (lines_[port].pty.isOpen()) ports.push_back({port, lines_[port].pty.slavePath()});
-    return directory_->publish(ports);
+    return directory_->publish(ports, tun_ ? tun_->name() : std::string());
 }
 
 void Host::plug() {
     if (deviceMode()) {
+        // A modem that comes back gets a new interface: the old one went with it.
+        if (!options_.tunName.empty()) tun_ = std::make_unique<TunPort>(options_.tunName);
         openLine(kDataInterface);
         openLine(kControlInterface);
         if (latePortWanted_) openLine(kLegacyDataInterface);
@@ -128,6 +130,7 @@ void Host::unplug() {
     else
         removeSymlinkIfTarget(options_.link, lines_[0].pty.slavePath());
     for (size_t port = 0; port < lines_.size(); ++port) closeLine(port);
+    tun_.reset();
     plugged_ = false;
 }
 
@@ -150,8 +153,15 @@ void Host::hangUp(size_t) {
     if (plugged_) unplug();
 }
 
+void Host::syncDataLink() {
+    if (!tun_) return;
+    if (std::string error = tun_->apply(modem_.packet().link); !error.empty())
+        std::cerr << "modemsim: " << tun_->name() << ": " << error << std::endl;
+}
+
 void Host::enqueue(Output output) {
     log(output.receivedLines);
+    syncDataLink();
     for (Action& action : output.actions) {
         if (action.port >= lines_.size()) continue;
         Line& line = lines_[action.port];
@@ -351,6 +361,8 @@ void Host::run(int stopFd) {
             if (!manualNow_ && !line.pending.empty() && line.readyAt > now())
                 timeout = std::min(timeout, line.readyAt - now());
         }
+        const size_t tunAt = fds.size();
+        if (tun_) fds.push_back({tun_->descriptor(), POLLIN, 0});
         size_t controlFrom = fds.size();
         control_->addPollFds(fds);
         if (!manualNow_) {
@@ -366,6 +378,11 @@ void Host::run(int stopFd) {
             size_t port = fdPorts[i];
             if ((fds[i + 1].revents & (POLLIN | POLLHUP | POLLERR)) && lines_[port].pty.isOpen())
                 readTerminal(port);
+        }
+        if (tun_ && tunAt < controlFrom && fds[tunAt].revents && !tun_->service()) {
+            std::cerr << "modemsim: the network data port " << tun_->name() << " was taken away" << std::endl;
+            tun_.reset();
+            if (std::string error = publish(); !error.empty()) std::cerr << "modemsim: " << error << std::endl;
         }
         std::vector<pollfd> controlFds(fds.begin() + static_cast<long>(controlFrom), fds.end());
         for (const auto& [client, line] : control_->service(controlFds))

@@ -15,6 +15,7 @@
 #include "tools/modemsim/host/ControlServer.h"
 #include "tools/modemsim/host/DeviceDirectory.h"
 #include "tools/modemsim/host/PseudoTerminal.h"
+#include "tools/modemsim/host/TunPort.h"
 
 namespace modemsim {
 
@@ -27,6 +28,9 @@ struct HostOptions {
     bool manualClock = false;
     // Whole-modem mode: the legacy-data port appears this long after the start.
     std::optional<Modem::Millis> latePortMillis;
+    // Whole-modem mode: the network data port, a TUN interface of this name made while the modem
+    // is plugged in (needs CAP_NET_ADMIN); none when empty.
+    std::string tunName;
 };
 
 // Interfaces of the whole modem.
@@ -78,11 +82,14 @@ class Host {
     // Runs a control line; false when it asked the simulator to quit.
     bool handleControl(int client, const std::string& line);
     void log(const std::vector<std::string>& lines);
+    // The network data port follows the modem's data call.
+    void syncDataLink();
 
     Modem& modem_;
     HostOptions options_;
     std::vector<Line> lines_;  // by port, which is the interface number
     std::unique_ptr<DeviceDirectory> directory_;
+    std::unique_ptr<TunPort> tun_;
     std::unique_ptr<ControlServer> control_;
     FILE* log_ = nullptr;
     std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
