@@ -455,6 +455,7 @@ class KVWWANDevice : public KVNetworkDevice {
     QString deviceFile() const override;
     QString interfaceName() const override;
     bool hasActiveLink() const override { return hasActiveLink_; }
+    KVDataSession* dataSession() const override { return dataSession_; }
     bool hasValidAddress() const override { return true; }
     bool isRoaming() const override { return networkRegistrationStatus_ == kRegistrationRoaming; }
 
@@ -581,6 +582,7 @@ class KVWWANDevice : public KVNetworkDevice {
     std::shared_ptr<platform::NetConnection> connectionRef_;
     int lastConnectionStatus_ = -1;
     bool hasActiveLink_ = false;
+    KVDataSession* dataSession_ = nullptr;  // a child: it moves to the main thread with the device
 
     platform::TimerId maintenanceTimer_ = 0;
     std::weak_ptr<KVUpdateDeviceCommand> pendingUpdate_;
