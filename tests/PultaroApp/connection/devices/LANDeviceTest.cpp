@@ -4,6 +4,7 @@
 
 #include "PultaroApp/connection/devices/KVLANDevice.h"
 #include "PultaroApp/connection/devices/KVLANDeviceFactory.h"
+#include "PultaroApp/connection/session/KVDataSession.h"
 #include "platform/dynamicstore/InMemoryDynamicStore.h"
 #include "platform/hardware/FakeHardwareRegistry.h"
 #include "platform/scheduler/FakeScheduler.h"
@@ -122,6 +123,8 @@ TEST(LANDevice, ReportsItsPortsLinkAndAddressAndIsNeverConnected) {
     EXPECT_TRUE(device.hasActiveLink());
     EXPECT_FALSE(device.hasValidAddress());
     EXPECT_FALSE(device.isRoaming());
+    ASSERT_NE(device.dataSession(), nullptr);
+    EXPECT_TRUE(device.dataSession()->isMonitoring()) << "made with its link up, it counts at once";
 
     SignalCount count;
     countSignals(&device, count);
@@ -129,6 +132,7 @@ TEST(LANDevice, ReportsItsPortsLinkAndAddressAndIsNeverConnected) {
     EXPECT_TRUE(device.hasValidAddress());
     store->setLink("eth0", false);
     EXPECT_FALSE(device.hasActiveLink());
+    EXPECT_FALSE(device.dataSession()->isMonitoring());
     EXPECT_EQ(count.link, 1);
     EXPECT_EQ(count.address, 1);
 
