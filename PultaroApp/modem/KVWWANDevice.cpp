@@ -3,6 +3,7 @@
 #include <QPointer>
 
 #include "PultaroApp/connection/devices/KVLANPort.h"
+#include "PultaroApp/connection/session/KVDataSession.h"
 #include "PultaroApp/foundation/strings/StringsTables.h"
 #include "PultaroApp/modem/KVATCommand.h"
 #include "PultaroApp/modem/KVDecodeTechnologyCommand.h"
@@ -80,9 +81,17 @@ KVWWANDevice::KVWWANDevice(const platform::HwObjectPtr& object, plist::Dictionar
         isAutoSelectable_ = it->second.asBoolean().value_or(false);
     fakeRoaming_ = services_.defaults.boolean(kDebugFakeRoaming).value_or(false);
     fakePrepay_ = services_.defaults.boolean(kDebugFakePrepay).value_or(false);
+    dataSession_ = new KVDataSession(
+        *this, {.scheduler = services_.scheduler,
+                .center = &services_.center,
+                .readCounters = {},
+                .dialup = [this] { return KVDataSession::Dialup{usesPPPD(), connectionRef_}; }});
 }
 
 KVWWANDevice::~KVWWANDevice() {
+    // Before the device's own parts go: the session reads the device.
+    delete dataSession_;
+    dataSession_ = nullptr;
     stopMaintenanceCycle();
     // A started connection outlives the device; it no longer reports here.
     if (connectionRef_) connectionRef_->setStatusCallback({});

@@ -522,6 +522,7 @@ class KVWWANDevice : public KVNetworkDevice {
     QString deviceFile() const override;
     QString interfaceName() const override;
     bool hasActiveLink() const override { return hasActiveLink_; }
+    KVDataSession* dataSession() const override { return dataSession_; }
     bool hasValidAddress() const override { return true; }
     bool isRoaming() const override { return networkRegistrationStatus_ == kRegistrationRoaming; }
 
@@ -680,6 +681,7 @@ class KVWWANDevice : public KVNetworkDevice {
     bool hasActiveLink_ = false;
     std::optional<ConnectAttempt> attempt_;
     std::optional<TurnOffWait> turnOffWait_;
+    KVDataSession* dataSession_ = nullptr;  // a child: it moves to the main thread with the device
 
     platform::TimerId maintenanceTimer_ = 0;
     std::weak_ptr<KVUpdateDeviceCommand> pendingUpdate_;

@@ -43,7 +43,7 @@ void KVDeviceManager::loadDeviceFactories(KVWWANDeviceServices modemServices, co
     factories_.push_back(
         std::make_unique<KVWWANDeviceFactory>(*this, deviceTablePath, modemServices));
     factories_.push_back(std::make_unique<KVWIFIDeviceFactory>(*this));
-    factories_.push_back(std::make_unique<KVLANDeviceFactory>(*this, std::move(dynamicStore), deviceTablePath));
+    factories_.push_back(std::make_unique<KVLANDeviceFactory>(*this, std::move(dynamicStore), deviceTablePath, scheduler_));
 }
 
 QStringList KVDeviceManager::factoryNames() const {

@@ -8,14 +8,18 @@
 #include "PultaroApp/connection/devices/KVLANPort.h"
 #include "PultaroApp/connection/devices/KVNetworkDevice.h"
 #include "platform/hardware/HardwareRegistry.h"
+#include "platform/scheduler/Scheduler.h"
 
 class KVLANDevice final : public KVNetworkDevice {
     Q_OBJECT
   public:
     // The device of a network interface's registry object; its port watches
     // the interface in `store`. Without a store, or without a name for the
-    // interface, the device has no port and reports no link.
-    KVLANDevice(const platform::HwObjectPtr& object, std::shared_ptr<platform::DynamicStore> store);
+    // interface, the device has no port and reports no link. Its data
+    // session ticks on `scheduler`.
+    KVLANDevice(const platform::HwObjectPtr& object, std::shared_ptr<platform::DynamicStore> store,
+                platform::Scheduler& scheduler);
+    ~KVLANDevice() override;
 
     // -1 at once: a wired interface is not the application's to connect.
     std::int32_t connectToProfile(QVariantMap request, KVDeviceConnectionDelegate* delegate,
@@ -32,6 +36,7 @@ class KVLANDevice final : public KVNetworkDevice {
     bool hasActiveLink() const override { return hasActiveLink_; }
     bool hasValidAddress() const override { return lanPort_ && lanPort_->hasValidAddress(); }
     bool isRoaming() const override { return false; }
+    KVDataSession* dataSession() const override { return dataSession_; }
 
     const std::shared_ptr<KVLANPort>& lanPort() const { return lanPort_; }
 
@@ -43,4 +48,5 @@ class KVLANDevice final : public KVNetworkDevice {
     QString name_;
     std::shared_ptr<KVLANPort> lanPort_;
     bool hasActiveLink_ = false;
+    KVDataSession* dataSession_ = nullptr;  // a child: it moves to the main thread with the device
 };

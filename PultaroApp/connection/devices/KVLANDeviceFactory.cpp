@@ -31,8 +31,11 @@ std::int64_t usbVendor(const platform::HwObject& object) {
 
 KVLANDeviceFactory::KVLANDeviceFactory(KVDeviceManagerForFactories& deviceManager,
                                        std::shared_ptr<platform::DynamicStore> store,
-                                       const QString& deviceTablePath)
-    : deviceManager_(deviceManager), store_(std::move(store)), modemVendors_(modemVendors(deviceTablePath)) {}
+                                       const QString& deviceTablePath, platform::Scheduler& scheduler)
+    : deviceManager_(deviceManager),
+      store_(std::move(store)),
+      modemVendors_(modemVendors(deviceTablePath)),
+      scheduler_(scheduler) {}
 
 std::set<std::int64_t> KVLANDeviceFactory::modemVendors(const QString& deviceTablePath) {
     std::set<std::int64_t> vendors;
@@ -56,6 +59,6 @@ bool KVLANDeviceFactory::handleHardwareInsertion(const platform::HwObjectPtr& ob
     const std::int64_t vendor = usbVendor(*object);
     // A modem's network interface is the modem factory's.
     if (vendor != 0 && modemVendors_.contains(vendor)) return false;
-    deviceManager_.addDevice(std::make_shared<KVLANDevice>(object, store_));
+    deviceManager_.addDevice(std::make_shared<KVLANDevice>(object, store_, scheduler_));
     return true;
 }

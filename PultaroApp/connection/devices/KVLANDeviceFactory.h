@@ -11,13 +11,16 @@
 
 #include "PultaroApp/connection/devices/KVNetworkDeviceFactory.h"
 #include "platform/dynamicstore/DynamicStore.h"
+#include "platform/scheduler/Scheduler.h"
 
 class KVLANDeviceFactory final : public KVNetworkDeviceFactory {
   public:
     // Reads the USB vendors of the device table at `deviceTablePath`.
     // Without a store no link can be watched, and the factory takes nothing.
+    // The devices' data sessions tick on `scheduler`.
     KVLANDeviceFactory(KVDeviceManagerForFactories& deviceManager,
-                       std::shared_ptr<platform::DynamicStore> store, const QString& deviceTablePath);
+                       std::shared_ptr<platform::DynamicStore> store, const QString& deviceTablePath,
+                       platform::Scheduler& scheduler);
 
     QString name() const override { return QStringLiteral("KVLANDeviceFactory"); }
     bool handleHardwareInsertion(const platform::HwObjectPtr& object) override;
@@ -31,4 +34,5 @@ class KVLANDeviceFactory final : public KVNetworkDeviceFactory {
     KVDeviceManagerForFactories& deviceManager_;
     const std::shared_ptr<platform::DynamicStore> store_;
     const std::set<std::int64_t> modemVendors_;
+    platform::Scheduler& scheduler_;
 };

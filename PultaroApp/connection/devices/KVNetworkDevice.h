@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <memory>
 
+class KVDataSession;
 class KVDeviceConnectionDelegate;
 
 inline const QString KVWWANTechnology = QStringLiteral("WWAN");
@@ -43,6 +44,9 @@ class KVNetworkDevice : public QObject {
     virtual bool hasActiveLink() const = 0;
     virtual bool hasValidAddress() const = 0;
     virtual bool isRoaming() const = 0;
+    // The traffic counters of the device's connections, kept across them;
+    // none for a device that counts nothing.
+    virtual KVDataSession* dataSession() const { return nullptr; }
 
   signals:
     void nameChanged();

@@ -11,6 +11,7 @@
 #include <map>
 
 #include "PultaroApp/connection/devices/KVLANPort.h"
+#include "PultaroApp/connection/session/KVDataSession.h"
 #include "PultaroApp/foundation/strings/StringsTables.h"
 #include "PultaroApp/modem/KVModemPort.h"
 #include "PultaroApp/modem/KVWWANDevice.h"
@@ -50,8 +51,10 @@ class FakeConnection final : public platform::NetConnection {
     bool start(const plist::Dictionary&) override { return false; }
     bool stop() override { return false; }
     void setStatusCallback(StatusCallback) override {}
-    std::optional<platform::NetConnectionStatistics> statistics() const override { return std::nullopt; }
+    std::optional<platform::NetConnectionStatistics> statistics() const override { return counters; }
     std::optional<std::chrono::steady_clock::duration> connectTime() const override { return std::nullopt; }
+
+    std::optional<platform::NetConnectionStatistics> counters;
 
   private:
     platform::NetConnectionStatus status_ = platform::NetConnectionStatus::Invalid;
@@ -610,6 +613,36 @@ TEST_F(WWANDeviceState, DroppingTheConnectionDropsTheLink) {
     device->setConnectionRef(nullptr);
     EXPECT_FALSE(device->hasActiveLink()) << "no connection, no link";
     EXPECT_EQ(device->lastConnectionStatus(), -1);
+}
+
+TEST_F(WWANDeviceState, ItsDataSessionCountsTheDialUpLinkAndAnnouncesIt) {
+    make();
+    KVDataSession* session = device->dataSession();
+    ASSERT_NE(session, nullptr);
+    EXPECT_EQ(session->parent(), device.get()) << "it moves to the main thread with the device";
+    auto connection = std::make_shared<FakeConnection>();
+    connection->set(platform::NetConnectionStatus::Connected);
+    connection->counters = platform::NetConnectionStatistics{2 * 1024 * 1024, 1024 * 1024, 0, 0};
+    device->setConnectionRef(connection);
+    ASSERT_TRUE(device->hasActiveLink());
+    EXPECT_EQ(session->mode(), KVDataSession::Mode::PPP);
+    scheduler.advance(KVDataSession::kTickInterval);
+    EXPECT_DOUBLE_EQ(session->megaBytesReceived(), 2.0);
+    EXPECT_EQ(session->actualSessionTotalTrafficString(), "3.00 MB");
+
+    connection->set(platform::NetConnectionStatus::Disconnected);
+    device->notifyConnectionStatus();
+    EXPECT_FALSE(session->isMonitoring());
+    scheduler.runPending();
+    QStringList names;
+    for (const platform::Notification& n : posted) {
+        if (n.name.startsWith(QLatin1String("PNNetwork")) || n.name.startsWith(QLatin1String("PNUpdate")))
+            names << n.name + QLatin1Char(' ') + n.sender.toString();
+    }
+    EXPECT_EQ(names, (QStringList{"PNNetworkControllerConnectedNotification WWAN",
+                                  "PNUpdateAvailableNetworksNotification ",
+                                  "PNNetworkControllerDisconnectedNotification WWAN",
+                                  "PNUpdateAvailableNetworksNotification "}));
 }
 
 // ---- Without a modem ----

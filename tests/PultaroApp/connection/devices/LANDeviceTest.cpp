@@ -4,8 +4,10 @@
 
 #include "PultaroApp/connection/devices/KVLANDevice.h"
 #include "PultaroApp/connection/devices/KVLANDeviceFactory.h"
+#include "PultaroApp/connection/session/KVDataSession.h"
 #include "platform/dynamicstore/InMemoryDynamicStore.h"
 #include "platform/hardware/FakeHardwareRegistry.h"
+#include "platform/scheduler/FakeScheduler.h"
 #include "support/TempFolder.h"
 
 using platform::HwProperties;
@@ -110,7 +112,8 @@ TEST(LANDevice, ReportsItsPortsLinkAndAddressAndIsNeverConnected) {
     platform::FakeHardwareRegistry registry;
     auto object = registry.add("/sys/devices/pci0000:00/net/eth0", platform::kEthernetInterfaceClass, {},
                                HwProperties{{platform::kBSDNameKey, std::string("eth0")}});
-    KVLANDevice device(object, store);
+    platform::FakeScheduler scheduler;
+    KVLANDevice device(object, store, scheduler);
     EXPECT_EQ(device.name(), "LAN (/dev/eth0)");
     EXPECT_EQ(device.technology(), "LAN");
     EXPECT_EQ(device.deviceFile(), "/dev/eth0");
@@ -120,6 +123,8 @@ TEST(LANDevice, ReportsItsPortsLinkAndAddressAndIsNeverConnected) {
     EXPECT_TRUE(device.hasActiveLink());
     EXPECT_FALSE(device.hasValidAddress());
     EXPECT_FALSE(device.isRoaming());
+    ASSERT_NE(device.dataSession(), nullptr);
+    EXPECT_TRUE(device.dataSession()->isMonitoring()) << "made with its link up, it counts at once";
 
     SignalCount count;
     countSignals(&device, count);
@@ -127,6 +132,7 @@ TEST(LANDevice, ReportsItsPortsLinkAndAddressAndIsNeverConnected) {
     EXPECT_TRUE(device.hasValidAddress());
     store->setLink("eth0", false);
     EXPECT_FALSE(device.hasActiveLink());
+    EXPECT_FALSE(device.dataSession()->isMonitoring());
     EXPECT_EQ(count.link, 1);
     EXPECT_EQ(count.address, 1);
 
@@ -139,7 +145,9 @@ TEST(LANDevice, ReportsItsPortsLinkAndAddressAndIsNeverConnected) {
 TEST(LANDevice, WithoutAnInterfaceNameItHasNoPortAndNoLink) {
     auto store = std::make_shared<InMemoryDynamicStore>();
     platform::FakeHardwareRegistry registry;
-    KVLANDevice device(registry.add("/sys/devices/x/net/unnamed", platform::kEthernetInterfaceClass), store);
+    platform::FakeScheduler scheduler;
+    KVLANDevice device(registry.add("/sys/devices/x/net/unnamed", platform::kEthernetInterfaceClass), store,
+                       scheduler);
     EXPECT_EQ(device.name(), "LAN ()");
     EXPECT_EQ(device.deviceFile(), "");
     EXPECT_FALSE(device.lanPort());
@@ -201,8 +209,9 @@ TEST(LANDeviceFactory, TakesWiredHardwareInterfacesThatAreNoModemsOnly) {
     };
 
     AddedDevices manager;
+    platform::FakeScheduler scheduler;
     KVLANDeviceFactory factory(manager, std::make_shared<InMemoryDynamicStore>(),
-                               QString::fromStdString(folder.file("WWANDevices.plist")));
+                               QString::fromStdString(folder.file("WWANDevices.plist")), scheduler);
     for (const auto& c : cases) {
         const std::size_t before = manager.added.size();
         EXPECT_EQ(factory.handleHardwareInsertion(c.object), c.taken) << c.why;
@@ -214,7 +223,7 @@ TEST(LANDeviceFactory, TakesWiredHardwareInterfacesThatAreNoModemsOnly) {
     EXPECT_EQ(manager.added[1]->technology(), "LAN");
 
     KVLANDeviceFactory withoutStore(manager, nullptr,
-                                    QString::fromStdString(folder.file("WWANDevices.plist")));
+                                    QString::fromStdString(folder.file("WWANDevices.plist")), scheduler);
     EXPECT_FALSE(withoutStore.handleHardwareInsertion(cases[0].object)) << "no store, no link to watch";
     EXPECT_EQ(KVLANDeviceFactory::modemVendors(QString::fromStdString(folder.file("none.plist"))),
               std::set<std::int64_t>{});

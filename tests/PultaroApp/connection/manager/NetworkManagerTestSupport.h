@@ -135,7 +135,7 @@ class NetworkManagerTest : public testing::Test {
     KVNetworkManager& manager() {
         if (!manager_) {
             manager_ = std::make_unique<KVNetworkManager>(
-                *deviceManager_, KVNetworkManagerServices{scheduler_, center_, defaults_, toasts_, &state_,
+                *deviceManager_, KVNetworkManagerServices{scheduler_, center_, defaults_, toasts_, stateSource_,
                                                           {}, [] { return QStringLiteral("Pultaro Norvane Latam"); },
                                                           [this](const plist::Dictionary& request) {
                                                               helperRequests_.push_back(request);
@@ -207,6 +207,9 @@ class NetworkManagerTest : public testing::Test {
     FakeVisualNotificationFactory toasts_{calls_};
     FakeNetworkManagerDelegate delegate_{calls_};
     FakeNetworkState state_;
+    // What the manager reads the system's state from: `state_` unless a test
+    // puts another source here before the manager is made.
+    KVNetworkStateSource* stateSource_ = &state_;
     FakeProfiles profiles_;
     std::vector<plist::Dictionary> helperRequests_;
     std::int32_t helperStatus_ = 0;

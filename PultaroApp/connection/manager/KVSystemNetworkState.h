@@ -1,0 +1,60 @@
+#pragma once
+// The network manager's view of the system: the primary IPv4 interface from
+// the dynamic store, and the service order and the services' interfaces of
+// the current location set from the network-preferences store. The dynamic
+// store knows interfaces, not services, so the primary service is the
+// service whose interface has the primary interface's device name (the
+// first in the service order, then in key order); none matches a link the
+// preferences have no service for.
+//
+// The preferences file is read again whenever it has been replaced (every
+// commit renames a new one into place); watching follows the dynamic
+// store's primary IPv4 key and the preferences' folder.
+
+#include <QFileSystemWatcher>
+#include <QObject>
+#include <memory>
+#include <string>
+
+#include "PultaroApp/connection/manager/KVNetworkStateSource.h"
+#include "platform/dynamicstore/DynamicStore.h"
+#include "platform/netprefs/StoreFile.h"
+
+class KVSystemNetworkState final : public QObject, public KVNetworkStateSource {
+    Q_OBJECT
+  public:
+    // The preferences store under `netPrefsRoot` (see netprefs::systemRoot()).
+    KVSystemNetworkState(std::shared_ptr<platform::DynamicStore> store, std::string netPrefsRoot,
+                         QObject* parent = nullptr);
+    ~KVSystemNetworkState() override;
+
+    std::optional<QVariantMap> globalIPv4State() const override;
+    QStringList serviceOrder() const override;
+    std::optional<QVariantMap> serviceInterface(const QString& serviceID) const override;
+
+    bool startWatching(ChangeHandler changed) override;
+    void stopWatching() override;
+
+  private:
+    // The current set's order and interfaces, as last read.
+    struct Setup {
+        QStringList order;
+        QMap<QString, QVariantMap> interfaces;  // by service id
+        bool operator==(const Setup&) const = default;
+    };
+
+    const Setup& setup() const;
+    static Setup setupOf(const plist::Value& prefs);
+    QString serviceWithDevice(const QString& deviceName) const;
+    void preferencesFolderChanged();
+
+    const std::shared_ptr<platform::DynamicStore> store_;
+    const std::string prefsPath_;
+    mutable netprefs::FileSignature readSignature_;
+    mutable Setup setup_;
+    mutable bool read_ = false;
+
+    ChangeHandler changed_;
+    platform::DynamicStore::WatchId watch_ = 0;
+    std::unique_ptr<QFileSystemWatcher> folderWatcher_;
+};

@@ -1,0 +1,164 @@
+// The network manager's view of the system over an in-memory dynamic store
+// and a network-preferences store in a temporary root.
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+
+#include "NetworkManagerTestSupport.h"
+#include "PultaroApp/connection/manager/KVSystemNetworkState.h"
+#include "platform/dynamicstore/InMemoryDynamicStore.h"
+#include "platform/netprefs/Store.h"
+#include "support/TempFolder.h"
+
+namespace {
+
+using nmtest::FakeDevice;
+
+struct Service {
+    std::string id;
+    std::string deviceName;  // empty: no interface entity
+    std::string hardware;
+};
+
+// The current set "1" with the services in this order.
+void writePreferences(const std::string& root, const std::vector<Service>& services,
+                      std::vector<std::string> order = {}) {
+    plist::Dictionary links;
+    plist::Dictionary networkServices;
+    plist::Array serviceOrder;
+    for (const Service& service : services) {
+        links[service.id] = plist::Dictionary{{"__LINK__", "/NetworkServices/" + service.id}};
+        plist::Dictionary entities{{"UserDefinedName", service.id}};
+        if (!service.deviceName.empty()) {
+            entities["Interface"] = plist::Dictionary{{"DeviceName", service.deviceName},
+                                                      {"Hardware", service.hardware},
+                                                      {"UserDefinedName", service.hardware}};
+        }
+        networkServices[service.id] = std::move(entities);
+        if (order.empty()) serviceOrder.emplace_back(service.id);
+    }
+    for (const std::string& id : order) serviceOrder.emplace_back(id);
+    netprefs::Store store(root, "test");
+    ASSERT_EQ(store.lock(true), 0);
+    store.edit() = plist::Value(plist::Dictionary{
+        {"CurrentSet", "/Sets/1"},
+        {"NetworkServices", std::move(networkServices)},
+        {"Sets", plist::Dictionary{{"1", plist::Dictionary{{"Network",
+                                                             plist::Dictionary{{"Global", plist::Dictionary{{"IPv4",
+                                                                   plist::Dictionary{{"ServiceOrder", std::move(serviceOrder)}}}}},
+                                                                               {"Service", std::move(links)}}}}}}},
+    });
+    ASSERT_EQ(store.commit(), 0);
+    store.unlock();
+}
+
+void setPrimaryInterface(platform::InMemoryDynamicStore& store, const std::string& name) {
+    store.set(platform::kGlobalIPv4StateKey, plist::Dictionary{{platform::kPrimaryInterfaceName, name}});
+}
+
+TEST(SystemNetworkState, ReadsOrderInterfacesAndMapsThePrimaryInterfaceToItsService) {
+    TempFolder root;
+    writePreferences(root.path(), {{"B", "wlan0", "AirPort"}, {"A", "eth0", "Ethernet"}, {"M", "ttyUSB2", "Modem"},
+                                   {"X", "", ""}});
+    auto store = std::make_shared<platform::InMemoryDynamicStore>();
+    KVSystemNetworkState state(store, root.path());
+
+    EXPECT_EQ(state.serviceOrder(), (QStringList{"B", "A", "M", "X"}));
+    const std::optional<QVariantMap> wifi = state.serviceInterface("B");
+    ASSERT_TRUE(wifi);
+    EXPECT_EQ(wifi->value(KVDeviceNameKey).toString(), "wlan0");
+    EXPECT_EQ(wifi->value(KVHardwareKey).toString(), "AirPort");
+    EXPECT_FALSE(state.serviceInterface("X")) << "a service without an interface entity";
+    EXPECT_FALSE(state.serviceInterface("nothing"));
+
+    EXPECT_FALSE(state.globalIPv4State()) << "no primary interface";
+    setPrimaryInterface(*store, "eth0");
+    std::optional<QVariantMap> global = state.globalIPv4State();
+    ASSERT_TRUE(global);
+    EXPECT_EQ(global->value(KVPrimaryInterfaceKey).toString(), "eth0");
+    EXPECT_EQ(global->value(KVPrimaryServiceKey).toString(), "A");
+    // A link no service names (a dial-up daemon's) has no primary service.
+    setPrimaryInterface(*store, "ppp0");
+    global = state.globalIPv4State();
+    ASSERT_TRUE(global);
+    EXPECT_FALSE(global->contains(KVPrimaryServiceKey));
+}
+
+TEST(SystemNetworkState, MissingOrDamagedPreferencesReadAsNoServices) {
+    TempFolder root;
+    auto store = std::make_shared<platform::InMemoryDynamicStore>();
+    KVSystemNetworkState state(store, root.path());
+    EXPECT_TRUE(state.serviceOrder().isEmpty());
+    setPrimaryInterface(*store, "eth0");
+    EXPECT_FALSE(state.globalIPv4State()->contains(KVPrimaryServiceKey));
+
+    // The order names a service that has gone.
+    writePreferences(root.path(), {{"A", "eth0", "Ethernet"}}, {"A", "gone"});
+    EXPECT_EQ(state.serviceOrder(), (QStringList{"A", "gone"}));
+    EXPECT_FALSE(state.serviceInterface("gone"));
+    EXPECT_EQ(state.globalIPv4State()->value(KVPrimaryServiceKey).toString(), "A") << "read again once replaced";
+
+    std::FILE* file = std::fopen(netprefs::Store(root.path()).filePath().c_str(), "w");
+    ASSERT_NE(file, nullptr);
+    std::fputs("<plist><dict><key>CurrentSet", file);
+    std::fclose(file);
+    EXPECT_TRUE(state.serviceOrder().isEmpty());
+}
+
+TEST(SystemNetworkState, WatchingReportsThePrimaryAndTheSetupKeys) {
+    int argc = 1;
+    char name[] = "test";
+    char* argv[] = {name, nullptr};
+    QCoreApplication application(argc, argv);
+    TempFolder root;
+    writePreferences(root.path(), {{"A", "eth0", "Ethernet"}, {"B", "wlan0", "AirPort"}});
+    auto store = std::make_shared<platform::InMemoryDynamicStore>();
+    KVSystemNetworkState state(store, root.path());
+    std::vector<QStringList> heard;
+    ASSERT_TRUE(state.startWatching([&](const QStringList& keys) { heard.push_back(keys); }));
+
+    setPrimaryInterface(*store, "wlan0");
+    ASSERT_EQ(heard.size(), 1u);
+    EXPECT_EQ(heard[0], QStringList{KVGlobalIPStatuskey});
+
+    writePreferences(root.path(), {{"A", "eth0", "Ethernet"}, {"B", "wlan0", "AirPort"}}, {"B", "A"});
+    QElapsedTimer waited;
+    waited.start();
+    while (heard.size() < 2 && waited.elapsed() < 5000)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    ASSERT_EQ(heard.size(), 2u);
+    EXPECT_EQ(heard[1], QStringList{KVGlobalIPSetupkey});
+
+    state.stopWatching();
+    setPrimaryInterface(*store, "eth0");
+    EXPECT_EQ(heard.size(), 2u);
+}
+
+class SystemNetworkStateManager : public nmtest::NetworkManagerTest {};
+
+TEST_F(SystemNetworkStateManager, PrimaryDeviceAndOrderFollowTheSystem) {
+    TempFolder root;
+    writePreferences(root.path(), {{"W", "wlan0", "AirPort"}, {"L", "eth0", "Ethernet"}});
+    auto store = std::make_shared<platform::InMemoryDynamicStore>();
+    KVSystemNetworkState state(store, root.path());
+    stateSource_ = &state;
+    auto lan = plug<FakeDevice>(QStringLiteral("LAN (/dev/eth0)"), KVLANTechnology, QStringLiteral("eth0"));
+    lan->setLink(true);
+    wait();
+    ASSERT_EQ(manager().lanDevice(), lan);
+    EXPECT_EQ(manager().primaryDevice(), nullptr);
+
+    setPrimaryInterface(*store, "eth0");
+    EXPECT_EQ(manager().primaryDevice(), lan.get());
+    const QVariantList ordered = manager().orderedInterfaces();
+    ASSERT_EQ(ordered.size(), 2);
+    EXPECT_EQ(ordered[0].toMap().value("technology").toString(), "WI-FI");
+    EXPECT_EQ(ordered[1].toMap().value("serviceID").toString(), "L");
+
+    store->remove(platform::kGlobalIPv4StateKey);
+    EXPECT_EQ(manager().primaryDevice(), nullptr);
+    manager_.reset();  // before the source it reads
+}
+
+}  // namespace

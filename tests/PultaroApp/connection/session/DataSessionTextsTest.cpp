@@ -1,0 +1,109 @@
+// The session's texts at each unit boundary, and the counter arithmetic
+// (wraps, falls) of the traffic meter.
+#include <gtest/gtest.h>
+
+#include <limits>
+
+#include "PultaroApp/connection/session/KVDataSessionTexts.h"
+#include "PultaroApp/connection/session/KVTrafficMeter.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+TEST(DataSessionTexts, DurationAtEachUnitBoundary) {
+    const struct {
+        double seconds;
+        const char* text;
+    } cases[] = {
+        {0, "0:00:00"},      {0.999, "0:00:00"},   {59, "0:00:59"},       {60, "0:01:00"},
+        {91, "0:01:31"},     {3599, "0:59:59"},    {3600, "1:00:00"},     {3725, "1:02:05"},
+        {86399, "23:59:59"}, {90061, "25:01:01"},  {-91, "0:01:31"},      {360000, "100:00:00"},
+        {std::numeric_limits<double>::quiet_NaN(), "0:00:00"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(KVSessionDurationText(c.seconds), c.text) << c.seconds;
+}
+
+TEST(DataSessionTexts, TotalAtEachUnitBoundary) {
+    const struct {
+        double megabytes;
+        const char* text;
+    } cases[] = {
+        {0, "0 Bytes"},
+        {1.0 / 1024 / 1024, "0.00 KB"},  // one byte
+        {0.0009765625, "1.00 KB"},       // 1 KB
+        {0.5, "512.00 KB"},
+        {0.999, "1022.97 KB"},           // 1022.976: cut, not rounded
+        {0.99999, "1023.99 KB"},
+        {1.0, "1.00 MB"},
+        {1.005, "1.00 MB"},
+        {512.25, "512.25 MB"},
+        {1023.0, "1023.00 MB"},
+        {1023.5, "1.00 GB"},
+        {1024, "1.00 GB"},
+        {1100, "1.07 GB"},               // 1.0742
+        {1536, "1.50 GB"},
+        {2047.99, "2.00 GB"},            // 1.99999 rounds to 2.000 before the cut
+        {1048576, "1024.00 GB"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(KVSessionTrafficText(c.megabytes), c.text) << c.megabytes;
+}
+
+TEST(DataSessionTexts, SpeedsDivideByTheTimeThatPassed) {
+    EXPECT_DOUBLE_EQ(KVKilobitsPerSecond(128, 1s), 1.0);
+    EXPECT_DOUBLE_EQ(KVKilobitsPerSecond(1024 * 1024, 1s), 8192.0);
+    EXPECT_DOUBLE_EQ(KVKilobitsPerSecond(1024 * 1024, 2s), 4096.0);
+    EXPECT_DOUBLE_EQ(KVKilobitsPerSecond(1024 * 1024, 500ms), 16384.0);
+    EXPECT_DOUBLE_EQ(KVKilobitsPerSecond(1024, 0s), 0.0);
+    EXPECT_DOUBLE_EQ(KVMegabytesFromBytes(3 * 1024 * 1024 / 2), 1.5);
+}
+
+TEST(TrafficMeter, CountersMoveForwardAcrossWrapsAndFallOnResets) {
+    constexpr std::uint64_t k32 = std::uint64_t{1} << 32;
+    constexpr std::uint64_t kMax64 = std::numeric_limits<std::uint64_t>::max();
+    const struct {
+        std::uint64_t before, now;
+        std::optional<std::uint64_t> distance;
+        const char* why;
+    } cases[] = {
+        {100, 150, 50, "forward"},
+        {5, 5, 0, "still"},
+        {k32 - 10, 5, 15, "a 32-bit counter wraps"},
+        {k32 - 1, k32 + 9, 10, "a 64-bit counter passes 2^32"},
+        {kMax64 - 9, 5, 15, "a 64-bit counter wraps"},
+        {5'000'000, 100, std::nullopt, "a 32-bit counter reset"},
+        {std::uint64_t{1} << 40, 5, std::nullopt, "a 64-bit counter reset"},
+        {std::uint64_t{1} << 40, (std::uint64_t{1} << 40) + 7, 7, "forward, high"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(KVTrafficMeter::forwardDistance(c.before, c.now), c.distance) << c.why;
+}
+
+TEST(TrafficMeter, FirstReadingIsTheBaselineUnlessTheCountersStartedWithTheSession) {
+    const auto t0 = std::chrono::steady_clock::time_point{} + 100s;
+    KVTrafficMeter meter;
+    meter.restart(false);
+    auto figures = meter.add({5'000'000, 100'000}, t0);
+    EXPECT_EQ(figures.receivedBytes, 0u);
+    EXPECT_EQ(figures.inputKilobits, 0);
+    figures = meter.add({5'000'000 + 2048, 100'000 + 1024}, t0 + 2s);
+    EXPECT_EQ(figures.receivedBytes, 2048u);
+    EXPECT_EQ(figures.sentBytes, 1024u);
+    EXPECT_DOUBLE_EQ(figures.inputKilobits, 8.0);
+    EXPECT_DOUBLE_EQ(figures.outputKilobits, 4.0);
+    // The counters fell (the interface was made anew): a new baseline, totals kept.
+    figures = meter.add({300, 200}, t0 + 3s);
+    EXPECT_EQ(figures.receivedBytes, 2048u);
+    EXPECT_EQ(figures.inputKilobits, 0);
+    figures = meter.add({300 + 128, 200}, t0 + 4s);
+    EXPECT_EQ(figures.receivedBytes, 2048u + 128u);
+    EXPECT_EQ(figures.sentBytes, 1024u);
+
+    meter.restart(true);
+    figures = meter.add({4096, 512}, t0);
+    EXPECT_EQ(figures.receivedBytes, 4096u);
+    EXPECT_EQ(figures.sentBytes, 512u);
+    EXPECT_EQ(figures.inputKilobits, 0) << "no speed without a reading before";
+}
+
+}  // namespace
