@@ -177,6 +177,8 @@ void KVHaldenNDISDevice::removePort(const std::shared_ptr<KVDevicePort>& port, c
         finishAttempt(false);
     }
     KVWWANDevice::removePort(port, role);
+    // Without its data port the modem has no link any more.
+    updateLinkStatus();
 }
 
 // ---- Link ----

@@ -252,7 +252,9 @@ TEST_F(WWANDeviceConnection, WhatFailsBeforeTheStartAnswersMinusOneWithoutACallb
         EXPECT_EQ(toolRequests.size(), c.toolRun ? 1u : 0u);
         EXPECT_EQ(connection->startCount(), 0u);
         EXPECT_EQ(after(Duration(60000)), Outcomes{});
-        if (*c.logLine) EXPECT_EQ(logged(c.logLine), 1u);
+        if (*c.logLine) {
+            EXPECT_EQ(logged(c.logLine), 1u);
+        }
     }
 }
 
@@ -296,7 +298,9 @@ TEST_F(WWANDeviceConnection, EachAttemptEndsWithOneCallbackAtItsMoment) {
             SetUp();
             c.script(*connection);
             ASSERT_EQ(connect(iterate), 1);
-            if (c.quietUntil >= Duration(0)) EXPECT_EQ(after(c.quietUntil), Outcomes{});
+            if (c.quietUntil >= Duration(0)) {
+                EXPECT_EQ(after(c.quietUntil), Outcomes{});
+            }
             const std::string failure = iterate ? "next" : "failed";
             EXPECT_EQ(after(c.decidedBy - std::max(c.quietUntil, Duration(0))),
                       Outcomes{c.succeeds ? "succeeded" : failure});

@@ -219,7 +219,8 @@ TEST_F(NDISDeviceTest, StateNeverOneFailsAfterFifteenPollsTwoSecondsApart) {
         for (int i = 0; i < 15; ++i) expected += "state ";
         EXPECT_EQ(calls(FAKE_NDIS_NEVER_CONNECTED), expected);
         EXPECT_FALSE(device->isConnecting());
-        EXPECT_EQ(scheduler.pendingCount(), 1u) << "nothing left but the link watch";
+        // "lo" is up, so the device counts a link: its watch and the data session's tick run on.
+        EXPECT_EQ(scheduler.pendingCount(), 2u) << "nothing left but the link watch and the session's tick";
     }
 }
 
