@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "PultaroApp/connection/devices/KVNetworkDeviceFactory.h"
+#include "PultaroApp/connection/wifi/KVWIFIDeviceFactory.h"
 #include "PultaroApp/modem/KVWWANDevice.h"
 #include "platform/hardware/EventFd.h"
 #include "platform/hardware/HardwareRegistry.h"
@@ -58,11 +59,13 @@ class KVDeviceManager final : public QObject, public KVDeviceManagerForFactories
         QStringLiteral("KVDeviceManagerDidRemoveDeviceNofication");
 
     // Made on the main thread. The modem factory reads its table from
-    // `deviceTablePath` and gives its modems `modemServices`; the registry,
-    // scheduler, center and what the services refer to outlive it.
+    // `deviceTablePath` and gives its modems `modemServices`; the Wi-Fi
+    // factory reaches the system's Wi-Fi through `wifiServices` (none: no
+    // Wi-Fi device). The registry, scheduler, center and what the services
+    // refer to outlive it.
     KVDeviceManager(std::shared_ptr<platform::HardwareRegistry> registry, platform::Scheduler& scheduler,
                     platform::NotificationCenter& center, KVWWANDeviceServices modemServices,
-                    const QString& deviceTablePath);
+                    const QString& deviceTablePath, KVWIFIDeviceFactoryServices wifiServices = {});
     // Stops discovery and waits for its thread.
     ~KVDeviceManager() override;
 
@@ -95,7 +98,8 @@ class KVDeviceManager final : public QObject, public KVDeviceManagerForFactories
     void hardwareMonitoringStarted();
 
   private:
-    void loadDeviceFactories(KVWWANDeviceServices modemServices, const QString& deviceTablePath);
+    void loadDeviceFactories(KVWWANDeviceServices modemServices, const QString& deviceTablePath,
+                             KVWIFIDeviceFactoryServices wifiServices);
     void doLoop();
     void registerForHardwareNotification();
     void addPendingDevices();
