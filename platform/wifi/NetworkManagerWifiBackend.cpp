@@ -309,12 +309,10 @@ nm::ConnectionSettings NetworkManagerWifiBackend::withSecrets(const SavedConnect
         call(bus_, connection.path, kConnectionInterface, QStringLiteral("GetSecrets"), {nm::kSecuritySetting});
     if (!ok(reply) || reply.arguments().isEmpty()) return settings;
     const nm::ConnectionSettings secrets = settingsOf(reply.arguments().first());
-    QVariantMap security = secrets.value(nm::kSecuritySetting);
-    // Some services wrap them once more.
-    if (security.contains(QStringLiteral("secrets")))
-        security = qdbus_cast<QVariantMap>(security.value(QStringLiteral("secrets")).value<QDBusArgument>());
-    for (auto it = security.cbegin(); it != security.cend(); ++it)
-        if (it.key() != QLatin1String("no-secrets")) settings[nm::kSecuritySetting].insert(it.key(), it.value());
+    const QVariantMap security = secrets.value(nm::kSecuritySetting);
+    for (const QString& key : {QStringLiteral("psk"), QStringLiteral("wep-key0")})
+        if (security.value(key).typeId() == QMetaType::QString)
+            settings[nm::kSecuritySetting].insert(key, security.value(key));
     return settings;
 }
 
