@@ -6,7 +6,6 @@
 #include <cerrno>
 
 #include "PultaroApp/connection/devices/KVLANDeviceFactory.h"
-#include "PultaroApp/connection/devices/KVWIFIDeviceFactory.h"
 #include "PultaroApp/modem/KVWWANDeviceFactory.h"
 #include "logcore/LCLogMacros.h"
 #include "platform/notifications/NotificationCenter.h"
@@ -23,12 +22,13 @@ bool isMatchedClass(const std::string& className) {
 KVDeviceManager::KVDeviceManager(std::shared_ptr<platform::HardwareRegistry> registry,
                                  platform::Scheduler& scheduler, platform::NotificationCenter& center,
                                  KVWWANDeviceServices modemServices, const QString& deviceTablePath,
-                                 std::shared_ptr<platform::DynamicStore> dynamicStore)
+                                 std::shared_ptr<platform::DynamicStore> dynamicStore,
+                                 KVWIFIDeviceFactoryServices wifiServices)
     : registry_(std::move(registry)),
       scheduler_(scheduler),
       center_(center),
       mainThread_(QThread::currentThread()) {
-    loadDeviceFactories(modemServices, deviceTablePath, std::move(dynamicStore));
+    loadDeviceFactories(modemServices, deviceTablePath, std::move(dynamicStore), std::move(wifiServices));
     LC_LOG_VERBOSE("Loaded factories %s", factoryNames().join(QStringLiteral(", ")).toUtf8().constData());
 }
 
@@ -39,10 +39,11 @@ KVDeviceManager::~KVDeviceManager() {
 }
 
 void KVDeviceManager::loadDeviceFactories(KVWWANDeviceServices modemServices, const QString& deviceTablePath,
-                                          std::shared_ptr<platform::DynamicStore> dynamicStore) {
+                                          std::shared_ptr<platform::DynamicStore> dynamicStore,
+                                          KVWIFIDeviceFactoryServices wifiServices) {
     factories_.push_back(
         std::make_unique<KVWWANDeviceFactory>(*this, deviceTablePath, modemServices));
-    factories_.push_back(std::make_unique<KVWIFIDeviceFactory>(*this));
+    factories_.push_back(std::make_unique<KVWIFIDeviceFactory>(*this, std::move(wifiServices)));
     factories_.push_back(std::make_unique<KVLANDeviceFactory>(*this, std::move(dynamicStore), deviceTablePath, scheduler_));
 }
 

@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "PultaroApp/connection/devices/KVNetworkDeviceFactory.h"
+#include "PultaroApp/connection/wifi/KVWIFIDeviceFactory.h"
 #include "PultaroApp/modem/KVWWANDevice.h"
 #include "platform/dynamicstore/DynamicStore.h"
 #include "platform/hardware/EventFd.h"
@@ -61,11 +62,13 @@ class KVDeviceManager final : public QObject, public KVDeviceManagerForFactories
     // Made on the main thread. The modem factory reads its table from
     // `deviceTablePath` and gives its modems `modemServices`; the Ethernet
     // devices watch their links in `dynamicStore` (without one, no Ethernet
-    // device is made). The registry, scheduler, center and what the services
-    // refer to outlive it.
+    // device is made); the Wi-Fi factory reaches the system's Wi-Fi through
+    // `wifiServices` (none: no Wi-Fi device). The registry, scheduler, center
+    // and what the services refer to outlive it.
     KVDeviceManager(std::shared_ptr<platform::HardwareRegistry> registry, platform::Scheduler& scheduler,
                     platform::NotificationCenter& center, KVWWANDeviceServices modemServices,
-                    const QString& deviceTablePath, std::shared_ptr<platform::DynamicStore> dynamicStore = nullptr);
+                    const QString& deviceTablePath, std::shared_ptr<platform::DynamicStore> dynamicStore = nullptr,
+                    KVWIFIDeviceFactoryServices wifiServices = {});
     // Stops discovery and waits for its thread.
     ~KVDeviceManager() override;
 
@@ -99,7 +102,8 @@ class KVDeviceManager final : public QObject, public KVDeviceManagerForFactories
 
   private:
     void loadDeviceFactories(KVWWANDeviceServices modemServices, const QString& deviceTablePath,
-                             std::shared_ptr<platform::DynamicStore> dynamicStore);
+                             std::shared_ptr<platform::DynamicStore> dynamicStore,
+                             KVWIFIDeviceFactoryServices wifiServices);
     void doLoop();
     void registerForHardwareNotification();
     void addPendingDevices();

@@ -1,0 +1,187 @@
+#pragma once
+// The computer's Wi-Fi as a connectable device: scans, joins networks for the
+// network manager (asking for passwords and warning before open networks),
+// keeps the saved networks in order, follows the network it is on and its
+// signal, and logs into the operator's partner hotspot after joining it.
+//
+// Threads: the device lives on the main thread. Every call into the system's
+// Wi-Fi (the backend) runs on the device's one serial worker; joins and scans
+// are queued without waiting and their outcome comes back on the main thread,
+// the other calls wait for the worker. The worker never waits for the main
+// thread.
+
+#include <QByteArray>
+#include <QObject>
+#include <QString>
+#include <atomic>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "PultaroApp/connection/devices/KVNetworkDevice.h"
+#include "PultaroApp/connection/manager/KVNetworkManagerWiFi.h"
+#include "PultaroApp/connection/wifi/KVSerialWorker.h"
+#include "PultaroApp/connection/wifi/KVWirelessProfile.h"
+#include "PultaroApp/foundation/errors/Error.h"
+#include "platform/scheduler/Scheduler.h"
+#include "platform/wifi/WifiBackend.h"
+
+class KVNimbusManager;
+class KVOpenNetworkWarning;
+
+namespace platform {
+class Defaults;
+class NotificationCenter;
+}  // namespace platform
+
+// What the Wi-Fi device needs of the application; everything outlives it.
+struct KVWIFIDeviceServices {
+    platform::Scheduler* scheduler = nullptr;      // required
+    platform::NotificationCenter* center = nullptr;
+    platform::Defaults* defaults = nullptr;         // "PNSkipWiFiWarningConnectOpen"
+    KVOpenNetworkWarning* openNetworkWarning = nullptr;  // none: open networks are joined without asking
+    // The hotspot login manager (the regional manager's cloudManager), asked
+    // on the worker; none or a null answer: no hotspot needs a login.
+    std::function<KVNimbusManager*()> hotspotLogin;
+    QString zone;
+};
+
+class KVWIFIDevice final : public KVNetworkDevice, public KVNetworkManagerWiFi {
+    Q_OBJECT
+    Q_PROPERTY(QString currentSSID READ currentSSID NOTIFY currentSSIDChanged)
+    Q_PROPERTY(QString aliasForCurrentSSID READ aliasForCurrentSSID NOTIFY currentSSIDChanged)
+    Q_PROPERTY(bool isActiveAirportProperty READ isActiveAirport NOTIFY isActiveAirportPropertyChanged)
+    Q_PROPERTY(QString signalLevelImage READ signalLevelImage NOTIFY signalLevelImageChanged)
+  public:
+    static inline const QString KVSSIDChangedNotification = QStringLiteral("KVSSIDChangedNotification");
+    static inline const QString KVSSIDChangedNotificationStatistics =
+        QStringLiteral("KVSSIDChangedNotificationStatistics");
+    static inline const QString PNSkipWiFiWarningConnectOpen = QStringLiteral("PNSkipWiFiWarningConnectOpen");
+    static constexpr platform::Duration kSignalRefreshInterval{10000};
+    static constexpr platform::Duration kFailedLoginDisassociateDelay{30000};
+    // Error codes of failed joins, in "KOVAErrorDomain"; the wrong password is
+    // one of the codes after which the network manager asks again.
+    static constexpr int kWrongPasswordError = -3924;
+    static constexpr int kNetworkNotFoundError = -3930;
+    static constexpr int kJoinFailedError = -3931;
+
+    // Made for the interface `interfaceName` over a backend that is present.
+    KVWIFIDevice(const QString& interfaceName, std::shared_ptr<platform::WifiBackend> backend,
+                 KVWIFIDeviceServices services);
+    ~KVWIFIDevice() override;
+
+    // The device contract.
+    std::int32_t connectToProfile(QVariantMap request, KVDeviceConnectionDelegate* delegate, bool iterate) override;
+    bool containsInterfaceNamed(const QString& interfaceName) const override { return interfaceName == interfaceName_; }
+    bool disconnect() override { return true; }
+    QString name() const override { return name_; }
+    void setName(const QString& name) override;
+    QString technology() const override { return KVWIFITechnology; }
+    QString deviceFile() const override { return QStringLiteral("/dev/") + interfaceName_; }
+    QString interfaceName() const override { return interfaceName_; }
+    bool hasActiveLink() const override { return hasActiveLink_; }
+    bool hasValidAddress() const override { return hasActiveLink_; }
+    bool isRoaming() const override { return false; }
+
+    // What the network manager asks.
+    bool isActiveAirport() const override { return power_; }
+    bool isWifiAvailable() const override { return true; }
+    QString currentSSID() const override { return QString::fromUtf8(currentSSID_); }
+    void updateSSID() override;
+    std::optional<QStringList> preferredNetworkSSIDs() const override;
+    QString aliasForSSID(const QString& ssid) const override;
+    void scanForNetworks(ScanHandler done) override;
+    QVariantMap removeWiFiPasswordForSSID(const QVariantMap& request) override;
+
+    // The network as last learned, raw.
+    QByteArray currentRawSSID() const { return currentSSID_; }
+    QString aliasForCurrentSSID() const;
+    QString signalLevelImage() const { return signalLevelImage_; }
+    int signalStrength() const { return signalLevel_; }
+    QString macAddress() const { return macAddress_; }
+    // Switches the Wi-Fi on or off; waits.
+    bool setPower(bool on);
+    // Logs into the operator's hotspot when the current network is one (waits
+    // for the worker); on failure leaves the network 30 s later.
+    bool extendedLoginForImsi(const std::optional<QString>& imsi, Error* error);
+
+    // The saved networks, most preferred first (waits for the worker).
+    std::vector<KVWirelessProfile> preferredNetworks() const;
+    std::map<QByteArray, KVWirelessProfile> preferredNetworksBySSID() const;
+    bool isPreferredNetwork(const QByteArray& ssid) const;
+    // Adds the network or updates the saved one of its SSID, then puts it last
+    // (appending) or first.
+    bool addPreferredProfile(const KVWirelessProfile& profile, bool appending = true);
+    bool deletePreferredProfile(const KVWirelessProfile& profile);
+    // The listed networks become the whole list, in this order; entries not
+    // saved are skipped, a repeated SSID keeps its first place.
+    bool setPreferredNetworks(const std::vector<KVWirelessProfile>& profiles);
+    // Replaces `old` by `replacement` at the same place; false when `old`
+    // isn't saved.
+    bool updatePreferredProfile(const KVWirelessProfile& old, const KVWirelessProfile& replacement);
+    bool hasEnterpriseNetworks() const;
+    bool deleteEnterpriseNetworks();
+
+  signals:
+    void currentSSIDChanged();
+    void isActiveAirportPropertyChanged();
+    void signalLevelImageChanged();
+
+  private:
+    struct LinkState {
+        std::optional<QByteArray> ssid;
+        int rssi = 0;
+        bool power = false;
+    };
+    struct JoinOutcome {
+        platform::WifiJoinResult result;
+        bool loginFailed = false;
+        std::optional<Error> loginError;
+    };
+
+    // Worker side.
+    LinkState readLinkState();
+    JoinOutcome attach(const platform::WifiNetwork& network, const std::optional<QString>& password,
+                       const std::optional<QString>& imsi);
+    bool loginIfHotspot(const std::optional<QString>& imsi, Error* error);
+    bool addPreferredOnWorker(const KVWirelessProfile& profile, bool appending);
+    std::vector<KVWirelessProfile> preferredOnWorker();
+
+    // Main side.
+    void applyLinkState(const LinkState& state);
+    void setCurrentSSID(const QByteArray& ssid);
+    void setSignalLevel(int level);
+    void finishJoin(const QVariantMap& request, KVDeviceConnectionDelegate* delegate, bool iterate,
+                    const QByteArray& ssid, const JoinOutcome& outcome);
+    void scheduleDisassociation(const QByteArray& ssid);
+    void post(const QString& notification);
+    // Runs `task` on the main thread if the device still exists.
+    void toMain(std::function<void(KVWIFIDevice&)> task);
+
+    const QString interfaceName_;
+    const std::shared_ptr<platform::WifiBackend> backend_;
+    const KVWIFIDeviceServices services_;
+    platform::Scheduler& scheduler_;
+    QString name_;
+    QString macAddress_;
+    QByteArray currentSSID_;
+    QByteArray backupSSID_;
+    bool hasActiveLink_ = false;
+    bool power_ = false;
+    int signalLevel_ = 5;
+    QString signalLevelImage_;
+    bool retryPassword_ = false;
+    QByteArray ssidRetryPassword_;
+    // Counts successful joins, so a disassociation planned after a failed
+    // login is dropped when another network was joined meanwhile.
+    std::uint64_t joinGeneration_ = 0;
+    platform::TimerId signalTimer_ = 0;
+    platform::TimerId disassociateTimer_ = 0;
+    // Shared with the tasks that hop to the main thread: false once the
+    // device is gone.
+    std::shared_ptr<std::atomic<bool>> alive_;
+    // Last, so it stops (joins its thread) before the rest goes.
+    std::unique_ptr<KVSerialWorker> worker_;
+};

@@ -1,0 +1,96 @@
+// The Wi-Fi device's saved networks over the in-memory backend.
+
+#include <gtest/gtest.h>
+
+#include "WiFiDeviceTestSupport.h"
+
+namespace {
+
+class WiFiPreferredNetworksTest : public ::testing::Test, public WiFiDeviceFixture {
+  protected:
+    KVWirelessProfile profile(QByteArray ssid, int mode = 3, std::optional<QString> password = QStringLiteral("pw")) {
+        KVWirelessProfile p;
+        p.ssid = std::move(ssid);
+        p.securityMode = mode;
+        p.passphrase = mode == 0 ? std::nullopt : password;
+        return p;
+    }
+    void saveFive() {
+        for (const char* ssid : {"A", "B", "C", "D", "E"}) ASSERT_TRUE(device->addPreferredProfile(profile(ssid)));
+    }
+};
+
+}  // namespace
+
+TEST_F(WiFiPreferredNetworksTest, AddingIsAnUpsertAtEitherEnd) {
+    KVWIFIDevice& wifi = makeDevice();
+    EXPECT_TRUE(wifi.addPreferredProfile(profile("A")));
+    EXPECT_TRUE(wifi.addPreferredProfile(profile("B")));
+    EXPECT_TRUE(wifi.addPreferredProfile(profile("B", 3, QStringLiteral("changed"))));
+    EXPECT_EQ(savedSSIDs(), (std::vector<QByteArray>{"A", "B"})) << "added at the end twice, listed once";
+    EXPECT_EQ(backend->savedPassword("B"), QStringLiteral("changed"));
+    EXPECT_TRUE(wifi.addPreferredProfile(profile("C"), /*appending*/ false));
+    EXPECT_TRUE(wifi.addPreferredProfile(profile("C"), false));
+    EXPECT_EQ(savedSSIDs(), (std::vector<QByteArray>{"C", "A", "B"}));
+    EXPECT_TRUE(wifi.isPreferredNetwork("A"));
+    EXPECT_FALSE(wifi.isPreferredNetwork("a")) << "SSIDs are compared as they are";
+    EXPECT_EQ(wifi.preferredNetworkSSIDs(), QStringList({"C", "A", "B"}));
+}
+
+TEST_F(WiFiPreferredNetworksTest, RefusesWhatCannotBeSaved) {
+    KVWIFIDevice& wifi = makeDevice();
+    EXPECT_FALSE(wifi.addPreferredProfile(profile("X", 7)));
+    EXPECT_FALSE(wifi.addPreferredProfile(profile("")));
+    EXPECT_FALSE(wifi.addPreferredProfile(profile(QByteArray(33, 'x'))));
+    EXPECT_TRUE(wifi.addPreferredProfile(profile(QByteArray(32, 'x'))));
+    EXPECT_TRUE(wifi.addPreferredProfile(profile(QByteArray("\xff<&\"", 4))));
+    EXPECT_EQ(wifi.preferredNetworks().size(), 2u);
+    EXPECT_EQ(wifi.preferredNetworks().back().ssid, QByteArray("\xff<&\"", 4));
+}
+
+TEST_F(WiFiPreferredNetworksTest, UpdatingTheThirdOfFiveKeepsItThird) {
+    makeDevice();
+    saveFive();
+    EXPECT_TRUE(device->updatePreferredProfile(profile("C"), profile("C2", 2, QStringLiteral("x"))));
+    EXPECT_EQ(savedSSIDs(), (std::vector<QByteArray>{"A", "B", "C2", "D", "E"}));
+    EXPECT_EQ(backend->savedPassword("C2"), QStringLiteral("x"));
+    // Same name: updated in place, the password kept when none is given.
+    EXPECT_TRUE(device->updatePreferredProfile(profile("B"), profile("B", 2, std::nullopt)));
+    EXPECT_EQ(savedSSIDs(), (std::vector<QByteArray>{"A", "B", "C2", "D", "E"}));
+    EXPECT_EQ(backend->savedPassword("B"), QStringLiteral("pw"));
+    EXPECT_EQ(device->preferredNetworksBySSID().at("B").securityMode, 2);
+    EXPECT_FALSE(device->updatePreferredProfile(profile("Z"), profile("Y")));
+}
+
+TEST_F(WiFiPreferredNetworksTest, SettingTheListReordersRemovesAndNeverAdds) {
+    makeDevice();
+    saveFive();
+    EXPECT_TRUE(device->setPreferredNetworks({profile("D"), profile("A"), profile("D"), profile("New"), profile("B")}));
+    EXPECT_EQ(savedSSIDs(), (std::vector<QByteArray>{"D", "A", "B"}));
+}
+
+TEST_F(WiFiPreferredNetworksTest, DeletingAndEnterpriseNetworks) {
+    makeDevice();
+    saveFive();
+    EXPECT_TRUE(device->deletePreferredProfile(profile("C")));
+    EXPECT_FALSE(device->deletePreferredProfile(profile("C")));
+    EXPECT_FALSE(device->hasEnterpriseNetworks());
+    backend->saveNetwork({"Corp", 6, false}, std::nullopt);
+    backend->saveNetwork({"Old", 4, false}, std::nullopt);
+    EXPECT_TRUE(device->hasEnterpriseNetworks());
+    EXPECT_TRUE(device->deleteEnterpriseNetworks());
+    EXPECT_EQ(savedSSIDs(), (std::vector<QByteArray>{"A", "B", "D", "E"}));
+}
+
+TEST_F(WiFiPreferredNetworksTest, TheHiddenFlagIsSavedAndUsedByTheScan) {
+    KVWIFIDevice& wifi = makeDevice();
+    addInRange("Secret", 3, QStringLiteral("pw"), -60, /*hidden*/ true);
+    KVWirelessProfile hidden = profile("Secret");
+    hidden.hidden = true;
+    ASSERT_TRUE(wifi.addPreferredProfile(hidden));
+    EXPECT_TRUE(wifi.preferredNetworks().front().hidden);
+    QVariantList rows;
+    wifi.scanForNetworks([&](const QVariantList& r) { rows = r; });
+    settle();
+    ASSERT_EQ(rows.size(), 1);
+}
