@@ -45,7 +45,9 @@ TEST(WiFiSecurityModes, ExchangeCodesBothWays) {
     };
     for (const Case& c : cases) {
         EXPECT_EQ(exchangeCodesForSecurityMode(c.mode), c.codes) << "mode " << c.mode;
-        if (c.codes) EXPECT_EQ(securityModeForExchangeCodes(*c.codes), c.mode) << "mode " << c.mode;
+        if (c.codes) {
+            EXPECT_EQ(securityModeForExchangeCodes(*c.codes), c.mode) << "mode " << c.mode;
+        }
     }
     struct Import {
         KVWiFiExchangeCodes codes;
