@@ -35,10 +35,16 @@ KVWIFIDevice::KVWIFIDevice(const QString& interfaceName, std::shared_ptr<platfor
     macAddress_ = mac;
     power_ = power;
     LC_LOG_CONNECTION("WiFi device physical address: %s", macAddress_.toUtf8().constData());
+    // Counts the interface and announces the connections while the link is up.
+    dataSession_ = new KVDataSession(
+        *this, {.scheduler = scheduler_, .center = services_.center, .readCounters = services_.readCounters});
     updateSSID();
 }
 
 KVWIFIDevice::~KVWIFIDevice() {
+    // Before the device's own parts go: the session reads the device.
+    delete dataSession_;
+    dataSession_ = nullptr;
     worker_.reset();
     *alive_ = false;
     scheduler_.cancel(signalTimer_);

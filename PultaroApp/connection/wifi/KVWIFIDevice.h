@@ -22,6 +22,7 @@
 
 #include "PultaroApp/connection/devices/KVNetworkDevice.h"
 #include "PultaroApp/connection/manager/KVNetworkManagerWiFi.h"
+#include "PultaroApp/connection/session/KVDataSession.h"
 #include "PultaroApp/connection/wifi/KVSerialWorker.h"
 #include "PultaroApp/connection/wifi/KVWirelessProfile.h"
 #include "PultaroApp/foundation/errors/Error.h"
@@ -46,11 +47,17 @@ struct KVWIFIDeviceServices {
     // on the worker; none or a null answer: no hotspot needs a login.
     std::function<KVNimbusManager*()> hotspotLogin;
     QString zone;
+    // The interface's byte counters for the data session; /sys/class/net
+    // when empty.
+    KVDataSession::CountersReader readCounters;
 };
 
 class KVWIFIDevice final : public KVNetworkDevice, public KVNetworkManagerWiFi {
     Q_OBJECT
     Q_PROPERTY(QString currentSSID READ currentSSID NOTIFY currentSSIDChanged)
+    // As the backend gave it when the device was made; the hotspot login and
+    // the Wi-Fi detector read it.
+    Q_PROPERTY(QString macAddress READ macAddress CONSTANT)
     Q_PROPERTY(QString aliasForCurrentSSID READ aliasForCurrentSSID NOTIFY currentSSIDChanged)
     Q_PROPERTY(bool isActiveAirportProperty READ isActiveAirport NOTIFY isActiveAirportPropertyChanged)
     Q_PROPERTY(QString signalLevelImage READ signalLevelImage NOTIFY signalLevelImageChanged)
@@ -84,6 +91,7 @@ class KVWIFIDevice final : public KVNetworkDevice, public KVNetworkManagerWiFi {
     bool hasActiveLink() const override { return hasActiveLink_; }
     bool hasValidAddress() const override { return hasActiveLink_; }
     bool isRoaming() const override { return false; }
+    KVDataSession* dataSession() const override { return dataSession_; }
 
     // What the network manager asks.
     bool isActiveAirport() const override { return power_; }
@@ -179,6 +187,7 @@ class KVWIFIDevice final : public KVNetworkDevice, public KVNetworkManagerWiFi {
     std::uint64_t joinGeneration_ = 0;
     platform::TimerId signalTimer_ = 0;
     platform::TimerId disassociateTimer_ = 0;
+    KVDataSession* dataSession_ = nullptr;  // a child: it moves to the main thread with the device
     // Shared with the tasks that hop to the main thread: false once the
     // device is gone.
     std::shared_ptr<std::atomic<bool>> alive_;

@@ -261,3 +261,41 @@ TEST_F(WiFiDeviceTest, PowerAndIdentity) {
     settle();
     EXPECT_FALSE(wifi.isActiveAirport());
 }
+
+TEST_F(WiFiDeviceTest, TheDataSessionCountsTheInterfaceAndAnnouncesTheLinkWhileItIsUp) {
+    constexpr std::uint64_t kMiB = 1024 * 1024;
+    addInRange("Home", 0);
+    backend->saveNetwork({"Home", 0, false}, std::nullopt);
+    QStringList announced;
+    for (const QString& name : {PNNetworkControllerConnectedNotification, PNNetworkControllerDisconnectedNotification})
+        center.addObserver(nullptr, name, {}, [&announced](const platform::Notification& n) {
+            announced << n.name + QLatin1Char(' ') + n.sender.toString();
+        });
+    KVWIFIDevice& wifi = makeDevice();
+    KVDataSession* session = wifi.dataSession();
+    ASSERT_NE(session, nullptr);
+    EXPECT_EQ(session->parent(), &wifi);
+    EXPECT_FALSE(session->isMonitoring()) << "not joined yet";
+
+    counters["wlan0"] = {5 * kMiB, kMiB, 0, 0};
+    ASSERT_EQ(wifi.connectToProfile(request("Home", 0), &delegate, false), 1);
+    settle();
+    ASSERT_TRUE(wifi.hasActiveLink());
+    EXPECT_TRUE(session->isMonitoring());
+    EXPECT_EQ(session->mode(), KVDataSession::Mode::Interface);
+    EXPECT_EQ(session->ethernetPort(), "wlan0");
+    scheduler.advance(KVDataSession::kTickInterval);  // the baseline
+    counters["wlan0"].receivedBytes += 2 * kMiB;
+    counters["wlan0"].sentBytes += kMiB;
+    scheduler.advance(KVDataSession::kTickInterval);
+    EXPECT_DOUBLE_EQ(session->megaBytesReceived(), 2.0);
+    EXPECT_DOUBLE_EQ(session->megaBytesSent(), 1.0);
+
+    backend->disassociate();
+    wifi.updateSSID();
+    settle();
+    ASSERT_FALSE(wifi.hasActiveLink());
+    EXPECT_FALSE(session->isMonitoring());
+    EXPECT_EQ(announced, (QStringList{"PNNetworkControllerConnectedNotification WI-FI",
+                                      "PNNetworkControllerDisconnectedNotification WI-FI"}));
+}

@@ -5,7 +5,9 @@
 
 #include <QStringList>
 #include <deque>
+#include <map>
 #include <memory>
+#include <string>
 
 #include "PultaroApp/connection/devices/KVDeviceConnectionDelegate.h"
 #include "PultaroApp/connection/wifi/KVOpenNetworkWarning.h"
@@ -79,6 +81,11 @@ class WiFiDeviceFixture {
         services.defaults = &defaults;
         services.openNetworkWarning = &warning;
         services.hotspotLogin = [this] { return &hotspot; };
+        services.readCounters = [this](const std::string& name) -> std::optional<platform::InterfaceCounters> {
+            const auto found = counters.find(name);
+            if (found == counters.end()) return std::nullopt;
+            return found->second;
+        };
         device = std::make_unique<KVWIFIDevice>(QStringLiteral("wlan0"), backend, services);
         settle();
         return *device;
@@ -118,5 +125,7 @@ class WiFiDeviceFixture {
     RecordingWiFiDelegate delegate;
     ScriptedOpenNetworkWarning warning;
     ScriptedHotspotLogin hotspot;
+    // The interfaces' byte counters the data session reads, by name.
+    std::map<std::string, platform::InterfaceCounters> counters;
     std::unique_ptr<KVWIFIDevice> device;
 };
