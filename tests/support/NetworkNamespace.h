@@ -10,10 +10,12 @@
 #include <netinet/in.h>
 #include <sched.h>
 #include <sys/ioctl.h>
+#include <sys/mount.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <cstdint>
 #include <cstring>
 #include <fstream>
@@ -36,6 +38,24 @@ inline std::string enterPrivateNetworkNamespace() {
         return std::string();
     }();
     return reason;
+}
+
+// Moves the calling process into fresh network and mount namespaces, for
+// tests of links made with `ip` (veth pairs): this namespace's /sys lists its
+// own interfaces, and IPv6 stays off the links so that their counters count
+// only what a test sends. The reason when it can't, empty when it is in one.
+inline std::string enterPrivateLinkNamespace() {
+    if (::geteuid() != 0) return "needs root for a private network namespace";
+    if (std::system("ip -V >/dev/null 2>&1") != 0) return "needs ip (iproute2)";
+    if (::unshare(CLONE_NEWNET | CLONE_NEWNS) != 0)
+        return std::string("no private namespaces here: ") + std::strerror(errno);
+    // Mounts made here stay here.
+    if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+        ::mount("sysfs", "/sys", "sysfs", 0, nullptr) != 0)
+        return std::string("cannot mount sysfs: ") + std::strerror(errno);
+    std::ofstream("/proc/sys/net/ipv6/conf/default/disable_ipv6") << "1";
+    std::ofstream("/proc/sys/net/ipv6/conf/all/disable_ipv6") << "1";
+    return {};
 }
 
 struct InterfaceState {

@@ -19,6 +19,7 @@
 #include <functional>
 
 #include "platform/dynamicstore/InterfaceCounters.h"
+#include "support/NetworkNamespace.h"
 #include "platform/dynamicstore/RtnetlinkDynamicStore.h"
 
 namespace {
@@ -28,33 +29,12 @@ using platform::RtnetlinkDynamicStore;
 
 bool run(const std::string& command) { return std::system((command + " >/dev/null 2>&1").c_str()) == 0; }
 
-void writeFile(const std::string& path, const std::string& text) { std::ofstream(path) << text; }
 
 class RtnetlinkDynamicStoreTest : public testing::Test {
   protected:
     static void SetUpTestSuite() {
-        if (::geteuid() != 0) {
-            skipReason_ = "needs root for a private network namespace";
-            return;
-        }
-        if (!run("ip -V")) {
-            skipReason_ = "needs ip (iproute2)";
-            return;
-        }
-        if (::unshare(CLONE_NEWNET | CLONE_NEWNS) != 0) {
-            skipReason_ = std::string("no private namespaces here: ") + std::strerror(errno);
-            return;
-        }
-        // Mounts made here stay here; this namespace's /sys lists its own interfaces.
-        if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
-            ::mount("sysfs", "/sys", "sysfs", 0, nullptr) != 0) {
-            skipReason_ = std::string("cannot mount sysfs: ") + std::strerror(errno);
-            return;
-        }
-        // No IPv6 chatter (router solicitations, group reports) on the
-        // links, so that the counters count only what the tests send.
-        writeFile("/proc/sys/net/ipv6/conf/default/disable_ipv6", "1");
-        writeFile("/proc/sys/net/ipv6/conf/all/disable_ipv6", "1");
+        skipReason_ = pn::testing::enterPrivateLinkNamespace();
+        if (!skipReason_.empty()) return;
         run("ip link set lo up");
     }
 

@@ -14,6 +14,7 @@
 #include <cstring>
 #include <fstream>
 
+#include "support/NetworkNamespace.h"
 #include "DataSessionTestSupport.h"
 #include "PultaroApp/connection/session/KVDataSession.h"
 #include "platform/notifications/NotificationCenter.h"
@@ -49,29 +50,7 @@ constexpr std::uint64_t frameBytes(std::size_t payload) { return 14 + 20 + 8 + p
 
 class DataSessionOnVeth : public testing::Test {
   protected:
-    static void SetUpTestSuite() {
-        if (::geteuid() != 0) {
-            skipReason_ = "needs root for a private network namespace";
-            return;
-        }
-        if (!run("ip -V")) {
-            skipReason_ = "needs ip (iproute2)";
-            return;
-        }
-        if (::unshare(CLONE_NEWNET | CLONE_NEWNS) != 0) {
-            skipReason_ = std::string("no private namespaces here: ") + std::strerror(errno);
-            return;
-        }
-        // This namespace's /sys lists its own interfaces.
-        if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
-            ::mount("sysfs", "/sys", "sysfs", 0, nullptr) != 0) {
-            skipReason_ = std::string("cannot mount sysfs: ") + std::strerror(errno);
-            return;
-        }
-        // No IPv6 chatter on the links: the counters count only our datagrams.
-        std::ofstream("/proc/sys/net/ipv6/conf/default/disable_ipv6") << "1";
-        std::ofstream("/proc/sys/net/ipv6/conf/all/disable_ipv6") << "1";
-    }
+    static void SetUpTestSuite() { skipReason_ = pn::testing::enterPrivateLinkNamespace(); }
 
     void SetUp() override {
         if (!skipReason_.empty()) GTEST_SKIP() << skipReason_;
