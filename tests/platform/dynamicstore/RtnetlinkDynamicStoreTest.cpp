@@ -29,7 +29,6 @@ using platform::RtnetlinkDynamicStore;
 
 bool run(const std::string& command) { return std::system((command + " >/dev/null 2>&1").c_str()) == 0; }
 
-
 class RtnetlinkDynamicStoreTest : public testing::Test {
   protected:
     static void SetUpTestSuite() {
