@@ -18,12 +18,14 @@
 #include <cstdlib>
 #include <cstdint>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <optional>
 #include <sstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace pn::testing {
 
@@ -56,6 +58,37 @@ inline std::string enterPrivateLinkNamespace() {
     std::ofstream("/proc/sys/net/ipv6/conf/default/disable_ipv6") << "1";
     std::ofstream("/proc/sys/net/ipv6/conf/all/disable_ipv6") << "1";
     return {};
+}
+
+// Moves this process into a network namespace of its own with its loopback
+// up, once per process; false when it can't.
+inline bool enterPrivateNetworkWithLoopback() {
+    static const bool entered = [] {
+        if (::unshare(CLONE_NEWNET) != 0) return false;
+        const int sock = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+        ifreq loopback{};
+        std::strncpy(loopback.ifr_name, "lo", IFNAMSIZ - 1);
+        const bool up = sock >= 0 && ::ioctl(sock, SIOCGIFFLAGS, &loopback) == 0 &&
+                        (loopback.ifr_flags |= IFF_UP, ::ioctl(sock, SIOCSIFFLAGS, &loopback) == 0);
+        if (sock >= 0) ::close(sock);
+        return up;
+    }();
+    return entered;
+}
+
+// Processes other than this one whose command line mentions `text`.
+inline std::vector<pid_t> processesNaming(const std::string& text) {
+    std::vector<pid_t> found;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+        const std::string name = entry.path().filename();
+        if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+        std::ifstream file(entry.path() / "cmdline");
+        std::stringstream content;
+        content << file.rdbuf();
+        if (content.str().find(text) != std::string::npos && std::stoi(name) != ::getpid())
+            found.push_back(std::stoi(name));
+    }
+    return found;
 }
 
 struct InterfaceState {

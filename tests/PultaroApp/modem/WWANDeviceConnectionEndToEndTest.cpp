@@ -33,6 +33,7 @@
 #include <memory>
 #include <sstream>
 
+#include "support/NetworkNamespace.h"
 #include "DeviceTestSupport.h"
 #include "PultaroApp/connection/devices/KVDeviceConnectionDelegate.h"
 #include "PultaroApp/connection/helper/HelperPppRunner.h"
@@ -53,35 +54,6 @@ const std::string kRoot = VANTREL_TESTROOT_SYSTEM;
 const std::string kDaemonLink = VANTREL_TESTROOT_PPPD;
 const std::string kDeviceFolder = VANTREL_TESTROOT_DEVICES;
 const std::string kStandIn = PPPD_STANDIN;
-
-bool enterPrivateNetwork() {
-    static const bool entered = [] {
-        if (::unshare(CLONE_NEWNET) != 0) return false;
-        const int socket = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
-        ifreq loopback{};
-        std::strncpy(loopback.ifr_name, "lo", IFNAMSIZ - 1);
-        const bool up = socket >= 0 && ::ioctl(socket, SIOCGIFFLAGS, &loopback) == 0 &&
-                        (loopback.ifr_flags |= IFF_UP, ::ioctl(socket, SIOCSIFFLAGS, &loopback) == 0);
-        if (socket >= 0) ::close(socket);
-        return up;
-    }();
-    return entered;
-}
-
-// Processes (not this one) whose command line mentions `text`.
-std::vector<pid_t> processesNaming(const std::string& text) {
-    std::vector<pid_t> found;
-    for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
-        const std::string name = entry.path().filename();
-        if (name.find_first_not_of("0123456789") != std::string::npos) continue;
-        std::ifstream file(entry.path() / "cmdline");
-        std::stringstream content;
-        content << file.rdbuf();
-        if (content.str().find(text) != std::string::npos && std::stoi(name) != ::getpid())
-            found.push_back(std::stoi(name));
-    }
-    return found;
-}
 
 class RecordingDelegate final : public KVDeviceConnectionDelegate {
   public:
@@ -117,7 +89,7 @@ class WWANDeviceConnectionEndToEnd : public testing::Test {
   protected:
     void SetUp() override {
         if (::geteuid() != 0) GTEST_SKIP() << "needs root: TUN interfaces in a network namespace of its own";
-        ASSERT_TRUE(enterPrivateNetwork());
+        ASSERT_TRUE(pn::testing::enterPrivateNetworkWithLoopback());
         if (!QCoreApplication::instance()) {
             static int argc = 1;
             static char name[] = "wwan-connection-tests";
@@ -179,7 +151,7 @@ class WWANDeviceConnectionEndToEnd : public testing::Test {
     }
 
     bool nothingRunning() {
-        return waitUntil([] { return processesNaming("pultaro-9").empty(); }, 10s);
+        return waitUntil([] { return pn::testing::processesNaming("pultaro-9").empty(); }, 10s);
     }
 
     std::string daemonLog() const {

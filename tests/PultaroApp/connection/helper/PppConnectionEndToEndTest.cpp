@@ -35,6 +35,7 @@
 #include <sstream>
 #include <thread>
 
+#include "support/NetworkNamespace.h"
 #include "../../../platform/netconnection/StatusRecorder.h"
 #include "PultaroApp/connection/helper/HelperPppRunner.h"
 #include "platform/netconnection/PppNetConnection.h"
@@ -57,22 +58,6 @@ const std::string kDeviceFolder = VANTREL_TESTROOT_DEVICES;
 const std::string kStandIn = PPPD_STANDIN;
 const std::string kPort = "ttySIMppp";
 const std::string kService = "9";
-
-// Moves this process into a network namespace of its own, with its loopback
-// up; once per process.
-bool enterPrivateNetwork() {
-    static const bool entered = [] {
-        if (::unshare(CLONE_NEWNET) != 0) return false;
-        const int socket = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
-        ifreq loopback{};
-        std::strncpy(loopback.ifr_name, "lo", IFNAMSIZ - 1);
-        const bool up = socket >= 0 && ::ioctl(socket, SIOCGIFFLAGS, &loopback) == 0 &&
-                        (loopback.ifr_flags |= IFF_UP, ::ioctl(socket, SIOCSIFFLAGS, &loopback) == 0);
-        if (socket >= 0) ::close(socket);
-        return up;
-    }();
-    return entered;
-}
 
 // Deletes a network interface, as "ip link delete" does.
 bool deleteInterface(const std::string& name) {
@@ -102,21 +87,6 @@ bool deleteInterface(const std::string& name) {
     return deleted;
 }
 
-// Processes (not zombies) whose command line mentions `text`.
-std::vector<pid_t> processesNaming(const std::string& text) {
-    std::vector<pid_t> found;
-    for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
-        const std::string name = entry.path().filename();
-        if (name.find_first_not_of("0123456789") != std::string::npos) continue;
-        std::ifstream file(entry.path() / "cmdline");
-        std::stringstream content;
-        content << file.rdbuf();
-        if (content.str().find(text) != std::string::npos && std::stoi(name) != ::getpid())
-            found.push_back(std::stoi(name));
-    }
-    return found;
-}
-
 // Waits in real time, bounded, for the simulator or a process to get there.
 template <typename Done>
 bool eventually(Done done, std::chrono::milliseconds deadline = 10s) {
@@ -132,7 +102,7 @@ class PppConnectionEndToEnd : public testing::Test {
   protected:
     void SetUp() override {
         if (::geteuid() != 0) GTEST_SKIP() << "needs root: TUN interfaces in a network namespace of its own";
-        ASSERT_TRUE(enterPrivateNetwork());
+        ASSERT_TRUE(pn::testing::enterPrivateNetworkWithLoopback());
         lock = ::open((kRoot + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
         ASSERT_GE(lock, 0);
         ASSERT_EQ(::flock(lock, LOCK_EX), 0);
@@ -187,7 +157,7 @@ class PppConnectionEndToEnd : public testing::Test {
     void expectNothingLeftAndAWorkingNextConnection() {
         const std::string interfaceName = connection->interfaceName();
         EXPECT_EQ(connection->status(), Status::Disconnected);
-        EXPECT_TRUE(eventually([] { return processesNaming("pultaro-" + kService).empty(); }));
+        EXPECT_TRUE(eventually([] { return pn::testing::processesNaming("pultaro-" + kService).empty(); }));
         EXPECT_FALSE(platform::RouteLinksQuery(interfaceName));
         connectFully();
         recorder->seen.clear();
@@ -351,7 +321,7 @@ TEST_F(PppConnectionEndToEnd, TheRealDaemonWhereTheKernelHasPPP) {
     EXPECT_TRUE(modemWasDialled()) << sysconfigLog();
     EXPECT_TRUE(connection->stop());
     EXPECT_TRUE(recorder->waitFor(Status::Disconnected));
-    EXPECT_TRUE(eventually([] { return processesNaming("pultaro-" + kService).empty(); }));
+    EXPECT_TRUE(eventually([] { return pn::testing::processesNaming("pultaro-" + kService).empty(); }));
 }
 
 }  // namespace
