@@ -123,6 +123,7 @@ function(pn_link_test_programs)
       set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${suites_file})
     endif()
   endforeach()
+  pn_use_product_pch(${PROJECT_SOURCE_DIR}/PultaroApp)
 endfunction()
 cmake_language(DEFER CALL pn_link_test_programs)
 
@@ -180,6 +181,58 @@ function(pn_use_test_pch target)
     pn_test_pch_donor(pn_test_pch)
     target_precompile_headers(${target} REUSE_FROM pn_test_pch)
   endif()
+endfunction()
+
+# The application's libraries that use Qt share a precompiled header of the Qt
+# headers they include most (with Qt Widgets for the UI libraries), built with
+# the product's own flags. Executables are left out: they are compiled as
+# position-independent executables, which a library's header does not fit.
+set(pn_product_pch_headers
+  <QByteArray> <QDir> <QFile> <QFileInfo> <QHash> <QList> <QObject> <QPointer> <QString> <QStringList>
+  <QVariant> <QVariantMap>
+  <algorithm> <functional> <memory> <optional> <string> <vector>)
+set(pn_product_pch_widgets_headers <QColor> <QPainter> <QWidget>)
+
+function(pn_product_pch_donor name)
+  if(TARGET ${name})
+    return()
+  endif()
+  set(source ${PROJECT_BINARY_DIR}/${name}.cpp)
+  file(CONFIGURE OUTPUT ${source} CONTENT "// Builds the precompiled header of the application's libraries.\n")
+  add_library(${name} OBJECT ${source})
+  target_link_libraries(${name} PRIVATE ${ARGN})
+  target_precompile_headers(${name} PRIVATE ${pn_product_pch_headers})
+  pn_reproducible_pch(${name})
+  if(Qt6::Widgets IN_LIST ARGN)
+    target_precompile_headers(${name} PRIVATE ${pn_product_pch_widgets_headers})
+  endif()
+endfunction()
+
+function(pn_use_product_pch directory)
+  if(NOT PN_PRECOMPILED_HEADERS)
+    return()
+  endif()
+  get_property(targets DIRECTORY ${directory} PROPERTY BUILDSYSTEM_TARGETS)
+  foreach(target IN LISTS targets)
+    get_target_property(type ${target} TYPE)
+    get_target_property(own_headers ${target} PRECOMPILE_HEADERS)
+    if(NOT type MATCHES "^(STATIC|OBJECT)_LIBRARY$" OR own_headers)
+      continue()
+    endif()
+    pn_links_to(${target} Qt6::Widgets widgets)
+    pn_links_to(${target} Qt6::Core qt)
+    if(widgets)
+      pn_product_pch_donor(pn_product_pch_widgets Qt6::Core Qt6::Gui Qt6::Widgets)
+      target_precompile_headers(${target} REUSE_FROM pn_product_pch_widgets)
+    elseif(qt)
+      pn_product_pch_donor(pn_product_pch_qt Qt6::Core)
+      target_precompile_headers(${target} REUSE_FROM pn_product_pch_qt)
+    endif()
+  endforeach()
+  get_property(subdirectories DIRECTORY ${directory} PROPERTY SUBDIRECTORIES)
+  foreach(subdirectory IN LISTS subdirectories)
+    pn_use_product_pch(${subdirectory})
+  endforeach()
 endfunction()
 
 # Whether <target> gets the usage requirements of <library>: linked directly,
