@@ -3,12 +3,10 @@
 
 # Compiler cache, when installed. The source tree is the base directory and the
 # working directory is left out of the hash, so two checkouts of the same
-# sources (a developer's and CI's) share cached objects. The sloppiness lets
-# it cache the sources compiled with a precompiled header (see below).
+# sources (a developer's and CI's) share cached objects.
 find_program(PN_CCACHE ccache)
 if(PN_CCACHE AND NOT CMAKE_CXX_COMPILER_LAUNCHER)
-  set(pn_launcher ${CMAKE_COMMAND} -E env CCACHE_BASEDIR=${PROJECT_SOURCE_DIR} CCACHE_NOHASHDIR=true
-      CCACHE_SLOPPINESS=pch_defines,time_macros ${PN_CCACHE})
+  set(pn_launcher ${CMAKE_COMMAND} -E env CCACHE_BASEDIR=${PROJECT_SOURCE_DIR} CCACHE_NOHASHDIR=true ${PN_CCACHE})
   set(CMAKE_C_COMPILER_LAUNCHER ${pn_launcher})
   set(CMAKE_CXX_COMPILER_LAUNCHER ${pn_launcher})
 endif()
@@ -109,7 +107,6 @@ function(pn_link_test_programs)
     set_target_properties(${program} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${dir})
     foreach(suite IN LISTS suites)
       pn_confine_definitions_to_users(${suite})
-      pn_use_test_pch(${suite})
     endforeach()
     if(program MATCHES "_program$")
       # Parameter values are not printed into test names: some hold addresses,
@@ -123,144 +120,8 @@ function(pn_link_test_programs)
       set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${suites_file})
     endif()
   endforeach()
-  pn_use_product_pch(${PROJECT_SOURCE_DIR}/PultaroApp)
 endfunction()
 cmake_language(DEFER CALL pn_link_test_programs)
-
-# Precompiled headers for test code: GoogleTest and gmock (and Qt Core for
-# the suites that use Qt) are most of what a test source costs to parse.
-# Every suite reuses one of two shared headers, built by the targets below
-# with the suites' own flags; a precompiled header is only accepted with the
-# flags and definitions it was built with, which is why the suites' valued
-# definitions live on their sources and why a suite without Qt takes the one
-# without it (Qt's QT_CORE_LIB would be missing).
-option(PN_PRECOMPILED_HEADERS "Precompile GoogleTest and Qt Core headers for the test code" ON)
-set(pn_test_pch_headers
-  <gtest/gtest.h> <gmock/gmock.h>
-  <algorithm> <chrono> <cstdint> <cstdlib> <filesystem> <fstream> <functional> <map> <memory> <optional>
-  <set> <sstream> <string> <string_view> <thread> <vector>)
-set(pn_test_pch_qt_headers
-  <QByteArray> <QCoreApplication> <QDir> <QFile> <QList> <QObject> <QString> <QStringList>
-  <QTemporaryDir> <QVariant> <QVariantMap>)
-
-# clang writes the headers' modification times into a precompiled header
-# unless told not to; without them the header is the same in every checkout
-# and the compiler cache can serve the sources that use it.
-function(pn_reproducible_pch target)
-  if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
-    target_compile_options(${target} PRIVATE "SHELL:-Xclang -fno-pch-timestamp")
-  endif()
-endfunction()
-
-function(pn_test_pch_donor name)
-  if(TARGET ${name})
-    return()
-  endif()
-  set(source ${PROJECT_BINARY_DIR}/${name}.cpp)
-  file(CONFIGURE OUTPUT ${source} CONTENT "// Builds the precompiled header of test code.\n")
-  add_library(${name} OBJECT ${source})
-  target_link_libraries(${name} PUBLIC pn_test_main ${ARGN})
-  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
-  pn_compile_as_test_code(${name})
-  target_precompile_headers(${name} PRIVATE ${pn_test_pch_headers})
-  pn_reproducible_pch(${name})
-  if(ARGN)
-    target_precompile_headers(${name} PRIVATE ${pn_test_pch_qt_headers})
-  endif()
-endfunction()
-
-function(pn_use_test_pch target)
-  if(NOT PN_PRECOMPILED_HEADERS)
-    return()
-  endif()
-  pn_links_to(${target} Qt6::Core qt)
-  if(qt)
-    pn_test_pch_donor(pn_test_pch_qt Qt6::Core)
-    target_precompile_headers(${target} REUSE_FROM pn_test_pch_qt)
-  else()
-    pn_test_pch_donor(pn_test_pch)
-    target_precompile_headers(${target} REUSE_FROM pn_test_pch)
-  endif()
-endfunction()
-
-# The application's libraries that use Qt share a precompiled header of the Qt
-# headers they include most (with Qt Widgets for the UI libraries), built with
-# the product's own flags. Executables are left out: they are compiled as
-# position-independent executables, which a library's header does not fit.
-set(pn_product_pch_headers
-  <QByteArray> <QDir> <QFile> <QFileInfo> <QHash> <QList> <QObject> <QPointer> <QString> <QStringList>
-  <QVariant> <QVariantMap>
-  <algorithm> <functional> <memory> <optional> <string> <vector>)
-set(pn_product_pch_widgets_headers <QColor> <QPainter> <QWidget>)
-
-function(pn_product_pch_donor name)
-  if(TARGET ${name})
-    return()
-  endif()
-  set(source ${PROJECT_BINARY_DIR}/${name}.cpp)
-  file(CONFIGURE OUTPUT ${source} CONTENT "// Builds the precompiled header of the application's libraries.\n")
-  add_library(${name} OBJECT ${source})
-  target_link_libraries(${name} PRIVATE ${ARGN})
-  target_precompile_headers(${name} PRIVATE ${pn_product_pch_headers})
-  pn_reproducible_pch(${name})
-  if(Qt6::Widgets IN_LIST ARGN)
-    target_precompile_headers(${name} PRIVATE ${pn_product_pch_widgets_headers})
-  endif()
-endfunction()
-
-function(pn_use_product_pch directory)
-  if(NOT PN_PRECOMPILED_HEADERS)
-    return()
-  endif()
-  get_property(targets DIRECTORY ${directory} PROPERTY BUILDSYSTEM_TARGETS)
-  foreach(target IN LISTS targets)
-    get_target_property(type ${target} TYPE)
-    get_target_property(own_headers ${target} PRECOMPILE_HEADERS)
-    if(NOT type MATCHES "^(STATIC|OBJECT)_LIBRARY$" OR own_headers)
-      continue()
-    endif()
-    pn_links_to(${target} Qt6::Widgets widgets)
-    pn_links_to(${target} Qt6::Core qt)
-    if(widgets)
-      pn_product_pch_donor(pn_product_pch_widgets Qt6::Core Qt6::Gui Qt6::Widgets)
-      target_precompile_headers(${target} REUSE_FROM pn_product_pch_widgets)
-    elseif(qt)
-      pn_product_pch_donor(pn_product_pch_qt Qt6::Core)
-      target_precompile_headers(${target} REUSE_FROM pn_product_pch_qt)
-    endif()
-  endforeach()
-  get_property(subdirectories DIRECTORY ${directory} PROPERTY SUBDIRECTORIES)
-  foreach(subdirectory IN LISTS subdirectories)
-    pn_use_product_pch(${subdirectory})
-  endforeach()
-endfunction()
-
-# Whether <target> gets the usage requirements of <library>: linked directly,
-# or publicly through the libraries it links.
-function(pn_links_to target library result)
-  set(${result} FALSE PARENT_SCOPE)
-  get_target_property(pending ${target} LINK_LIBRARIES)
-  set(seen)
-  while(pending)
-    list(POP_FRONT pending current)
-    if(current MATCHES "^\\$<LINK_ONLY:" OR current IN_LIST seen OR NOT TARGET ${current})
-      continue()
-    endif()
-    list(APPEND seen ${current})
-    get_target_property(aliased ${current} ALIASED_TARGET)
-    if(aliased)
-      set(current ${aliased})
-    endif()
-    if(current STREQUAL library OR "${current}" STREQUAL "${library}")
-      set(${result} TRUE PARENT_SCOPE)
-      return()
-    endif()
-    get_target_property(interface ${current} INTERFACE_LINK_LIBRARIES)
-    if(interface)
-      list(APPEND pending ${interface})
-    endif()
-  endwhile()
-endfunction()
 
 # A definition with a value (mostly a path of this checkout or of a built
 # program) is given only to the sources that use it, directly or through a
