@@ -13,6 +13,15 @@ endif()
 
 add_compile_options(-Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor)
 
+# LLVM's linker when installed (scripts/install-deps installs it): it links
+# the test programs, the largest of the build, in a fraction of the system
+# linker's time. Without it the system linker is used.
+include(CheckLinkerFlag)
+check_linker_flag(CXX -fuse-ld=lld PN_HAVE_LLD)
+if(PN_HAVE_LLD)
+  add_link_options(-fuse-ld=lld)
+endif()
+
 if(PN_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=address,undefined)
