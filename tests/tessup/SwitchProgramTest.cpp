@@ -1,5 +1,6 @@
 // The built tessup-switch: its dry run, its answers to command lines it cannot
-// use, and a device that is not there.
+// use, and, on a modem that umockdev stands in for, the request it sends
+// through libusb and what it makes of the device's answers.
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -9,8 +10,11 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <string>
 #include <vector>
+
+#include "support/FileContents.h"
 
 namespace {
 
@@ -20,18 +24,33 @@ struct ProgramRun {
     std::string err;
 };
 
-// Runs the switcher with `arguments` and gathers its output; gives up after 10 s.
-ProgramRun runSwitch(std::vector<std::string> arguments) {
+// Runs `argv` (the program first, looked up in PATH) in a process group of its
+// own, with its standard error on a pseudo-terminal when `errOnTerminal` (the
+// console logger writes only to a terminal), and gathers its output; gives
+// up after 10 s.
+ProgramRun runProgram(std::vector<std::string> argv, bool errOnTerminal = false) {
     int out[2], err[2];
-    if (::pipe2(out, O_CLOEXEC) != 0 || ::pipe2(err, O_CLOEXEC) != 0) return {};
-    std::vector<char*> argv{const_cast<char*>(PN_TESSUP_SWITCH_BINARY)};
-    for (auto& argument : arguments) argv.push_back(argument.data());
-    argv.push_back(nullptr);
+    if (::pipe2(out, O_CLOEXEC) != 0) return {};
+    std::string terminal;
+    if (errOnTerminal) {
+        err[0] = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+        if (err[0] < 0 || ::grantpt(err[0]) != 0 || ::unlockpt(err[0]) != 0) return {};
+        terminal = ::ptsname(err[0]);
+        err[1] = ::open(terminal.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+    } else if (::pipe2(err, O_CLOEXEC) != 0) {
+        return {};
+    }
+    std::vector<char*> pointers;
+    for (auto& word : argv) pointers.push_back(word.data());
+    pointers.push_back(nullptr);
     const pid_t child = ::fork();
     if (child == 0) {
+        ::setpgid(0, 0);
         ::dup2(out[1], 1);
         ::dup2(err[1], 2);
-        ::execv(argv[0], argv.data());
+        // The preloaded library of umockdev comes before the sanitizer's.
+        ::setenv("ASAN_OPTIONS", "verify_asan_link_order=0", 1);
+        ::execvp(pointers[0], pointers.data());
         ::_exit(127);
     }
     ::close(out[1]);
@@ -44,12 +63,12 @@ ProgramRun runSwitch(std::vector<std::string> arguments) {
     while (open > 0 && std::chrono::steady_clock::now() < deadline) {
         if (::poll(fds, 2, 100) <= 0) continue;
         for (int i = 0; i < 2; ++i) {
-            if (fds[i].fd < 0 || !(fds[i].revents & (POLLIN | POLLHUP))) continue;
+            if (fds[i].fd < 0 || !(fds[i].revents & (POLLIN | POLLHUP | POLLERR))) continue;
             char chunk[4096];
             const ssize_t got = ::read(fds[i].fd, chunk, sizeof chunk);
             if (got > 0) {
                 into[i]->append(chunk, static_cast<std::size_t>(got));
-            } else {
+            } else {  // the end of a pipe, or EIO once no one holds the terminal
                 ::close(fds[i].fd);
                 fds[i].fd = -1;
                 --open;
@@ -58,13 +77,18 @@ ProgramRun runSwitch(std::vector<std::string> arguments) {
     }
     for (const pollfd& fd : fds)
         if (fd.fd >= 0) ::close(fd.fd);
-    if (child > 0) {
-        if (open > 0) ::kill(child, SIGKILL);
+    if (child > 0) {  // never -1: that would signal every process
+        if (open > 0) ::kill(-child, SIGKILL);
         int status = 0;
         ::waitpid(child, &status, 0);
         run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
     return run;
+}
+
+ProgramRun runSwitch(std::vector<std::string> arguments) {
+    arguments.insert(arguments.begin(), PN_TESSUP_SWITCH_BINARY);
+    return runProgram(arguments);
 }
 
 TEST(SwitchProgram, ADryRunPrintsTheSetupPacket) {
@@ -105,6 +129,57 @@ TEST(SwitchProgram, ADeviceThatIsNotThereIsAnError) {
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.out, "");
     EXPECT_EQ(run.err.rfind("tessup-switch: ", 0), 0u) << run.err;
+}
+
+// The modem in its other mode at bus 1 address 5, under umockdev: its device
+// node answers a control request only when the request's eight setup bytes
+// are those of the script's record, and with the record's status.
+struct DeviceCase {
+    const char* what;
+    std::vector<std::string> arguments;
+    const char* record;  // the URB the device answers: type 2 (control), endpoint 0, status, ..., setup bytes
+    const char* logged;
+};
+
+TEST(SwitchProgram, SendsTheRequestThroughLibusbAndSucceedsWhateverTheDeviceAnswers) {
+    const std::vector<std::string> udev = {"--bus", "001", "--address", "005", "--vid", "1209", "--pid", "7a0f"};
+    const DeviceCase cases[] = {
+        {"taken", udev, "0 2 0 0 0 8 0 0 4001000003000000",
+         "1209:7a0f at bus 1 address 5: mode-change request completed"},
+        {"by ids alone", {"--vid", "1209", "--pid", "7a0f"}, "0 2 0 0 0 8 0 0 4001000003000000",
+         "1209:7a0f at bus 1 address 5: mode-change request completed"},
+        {"stalled", udev, "0 2 0 -32 0 8 0 0 4001000003000000",
+         "1209:7a0f at bus 1 address 5: mode-change request failed: LIBUSB_ERROR_PIPE"},
+        // A device that waits for other bytes refuses ours: the completed cases above saw exactly these.
+        {"refused", udev, "0 2 0 0 0 8 0 0 4001000004000000",
+         "1209:7a0f at bus 1 address 5: mode-change request failed"},
+    };
+    for (const DeviceCase& c : cases) {
+        TempFolder folder;
+        testing_support::writeFile(folder / "modem.ioctl",
+                                   std::string("@DEV /dev/bus/usb/001/005 (usbdevfs)\nUSBDEVFS_REAPURBNDELAY ") +
+                                       c.record + "\n");
+        std::vector<std::string> argv = {"umockdev-run",
+                                         "--device",
+                                         PN_SOURCE_DIR "/tests/tessup/modem-before-switch.umockdev",
+                                         "--ioctl",
+                                         "/dev/bus/usb/001/005=" + folder / "modem.ioctl",
+                                         "--",
+                                         PN_TESSUP_SWITCH_BINARY};
+        argv.insert(argv.end(), c.arguments.begin(), c.arguments.end());
+        const ProgramRun run = runProgram(argv, true);
+        EXPECT_EQ(run.status, 0) << c.what << ": " << run.err;
+        EXPECT_NE(run.err.find(c.logged), std::string::npos) << c.what << ": " << run.err;
+    }
+}
+
+TEST(SwitchProgram, LeavesAloneAnotherDeviceThatCameAtTheAddress) {
+    const ProgramRun run = runProgram({"umockdev-run", "--device",
+                                       PN_SOURCE_DIR "/tests/tessup/modem-before-switch.umockdev", "--",
+                                       PN_TESSUP_SWITCH_BINARY, "--bus", "1", "--address", "5", "--vid", "1209",
+                                       "--pid", "7a00"});
+    EXPECT_EQ(run.status, 1) << run.err;
+    EXPECT_EQ(run.err, "tessup-switch: no USB device 1209:7a00 at bus 1 address 5\n");
 }
 
 }  // namespace
