@@ -20,7 +20,8 @@ std::string describeRequest(const UsbSetupPacket& setup, const UsbRequestTimeout
     return text;
 }
 
-UsbRequestResult DryRunProvider::deviceRequest(const UsbSetupPacket& setup, const UsbRequestTimeouts& timeouts) {
+UsbRequestResult DryRunProvider::deviceRequest(const UsbSetupPacket& setup,
+                                               const UsbRequestTimeouts& timeouts) {
     output_ += describeRequest(setup, timeouts);
     return UsbRequestResult::completed;
 }

@@ -37,12 +37,13 @@ void LibusbProvider::baseStop() {
     handle_ = nullptr;
 }
 
-UsbRequestResult LibusbProvider::deviceRequest(const UsbSetupPacket& setup, const UsbRequestTimeouts& timeouts) {
+UsbRequestResult LibusbProvider::deviceRequest(const UsbSetupPacket& setup,
+                                               const UsbRequestTimeouts& timeouts) {
     if (!handle_) return UsbRequestResult::failed;
-    const int sent = libusb_control_transfer(handle_, setup.bmRequestType, setup.bRequest, setup.wValue,
-                                             setup.wIndex, nullptr, 0,
-                                             static_cast<unsigned>(timeouts.completion.count()));
-    const UsbRequestResult result = sent >= 0                     ? UsbRequestResult::completed
+    const int sent =
+        libusb_control_transfer(handle_, setup.bmRequestType, setup.bRequest, setup.wValue, setup.wIndex,
+                                nullptr, 0, static_cast<unsigned>(timeouts.completion.count()));
+    const UsbRequestResult result = sent >= 0                      ? UsbRequestResult::completed
                                     : sent == LIBUSB_ERROR_TIMEOUT ? UsbRequestResult::timedOut
                                                                    : UsbRequestResult::failed;
     LC_LOG_INFO("%s: mode-change request %s%s%s", name().c_str(), usbRequestResultName(result),
@@ -74,7 +75,8 @@ LibusbSession::~LibusbSession() {
     if (context_) libusb_exit(context_);
 }
 
-std::vector<std::unique_ptr<LibusbProvider>> LibusbSession::devicesSelectedBy(const DeviceSelection& selection) {
+std::vector<std::unique_ptr<LibusbProvider>> LibusbSession::devicesSelectedBy(
+    const DeviceSelection& selection) {
     std::vector<std::unique_ptr<LibusbProvider>> selected;
     if (!context_) return selected;
     libusb_device** list = nullptr;

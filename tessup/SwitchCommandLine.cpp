@@ -63,10 +63,10 @@ SwitchArguments parseSwitchArguments(const std::vector<std::string_view>& argume
             continue;
         }
         std::optional<std::string_view>* slot = argument == "--bus"       ? &bus
-                                                 : argument == "--address" ? &address
-                                                 : argument == "--vid"     ? &vendor
-                                                 : argument == "--pid"     ? &product
-                                                                           : nullptr;
+                                                : argument == "--address" ? &address
+                                                : argument == "--vid"     ? &vendor
+                                                : argument == "--pid"     ? &product
+                                                                          : nullptr;
         if (!slot) return {std::nullopt, "unknown argument " + quoted(argument)};
         if (*slot) return {std::nullopt, std::string(argument) + " is given twice"};
         if (i + 1 == arguments.size()) return {std::nullopt, std::string(argument) + " needs a value"};
@@ -75,7 +75,8 @@ SwitchArguments parseSwitchArguments(const std::vector<std::string_view>& argume
 
     if (bus.has_value() != address.has_value()) return {std::nullopt, "--bus and --address go together"};
     if (vendor.has_value() != product.has_value()) return {std::nullopt, "--vid and --pid go together"};
-    if (!bus && !vendor) return {std::nullopt, "no device given: use --bus and --address, or --vid and --pid"};
+    if (!bus && !vendor)
+        return {std::nullopt, "no device given: use --bus and --address, or --vid and --pid"};
     if (bus) {
         const auto busNumber = parseDecimalInRange(*bus, 1, 255);
         if (!busNumber) return {std::nullopt, "--bus " + quoted(*bus) + " is not a bus number from 1 to 255"};
@@ -88,10 +89,12 @@ SwitchArguments parseSwitchArguments(const std::vector<std::string_view>& argume
     if (vendor) {
         options.device.vendorId = parseUsbId(*vendor);
         if (!options.device.vendorId)
-            return {std::nullopt, "--vid " + quoted(*vendor) + " is not a hexadecimal identifier of 1 to 4 digits"};
+            return {std::nullopt,
+                    "--vid " + quoted(*vendor) + " is not a hexadecimal identifier of 1 to 4 digits"};
         options.device.productId = parseUsbId(*product);
         if (!options.device.productId)
-            return {std::nullopt, "--pid " + quoted(*product) + " is not a hexadecimal identifier of 1 to 4 digits"};
+            return {std::nullopt,
+                    "--pid " + quoted(*product) + " is not a hexadecimal identifier of 1 to 4 digits"};
     }
     return {options, {}};
 }
@@ -108,7 +111,8 @@ std::string describeSelection(const DeviceSelection& selection) {
     char ids[16] = "";
     char place[40] = "";
     if (selection.vendorId)
-        std::snprintf(ids, sizeof ids, "%04x:%04x", unsigned{*selection.vendorId}, unsigned{*selection.productId});
+        std::snprintf(ids, sizeof ids, "%04x:%04x", unsigned{*selection.vendorId},
+                      unsigned{*selection.productId});
     if (selection.bus)
         std::snprintf(place, sizeof place, "bus %u address %u", unsigned{*selection.bus},
                       unsigned{*selection.address});

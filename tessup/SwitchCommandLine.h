@@ -13,8 +13,8 @@
 namespace tessup {
 
 struct DeviceSelection {
-    std::optional<std::uint8_t> bus;      // with address; 1 to 255
-    std::optional<std::uint8_t> address;  // with bus; 1 to 127
+    std::optional<std::uint8_t> bus;         // with address; 1 to 255
+    std::optional<std::uint8_t> address;     // with bus; 1 to 127
     std::optional<std::uint16_t> vendorId;   // with productId
     std::optional<std::uint16_t> productId;  // with vendorId
 

@@ -5,6 +5,7 @@
 // device or the driver did not take it, 2 a command line it cannot use.
 
 #include <cstdio>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -33,9 +34,10 @@ int switchDevices(const tessup::DeviceSelection& selection) {
     }
     const auto devices = session.devicesSelectedBy(selection);
     if (devices.empty()) {
-        std::fprintf(stderr, "tessup-switch: %s\n",
-                     session.error().empty() ? ("no USB device " + tessup::describeSelection(selection)).c_str()
-                                             : session.error().c_str());
+        const std::string reason = session.error().empty()
+                                       ? "no USB device " + tessup::describeSelection(selection)
+                                       : session.error();
+        std::fprintf(stderr, "tessup-switch: %s\n", reason.c_str());
         return 1;
     }
     int status = 0;
@@ -72,7 +74,8 @@ int main(int argc, char** argv) {
     // udev gives its programs no terminal: what the driver logs goes to the system log too.
     LCLog::addLogger(LCTTYLogger::sharedInstance());
     LCLog::addLogger(LCASLLogger::sharedInstance());
-    const int status = parsed.options->dryRun ? dryRun(parsed.options->device) : switchDevices(parsed.options->device);
+    const int status =
+        parsed.options->dryRun ? dryRun(parsed.options->device) : switchDevices(parsed.options->device);
     LCLog::flushLog();
     return status;
 }

@@ -37,7 +37,8 @@ class UsbDevice {
   public:
     virtual ~UsbDevice() = default;
     // Sends one control request without a data stage and waits for its end.
-    virtual UsbRequestResult deviceRequest(const UsbSetupPacket& setup, const UsbRequestTimeouts& timeouts) = 0;
+    virtual UsbRequestResult deviceRequest(const UsbSetupPacket& setup,
+                                           const UsbRequestTimeouts& timeouts) = 0;
 };
 
 class UsbProvider {

@@ -14,7 +14,9 @@ namespace {
 
 using tessup::DeviceSelection;
 
-std::vector<std::string_view> words(std::initializer_list<const char*> list) { return {list.begin(), list.end()}; }
+std::vector<std::string_view> words(std::initializer_list<const char*> list) {
+    return {list.begin(), list.end()};
+}
 
 DeviceSelection byPlace(unsigned bus, unsigned address) {
     DeviceSelection s;
@@ -127,9 +129,10 @@ TEST(DryRun, TheDriverWritesOutItsRequestInsteadOfSendingIt) {
 
 TEST(DryRun, TheWireBytesAreLittleEndian) {
     const tessup::UsbSetupPacket packet{0xc0, 0x33, 0x1234, 0xabcd, 0x0102};
-    EXPECT_EQ(tessup::describeRequest(packet, {std::chrono::milliseconds(1), std::chrono::milliseconds(2000)}),
-              "setup packet c0 33 34 12 cd ab 02 01\n"
-              "bmRequestType 0xc0 bRequest 51 wValue 4660 wIndex 43981 wLength 258, with data, time-out 2000 ms\n");
+    EXPECT_EQ(
+        tessup::describeRequest(packet, {std::chrono::milliseconds(1), std::chrono::milliseconds(2000)}),
+        "setup packet c0 33 34 12 cd ab 02 01\n"
+        "bmRequestType 0xc0 bRequest 51 wValue 4660 wIndex 43981 wLength 258, with data, time-out 2000 ms\n");
 }
 
 }  // namespace

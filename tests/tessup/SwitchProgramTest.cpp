@@ -142,11 +142,14 @@ struct DeviceCase {
 };
 
 TEST(SwitchProgram, SendsTheRequestThroughLibusbAndSucceedsWhateverTheDeviceAnswers) {
-    const std::vector<std::string> udev = {"--bus", "001", "--address", "005", "--vid", "1209", "--pid", "7a0f"};
+    const std::vector<std::string> udev = {"--bus", "001",  "--address", "005",
+                                           "--vid", "1209", "--pid",     "7a0f"};
     const DeviceCase cases[] = {
         {"taken", udev, "0 2 0 0 0 8 0 0 4001000003000000",
          "1209:7a0f at bus 1 address 5: mode-change request completed"},
-        {"by ids alone", {"--vid", "1209", "--pid", "7a0f"}, "0 2 0 0 0 8 0 0 4001000003000000",
+        {"by ids alone",
+         {"--vid", "1209", "--pid", "7a0f"},
+         "0 2 0 0 0 8 0 0 4001000003000000",
          "1209:7a0f at bus 1 address 5: mode-change request completed"},
         {"stalled", udev, "0 2 0 -32 0 8 0 0 4001000003000000",
          "1209:7a0f at bus 1 address 5: mode-change request failed: LIBUSB_ERROR_PIPE"},
@@ -156,9 +159,9 @@ TEST(SwitchProgram, SendsTheRequestThroughLibusbAndSucceedsWhateverTheDeviceAnsw
     };
     for (const DeviceCase& c : cases) {
         TempFolder folder;
-        testing_support::writeFile(folder / "modem.ioctl",
-                                   std::string("@DEV /dev/bus/usb/001/005 (usbdevfs)\nUSBDEVFS_REAPURBNDELAY ") +
-                                       c.record + "\n");
+        testing_support::writeFile(
+            folder / "modem.ioctl",
+            std::string("@DEV /dev/bus/usb/001/005 (usbdevfs)\nUSBDEVFS_REAPURBNDELAY ") + c.record + "\n");
         std::vector<std::string> argv = {"umockdev-run",
                                          "--device",
                                          PN_SOURCE_DIR "/tests/tessup/modem-before-switch.umockdev",
@@ -174,10 +177,9 @@ TEST(SwitchProgram, SendsTheRequestThroughLibusbAndSucceedsWhateverTheDeviceAnsw
 }
 
 TEST(SwitchProgram, LeavesAloneAnotherDeviceThatCameAtTheAddress) {
-    const ProgramRun run = runProgram({"umockdev-run", "--device",
-                                       PN_SOURCE_DIR "/tests/tessup/modem-before-switch.umockdev", "--",
-                                       PN_TESSUP_SWITCH_BINARY, "--bus", "1", "--address", "5", "--vid", "1209",
-                                       "--pid", "7a00"});
+    const ProgramRun run = runProgram(
+        {"umockdev-run", "--device", PN_SOURCE_DIR "/tests/tessup/modem-before-switch.umockdev", "--",
+         PN_TESSUP_SWITCH_BINARY, "--bus", "1", "--address", "5", "--vid", "1209", "--pid", "7a00"});
     EXPECT_EQ(run.status, 1) << run.err;
     EXPECT_EQ(run.err, "tessup-switch: no USB device 1209:7a00 at bus 1 address 5\n");
 }

@@ -89,7 +89,8 @@ bool matches(const Item& item, const Event& event) {
                                                          : lookUp(event.attributes, item.attribute);
     bool any = false;
     std::istringstream alternatives(item.value);
-    for (std::string alternative; std::getline(alternatives, alternative, '|');) any = any || alternative == actual;
+    for (std::string alternative; std::getline(alternatives, alternative, '|');)
+        any = any || alternative == actual;
     return (item.op == "==") == any;
 }
 
