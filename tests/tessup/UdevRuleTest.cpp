@@ -1,7 +1,7 @@
 // The installed udev rule of the switcher, read as udev reads it: every line
 // well formed, and the rule run over device events starts the installed
 // switcher, with a command line it accepts, for the modems in their other mode
-// only. (udevadm of Debian 12 has no "verify" to do this.)
+// only; and, where udevadm has "verify" (not Debian 12's), as udevadm reads it.
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -208,6 +208,13 @@ TEST_F(InstalledUdevRule, StartsTheInstalledSwitcherForTheModemInItsOtherModeOnl
                                usbDeviceAdded("1209", "7a04"), usbDeviceAdded("12d1", "7a0f")})
         EXPECT_TRUE(programsRunFor(rules_, other).empty())
             << other.action << " " << other.subsystem << " " << lookUp(other.attributes, "idProduct");
+}
+
+TEST_F(InstalledUdevRule, PassesUdevadmVerifyWhereThereIsOne) {
+    if (std::system("udevadm verify --help > /dev/null 2>&1") != 0)
+        GTEST_SKIP() << "this udevadm has no verify (systemd 253 and later have)";
+    const std::string verify = "udevadm verify '" + prefix_ / PN_UDEV_RULES_DIR "/40-pultaro-tessup.rules'";
+    EXPECT_EQ(std::system(verify.c_str()), 0);
 }
 
 TEST_F(InstalledUdevRule, InstallsTheSwitcherBesideIt) {
