@@ -19,6 +19,7 @@ constexpr Arrow kArrows[] = {
     {"sysconfig", {"platform"}},
     {"vantrel", {"sysconfig", "platform"}},
     {"PultaroApp", {"platform", "sysconfig", "logcore"}},
+    {"tessup", {"logcore"}},
 };
 
 // Our top-level directories, as the first component of an include.
