@@ -153,7 +153,7 @@ void AtChannel::readAvailable() {
 
 void AtChannel::handleLine(std::string line) {
     processAtAnswer(line);
-    DCLog(0, "\nRead AT: %s\n", line.c_str());
+    DCLog(0, "\nRead AT: %s\n", at::loggable(line).c_str());
     std::lock_guard lock(mutex_);
     lines_.push_back(std::move(line));
     if (lines_.size() > kMaxQueuedLines) lines_.pop_front();
@@ -171,6 +171,22 @@ std::vector<std::string> AtChannel::takeLines(std::chrono::milliseconds patience
     std::vector<std::string> taken(lines_.begin(), lines_.end());
     lines_.clear();
     return taken;
+}
+
+std::vector<std::string> AtChannel::takeUntil(const std::function<bool(const std::string&)>& last,
+                                              std::chrono::milliseconds patience) {
+    const auto deadline = std::chrono::steady_clock::now() + patience;
+    std::vector<std::string> taken;
+    std::unique_lock lock(mutex_);
+    for (;;) {
+        while (!lines_.empty()) {
+            taken.push_back(std::move(lines_.front()));
+            lines_.pop_front();
+            if (last(taken.back())) return taken;
+        }
+        if (fd_ < 0 || !arrived_.wait_until(lock, deadline, [this] { return !lines_.empty() || fd_ < 0; }))
+            return taken;
+    }
 }
 
 AtChannel& atChannel() {
@@ -242,7 +258,8 @@ void stop_read_at_thread(void) { atChannel().close(); }
 // the modem, and tries are spaced on the library clock.
 int check_at_res(void) {
     for (int attempt = 0; attempt < 10; ++attempt) {
-        const std::vector<std::string> lines = atChannel().takeLines(std::chrono::milliseconds(100));
+        const std::vector<std::string> lines =
+            atChannel().takeUntil(sorvik::at::isFinalResult, std::chrono::milliseconds(1000));
         if (!lines.empty()) {
             for (const std::string& line : lines) {
                 if (line == "OK") return 1;
@@ -255,8 +272,11 @@ int check_at_res(void) {
 }
 
 int check_at_zplatform_res(void) {
+    auto answered = [](const std::string& line) {
+        return sorvik::at::isErrorResult(line) || line.find("+ZPLATFORM:") != std::string::npos;
+    };
     for (int attempt = 0; attempt < 10; ++attempt) {
-        for (const std::string& line : atChannel().takeLines(std::chrono::milliseconds(100))) {
+        for (const std::string& line : atChannel().takeUntil(answered, std::chrono::milliseconds(1000))) {
             if (sorvik::at::isErrorResult(line)) return -1;
             if (line.find("+ZPLATFORM:") != std::string::npos) return sorvik::at::platformOf(line).value_or(-1);
         }

@@ -7,6 +7,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -37,6 +38,10 @@ class AtChannel {
     // Lines that came since the last take, waiting up to `patience` (real
     // time, the modem's) for the first; empty when none came.
     std::vector<std::string> takeLines(std::chrono::milliseconds patience);
+    // Lines until one for which `last` holds (that one included), waiting up
+    // to `patience` in all; what came when the patience ran out otherwise.
+    std::vector<std::string> takeUntil(const std::function<bool(const std::string&)>& last,
+                                       std::chrono::milliseconds patience);
 
   private:
     void readAvailable();

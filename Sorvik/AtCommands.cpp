@@ -1,5 +1,7 @@
 #include "Sorvik/AtCommands.h"
 
+#include <cctype>
+
 namespace sorvik::at {
 
 bool safeValue(std::string_view value) {
@@ -21,6 +23,23 @@ std::optional<CommandLine> ipdpcfg(int authType, std::string_view user, std::str
     const int auth = authType == 0 ? 1 : authType == 1 ? 2 : 0;
     const std::string head = "AT%IPDPCFG=1,0," + std::to_string(auth) + ",\"" + std::string(user) + "\",\"";
     return CommandLine{head + std::string(password) + "\"\r", head + "***\"\r"};
+}
+
+std::string loggable(std::string_view line) {
+    constexpr std::string_view command = "AT%IPDPCFG=";
+    if (line.size() < command.size()) return std::string(line);
+    for (std::size_t i = 0; i < command.size(); ++i) {
+        if (std::toupper(static_cast<unsigned char>(line[i])) != command[i]) return std::string(line);
+    }
+    // The password is the fifth parameter: everything after the fourth comma
+    // outside quotes.
+    int commas = 0;
+    bool quoted = false;
+    for (std::size_t i = command.size(); i < line.size(); ++i) {
+        if (line[i] == '"') quoted = !quoted;
+        if (line[i] == ',' && !quoted && ++commas == 4) return std::string(line.substr(0, i + 1)) + "\"***\"";
+    }
+    return std::string(command) + "***";
 }
 
 CommandLine ipdpact(bool on) {

@@ -21,6 +21,9 @@ std::optional<CommandLine> cgdcont(std::string_view apn);
 // Authentication type 0 is sent as 1 (PAP), 1 as 2 (CHAP), others as 0.
 std::optional<CommandLine> ipdpcfg(int authType, std::string_view user, std::string_view password);
 CommandLine ipdpact(bool on);
+// A line the modem sent, as a log may show it: the echo of a command that
+// carries a password loses the password.
+std::string loggable(std::string_view line);
 CommandLine ipdpactRead();
 CommandLine zplatformRead();
 
