@@ -14,7 +14,7 @@ using namespace sorvik_testing;
 
 const std::string kModemPort = "/dev/ttySORVIK2";
 
-class ConnectInterface : public LibraryFixture {
+class SorvikConnectInterface : public LibraryFixture {
   protected:
     void SetUp() override {
         LibraryFixture::SetUp();
@@ -60,7 +60,7 @@ class ConnectInterface : public LibraryFixture {
     std::unique_ptr<ServiceRoot> root;
 };
 
-TEST_F(ConnectInterface, ObjectsAreMadeAndChosenByFlagsAndType) {
+TEST_F(SorvikConnectInterface, ObjectsAreMadeAndChosenByFlagsAndType) {
     EXPECT_EQ(Con_Init(0), 1);
     EXPECT_EQ(g_pRasConnectObj, nullptr);
     EXPECT_EQ(g_pNDISConnectObj, nullptr);
@@ -83,7 +83,7 @@ TEST_F(ConnectInterface, ObjectsAreMadeAndChosenByFlagsAndType) {
     EXPECT_EQ(g_pConnectObj, nullptr);
 }
 
-TEST_F(ConnectInterface, AnNdisObjectNeedsAKnownPlatform) {
+TEST_F(SorvikConnectInterface, AnNdisObjectNeedsAKnownPlatform) {
     PortMonit_OpenPortMonitor();
     const auto before = clock.elapsed();
     EXPECT_EQ(Con_Init(CON_NDIS_OBJECT), 1);
@@ -101,7 +101,7 @@ TEST_F(ConnectInterface, AnNdisObjectNeedsAKnownPlatform) {
     EXPECT_EQ(g_pNDISConnectObj->type, CON_TYPE_NDIS_QMI);
 }
 
-TEST_F(ConnectInterface, WithoutACurrentObjectEveryCallAnswersOneAndNullArgumentsFour) {
+TEST_F(SorvikConnectInterface, WithoutACurrentObjectEveryCallAnswersOneAndNullArgumentsFour) {
     ConnectProfile profile{};
     unsigned stateValue = 0;
     ConnectionBaseInfo info{};
@@ -134,7 +134,7 @@ TEST_F(ConnectInterface, WithoutACurrentObjectEveryCallAnswersOneAndNullArgument
 
 // Connect and disconnect in each state of the current object: what they
 // answer and whether the controller was asked.
-TEST_F(ConnectInterface, ConnectAndDisconnectAnswerByState) {
+TEST_F(SorvikConnectInterface, ConnectAndDisconnectAnswerByState) {
     addModemPort(kModemPort);
     ConnectObj* object = makeRasCurrent();
     struct Row {
@@ -174,7 +174,7 @@ TEST_F(ConnectInterface, ConnectAndDisconnectAnswerByState) {
     EXPECT_EQ(object->state, CON_STATE_CONNECTING);
 }
 
-TEST_F(ConnectInterface, RasConnectSetsTheControllersOptionsFromTheProfile) {
+TEST_F(SorvikConnectInterface, RasConnectSetsTheControllersOptionsFromTheProfile) {
     ConnectProfile profile{};
     std::strcpy(profile.pppOptionText, "option three");
     std::strcpy(profile.dialNumber, "*99#");
@@ -191,7 +191,7 @@ TEST_F(ConnectInterface, RasConnectSetsTheControllersOptionsFromTheProfile) {
     EXPECT_EQ(controller->calls.at(1), "connect 9") << "the service on the modem port";
 }
 
-TEST_F(ConnectInterface, RasConnectWithoutModemPortOrServiceStaysIdle) {
+TEST_F(SorvikConnectInterface, RasConnectWithoutModemPortOrServiceStaysIdle) {
     makeRasCurrent();
     PortMonit_OpenPortMonitor();
     EXPECT_EQ(Con_Connect(), 1);
@@ -207,7 +207,7 @@ TEST_F(ConnectInterface, RasConnectWithoutModemPortOrServiceStaysIdle) {
     EXPECT_TRUE(controller->calls.empty());
 }
 
-TEST_F(ConnectInterface, ValuesThatWouldBreakTheApnCommandAreRefused) {
+TEST_F(SorvikConnectInterface, ValuesThatWouldBreakTheApnCommandAreRefused) {
     addModemPort(kModemPort);
     makeRasCurrent();
     for (const char* apn : {"inter\"net", "inter\rnet", "inter\nnet", "inter\x1Anet"}) {
@@ -222,7 +222,7 @@ TEST_F(ConnectInterface, ValuesThatWouldBreakTheApnCommandAreRefused) {
     for (const std::string& call : controller->calls) EXPECT_EQ(call.rfind("connect", 0), std::string::npos);
 }
 
-TEST_F(ConnectInterface, FiveConnectedTicksMakeOneSecondAndTheRates) {
+TEST_F(SorvikConnectInterface, FiveConnectedTicksMakeOneSecondAndTheRates) {
     connectRas();
     EXPECT_EQ(state(), 1u) << "the first tick comes at once";
     controller->answer(8, 1000, 100);
@@ -250,7 +250,7 @@ TEST_F(ConnectInterface, FiveConnectedTicksMakeOneSecondAndTheRates) {
     EXPECT_EQ(rate().sentPerSecond, 400u);
 }
 
-TEST_F(ConnectInterface, ControllerCountersThatWrapKeepCounting) {
+TEST_F(SorvikConnectInterface, ControllerCountersThatWrapKeepCounting) {
     connectRas();
     controller->answer(8, 0xFFFFFF00u, 0xFFFFFFF0u);
     tick();
@@ -260,7 +260,7 @@ TEST_F(ConnectInterface, ControllerCountersThatWrapKeepCounting) {
     EXPECT_EQ(count().bytesSent, 0x100000010ull);
 }
 
-TEST_F(ConnectInterface, LinkStatusesMapToStates) {
+TEST_F(SorvikConnectInterface, LinkStatusesMapToStates) {
     connectRas();
     struct Row {
         std::uint32_t status;
@@ -279,7 +279,7 @@ TEST_F(ConnectInterface, LinkStatusesMapToStates) {
     EXPECT_EQ(sorvik::runningTimerLoop(), nullptr) << "idle stops the timer";
 }
 
-TEST_F(ConnectInterface, AFailedStatusCallEndsTheConnection) {
+TEST_F(SorvikConnectInterface, AFailedStatusCallEndsTheConnection) {
     connectRas();
     controller->answer(8, 10, 10);
     tick();
@@ -289,7 +289,7 @@ TEST_F(ConnectInterface, AFailedStatusCallEndsTheConnection) {
     EXPECT_EQ(count().bytesReceived, 0u);
 }
 
-TEST_F(ConnectInterface, TheStateCallbackHearsEveryTick) {
+TEST_F(SorvikConnectInterface, TheStateCallbackHearsEveryTick) {
     static std::vector<int> heard;
     heard.clear();
     connectRas();
@@ -299,7 +299,7 @@ TEST_F(ConnectInterface, TheStateCallbackHearsEveryTick) {
     EXPECT_EQ(heard, (std::vector<int>{2, 2}));
 }
 
-TEST_F(ConnectInterface, ASecondConnectionIsRefusedWhileTheFirstRuns) {
+TEST_F(SorvikConnectInterface, ASecondConnectionIsRefusedWhileTheFirstRuns) {
     connectRas();
     ConnectObj* ras = g_pRasConnectObj;
     sorvik::setDevicePlatform(1);
@@ -313,7 +313,7 @@ TEST_F(ConnectInterface, ASecondConnectionIsRefusedWhileTheFirstRuns) {
     EXPECT_EQ(ras->state, CON_STATE_CONNECTED);
 }
 
-TEST_F(ConnectInterface, UninitStopsTheTimerAndForgetsEveryObject) {
+TEST_F(SorvikConnectInterface, UninitStopsTheTimerAndForgetsEveryObject) {
     connectRas();
     controller->answer(8, 42);
     tick();
@@ -326,7 +326,7 @@ TEST_F(ConnectInterface, UninitStopsTheTimerAndForgetsEveryObject) {
     tick(3);  // nothing ticks a freed object
 }
 
-TEST_F(ConnectInterface, TheTableRefusesBadIndexesAndNullObjects) {
+TEST_F(SorvikConnectInterface, TheTableRefusesBadIndexesAndNullObjects) {
     makeRasCurrent();
     EXPECT_EQ(ConnectionFunction_CheckValid(g_pConnectObj, 3), 1);
     EXPECT_EQ(ConnectionFunction_CheckValid(g_pConnectObj, 4), 0);
@@ -336,7 +336,7 @@ TEST_F(ConnectInterface, TheTableRefusesBadIndexesAndNullObjects) {
     EXPECT_EQ(ConnectionFunction_Uninit(nullptr, 1), 0);
 }
 
-TEST_F(ConnectInterface, ProfilesGoToTheCurrentObjectOrToBoth) {
+TEST_F(SorvikConnectInterface, ProfilesGoToTheCurrentObjectOrToBoth) {
     ASSERT_EQ(Con_Init(CON_RAS_OBJECT), 0);
     ConnectProfile profile{};
     std::strcpy(profile.apn, "first");
