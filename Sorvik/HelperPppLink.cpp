@@ -9,6 +9,7 @@
 #include <cstring>
 #include <fstream>
 
+#include "Sorvik/Internal.h"
 #include "sysconfig/PrivExecClient.h"
 #include "sysconfig/VantrelPaths.h"
 #include "sysconfig/VantrelRequest.h"
@@ -43,13 +44,6 @@ bool hasIPv4(const std::string& name) {
     }
     ::freeifaddrs(list);
     return found;
-}
-
-std::uint64_t counter(const std::string& name, const char* which) {
-    std::ifstream file("/sys/class/net/" + name + "/statistics/" + which);
-    unsigned long long value = 0;
-    file >> value;
-    return value;
 }
 
 bool plainInterfaceName(const std::string& name) {
@@ -124,8 +118,11 @@ PppLinkReading HelperPppLink::read() const {
         return reading;
     }
     reading.status = PppLinkStatus::Connected;
-    reading.bytesIn = counter(interface, "rx_bytes");
-    reading.bytesOut = counter(interface, "tx_bytes");
+    InterfaceStatistics statistics{};
+    if (getInterfaceStatics(interface.c_str(), &statistics) == 0) {
+        reading.bytesIn = statistics.bytesReceived;
+        reading.bytesOut = statistics.bytesSent;
+    }
     return reading;
 }
 

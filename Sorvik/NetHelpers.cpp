@@ -3,24 +3,61 @@
 #include <arpa/inet.h>
 #include <ifaddrs.h>
 #include <net/if.h>
+#include <net/if_arp.h>
+#include <sys/ioctl.h>
+#include <sys/socket.h>
+#include <unistd.h>
 #include <netinet/in.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <sstream>
 #include <string>
 
 #include "Sorvik/Internal.h"
 
 namespace {
 
-bool readCounter(const std::string& name, const char* counter, uint64_t& value) {
-    std::ifstream file("/sys/class/net/" + name + "/statistics/" + counter);
-    unsigned long long number = 0;
-    if (!(file >> number)) return false;
-    value = number;
-    return true;
+// The interface's counters from /proc/self/net/dev, which follows the
+// caller's network namespace (/sys/class/net shows the one sysfs was
+// mounted in).
+bool readNetDev(const std::string& name, InterfaceStatistics& statistics) {
+    std::ifstream file("/proc/self/net/dev");
+    std::string line;
+    while (std::getline(file, line)) {
+        const std::size_t colon = line.find(':');
+        if (colon == std::string::npos) continue;
+        std::size_t begin = line.find_first_not_of(' ');
+        if (line.compare(begin, colon - begin, name) != 0 || colon - begin != name.size()) continue;
+        std::istringstream fields(line.substr(colon + 1));
+        unsigned long long value[16] = {};
+        for (unsigned long long& field : value) {
+            if (!(fields >> field)) return false;
+        }
+        statistics = InterfaceStatistics{};
+        statistics.bytesReceived = value[0];
+        statistics.inputPackets = value[1];
+        statistics.inputErrors = value[2];
+        statistics.bytesSent = value[8];
+        statistics.outputPackets = value[9];
+        statistics.outputErrors = value[10];
+        statistics.sendQueueDrops = static_cast<uint32_t>(value[11]);
+        statistics.collisions = value[13];
+        return true;
+    }
+    return false;
+}
+
+bool isEthernet(const char* name) {
+    const int fd = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    if (fd < 0) return false;
+    ifreq request{};
+    std::strncpy(request.ifr_name, name, IFNAMSIZ - 1);
+    const bool ethernet = ::ioctl(fd, SIOCGIFHWADDR, &request) == 0 && request.ifr_hwaddr.sa_family == ARPHRD_ETHER;
+    ::close(fd);
+    return ethernet;
 }
 
 bool plainInterfaceName(const char* name) {
@@ -73,19 +110,8 @@ int CharToIP(const char* text, uint32_t* address) {
 
 int getInterfaceStatics(const char* name, InterfaceStatistics* statistics) {
     if (name == nullptr || statistics == nullptr) return 1;
-    if (!plainInterfaceName(name) || if_nametoindex(name) == 0) return 4;
     InterfaceStatistics read{};
-    const std::string interface = name;
-    readCounter(interface, "rx_packets", read.inputPackets);
-    readCounter(interface, "rx_errors", read.inputErrors);
-    readCounter(interface, "tx_packets", read.outputPackets);
-    readCounter(interface, "tx_errors", read.outputErrors);
-    readCounter(interface, "collisions", read.collisions);
-    uint64_t drops = 0;
-    readCounter(interface, "tx_dropped", drops);
-    read.sendQueueDrops = static_cast<uint32_t>(drops);
-    if (!readCounter(interface, "rx_bytes", read.bytesReceived) || !readCounter(interface, "tx_bytes", read.bytesSent))
-        return 4;
+    if (!plainInterfaceName(name) || !readNetDev(name, read)) return 4;
     *statistics = read;
     return 0;
 }
@@ -102,9 +128,7 @@ int MacTool_GetInterfaceName(char* buffer, size_t length) {
     if (names == nullptr) return 0;
     std::string last;
     for (struct if_nameindex* entry = names; entry->if_index != 0; ++entry) {
-        std::ifstream type(std::string("/sys/class/net/") + entry->if_name + "/type");
-        int kind = 0;
-        if (type >> kind && kind == 1 && std::strcmp(entry->if_name, "lo") != 0) last = entry->if_name;
+        if (isEthernet(entry->if_name)) last = entry->if_name;
     }
     if_freenameindex(names);
     if (last.empty()) return 0;
