@@ -84,14 +84,16 @@ std::int32_t HelperPppLink::stop() {
     {
         std::lock_guard lock(mutex_);
         serviceID = serviceID_;
+        stopping_ = !serviceID.empty();
     }
     if (serviceID.empty()) return 0;
     plist::Dictionary response;
     const plist::Dictionary request{{kCommandKey, plist::Value(kStopPPPCommand)},
                                     {kServiceIDKey, plist::Value(serviceID)}};
     const std::int32_t status = run_(request, response);
+    std::lock_guard lock(mutex_);
+    stopping_ = false;
     if (status == 0) {
-        std::lock_guard lock(mutex_);
         pid_ = -1;
         serviceID_.clear();
     }
@@ -107,12 +109,18 @@ PppLinkReading HelperPppLink::read() const {
     PppLinkReading reading;
     pid_t pid;
     std::string interface;
+    bool stopping;
     {
         std::lock_guard lock(mutex_);
         pid = pid_;
         interface = interface_;
+        stopping = stopping_;
     }
     if (pid <= 0 || !processExists(pid)) return reading;
+    if (stopping) {
+        reading.status = PppLinkStatus::Disconnecting;
+        return reading;
+    }
     if (!hasIPv4(interface)) {
         reading.status = PppLinkStatus::Connecting;
         return reading;

@@ -46,6 +46,7 @@ class HelperPppLink {
     mutable std::mutex mutex_;
     std::string serviceID_;
     pid_t pid_ = -1;
+    bool stopping_ = false;  // a stop is under way: the link is ending
     std::string interface_;
 };
 
