@@ -11,6 +11,7 @@
 
 #include "Sorvik/Internal.h"
 #include "Sorvik/LogFiles.h"
+#include "Sorvik/TrafficCounter.h"
 #include "Sorvik/SDKSource/Public/IniText.h"
 #include "SorvikTestSupport.h"
 
@@ -203,6 +204,32 @@ TEST(SorvikAddresses, TextAndAddressRoundTrip) {
     char name[16];
     EXPECT_STREQ(MacTool_BSDPathToNameExt("/dev/cu.vexo-modem", name, sizeof name), "vexo-modem");
     EXPECT_STREQ(MacTool_BSDPathToNameExt("/dev/ttyUSB2", name, sizeof name), "ttyUSB2");
+}
+
+TEST(SorvikCounters, TotalsSurviveWrapsAndInterfacesMadeAnew) {
+    sorvik::TrafficCounter controller;
+    controller.start(0);
+    EXPECT_EQ(controller.update32(0xFFFFFF00u), 0xFFFFFF00u);
+    EXPECT_EQ(controller.update32(0x10u), 0x100000010ull) << "the 32-bit word wrapped";
+    EXPECT_EQ(controller.update32(0x10u), 0x100000010ull);
+
+    sorvik::TrafficCounter interface;
+    interface.start(5000);
+    EXPECT_EQ(interface.update64(5600), 600u) << "counted from the base";
+    EXPECT_EQ(interface.update64(200), 800u) << "the interface was made anew and counts from 0";
+    EXPECT_EQ(interface.update64(300), 900u);
+}
+
+TEST(SorvikInterfaces, StatisticsOfTheLoopbackInterface) {
+    InterfaceStatistics statistics{};
+    EXPECT_EQ(getInterfaceStatics(nullptr, &statistics), 1);
+    EXPECT_EQ(getInterfaceStatics("no-such-if0", &statistics), 4);
+    EXPECT_EQ(getInterfaceStatics("../lo", &statistics), 4);
+    EXPECT_EQ(getInterfaceStatics("lo", &statistics), 0);
+    char address[16];
+    EXPECT_EQ(MacTool_GetIPAddress("lo", address, sizeof address), 1);
+    EXPECT_STREQ(address, "127.0.0.1");
+    EXPECT_EQ(MacTool_GetIPAddress("no-such-if0", address, sizeof address), 0);
 }
 
 TEST(SorvikLogs, LogsGoToAPrivateFolderAndNeverThroughALink) {
