@@ -78,6 +78,7 @@ void processAtAnswer(const std::string& text) {
 AtChannel::~AtChannel() { close(); }
 
 bool AtChannel::open(const std::string& path) {
+    std::lock_guard lifecycle(lifecycleMutex_);
     if (fd_ >= 0) return true;
     for (int attempt = 1; attempt <= kOpenAttempts; ++attempt) {
         fd_ = openOnce(path, original_);
@@ -91,18 +92,22 @@ bool AtChannel::open(const std::string& path) {
     reader_ = std::make_unique<EventLoop>();
     reader_->watch(fd_, [this] { readAvailable(); });
     if (!reader_->start()) {
-        close();
+        reader_.reset();
+        ::close(fd_);
+        fd_ = -1;
         return false;
     }
     return true;
 }
 
 void AtChannel::close() {
+    std::lock_guard lifecycle(lifecycleMutex_);
     if (reader_) {
         reader_->quit();
         reader_->join();
         reader_.reset();
     }
+    std::lock_guard writing(writeMutex_);
     if (fd_ >= 0) {
         if (::tcsetattr(fd_, TCSANOW, &original_) == -1)
             std::printf("Error resetting tty attributes - %s(%d).\n", std::strerror(errno), errno);

@@ -55,6 +55,7 @@ class AtChannel {
     std::condition_variable arrived_;
     std::deque<std::string> lines_;
     std::mutex writeMutex_;
+    std::mutex lifecycleMutex_;  // one open or close at a time
 };
 
 // The one channel of the library.

@@ -10,8 +10,10 @@ ConnectObj* defaultObject() { return g_pRasConnectObj != nullptr ? g_pRasConnect
 
 void freeObject(ConnectObj*& object) {
     if (object == nullptr) return;
-    // The timer's thread must not tick an object that is gone.
+    // The timer's thread must not tick an object that is gone: stopped, and
+    // a thread that stopped itself has finished its last tick.
     ConnectTimerStop(object);
+    sorvik::reapStoppedTimers();
     if (g_pConnectObj == object) g_pConnectObj = nullptr;
     ConnectObj* freed = object;
     object = nullptr;
