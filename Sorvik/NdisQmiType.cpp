@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "Sorvik/ConnectionTypes.h"
+#include "Sorvik/QmiCalls.h"
 #include "Sorvik/QmiLink.h"
 #include "Sorvik/TrafficCounter.h"
 
@@ -47,12 +48,8 @@ void NDISQMIRegister(QmiData* data) {
         std::shared_ptr<sorvik::QmiDevice> device = sorvik::qmiDriver()->attachedDevice();
         if (!device) return;
         unsigned char versions[40];
-        size_t size = sizeof versions;
-        uint32_t mask = kEventMask;
-        uint32_t status = 0;
-        size_t statusSize = sizeof status;
-        if (dc_ioctl(device.get(), sorvik::kQmiServiceVersions, nullptr, 0, versions, &size) != 0 ||
-            dc_ioctl(device.get(), sorvik::kQmiEventRegister, &mask, sizeof mask, &status, &statusSize) != 0)
+        if (qmi_get_svc_versions(device.get(), versions) != 0 ||
+            qmi_event_register(device.get(), kEventMask, nullptr) != 0)
             return;
         qmiInfo = device;
     }
@@ -117,11 +114,7 @@ void NDISQMIUnregister(void) {
     if (!qmiInfo) return;
     uint8_t state = 0;
     if (qmi_get_conn_state(qmiInfo.get(), &state) == 0 && state == 2) qmi_disconnect(qmiInfo.get());
-    uint32_t none = 0;
-    uint32_t status = 0;
-    size_t statusSize = sizeof status;
-    dc_ioctl(qmiInfo.get(), sorvik::kQmiEventRegister, &none, sizeof none, &status, &statusSize);
-    dc_ioctl(qmiInfo.get(), sorvik::kQmiEventRelease, nullptr, 0, nullptr, nullptr);
+    qmi_event_unregister(qmiInfo.get());
     qmiInfo.reset();
 }
 

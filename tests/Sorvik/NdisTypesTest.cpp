@@ -4,9 +4,11 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <functional>
 
 #include "Sorvik/AtChannel.h"
 #include "Sorvik/HelperPppLink.h"
+#include "Sorvik/QmiCalls.h"
 #include "Sorvik/QmiLink.h"
 #include "SorvikTestSupport.h"
 #include "sysconfig/VantrelRequest.h"
@@ -54,6 +56,22 @@ class FakeQmiDevice final : public sorvik::QmiDevice {
                 *static_cast<std::uint16_t*>(out) = refuseConnect ? 1 : 0;
                 break;
             case 17: connectionState = 0; break;
+            case 25: {
+                // Two profiles, "A" and "B", whatever was asked.
+                auto* list = static_cast<unsigned char*>(out);
+                list[0] = 2;
+                if (room >= 1 + 2 * 258) {
+                    list[1] = 'A';
+                    list[1 + 258] = 'B';
+                }
+                *outSize = std::min<std::size_t>(room, 1 + 2 * 258);
+                return 0;
+            }
+            case 29: {
+                const std::uint32_t values[3] = {10, 20, 30};
+                std::memcpy(out, values, sizeof values);
+                break;
+            }
             case 18: *static_cast<std::uint8_t*>(out) = connectionState; break;
             case 31: {
                 const std::size_t length = std::min(room, interfaceName.size() + 1);
@@ -180,6 +198,68 @@ TEST(SorvikQmiCalls, CallsAreCheckedBeforeTheDriverSeesThem) {
     EXPECT_EQ(state, 2);
     device.refuseConnect = true;
     EXPECT_EQ(qmi_connect(&device, 128, parameters, "a", "u", "p", 1, &result), 1) << "a non-zero call result";
+}
+
+// Every call of the family reaches its method with the structures the
+// driver expects (the fake refuses any other shape).
+TEST(SorvikQmiCalls, EachCallReachesItsMethodInTheDriversShape) {
+    FakeQmiDevice device;
+    unsigned char buffer[1164] = {};
+    std::uint8_t byte = 0;
+    std::uint16_t id = 0;
+    std::uint32_t status = 0;
+    std::size_t size = sizeof buffer;
+    struct Row {
+        std::uint32_t method;
+        std::function<int()> call;
+    };
+    const Row rows[] = {
+        {9, [&] { return dc_cdc_encapsulated_send(&device, buffer, 12); }},
+        {10, [&] { return dc_cdc_encapsulated_get(&device, buffer, &size); }},
+        {11, [&] { return dc_cdc_encapsulated_wait(&device); }},
+        {12, [&] { return qmi_event_wait(&device, buffer); }},
+        {13, [&] { return qmi_event_register(&device, 48, &status); }},
+        {15, [&] { return qmi_get_svc_versions(&device, buffer); }},
+        {16, [&] { return qmi_connect(&device, 128, buffer, "a", "u", "p", 1, &id); }},
+        {17, [&] { return qmi_disconnect(&device); }},
+        {18, [&] { return qmi_get_conn_state(&device, &byte); }},
+        {19, [&] { return qmi_get_conn_rate(&device, buffer); }},
+        {20, [&] { return qmi_get_conn_stats(&device, 1, buffer); }},
+        {21, [&] { return qmi_go_dormant(&device); }},
+        {22, [&] { return qmi_profile_create(&device, buffer, 0, 1, &id); }},
+        {23, [&] { return qmi_profile_modify(&device, buffer, 3, 0); }},
+        {24, [&] { return qmi_profile_delete(&device, 3); }},
+        {26, [&] { return qmi_profile_get(&device, 3, buffer); }},
+        {27, [&] { return qmi_profile_get_default(&device, 0, buffer); }},
+        {28, [&] { return qmi_get_runtime_settings(&device, 0xFF, buffer); }},
+        {30, [&] { return qmi_get_conn_data_bearer(&device, buffer); }},
+        {31, [&] { return qmi_get_network_interface_name(&device, reinterpret_cast<char*>(buffer), 64); }},
+        {32, [&] { return qmi_get_webui_conn_state(&device, &byte); }},
+    };
+    for (const Row& row : rows) {
+        device.calls.clear();
+        EXPECT_EQ(row.call(), 0) << "method " << row.method;
+        EXPECT_EQ(device.calls, (std::vector<std::uint32_t>{row.method})) << "method " << row.method;
+    }
+    device.calls.clear();
+    EXPECT_EQ(qmi_event_unregister(&device), 0);
+    EXPECT_EQ(device.calls, (std::vector<std::uint32_t>{13, 14}));
+
+    std::uint32_t first = 0, second = 0, third = 0;
+    EXPECT_EQ(qmi_get_conn_duration(&device, &first, &second, &third), 0);
+    EXPECT_EQ(first, 20u) << "the driver's second value comes first";
+    EXPECT_EQ(second, 10u);
+    EXPECT_EQ(third, 30u);
+
+    unsigned char entries[3 * 258] = {};
+    std::uint8_t count = 0;
+    EXPECT_EQ(qmi_profile_get_list(&device, 0, 3, entries, &count), 0);
+    EXPECT_EQ(count, 2);
+    EXPECT_EQ(entries[0], 'A');
+    EXPECT_EQ(entries[258], 'B');
+    unsigned char one[258] = {};
+    EXPECT_EQ(qmi_profile_get_list(&device, 0, 1, one, &count), 0);
+    EXPECT_EQ(count, 1) << "never more entries than asked for";
 }
 
 class SorvikSystemPppType : public LibraryFixture {
