@@ -35,8 +35,11 @@ struct QmiData {
 
 QmiData* dataOf(ConnectObj* object) { return static_cast<QmiData*>(object->privateData); }
 
+// The registered device while the driver still has it attached; a device
+// the driver let go is forgotten (its detach).
 std::shared_ptr<sorvik::QmiDevice> attachedDevice() {
     std::lock_guard lock(registrationMutex);
+    if (qmiInfo && sorvik::qmiDriver()->attachedDevice() != qmiInfo) qmiInfo.reset();
     return qmiInfo;
 }
 

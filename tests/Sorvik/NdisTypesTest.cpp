@@ -3,6 +3,7 @@
 
 #include <unistd.h>
 
+#include <atomic>
 #include <cstring>
 #include <functional>
 
@@ -95,8 +96,11 @@ class FakeQmiDevice final : public sorvik::QmiDevice {
 
 class FakeQmiDriver final : public sorvik::QmiDriver {
   public:
-    std::shared_ptr<sorvik::QmiDevice> attachedDevice() override { return device; }
+    std::shared_ptr<sorvik::QmiDevice> attachedDevice() override {
+        return attached ? device : nullptr;
+    }
     std::shared_ptr<FakeQmiDevice> device = std::make_shared<FakeQmiDevice>();
+    std::atomic<bool> attached{true};
 };
 
 class SorvikQmiType : public LibraryFixture {
@@ -158,6 +162,16 @@ TEST_F(SorvikQmiType, ConnectsThroughTheDriverAndFollowsItsInterface) {
         std::lock_guard lock(driver->device->mutex);
         return driver->device->connectionState == 0;
     })) << "the driver was told to disconnect";
+}
+
+TEST_F(SorvikQmiType, ADriverThatGoesAwayEndsTheConnection) {
+    ASSERT_EQ(Con_Init(CON_NDIS_OBJECT), 0);
+    Con_SetCurrentConnectType(2);
+    ASSERT_EQ(Con_Connect(), 0);
+    ASSERT_TRUE(eventually([&] { return stateAfterTick() == CON_STATE_CONNECTED; }));
+    driver->attached = false;
+    EXPECT_EQ(stateAfterTick(), CON_STATE_IDLE);
+    EXPECT_EQ(sorvik::runningTimerLoop(), nullptr);
 }
 
 TEST_F(SorvikQmiType, ARefusedCallEndsIdle) {
