@@ -2,6 +2,7 @@
 // the helper keeps (under $PULTARO_SYSTEM_ROOT or /var/lib/pultaro).
 
 #include <cstring>
+#include <functional>
 #include <string>
 
 #include "Sorvik/Internal.h"
@@ -12,8 +13,10 @@
 
 namespace sorvik {
 
-std::string serviceIDOfBSDName(const std::string& bsdName) {
-    if (bsdName.empty()) return {};
+namespace {
+
+// The first service, the current set's first, for which `matches` holds.
+std::string findService(const std::function<bool(const plist::Dictionary&)>& matches) {
     netprefs::Store store(netprefs::systemRoot(), "sorvik");
     if (store.load() != 0) return {};
     const plist::Value* services = store.content().find("NetworkServices");
@@ -37,23 +40,55 @@ std::string serviceIDOfBSDName(const std::string& bsdName) {
         auto service = all->find(id);
         if (service == all->end()) continue;
         const plist::Dictionary* dictionary = service->second.asDictionary();
-        if (dictionary != nullptr && sysconfig::PNInnermostBSDName(*dictionary) == bsdName) return id;
+        if (dictionary != nullptr && matches(*dictionary)) return id;
     }
     return {};
+}
+
+}  // namespace
+
+std::string serviceIDOfBSDName(const std::string& bsdName) {
+    if (bsdName.empty()) return {};
+    return findService([&](const plist::Dictionary& service) { return sysconfig::PNInnermostBSDName(service) == bsdName; });
+}
+
+std::string serviceIDOfName(const std::string& name) {
+    if (name.empty()) return {};
+    return findService([&](const plist::Dictionary& service) {
+        auto found = service.find("UserDefinedName");
+        return found != service.end() && found->second.asString() != nullptr && *found->second.asString() == name;
+    });
 }
 
 }  // namespace sorvik
 
 extern "C" {
 
+namespace {
+
+int give(const std::string& id, char* buffer, size_t length) {
+    if (id.empty() || id.size() >= length) return 0;
+    dc_strlcpy(buffer, id.c_str(), length);
+    return 1;
+}
+
+}  // namespace
+
 int MacTool_GetServiceIDByBSDPathExt(const char* path, char* buffer, size_t length) {
     if (path == nullptr || buffer == nullptr || length == 0) return 0;
     char name[256];
     MacTool_BSDPathToNameExt(path, name, sizeof name);
-    const std::string id = sorvik::serviceIDOfBSDName(name);
-    if (id.empty() || id.size() >= length) return 0;
-    dc_strlcpy(buffer, id.c_str(), length);
-    return 1;
+    return give(sorvik::serviceIDOfBSDName(name), buffer, length);
+}
+
+int MacTool_GetServiceIDByBSDName(const char* bsdName, char* buffer, size_t length) {
+    if (bsdName == nullptr || buffer == nullptr || length == 0) return 0;
+    return give(sorvik::serviceIDOfBSDName(bsdName), buffer, length);
+}
+
+int MacTool_GetServiceIDByNetworkServiceNameExt(const char* name, char* buffer, size_t length) {
+    if (name == nullptr || buffer == nullptr || length == 0) return 0;
+    return give(sorvik::serviceIDOfName(name), buffer, length);
 }
 
 }

@@ -12,8 +12,14 @@ namespace sorvik {
 // ("ttyUSB2"), preferring the current set's; empty when none is.
 std::string serviceIDOfBSDName(const std::string& bsdName);
 
+// The identifier of the service named `name` (its user-visible name),
+// preferring the current set's; empty when none is.
+std::string serviceIDOfName(const std::string& name);
+
 }  // namespace sorvik
 
 extern "C" {
 SORVIK_EXPORT int MacTool_GetServiceIDByBSDPathExt(const char* path, char* buffer, size_t length);
+SORVIK_EXPORT int MacTool_GetServiceIDByBSDName(const char* bsdName, char* buffer, size_t length);
+SORVIK_EXPORT int MacTool_GetServiceIDByNetworkServiceNameExt(const char* name, char* buffer, size_t length);
 }

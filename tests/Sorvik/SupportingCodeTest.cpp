@@ -13,6 +13,7 @@
 #include "Sorvik/LogFiles.h"
 #include "Sorvik/TrafficCounter.h"
 #include "Sorvik/SDKSource/Public/IniText.h"
+#include "Sorvik/ServiceLookup.h"
 #include "SorvikTestSupport.h"
 
 namespace {
@@ -230,6 +231,19 @@ TEST(SorvikInterfaces, StatisticsOfTheLoopbackInterface) {
     EXPECT_EQ(MacTool_GetIPAddress("lo", address, sizeof address), 1);
     EXPECT_STREQ(address, "127.0.0.1");
     EXPECT_EQ(MacTool_GetIPAddress("no-such-if0", address, sizeof address), 0);
+}
+
+TEST(SorvikServices, TheServiceOnAPortOrOfANameComesFromTheNetworkConfiguration) {
+    ServiceRoot root("ttyUSB2");
+    char id[8];
+    EXPECT_EQ(MacTool_GetServiceIDByBSDPathExt("/dev/ttyUSB2", id, sizeof id), 1);
+    EXPECT_STREQ(id, "9");
+    EXPECT_EQ(MacTool_GetServiceIDByBSDName("ttyUSB2", id, sizeof id), 1);
+    EXPECT_EQ(MacTool_GetServiceIDByNetworkServiceNameExt("Datacard", id, sizeof id), 1);
+    EXPECT_STREQ(id, "9");
+    EXPECT_EQ(MacTool_GetServiceIDByBSDName("ttyUSB3", id, sizeof id), 0);
+    EXPECT_EQ(MacTool_GetServiceIDByNetworkServiceNameExt("Datacar", id, sizeof id), 0);
+    EXPECT_EQ(MacTool_GetServiceIDByBSDName("ttyUSB2", id, 1), 0) << "no room for the identifier";
 }
 
 TEST(SorvikLogs, LogsGoToAPrivateFolderAndNeverThroughALink) {
