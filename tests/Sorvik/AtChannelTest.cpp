@@ -134,6 +134,14 @@ TEST_F(SorvikAtChannel, AnAtPortAloneIsRememberedButNotOpened) {
     EXPECT_EQ(checkDCPlatform(), -1);
 }
 
+TEST_F(SorvikAtChannel, APortThatWillNotOpenIsTriedTwelveTimesASecondApart) {
+    EXPECT_EQ(open_dc_at_port(nullptr), 0);
+    const auto before = clock.elapsed();
+    EXPECT_EQ(open_dc_at_port("/dev/ttySORVIK-missing"), 0);
+    EXPECT_EQ(clock.elapsed() - before, std::chrono::milliseconds(11000));
+    EXPECT_EQ(dc_at_port_is_open(), 0);
+}
+
 TEST_F(SorvikAtChannel, AnswersSplitIntoPiecesAreAssembledIntoLines) {
     startModem("vendor platform 0\non AT+ZPLATFORM chunks 3 15");
     plugExtAtPort();
