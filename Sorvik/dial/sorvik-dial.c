@@ -109,15 +109,17 @@ int main(int argc, char** argv) {
     }
     copyText(profile.password, sizeof profile.password, getenv("SORVIK_PASSWORD"));
 
+    flags = strcmp(type, "ndis") == 0 ? CON_NDIS_OBJECT : CON_RAS_OBJECT;
     PortMonit_OpenPortMonitor();
     /* The ports arrive on the monitor's thread: give the modem a moment to
-     * show its PPP port and answer on its AT channel. */
+     * answer on its AT channel and, for PPP, to show its PPP port. */
     for (i = 0; i < 50; ++i) {
         char name[256];
-        if (PortMonit_GetModemName(NULL, name, sizeof name) && get_device_platform() != -1) break;
+        if (get_device_platform() != -1 &&
+            (flags == CON_NDIS_OBJECT || PortMonit_GetModemName(NULL, name, sizeof name)))
+            break;
         pause200ms();
     }
-    flags = strcmp(type, "ndis") == 0 ? CON_NDIS_OBJECT : CON_RAS_OBJECT;
     if (Con_Init(flags) != CON_OK || Con_SetCurrentConnectType(flags == CON_NDIS_OBJECT ? 2 : 1) != CON_OK) {
         fprintf(stderr, "no connect object (is the modem there?)\n");
         goto done;

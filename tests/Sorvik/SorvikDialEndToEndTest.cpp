@@ -126,4 +126,64 @@ TEST_F(SorvikDialEndToEnd, DialsThroughTheRasTypeAndPrintsStatesAndCounters) {
         << "the daemon has gone";
 }
 
+// The chip maker's NDIS call for real: the simulated NDIS firmware brings
+// up its network interface on AT%IPDPACT, and sorvik-dial follows the call
+// and the interface's address and counters.
+class SorvikDialNdisEndToEnd : public testing::Test {
+  protected:
+    void SetUp() override {
+        if (::geteuid() != 0) GTEST_SKIP() << "needs root: TUN interfaces in a network namespace of its own";
+        ASSERT_TRUE(pn::testing::enterPrivateNetworkWithLoopback());
+        modemsim::ModemSimProcess::Options options;
+        options.profile = "vexo-ndis";
+        options.wholeModem = true;
+        options.tun = "sorvikndis0";
+        sim = std::make_unique<modemsim::ModemSimProcess>(options);
+    }
+    std::unique_ptr<modemsim::ModemSimProcess> sim;
+    LogFolder logs;
+};
+
+TEST_F(SorvikDialNdisEndToEnd, DialsTheNdisCallAndReadsTheModemsInterface) {
+    const std::string command = "SORVIK_PORTS='atext=" + sim->portPath(1) +
+                                "' SORVIK_NDIS_INTERFACE=sorvikndis0 SORVIK_PASSWORD=secret '" + kDial +
+                                "' --type ndis --apn internet.operator.example --user web --seconds 2 2>&1";
+    FILE* dial = ::popen(command.c_str(), "r");
+    ASSERT_NE(dial, nullptr);
+    std::string output;
+    char line[512];
+    bool trafficSent = false;
+    while (std::fgets(line, sizeof line, dial) != nullptr) {
+        output += line;
+        if (!trafficSent && std::string(line) == "state: connected\n") {
+            const int socket = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+            sockaddr_in peer{};
+            peer.sin_family = AF_INET;
+            peer.sin_addr.s_addr = htonl(0x0a404001);  // 10.64.64.1, the modem's side
+            peer.sin_port = htons(9);
+            const std::string payload(1000, 'x');
+            for (int i = 0; i < 3; ++i)
+                ::sendto(socket, payload.data(), payload.size(), 0, reinterpret_cast<sockaddr*>(&peer), sizeof peer);
+            ::close(socket);
+            trafficSent = true;
+        }
+    }
+    EXPECT_EQ(WEXITSTATUS(::pclose(dial)), 0) << output;
+    EXPECT_NE(output.find("state: connecting\n"), std::string::npos) << output;
+    ASSERT_NE(output.find("state: connected\n"), std::string::npos) << output;
+    EXPECT_NE(output.find("address 10.64.64.2"), std::string::npos) << output;
+    const std::size_t counters = output.rfind("counters: sent ");
+    ASSERT_NE(counters, std::string::npos) << output;
+    unsigned long long sent = 0;
+    ASSERT_EQ(std::sscanf(output.c_str() + counters, "counters: sent %llu", &sent), 1);
+    EXPECT_GE(sent, 3u * 1028u) << output;
+    EXPECT_GT(output.find("state: idle\n"), output.find("state: connected\n")) << output;
+
+    const std::vector<std::string> lines = sim->receivedLines();
+    for (const char* expected : {"AT+CGDCONT=1,\"IP\",\"internet.operator.example\"",
+                                 "AT%IPDPCFG=1,0,1,\"web\",\"***\"", "AT%IPDPACT=1,1", "AT%IPDPACT=1,0"}) {
+        EXPECT_NE(std::find(lines.begin(), lines.end(), expected), lines.end()) << expected;
+    }
+}
+
 }  // namespace
