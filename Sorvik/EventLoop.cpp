@@ -111,17 +111,17 @@ bool EventLoop::sync() {
 }
 
 void EventLoop::armTimerFd(const std::unique_lock<std::mutex>&) {
-    itimerspec spec{};
+    itimerspec setting{};
     if (!clock_.isVirtual() && !timers_.empty()) {
         TimePoint earliest = TimePoint::max();
         for (const auto& entry : timers_) earliest = std::min(earliest, entry.second.due);
         const auto sinceEpoch = std::chrono::duration_cast<std::chrono::nanoseconds>(earliest.time_since_epoch());
         // steady_clock is CLOCK_MONOTONIC here; a zero value would disarm.
         const long long ns = std::max<long long>(sinceEpoch.count(), 1);
-        spec.it_value.tv_sec = static_cast<time_t>(ns / 1000000000);
-        spec.it_value.tv_nsec = static_cast<long>(ns % 1000000000);
+        setting.it_value.tv_sec = static_cast<time_t>(ns / 1000000000);
+        setting.it_value.tv_nsec = static_cast<long>(ns % 1000000000);
     }
-    ::timerfd_settime(timerFd_, TFD_TIMER_ABSTIME, &spec, nullptr);
+    ::timerfd_settime(timerFd_, TFD_TIMER_ABSTIME, &setting, nullptr);
 }
 
 void EventLoop::runDueTimers(std::unique_lock<std::mutex>& lock) {
