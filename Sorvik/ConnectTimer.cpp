@@ -23,17 +23,12 @@ std::mutex timerMutex;
 std::unique_ptr<ConnectTimer> running;             // g_TimerThread with its loop
 std::vector<std::unique_ptr<ConnectTimer>> stopped;  // stopped from their own thread
 
-// Quits a timer taken out of `running`, and ends its thread unless this is
-// that thread (then it is reaped later).
+// Quits a timer taken out of `running` and ends its thread (from another
+// thread than the timer's own: the destructor joins).
 void finish(std::unique_ptr<ConnectTimer> timer) {
     if (!timer) return;
     timer->loop.cancelTimer(timer->timerId);
     timer->loop.quit();
-    if (timer->loop.onLoopThread()) {
-        std::lock_guard lock(timerMutex);
-        stopped.push_back(std::move(timer));
-    }
-    // Otherwise the destructor joins the thread.
 }
 
 }  // namespace
@@ -98,8 +93,18 @@ void ConnectTimerStop(ConnectObj* object) {
     std::unique_ptr<ConnectTimer> timer;
     {
         std::lock_guard lock(sorvik::timerMutex);
-        if (sorvik::running && sorvik::running->object == object) timer = std::move(sorvik::running);
         object->timer = nullptr;
+        if (!sorvik::running || sorvik::running->object != object) return;
+        if (sorvik::running->loop.onLoopThread()) {
+            // Stopped from its own tick: the thread ends after this tick, and
+            // is reaped from another thread. Moved in one step, so a reaper
+            // never misses a tick still running.
+            sorvik::running->loop.cancelTimer(sorvik::running->timerId);
+            sorvik::running->loop.quit();
+            sorvik::stopped.push_back(std::move(sorvik::running));
+            return;
+        }
+        timer = std::move(sorvik::running);
     }
     sorvik::finish(std::move(timer));
 }

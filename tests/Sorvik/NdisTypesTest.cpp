@@ -304,9 +304,7 @@ class SorvikSystemPppType : public LibraryFixture {
         LibraryFixture::TearDown();
         root.reset();
     }
-    void syncObjectTimer() {
-        if (sorvik::EventLoop* loop = sorvik::runningTimerLoop()) loop->sync();
-    }
+    void syncObjectTimer() { syncTimer(); }
     std::unique_ptr<ServiceRoot> root;
     ConnectObj* object = nullptr;
     std::mutex mutex;

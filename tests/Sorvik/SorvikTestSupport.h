@@ -163,6 +163,8 @@ class LibraryFixture : public testing::Test {
     }
     void syncTimer() {
         if (sorvik::EventLoop* loop = sorvik::runningTimerLoop()) loop->sync();
+        // A timer that stopped itself on this tick has finished it.
+        sorvik::reapStoppedTimers();
     }
     void addModemPort(const std::string& path) {
         ports->add("modem", path);
