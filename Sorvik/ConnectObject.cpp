@@ -3,6 +3,7 @@
 #include <cstring>
 #include <new>
 
+#include "Sorvik/ConnectTimer.h"
 #include "Sorvik/PortMonitor.h"
 
 ConnectObj* g_pRasConnectObj = nullptr;
@@ -90,6 +91,10 @@ int _ConnectionDisconnect(ConnectObj* object) {
 int _ConnectionInit(ConnectObj* object) { return ConnectionFunction_Init(object, object->type); }
 
 void _ConnectionFree(ConnectObj* object) {
+    // No tick may reach a freed object: its timer stopped and its last tick
+    // finished.
+    ConnectTimerStop(object);
+    sorvik::reapStoppedTimers();
     ConnectionFunction_Uninit(object, object->type);
     delete object;
 }
