@@ -1,6 +1,7 @@
 #include "Sorvik/PppControllerClient.h"
 
 #include <sys/socket.h>
+#include <sys/time.h>
 #include <sys/un.h>
 #include <unistd.h>
 
@@ -94,6 +95,11 @@ int PPPInit(int* socketOut) {
         ::close(fd);
         return error;
     }
+    // A controller that stops answering fails the call instead of holding
+    // the client's thread and the timer's for good.
+    const timeval patience{20, 0};
+    ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &patience, sizeof patience);
+    ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &patience, sizeof patience);
     *socketOut = fd;
     return 0;
 }
