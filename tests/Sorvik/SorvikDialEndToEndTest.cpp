@@ -18,6 +18,8 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 
 #include "SorvikTestSupport.h"
@@ -96,9 +98,11 @@ TEST_F(SorvikDialEndToEnd, DialsThroughTheRasTypeAndPrintsStatesAndCounters) {
     std::string output;
     char line[512];
     bool trafficSent = false;
+    pid_t daemon = -1;
     while (std::fgets(line, sizeof line, dial) != nullptr) {
         output += line;
         if (!trafficSent && std::string(line) == "state: connected\n") {
+            std::ifstream(kRoot + "/run/pultaro-9.pid") >> daemon;
             moveTraffic();
             trafficSent = true;
         }
@@ -122,8 +126,14 @@ TEST_F(SorvikDialEndToEnd, DialsThroughTheRasTypeAndPrintsStatesAndCounters) {
     const std::vector<std::string> lines = sim->receivedLines();
     EXPECT_NE(std::find(lines.begin(), lines.end(), "AT+CGDCONT=1,\"IP\",\"internet.operator.example\""),
               lines.end());
-    EXPECT_TRUE(eventually([] { return pn::testing::processesNaming("pultaro-9").empty(); }))
-        << "the daemon has gone";
+    // This test's daemon, by its pid: other checkouts on the machine may run
+    // daemons for a service "9" of their own.
+    ASSERT_GT(daemon, 0);
+    EXPECT_TRUE(eventually([&] {
+        std::ifstream commandLine("/proc/" + std::to_string(daemon) + "/cmdline");
+        std::string text((std::istreambuf_iterator<char>(commandLine)), std::istreambuf_iterator<char>());
+        return text.find(kRoot) == std::string::npos;
+    })) << "the daemon has gone: " << output;
 }
 
 // The chip maker's NDIS call for real: the simulated NDIS firmware brings
