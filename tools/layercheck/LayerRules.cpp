@@ -19,6 +19,7 @@ constexpr Arrow kArrows[] = {
     {"sysconfig", {"platform"}},
     {"vantrel", {"sysconfig", "platform"}},
     {"PultaroApp", {"platform", "sysconfig", "logcore"}},
+    {"Sorvik", {"sysconfig", "platform"}},
     {"tessup", {"logcore"}},
 };
 
