@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QStandardItemModel>
+#include <QStyledItemDelegate>
 #include <QVBoxLayout>
 
 #include "PultaroApp/connection/devices/KVNetworkDevice.h"
@@ -42,6 +43,24 @@ class AnswerForwarder final : public KVAvailableNetworksWindowController {
 
   private:
     QPointer<AvailableNetworksWindow> window_;
+};
+
+// The cells' text keeps clear of the row bands' edges; the bands show the
+// selection, so the cells draw none of their own.
+class InsetCellDelegate final : public QStyledItemDelegate {
+  public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    static constexpr int kInset = 10;
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        QStyleOptionViewItem inset = option;
+        inset.state &= ~(QStyle::State_Selected | QStyle::State_HasFocus);
+        inset.backgroundBrush = Qt::NoBrush;
+        inset.rect.adjust(kInset, 0, -kInset, 0);
+        QStyledItemDelegate::paint(painter, inset, index);
+    }
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        return QStyledItemDelegate::sizeHint(option, index) + QSize(2 * kInset, 0);
+    }
 };
 
 QString technologyText(const QVariantMap& row) {
@@ -104,6 +123,7 @@ void AvailableNetworksWindow::buildWindow() {
     table_->setObjectName(QStringLiteral("thetableView"));
     model_ = new QStandardItemModel(0, 2, table_);
     table_->setModel(model_);
+    table_->setItemDelegate(new InsetCellDelegate(table_));
     table_->setSelectionMode(QAbstractItemView::SingleSelection);
     table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     table_->horizontalHeader()->hide();
