@@ -6,6 +6,7 @@
 // one. Made per use; its refresh timer and its observer end when the window
 // closes.
 
+#include <QDialog>
 #include <QObject>
 #include <QPointer>
 #include <QVariantList>
@@ -20,7 +21,6 @@
 #include "platform/scheduler/Scheduler.h"
 
 class QCheckBox;
-class QDialog;
 class QLabel;
 class QLineEdit;
 class QProgressBar;
