@@ -54,12 +54,16 @@ std::function<std::shared_ptr<KVWWANModem>()> KVWWANController::currentModemOf(c
     };
 }
 
+std::function<QString()> KVWWANController::actualProfileOf(const KVNetworkManager& manager) {
+    QPointer<const KVNetworkManager> held(&manager);
+    return [held] { return held ? held->actualProfile() : QString(); };
+}
+
 std::shared_ptr<KVWWANModem> KVWWANController::modem() const {
     return services_.currentModem ? services_.currentModem() : nullptr;
 }
 
 int KVWWANController::run(KVWWANDeviceWindowControllerBase& dialog, const std::shared_ptr<KVWWANModem>& modem) {
-    if (services_.runDialog) return services_.runDialog(dialog, modem);
     return dialog.runForDevice(modem);
 }
 

@@ -46,9 +46,6 @@ struct KVWWANControllerServices {
     std::function<QString()> actualProfile;
     // The window the dialogs are modal to; application-modal without one.
     QWidget* parentWindow = nullptr;
-    // Runs a dialog for a modem and answers its result; the dialog's own
-    // modal run when unset.
-    std::function<int(KVWWANDeviceWindowControllerBase& dialog, std::shared_ptr<KVWWANModem> modem)> runDialog;
 };
 
 class KVWWANController final : public QObject, public KVWWANControllerInterface {
@@ -72,6 +69,7 @@ class KVWWANController final : public QObject, public KVWWANControllerInterface 
     ~KVWWANController() override;
     // The services of the application's network manager: its WWAN slot and current profile.
     static std::function<std::shared_ptr<KVWWANModem>()> currentModemOf(const KVNetworkManager& manager);
+    static std::function<QString()> actualProfileOf(const KVNetworkManager& manager);
 
     // ---- KVWWANControllerInterface ----
     bool initializeDevice(const std::shared_ptr<KVNetworkDevice>& modem) override;

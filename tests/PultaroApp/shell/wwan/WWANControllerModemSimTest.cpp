@@ -28,7 +28,7 @@ class WWANControllerModemSimTest : public ::testing::Test {
     std::unique_ptr<KVWWANController> controllerFor(SimulatedDevice& sim) {
         auto modem = std::make_shared<KVWWANDeviceModem>(sim.sharedDevice());
         KVWWANControllerServices services{sim.scheduler(), sim.defaults(), sim.center(), alerts, {},
-                                          [modem] { return modem; }, {}, nullptr, {}};
+                                          [modem] { return modem; }, {}, nullptr};
         return std::make_unique<KVWWANController>(std::move(services));
     }
     static int linesStartingWith(const std::vector<std::string>& lines, const std::string& prefix) {

@@ -31,7 +31,7 @@ class WWANControllerTest : public ::testing::Test {
     KVWWANController& controller() {
         if (!controller_) {
             KVWWANControllerServices services{scheduler, defaults, center, alerts, zone, [this] { return modem; },
-                                              [] { return QStringLiteral("Norvane Internet"); }, nullptr, {}};
+                                              [] { return QStringLiteral("Norvane Internet"); }, nullptr};
             controller_ = std::make_unique<KVWWANController>(std::move(services));
         }
         return *controller_;
