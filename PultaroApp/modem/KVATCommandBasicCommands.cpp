@@ -111,7 +111,11 @@ Command KVATCommandBasicCommands::sendchangeToCarrierCommand(const std::optional
     if (!carrier) return make(QStringLiteral("AT+COPS=0"), 50, 10);
     const QString numericId = carrier->value(kCarrierFieldNumericId).toString();
     if (!accepted({pn::ATCheckOperatorNumber(numericId)}, error)) return nullptr;
-    const int technology = carrier->value(kCarrierFieldTechnology).toInt();
+    // An operator listed without its access technology is chosen without one.
+    bool hasTechnology = false;
+    const int technology = carrier->value(kCarrierFieldTechnology).toInt(&hasTechnology);
+    if (!hasTechnology || technology < 0)
+        return make(QStringLiteral("AT+COPS=1,2,%1").arg(quoted(numericId)), 50, 10);
     return make(QStringLiteral("AT+COPS=1,2,%1,%2").arg(quoted(numericId)).arg(technology), 50, 10);
 }
 

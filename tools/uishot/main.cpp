@@ -3,6 +3,8 @@
 //
 //   uishot gallery [--out DIR] [--scale 1|2]
 //       every widget of the kit in each state: DIR/gallery.png (gallery@2x.png at scale 2)
+//   uishot wwan [--out DIR] [--scale 1|2]
+//       the modem's dialogs and the available-networks window: one PNG each in DIR
 //   uishot rasterize SVG PNG [--scale 1|2]
 //       one drawing rendered to a picture (the theme's PNG pictures are made so)
 
@@ -15,11 +17,13 @@
 #include <cstdlib>
 
 #include "tools/uishot/Gallery.h"
+#include "tools/uishot/WWANShots.h"
 
 namespace {
 
 int usage() {
     std::fputs("usage: uishot gallery [--out DIR] [--scale 1|2]\n"
+               "       uishot wwan [--out DIR] [--scale 1|2]\n"
                "       uishot rasterize SVG PNG [--scale 1|2]\n",
                stderr);
     return 2;
@@ -75,6 +79,24 @@ int main(int argc, char** argv) {
         }
         std::printf("%s\n", qPrintable(path));
         return 0;
+    }
+    if (command == QLatin1String("wwan") && positional.isEmpty()) {
+        if (!QDir().mkpath(out)) {
+            std::fprintf(stderr, "uishot: cannot make %s\n", qPrintable(out));
+            return 1;
+        }
+        const bool saved = uishot::renderWWANShots(scale, [&](const QString& name, const QImage& image) {
+            QString file = name;
+            if (scale == 2) file.replace(QLatin1String(".png"), QLatin1String("@2x.png"));
+            const QString path = QDir(out).filePath(file);
+            if (!image.save(path)) {
+                std::fprintf(stderr, "uishot: cannot write %s\n", qPrintable(path));
+                return false;
+            }
+            std::printf("%s\n", qPrintable(path));
+            return true;
+        });
+        return saved ? 0 : 1;
     }
     if (command == QLatin1String("rasterize") && positional.size() == 2) {
         QSvgRenderer drawing(positional[0]);

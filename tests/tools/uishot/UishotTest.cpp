@@ -4,6 +4,8 @@
 #include <QImage>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <algorithm>
+#include <cstdlib>
 
 namespace {
 
@@ -36,6 +38,46 @@ TEST(Uishot, GalleryIsWrittenAtBothScales) {
     ASSERT_EQ(runUishot({"gallery", "--out", out.path(), "--scale", "2"}), 0);
     const QImage doubled(out.filePath("gallery@2x.png"));
     EXPECT_EQ(doubled.size(), normal.size() * 2);
+}
+
+// Whether some pixel of the image's row band [top, bottom) is near the colour.
+bool hasColourIn(const QImage& image, int top, int bottom, const QColor& colour) {
+    for (int y = std::max(0, top); y < std::min(image.height(), bottom); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            if (std::abs(c.red() - colour.red()) < 24 && std::abs(c.green() - colour.green()) < 24 &&
+                std::abs(c.blue() - colour.blue()) < 24)
+                return true;
+        }
+    }
+    return false;
+}
+
+TEST(Uishot, WWANWritesEachDialogAndTheNetworksWindow) {
+    QTemporaryDir out;
+    ASSERT_TRUE(out.isValid());
+    ASSERT_EQ(runUishot({"wwan", "--out", out.path()}), 0);
+    for (const char* name : {"ask-pin.png", "ask-pin-error.png", "insert-puk.png", "insert-puk-error.png",
+                             "activate-pin.png", "change-pin.png", "change-pin-error.png",
+                             "carrier-search-progress.png", "carrier-search-list.png", "available-networks.png",
+                             "network-password.png"}) {
+        const QImage image(out.filePath(name));
+        ASSERT_FALSE(image.isNull()) << name;
+        EXPECT_GT(image.width(), 250) << name;
+        EXPECT_GT(image.height(), 80) << name;
+    }
+    // The error line grows the window and shows in its dark red.
+    const QImage plain(out.filePath("ask-pin.png"));
+    const QImage error(out.filePath("ask-pin-error.png"));
+    EXPECT_GT(error.height(), plain.height());
+    EXPECT_FALSE(hasColourIn(plain, 0, plain.height(), QColor(0xb0, 0x00, 0x20)));
+    EXPECT_TRUE(hasColourIn(error, 0, error.height(), QColor(0xb0, 0x00, 0x20)));
+    // The networks table: the selected first row in the light blue of the bands, below the intro text.
+    const QImage networks(out.filePath("available-networks.png"));
+    EXPECT_TRUE(hasColourIn(networks, 40, 90, QColor(181, 199, 247)));
+
+    ASSERT_EQ(runUishot({"wwan", "--out", out.path(), "--scale", "2"}), 0);
+    EXPECT_EQ(QImage(out.filePath("available-networks@2x.png")).size(), networks.size() * 2);
 }
 
 TEST(Uishot, RefusesUnknownCommandsAndScales) {
