@@ -107,7 +107,9 @@ class KVExpensesManager final : public QObject {
     void checkpointIfDue();
     void procesarDidDisconnect();
     void darAltaAlertas();
-    const expenses::KVExpenseSession* actualexpenseSession() const { return recorder_->session(); }
+    const expenses::KVExpenseSession* actualexpenseSession() const {
+        return recorder_ ? recorder_->session() : nullptr;
+    }
     const std::optional<KVSessionAlertSettings>& sessionAlerts() const { return sessionAlerts_; }
     bool roaming() const { return roaming_; }
     void deviceRegistered();

@@ -59,11 +59,10 @@ void KVExpensesSessionFeed::follow(KVDataSession* session) {
     trafficConnection_ =
         connect(session, &KVDataSession::actualSessionTotalTrafficChanged, this, &KVExpensesSessionFeed::trafficChanged);
     QPointer<KVExpensesSessionFeed> self(this);
-    checkpointTimer_ = services_.scheduler.every(std::chrono::duration_cast<platform::Duration>(
-                                                     expenses::kCheckpointInterval),
-                                                 [self] {
-                                                     if (self) self->services_.manager.checkpointIfDue();
-                                                 });
+    // Looked at every second, so that no checkpoint is more than 30 s old.
+    checkpointTimer_ = services_.scheduler.every(std::chrono::seconds(1), [self] {
+        if (self) self->services_.manager.checkpointIfDue();
+    });
 }
 
 void KVExpensesSessionFeed::unfollow() {
