@@ -213,24 +213,26 @@ bool ExpenseStore::updateAlert(const KVExpenseAlert& alert) {
 
 std::vector<KVExpenseSession> ExpenseStore::sessions(std::int64_t expenseId) {
     std::vector<KVExpenseSession> sessions;
+    sessions.reserve(1024);
     auto st = db_.prepare(
-        "SELECT id, name, startDate, endDate, checkpointDate, roaming, bytesSent, bytesReceived, smssent "
-        "FROM session WHERE expense = ?1 ORDER BY startDate, id");
+        "SELECT id, startDate, endDate, checkpointDate, roaming, bytesSent, bytesReceived, smssent "
+        "FROM session WHERE +expense = ?1");  // one pass in key order: cheaper than the index for most rows
     st.bind(1, expenseId);
     while (st.step() == objectstore::Statement::Step::Row) {
         KVExpenseSession session;
         session.id = st.integer(0);
-        session.name = fromColumn(st, 1);
-        session.startDate = st.integer(2);
-        if (!st.isNull(3)) session.endDate = st.integer(3);
-        session.checkpointDate = st.integer(4);
-        session.roaming = st.integer(5) != 0;
+        session.startDate = st.integer(1);
+        if (!st.isNull(2)) session.endDate = st.integer(2);
+        session.checkpointDate = st.integer(3);
+        session.roaming = st.integer(4) != 0;
         // Figures are never negative, whatever a damaged row holds.
-        session.bytesSent = std::max<std::int64_t>(0, st.integer(6));
-        session.bytesReceived = std::max<std::int64_t>(0, st.integer(7));
-        session.smssent = static_cast<int>(std::max<std::int64_t>(0, st.integer(8)));
+        session.bytesSent = std::max<std::int64_t>(0, st.integer(5));
+        session.bytesReceived = std::max<std::int64_t>(0, st.integer(6));
+        session.smssent = static_cast<int>(std::max<std::int64_t>(0, st.integer(7)));
         sessions.push_back(session);
     }
+    std::stable_sort(sessions.begin(), sessions.end(),
+                     [](const KVExpenseSession& a, const KVExpenseSession& b) { return a.startDate < b.startDate; });
     return sessions;
 }
 
@@ -269,6 +271,11 @@ bool ExpenseStore::checkpointSession(const KVExpenseSession& session) {
 }
 
 int ExpenseStore::closeUnfinishedSessions(std::int64_t expenseId) {
+    // Reading first spares the write (and its sync) when there is nothing to close.
+    auto any = db_.prepare("SELECT EXISTS (SELECT 1 FROM session WHERE expense = ?1 AND endDate IS NULL)");
+    any.bind(1, expenseId);
+    if (any.step() != objectstore::Statement::Step::Row) return -1;
+    if (any.integer(0) == 0) return 0;
     auto st = db_.prepare("UPDATE session SET endDate = checkpointDate WHERE expense = ?1 AND endDate IS NULL");
     st.bind(1, expenseId);
     if (!st.run()) return -1;

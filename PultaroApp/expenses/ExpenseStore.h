@@ -43,7 +43,8 @@ class ExpenseStore {
     bool setResetHistoryDate(std::int64_t expenseId, Millis instant);
     bool updateAlert(const KVExpenseAlert& alert);
 
-    // The record's sessions, oldest start first.
+    // The record's sessions, oldest start first (without their names, which
+    // only describe the creation instant and are never read back).
     std::vector<KVExpenseSession> sessions(std::int64_t expenseId);
     // Stores a new session; its id is set.
     bool insertSession(std::int64_t expenseId, KVExpenseSession& session);

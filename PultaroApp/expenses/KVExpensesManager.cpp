@@ -129,14 +129,18 @@ void KVExpensesManager::loadRecord(const QString& imsi, bool create, const QStri
         sessions_.clear();
         return;
     }
-    // Sessions left open by a run that ended abruptly end at their last checkpoint.
-    if (!recorder_->isOpen()) {
+    const bool sameRecord = actual_ && actual_->id == found->id;
+    // Sessions left open by a run that ended abruptly end at their last
+    // checkpoint, when the record is first loaded.
+    if (!sameRecord && !recorder_->isOpen()) {
         const int closed = expenseStore->closeUnfinishedSessions(found->id);
         if (closed > 0) LC_LOG_INFO("Expenses: %d unfinished session(s) closed at their last checkpoint", closed);
         if (closed < 0) saveFailed(QStringLiteral("closing unfinished sessions"));
     }
+    // The sessions in memory follow every change this process makes; they
+    // are read from the store once per record.
     actual_ = std::move(found);
-    sessions_ = expenseStore->sessions(actual_->id);
+    if (!sameRecord) sessions_ = expenseStore->sessions(actual_->id);
 }
 
 std::optional<KVExpense> KVExpensesManager::createNewKVExpense(const QString& imsi, const QString& billingDay) {
