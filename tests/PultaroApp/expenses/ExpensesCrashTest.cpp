@@ -42,11 +42,15 @@ TEST(ExpensesCrash, AKilledWriterLosesAtMostTheTrafficSinceItsLastCheckpoint) {
         QProcess writer;
         writer.start(EXPENSES_CRASH_WRITER, {folder.path()});
         ASSERT_TRUE(writer.waitForStarted(10000));
+        // Once its session is open, a random moment of its checkpointing.
+        QByteArray output;
+        while (!output.contains('\n') && writer.waitForReadyRead(10000)) output += writer.readAllStandardOutput();
+        ASSERT_TRUE(output.startsWith("O ")) << output.toStdString();
         QThread::msleep(static_cast<unsigned long>(delay(random)));
         writer.kill();  // SIGKILL
         ASSERT_TRUE(writer.waitForFinished(10000));
         ASSERT_EQ(writer.exitStatus(), QProcess::CrashExit) << "the writer never stops by itself";
-        runs.push_back(parse(writer.readAllStandardOutput()));
+        runs.push_back(parse(output + writer.readAllStandardOutput()));
     }
 
     objectstore::StoreStack stack{folder.path().toStdString()};
