@@ -17,7 +17,22 @@ std::string flagKey(int percentage, bool roaming) {
 }
 }  // namespace
 
-KVUsageAlerts::KVUsageAlerts(Services services, QObject* parent) : QObject(parent), services_(std::move(services)) {}
+KVUsageAlerts::KVUsageAlerts(Services services, QObject* parent) : QObject(parent), services_(std::move(services)) {
+    for (const QString& name : {QStringLiteral("NotificationAlertsModified"), QStringLiteral("AlertsModified"),
+                                QStringLiteral("AlertsModifiedFromGeneral")}) {
+        services_.notifications.addObserver(this, name, {},
+                                            [this](const platform::Notification&) { alertSettingsChanged(); });
+    }
+}
+
+KVUsageAlerts::~KVUsageAlerts() { services_.notifications.removeObserver(this); }
+
+void KVUsageAlerts::alertSettingsChanged() {
+    clearOnlyLimitAdvice();
+    showedWarningMessage_ = false;
+    services_.manager.darAltaAlertas();
+    markAlertsOverload();
+}
 
 bool KVUsageAlerts::deviceRoaming() const {
     KVNetworkDevice* device = services_.devices ? services_.devices->monitorizedForExpensesDevice() : nullptr;

@@ -42,6 +42,12 @@ class KVUsageAlerts final : public QObject {
     };
 
     explicit KVUsageAlerts(Services services, QObject* parent = nullptr);
+    ~KVUsageAlerts() override;
+
+    // The alert settings changed ("NotificationAlertsModified",
+    // "AlertsModified", "AlertsModifiedFromGeneral"): the running session
+    // takes the new limits, and only thresholds crossed from now on fire.
+    void alertSettingsChanged();
 
     void checkExpensesLimits();
     void notifyIfNeededLimitAt(int percentage);

@@ -115,6 +115,22 @@ TEST_F(UsageAlertsTest, AReconnectionDoesNotRepeatAnAnnouncedThreshold) {
     EXPECT_EQ(toasts.size(), 1u) << "only 90 % was due";
 }
 
+TEST_F(UsageAlertsTest, ChangedSettingsTakeEffectForThresholdsCrossedAfterwards) {
+    setHomeLimit(1000);
+    connect();
+    liveAt(600);
+    ASSERT_EQ(toasts.size(), 1u);
+    manager->changeAmountNormalNoTranslation(500);
+    model.notifications.post("AlertsModified");
+    liveAt(700);
+    EXPECT_EQ(toasts.size(), 1u) << "already over the new limit when it was set";
+    manager->changeAmountNormalNoTranslation(2000);
+    model.notifications.post("NotificationAlertsModified");
+    EXPECT_FALSE(alerts->isNotifiedRelativeLimitAt(50));
+    liveAt(1000);
+    EXPECT_EQ(toasts.size(), 2u) << "50 % of the new limit";
+}
+
 TEST_F(UsageAlertsTest, NoLimitMeansNoAlert) {
     for (double amount : {-1.0, 0.0}) {
         setHomeLimit(amount);
