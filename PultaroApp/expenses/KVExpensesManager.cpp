@@ -55,8 +55,10 @@ void KVExpensesManager::registerForNotifications() {
 // ---- Store ----
 
 objectstore::Database* KVExpensesManager::database() {
-    auto& stack = services_.coreDataManager.managedObjectContext();
-    return stack.database(pn::kExpensesStoreConfiguration.toStdString());
+    // Building the shared stack here would shut out the configurations of
+    // managers that have not registered yet: the launch builds it.
+    if (!services_.coreDataManager.isBuilt()) return nullptr;
+    return services_.coreDataManager.managedObjectContext().database(pn::kExpensesStoreConfiguration.toStdString());
 }
 
 ExpenseStore* KVExpensesManager::store() {

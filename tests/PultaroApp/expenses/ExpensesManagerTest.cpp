@@ -11,6 +11,18 @@ namespace {
 
 constexpr std::int64_t MB = 1 << 20;
 
+TEST(ExpensesManager, NothingIsLoadedBeforeTheSharedStoreIsBuilt) {
+    Model model;
+    KVExpensesManager manager({model.notifications, model.defaults, model.scheduler, model.regional, model.store,
+                               &model.devices});
+    manager.loadOnlyExpenses();
+    EXPECT_FALSE(model.store.isBuilt()) << "the launch builds it, with every manager registered";
+    EXPECT_EQ(manager.actualexpense(), nullptr);
+    model.store.managedObjectContext();
+    manager.loadOnlyExpenses();
+    EXPECT_NE(manager.actualexpense(), nullptr);
+}
+
 TEST(ExpensesManager, ALoadWithoutAnImsiFindsAndCreatesNothing) {
     Model model;
     model.devices.present = false;
@@ -110,8 +122,7 @@ TEST(ExpensesManager, TheUkBillingDayIsTheInstallationDay) {
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     ASSERT_TRUE(file.setFileTime(QDateTime(QDate(2011, 3, 7), QTime(9, 0)), QFileDevice::FileModificationTime));
     file.close();
-    auto manager = std::make_unique<KVExpensesManager>(KVExpensesManager::Services{
-        model.notifications, model.defaults, model.scheduler, model.regional, model.store, &model.devices, {}, installed});
+    auto manager = model.makeManager(installed);
     manager->loadOnlyExpenses();
     EXPECT_EQ(manager->actualexpense()->thebillingday, "07");
     const billingdayData settled = manager->loadBillingDay();

@@ -125,10 +125,13 @@ struct Model {
         devices.imsi = QStringLiteral("214011234567890");
     }
 
-    std::unique_ptr<KVExpensesManager> makeManager() {
-        return std::make_unique<KVExpensesManager>(KVExpensesManager::Services{
+    // A manager; the first one made sees the shared stack built, as at launch.
+    std::unique_ptr<KVExpensesManager> makeManager(QString installationPath = {}) {
+        auto manager = std::make_unique<KVExpensesManager>(KVExpensesManager::Services{
             notifications, defaults, scheduler, regional, store, &devices,
-            [this](const Error& e) { saveErrors.push_back(e); }, {}});
+            [this](const Error& e) { saveErrors.push_back(e); }, std::move(installationPath)});
+        store.managedObjectContext();
+        return manager;
     }
     void setNow(int year, int month, int day, int hour = 12) { scheduler.fakeClock().setNow(wall(year, month, day, hour)); }
 
