@@ -82,7 +82,7 @@ PNUsageEntry PNStatisticsController::createAndInitUsageEntry(bool wwan) const {
     }
     if (wwan) {
         entry.apn = services_.sources.wwanApn().value_or(QString());
-        entry.actualdevice = services_.deviceName;
+        entry.actualdevice = services_.sources.deviceName();
         entry.tech = PNUsageEntry::kTechWWAN;
     } else {
         entry.apn = services_.sources.currentSSIDAlias();
@@ -161,7 +161,7 @@ bool PNStatisticsController::saveXMLStatistics(const std::optional<PNUsageEntry>
     if (connection && connection->tech == PNUsageEntry::kTechWiFi && connection->apn.isEmpty())
         connection->apn = services_.sources.currentSSIDAlias();
     const QString report =
-        buildUsageReport(context, readText(reportFilename()), connection, services_.deviceName, sms);
+        buildUsageReport(context, readText(reportFilename()), connection, services_.sources.deviceName(), sms);
     if (!writeText(reportFilename(), report)) {
         LC_LOG_ERROR("failed saving the XML user details file");
         return false;

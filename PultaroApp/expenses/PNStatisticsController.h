@@ -53,6 +53,8 @@ class PNStatisticsSources {
     // Bytes received and sent by the WWAN (or the Wi-Fi) device's data session.
     virtual std::pair<std::int64_t, std::int64_t> sessionTraffic(bool wwan) const = 0;
     virtual int osVersionId() const = 0;
+    // The modem's name, for WWAN records and SMS records.
+    virtual QString deviceName() const = 0;
 };
 
 inline const QString KVNetworkPrimaryDeviceChangedNotification = QStringLiteral("NetworkPrimaryDeviceChanged");
@@ -70,7 +72,6 @@ class PNStatisticsController final : public QObject {
         PNStatisticsSources& sources;
         QString folder;        // the application-support folder
         int versionID = -1;    // "PNVersionID"
-        QString deviceName;    // the modem's name for WWAN records and SMS records
     };
 
     static constexpr platform::Duration kSendDelay{10000};

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "ExpensesTestSupport.h"
+#include "PultaroApp/expenses/KVAccounting.h"
 #include "PultaroApp/expenses/KVExpensesSessionFeed.h"
 #include "PultaroApp/expenses/KVUsageAlerts.h"
 
@@ -89,6 +90,41 @@ TEST_F(SessionFeedTest, AWifiConnectionOpensNoExpenseSession) {
     model.notifications.post(PNNetworkControllerConnectedNotification, KVWIFITechnology);
     EXPECT_FALSE(feed->isFollowing());
     EXPECT_EQ(manager->actualexpenseSession(), nullptr);
+}
+
+TEST(Accounting, TheShellsOnePieceFollowsTheConnectionIntoTheStoreAndTheHistory) {
+    Model model;
+    model.setNow(2011, 5, 20, 9);
+    KVAccounting accounting({model.notifications, model.defaults, model.scheduler, model.regional, model.store,
+                             &model.devices});
+    model.store.managedObjectContext();  // the launch
+    std::uint64_t received = 100;
+    std::uint64_t sent = 100;
+    auto* session = new KVDataSession(model.modem, {model.scheduler, &model.notifications,
+                                                    [&](const std::string&) -> std::optional<platform::InterfaceCounters> {
+                                                        return platform::InterfaceCounters{received, sent, 0, 0};
+                                                    }});
+    model.modem.setSession(session);
+    EXPECT_EQ(accounting.statistics(), nullptr);
+
+    model.modem.setLink(true);
+    model.scheduler.runPending();
+    model.scheduler.advance(1s);
+    received += (3 << 20) - 4096;
+    sent += 4096;
+    model.scheduler.advance(1s);
+    const auto history = model.defaults.dictionary("ExpensesHistory");
+    ASSERT_TRUE(history);
+    ASSERT_TRUE(history->count("2011/05"));
+    EXPECT_DOUBLE_EQ(*history->at("2011/05").find("norvane")->asReal(), 3.0) << "the running session's bytes";
+    model.modem.setLink(false);
+    model.scheduler.runPending();
+    EXPECT_DOUBLE_EQ(accounting.manager().getTotalTraffic(), 3.0);
+    auto st = model.store.managedObjectContext().database("Expenses")->prepare(
+        "SELECT count(*) FROM session WHERE endDate IS NOT NULL AND bytesReceived + bytesSent = ?1");
+    st.bind(1, std::int64_t(3) << 20);
+    st.step();
+    EXPECT_EQ(st.integer(0), 1);
 }
 
 }  // namespace

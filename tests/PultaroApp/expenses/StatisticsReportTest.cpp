@@ -56,6 +56,7 @@ class TestSources final : public PNStatisticsSources {
     bool wwanIsPrepaid() const override { return false; }
     std::pair<std::int64_t, std::int64_t> sessionTraffic(bool) const override { return {received, sent}; }
     int osVersionId() const override { return 7; }
+    QString deviceName() const override { return QStringLiteral("Modem"); }
 
     std::optional<QString> serviceId;
     std::int64_t received = 1500;
@@ -105,8 +106,7 @@ class StatisticsTest : public testing::Test {
         if (QCoreApplication::instance() == nullptr) application_ = std::make_unique<QCoreApplication>(argc, argv);
         model.setNow(2011, 5, 20, 9);
         controller = std::make_unique<PNStatisticsController>(PNStatisticsController::Services{
-            model.notifications, model.defaults, model.scheduler, model.regional, sources, model.folder.path(), 42,
-            QStringLiteral("Modem")});
+            model.notifications, model.defaults, model.scheduler, model.regional, sources, model.folder.path(), 42});
     }
     QString read(const QString& path) {
         QFile file(path);
@@ -177,7 +177,7 @@ TEST_F(StatisticsTest, TheSmsHistoryStaysWhenTheReportCannotBeWritten) {
     const QString blocked = QDir(other.path()).filePath("file");
     QFile(blocked).open(QIODevice::WriteOnly);
     controller = std::make_unique<PNStatisticsController>(PNStatisticsController::Services{
-        model.notifications, model.defaults, model.scheduler, model.regional, sources, blocked + "/folder", 42, "M"});
+        model.notifications, model.defaults, model.scheduler, model.regional, sources, blocked + "/folder", 42});
     addSms("1", "100");
     EXPECT_FALSE(controller->saveXMLStatistics(std::nullopt, true));
     EXPECT_EQ(model.defaults.dictionary("KVPNSMSHistory")->size(), 1u);
