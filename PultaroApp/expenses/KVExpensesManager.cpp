@@ -269,6 +269,7 @@ void KVExpensesManager::crearNuevaSesionExpenseTrasConnect() {
         sessions_.push_back(*recorder_->session());
         sessionBytesSendOffest_ = 0;
         sessionBytesReceOffset_ = 0;
+        checkpointFailureShown_ = false;
         LC_LOG_VERBOSE("Expenses session opened (%s)", roaming_ ? "roaming" : "home");
     }
     darAltaAlertas();
@@ -277,7 +278,7 @@ void KVExpensesManager::crearNuevaSesionExpenseTrasConnect() {
 void KVExpensesManager::feedSessionTraffic(std::int64_t bytesReceived, std::int64_t bytesSent) {
     if (!recorder_ || !recorder_->isOpen()) return;
     const auto result = recorder_->feed(bytesReceived, bytesSent, now(), services_.scheduler.clock().monotonicNow());
-    if (result.storeFailed) saveFailed(QStringLiteral("storing the session's traffic"));
+    if (result.storeFailed) checkpointFailed();
     if (result.historyStep) {
         refreshHistory();
         emit historyStep();
@@ -287,8 +288,17 @@ void KVExpensesManager::feedSessionTraffic(std::int64_t bytesReceived, std::int6
 
 void KVExpensesManager::checkpointIfDue() {
     if (!recorder_ || !recorder_->isOpen()) return;
-    if (recorder_->tick(now(), services_.scheduler.clock().monotonicNow()).storeFailed)
-        saveFailed(QStringLiteral("storing the session's traffic"));
+    if (recorder_->tick(now(), services_.scheduler.clock().monotonicNow()).storeFailed) checkpointFailed();
+}
+
+void KVExpensesManager::checkpointFailed() {
+    // Told once per session; the next checkpoints keep trying.
+    if (checkpointFailureShown_) {
+        LC_LOG_ERROR("Expenses: storing the session's traffic failed again");
+        return;
+    }
+    checkpointFailureShown_ = true;
+    saveFailed(QStringLiteral("storing the session's traffic"));
 }
 
 void KVExpensesManager::procesarDidDisconnect() {

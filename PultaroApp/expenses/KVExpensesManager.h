@@ -173,6 +173,7 @@ class KVExpensesManager final : public QObject {
     std::optional<QString> installationDay() const;
     expenses::Millis now() const;
     void saveFailed(const QString& what);
+    void checkpointFailed();
     void updateAlert(expenses::KVExpenseAlert& alert);
     expenses::KVExpenseAlert& alert(bool roamingAlert);
     void post(const QString& name);
@@ -190,6 +191,7 @@ class KVExpensesManager final : public QObject {
     QString myalertdefault_ = QStringLiteral("-1");
     QString myalertdefaultRoaming_ = QStringLiteral("-1");
     bool roaming_ = false;
+    bool checkpointFailureShown_ = false;
     double sessionBytesSendOffest_ = 0;
     double sessionBytesReceOffset_ = 0;
 };

@@ -120,4 +120,22 @@ TEST_F(HistoryTest, TooltipBandsAndBarStyles) {
     EXPECT_EQ(history.labelForKey("2011/04"), "graph.label.month.04'11");
 }
 
+TEST_F(HistoryTest, TheWebPageSeriesAndTheUkLabels) {
+    history.setBillingday(1);
+    history.setToday(QDate(2011, 6, 20));
+    store({{"2011/05", slot(2.5, 0)}, {"2011/06", slot(1, 7.2)}});
+    EXPECT_EQ(history.getGraphDataAsString("%1|%2|%3|%4|%5|%6|%7"),
+              "graph.history.title|graph.history.legend.norvane|graph.history.legend.roaming|2.5,1|0,7.2|"
+              "graph.label.month.05'11,graph.label.month.06'11|8");
+    PNHistoricController uk(defaults, "gb", [](const QString& key) { return key + "(%1)"; });
+    uk.setBillingday(1);
+    uk.setToday(QDate(2011, 6, 20));
+    uk.loadData(false);
+    EXPECT_EQ(uk.data().front().key, "2011/06") << "newest first";
+    EXPECT_EQ(uk.labelForTickNumber(0, "0", 0), "window.expenses.hostiry.graph.legend.thismonth(%1)");
+    EXPECT_EQ(uk.labelForTickNumber(3, "0", 0), "window.expenses.hostiry.graph.legend.restmonth(3)");
+    EXPECT_EQ(uk.labelForTickNumber(3, "12.5", 1), "12.5");
+    EXPECT_EQ(uk.styleForBand(0, 0).alpha, 1.0);
+}
+
 }  // namespace
