@@ -256,6 +256,18 @@ TEST(ExpensesManager, AClockSetBackwardsNeverGivesANegativeSession) {
     EXPECT_GE(manager->getTotalTraffic(), 0);
 }
 
+TEST(ExpensesManager, AFailingStoreIsShownOnceAndCountingGoesOn) {
+    Model model;
+    auto manager = model.makeManager();
+    manager->crearNuevaSesionExpenseTrasConnect();
+    ASSERT_TRUE(model.store.managedObjectContext().database("Expenses")->execute("PRAGMA query_only = 1"));
+    manager->feedSessionTraffic(expenses::kHistoryStepBytes, 0);
+    manager->feedSessionTraffic(3 * expenses::kHistoryStepBytes, 0);
+    ASSERT_EQ(model.saveErrors.size(), 1u);
+    EXPECT_EQ(model.saveErrors[0].userInfo.value(KVStoreConfigurationKey), "Expenses");
+    EXPECT_DOUBLE_EQ(manager->getTotalTraffic(), expenses::megabytes(3 * expenses::kHistoryStepBytes));
+}
+
 TEST(ExpensesManager, TheRunningSessionIsCommittedWhenItOpens) {
     Model model;
     auto manager = model.makeManager();
