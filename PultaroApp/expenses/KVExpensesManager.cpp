@@ -116,15 +116,7 @@ void KVExpensesManager::loadRecord(const QString& imsi, bool create, const QStri
     if (expenseStore == nullptr || imsi.isEmpty()) return;
     if (actual_ && actual_->imsi == imsi && recorder_->isOpen()) return;  // the running session's record
     readAlertsFromRegionalInfo();
-    KVExpenseAlert normal;
-    normal.amount = myalertdefault_.toDouble();
-    KVExpenseAlert roamingAlert;
-    roamingAlert.amount = myalertdefaultRoaming_.toDouble();
-    for (int level : kAlertLevels) {
-        normal.switches.set(level, services_.regional.isActiveAlarm(true, QString::number(level)));
-        roamingAlert.switches.set(level, services_.regional.isActiveAlarm(false, QString::number(level)));
-    }
-    std::optional<KVExpense> found = expenseStore->findExpense(imsi, normal, roamingAlert);
+    std::optional<KVExpense> found = expenseStore->findExpense(imsi, regionalAlert(false), regionalAlert(true));
     if (!found && create) found = createNewKVExpense(imsi, billingDay);
     if (!found) {
         actual_.reset();
@@ -145,6 +137,14 @@ void KVExpensesManager::loadRecord(const QString& imsi, bool create, const QStri
     if (!sameRecord) sessions_ = expenseStore->sessions(actual_->id);
 }
 
+KVExpenseAlert KVExpensesManager::regionalAlert(bool roamingAlert) const {
+    KVExpenseAlert made;
+    made.amount = (roamingAlert ? myalertdefaultRoaming_ : myalertdefault_).toDouble();
+    for (int level : kAlertLevels)
+        made.switches.set(level, services_.regional.isActiveAlarm(!roamingAlert, QString::number(level)));
+    return made;
+}
+
 std::optional<KVExpense> KVExpensesManager::createNewKVExpense(const QString& imsi, const QString& billingDay) {
     QString day = billingDay;
     if (day.isNull()) {
@@ -153,15 +153,7 @@ std::optional<KVExpense> KVExpensesManager::createNewKVExpense(const QString& im
         else
             day = regionalBillingday().value_or(QString());
     }
-    KVExpenseAlert normal;
-    normal.amount = myalertdefault_.toDouble();
-    KVExpenseAlert roamingAlert;
-    roamingAlert.amount = myalertdefaultRoaming_.toDouble();
-    for (int level : kAlertLevels) {
-        normal.switches.set(level, services_.regional.isActiveAlarm(true, QString::number(level)));
-        roamingAlert.switches.set(level, services_.regional.isActiveAlarm(false, QString::number(level)));
-    }
-    std::optional<KVExpense> created = store()->createExpense(imsi, day, normal, roamingAlert);
+    std::optional<KVExpense> created = store()->createExpense(imsi, day, regionalAlert(false), regionalAlert(true));
     if (!created) {
         saveFailed(QStringLiteral("creating the record"));
         return std::nullopt;
@@ -191,8 +183,9 @@ void KVExpensesManager::loadExpenses(const QString& imsiGiven, const QString& bi
     // A load without an IMSI finds and creates nothing.
     loadRecord(imsi, true, QString());
     if (!billingDay.isEmpty()) thebillingdayData_.billingdayString = billingDay;
-    calculateexpenses();
+    // The history is rebuilt with the totals whatever the flag says.
     Q_UNUSED(history);
+    calculateexpenses();
     if (subzone() == QLatin1String("gb") && actual_) {
         const KVExpenseAlert& normal = actual_->normalAlert;
         if (normal.hasLimit() && normal.switches.percent100 && getTotalTraffic() >= normal.amount)

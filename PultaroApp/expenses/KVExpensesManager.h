@@ -166,6 +166,8 @@ class KVExpensesManager final : public QObject {
     objectstore::Database* database();
     expenses::ExpenseStore* store();
     void loadRecord(const QString& imsi, bool create, const QString& billingDay);
+    // A new alert with the region's default amount and switches.
+    expenses::KVExpenseAlert regionalAlert(bool roamingAlert) const;
     std::optional<expenses::KVExpense> createNewKVExpense(const QString& imsi, const QString& billingDay);
     QString rememberedImsi() const;
     bool rememberedIsPrepaid() const;
