@@ -545,6 +545,18 @@ void KVExpensesManager::setResetHistory() {
     calculateexpenses();
 }
 
+void KVExpensesManager::setmbnValue(const QString& number) {
+    if (!actual_) return;
+    actual_->mbn = number;
+    if (!store()->setMbn(actual_->id, number)) saveFailed(QStringLiteral("storing the broadband number"));
+}
+
+void KVExpensesManager::setmpnValue(const QString& number) {
+    if (!actual_) return;
+    actual_->mpn = number;
+    if (!store()->setMpn(actual_->id, number)) saveFailed(QStringLiteral("storing the mobile number"));
+}
+
 void KVExpensesManager::readAlertsFromRegionalInfo() {
     auto pick = [](const std::vector<XmlElementView>& lists) {
         QString chosen;

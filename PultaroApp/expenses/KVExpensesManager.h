@@ -150,6 +150,9 @@ class KVExpensesManager final : public QObject {
     std::optional<QString> regionalBillingday() const;
     void setTheBillingday(int day);
     void setResetHistory();
+    // The SIM's own broadband number and the user's mobile number, stored on the record.
+    void setmbnValue(const QString& number);
+    void setmpnValue(const QString& number);
     static QString ordinalString(const QString& dayText);
     void readAlertsFromRegionalInfo();
     QString myalertdefault() const { return myalertdefault_; }

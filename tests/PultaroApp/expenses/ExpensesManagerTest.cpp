@@ -268,6 +268,30 @@ TEST(ExpensesManager, AFailingStoreIsShownOnceAndCountingGoesOn) {
     EXPECT_DOUBLE_EQ(manager->getTotalTraffic(), expenses::megabytes(3 * expenses::kHistoryStepBytes));
 }
 
+TEST(ExpensesManager, TheResetHidesEarlierTrafficAndTheNumbersAreKept) {
+    Model model;
+    model.setNow(2011, 5, 20, 9);
+    auto manager = model.makeManager();
+    manager->crearNuevaSesionExpenseTrasConnect();
+    manager->feedSessionTraffic(4 * MB, 0);
+    manager->procesarDidDisconnect();
+    model.scheduler.advance(std::chrono::minutes(5));
+    manager->setResetHistory();
+    EXPECT_EQ(manager->getTotalTraffic(), 0);
+    manager->setmbnValue("600111222");
+    manager->setmpnValue("600333444");
+    model.scheduler.advance(std::chrono::minutes(5));
+    manager->crearNuevaSesionExpenseTrasConnect();
+    manager->feedSessionTraffic(MB, 0);
+    manager->procesarDidDisconnect();
+
+    manager = model.makeManager();
+    manager->loadExpenses(model.devices.imsi, "1", false);
+    EXPECT_EQ(manager->getTotalTraffic(), 1) << "only what ended after the reset";
+    EXPECT_EQ(manager->actualexpense()->mbn, "600111222");
+    EXPECT_EQ(manager->actualexpense()->mpn, "600333444");
+}
+
 TEST(ExpensesManager, TheRunningSessionIsCommittedWhenItOpens) {
     Model model;
     auto manager = model.makeManager();
