@@ -49,6 +49,7 @@ CREATE TABLE session (
   smssent INTEGER NOT NULL DEFAULT 0
 );
 CREATE INDEX session_expense ON session(expense, startDate);
+CREATE INDEX session_end ON session(expense, endDate);
 )";
 
 }  // namespace
@@ -211,13 +212,20 @@ bool ExpenseStore::updateAlert(const KVExpenseAlert& alert) {
     return st.run();
 }
 
-std::vector<KVExpenseSession> ExpenseStore::sessions(std::int64_t expenseId) {
+std::vector<KVExpenseSession> ExpenseStore::sessions(std::int64_t expenseId, std::optional<Millis> since) {
     std::vector<KVExpenseSession> sessions;
     sessions.reserve(1024);
+    const char* const columns =
+        "SELECT id, startDate, endDate, checkpointDate, roaming, bytesSent, bytesReceived, smssent FROM session ";
+    // All of them in one pass in key order; the recent ones through the
+    // indexes on the start and the end.
     auto st = db_.prepare(
-        "SELECT id, startDate, endDate, checkpointDate, roaming, bytesSent, bytesReceived, smssent "
-        "FROM session WHERE +expense = ?1");  // one pass in key order: cheaper than the index for most rows
+        since ? std::string(columns) + "WHERE expense = ?1 AND startDate >= ?2 UNION ALL " + columns +
+                    "INDEXED BY session_end WHERE expense = ?1 AND endDate >= ?2 AND startDate < ?2 UNION ALL " +
+                    columns + "INDEXED BY session_end WHERE expense = ?1 AND endDate IS NULL AND startDate < ?2"
+              : std::string(columns) + "WHERE +expense = ?1");
     st.bind(1, expenseId);
+    if (since) st.bind(2, *since);
     while (st.step() == objectstore::Statement::Step::Row) {
         KVExpenseSession session;
         session.id = st.integer(0);

@@ -44,8 +44,9 @@ class ExpenseStore {
     bool updateAlert(const KVExpenseAlert& alert);
 
     // The record's sessions, oldest start first (without their names, which
-    // only describe the creation instant and are never read back).
-    std::vector<KVExpenseSession> sessions(std::int64_t expenseId);
+    // only describe the creation instant and are never read back). With
+    // `since`, only those that started or ended from then on, or are open.
+    std::vector<KVExpenseSession> sessions(std::int64_t expenseId, std::optional<Millis> since = std::nullopt);
     // Stores a new session; its id is set.
     bool insertSession(std::int64_t expenseId, KVExpenseSession& session);
     // Stores the session's figures, checkpoint instant and end date at once.

@@ -134,7 +134,10 @@ void KVExpensesManager::loadRecord(const QString& imsi, bool create, const QStri
     // The sessions in memory follow every change this process makes; they
     // are read from the store once per record.
     actual_ = std::move(found);
-    if (!sameRecord) sessions_ = expenseStore->sessions(actual_->id);
+    // Only the last billing periods count for the totals and the history:
+    // seven calendar months back cover them for any billing day.
+    if (!sameRecord)
+        sessions_ = expenseStore->sessions(actual_->id, localMidnight(localDate(now()).addMonths(-7)));
 }
 
 KVExpenseAlert KVExpensesManager::regionalAlert(bool roamingAlert) const {

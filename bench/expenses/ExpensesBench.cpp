@@ -1,6 +1,7 @@
 // The accounting's costs. Period totals over ten years of daily sessions
-// (3,650 connections and 20,000 SMS): in memory, and read from the store
-// with the totals (as at a full reload); budget 10 ms. The feed of one
+// (3,650 connections and 20,000 SMS): over all of them in memory, at a
+// reload of the loaded record, and at the first load from the store; budget
+// 10 ms. The feed of one
 // data-session update into the running session, with the alert check and the
 // dock's refresh notification: without a checkpoint (the usual second) and
 // with one (every 0.15 MB); budget 20 microseconds for the usual second.
@@ -79,8 +80,8 @@ void BM_ReloadWithTotalsAndHistory(benchmark::State& state) {
 }
 BENCHMARK(BM_ReloadWithTotalsAndHistory)->Unit(benchmark::kMillisecond);
 
-// The first load of a process: the sessions read from the store, then the
-// totals and the history.
+// The first load of a process: the sessions of the last seven months read
+// from the store through its indexes, then the totals and the history.
 void BM_FirstLoadFromTheStore(benchmark::State& state) {
     Model model;
     model.setNow(2012, 6, 1);

@@ -85,6 +85,27 @@ TEST_F(ExpenseStoreTest, UnfinishedSessionsEndAtTheirLastCheckpoint) {
     EXPECT_EQ(sessions[0].bytesReceived, (std::int64_t(5) << 32) + 7);
 }
 
+TEST_F(ExpenseStoreTest, RecentSessionsAreThoseThatStartedOrEndedSinceOrAreOpen) {
+    const auto made = store->createExpense("1", "1", alert(1000), alert(50));
+    auto add = [&](Millis start, std::optional<Millis> end, std::int64_t bytes) {
+        KVExpenseSession s;
+        s.startDate = start;
+        s.endDate = end;
+        s.checkpointDate = end.value_or(start);
+        s.bytesSent = bytes;
+        ASSERT_TRUE(store->insertSession(made->id, s));
+    };
+    add(100, 200, 1);           // before
+    add(300, 1500, 2);          // across
+    add(1200, 1300, 3);         // after
+    add(400, std::nullopt, 4);  // open
+    add(1000, 1000, 5);         // at the instant
+    std::vector<std::int64_t> seen;
+    for (const auto& session : store->sessions(made->id, 1000)) seen.push_back(session.bytesSent);
+    EXPECT_EQ(seen, (std::vector<std::int64_t>{2, 4, 5, 3})) << "oldest start first";
+    EXPECT_EQ(store->sessions(made->id).size(), 5u);
+}
+
 TEST_F(ExpenseStoreTest, KeepsTheUsersPercentagesAndSwitches) {
     auto made = store->createExpense("1", "1", alert(1000), alert(50));
     made->normalAlert.percent = 60;
