@@ -61,6 +61,8 @@ class KVCoreDataManager final : public QObject {
     // notifications when it does not exist yet).
     objectstore::StoreStack& managedObjectContextExpenses();
     objectstore::StoreStack& managedObjectContextHotSpots();
+    // Whether the main stack has been built (its stores opened or failed).
+    bool isBuilt() const { return main_.isBuilt(); }
 
     // At launch (on "NSApplicationWillFinishLaunchingNotification"): the main
     // stack, then the expenses announcement.

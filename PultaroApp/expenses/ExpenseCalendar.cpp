@@ -1,0 +1,49 @@
+#include "PultaroApp/expenses/ExpenseCalendar.h"
+
+#include <QDateTime>
+#include <algorithm>
+
+namespace expenses {
+
+int billingDayFromText(const QString& text) {
+    bool ok = false;
+    const int day = text.trimmed().toInt(&ok);
+    if (!ok || day < 1 || day > 31) return 1;
+    return day;
+}
+
+QDate billingDateInMonth(int year, int month, int day) {
+    const QDate first(year, month, 1);
+    return QDate(year, month, std::clamp(day, 1, first.daysInMonth()));
+}
+
+QDate periodStart(const QDate& date, int billingDay) {
+    const QDate thisMonth = billingDateInMonth(date.year(), date.month(), billingDay);
+    if (date >= thisMonth) return thisMonth;
+    const QDate previous = date.addMonths(-1);
+    return billingDateInMonth(previous.year(), previous.month(), billingDay);
+}
+
+QDate nextPeriodStart(const QDate& start, int billingDay) { return periodStartShifted(start, billingDay, 1); }
+
+QDate periodStartShifted(const QDate& start, int billingDay, int months) {
+    // Shift the first of the month, so that a clamped day never drifts.
+    const QDate month = QDate(start.year(), start.month(), 1).addMonths(months);
+    return billingDateInMonth(month.year(), month.month(), billingDay);
+}
+
+Millis localMidnight(const QDate& date) { return date.startOfDay().toMSecsSinceEpoch(); }
+
+QDate localDate(Millis instant) { return QDateTime::fromMSecsSinceEpoch(instant).toLocalTime().date(); }
+
+PeriodBounds currentPeriod(const QDate& today, int billingDay) {
+    const QDate begin = periodStart(today, billingDay);
+    return {localMidnight(begin), localMidnight(nextPeriodStart(begin, billingDay))};
+}
+
+QString slotKey(const QDate& periodBegin) {
+    return QStringLiteral("%1/%2").arg(periodBegin.year()).arg(periodBegin.month(), 2, 10, QLatin1Char('0'));
+}
+
+
+}  // namespace expenses

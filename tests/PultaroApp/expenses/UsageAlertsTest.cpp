@@ -1,0 +1,184 @@
+#include <gtest/gtest.h>
+
+#include "ExpensesTestSupport.h"
+#include "PultaroApp/expenses/KVUsageAlerts.h"
+#include "PultaroApp/shell/ToastRequests.h"
+
+using namespace expensestest;
+
+namespace {
+
+constexpr std::int64_t MB = 1 << 20;
+
+struct Toast {
+    QString id;
+    QString message;
+};
+
+class UsageAlertsTest : public testing::Test {
+  protected:
+    explicit UsageAlertsTest(QString zone = "latam", QString subzone = "mx") : model(trafficBody(), zone, subzone) {
+        model.setNow(2011, 5, 20, 9);
+        manager = model.makeManager();
+        alerts = std::make_unique<KVUsageAlerts>(KVUsageAlerts::Services{
+            *manager, model.notifications, model.defaults, model.scheduler.clock(), model.regional, &model.devices,
+            [](const QString& key) { return key + " %1"; }});
+        model.notifications.addObserver(nullptr, kPNVislNotification, {}, [this](const platform::Notification& n) {
+            toasts.push_back({n.userInfo.value(pn::kToastIdKey).toString(),
+                              n.userInfo.value(pn::kToastMessageKey).toString()});
+        });
+        model.notifications.addObserver(nullptr, ShowWarningTrafficExceeded, {},
+                                        [this](const platform::Notification&) { ++exceeded; });
+    }
+
+    // A finished connection of that many MB.
+    void pastTraffic(std::int64_t megabytes) {
+        manager->crearNuevaSesionExpenseTrasConnect();
+        manager->feedSessionTraffic(megabytes * MB, 0);
+        manager->procesarDidDisconnect();
+        model.scheduler.advance(std::chrono::minutes(1));
+    }
+    void connect() {
+        manager->crearNuevaSesionExpenseTrasConnect();
+        alerts->clearOnlyLimitAdvice();
+        alerts->markAlertsOverload();
+    }
+    // The running session at that many MB (fractions allowed), then the check.
+    void liveAt(double megabytes) {
+        manager->feedSessionTraffic(static_cast<std::int64_t>(megabytes * MB), 0);
+        alerts->checkExpensesLimits();
+        model.scheduler.runPending();
+    }
+    void setHomeLimit(double megabytes) {
+        manager->loadOnlyExpenses();
+        manager->changeAmountNormalNoTranslation(megabytes);
+    }
+    std::vector<QString> ids() const {
+        std::vector<QString> out;
+        for (const Toast& t : toasts) out.push_back(t.id);
+        return out;
+    }
+
+    Model model;
+    std::unique_ptr<KVExpensesManager> manager;
+    std::unique_ptr<KVUsageAlerts> alerts;
+    std::vector<Toast> toasts;
+    int exceeded = 0;
+};
+
+TEST_F(UsageAlertsTest, ThresholdsPassedBeforeTheConnectionAreMarkedAndTheNextFiresOnce) {
+    setHomeLimit(1000);
+    pastTraffic(740);
+    connect();
+    EXPECT_TRUE(alerts->isNotifiedRelativeLimitAt(50));
+    EXPECT_FALSE(alerts->isNotifiedRelativeLimitAt(75));
+    liveAt(9);
+    EXPECT_TRUE(toasts.empty()) << "749 MB of 1000";
+    liveAt(10);
+    liveAt(11);
+    ASSERT_EQ(ids(), std::vector<QString>{kPNExpensesRelativeToast}) << "750 MB: 75 %, once";
+    EXPECT_EQ(toasts[0].message, "notify.expenses.relative.limit.exceded.msg 75");
+    EXPECT_TRUE(alerts->showedWarningMessage());
+}
+
+TEST_F(UsageAlertsTest, ExactlyTheThresholdFires) {
+    setHomeLimit(1000);
+    connect();
+    liveAt(499.99);
+    EXPECT_TRUE(toasts.empty());
+    liveAt(500);
+    EXPECT_EQ(ids(), std::vector<QString>{kPNExpensesRelativeToast});
+}
+
+TEST_F(UsageAlertsTest, AJumpPastSeveralThresholdsShowsThemLowestFirst) {
+    setHomeLimit(1000);
+    connect();
+    liveAt(950);
+    ASSERT_EQ(toasts.size(), 3u);
+    EXPECT_EQ(toasts[0].message, "notify.expenses.relative.limit.exceded.msg 50");
+    EXPECT_EQ(toasts[1].message, "notify.expenses.relative.limit.exceded.msg 75");
+    EXPECT_EQ(toasts[2].message, "notify.expenses.relative.limit.exceded.msg 90");
+    liveAt(1000);
+    EXPECT_EQ(toasts.back().id, kPNExpensesAbsoluteToast);
+}
+
+TEST_F(UsageAlertsTest, AReconnectionDoesNotRepeatAnAnnouncedThreshold) {
+    setHomeLimit(1000);
+    connect();
+    liveAt(760);
+    manager->procesarDidDisconnect();
+    toasts.clear();
+    connect();
+    liveAt(10);
+    EXPECT_TRUE(toasts.empty());
+    liveAt(140);
+    EXPECT_EQ(toasts.size(), 1u) << "only 90 % was due";
+}
+
+TEST_F(UsageAlertsTest, ChangedSettingsTakeEffectForThresholdsCrossedAfterwards) {
+    setHomeLimit(1000);
+    connect();
+    liveAt(600);
+    ASSERT_EQ(toasts.size(), 1u);
+    manager->changeAmountNormalNoTranslation(500);
+    model.notifications.post("AlertsModified");
+    liveAt(700);
+    EXPECT_EQ(toasts.size(), 1u) << "already over the new limit when it was set";
+    manager->changeAmountNormalNoTranslation(2000);
+    model.notifications.post("NotificationAlertsModified");
+    EXPECT_FALSE(alerts->isNotifiedRelativeLimitAt(50));
+    liveAt(1000);
+    EXPECT_EQ(toasts.size(), 2u) << "50 % of the new limit";
+}
+
+TEST_F(UsageAlertsTest, NoLimitMeansNoAlert) {
+    for (double amount : {-1.0, 0.0}) {
+        setHomeLimit(amount);
+        connect();
+        liveAt(5000);
+        manager->procesarDidDisconnect();
+        EXPECT_TRUE(toasts.empty()) << amount;
+        EXPECT_FALSE(alerts->isNotifiedRelativeLimitAt(100)) << amount;
+    }
+}
+
+TEST_F(UsageAlertsTest, RoamingAndHomeThresholdsAreTestedApart) {
+    setHomeLimit(100);
+    manager->changeAmountRoamingNoTranslation(10);
+    model.modem.setRoaming(true);
+    connect();
+    liveAt(60);
+    EXPECT_EQ(ids(), (std::vector<QString>{kPNExpensesRoamingRelativeToast, kPNExpensesRoamingRelativeToast,
+                                           kPNExpensesRoamingRelativeToast, kPNExpensesRoamingAbsoluteToast}));
+    for (int level : {50, 75, 90, 100}) EXPECT_FALSE(alerts->isNotifiedRelativeLimitAt(level)) << level;
+    EXPECT_EQ(exceeded, 0) << "the roaming 100 % never opens the exceeded panel";
+    alerts->notifyIfNeededLimitAt(50);
+    model.scheduler.runPending();
+    EXPECT_EQ(toasts.size(), 4u) << "home thresholds are not tested while roaming";
+}
+
+TEST_F(UsageAlertsTest, APercentageAbove100DoesNothing) {
+    setHomeLimit(10);
+    connect();
+    manager->feedSessionTraffic(100 * MB, 0);
+    alerts->notifyIfNeededLimitAt(110);
+    model.scheduler.runPending();
+    EXPECT_TRUE(toasts.empty());
+}
+
+class UkUsageAlertsTest : public UsageAlertsTest {
+  protected:
+    UkUsageAlertsTest() : UsageAlertsTest("kyrauk", "gb") {}
+};
+
+TEST_F(UkUsageAlertsTest, UkMessagesCarryThePercentSignAndTheHomeLimitOpensThePanel) {
+    setHomeLimit(100);
+    connect();
+    liveAt(100);
+    ASSERT_EQ(toasts.size(), 4u);
+    EXPECT_EQ(toasts[2].message, "notify.expenses.relative.limit.exceded.msg.uk 90%");
+    EXPECT_EQ(toasts[3].message, "notify.expenses.relative.limit.exceded.msg100.uk ");
+    EXPECT_EQ(exceeded, 1);
+}
+
+}  // namespace

@@ -1,0 +1,90 @@
+#include <gtest/gtest.h>
+
+#include "ExpensesTestSupport.h"
+#include "PultaroApp/expenses/KVUsageTexts.h"
+#include "PultaroApp/expenses/ValueTransformers.h"
+
+using namespace expensestest;
+
+namespace {
+
+constexpr std::int64_t MB = 1 << 20;
+
+QString keys(const QString& key) {
+    if (key.startsWith("expenses.dock.simple.text")) return "[" + key.mid(25) + "]";
+    if (key == "expenses.billing.period.tooltip.format.global") return "limit %1, used %2, renews %3, left %4";
+    if (key.startsWith("formatter.prettysize.")) return "%1 " + key.mid(21);
+    return key;
+}
+
+class UsageTextsTest : public testing::Test {
+  protected:
+    explicit UsageTextsTest(QString zone = "dax", QString subzone = "es") : model(trafficBody("fixed", "10"), zone, subzone) {
+        model.setNow(2011, 5, 20, 9);
+        manager = model.makeManager();
+        texts = std::make_unique<KVUsageTexts>(KVUsageTexts::Services{*manager, model.regional, model.defaults,
+                                                                       model.scheduler.clock(), &model.devices, keys});
+    }
+    void used(std::int64_t megabytes) {
+        manager->crearNuevaSesionExpenseTrasConnect();
+        manager->feedSessionTraffic(megabytes * MB, 0);
+        manager->procesarDidDisconnect();
+    }
+
+    Model model;
+    std::unique_ptr<KVExpensesManager> manager;
+    std::unique_ptr<KVUsageTexts> texts;
+};
+
+TEST_F(UsageTextsTest, TheShortTextShowsTheUseAndTheLimit) {
+    manager->loadOnlyExpenses();
+    manager->changeAmountNormalNoTranslation(1024);
+    used(150);
+    EXPECT_EQ(texts->calculateNewText(), "[.es]150 MB / 1 GB");
+}
+
+TEST_F(UsageTextsTest, WithoutASimTheRegionsDefaultLimitIsShown) {
+    model.devices.present = false;
+    EXPECT_EQ(texts->calculateNewText(), "[.es]0 Bytes / 1000 MB");
+    EXPECT_EQ(texts->calculatetooltip(), "expenses.connect.tooltip");
+    model.defaults.set("ultimaIMSIRegistrado", "214010000000001");
+    model.defaults.set("ultimaIMSIRegistradoisPrePay", true);
+    EXPECT_EQ(texts->calculateNewText(), "[3]") << "a prepaid SIM shows the label only";
+}
+
+TEST_F(UsageTextsTest, TheTooltipGivesTheLimitTheUseTheRenewalAndTheRest) {
+    manager->loadOnlyExpenses();
+    manager->changeAmountNormalNoTranslation(1024);
+    used(1000);
+    EXPECT_EQ(texts->calculatetooltip(), "limit 1 GB, used 1000 MB, renews 10-06-2011, left 24 MB");
+}
+
+TEST_F(UsageTextsTest, SpeedTexts) {
+    EXPECT_EQ(texts->instantspeed(), " (0 Kbits/s)");
+    model.devices.present = false;
+    EXPECT_EQ(texts->calculatespeedtooltip(), "");
+}
+
+TEST(ValueTransformers, SizeTexts) {
+    const QLocale c = QLocale::c();
+    EXPECT_EQ(expenses::prettyKBytes(512, keys, c), "512.00 kb");
+    EXPECT_EQ(expenses::prettyKBytes(2048, keys, c), "2.00 mb");
+    EXPECT_EQ(expenses::prettyKBytes(3145728, keys, c), "3.00 gb");
+    EXPECT_EQ(expenses::prettyMBytes(1000, keys, c), "1,000.00 mb");
+    EXPECT_EQ(expenses::prettyMBytes(2048, keys, c), "2.00 gb") << "1 GB is 1024 MB";
+    EXPECT_EQ(expenses::prettyMBytes(std::nullopt, keys, c), std::nullopt);
+    EXPECT_EQ(expenses::isSimFault(-1), true);
+    EXPECT_EQ(expenses::isSimFault(0), false);
+    EXPECT_EQ(expenses::isSimFault(std::nullopt), std::nullopt);
+}
+
+TEST(ValueTransformers, DigitFields) {
+    const std::tuple<const char*, int, bool> cases[] = {{"1234", 4, true}, {"12345", 4, false}, {" 12", 4, false},
+                                                        {"", 4, true},     {"12a", 0, false},   {"12\n", 0, false},
+                                                        {"99999999", 0, true}};
+    for (const auto& [text, length, accepted] : cases)
+        EXPECT_EQ(expenses::integerFieldAccepts(text, length), accepted) << text;
+    EXPECT_EQ(expenses::digitsOnly("12a4"), "124");
+}
+
+}  // namespace
