@@ -49,7 +49,7 @@ INSTANTIATE_TEST_SUITE_P(
         PeriodCase{"day 31, 1 May: a session on 30 April", 31, QDate(2011, 5, 1), QDate(2011, 4, 30), true},
         PeriodCase{"day 31, 31 May: a session on 30 May is the period before", 31, QDate(2011, 5, 31),
                    QDate(2011, 5, 30), false}),
-    [](const testing::TestParamInfo<PeriodCase>& info) { return "case" + std::to_string(info.index); });
+    [](const testing::TestParamInfo<PeriodCase>& param) { return "case" + std::to_string(param.index); });
 
 TEST(ExpenseCalendar, PeriodStartsStepByMonthWithoutDrift) {
     // Day 31 through a year: clamped where a month is shorter, back on 31 after.
