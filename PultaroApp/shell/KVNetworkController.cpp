@@ -49,6 +49,10 @@ KVNetworkController::KVNetworkController(Services services, ConnectionMachinery 
     KVNetworkManager& manager = networkManager();
     manager.setDelegate(this);
     connect(&manager, &KVNetworkManager::wwanDeviceChanged, this, [this] {
+        if (const KVNetworkDevice* modem = networkManager().wwanDevice().get())
+            LC_LOG_INFO("Modem in use: %s (%s)", utf8(modem->name()).constData(), utf8(modem->deviceFile()).constData());
+        else
+            LC_LOG_INFO("No modem in use");
         updateMonitorizedDevice();
         emit wwanDeviceChanged();
     });
@@ -67,10 +71,11 @@ KVNetworkController::KVNetworkController(Services services, ConnectionMachinery 
     });
     connect(&manager, &KVNetworkManager::connectingTechnologyChanged, this, &KVNetworkController::connectingChanged);
     connect(&manager, &KVNetworkManager::lanDeviceChanged, this, [this] {
+        disconnect(lanLinkConnection_);
         if (KVNetworkDevice* lan = networkManager().lanDevice().get())
-            connect(lan, &KVNetworkDevice::hasActiveLinkChanged, this, [this, lan] {
+            lanLinkConnection_ = connect(lan, &KVNetworkDevice::hasActiveLinkChanged, this, [this, lan] {
                 if (lan->hasActiveLink()) showAlertsConnectivityIssue4();
-            }, Qt::UniqueConnection);
+            });
     });
     updateMonitorizedDevice();
     services_.defaults.set(kPNSkipWiFiWarning, plist::Value(false));

@@ -147,6 +147,7 @@ class KVNetworkController final : public QObject,
     QPointer<KVNetworkDevice> monitorized_;
     QPointer<KVNetworkDevice> monitorizedForExpenses_;
     std::vector<QMetaObject::Connection> monitoredConnections_;
+    QMetaObject::Connection lanLinkConnection_;
     std::unique_ptr<ModemInfo> modemInfo_;
     bool showingUnsupportedDialog_ = false;
 };

@@ -26,9 +26,12 @@ QFont titleFont(int length) {
     return font;
 }
 
-pn::KVImage themedImage(const QString& name) {
+pn::// The zone's picture of that name, else the plain picture.
+KVImage themedImage(const QString& name) {
     if (name.isEmpty()) return {};
-    return pn::KVThemeManager::shared().imageNamed(name);
+    const KVThemeManager& theme = KVThemeManager::shared();
+    const KVImage zoned = theme.imageNamed(name);
+    return zoned ? zoned : theme.namedImage(name);
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 //
 //   uishot gallery [--out DIR] [--scale 1|2]
 //       every widget of the kit in each state: DIR/gallery.png (gallery@2x.png at scale 2)
+//   uishot toasts [--out DIR] [--scale 1|2]
+//       each kind of toast: DIR/toast-<kind>.png (toast-<kind>@2x.png at scale 2)
 //   uishot rasterize SVG PNG [--scale 1|2]
 //       one drawing rendered to a picture (the theme's PNG pictures are made so)
 
@@ -15,11 +17,13 @@
 #include <cstdlib>
 
 #include "tools/uishot/Gallery.h"
+#include "tools/uishot/Toasts.h"
 
 namespace {
 
 int usage() {
     std::fputs("usage: uishot gallery [--out DIR] [--scale 1|2]\n"
+               "       uishot toasts [--out DIR] [--scale 1|2]\n"
                "       uishot rasterize SVG PNG [--scale 1|2]\n",
                stderr);
     return 2;
@@ -74,6 +78,21 @@ int main(int argc, char** argv) {
             return 1;
         }
         std::printf("%s\n", qPrintable(path));
+        return 0;
+    }
+    if (command == QLatin1String("toasts") && positional.isEmpty()) {
+        if (!QDir().mkpath(out)) {
+            std::fprintf(stderr, "uishot: cannot make %s\n", qPrintable(out));
+            return 1;
+        }
+        for (const uishot::ToastShot& shot : uishot::renderToasts(scale)) {
+            const QString path = QDir(out).filePath(shot.name + (scale == 2 ? QStringLiteral("@2x.png") : QStringLiteral(".png")));
+            if (!shot.image.save(path)) {
+                std::fprintf(stderr, "uishot: cannot write %s\n", qPrintable(path));
+                return 1;
+            }
+            std::printf("%s\n", qPrintable(path));
+        }
         return 0;
     }
     if (command == QLatin1String("rasterize") && positional.size() == 2) {
