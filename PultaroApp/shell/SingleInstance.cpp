@@ -14,22 +14,20 @@ SingleInstance::SingleInstance(QString serverName, QObject* parent)
 SingleInstance::~SingleInstance() = default;
 
 bool SingleInstance::listen() {
+    // Asked first: listening with an access option replaces whatever lies
+    // at the socket's path, a running instance's socket included.
+    {
+        QLocalSocket probe;
+        probe.connectToServer(serverName_);
+        if (probe.waitForConnected(1000)) return false;
+    }
+    // Nobody answers: a socket left by an instance that crashed can go.
+    QLocalServer::removeServer(serverName_);
     server_ = std::make_unique<QLocalServer>();
     server_->setSocketOptions(QLocalServer::UserAccessOption);
     if (!server_->listen(serverName_)) {
-        // Someone answers: another instance runs. Nobody: a socket left by a
-        // crashed instance, which can go.
-        QLocalSocket probe;
-        probe.connectToServer(serverName_);
-        if (probe.waitForConnected(1000)) {
-            server_.reset();
-            return false;
-        }
-        QLocalServer::removeServer(serverName_);
-        if (!server_->listen(serverName_)) {
-            server_.reset();
-            return true;  // no socket to be had: this instance runs on its own
-        }
+        server_.reset();
+        return true;  // no socket to be had: this instance runs on its own
     }
     connect(server_.get(), &QLocalServer::newConnection, this, [this] {
         while (server_->hasPendingConnections()) takeConnection();
