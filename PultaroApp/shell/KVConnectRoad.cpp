@@ -32,6 +32,10 @@ void KVConnectRoad::setConnectButtonEnabled(bool enabled) {
     emit connectButtonEnabledChanged(enabled);
 }
 
+void KVConnectRoad::connectingEnded() {
+    if (pending_ == 0) setConnectButtonEnabled(true);
+}
+
 void KVConnectRoad::connectLater(std::function<int()> connect) {
     if (pending_ != 0) return;  // the press already waiting connects once
     setConnectButtonEnabled(false);

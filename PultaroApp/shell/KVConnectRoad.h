@@ -30,6 +30,9 @@ class KVConnectRoad final : public QObject, public DockConnectionRoad {
     ~KVConnectRoad() override;
 
     bool isConnectButtonEnabled() const { return enabled_; }
+    // The network manager stopped connecting (succeeded or failed): the
+    // button comes back unless a press is still waiting.
+    void connectingEnded();
     bool isConnectPending() const { return pending_ != 0; }
     QString connectButtonToolTip() const { return toolTip_; }
     QString profileShowName() const { return profileShowName_; }

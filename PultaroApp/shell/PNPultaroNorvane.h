@@ -176,6 +176,7 @@ class PNPultaroNorvane final : public QObject {
     bool connectionAtLaunchPerformed_ = false;
     bool changingConnectionForService_ = false;
     bool usedConnectButton_ = false;
+    bool connectionRequested_ = false;  // the last road asked for a connection
     QString currentProfileName_;
     ShellServicePtr currentService_;
     ShellServicePtr diferedService_;

@@ -58,9 +58,9 @@ bool PNPultaroNorvane::automaticConnectionOnStartup() {
         return false;
     }
     directService_ = std::make_shared<DirectConnectionService>();
+    connectionRequested_ = false;
     const bool result = activateService(directService_, false, false);
-    if (!(outlets_.network && outlets_.network->isConnecting()) && outlets_.dock)
-        outlets_.dock->setConnectButtonEnabled(true);
+    if (!connectionRequested_ && outlets_.dock) outlets_.dock->setConnectButtonEnabled(true);
     return result;
 }
 
@@ -69,8 +69,11 @@ bool PNPultaroNorvane::doConnectionOrDisconnection() {
     ShellNetwork* network = outlets_.network;
     if (!network || !network->wwanHasActiveLink()) {
         directService_ = std::make_shared<DirectConnectionService>();
+        connectionRequested_ = false;
         const bool result = activateService(directService_);
-        if (!(network && network->isConnecting()) && outlets_.dock) outlets_.dock->setConnectButtonEnabled(true);
+        // A deferred request, a declined question or a service run over the
+        // link there is starts nothing: the button must stay usable.
+        if (!connectionRequested_ && outlets_.dock) outlets_.dock->setConnectButtonEnabled(true);
         return result;
     }
     usedConnectButton_ = false;
@@ -175,6 +178,7 @@ bool PNPultaroNorvane::changeConnectionForService(const ShellServicePtr& service
         serviceToReconnect_ = service;
     }
     const bool wwanUp = network && network->wwanHasActiveLink();
+    connectionRequested_ = true;
     if (!wwanUp) {
         if (outlets_.dock) outlets_.dock->directConnectionToProfile(profile);
         currentService_ = service;
@@ -220,12 +224,14 @@ void PNPultaroNorvane::connectWithProfile(const ShellServicePtr& service, const 
     currentService_ = service;
     statisticsService_ = service;
     if (service->useDefaultConnection()) {
+        connectionRequested_ = outlets_.dock != nullptr;
         if (outlets_.dock) outlets_.dock->connectOrDisconnect();
         return;
     }
     if (!outlets_.network) return;
     const QVariantMap request = outlets_.network->requestForProfile(profile);
     const int answer = request.isEmpty() ? 0 : outlets_.network->connectToProfile(request);
+    connectionRequested_ = answer == 1;
     if (answer == 0) handleConnectionError(std::nullopt);
 }
 

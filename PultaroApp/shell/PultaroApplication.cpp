@@ -50,6 +50,12 @@ struct PultaroApplication::Parts {
           warnings(defaults, panelView),
           delegate({defaults, center, scheduler, alerts, warnings, localize, nullptr}) {}
 
+    ~Parts() {
+        // Nothing posted while the parts go may reach them.
+        center.removeObserver(&observers);
+        center.removeObserver(&delegate);
+    }
+
     platform::Defaults& defaults;
     platform::AppTile& tile;
     platform::PowerEvents& power;
@@ -64,13 +70,16 @@ struct PultaroApplication::Parts {
     WarningPanelDialog panelView;
     PNWarningController warnings;
     PNPultaroNorvane delegate;
-    std::unique_ptr<KVNetworkController> network;
-    std::unique_ptr<PNVisualNotificationCenter> toasts;
+    QObject observers;  // receiver of the tile's observations
+    // Made after the network controller, but they outlive it: the network
+    // manager reads the profiles until it goes.
     std::unique_ptr<KVCoreDataManager> coreData;
     std::unique_ptr<ShellProfileManagerAlerts> profileAlerts;
     std::unique_ptr<KVProfileManager> profileManager;
     std::unique_ptr<ProfileManagerChoices> profiles;
     std::unique_ptr<KVProfileManagerProfiles> profileSource;
+    std::unique_ptr<KVNetworkController> network;
+    std::unique_ptr<PNVisualNotificationCenter> toasts;
     std::unique_ptr<KVConnectRoad> connectRoad;
     std::shared_ptr<LCFileLoggerConnections> connectionLogger;
     bool wasConnectedAtSleep = false;
@@ -135,6 +144,9 @@ void PultaroApplication::Parts::makeInterface() {
             const QVariantMap request = network->requestForProfile(name);
             return request.isEmpty() ? 0 : network->connectToProfile(request);
         });
+    QObject::connect(network.get(), &KVNetworkController::connectingChanged, &observers, [this] {
+        if (!network->isConnecting()) connectRoad->connectingEnded();
+    });
     delegate.setOutlets({network.get(), connectRoad.get(), profiles.get(), &regionalAnswers, {}, {},
                          [] { QCoreApplication::quit(); }, {}});
     delegate.setErrorDelegate([this] { connectRoad->setConnectButtonEnabled(true); });
@@ -162,8 +174,8 @@ void PultaroApplication::Parts::wireTile() {
         const bool up = note.name == kPNNetworkControllerConnectedNotification;
         tile.setIconFile(imagePath(up ? QStringLiteral("icon_conect.svg") : QStringLiteral("icon_noconect.svg")));
     };
-    center.addObserver(nullptr, kPNNetworkControllerConnectedNotification, {}, showState);
-    center.addObserver(nullptr, kPNNetworkControllerDisconnectedNotification, {}, showState);
+    center.addObserver(&observers, kPNNetworkControllerConnectedNotification, {}, showState);
+    center.addObserver(&observers, kPNNetworkControllerDisconnectedNotification, {}, showState);
     // The WWAN controller hibernates and wakes the modem on these.
     power.setHandlers([this] { center.post(QStringLiteral("NSWorkspaceWillSleepNotification")); },
                       [this] { center.post(QStringLiteral("NSWorkspaceDidWakeNotification")); });

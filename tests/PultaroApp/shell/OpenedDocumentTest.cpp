@@ -37,7 +37,7 @@ INSTANTIATE_TEST_SUITE_P(
         DocumentCase{"RootOnly", "<wwan-connection/>", Kind::NotOurs},
         DocumentCase{"Broken", "<kova><wwan-connection></kova>", Kind::Unreadable},
         DocumentCase{"Empty", "", Kind::Unreadable}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 TEST(OpenedDocumentDelegate, RefusesADocumentThatIsNotOursWithAnAlert) {
     QTemporaryDir folder;

@@ -82,7 +82,7 @@ INSTANTIATE_TEST_SUITE_P(
         QuitCase{"WwanCancelled", true, false, 1, true, false, {}},
         QuitCase{"WifiOnly", false, true, 0, false, true, {"posted.disconnected WI-FI"}},
         QuitCase{"NothingUp", false, false, 0, false, true, {}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 TEST(DelegateRegistration, ConnectsByItselfOnceOnly) {
     DelegateFixture f;
@@ -134,6 +134,27 @@ TEST(DelegateTrayMenu, ADeclinedDisconnectLeavesTheButtonUsable) {
     EXPECT_FALSE(f.delegate.doConnectionOrDisconnection());
     EXPECT_TRUE(f.recorder.callsStartingWith("network.disconnectWWAN").empty());
     EXPECT_TRUE(f.dock.buttonEnabled);
+}
+
+TEST(DelegateTrayMenu, AConnectThatStartsNothingLeavesTheButtonUsable) {
+    DelegateFixture started;
+    started.delegate.doConnectionOrDisconnection();
+    EXPECT_EQ(started.recorder.callsStartingWith("dock.connectOrDisconnect").size(), 1u);
+    EXPECT_FALSE(started.dock.buttonEnabled);  // the dock's road has it now
+
+    DelegateFixture declined;
+    declined.network.roaming = true;
+    declined.set(kPNWarnBeforeRoaming, true);
+    declined.panel.next = {0, false};
+    declined.delegate.doConnectionOrDisconnection();
+    EXPECT_TRUE(declined.recorder.callsStartingWith("dock.connectOrDisconnect").empty());
+    EXPECT_TRUE(declined.dock.buttonEnabled);
+
+    DelegateFixture deferred;
+    deferred.network.connecting = true;
+    deferred.delegate.doConnectionOrDisconnection();
+    EXPECT_NE(deferred.delegate.diferedService(), nullptr);
+    EXPECT_TRUE(deferred.dock.buttonEnabled);
 }
 
 }  // namespace

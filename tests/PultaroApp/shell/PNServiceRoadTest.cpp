@@ -67,16 +67,18 @@ INSTANTIATE_TEST_SUITE_P(
                  {"dock.setProfileShowName Casa 100%s", "network.connectToProfile Casa 100%s"}},
         // Connected with another profile: the change is confirmed, the link dropped.
         RoadCase{"OwnProfileConnected", true, false, true, 1, {"network.disconnectWWAN"}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
-TEST(ServiceRoadTexts, NamesAreInsertedAsTheyAre) {
+TEST(ServiceRoadTexts, NamesAreInsertedOnceNeverReadAsAFormat) {
     DelegateFixture f;
+    f.texts.insert(QStringLiteral("dialog.activate.service.message"),
+                   QStringLiteral("To open %2$@, %%1$@ connects with %1$@."));
+    f.profiles.names = QStringList{QStringLiteral("Movil"), QStringLiteral("Casa %2$@ 100%")};
     auto service = std::make_shared<RecordingService>(f.recorder, QStringLiteral("50%@ off %1$@"), true, false, 1);
     f.delegate.activateService(service);
     ASSERT_EQ(f.panel.shown.size(), 1u);
-    // The message key stands in for its text; with a text carrying placeholders
-    // the names would be inserted once, never read as a format.
-    EXPECT_EQ(f.panel.shown[0].message, QStringLiteral("dialog.activate.service.message"));
+    EXPECT_EQ(f.panel.shown[0].message,
+              QStringLiteral("To open 50%@ off %1$@, Pultaro Norvane connects with Casa %2$@ 100%."));
 }
 
 TEST(ServiceRoadQuestions, ADeclinedQuestionStartsNothing) {

@@ -1,6 +1,7 @@
 #pragma once
 // The application delegate over fakes, in virtual time.
 
+#include <QHash>
 #include <memory>
 
 #include "PultaroApp/shell/PNPultaroNorvane.h"
@@ -41,5 +42,8 @@ struct DelegateFixture {
     FakeDockConnectionRoad dock{recorder};
     FakeShellProfiles profiles;
     FakeShellRegional regional;
-    PNPultaroNorvane delegate{{defaults, center, scheduler, alerts, warnings, {}, nullptr}};
+    // Texts of the strings table the test gives; other keys stand for themselves.
+    QHash<QString, QString> texts;
+    PNPultaroNorvane delegate{{defaults, center, scheduler, alerts, warnings,
+                               [this](const QString& key) { return texts.value(key, key); }, nullptr}};
 };
