@@ -17,6 +17,7 @@
 #include "PultaroApp/shell/QtShellAlerts.h"
 #include "PultaroApp/shell/ShellAdapters.h"
 #include "PultaroApp/shell/ShellDefaults.h"
+#include "PultaroApp/shell/SystemPowerNotifications.h"
 #include "PultaroApp/shell/ValueTransformers.h"
 #include "logcore/LCLog.h"
 #include "logcore/LCLogMacros.h"
@@ -82,7 +83,6 @@ struct PultaroApplication::Parts {
     std::unique_ptr<PNVisualNotificationCenter> toasts;
     std::unique_ptr<KVConnectRoad> connectRoad;
     std::shared_ptr<LCFileLoggerConnections> connectionLogger;
-    bool wasConnectedAtSleep = false;
 
     void classSetUp();
     void makeInterface();
@@ -177,8 +177,15 @@ void PultaroApplication::Parts::wireTile() {
     center.addObserver(&observers, kPNNetworkControllerConnectedNotification, {}, showState);
     center.addObserver(&observers, kPNNetworkControllerDisconnectedNotification, {}, showState);
     // The WWAN controller hibernates and wakes the modem on these.
-    power.setHandlers([this] { center.post(QStringLiteral("NSWorkspaceWillSleepNotification")); },
-                      [this] { center.post(QStringLiteral("NSWorkspaceDidWakeNotification")); });
+    power.setHandlers(
+        [this] {
+            LC_LOG_INFO("The system goes to sleep");
+            center.post(kWorkspaceWillSleepNotification);
+        },
+        [this] {
+            LC_LOG_INFO("The system woke up");
+            center.post(kWorkspaceDidWakeNotification);
+        });
 }
 
 PultaroApplication::PultaroApplication(Platform platform) : parts_(std::make_unique<Parts>(platform)) {}
