@@ -9,6 +9,7 @@
 #include "PultaroApp/modem/KVWWANDevice.h"
 #include "PultaroApp/regional/profiles/ApplicationSupportFolder.h"
 #include "PultaroApp/regional/profiles/KVCoreDataManager.h"
+#include "PultaroApp/shell/ConnectionSelectionPanel.h"
 #include "PultaroApp/shell/KVConnectRoad.h"
 #include "PultaroApp/shell/KVNetworkController.h"
 #include "PultaroApp/shell/PNPultaroNorvane.h"
@@ -148,7 +149,10 @@ void PultaroApplication::Parts::makeInterface() {
         if (!network->isConnecting()) connectRoad->connectingEnded();
     });
     delegate.setOutlets({network.get(), connectRoad.get(), profiles.get(), &regionalAnswers, {}, {},
-                         [] { QCoreApplication::quit(); }, {}});
+                         [] { QCoreApplication::quit(); }, [this](const QStringList& names) {
+                             return runConnectionSelectionPanel(
+                                 regional.appName() + localize(QStringLiteral("window.network.available.title")), names);
+                         }});
     delegate.setErrorDelegate([this] { connectRoad->setConnectButtonEnabled(true); });
 
     KVRegionalMananager::Outlets outlets;
