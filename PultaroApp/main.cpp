@@ -1,19 +1,74 @@
-// Program entry: logging first, then the user defaults, then the application's
-// event loop.
+// Program entry: logging first, then the user defaults; a second instance
+// hands its documents to the first and exits; then the application is
+// assembled in its start-up order and runs its event loop.
 
 #include <QApplication>
+#include <QFileOpenEvent>
+#include <cstdio>
 
 #include "PultaroApp/foundation/logging/ApplicationDefaults.h"
 #include "PultaroApp/foundation/logging/ApplicationLogging.h"
+#include "PultaroApp/shell/PultaroApplication.h"
+#include "PultaroApp/shell/SingleInstance.h"
 #include "logcore/LCLog.h"
+#include "logcore/LCLogMacros.h"
 #include "logcore/LCLogsDirectory.h"
 #include "logcore/LCTTYLogger.h"
+#include "platform/apptile/SystemTrayAppTile.h"
+#include "platform/power/LogindPowerEvents.h"
+#include "platform/wifi/SystemWifiBackend.h"
+
+namespace {
+
+// Quitting asks the delegate first (with a modem link up it asks the user).
+class QuitGuard final : public QObject {
+  public:
+    explicit QuitGuard(PultaroApplication& application) : application_(application) {}
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Quit && !application_.shouldTerminate()) return true;
+        return QObject::eventFilter(watched, event);
+    }
+
+  private:
+    PultaroApplication& application_;
+};
+
+}  // namespace
 
 int main(int argc, char* argv[]) {
     pn::startApplicationLogging(LCTTYLogger::sharedInstance(), logcore::defaultLogsDirectory());
     // Lives as long as the process.
     const auto defaults = pn::openApplicationDefaults(platform::Defaults::standardFolder());
     QApplication application(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Pultaro Norvane Latam"));
+    QApplication::setApplicationVersion(QStringLiteral(PN_VERSION));
     QObject::connect(&application, &QCoreApplication::aboutToQuit, [] { LCLog::applicationWillTerminate(); });
-    return application.exec();
+    const QStringList documents = application.arguments().mid(1);
+
+    SingleInstance instance;
+    if (!instance.listen()) {
+        const bool forwarded = instance.forwardToRunning(documents);
+        std::fprintf(stderr, "pultaro: %s\n",
+                     forwarded ? "already running; the documents went to it" : "already running, and it did not answer");
+        return forwarded ? 0 : 1;
+    }
+
+    platform::SystemTrayAppTile tile;
+    platform::LogindPowerEvents power;
+    PultaroApplication pultaro({*defaults, tile, power, nullptr, &platform::makeSystemWifiBackend});
+    if (!pultaro.launch()) return 1;
+    QObject::connect(&instance, &SingleInstance::documentsReceived, &application,
+                     [&pultaro](const QStringList& paths) { pultaro.openDocuments(paths); });
+    if (!documents.isEmpty()) pultaro.openDocuments(documents);
+
+    // Without windows the tray keeps the application; the quit item ends it.
+    QApplication::setQuitOnLastWindowClosed(false);
+    QuitGuard guard(pultaro);
+    application.installEventFilter(&guard);
+    LC_LOG_INFO("Idle: waiting for devices and the user");
+    const int status = application.exec();
+    pultaro.willTerminate();
+    return status;
 }

@@ -42,7 +42,9 @@ RegionalSettings RegionalSettings::fromBuild() {
     RegionalSettings settings;
     settings.zone = QStringLiteral(PN_ZONE);
     settings.subZone = QStringLiteral(PN_SUBZONE);
-    settings.installPreferencesPath = QStringLiteral("/etc/pultaro/install.plist");
+    // A developer's run names another installation file.
+    const QString installFile = qEnvironmentVariable("PULTARO_INSTALL_PREFERENCES");
+    settings.installPreferencesPath = installFile.isEmpty() ? QStringLiteral("/etc/pultaro/install.plist") : installFile;
     settings.resourcesDirectory = QFile::decodeName(platform::resourcesFolder().c_str());
     return settings;
 }

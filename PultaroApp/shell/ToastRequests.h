@@ -19,6 +19,21 @@ inline const QString kToastIdKey = QStringLiteral("id");            // e.g. "Net
 inline const QString kToastMessageKey = QStringLiteral("message");  // the text shown
 inline const QString kToastTitleKey = QStringLiteral("title");      // the regional application name
 inline const QString kToastImageKey = QStringLiteral("image");      // the name of a themed image
+// The name of the background picture; absent or empty: the themed "tbngen".
+inline const QString kToastBackgroundImageKey = QStringLiteral("bgimage");
+inline const QString kToastCategoryKey = QStringLiteral("category");  // one of the three below
+inline const QString kToastGenericCategory = QStringLiteral("generic");
+inline const QString kToastSMSCategory = QStringLiteral("sms");
+inline const QString kToastErrorCategory = QStringLiteral("error");
+inline const QString kToastFromKey = QStringLiteral("from");  // the sender of an SMS
+// true: the toast stays until the user closes it.
+inline const QString kToastPermanentKey = QStringLiteral("permanet");
+// true: a later toast of the same id replaces the open toast's message.
+inline const QString kToastRefreshMessageKey = QStringLiteral("refreshMessage");
+// Where the title and the message go, as "{{x, y}, {width, height}}" in
+// points from the toast's lower left corner.
+inline const QString kToastTitleRectKey = QStringLiteral("titleRect");
+inline const QString kToastMessageRectKey = QStringLiteral("messageRect");
 
 inline const QString kConnectionErrorToastId = QStringLiteral("connectionError");
 

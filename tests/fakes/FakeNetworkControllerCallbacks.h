@@ -50,10 +50,10 @@ class FakeNetworkManagerDelegate final : public KVNetworkManagerDelegate {
 
 class FakeProcessMonitorDelegate final : public KVProcessMonitorDelegate {
   public:
-    void processMonitorDidDectectProcessWithName(const QString& name, pid_t pid) override {
+    void processMonitorDidDectectProcessWithName(const QString& name, qint64 pid) override {
         detections.emplace_back(name, pid);
     }
-    std::vector<std::pair<QString, pid_t>> detections;
+    std::vector<std::pair<QString, qint64>> detections;
 };
 
 // Keeps the lists it is given, as the window's observable properties do.

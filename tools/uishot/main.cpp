@@ -5,6 +5,8 @@
 //       every widget of the kit in each state: DIR/gallery.png (gallery@2x.png at scale 2)
 //   uishot wwan [--out DIR] [--scale 1|2]
 //       the modem's dialogs and the available-networks window: one PNG each in DIR
+//   uishot toasts [--out DIR] [--scale 1|2]
+//       each kind of toast: DIR/toast-<kind>.png (toast-<kind>@2x.png at scale 2)
 //   uishot rasterize SVG PNG [--scale 1|2]
 //       one drawing rendered to a picture (the theme's PNG pictures are made so)
 
@@ -17,6 +19,7 @@
 #include <cstdlib>
 
 #include "tools/uishot/Gallery.h"
+#include "tools/uishot/Toasts.h"
 #include "tools/uishot/WWANShots.h"
 
 namespace {
@@ -24,6 +27,7 @@ namespace {
 int usage() {
     std::fputs("usage: uishot gallery [--out DIR] [--scale 1|2]\n"
                "       uishot wwan [--out DIR] [--scale 1|2]\n"
+               "       uishot toasts [--out DIR] [--scale 1|2]\n"
                "       uishot rasterize SVG PNG [--scale 1|2]\n",
                stderr);
     return 2;
@@ -80,23 +84,31 @@ int main(int argc, char** argv) {
         std::printf("%s\n", qPrintable(path));
         return 0;
     }
-    if (command == QLatin1String("wwan") && positional.isEmpty()) {
+    if ((command == QLatin1String("wwan") || command == QLatin1String("toasts")) && positional.isEmpty()) {
         if (!QDir().mkpath(out)) {
             std::fprintf(stderr, "uishot: cannot make %s\n", qPrintable(out));
             return 1;
         }
-        const bool saved = uishot::renderWWANShots(scale, [&](const QString& name, const QImage& image) {
-            QString file = name;
-            if (scale == 2) file.replace(QLatin1String(".png"), QLatin1String("@2x.png"));
-            const QString path = QDir(out).filePath(file);
+        // name.png at scale 1, name@2x.png at scale 2.
+        const auto save = [&](const QString& name, const QImage& image) {
+            const QString path = QDir(out).filePath(name + (scale == 2 ? QStringLiteral("@2x.png") : QStringLiteral(".png")));
             if (!image.save(path)) {
                 std::fprintf(stderr, "uishot: cannot write %s\n", qPrintable(path));
                 return false;
             }
             std::printf("%s\n", qPrintable(path));
             return true;
-        });
-        return saved ? 0 : 1;
+        };
+        if (command == QLatin1String("wwan")) {
+            const bool saved = uishot::renderWWANShots(scale, [&](const QString& file, const QImage& image) {
+                return save(file.endsWith(QLatin1String(".png")) ? file.chopped(4) : file, image);
+            });
+            return saved ? 0 : 1;
+        }
+        for (const uishot::ToastShot& shot : uishot::renderToasts(scale)) {
+            if (!save(shot.name, shot.image)) return 1;
+        }
+        return 0;
     }
     if (command == QLatin1String("rasterize") && positional.size() == 2) {
         QSvgRenderer drawing(positional[0]);

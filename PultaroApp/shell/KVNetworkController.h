@@ -1,0 +1,153 @@
+#pragma once
+// The interface's single owner of the connection machinery: the device
+// manager, the network manager (whose delegate it is) and the process
+// monitor. It mirrors the network manager's devices and connection state,
+// decides which device the main window follows (the monitored device) and
+// which one the accounting follows, turns connect requests into network
+// manager calls with the roaming question, shows the networking-event and
+// Ethernet alerts, reports a link without a valid address as a toast and
+// sets the technology priorities. Main thread only.
+
+#include <QMetaObject>
+#include <QObject>
+#include <QPointer>
+#include <QStringList>
+#include <memory>
+#include <vector>
+
+#include "PultaroApp/connection/KVProcessMonitor.h"
+#include "PultaroApp/shell/ApplicationModel.h"
+#include "PultaroApp/shell/ConnectionMachinery.h"
+#include "PultaroApp/shell/KVNetworkManagerDelegate.h"
+#include "PultaroApp/shell/PNVisualNotification.h"
+#include "PultaroApp/shell/ShellNetwork.h"
+
+class KVNimbusManager;
+class KVWWANControlling;
+class ShellAlerts;
+class KVWWANDevice;
+
+class KVNetworkController final : public QObject,
+                                  public KVNetworkManagerDelegate,
+                                  public KVProcessMonitorDelegate,
+                                  public ShellNetwork,
+                                  public NetworkControlling {
+    Q_OBJECT
+    Q_PROPERTY(KVNetworkDevice* monitorizedDevice READ monitorizedDevice NOTIFY monitorizedDeviceChanged)
+    Q_PROPERTY(KVNetworkDevice* monitorizedForExpensesDevice READ monitorizedForExpensesDevice NOTIFY
+                   monitorizedForExpensesDeviceChanged)
+    Q_PROPERTY(bool connecting READ isConnecting NOTIFY connectingChanged)
+    Q_PROPERTY(QString connectingTechnology READ connectingTechnology NOTIFY connectingChanged)
+    Q_PROPERTY(bool disconnecting READ isDisconnecting NOTIFY disconnectingChanged)
+
+  public:
+    static inline const char* const kCaptiveNetworkAssistant = "Captive Network Assistant";
+    static inline const char* const kDefaultPriorityAppliedKey = "inteface.default.priority.applied.lte";
+
+    struct Services {
+        platform::Scheduler& scheduler;
+        platform::NotificationCenter& center;
+        platform::Defaults& defaults;
+        ShellAlerts& alerts;
+        std::function<QString(const QString&)> localize;
+        std::function<QString()> appName;
+        ToastZone toastZone{};
+        QString subzone;  // lower case
+        bool isDE = false;
+        // The hotspot login manager, asked when the captive-network assistant shows up.
+        std::function<KVNimbusManager*()> cloudManager;
+    };
+
+    // Makes the machinery (see ConnectionMachinery), becomes the network
+    // manager's delegate, starts the process monitor and device discovery.
+    KVNetworkController(Services services, ConnectionMachinery machinery, KVWWANControlling* wwanController,
+                        QObject* parent = nullptr);
+    ~KVNetworkController() override;
+
+    KVDeviceManager& deviceManager() const { return *machinery_.deviceManager; }
+    KVNetworkManager& networkManager() const { return *machinery_.networkManager; }
+    KVWWANControlling* theWWANController() const { return wwanController_; }
+    void setProfileManager(KVWWANProfileSource* profiles) { networkManager().setWwanProfileManger(profiles); }
+
+    KVNetworkDevice* monitorizedDevice() const { return monitorized_; }
+    KVNetworkDevice* monitorizedForExpensesDevice() const { return monitorizedForExpenses_; }
+    KVWWANDevice* wwanModem() const;
+    QString connectingTechnology() const { return networkManager().connectingTechnology(); }
+
+    // 1 started, 0 declined by the roaming question, -1 the manager did not start.
+    int directConnection();
+    // YES: go on. Asks while the modem roams and the user wants the warning.
+    bool showTheRoamingAdvice();
+    QString appNameTabLabel() const;
+    QStringList technologyPriorities() const;
+    bool changeTechPrioritiesTo(const QStringList& technologies);
+    void setDefaultInterfacePriorities();
+    void updateMonitorizedDevice();
+
+    // ---- KVNetworkManagerDelegate ----
+    bool shouldChangeWIFIDevice(KVNetworkManager& manager, KVNetworkDevice* current, KVNetworkDevice& device) override;
+    bool shouldChangeLANDevice(KVNetworkManager& manager, KVNetworkDevice* current, KVNetworkDevice& device) override;
+    bool shouldChangeWWANDevice(KVNetworkManager& manager, KVNetworkDevice* current, KVNetworkDevice& device) override;
+    std::optional<QString> passwordForProfile(const QVariantMap& request) override;
+
+    // ---- KVProcessMonitorDelegate ----
+    void processMonitorDidDectectProcessWithName(const QString& name, qint64 pid) override;
+
+    // ---- ShellNetwork ----
+    bool hasWWANDevice() const override { return bool(networkManager().wwanDevice()); }
+    bool wwanHasActiveLink() const override;
+    bool wifiHasActiveLink() const override;
+    bool wwanIsRoaming() const override;
+    bool wwanRadioEnabled() const override;
+    bool monitoredHasActiveLink() const override { return monitorized_ && monitorized_->hasActiveLink(); }
+    QString monitoredTechnology() const override { return monitorized_ ? monitorized_->technology() : QString(); }
+    QString currentSSID() const override;
+    bool isConnecting() const override { return networkManager().connecting(); }
+    bool isDisconnecting() const override;
+    bool expectedDisconnection() const override;
+    void disconnectWWAN() override;
+    void setActualProfile(const QString& name) override { networkManager().setActualProfile(name); }
+    QVariantMap requestForProfile(const QString& name) const override;
+    int connectToProfile(const QVariantMap& request) override { return networkManager().connectToProfile(request); }
+    QVariantMap wwanInfo() const override;
+    // The system's dial-up services are not described by the network state
+    // this controller reads, so a connection made outside the application
+    // is not matched to a profile: both answer "".
+    QString systemConnectionName() const override { return {}; }
+    QString systemConnectionAPN() const override { return {}; }
+    bool wifiAvailable() const override;
+    bool importWifiProfile(const QString& elementXml) override;
+    void showAvailableNetworks() override;
+
+    // ---- NetworkControlling (the regional manager's view) ----
+    WwanDeviceInfo* wwanDevice() const override;
+
+  signals:
+    void monitorizedDeviceChanged();
+    void monitorizedForExpensesDeviceChanged();
+    void connectingChanged();
+    void disconnectingChanged();
+    void wwanDeviceChanged();
+    void wifiDeviceChanged();
+
+  private:
+    class ModemInfo;
+    QString text(const QString& key) const;
+    void observeMonitored();
+    void hasValidAddressChanged();
+    void notifyInvalidAddressOnDevice(KVNetworkDevice& device);
+    void showAlertsConnectivityIssue4();
+    void showNetworkingEvent(const platform::Notification& note);
+    void connectionCancelled();
+
+    Services services_;
+    ConnectionMachinery machinery_;
+    KVWWANControlling* wwanController_;
+    std::unique_ptr<KVProcessMonitor> captiveNetworkMonitor_;
+    QPointer<KVNetworkDevice> monitorized_;
+    QPointer<KVNetworkDevice> monitorizedForExpenses_;
+    std::vector<QMetaObject::Connection> monitoredConnections_;
+    QMetaObject::Connection lanLinkConnection_;
+    std::unique_ptr<ModemInfo> modemInfo_;
+    bool showingUnsupportedDialog_ = false;
+};

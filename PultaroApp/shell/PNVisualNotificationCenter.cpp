@@ -1,0 +1,97 @@
+#include "PultaroApp/shell/PNVisualNotificationCenter.h"
+
+#include <QGuiApplication>
+#include <QPropertyAnimation>
+#include <QScreen>
+
+#include "PultaroApp/shell/PNVisualNotificationWindow.h"
+#include "PultaroApp/shell/ToastPlacement.h"
+#include "PultaroApp/shell/ToastRequests.h"
+#include "logcore/LCLogMacros.h"
+#include "platform/notifications/NotificationCenter.h"
+
+PNVisualNotificationCenter::PNVisualNotificationCenter(platform::NotificationCenter& center,
+                                                       platform::Scheduler& scheduler,
+                                                       std::function<QRect()> visibleFrame, QObject* parent)
+    : QObject(parent), center_(center), scheduler_(scheduler), visibleFrame_(std::move(visibleFrame)) {
+    if (!visibleFrame_) {
+        visibleFrame_ = [] {
+            const QScreen* screen = QGuiApplication::primaryScreen();
+            return screen ? screen->availableGeometry() : QRect();
+        };
+    }
+    center_.addObserver(this, kPNVislNotification, {},
+                        [this](const platform::Notification& note) { displayNotification(note); });
+}
+
+PNVisualNotificationCenter::~PNVisualNotificationCenter() {
+    for (const auto& [id, timer] : closeTimers_) scheduler_.cancel(timer);
+    for (const auto& [id, window] : activeWindows_) delete window.data();
+}
+
+void PNVisualNotificationCenter::displayNotification(const platform::Notification& note) {
+    const QVariantMap& info = note.userInfo;
+    const QString id = info.value(pn::kToastIdKey).toString();
+    const bool refresh = info.value(pn::kToastRefreshMessageKey).toBool();
+    const QString message = info.value(pn::kToastMessageKey).toString();
+    const bool permanent = info.value(pn::kToastPermanentKey).toBool();
+
+    if (const auto open = activeWindows_.find(id); open != activeWindows_.end() && open->second) {
+        if (refresh && !message.isNull()) open->second->setMessage(message);
+        return;
+    }
+    const pn::KVImage background = PNVisualNotificationWindow::backgroundFor(note);
+    const QSize size = background ? background.size().toSize() : PNVisualNotificationWindow::kPlainSize;
+    auto* window = new PNVisualNotificationWindow(newNotificationRectForSize(size), note);
+    activeWindows_[id] = window;
+    connect(window, &PNVisualNotificationWindow::closing, this, [this, window] {
+        for (auto it = activeWindows_.begin(); it != activeWindows_.end();) {
+            if (it->second == window) {
+                LC_LOG_VERBOSE("Removing wkey %s", it->first.toUtf8().constData());
+                const QString key = it->first;
+                it = activeWindows_.erase(it);
+                forget(key);
+            } else {
+                ++it;
+            }
+        }
+    });
+    window->show();
+    window->raise();
+    if (!permanent) closeTimers_[id] = scheduler_.after(kCloseDelay, [this, id] {
+        closeTimers_.erase(id);
+        removeWindowWithKey(id);
+    });
+}
+
+// The close timer belongs to the window it was started for: a later toast of
+// the same id gets its own full time.
+void PNVisualNotificationCenter::forget(const QString& id) {
+    if (const auto timer = closeTimers_.find(id); timer != closeTimers_.end()) {
+        scheduler_.cancel(timer->second);
+        closeTimers_.erase(timer);
+    }
+}
+
+void PNVisualNotificationCenter::removeWindowWithKey(const QString& id) {
+    const auto open = activeWindows_.find(id);
+    if (open == activeWindows_.end()) return;
+    QPointer<PNVisualNotificationWindow> window = open->second;
+    activeWindows_.erase(open);
+    forget(id);
+    if (!window) return;
+    auto* fade = new QPropertyAnimation(window, "windowOpacity", window);
+    fade->setDuration(kFadeMilliseconds);
+    fade->setStartValue(1.0);
+    fade->setEndValue(0.0);
+    fade->setEasingCurve(QEasingCurve::InQuad);
+    connect(fade, &QPropertyAnimation::finished, window, &QWidget::close);
+    fade->start(QAbstractAnimation::DeleteWhenStopped);
+}
+
+QRect PNVisualNotificationCenter::newNotificationRectForSize(QSize size) const {
+    std::vector<QRect> open;
+    for (const auto& [id, window] : activeWindows_)
+        if (window) open.push_back(window->geometry());
+    return newToastRect(size, open, visibleFrame_());
+}

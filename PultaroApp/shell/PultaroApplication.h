@@ -1,0 +1,53 @@
+#pragma once
+// The application as a whole: the long-lived objects of the interface made
+// in the start-up order, and their wiring.
+//
+// Start-up: the delegate's class set-up (value transformers, the tile with
+// the disabled icon), the network controller (device manager, network
+// manager, WWAN controller contract, process monitor; discovery starts), the
+// toast centre and the alert panels, the profile manager; the delegate's
+// interface-loaded step; the regional manager's launch sequence (a missing or
+// invalid regional document ends the launch with its error of code 100);
+// the delegate's launch-finished step (connection log, first-launch notice).
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <memory>
+
+namespace platform {
+class Defaults;
+class PowerEvents;
+class AppTile;
+class WifiBackend;
+}  // namespace platform
+
+class KVWWANControlling;
+
+class PultaroApplication {
+  public:
+    struct Platform {
+        platform::Defaults& defaults;
+        platform::AppTile& tile;
+        platform::PowerEvents& power;
+        // The modem side of the interface; none: modems are taken as found.
+        KVWWANControlling* wwanController = nullptr;
+        // The system's Wi-Fi for an interface; unset: no Wi-Fi device.
+        std::function<std::shared_ptr<platform::WifiBackend>(const QString& interfaceName)> wifiBackend;
+    };
+
+    explicit PultaroApplication(Platform platform);
+    ~PultaroApplication();
+
+    // Runs the start-up; false when the launch ended (the error was shown).
+    bool launch();
+    // Documents given on the command line or by another instance.
+    void openDocuments(const QStringList& paths);
+    // Asks the delegate; true when the application may quit now.
+    bool shouldTerminate();
+    void willTerminate();
+
+  private:
+    struct Parts;
+    std::unique_ptr<Parts> parts_;
+};

@@ -1,0 +1,31 @@
+#pragma once
+// The alerts on screen: message boxes for the shell's questions and the
+// regional manager's fatal error, and the warning panel's dialog. Where no
+// one can answer (Qt's offscreen platform) an alert is written to the log
+// and standard error and takes its default answer.
+
+#include <QString>
+
+#include "PultaroApp/shell/PNWarningController.h"
+#include "PultaroApp/shell/ShellAlerts.h"
+#include "PultaroApp/shell/UserAlerts.h"
+
+class QtShellAlerts final : public ShellAlerts, public UserAlerts {
+  public:
+    AlertAnswer runAlert(const AlertRequest& request) override;
+    bool runModalAlert(const QString& title, const QString& message, const QString& defaultButton,
+                       const QString& alternateButton) override;
+    // Shows the error, then ends the event loop with status 1.
+    void presentErrorAndTerminate(const Error& error) override;
+
+    // True when alerts can be shown to someone.
+    static bool canShowAlerts();
+};
+
+class WarningPanelDialog final : public WarningPanelView {
+  public:
+    WarningPanelResult runPanel(const WarningPanelContent& content) override;
+
+  private:
+    QString title_;  // the panel keeps its last title
+};

@@ -1,0 +1,119 @@
+// The network controller over the real device and network managers, with
+// in-memory hardware, network state and devices, in virtual time.
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+#include "PultaroApp/connection/manager/NetworkManagerTestSupport.h"
+#include "PultaroApp/shell/KVNetworkController.h"
+#include "PultaroApp/shell/ShellDefaults.h"
+#include "fakes/FakeShell.h"
+
+namespace {
+
+using nmtest::FakeNetworkState;
+
+class NetworkControllerFixture : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ConnectionMachinery machinery;
+        machinery.deviceManager = std::make_unique<KVDeviceManager>(
+            registry_, scheduler_, center_, KVWWANDeviceServices{scheduler_, defaults_, center_, nullptr, {}, nullptr},
+            QStringLiteral("/nonexistent/WWANDevices.plist"));
+        machinery.networkManager = std::make_unique<KVNetworkManager>(
+            *machinery.deviceManager,
+            KVNetworkManagerServices{scheduler_, center_, defaults_, toasts_, &state_, {}, {},
+                                     [this](const plist::Dictionary& request) {
+                                         helperRequests_.push_back(request);
+                                         return 0;
+                                     },
+                                     QStringLiteral("/resources/modem-scripts/PNGPRS")});
+        bool started = false;
+        QObject::connect(machinery.deviceManager.get(), &KVDeviceManager::hardwareMonitoringStarted,
+                         [&started] { started = true; });
+        controller_ = std::make_unique<KVNetworkController>(
+            KVNetworkController::Services{scheduler_, center_, defaults_, alerts_, {}, [] { return QStringLiteral("Pultaro"); },
+                                          {}, QStringLiteral("mx"), false, {}},
+            std::move(machinery), &wwanController_);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (!started && std::chrono::steady_clock::now() < deadline) {
+            scheduler_.runPending();
+            std::this_thread::yield();
+        }
+        ASSERT_TRUE(started);
+    }
+    void TearDown() override { controller_.reset(); }
+
+    template <class Device>
+    std::shared_ptr<Device> plug() {
+        auto device = std::make_shared<Device>(scheduler_);
+        controller_->deviceManager().addDevice(device);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (controller_->deviceManager().devices().empty() && std::chrono::steady_clock::now() < deadline) {
+            scheduler_.runPending();
+            std::this_thread::yield();
+        }
+        scheduler_.runPending();
+        return device;
+    }
+
+    platform::FakeScheduler scheduler_;
+    platform::NotificationCenter center_{scheduler_};
+    platform::Defaults defaults_ = platform::Defaults::inMemory();
+    CallRecorder calls_;
+    FakeVisualNotificationFactory toasts_{calls_};
+    FakeShellAlerts alerts_;
+    FakeWWANController wwanController_{calls_};
+    FakeNetworkState state_;
+    std::vector<plist::Dictionary> helperRequests_;
+    std::shared_ptr<platform::FakeHardwareRegistry> registry_ = std::make_shared<platform::FakeHardwareRegistry>();
+    std::unique_ptr<KVNetworkController> controller_;
+};
+
+TEST_F(NetworkControllerFixture, TechnologyPrioritiesFollowTheFirstServiceOfEach) {
+    state_.addService(QStringLiteral("lan1"), QStringLiteral("eth0"), QStringLiteral("Ethernet"));
+    state_.addService(QStringLiteral("wwan"), QStringLiteral("ppp0"), QStringLiteral("Modem"));
+    state_.addService(QStringLiteral("lan2"), QStringLiteral("eth1"), QStringLiteral("Ethernet"));
+    state_.addService(QStringLiteral("wifi"), QStringLiteral("wlan0"), QStringLiteral("AirPort"));
+    controller_->networkManager().updateOrderedInterfaces();
+    EXPECT_EQ(controller_->technologyPriorities(), (QStringList{"LAN", "WWAN", "WI-FI"}));
+
+    // Changing them keeps the order inside each technology.
+    EXPECT_TRUE(controller_->changeTechPrioritiesTo({KVWIFITechnology, KVLANTechnology, KVWWANTechnology}));
+    ASSERT_EQ(helperRequests_.size(), 1u);
+    const plist::Value* order = helperRequests_[0].count("ServiceOrder") ? &helperRequests_[0].at("ServiceOrder") : nullptr;
+    ASSERT_NE(order, nullptr);
+    QStringList ids;
+    for (const plist::Value& id : *order->asArray()) ids << QString::fromStdString(*id.asString());
+    EXPECT_EQ(ids, (QStringList{"wifi", "lan1", "lan2", "wwan"}));
+}
+
+TEST_F(NetworkControllerFixture, ADirectConnectionWithoutProfilesOrWifiStartsNothing) {
+    EXPECT_EQ(controller_->directConnection(), -1);
+    EXPECT_TRUE(alerts_.asked.empty());  // no modem, no roaming question
+}
+
+TEST_F(NetworkControllerFixture, TakesOneWifiDeviceAndTheAccountingFollowsIt) {
+    auto wifi = plug<nmtest::FakeWiFiDevice>();
+    EXPECT_EQ(controller_->networkManager().wifiDevice().get(), wifi.get());
+    // Without a primary device and a modem nothing is followed.
+    EXPECT_EQ(controller_->monitorizedDevice(), nullptr);
+    state_.addService(QStringLiteral("wifi"), QStringLiteral("wlan0"), QStringLiteral("AirPort"));
+    state_.setPrimary(QStringLiteral("wifi"), QStringLiteral("wlan0"));
+    state_.announce({QStringLiteral("State:/Network/Global/IPv4")});
+    scheduler_.runPending();
+    EXPECT_EQ(controller_->monitorizedDevice(), wifi.get());
+    EXPECT_EQ(controller_->monitorizedForExpensesDevice(), wifi.get());
+    EXPECT_FALSE(controller_->wwanHasActiveLink());
+    EXPECT_TRUE(controller_->expectedDisconnection());  // no modem
+}
+
+TEST_F(NetworkControllerFixture, AModemThatIsNoUsbModemIsNotTaken) {
+    plug<nmtest::FakeWWANDevice>();
+    EXPECT_EQ(controller_->networkManager().wwanDevice(), nullptr);
+    EXPECT_TRUE(calls_.callsStartingWith("wwanController").empty());
+    EXPECT_EQ(controller_->wwanDevice(), nullptr);
+}
+
+}  // namespace

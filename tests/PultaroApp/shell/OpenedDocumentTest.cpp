@@ -1,0 +1,89 @@
+// Documents opened with the application, routed by their root element.
+
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+
+#include "PultaroApp/shell/OpenedDocument.h"
+#include "ShellTestSupport.h"
+
+namespace {
+
+struct DocumentCase {
+    const char* name;
+    const char* xml;
+    OpenedDocument::Kind kind;
+};
+
+class OpenedDocuments : public ::testing::TestWithParam<DocumentCase> {};
+
+TEST_P(OpenedDocuments, AreRoutedByTheRootsUniqueChild) {
+    EXPECT_EQ(readOpenedDocumentText(GetParam().xml).kind, GetParam().kind);
+}
+
+using Kind = OpenedDocument::Kind;
+INSTANTIATE_TEST_SUITE_P(
+    Table, OpenedDocuments,
+    ::testing::Values(
+        DocumentCase{"Wifi", "<kova><wifi-connection><ssid>x</ssid></wifi-connection></kova>", Kind::WifiConnection},
+        DocumentCase{"Favourite", "<kova><favorite name='a'/></kova>", Kind::Favourite},
+        DocumentCase{"Profile", "<kova><wwan-connection/></kova>", Kind::WwanConnection},
+        DocumentCase{"DeepProfile", "<kova><list><wwan-connection/></list></kova>", Kind::WwanConnection},
+        // Wi-Fi goes first when a document holds several kinds.
+        DocumentCase{"WifiBeforeProfile", "<kova><wwan-connection/><wifi-connection/></kova>", Kind::WifiConnection},
+        // Two of a kind count as none.
+        DocumentCase{"TwoProfiles", "<kova><wwan-connection/><wwan-connection/></kova>", Kind::NotOurs},
+        DocumentCase{"NotOurs", "<html><body/></html>", Kind::NotOurs},
+        DocumentCase{"RootOnly", "<wwan-connection/>", Kind::NotOurs},
+        DocumentCase{"Broken", "<kova><wwan-connection></kova>", Kind::Unreadable},
+        DocumentCase{"Empty", "", Kind::Unreadable}),
+    [](const auto& test) { return std::string(test.param.name); });
+
+TEST(OpenedDocumentDelegate, RefusesADocumentThatIsNotOursWithAnAlert) {
+    QTemporaryDir folder;
+    const QString path = folder.filePath("page.xml");
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("<html><body/></html>");
+    file.close();
+    DelegateFixture f;
+    EXPECT_FALSE(f.delegate.openFile(path));
+    ASSERT_EQ(f.alerts.asked.size(), 1u);
+    EXPECT_EQ(f.alerts.asked[0].message, QStringLiteral("error.open.document.not.ours"));
+    EXPECT_TRUE(f.profiles.imported.isEmpty());
+}
+
+TEST(OpenedDocumentDelegate, AddsAProfileDocumentToTheProfiles) {
+    QTemporaryDir folder;
+    const QString path = folder.filePath("profile.xml");
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("<kova><wwan-connection/></kova>");
+    file.close();
+    DelegateFixture f;
+    EXPECT_TRUE(f.delegate.openFile(path));
+    EXPECT_EQ(f.profiles.imported, QStringList{path});
+}
+
+TEST(OpenedDocumentDelegate, AWifiDocumentWaitsForWifiFourTimesFiveSecondsApart) {
+    QTemporaryDir folder;
+    const QString path = folder.filePath("wifi.xml");
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("<kova><wifi-connection/></kova>");
+    file.close();
+    DelegateFixture f;
+    f.delegate.openFile(path);
+    f.scheduler.advance(std::chrono::milliseconds(19999));
+    EXPECT_TRUE(f.alerts.asked.empty());
+    f.scheduler.advance(std::chrono::milliseconds(1));
+    EXPECT_EQ(f.alerts.asked.size(), 1u);
+
+    DelegateFixture later;
+    later.delegate.openFile(path);
+    later.network.wifiOn = true;
+    later.scheduler.advance(std::chrono::milliseconds(5000));
+    EXPECT_EQ(later.recorder.callsStartingWith("network.importWifiProfile").size(), 1u);
+}
+
+}  // namespace

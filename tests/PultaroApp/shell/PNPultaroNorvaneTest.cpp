@@ -1,0 +1,160 @@
+// The delegate's start-up, quitting, registrations and tray menu.
+
+#include <gtest/gtest.h>
+
+#include "ShellTestSupport.h"
+
+namespace {
+
+using Calls = std::vector<std::string>;
+
+TEST(DelegateStartUp, ForgetsRememberedAnswersAndConnectedStateAtLoad) {
+    DelegateFixture f;
+    for (const char* key : {kPNChangeActiveConnectionDontAskKey, kKOVAIsConnected3G, kKOVAIsConnected,
+                            kPNDirectConnectDontAskKey, kPNConnectToServiceDontAskKey})
+        f.set(key, true);
+    f.delegate.awakeFromNib();
+    for (const char* key : {kPNChangeActiveConnectionDontAskKey, kKOVAIsConnected3G, kKOVAIsConnected,
+                            kPNDirectConnectDontAskKey, kPNConnectToServiceDontAskKey})
+        EXPECT_FALSE(f.flag(key)) << key;
+}
+
+TEST(DelegateStartUp, DecliningTheFirstLaunchNoticeQuits) {
+    DelegateFixture f;
+    f.regional.firstLaunchWarning = true;
+    f.alerts.answers.push_back({1, false});
+    EXPECT_FALSE(f.delegate.applicationDidFinishLaunching());
+    EXPECT_TRUE(f.delegate.shouldterminateApp());
+    EXPECT_EQ(f.recorder.callsStartingWith("app.quit").size(), 1u);
+
+    DelegateFixture skipped;
+    skipped.regional.firstLaunchWarning = true;
+    skipped.set(kSkipFirstTimeMessage, true);
+    EXPECT_TRUE(skipped.delegate.applicationDidFinishLaunching());
+    EXPECT_TRUE(skipped.alerts.asked.empty());
+}
+
+TEST(DelegateStartUp, SeedsTheRoamingWarningFromThePolicyUntilTheUserChooses) {
+    DelegateFixture f;
+    f.regional.roamingPolicy = true;
+    f.delegate.applicationDidFinishLaunching();
+    EXPECT_TRUE(f.flag(kPNWarnBeforeRoaming));
+
+    DelegateFixture chosen;
+    chosen.set(kPNWarnBeforeRoaming, false);
+    chosen.delegate.applicationDidFinishLaunching();
+    EXPECT_FALSE(chosen.flag(kPNWarnBeforeRoaming));
+}
+
+struct QuitCase {
+    const char* name;
+    bool wwanLink;
+    bool wifiLink;
+    int answer;  // button the user picks when asked
+    bool asked;
+    bool quits;
+    Calls calls;
+};
+
+class DelegateQuit : public ::testing::TestWithParam<QuitCase> {};
+
+TEST_P(DelegateQuit, AsksOnlyWhileAModemLinkIsUp) {
+    const QuitCase& c = GetParam();
+    DelegateFixture f;
+    f.network.wwanLink = c.wwanLink;
+    f.network.wifiLink = c.wifiLink;
+    f.set(kKOVAIsConnected, true);
+    f.alerts.answers.push_back({c.answer, false});
+    EXPECT_EQ(f.delegate.applicationShouldTerminate(), c.quits);
+    EXPECT_EQ(f.alerts.asked.size(), c.asked ? 1u : 0u);
+    EXPECT_EQ(f.recorder.calls(), c.calls);
+    // A cancelled quit leaves the application running as before.
+    EXPECT_EQ(f.delegate.shouldterminateApp(), c.quits);
+    EXPECT_EQ(f.flag(kKOVAIsConnected), !c.quits);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DelegateQuit,
+    ::testing::Values(
+        QuitCase{"WwanAccepted", true, false, 0, true, true,
+                 {"network.disconnectWWAN", "network.setActualProfile ", "dock.clearTimerSpeed",
+                  "posted.disconnected WWAN"}},
+        QuitCase{"WwanCancelled", true, false, 1, true, false, {}},
+        QuitCase{"WifiOnly", false, true, 0, false, true, {"posted.disconnected WI-FI"}},
+        QuitCase{"NothingUp", false, false, 0, false, true, {}}),
+    [](const auto& test) { return std::string(test.param.name); });
+
+TEST(DelegateRegistration, ConnectsByItselfOnceOnly) {
+    DelegateFixture f;
+    f.set(kConnectAtLaunch, true);
+    f.center.post(kPNDeviceRegistered);
+    f.center.post(kPNDeviceRegistered);
+    EXPECT_EQ(f.recorder.callsStartingWith("dock.connectOrDisconnect").size(), 1u);
+    EXPECT_TRUE(f.delegate.connectionAtLaunchPerformed());
+}
+
+TEST(DelegateRegistration, DoesNotConnectWithoutTheSettingOrWithALinkUp) {
+    DelegateFixture off;
+    off.center.post(kPNDeviceRegistered);
+    EXPECT_TRUE(off.recorder.callsStartingWith("dock.connectOrDisconnect").empty());
+
+    DelegateFixture up;
+    up.set(kConnectAtLaunch, true);
+    up.network.wwanLink = true;
+    up.center.post(kPNDeviceRegistered);
+    EXPECT_TRUE(up.recorder.callsStartingWith("dock.connectOrDisconnect").empty());
+    EXPECT_TRUE(up.dock.buttonEnabled);  // nothing started: the button stays usable
+}
+
+TEST(DelegateRegistration, LogsTheIccWithItsPairsSwapped) {
+    EXPECT_EQ(PNPultaroNorvane::iccForLog(QStringLiteral("0123456789012345678F")),
+              QStringLiteral("103254769810325476F"));
+    EXPECT_EQ(PNPultaroNorvane::iccForLog(QStringLiteral("0123456789012345678")), QString());
+}
+
+TEST(DelegateTrayMenu, OffersConnectOrDisconnectByTheConnectedState) {
+    auto titles = [](const DelegateFixture& f) {
+        QStringList list;
+        for (const TrayMenuEntry& entry : f.delegate.trayMenuEntries()) list << entry.titleKey;
+        return list.join(',');
+    };
+    DelegateFixture f;
+    EXPECT_EQ(titles(f), "dock.menu.show.dock,button.label.conect,dock.menu.label.available.network");
+    f.set(kKOVAIsConnected, true);
+    f.set(kKOVAIsConnected3G, true);
+    EXPECT_EQ(titles(f), "dock.menu.show.dock,button.label.disconect,dock.menu.label.available.network");
+    f.set(kKOVAIsConnected3G, false);
+    EXPECT_EQ(titles(f), "dock.menu.show.dock,dock.menu.label.available.network");
+}
+
+TEST(DelegateTrayMenu, ADeclinedDisconnectLeavesTheButtonUsable) {
+    DelegateFixture f;
+    f.network.wwanLink = true;
+    f.alerts.answers.push_back({1, false});
+    EXPECT_FALSE(f.delegate.doConnectionOrDisconnection());
+    EXPECT_TRUE(f.recorder.callsStartingWith("network.disconnectWWAN").empty());
+    EXPECT_TRUE(f.dock.buttonEnabled);
+}
+
+TEST(DelegateTrayMenu, AConnectThatStartsNothingLeavesTheButtonUsable) {
+    DelegateFixture started;
+    started.delegate.doConnectionOrDisconnection();
+    EXPECT_EQ(started.recorder.callsStartingWith("dock.connectOrDisconnect").size(), 1u);
+    EXPECT_FALSE(started.dock.buttonEnabled);  // the dock's road has it now
+
+    DelegateFixture declined;
+    declined.network.roaming = true;
+    declined.set(kPNWarnBeforeRoaming, true);
+    declined.panel.next = {0, false};
+    declined.delegate.doConnectionOrDisconnection();
+    EXPECT_TRUE(declined.recorder.callsStartingWith("dock.connectOrDisconnect").empty());
+    EXPECT_TRUE(declined.dock.buttonEnabled);
+
+    DelegateFixture deferred;
+    deferred.network.connecting = true;
+    deferred.delegate.doConnectionOrDisconnection();
+    EXPECT_NE(deferred.delegate.diferedService(), nullptr);
+    EXPECT_TRUE(deferred.dock.buttonEnabled);
+}
+
+}  // namespace

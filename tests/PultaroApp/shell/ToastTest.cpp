@@ -1,0 +1,158 @@
+// Toasts: their builders, their stacking on an injected screen, and their
+// close timers in virtual time.
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+
+#include "PultaroApp/shell/PNVisualNotification.h"
+#include "PultaroApp/shell/PNVisualNotificationCenter.h"
+#include "PultaroApp/shell/PNVisualNotificationWindow.h"
+#include "PultaroApp/shell/ToastPlacement.h"
+#include "PultaroApp/widgets/theme/KVThemeManager.h"
+#include "platform/notifications/NotificationCenter.h"
+#include "platform/scheduler/FakeScheduler.h"
+
+namespace {
+
+using std::chrono::milliseconds;
+
+// A 1000 x 800 visible frame whose origin is not the screen's corner.
+const QRect kFrame(100, 30, 1000, 800);
+const QSize kToast(160, 150);
+
+TEST(ToastPlacement, TheFirstSitsInTheLowerRightCornerOfTheVisibleFrame) {
+    EXPECT_EQ(newToastRect(kToast, {}, kFrame), QRect(100 + 1000 - 160 - 5, 30 + 800 - 10 - 150, 160, 150));
+}
+
+TEST(ToastPlacement, TheNextStandsTenAboveRightEdgesAligned) {
+    const QRect first = newToastRect(kToast, {}, kFrame);
+    const QRect second = newToastRect(QSize(195, 155), {first}, kFrame);
+    EXPECT_EQ(second.right(), first.right());
+    EXPECT_EQ(second.bottom() + 1 + 10, first.top());
+}
+
+TEST(ToastPlacement, AFullColumnStartsANewOneFiveLeftOfTheLeftmostAtTheBottom) {
+    std::vector<QRect> open;
+    for (int i = 0; i < 10; ++i) {
+        const QRect next = newToastRect(kToast, open, kFrame);
+        if (!open.empty() && next.right() != open.front().right()) {
+            // Every toast of the first column lies inside the frame, 10 from its top at least.
+            for (const QRect& toast : open) EXPECT_GE(toast.top(), kFrame.top() + 10);
+            EXPECT_EQ(open.size(), 4u);  // a fifth would come within 10 of the frame's top
+            EXPECT_EQ(next.right() + 1 + 5, open.front().left());
+            EXPECT_EQ(next.bottom(), open.front().bottom());
+            return;
+        }
+        open.push_back(next);
+    }
+    FAIL() << "no second column";
+}
+
+TEST(ToastPlacement, ASecondColumnStacksOnItsOwnBottomToast) {
+    std::vector<QRect> open;
+    while (open.size() < 5) open.push_back(newToastRect(kToast, open, kFrame));
+    const QRect sixth = newToastRect(kToast, open, kFrame);
+    EXPECT_EQ(sixth.right(), open[4].right());
+    EXPECT_EQ(sixth.bottom() + 1 + 10, open[4].top());
+}
+
+TEST(ToastBuilders, CutLongSmsSendersAndPlaceErrorTitlesByZone) {
+    EXPECT_EQ(pn::smsSenderForToast(QStringLiteral("+34600111222333")), QStringLiteral("+34600111222333"));
+    EXPECT_EQ(pn::smsSenderForToast(QStringLiteral("+3460011122233344")), QStringLiteral("+3460011122233..."));
+    ToastZone latam;
+    latam.isLATAM = true;
+    const auto error = pn::errorToastNotification(QStringLiteral("connectionError"),
+                                                  Error{Error::kKOVAErrorDomain, 10, {{Error::kLocalizedDescriptionKey, "No address"}}},
+                                                  QStringLiteral("Movil"), QStringLiteral("Pultaro"), {}, latam);
+    EXPECT_EQ(error.userInfo.value(pn::kToastMessageKey).toString(), QStringLiteral("Movil: No address"));
+    EXPECT_EQ(error.userInfo.value(pn::kToastTitleRectKey).toString(), QStringLiteral("{{35, 132}, {140, 20}}"));
+    EXPECT_TRUE(error.userInfo.value(pn::kToastPermanentKey).toBool());
+    EXPECT_EQ(pn::rectFromToastText(QStringLiteral("{{35, 132}, {140, 20}}")), QRect(35, 132, 140, 20));
+    EXPECT_EQ(pn::rectFromToastText(QStringLiteral("{{35, 132}, {140}}")), std::nullopt);
+    // A generic toast without a message stops after its id.
+    const auto partial = pn::toastNotification(QStringLiteral("x"), QStringLiteral("t"), QString(), {}, {}, {});
+    EXPECT_EQ(partial.userInfo.keys(), QStringList{pn::kToastIdKey});
+}
+
+// Toast windows need the application object and the zone's pictures.
+void prepareWidgets() {
+    static int argc = 1;
+    static char name[] = "toast_test";
+    static char* argv[] = {name, nullptr};
+    if (!qApp) new QApplication(argc, argv);
+    pn::ThemeSettings settings;
+    settings.zone = QStringLiteral("latam");
+    settings.resourcesDirectory = QString::fromUtf8(PN_SOURCE_DIR "/operators/latam");
+    pn::KVThemeManager::installShared(std::make_unique<pn::KVThemeManager>(settings));
+}
+
+struct CenterFixture {
+    CenterFixture() { prepareWidgets(); }
+    void post(const QString& id, const QString& message, bool refresh = false, bool permanent = false) {
+        center.post(kPNVislNotification, {},
+                    {{pn::kToastIdKey, id},
+                     {pn::kToastTitleKey, QStringLiteral("Pultaro")},
+                     {pn::kToastMessageKey, message},
+                     {pn::kToastRefreshMessageKey, refresh},
+                     {pn::kToastPermanentKey, permanent}});
+    }
+    bool isOpen(const QString& id) const {
+        const auto it = toasts.activeWindows().find(id);
+        return it != toasts.activeWindows().end() && it->second;
+    }
+    platform::FakeScheduler scheduler;
+    platform::NotificationCenter center{scheduler};
+    PNVisualNotificationCenter toasts{center, scheduler, [] { return kFrame; }};
+};
+
+TEST(ToastCenter, OneWindowPerIdStackedOnTheInjectedScreen) {
+    CenterFixture f;
+    f.post(QStringLiteral("a"), QStringLiteral("first"));
+    f.post(QStringLiteral("b"), QStringLiteral("second"));
+    f.post(QStringLiteral("a"), QStringLiteral("again"));
+    ASSERT_EQ(f.toasts.activeWindows().size(), 2u);
+    const QRect a = f.toasts.activeWindows().at(QStringLiteral("a"))->geometry();
+    const QRect b = f.toasts.activeWindows().at(QStringLiteral("b"))->geometry();
+    EXPECT_EQ(a.right(), kFrame.right() - 5);
+    EXPECT_EQ(a.bottom(), kFrame.bottom() - 10);
+    EXPECT_EQ(b.right(), a.right());
+    EXPECT_EQ(b.bottom() + 1 + 10, a.top());
+    // A repeat of a generic toast changes nothing.
+    EXPECT_EQ(f.toasts.activeWindows().at(QStringLiteral("a"))->message(), QStringLiteral("first"));
+    EXPECT_TRUE(f.toasts.activeWindows().at(QStringLiteral("a"))->testAttribute(Qt::WA_ShowWithoutActivating));
+    EXPECT_TRUE(f.toasts.activeWindows().at(QStringLiteral("a"))->windowFlags() & Qt::WindowStaysOnTopHint);
+}
+
+TEST(ToastCenter, ARefreshingToastTakesTheRepeatsMessage) {
+    CenterFixture f;
+    f.post(QStringLiteral("connectionError"), QStringLiteral("first"), true, true);
+    f.post(QStringLiteral("connectionError"), QStringLiteral("second"), true, true);
+    EXPECT_EQ(f.toasts.activeWindows().at(QStringLiteral("connectionError"))->message(), QStringLiteral("second"));
+    f.scheduler.advance(milliseconds(60000));
+    EXPECT_TRUE(f.isOpen(QStringLiteral("connectionError")));  // permanent
+}
+
+TEST(ToastCenter, GoesAfterFiveSeconds) {
+    CenterFixture f;
+    f.post(QStringLiteral("a"), QStringLiteral("m"));
+    f.scheduler.advance(milliseconds(4999));
+    EXPECT_TRUE(f.isOpen(QStringLiteral("a")));
+    f.scheduler.advance(milliseconds(1));
+    EXPECT_FALSE(f.isOpen(QStringLiteral("a")));
+}
+
+TEST(ToastCenter, AToastReopenedAfterItsCloseBoxKeepsItsFullTime) {
+    CenterFixture f;
+    f.post(QStringLiteral("a"), QStringLiteral("m"));
+    f.scheduler.advance(milliseconds(3000));
+    f.toasts.activeWindows().at(QStringLiteral("a"))->close();
+    EXPECT_FALSE(f.isOpen(QStringLiteral("a")));
+    f.post(QStringLiteral("a"), QStringLiteral("again"));
+    f.scheduler.advance(milliseconds(4999));
+    EXPECT_TRUE(f.isOpen(QStringLiteral("a")));
+    f.scheduler.advance(milliseconds(1));
+    EXPECT_FALSE(f.isOpen(QStringLiteral("a")));
+}
+
+}  // namespace

@@ -1,0 +1,75 @@
+#!/usr/bin/env bash
+# The application's launch as a user meets it, on Qt's offscreen platform:
+# a missing or unusable regional document ends it with the error of code
+# 100; a good one leaves it idle; a second instance hands its document to
+# the first and exits.
+#   launch-test.sh PULTARO_BINARY SOURCE_DIR
+set -uo pipefail
+binary=$1
+source_dir=$2
+work=$(mktemp -d)
+first_pid=
+cleanup() {
+  [ -n "$first_pid" ] && kill "$first_pid" 2>/dev/null && wait "$first_pid" 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+export QT_QPA_PLATFORM=offscreen TMPDIR=$work XDG_CONFIG_HOME=$work/config XDG_DATA_HOME=$work/data
+export XDG_RUNTIME_DIR=$work/runtime PULTARO_RESOURCES=$source_dir/operators/latam
+mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
+unset PULTARO_SIMULATED_MODEM DISPLAY WAYLAND_DISPLAY
+failures=0
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+
+install_file() {  # country code
+  printf '<?xml version="1.0" encoding="UTF-8"?>\n<plist version="1.0"><dict><key>install.country.code</key><string>%s</string></dict></plist>\n' "$1" >"$work/install-$1.plist"
+  echo "$work/install-$1.plist"
+}
+
+# No installation file: no subzone, no document.
+PULTARO_INSTALL_PREFERENCES=$work/missing.plist timeout 30 "$binary" >"$work/missing.out" 2>&1
+status=$?
+[ $status -eq 1 ] || fail "missing document: exit $status"
+grep -q "KOVAErrorDomain 100" "$work/missing.out" || fail "missing document: no error 100 shown"
+
+# A country without a regional document.
+PULTARO_INSTALL_PREFERENCES=$(install_file zz) timeout 30 "$binary" >"$work/zz.out" 2>&1
+status=$?
+[ $status -eq 1 ] || fail "unknown country: exit $status"
+grep -q "KOVAErrorDomain 100" "$work/zz.out" || fail "unknown country: no error 100 shown"
+
+# An invalid document.
+mkdir -p "$work/resources"
+cp -r "$PULTARO_RESOURCES"/. "$work/resources/"
+echo "<regional-info><broken>" >"$work/resources/regional-info/regional-info-latam-mx.xml"
+PULTARO_RESOURCES=$work/resources PULTARO_INSTALL_PREFERENCES=$(install_file mx) timeout 30 "$binary" >"$work/invalid.out" 2>&1
+status=$?
+[ $status -eq 1 ] || fail "invalid document: exit $status"
+grep -q "KOVAErrorDomain 100" "$work/invalid.out" || fail "invalid document: no error 100 shown"
+
+# A good launch idles; a second instance forwards its document and exits.
+export PULTARO_INSTALL_PREFERENCES=$(install_file mx)
+"$binary" >"$work/first.out" 2>&1 &
+first_pid=$!
+log="$XDG_DATA_HOME/Pultaro Norvane Latam/Logs"
+for _ in $(seq 1 100); do
+  grep -qs "Idle: waiting for devices" "$log"/kovalog-*.txt && break
+  sleep 0.1
+done
+grep -qs "Idle: waiting for devices" "$log"/kovalog-*.txt || fail "first instance: not idle"
+grep -qs "Launch finished" "$log"/kovalog-*.txt || fail "first instance: no launch line"
+grep -qs "v0.1.0" "$log"/kovalog.txt || fail "first instance: no start-up lines in the connection log"
+echo "<html/>" >"$work/page.xml"
+timeout 30 "$binary" "$work/page.xml" >"$work/second.out" 2>&1
+status=$?
+[ $status -eq 0 ] || fail "second instance: exit $status"
+grep -q "already running" "$work/second.out" || fail "second instance: did not hand over"
+for _ in $(seq 1 50); do
+  grep -qs "Not a document of ours" "$log"/kovalog-*.txt && break
+  sleep 0.1
+done
+grep -qs "Not a document of ours: $work/page.xml" "$log"/kovalog-*.txt || fail "first instance: the forwarded document was not refused"
+kill -0 "$first_pid" 2>/dev/null || fail "first instance: ended"
+
+[ $failures -eq 0 ] && echo "launch checks passed"
+exit $((failures > 0))

@@ -1,0 +1,69 @@
+#include "tools/uishot/Toasts.h"
+
+#include <QPainter>
+
+#include "PultaroApp/shell/PNVisualNotification.h"
+#include "PultaroApp/shell/PNVisualNotificationWindow.h"
+
+namespace uishot {
+
+namespace {
+
+constexpr int kMargin = 12;
+
+QImage shoot(const platform::Notification& note, qreal scale) {
+    PNVisualNotificationWindow window(QRect(QPoint(0, 0), PNVisualNotificationWindow::kPlainSize), note);
+    const QSize size = window.size() + QSize(2 * kMargin, 2 * kMargin);
+    QImage image((QSizeF(size) * scale).toSize(), QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(scale);
+    image.fill(QColor(0xd9, 0xdf, 0xe4));  // a desktop behind the toast
+    QPainter painter(&image);
+    window.render(&painter, QPoint(kMargin, kMargin), QRegion(), QWidget::DrawChildren);
+    return image;
+}
+
+}  // namespace
+
+std::vector<ToastShot> renderToasts(qreal scale) {
+    ToastZone latam;
+    latam.isLATAM = true;
+    const QString app = QStringLiteral("Pultaro Norvane");
+    const Error noAddress{Error::kKOVAErrorDomain, 10,
+                          {{Error::kLocalizedDescriptionKey, QStringLiteral("The connection has no valid IP address")}}};
+    const Error failed{Error::kKOVAErrorDomain, 2,
+                       {{Error::kLocalizedDescriptionKey,
+                         QStringLiteral("The modem did not answer the dial request. Check the coverage and try again.")}}};
+    return {
+        {QStringLiteral("toast-generic"),
+         shoot(pn::toastNotification(QStringLiteral("NetTechChanged"), app,
+                                     QStringLiteral("Connected to the 4G network of Pultaro"), {}, {}, latam),
+               scale)},
+        {QStringLiteral("toast-generic-image"),
+         shoot(pn::toastNotification(QStringLiteral("NetTechChanged"), QStringLiteral("4G"),
+                                     QStringLiteral("You are now on the 4G network"), QStringLiteral("icon_conect"), {},
+                                     latam),
+               scale)},
+        {QStringLiteral("toast-generic-long"),
+         shoot(pn::toastNotification(QStringLiteral("traffic"), app,
+                                     QStringLiteral("You have used 75% of the traffic of your plan for this month. "
+                                                    "Check your usage in the expenses window."),
+                                     {}, {}, latam),
+               scale)},
+        {QStringLiteral("toast-sms"),
+         shoot(pn::smsToastNotification(QStringLiteral("sms"), QStringLiteral("New message"),
+                                        QStringLiteral("+525512345678901"),
+                                        QStringLiteral("See you at eight at the usual place. Bring the tickets!"), {},
+                                        {}),
+               scale)},
+        {QStringLiteral("toast-error"),
+         shoot(pn::errorToastNotification(pn::kConnectionErrorToastId, failed, QStringLiteral("Internet Pultaro"), app,
+                                          {}, latam),
+               scale)},
+        {QStringLiteral("toast-no-valid-ip"),
+         shoot(pn::noValidIPToastNotification(pn::kConnectionErrorToastId, noAddress, QStringLiteral("WWAN"), app, {},
+                                              latam),
+               scale)},
+    };
+}
+
+}  // namespace uishot
