@@ -57,7 +57,7 @@ class ConnectionDriver final : public QObject {
     bool connected_ = false;
     bool disconnecting_ = false;
     bool ended_ = false;
-    int shownStatus_ = -1;
+    int shownStatus_ = 0;  // idle: disconnected
     QTimer figures_;
     QTimer disconnectLimit_;
 };
