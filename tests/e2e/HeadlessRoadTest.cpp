@@ -115,7 +115,7 @@ class HeadlessRoad : public testing::Test {
         profiles = RegionalProfiles::load(RegionalProfiles::defaultDocumentPath(), center, why);
         ASSERT_TRUE(profiles) << why.toStdString();
         core = std::make_unique<KVConnectionCore>(KVConnectionCoreServices{
-            scheduler, center, defaults, toasts, nullptr, {}, {}, nullptr, {}, nullptr, {}, {}});
+            scheduler, center, defaults, toasts, nullptr, {}, {}, nullptr, {}, nullptr, {}, {}, {}});
         core->networkManager().setDelegate(&delegate);
         core->networkManager().setWwanProfileManger(&profiles->source());
     }

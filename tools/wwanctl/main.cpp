@@ -200,7 +200,7 @@ int runConnect(QCoreApplication& application, const Arguments& arguments, int in
     ConsoleToasts toasts;
     HeadlessNetworkDelegate delegate;
     KVConnectionCore core(
-        {scheduler, center, defaults, toasts, nullptr, arguments.table, {}, nullptr, {}, nullptr, {}, {}});
+        {scheduler, center, defaults, toasts, nullptr, arguments.table, {}, nullptr, {}, nullptr, {}, {}, {}});
     KVNetworkManager& manager = core.networkManager();
     manager.setDelegate(&delegate);
     manager.setWwanProfileManger(&profiles->source());

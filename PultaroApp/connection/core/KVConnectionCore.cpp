@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "PultaroApp/connection/SystemDynamicStore.h"
+#include "PultaroApp/connection/helper/HelperToolRun.h"
 #include "platform/bundle/ResourcesFolder.h"
 #include "platform/netconnection/PppNetConnection.h"
 #include "platform/netprefs/SystemRoot.h"
@@ -15,10 +16,23 @@ QString deviceTable(const QString& given) {
     return QFile::decodeName(platform::resourcesFolder().c_str()) + QStringLiteral("/WWANDevices.plist");
 }
 
+pn::HelperPppRunner::ToolRun toolRun(pn::HelperPppRunner::ToolRun given) {
+    if (given) return given;
+    return [](const plist::Dictionary& request, plist::Dictionary& response) {
+        return pn::runInHelperTool(request, response);
+    };
+}
+
 }  // namespace
 
 KVConnectionCore::KVConnectionCore(KVConnectionCoreServices services)
-    : dynamicStore_(SystemDynamicStore::open()) {
+    : runHelperTool_(toolRun(std::move(services.runHelperTool))),
+      pppRunner_(runHelperTool_),
+      dynamicStore_(SystemDynamicStore::open()) {
+    auto runRequest = [this](const plist::Dictionary& request) {
+        plist::Dictionary response;
+        return runHelperTool_(request, response);
+    };
     if (dynamicStore_) {
         networkState_ = std::make_unique<KVSystemNetworkState>(dynamicStore_, netprefs::systemRoot());
         networkState_->setLinkServiceLookup([this](const QString& interfaceName) {
@@ -29,6 +43,7 @@ KVConnectionCore::KVConnectionCore(KVConnectionCoreServices services)
 
     KVWWANDeviceServices modemServices{services.scheduler, services.defaults, services.center, services.alerts,
                                        services.zone,      services.strings};
+    modemServices.runHelperTool = runRequest;
     modemServices.makeConnection = [this](const QString& serviceID) { return makeDialupConnection(serviceID); };
     std::shared_ptr<platform::HardwareRegistry> registry =
         services.registry ? services.registry : platform::makeSystemHardwareRegistry();
@@ -40,7 +55,7 @@ KVConnectionCore::KVConnectionCore(KVConnectionCoreServices services)
     KVNetworkManagerServices managerServices{services.scheduler,          services.center,
                                              services.defaults,           services.toasts,
                                              networkState_.get(),         std::move(services.localize),
-                                             std::move(services.appName), {},
+                                             std::move(services.appName), runRequest,
                                              {}};
     networkManager_ = std::make_unique<KVNetworkManager>(*deviceManager_, std::move(managerServices));
 }

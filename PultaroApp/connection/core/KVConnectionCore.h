@@ -54,6 +54,10 @@ struct KVConnectionCoreServices {
     // The network manager's texts (see KVNetworkManagerServices).
     std::function<QString(const QString& key)> localize;
     std::function<QString()> appName;
+    // Runs one request in the privileged helper tool (dial-up service,
+    // service order, PPP daemon start and stop) and answers its outcome;
+    // empty: pn::runInHelperTool. Benchmarks wrap it to leave the run out.
+    pn::HelperPppRunner::ToolRun runHelperTool;
 };
 
 class KVConnectionCore final {
@@ -81,6 +85,7 @@ class KVConnectionCore final {
   private:
     std::shared_ptr<platform::NetConnection> makeDialupConnection(const QString& serviceID);
 
+    pn::HelperPppRunner::ToolRun runHelperTool_;
     pn::HelperPppRunner pppRunner_;
     std::vector<std::weak_ptr<platform::PppNetConnection>> dialupConnections_;
     std::shared_ptr<platform::DynamicStore> dynamicStore_;
