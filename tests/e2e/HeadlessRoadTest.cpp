@@ -21,6 +21,7 @@
 #include <poll.h>
 #include <sys/file.h>
 #include <sys/socket.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <QCoreApplication>
@@ -67,6 +68,59 @@ class AcceptingModems final : public KVNetworkManagerDelegate {
     }
     std::optional<QString> passwordForProfile(const QVariantMap&) override { return std::nullopt; }
 };
+
+struct WwanctlRun {
+    std::optional<int> status;  // none: killed at the deadline
+    std::string out;
+    std::string err;
+};
+
+// Runs wwanctl with `arguments` to its end (killed after 60 s), with this
+// process's environment and network namespace.
+WwanctlRun runWwanctl(std::vector<std::string> arguments) {
+    arguments.insert(arguments.begin(), {"wwanctl", "--table", PN_SOURCE_DIR "/operators/latam/WWANDevices.plist"});
+    std::vector<char*> argv;
+    for (std::string& argument : arguments) argv.push_back(argument.data());
+    argv.push_back(nullptr);
+    int out[2];
+    int err[2];
+    WwanctlRun run;
+    if (::pipe2(out, O_CLOEXEC) != 0 || ::pipe2(err, O_CLOEXEC) != 0) return run;
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::dup2(out[1], 1);
+        ::dup2(err[1], 2);
+        ::execv(WWANCTL_PATH, argv.data());
+        ::_exit(127);
+    }
+    ::close(out[1]);
+    ::close(err[1]);
+    const auto deadline = std::chrono::steady_clock::now() + 60s;
+    pollfd pipes[2] = {{out[0], POLLIN, 0}, {err[0], POLLIN, 0}};
+    std::string* texts[2] = {&run.out, &run.err};
+    int open = 2;
+    while (open > 0 && std::chrono::steady_clock::now() < deadline) {
+        if (::poll(pipes, 2, 100) <= 0) continue;
+        for (int i = 0; i < 2; ++i) {
+            if (pipes[i].fd < 0 || pipes[i].revents == 0) continue;
+            char chunk[4096];
+            const ssize_t got = ::read(pipes[i].fd, chunk, sizeof chunk);
+            if (got > 0) {
+                texts[i]->append(chunk, static_cast<std::size_t>(got));
+            } else {
+                pipes[i].fd = -1;
+                --open;
+            }
+        }
+    }
+    if (open > 0) ::kill(child, SIGKILL);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    if (open == 0 && WIFEXITED(status)) run.status = WEXITSTATUS(status);
+    ::close(out[0]);
+    ::close(err[0]);
+    return run;
+}
 
 class HeadlessRoad : public testing::Test {
   protected:
@@ -248,14 +302,46 @@ TEST_F(HeadlessRoad, DiscoveryPinRegistrationConnectTrafficAndDisconnect) {
     EXPECT_GT(session->maxSessionOutputSpeedInKilobits(), 0.0);
 
     // Disconnect: status 0, nothing of the service left running.
-    const std::string service = link->serviceID();
     EXPECT_TRUE(modem->disconnect());
     EXPECT_TRUE(waitUntil([&] { return modem->lastConnectionStatus() == 0; }));
     EXPECT_FALSE(modem->hasActiveLink());
     EXPECT_TRUE(modem->expectedDisconnection());
-    EXPECT_TRUE(waitUntil([&] { return pn::testing::processesNaming("pultaro-" + service).empty(); }, 10s));
+    EXPECT_TRUE(waitUntil([] { return pn::testing::processesNaming(kRoot).empty(); }, 10s));
     EXPECT_TRUE(waitUntil([&] { return manager.primaryDevice() == nullptr; }, 5s));
     EXPECT_TRUE(toastCalls.calls().empty()) << "no failure toast";
+}
+
+// The same road driven by wwanctl --connect --once (its own assembly, in a
+// process of its own): connected and disconnected with 0; a modem that
+// refuses the call ends with the error and 1. Nothing is left running.
+TEST_F(HeadlessRoad, WwanctlConnectsOrReportsTheFailure) {
+    struct Case {
+        const char* name;
+        const char* rule;  // modem behaviour, none: it answers the call
+        int status;
+        std::vector<std::string> lines;     // on standard output, in this order
+        std::string error;                  // on standard error
+    };
+    const Case cases[] = {
+        {"connects", nullptr, 0, {"Registered (home)", "Connecting with", "connected (ppp0)", "disconnected"}, ""},
+        {"the modem refuses the call", "on ATD error", 1, {"Connecting with"}, "wwanctl: connect failed: "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.rule) sim->control(c.rule);
+        const WwanctlRun run = runWwanctl({"--pin", "1234", "--connect", "--once"});
+        EXPECT_EQ(run.status, c.status) << run.out << run.err << daemonLog();
+        std::size_t at = 0;
+        for (const std::string& line : c.lines) {
+            at = run.out.find(line, at);
+            EXPECT_NE(at, std::string::npos) << "missing, or out of order: " << line << "\n" << run.out;
+            if (at == std::string::npos) break;
+        }
+        EXPECT_NE(run.err.find(c.error), std::string::npos) << run.err;
+        // The daemon (its options file lies in the helper copy's root) has gone.
+        EXPECT_TRUE(waitUntil([] { return pn::testing::processesNaming(kRoot).empty(); }, 10s));
+        sim->control("clear-rules");
+    }
 }
 
 }  // namespace

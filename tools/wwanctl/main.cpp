@@ -140,7 +140,8 @@ std::optional<Arguments> parseArguments(const QStringList& arguments, bool& help
         }
     }
     if (!parsed.connect && (parsed.connection.watch || !parsed.regional.isEmpty())) {
-        std::fprintf(stderr, "wwanctl: --watch and --regional go with --connect\n%s", kUsage);
+        std::fprintf(stderr, "wwanctl: %s goes with --connect\n%s",
+                     parsed.connection.watch ? "--watch" : "--regional", kUsage);
         return std::nullopt;
     }
     if (parsed.connect && parsed.follow.services.any()) {
