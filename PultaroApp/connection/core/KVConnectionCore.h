@@ -15,7 +15,9 @@
 //   core.networkManager().setDelegate(&controller);         // takes the devices
 //   core.networkManager().setWwanProfileManger(&profiles);  // the WWAN rows
 //   core.start();                                           // discovery begins
-// Devices then arrive through the device manager's notifications.
+// Devices then arrive through the device manager's notifications. A modem's
+// dial-up connection runs its daemon through this assembly's runner: let go
+// of the devices (and their connections) before the assembly goes.
 
 #include <QString>
 #include <functional>
