@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <string>
 
+#include "sysconfig/HardwarePorts.h"
 #include "sysconfig/ModemScripts.h"
 #include "sysconfig/NetPrefSession.h"
 #include "sysconfig/PolkitAuthority.h"
@@ -18,6 +19,7 @@
 #include "sysconfig/PrivExecTool.h"
 #include "sysconfig/SysconfigStatus.h"
 #include "sysconfig/UnixIO.h"
+#include "vantrel/DeviceFolderPorts.h"
 #include "vantrel/ToolProc.h"
 
 #ifndef PN_VANTREL_SYSTEM_ROOT
@@ -66,6 +68,8 @@ int main(int argc, char** argv) {
     // a simulator's pseudo-terminals), which no /sys class lists.
     if (std::string(PN_VANTREL_DEVICE_DIR) != "/dev") {
         sysconfig::PppSetDeviceFolder(PN_VANTREL_DEVICE_DIR);
+        sysconfig::NetPrefSetHardwarePorts(
+            vantrel::makeDeviceFolderPorts(sysconfig::NetPrefGetHardwarePorts(), PN_VANTREL_DEVICE_DIR));
         config.portExists = [](const std::string& name) {
             struct stat st {};
             return vantrel::VantrelPortExists(name) ||

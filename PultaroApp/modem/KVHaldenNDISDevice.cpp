@@ -1,5 +1,7 @@
 #include "PultaroApp/modem/KVHaldenNDISDevice.h"
 
+#include <QFileInfo>
+
 #include <dlfcn.h>
 #include <net/if.h>
 #include <netinet/in.h>
@@ -103,7 +105,17 @@ KVHaldenNDISDevice::~KVHaldenNDISDevice() {
 QString KVHaldenNDISDevice::libraryPath() {
     std::lock_guard lock(libraryPathMutex());
     if (!libraryPathOverride().isEmpty()) return libraryPathOverride();
-    return QString::fromStdString(platform::resourcesFolder()) + QLatin1Char('/') + QLatin1String(kLibraryName);
+    const std::string resources = platform::resourcesFolder();
+    const QString inResources = QString::fromStdString(resources) + QLatin1Char('/') + QLatin1String(kLibraryName);
+#ifdef PN_BUILD_NDIS_LIBRARY
+    // Run from the build tree the resources are the source tree's, which
+    // holds no built library: the build's own stands in. Never for the
+    // installed resources.
+    if (resources != platform::installedResourcesFolder() && !QFileInfo::exists(inResources) &&
+        QFileInfo::exists(QStringLiteral(PN_BUILD_NDIS_LIBRARY)))
+        return QStringLiteral(PN_BUILD_NDIS_LIBRARY);
+#endif
+    return inResources;
 }
 
 void KVHaldenNDISDevice::setLibraryPath(const QString& path) {

@@ -49,7 +49,8 @@ class KVHaldenNDISDevice : public KVHaldenWWANDevice {
     // Ends a connection attempt's library call, then "NdisClose".
     ~KVHaldenNDISDevice() override;
 
-    // The library's path: libndis.so in the resources unless set (tests).
+    // The library's path: libndis.so in the resources unless set (tests);
+    // run from the build tree, whose resources have none, the build's own.
     static QString libraryPath();
     static void setLibraryPath(const QString& path);
     // The helper-tool step; the application's installed tool unless set.

@@ -96,8 +96,9 @@ void DeviceFollower::start() {
     printIdentity();
     const bool pinAccepted = handleSim();
     const bool simReady = pinAccepted && device_->pinStatus() == KVWWANDevice::kPinStatusReady;
-    if (!simReady && options_.services.any()) {
-        std::fprintf(stderr, "wwanctl: the SIM services need a ready SIM\n");
+    if (!simReady && (options_.services.any() || options_.firstPictureTaken)) {
+        std::fprintf(stderr, options_.firstPictureTaken ? "wwanctl: connecting needs a ready SIM\n"
+                                                        : "wwanctl: the SIM services need a ready SIM\n");
         end(1);
         return;
     }
@@ -114,7 +115,7 @@ void DeviceFollower::start() {
     device_->updateNetworkinfo();
     device_->startMaintenanceCycle();
     reportSoon();
-    if (options_.once || options_.services.any()) {
+    if (options_.once || options_.services.any() || options_.firstPictureTaken) {
         QObject::connect(&firstPictureTimer_, &QTimer::timeout, this, [this] { checkFirstPicture(); });
         firstPictureTimer_.start(kTickMs);
     }
@@ -260,6 +261,15 @@ void DeviceFollower::checkFirstPicture() {
     firstPictureTimer_.stop();
     registrationKnown_ = registrationKnown_ || firstUpdateIn;
     report();
+    if (options_.firstPictureTaken) {
+        if (!device_->isAttached()) {
+            std::fprintf(stderr, "wwanctl: the modem is not registered: can't connect\n");
+            end(1);
+            return;
+        }
+        options_.firstPictureTaken();
+        return;
+    }
     if (!options_.services.any()) {
         end(0);
         return;

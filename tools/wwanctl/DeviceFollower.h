@@ -6,7 +6,7 @@
 // and responsiveness. With `once` it stops after the first picture of the
 // network (registration known, bounded in time). SIM services asked for run
 // after that first picture; then it ends, unless an operator was selected
-// and following goes on.
+// and following goes on. A connect follows the first picture instead.
 
 #include <QObject>
 #include <QString>
@@ -22,6 +22,10 @@ struct FollowOptions {
     std::optional<QString> pin;  // sent only when the SIM asks for it; never printed
     bool once = false;
     SimServiceRequests services;
+    // Called once the first picture is in with the SIM ready and the modem
+    // registered (then following goes on); the follower ends with 1 when the
+    // SIM is not ready or the modem did not register.
+    std::function<void()> firstPictureTaken;
 };
 
 class DeviceFollower final : public QObject {

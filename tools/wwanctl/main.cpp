@@ -1,5 +1,6 @@
 // wwanctl [--pin CODE] [--table FILE] [--once] [--ussd CODE] [--phonebook]
-// [--operators] [--select NUMERIC|auto]: drives one modem headless.
+// [--operators] [--select NUMERIC|auto] | [--connect [--watch] [--regional FILE]]:
+// drives one modem headless.
 // It finds the modem (plugged in, or the simulated one that
 // PULTARO_SIMULATED_MODEM names), prints its identity and the SIM's state,
 // unlocks the SIM with the PIN when it asks for one, and follows
@@ -11,6 +12,10 @@
 // first picture) end it with 0 when all of them worked and 1 otherwise; a
 // selection that worked is followed like the start, unless --once. Bad
 // usage exits with 2.
+// --connect finds the modem through the device manager and, after the first
+// picture (SIM ready, registered), connects with the default profile through
+// the network manager, as the application does (see ConnectionDriver.h); it
+// disconnects on SIGINT or SIGTERM (or right after "connected" with --once).
 
 #include <signal.h>
 #include <sys/signalfd.h>
@@ -24,8 +29,13 @@
 #include <cstdio>
 #include <memory>
 
+#include "ConnectionDriver.h"
 #include "ConsoleLine.h"
 #include "DeviceFollower.h"
+#include "PultaroApp/connection/core/KVConnectionCore.h"
+#include "PultaroApp/connection/helper/DeveloperHelperTool.h"
+#include "PultaroApp/shell/KVNetworkManagerDelegate.h"
+#include "RegionalProfiles.h"
 #include "ModemDiscovery.h"
 #include "PultaroApp/modem/ATArgumentChecks.h"
 #include "SimServiceText.h"
@@ -42,6 +52,8 @@ constexpr int kOnceModemWaitMs = 10000;
 constexpr const char* kUsage =
     "usage: wwanctl [--pin CODE] [--table WWANDevices.plist] [--once]\n"
     "               [--ussd CODE] [--phonebook] [--operators] [--select NUMERIC|auto]\n"
+    "       wwanctl [--pin CODE] [--table WWANDevices.plist] [--once]\n"
+    "               --connect [--watch] [--regional DOCUMENT]\n"
     "  --pin CODE   unlock the SIM with this PIN when it asks for one\n"
     "  --table FILE the device table (default: the resources' WWANDevices.plist)\n"
     "  --once       print the identity and the state, then exit\n"
@@ -50,6 +62,14 @@ constexpr const char* kUsage =
     "  --operators  scan for operators and print them\n"
     "  --select NUMERIC|auto\n"
     "               select the operator by hand (or automatically), then follow\n"
+    "  --connect    once registered, connect with the default profile through the\n"
+    "               network manager; Ctrl-C (SIGINT, SIGTERM) disconnects, and\n"
+    "               wwanctl exits with 0 after \"disconnected\" (1 when the\n"
+    "               connection fails); with --once it disconnects at once\n"
+    "  --watch      while connected, print the session's figures every second\n"
+    "  --regional DOCUMENT\n"
+    "               the regional document whose profiles --connect uses (default:\n"
+    "               the installed zone's, else the first in the resources)\n"
     "The SIM services run in this order after the first picture of the network,\n"
     "then wwanctl exits: 0 when all worked, 1 otherwise (a selection that worked\n"
     "is followed, unless --once).\n";
@@ -57,6 +77,9 @@ constexpr const char* kUsage =
 struct Arguments {
     FollowOptions follow;
     QString table;
+    bool connect = false;
+    ConnectOptions connection;
+    QString regional;
 };
 
 // The arguments, or none (with the reason on standard error).
@@ -71,6 +94,12 @@ std::optional<Arguments> parseArguments(const QStringList& arguments, bool& help
             help = true;
         } else if (argument == QStringLiteral("--once")) {
             parsed.follow.once = true;
+        } else if (argument == QStringLiteral("--connect")) {
+            parsed.connect = true;
+        } else if (argument == QStringLiteral("--watch")) {
+            parsed.connection.watch = true;
+        } else if (argument == QStringLiteral("--regional") && hasValue) {
+            parsed.regional = arguments[++i];
         } else if (argument == QStringLiteral("--table") && hasValue) {
             parsed.table = arguments[++i];
         } else if (argument == QStringLiteral("--pin") && hasValue) {
@@ -100,6 +129,7 @@ std::optional<Arguments> parseArguments(const QStringList& arguments, bool& help
             parsed.follow.services.select = choice;
         } else if (!hasValue &&
                    (argument == QStringLiteral("--pin") || argument == QStringLiteral("--table") ||
+                    argument == QStringLiteral("--regional") ||
                     argument == QStringLiteral("--ussd") || argument == QStringLiteral("--select"))) {
             std::fprintf(stderr, "wwanctl: %s needs a value\n%s", argument.toUtf8().constData(), kUsage);
             return std::nullopt;
@@ -109,6 +139,16 @@ std::optional<Arguments> parseArguments(const QStringList& arguments, bool& help
             return std::nullopt;
         }
     }
+    if (!parsed.connect && (parsed.connection.watch || !parsed.regional.isEmpty())) {
+        std::fprintf(stderr, "wwanctl: %s goes with --connect\n%s",
+                     parsed.connection.watch ? "--watch" : "--regional", kUsage);
+        return std::nullopt;
+    }
+    if (parsed.connect && parsed.follow.services.any()) {
+        std::fprintf(stderr, "wwanctl: --connect does not go with the SIM services\n%s", kUsage);
+        return std::nullopt;
+    }
+    parsed.connection.once = parsed.follow.once;
     return parsed;
 }
 
@@ -122,6 +162,100 @@ int signalDescriptor() {
     sigaddset(&blocked, SIGTERM);
     if (pthread_sigmask(SIG_BLOCK, &blocked, nullptr) != 0) return -1;
     return ::signalfd(-1, &blocked, SFD_CLOEXEC | SFD_NONBLOCK);
+}
+
+// The network manager's delegate for a headless connect: the first modem
+// takes the WWAN place; no other device is wanted, and no password asked.
+class HeadlessNetworkDelegate final : public KVNetworkManagerDelegate {
+  public:
+    bool shouldChangeWIFIDevice(KVNetworkManager&, KVNetworkDevice*, KVNetworkDevice&) override { return false; }
+    bool shouldChangeLANDevice(KVNetworkManager&, KVNetworkDevice*, KVNetworkDevice&) override { return false; }
+    bool shouldChangeWWANDevice(KVNetworkManager&, KVNetworkDevice* current, KVNetworkDevice&) override {
+        return current == nullptr;
+    }
+    std::optional<QString> passwordForProfile(const QVariantMap&) override {
+        std::fprintf(stderr, "wwanctl: the profile asks for a password, which wwanctl does not ask for\n");
+        return std::nullopt;
+    }
+};
+
+// --connect: the modem through the device manager and the network manager.
+int runConnect(QCoreApplication& application, const Arguments& arguments, int interruptDescriptor) {
+    if (pn::developerHelperTool() && ::geteuid() != 0) {
+        std::fprintf(stderr,
+                     "wwanctl: dialling the simulated modem starts a PPP daemon (a TUN interface on kernels "
+                     "without PPP), which needs root: run wwanctl as root or with sudo\n");
+        return 1;
+    }
+    platform::QtScheduler scheduler;
+    platform::Defaults defaults = platform::Defaults::inMemory();
+    platform::NotificationCenter center(scheduler);
+    QString why;
+    const QString document = arguments.regional.isEmpty() ? RegionalProfiles::defaultDocumentPath() : arguments.regional;
+    std::unique_ptr<RegionalProfiles> profiles = RegionalProfiles::load(document, center, why);
+    if (!profiles) {
+        std::fprintf(stderr, "wwanctl: %s\n", why.toUtf8().constData());
+        return 2;
+    }
+
+    ConsoleToasts toasts;
+    HeadlessNetworkDelegate delegate;
+    KVConnectionCore core(
+        {scheduler, center, defaults, toasts, nullptr, arguments.table, {}, nullptr, {}, nullptr, {}, {}, {}});
+    KVNetworkManager& manager = core.networkManager();
+    manager.setDelegate(&delegate);
+    manager.setWwanProfileManger(&profiles->source());
+
+    std::unique_ptr<ConnectionDriver> driver;
+    std::unique_ptr<DeviceFollower> follower;
+    auto finish = [&application](int status) {
+        QTimer::singleShot(0, &application, [status] { QCoreApplication::exit(status); });
+    };
+    toasts.failed = [&driver](const QString& message) {
+        if (driver) driver->attemptFailed(message);
+    };
+    QObject::connect(&manager, &KVNetworkManager::wwanDeviceChanged, &application, [&] {
+        auto modem = std::dynamic_pointer_cast<KVWWANDevice>(manager.wwanDevice());
+        if (follower) {
+            if (modem != follower->device()) follower->deviceRemoved();
+            return;
+        }
+        if (!modem) return;
+        driver = std::make_unique<ConnectionDriver>(manager, modem, arguments.connection, finish);
+        FollowOptions follow = arguments.follow;
+        follow.once = false;
+        follow.firstPictureTaken = [&driver] { driver->connectWithDefaultProfile(); };
+        follower = std::make_unique<DeviceFollower>(modem, scheduler, follow, finish);
+        follower->start();
+    });
+
+    std::unique_ptr<QSocketNotifier> interrupts;
+    if (interruptDescriptor >= 0) {
+        interrupts = std::make_unique<QSocketNotifier>(interruptDescriptor, QSocketNotifier::Read);
+        QObject::connect(interrupts.get(), &QSocketNotifier::activated, &application, [&, interruptDescriptor] {
+            signalfd_siginfo info{};
+            while (::read(interruptDescriptor, &info, sizeof info) == sizeof info) {
+            }
+            if (driver) {
+                driver->disconnect();
+            } else {
+                QCoreApplication::exit(0);
+            }
+        });
+    }
+    printLine(QStringLiteral("Waiting for a modem..."));
+    core.start();
+    if (arguments.follow.once) {
+        QTimer::singleShot(kOnceModemWaitMs, &application, [&] {
+            if (follower) return;
+            std::fprintf(stderr, "wwanctl: no modem found\n");
+            QCoreApplication::exit(1);
+        });
+    }
+    const int status = application.exec();
+    follower.reset();
+    driver.reset();
+    return status;
 }
 
 }  // namespace
@@ -141,6 +275,12 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "wwanctl: the device table %s can't be used: %s\n",
                      arguments->table.toUtf8().constData(), why.toUtf8().constData());
         return 2;
+    }
+
+    if (arguments->connect) {
+        const int status = runConnect(application, *arguments, interruptDescriptor);
+        if (interruptDescriptor >= 0) ::close(interruptDescriptor);
+        return status;
     }
 
     platform::QtScheduler scheduler;

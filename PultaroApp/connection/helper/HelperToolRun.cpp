@@ -2,10 +2,26 @@
 
 #include <string>
 
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "PultaroApp/connection/helper/DeveloperHelperTool.h"
 #include "logcore/LCLogMacros.h"
 #include "sysconfig/PrivExecClient.h"
+#include "sysconfig/VantrelRequest.h"
 
 namespace pn {
+
+namespace {
+
+bool isDaemonStart(const plist::Dictionary& request) {
+    const auto command = request.find(sysconfig::toolrequest::kCommandKey);
+    const std::string* name = command == request.end() ? nullptr : command->second.asString();
+    return name != nullptr && *name == sysconfig::toolrequest::kStartPPPCommand;
+}
+
+}  // namespace
 
 std::int32_t runInHelperTool(const plist::Dictionary& request,
                              const sysconfig::VantrelInstallation& installation) {
@@ -16,14 +32,24 @@ std::int32_t runInHelperTool(const plist::Dictionary& request,
 std::int32_t runInHelperTool(const plist::Dictionary& request, plist::Dictionary& response,
                              const sysconfig::VantrelInstallation& installation) {
     response.clear();
-    LC_LOG_VERBOSE("Installing tool");
     std::string toolPath;
-    if (const std::int32_t status = sysconfig::PrivExecCopyVantrelPathAndCheck(installation, toolPath);
-        status != 0) {
-        LC_LOG_ERROR("install tool finished with ERROR :%d", status);
-        return status;
+    if (std::optional<std::string> developerCopy = developerHelperTool()) {
+        // The developer copy is not setuid: a PPP daemon (or its stand-in's
+        // TUN interface) started by it needs a caller who is root already.
+        if (isDaemonStart(request) && ::geteuid() != 0) {
+            LC_LOG_ERROR("The simulated modem's PPP link needs root: run as root or with sudo");
+            return EPERM;
+        }
+        toolPath = std::move(*developerCopy);
+    } else {
+        LC_LOG_VERBOSE("Installing tool");
+        if (const std::int32_t status = sysconfig::PrivExecCopyVantrelPathAndCheck(installation, toolPath);
+            status != 0) {
+            LC_LOG_ERROR("install tool finished with ERROR :%d", status);
+            return status;
+        }
+        LC_LOG_VERBOSE("install tool finished without error");
     }
-    LC_LOG_VERBOSE("install tool finished without error");
 
     // The request holds the PPP password: only the outcome is logged.
     const std::int32_t status = sysconfig::PrivExecRunVantrelRequest(toolPath, request, response);

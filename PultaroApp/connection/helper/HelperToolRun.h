@@ -32,6 +32,9 @@ inline constexpr std::int32_t kHelperToolSavedNotApplied = sysconfig::kSavedNotA
 // after it saved the change (helperToolError gives what to show); any other
 // failure means nothing of the request was saved. Blocks until the tool has
 // exited. Nothing of the request is logged.
+// With the developer setting (DeveloperHelperTool.h) the developer copy runs
+// the request instead, unchecked; a PPP daemon start then answers EPERM at
+// once unless this process is root.
 std::int32_t runInHelperTool(
     const plist::Dictionary& request,
     const sysconfig::VantrelInstallation& installation = sysconfig::VantrelDefaultInstallation());

@@ -120,8 +120,9 @@ std::optional<QVariantMap> KVSystemNetworkState::globalIPv4State() const {
     QVariantMap state = variantOf(*value).toMap();
     const QString primaryInterface = state.value(KVPrimaryInterfaceKey).toString();
     if (!primaryInterface.isEmpty() && !state.contains(KVPrimaryServiceKey)) {
-        const QString service = serviceWithDevice(primaryInterface);
-        if (!service.isEmpty()) state.insert(KVPrimaryServiceKey, service);
+        QString service = serviceWithDevice(primaryInterface);
+        if (service.isEmpty() && linkService_) service = linkService_(primaryInterface);
+        if (!service.isEmpty() && setup().interfaces.contains(service)) state.insert(KVPrimaryServiceKey, service);
     }
     return state;
 }

@@ -4,8 +4,11 @@
 // the current location set from the network-preferences store. The dynamic
 // store knows interfaces, not services, so the primary service is the
 // service whose interface has the primary interface's device name (the
-// first in the service order, then in key order); none matches a link the
-// preferences have no service for.
+// first in the service order, then in key order). A dial-up service's
+// interface is the modem's port, while the store names the PPP daemon's
+// interface ("ppp0"): the link lookup maps such a link to its service (the
+// running dial-up connections know theirs); other links the preferences have
+// no service for have none.
 //
 // The preferences file is read again whenever it has been replaced (every
 // commit renames a new one into place); watching follows the dynamic
@@ -13,6 +16,7 @@
 
 #include <QFileSystemWatcher>
 #include <QObject>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -27,6 +31,10 @@ class KVSystemNetworkState final : public QObject, public KVNetworkStateSource {
     KVSystemNetworkState(std::shared_ptr<platform::DynamicStore> store, std::string netPrefsRoot,
                          QObject* parent = nullptr);
     ~KVSystemNetworkState() override;
+
+    // The service whose dial-up link has this interface; empty for none.
+    using LinkServiceLookup = std::function<QString(const QString& interfaceName)>;
+    void setLinkServiceLookup(LinkServiceLookup lookup) { linkService_ = std::move(lookup); }
 
     std::optional<QVariantMap> globalIPv4State() const override;
     QStringList serviceOrder() const override;
@@ -54,6 +62,7 @@ class KVSystemNetworkState final : public QObject, public KVNetworkStateSource {
     mutable Setup setup_;
     mutable bool read_ = false;
 
+    LinkServiceLookup linkService_;
     ChangeHandler changed_;
     platform::DynamicStore::WatchId watch_ = 0;
     std::unique_ptr<QFileSystemWatcher> folderWatcher_;

@@ -77,6 +77,8 @@ bool PppdApplyWords(const std::vector<std::string>& words, PppdOptions& options,
             continue;
         }
         if (word == "nodetach") options.nodetach = true;
+        if (word == "defaultroute") options.defaultRoute = true;
+        if (word == "nodefaultroute") options.defaultRoute = false;
         if (!takesValue(word)) continue;
         if (i + 1 >= words.size()) {
             error = "option " + word + " needs a value";

@@ -19,6 +19,7 @@ struct PppdOptions {
     std::string logfile;
     std::string user;
     bool nodetach = false;
+    bool defaultRoute = false;  // a default route through the link, when there is none yet
 };
 
 // The words of an options text; none when a quote is left open.

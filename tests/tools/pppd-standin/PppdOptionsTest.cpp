@@ -59,6 +59,7 @@ TEST(PppdWords, ReadTheRenderedOptionsAndTheCommandLine) {
     EXPECT_EQ(options.unit, 3);
     EXPECT_EQ(options.logfile, "/root/log/ppp.log");
     EXPECT_TRUE(options.nodetach);
+    EXPECT_TRUE(options.defaultRoute) << "defaultroute in the peer file";
 
     const std::pair<const char*, Words> refused[] = {
         {"missing file", {"file", "/nowhere"}},

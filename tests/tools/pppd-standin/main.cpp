@@ -8,11 +8,14 @@
 // moves both counters. It writes the daemon's link pid file, stays until
 // SIGTERM, SIGHUP or SIGINT (or until the modem hangs up), also when its
 // interface has been deleted under it, and takes the interface down on exit. Exit statuses are the daemon's.
+// With "defaultroute" it adds a default route through the interface when the
+// system has none, as the daemon does; the route goes with the interface.
 
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <net/if.h>
 #include <linux/if_tun.h>
+#include <net/route.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <signal.h>
@@ -186,6 +189,37 @@ bool configureInterface(const std::string& name, int unit) {
     return ok;
 }
 
+// Whether the main table has an IPv4 default route already.
+bool hasDefaultRoute() {
+    std::ifstream routes("/proc/net/route");
+    std::string line;
+    std::getline(routes, line);  // the header
+    while (std::getline(routes, line)) {
+        std::istringstream fields(line);
+        std::string interfaceName, destination, gateway, flags, refs, use, metric, mask;
+        if (fields >> interfaceName >> destination >> gateway >> flags >> refs >> use >> metric >> mask &&
+            destination == "00000000" && mask == "00000000")
+            return true;
+    }
+    return false;
+}
+
+bool addDefaultRoute(const std::string& name) {
+    const int socket = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    if (socket < 0) return false;
+    rtentry route{};
+    auto* destination = reinterpret_cast<sockaddr_in*>(&route.rt_dst);
+    auto* mask = reinterpret_cast<sockaddr_in*>(&route.rt_genmask);
+    destination->sin_family = AF_INET;
+    mask->sin_family = AF_INET;
+    route.rt_flags = RTF_UP;
+    std::string device = name;
+    route.rt_dev = device.data();
+    const bool added = ::ioctl(socket, SIOCADDRT, &route) == 0;
+    ::close(socket);
+    return added;
+}
+
 // Sends an IPv4 packet back where it came from: addresses swapped, and the
 // ports of UDP and TCP, which keeps every checksum valid.
 void reflect(int tun) {
@@ -254,6 +288,12 @@ int main(int argc, char** argv) {
     const int tun = openTun(name);
     if (tun < 0) finish(kExitFatal, "Couldn't create interface " + name + ": " + std::strerror(errno));
     if (!configureInterface(name, unit)) finish(kExitFatal, "Couldn't configure " + name);
+    if (options.defaultRoute && !hasDefaultRoute()) {
+        if (addDefaultRoute(name))
+            logLine("default route set through " + name);
+        else
+            logLine("Couldn't set the default route through " + name + ": " + std::strerror(errno));
+    }
     writePidFile(name);
     logLine("Connect: " + name + " <--> " + options.device);
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
+#include <grp.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -36,7 +37,10 @@ const std::string kServices = kLockedSim +
 // wwanctl as a child on the simulated modem, its standard output and error on pipes.
 class Wwanctl {
   public:
-    Wwanctl(const std::string& modemDirectory, const std::vector<std::string>& arguments) {
+    // `environment` adds to the child's; `unprivileged` runs it as nobody
+    // when this process is root.
+    Wwanctl(const std::string& modemDirectory, const std::vector<std::string>& arguments,
+            const std::vector<std::pair<std::string, std::string>>& environment = {}, bool unprivileged = false) {
         int out[2];
         int err[2];
         if (::pipe(out) != 0 || ::pipe(err) != 0) throw std::runtime_error("pipe");
@@ -53,6 +57,10 @@ class Wwanctl {
             ::close(out[0]);
             ::close(err[0]);
             ::setenv("PULTARO_SIMULATED_MODEM", modemDirectory.c_str(), 1);
+            for (const auto& [name, value] : environment) ::setenv(name.c_str(), value.c_str(), 1);
+            if (unprivileged && ::geteuid() == 0 && (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 ||
+                                                     ::setuid(65534) != 0))
+                ::_exit(126);
             ::execv(WWANCTL_PATH, argv.data());
             ::_exit(127);
         }
@@ -353,6 +361,10 @@ TEST(WwanctlTest, BadUsageExitsWithTwoAndNamesTheProblem) {
         {"--select", "9990a"},
         {"--select", "automatic"},
         {"--select"},
+        {"--watch"},                          // without --connect
+        {"--regional", "/nonexistent"},       // without --connect
+        {"--connect", "--ussd", "*100#"},     // a connect with the SIM services
+        {"--connect", "--regional", "/nonexistent"},
     };
     for (const auto& arguments : cases) {
         Wwanctl run("/nonexistent", arguments);
@@ -360,10 +372,20 @@ TEST(WwanctlTest, BadUsageExitsWithTwoAndNamesTheProblem) {
         const std::string errors = run.errors();
         EXPECT_EQ(run.exitStatus(), 2) << arguments.front();
         EXPECT_TRUE(has(errors, "wwanctl: " + arguments.front()) || has(errors, "wwanctl: unexpected") ||
-                    has(errors, "wwanctl: the device table"))
+                    has(errors, "wwanctl: the device table") || has(errors, "wwanctl: the regional document"))
             << errors;
         EXPECT_TRUE(out.empty()) << out;
     }
+}
+
+// Dialling the simulated modem through the helper's developer copy starts a
+// PPP daemon: without root the connect ends at once with the reason.
+TEST(WwanctlTest, AConnectThroughTheDeveloperHelperNeedsRoot) {
+    Wwanctl run("/nonexistent", {"--connect", "--once"}, {{"PULTARO_SIMULATED_HELPER", "/bin/true"}}, true);
+    const std::string out = run.readAll();
+    EXPECT_EQ(run.exitStatus(), 1) << out;
+    EXPECT_TRUE(has(run.errors(), "needs root: run wwanctl as root or with sudo"));
+    EXPECT_FALSE(has(out, "Connecting")) << out;
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "PultaroApp/connection/helper/DeveloperHelperTool.h"
 #include "PultaroApp/connection/helper/DialupToolRequest.h"
 #include "PultaroApp/connection/helper/HelperToolRun.h"
 #include "PultaroApp/regional/profiles/KVSubProfilev2.h"
@@ -121,6 +122,52 @@ TEST_F(HelperToolRun, RepairsTheToolThenWritesTheServiceWithTheClearPassword) {
     // Now valid, the copy is used as it is.
     ASSERT_EQ(pn::runInHelperTool(made.request, installation), 0);
     EXPECT_EQ(timesElevated(), 1);
+}
+
+// The developer setting names a copy of the tool, honoured only beside a
+// simulated modem and only for a plain executable named by an absolute path.
+TEST_F(HelperToolRun, TheDeveloperSettingRunsItsCopyUncheckedAndOnlyBesideASimulatedModem) {
+    const std::string plainFile = installFolder / "plain";
+    writeFile(plainFile, "not a program");
+    const std::string setuidCopy = installFolder / "setuid-copy";
+    std::filesystem::copy_file(kTool, setuidCopy);
+    ::chmod(setuidCopy.c_str(), 04755);
+    struct Case {
+        const char* name;
+        const char* modem;  // PULTARO_SIMULATED_MODEM, none: unset
+        std::string helper;
+        bool honoured;
+    };
+    const Case cases[] = {
+        {"beside a simulated modem", "/run/modem", kTool, true},
+        {"without a simulated modem", nullptr, kTool, false},
+        {"with an empty simulated modem", "", kTool, false},
+        {"a relative path", "/run/modem", "vantrel_testroot", false},
+        {"a missing file", "/run/modem", "/nonexistent/vantrel", false},
+        {"a file that is no program", "/run/modem", plainFile, false},
+        {"a setuid program", "/run/modem", setuidCopy, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.modem) ::setenv("PULTARO_SIMULATED_MODEM", c.modem, 1); else ::unsetenv("PULTARO_SIMULATED_MODEM");
+        ::setenv(pn::kSimulatedHelperVariable, c.helper.c_str(), 1);
+        EXPECT_EQ(pn::developerHelperTool(), c.honoured ? std::optional<std::string>(c.helper) : std::nullopt);
+    }
+
+    // Honoured: the copy runs the request; the installed tool is neither
+    // checked nor repaired (there is none here, and no elevator).
+    ::setenv("PULTARO_SIMULATED_MODEM", "/run/modem", 1);
+    ::setenv(pn::kSimulatedHelperVariable, kTool.c_str(), 1);
+    resetStore();
+    const pn::DialupToolRequest made = pn::makeDialupToolRequest(connectionRequest(), QStringLiteral("lo"));
+    ASSERT_TRUE(made);
+    EXPECT_EQ(pn::runInHelperTool(made.request, installation), 0);
+    EXPECT_EQ(timesElevated(), 0);
+    EXPECT_FALSE(std::filesystem::exists(installation.toolPath));
+    EXPECT_NE(vantrel_testing::at(vantrel_testing::storedContent(kRoot), {"NetworkServices", "9", "PPP"}), nullptr);
+
+    ::unsetenv("PULTARO_SIMULATED_MODEM");
+    ::unsetenv(pn::kSimulatedHelperVariable);
 }
 
 TEST_F(HelperToolRun, ASavedConfigurationThatCantBeAppliedIsAnErrorOfItsOwn) {

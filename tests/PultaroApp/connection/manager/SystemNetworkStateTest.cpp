@@ -78,11 +78,27 @@ TEST(SystemNetworkState, ReadsOrderInterfacesAndMapsThePrimaryInterfaceToItsServ
     ASSERT_TRUE(global);
     EXPECT_EQ(global->value(KVPrimaryInterfaceKey).toString(), "eth0");
     EXPECT_EQ(global->value(KVPrimaryServiceKey).toString(), "A");
-    // A link no service names (a dial-up daemon's) has no primary service.
+    // A link no service names (a dial-up daemon's) has no primary service,
+    // unless the running dial-up connections know it as theirs.
     setPrimaryInterface(*store, "ppp0");
     global = state.globalIPv4State();
     ASSERT_TRUE(global);
     EXPECT_FALSE(global->contains(KVPrimaryServiceKey));
+    const std::pair<QString, QString> links[] = {{"ppp0", "M"}, {"ppp1", "gone"}, {"ppp2", ""}};
+    state.setLinkServiceLookup([&](const QString& name) {
+        for (const auto& [link, service] : links) {
+            if (link == name) return service;
+        }
+        return QString();
+    });
+    EXPECT_EQ(state.globalIPv4State()->value(KVPrimaryServiceKey).toString(), "M");
+    for (const char* unknown : {"ppp1", "ppp2"}) {
+        setPrimaryInterface(*store, unknown);
+        EXPECT_FALSE(state.globalIPv4State()->contains(KVPrimaryServiceKey))
+            << unknown << ": a service the preferences do not have, or none";
+    }
+    setPrimaryInterface(*store, "eth0");
+    EXPECT_EQ(state.globalIPv4State()->value(KVPrimaryServiceKey).toString(), "A") << "the preferences come first";
 }
 
 TEST(SystemNetworkState, MissingOrDamagedPreferencesReadAsNoServices) {
@@ -159,6 +175,24 @@ TEST_F(SystemNetworkStateManager, PrimaryDeviceAndOrderFollowTheSystem) {
     store->remove(platform::kGlobalIPv4StateKey);
     EXPECT_EQ(manager().primaryDevice(), nullptr);
     manager_.reset();  // before the source it reads
+}
+
+TEST_F(SystemNetworkStateManager, TheModemsDialUpLinkMakesItPrimary) {
+    TempFolder root;
+    writePreferences(root.path(), {{"L", "eth0", "Ethernet"}, {"9", "ttyUSB2", "Modem"}});
+    auto store = std::make_shared<platform::InMemoryDynamicStore>();
+    KVSystemNetworkState state(store, root.path());
+    state.setLinkServiceLookup([](const QString& name) { return name == "ppp0" ? QStringLiteral("9") : QString(); });
+    stateSource_ = &state;
+    auto modem = plug<FakeDevice>(QStringLiteral("Modem"), KVWWANTechnology, QStringLiteral("ttyUSB2"));
+    wait();
+    ASSERT_EQ(manager().wwanDevice(), modem);
+
+    setPrimaryInterface(*store, "ppp0");
+    EXPECT_EQ(manager().primaryDevice(), modem.get());
+    setPrimaryInterface(*store, "ppp1");
+    EXPECT_EQ(manager().primaryDevice(), nullptr) << "another daemon's link";
+    manager_.reset();
 }
 
 }  // namespace

@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <thread>
 
@@ -331,3 +333,19 @@ TEST_F(NDISDeviceTest, AModemUnpluggedMidConnectFailsAtOnceAndLeavesNothingRunni
 }
 
 }  // namespace
+
+// Run from the build tree the resources are the source tree's: the library
+// is found all the same, and it is the NDIS library (its entry points bind).
+TEST(NDISLibraryLocation, RunFromTheBuildTreeTheBuildsLibraryIsFound) {
+    const char* resources = std::getenv("PULTARO_RESOURCES");
+    const std::string saved = resources ? resources : "";
+    ::unsetenv("PULTARO_RESOURCES");
+    KVHaldenNDISDevice::setLibraryPath(QString());
+    const QString path = KVHaldenNDISDevice::libraryPath();
+    if (!saved.empty()) ::setenv("PULTARO_RESOURCES", saved.c_str(), 1);
+    ASSERT_TRUE(QFileInfo::exists(path)) << path.toStdString();
+    void* library = ::dlopen(path.toLocal8Bit().constData(), RTLD_LAZY | RTLD_LOCAL);
+    ASSERT_NE(library, nullptr) << ::dlerror();
+    EXPECT_NE(::dlsym(library, "NdisConnect"), nullptr);
+    ::dlclose(library);
+}

@@ -1,0 +1,197 @@
+// What the application itself spends on one connect: from the network
+// manager's connect request with the default profile to "connected" (the
+// modem's link up and the attempt ended), against a simulated modem, through
+// the assembly the application uses (KVConnectionCore), the helper tool's
+// test copy and the PPP daemon's stand-in. Counted is the main thread's CPU
+// time (every step of the road runs there) less the CPU the main thread
+// spends in the helper runs (starting the tool, the request's exchange);
+// the modem's answers cost this process nothing (the simulator is a process
+// of its own and the maintenance cycle is stopped), and waiting is free.
+// Prints each round and the median; the aim is under 50 ms.
+//
+// Needs root (TUN interfaces): it runs in a network namespace of its own and
+// holds the test copy's lock, as the whole-road tests do.
+//   connectroad_bench [--rounds N]
+
+#include <fcntl.h>
+#include <net/if.h>
+#include <sched.h>
+#include <sys/file.h>
+#include <sys/ioctl.h>
+#include <sys/socket.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTimer>
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <vector>
+
+#include "PultaroApp/connection/core/KVConnectionCore.h"
+#include "PultaroApp/modem/KVWWANDeviceFactory.h"
+#include "PultaroApp/shell/KVNetworkManagerDelegate.h"
+#include "fakes/CallRecorder.h"
+#include "fakes/FakeToasts.h"
+#include "platform/defaults/Defaults.h"
+#include "platform/notifications/NotificationCenter.h"
+#include "platform/scheduler/QtScheduler.h"
+#include "sysconfig/PrivExecClient.h"
+#include "tools/modemsim/harness/ModemSimProcess.h"
+#include "tools/wwanctl/RegionalProfiles.h"
+
+namespace {
+
+constexpr int kDefaultRounds = 5;
+constexpr int kWaitMs = 20000;
+
+double threadCpuMs() {
+    timespec now{};
+    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
+}
+
+class AcceptingModems final : public KVNetworkManagerDelegate {
+  public:
+    bool shouldChangeWIFIDevice(KVNetworkManager&, KVNetworkDevice*, KVNetworkDevice&) override { return false; }
+    bool shouldChangeLANDevice(KVNetworkManager&, KVNetworkDevice*, KVNetworkDevice&) override { return false; }
+    bool shouldChangeWWANDevice(KVNetworkManager&, KVNetworkDevice* current, KVNetworkDevice&) override {
+        return current == nullptr;
+    }
+    std::optional<QString> passwordForProfile(const QVariantMap&) override { return std::nullopt; }
+};
+
+// Runs the event loop until `done`, looking every 5 ms; asleep in between,
+// so that waiting costs (nearly) no CPU.
+template <typename Done>
+bool waitUntil(Done done) {
+    QElapsedTimer waited;
+    waited.start();
+    QEventLoop loop;
+    QTimer look;
+    QObject::connect(&look, &QTimer::timeout, &loop, [&] {
+        if (done() || waited.elapsed() > kWaitMs) loop.quit();
+    });
+    look.start(5);
+    if (!done()) loop.exec();
+    return done();
+}
+
+bool enterPrivateNetwork() {
+    if (::unshare(CLONE_NEWNET) != 0) return false;
+    const int sock = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    ifreq loopback{};
+    std::strncpy(loopback.ifr_name, "lo", IFNAMSIZ - 1);
+    const bool up = sock >= 0 && ::ioctl(sock, SIOCGIFFLAGS, &loopback) == 0 &&
+                    (loopback.ifr_flags |= IFF_UP, ::ioctl(sock, SIOCSIFFLAGS, &loopback) == 0);
+    if (sock >= 0) ::close(sock);
+    return up;
+}
+
+int fail(const char* why) {
+    std::fprintf(stderr, "connectroad_bench: %s\n", why);
+    return 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (::geteuid() != 0) return fail("needs root (TUN interfaces in a network namespace of its own)");
+    if (!enterPrivateNetwork()) return fail("no private network namespace here");
+    QCoreApplication application(argc, argv);
+    const QStringList arguments = application.arguments();
+    const int at = arguments.indexOf(QStringLiteral("--rounds"));
+    const int rounds = at >= 0 && at + 1 < arguments.size() ? arguments[at + 1].toInt() : kDefaultRounds;
+    if (rounds <= 0) return fail("usage: connectroad_bench [--rounds N]");
+
+    const std::string root = VANTREL_TESTROOT_SYSTEM;
+    const int lock = ::open((root + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    if (lock < 0 || ::flock(lock, LOCK_EX) != 0) return fail("the helper copy's lock can't be had");
+    std::filesystem::remove_all(root);
+    std::filesystem::create_directories(root);
+    std::filesystem::remove(VANTREL_TESTROOT_PPPD);
+    std::filesystem::create_symlink(PPPD_STANDIN, VANTREL_TESTROOT_PPPD);
+
+    modemsim::ModemSimProcess::Options options;
+    options.profile = "halden";
+    options.script = "signal 18\ntechnology umts HSPA+\n";
+    options.wholeModem = true;
+    modemsim::ModemSimProcess sim(options);
+    for (const auto& entry : std::filesystem::directory_iterator(sim.devicePath())) {
+        if (!entry.is_symlink()) continue;
+        const std::filesystem::path link =
+            std::string(VANTREL_TESTROOT_DEVICES) + "/" + entry.path().filename().string();
+        std::filesystem::remove(link);
+        std::filesystem::create_symlink(std::filesystem::read_symlink(entry.path()), link);
+    }
+    ::setenv("PULTARO_SIMULATED_MODEM", sim.devicePath().c_str(), 1);
+    ::setenv("PULTARO_SYSTEM_ROOT", root.c_str(), 1);
+
+    QString why;
+    if (!KVWWANDeviceFactory::loadTable(QStringLiteral(PN_SOURCE_DIR "/operators/latam/WWANDevices.plist"), why))
+        return fail("the device table can't be read");
+    platform::QtScheduler scheduler;
+    platform::Defaults defaults = platform::Defaults::inMemory();
+    platform::NotificationCenter center(scheduler);
+    std::unique_ptr<RegionalProfiles> profiles = RegionalProfiles::load(RegionalProfiles::defaultDocumentPath(), center, why);
+    if (!profiles) return fail("the regional profiles can't be loaded");
+    CallRecorder toastCalls;
+    FakeVisualNotificationFactory toasts(toastCalls);
+    AcceptingModems delegate;
+
+    // The helper runs, on the main thread: their CPU is left out.
+    double helperCpuMs = 0;
+    KVConnectionCoreServices services{scheduler, center, defaults, toasts, nullptr, {}, {}, nullptr, {}, nullptr,
+                                      {}, {}, {}};
+    services.runHelperTool = [&helperCpuMs](const plist::Dictionary& request, plist::Dictionary& response) {
+        const double before = threadCpuMs();
+        const std::int32_t status = sysconfig::PrivExecRunVantrelRequest(VANTREL_TESTROOT_TOOL, request, response);
+        helperCpuMs += threadCpuMs() - before;
+        return status;
+    };
+    KVConnectionCore core(std::move(services));
+    KVNetworkManager& manager = core.networkManager();
+    manager.setDelegate(&delegate);
+    manager.setWwanProfileManger(&profiles->source());
+    core.start();
+    if (!waitUntil([&] { return manager.wwanDevice() != nullptr; })) return fail("the modem was not discovered");
+    auto modem = std::dynamic_pointer_cast<KVWWANDevice>(manager.wwanDevice());
+    if (!modem || !modem->activateDeviceControl()) return fail("the modem's control port can't be opened");
+    modem->updateRadioStatus();
+    modem->updateNetworkinfo();
+    modem->startMaintenanceCycle();
+    if (!waitUntil([&] { return modem->isAttached(); })) return fail("the modem did not register");
+    modem->stopMaintenanceCycle();
+    if (!waitUntil([&] { return !modem->isUpdatePending(); })) return fail("the last update did not finish");
+
+    std::vector<double> roadMs;
+    for (int round = 0; round < rounds; ++round) {
+        const QVariantList rows = manager.wwanAvailableNetworksOrdered();
+        if (rows.isEmpty()) return fail("no connection profile");
+        helperCpuMs = 0;
+        const double before = threadCpuMs();
+        if (manager.connectToProfile(rows.first().toMap()) != 1) return fail("the connect was refused");
+        if (!waitUntil([&] { return !manager.connecting(); }) || !modem->hasActiveLink())
+            return fail("the modem did not connect");
+        const double total = threadCpuMs() - before;
+        roadMs.push_back(total - helperCpuMs);
+        std::printf("round %d: %.2f ms application CPU to connected (%.2f ms in the helper runs left out)\n",
+                    round + 1, roadMs.back(), helperCpuMs);
+        modem->disconnect();
+        if (!waitUntil([&] { return modem->lastConnectionStatus() == 0; })) return fail("the link did not go down");
+    }
+    std::sort(roadMs.begin(), roadMs.end());
+    const double median = roadMs[roadMs.size() / 2];
+    std::printf("connect road: median %.2f ms of the application's own CPU from the request to \"connected\" "
+                "(target under 50 ms: %s)\n",
+                median, median < 50.0 ? "met" : "missed");
+    modem->deactivateDeviceControl();
+    ::close(lock);
+    return 0;
+}

@@ -1,0 +1,347 @@
+// The whole road, headless: a simulated modem (modemsim, the halden family
+// that scripts/simulated-modem starts) plugged in; the connection objects
+// assembled as wwanctl and the application assemble them (KVConnectionCore)
+// discover it; the SIM is unlocked with its PIN and the modem registers; the
+// network manager connects with the default profile of the regional
+// document through the helper tool named by the developer setting (the test
+// copy, whose root lies in the build tree) and the PPP daemon's stand-in,
+// which runs the real chat against the modem and brings up the link; the
+// modem becomes the primary device; traffic through the link moves the data
+// session's counters by what was sent; a disconnect brings the status back
+// to 0 with nothing left running.
+//
+// Needs root (TUN interfaces); the process runs in a network namespace of its
+// own. The helper's root is shared with the helper's own suites, so the test
+// holds its lock. Waits are real time, each bounded by a deadline.
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/file.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <QCoreApplication>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <memory>
+#include <sstream>
+
+#include "PultaroApp/connection/core/KVConnectionCore.h"
+#include "PultaroApp/connection/session/KVDataSession.h"
+#include "PultaroApp/modem/KVWWANDeviceFactory.h"
+#include "PultaroApp/shell/KVNetworkManagerDelegate.h"
+#include "fakes/CallRecorder.h"
+#include "fakes/FakeToasts.h"
+#include "platform/defaults/Defaults.h"
+#include "platform/netconnection/PppNetConnection.h"
+#include "platform/notifications/NotificationCenter.h"
+#include "platform/scheduler/QtScheduler.h"
+#include "support/NetworkNamespace.h"
+#include "sysconfig/PppFiles.h"
+#include "tools/modemsim/harness/ModemSimProcess.h"
+#include "tools/wwanctl/RegionalProfiles.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+const std::string kTool = VANTREL_TESTROOT_TOOL;
+const std::string kRoot = VANTREL_TESTROOT_SYSTEM;
+const std::string kDaemonLink = VANTREL_TESTROOT_PPPD;
+const std::string kDeviceFolder = VANTREL_TESTROOT_DEVICES;
+const std::string kStandIn = PPPD_STANDIN;
+
+// The first modem takes the WWAN place, as the application's controller lets it.
+class AcceptingModems final : public KVNetworkManagerDelegate {
+  public:
+    bool shouldChangeWIFIDevice(KVNetworkManager&, KVNetworkDevice*, KVNetworkDevice&) override { return false; }
+    bool shouldChangeLANDevice(KVNetworkManager&, KVNetworkDevice*, KVNetworkDevice&) override { return false; }
+    bool shouldChangeWWANDevice(KVNetworkManager&, KVNetworkDevice* current, KVNetworkDevice&) override {
+        return current == nullptr;
+    }
+    std::optional<QString> passwordForProfile(const QVariantMap&) override { return std::nullopt; }
+};
+
+struct WwanctlRun {
+    std::optional<int> status;  // none: killed at the deadline
+    std::string out;
+    std::string err;
+};
+
+// Runs wwanctl with `arguments` to its end (killed after 60 s), with this
+// process's environment and network namespace.
+WwanctlRun runWwanctl(std::vector<std::string> arguments) {
+    arguments.insert(arguments.begin(), {"wwanctl", "--table", PN_SOURCE_DIR "/operators/latam/WWANDevices.plist"});
+    std::vector<char*> argv;
+    for (std::string& argument : arguments) argv.push_back(argument.data());
+    argv.push_back(nullptr);
+    int out[2];
+    int err[2];
+    WwanctlRun run;
+    if (::pipe2(out, O_CLOEXEC) != 0 || ::pipe2(err, O_CLOEXEC) != 0) return run;
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::dup2(out[1], 1);
+        ::dup2(err[1], 2);
+        ::execv(WWANCTL_PATH, argv.data());
+        ::_exit(127);
+    }
+    ::close(out[1]);
+    ::close(err[1]);
+    const auto deadline = std::chrono::steady_clock::now() + 60s;
+    pollfd pipes[2] = {{out[0], POLLIN, 0}, {err[0], POLLIN, 0}};
+    std::string* texts[2] = {&run.out, &run.err};
+    int open = 2;
+    while (open > 0 && std::chrono::steady_clock::now() < deadline) {
+        if (::poll(pipes, 2, 100) <= 0) continue;
+        for (int i = 0; i < 2; ++i) {
+            if (pipes[i].fd < 0 || pipes[i].revents == 0) continue;
+            char chunk[4096];
+            const ssize_t got = ::read(pipes[i].fd, chunk, sizeof chunk);
+            if (got > 0) {
+                texts[i]->append(chunk, static_cast<std::size_t>(got));
+            } else {
+                pipes[i].fd = -1;
+                --open;
+            }
+        }
+    }
+    if (open > 0) ::kill(child, SIGKILL);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    if (open == 0 && WIFEXITED(status)) run.status = WEXITSTATUS(status);
+    ::close(out[0]);
+    ::close(err[0]);
+    return run;
+}
+
+class HeadlessRoad : public testing::Test {
+  protected:
+    void SetUp() override {
+        if (::geteuid() != 0) GTEST_SKIP() << "needs root: TUN interfaces in a network namespace of its own";
+        ASSERT_TRUE(pn::testing::enterPrivateNetworkWithLoopback());
+        static int argc = 1;
+        static char name[] = "headless-road";
+        static char* argv[] = {name, nullptr};
+        if (!QCoreApplication::instance()) application = std::make_unique<QCoreApplication>(argc, argv);
+
+        lock = ::open((kRoot + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+        ASSERT_GE(lock, 0);
+        ASSERT_EQ(::flock(lock, LOCK_EX), 0);
+        std::filesystem::remove_all(kRoot);
+        std::filesystem::create_directories(kRoot);
+        // The modem speaks no PPP: the real daemon would dial it and then
+        // negotiate in vain, so the stand-in plays the daemon on every kernel.
+        std::filesystem::remove(kDaemonLink);
+        std::filesystem::create_symlink(kStandIn, kDaemonLink);
+        std::cout << "[ daemon ] the PPP daemon's stand-in"
+                  << (std::filesystem::exists("/dev/ppp") ? " (this kernel has PPP, but the modem speaks none)"
+                                                          : " (no /dev/ppp in this kernel)")
+                  << "\n";
+
+        modemsim::ModemSimProcess::Options options;
+        options.profile = "halden";
+        options.script = "pin-lock on\npin 1234\nsignal 18\ntechnology umts HSPA+\n";
+        options.wholeModem = true;
+        sim = std::make_unique<modemsim::ModemSimProcess>(options);
+        // The helper dials the modem's ports from its own device folder.
+        for (const auto& entry : std::filesystem::directory_iterator(sim->devicePath())) {
+            if (!entry.is_symlink()) continue;
+            const std::filesystem::path link = kDeviceFolder + "/" + entry.path().filename().string();
+            std::filesystem::remove(link);
+            std::filesystem::create_symlink(std::filesystem::read_symlink(entry.path()), link);
+        }
+        // The developer settings, as scripts/simulated-modem exports them.
+        ::setenv("PULTARO_SIMULATED_MODEM", sim->devicePath().c_str(), 1);
+        ::setenv("PULTARO_SIMULATED_HELPER", kTool.c_str(), 1);
+        ::setenv("PULTARO_SYSTEM_ROOT", kRoot.c_str(), 1);
+
+        QString why;
+        ASSERT_TRUE(KVWWANDeviceFactory::loadTable(QStringLiteral(PN_SOURCE_DIR "/operators/latam/WWANDevices.plist"), why))
+            << why.toStdString();
+        profiles = RegionalProfiles::load(RegionalProfiles::defaultDocumentPath(), center, why);
+        ASSERT_TRUE(profiles) << why.toStdString();
+        core = std::make_unique<KVConnectionCore>(KVConnectionCoreServices{
+            scheduler, center, defaults, toasts, nullptr, {}, {}, nullptr, {}, nullptr, {}, {}, {}});
+        core->networkManager().setDelegate(&delegate);
+        core->networkManager().setWwanProfileManger(&profiles->source());
+    }
+
+    void TearDown() override {
+        if (modem) {
+            modem->disconnect();
+            waitUntil([&] { return modem->lastConnectionStatus() <= 0; });
+            modem->deactivateDeviceControl();
+        }
+        modem.reset();
+        core.reset();
+        profiles.reset();
+        sim.reset();
+        for (const char* variable : {"PULTARO_SIMULATED_MODEM", "PULTARO_SIMULATED_HELPER", "PULTARO_SYSTEM_ROOT"})
+            ::unsetenv(variable);
+        if (lock >= 0) ::close(lock);
+    }
+
+    template <typename Done>
+    bool waitUntil(Done done, std::chrono::milliseconds deadline = 20s) {
+        const auto end = std::chrono::steady_clock::now() + deadline;
+        while (!done()) {
+            if (std::chrono::steady_clock::now() > end) return false;
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
+        }
+        return true;
+    }
+
+    std::string daemonLog() const {
+        std::ifstream log(sysconfig::PppLogPath(kRoot));
+        std::stringstream text;
+        text << log.rdbuf();
+        return text.str();
+    }
+
+    // Sends `count` datagrams of `size` bytes to the link's peer and takes
+    // their echoes; the bytes that went out on the link (IPv4 and UDP headers
+    // included).
+    static std::uint64_t sendThroughTheLink(int count, std::size_t size) {
+        const int socket = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+        sockaddr_in local{};
+        local.sin_family = AF_INET;
+        local.sin_addr.s_addr = htonl(0x0a400001);  // 10.64.0.1, the stand-in's address for unit 0
+        EXPECT_EQ(::bind(socket, reinterpret_cast<sockaddr*>(&local), sizeof local), 0);
+        sockaddr_in peer = local;
+        peer.sin_addr.s_addr = htonl(0x0a400002);
+        peer.sin_port = htons(9);
+        const std::string payload(size, 'r');
+        int echoed = 0;
+        for (int i = 0; i < count; ++i) {
+            if (::sendto(socket, payload.data(), payload.size(), 0, reinterpret_cast<sockaddr*>(&peer),
+                         sizeof peer) != static_cast<ssize_t>(payload.size()))
+                break;
+            pollfd echo{socket, POLLIN, 0};
+            char buffer[2048];
+            if (::poll(&echo, 1, 5000) == 1 && ::recv(socket, buffer, sizeof buffer, 0) == static_cast<ssize_t>(size))
+                ++echoed;
+        }
+        ::close(socket);
+        EXPECT_EQ(echoed, count);
+        return static_cast<std::uint64_t>(count) * (size + 28);
+    }
+
+    std::unique_ptr<QCoreApplication> application;
+    int lock = -1;
+    platform::QtScheduler scheduler;
+    platform::Defaults defaults = platform::Defaults::inMemory();
+    platform::NotificationCenter center{scheduler};
+    CallRecorder toastCalls;
+    FakeVisualNotificationFactory toasts{toastCalls};
+    AcceptingModems delegate;
+    std::unique_ptr<modemsim::ModemSimProcess> sim;
+    std::unique_ptr<RegionalProfiles> profiles;
+    std::unique_ptr<KVConnectionCore> core;
+    std::shared_ptr<KVWWANDevice> modem;
+};
+
+TEST_F(HeadlessRoad, DiscoveryPinRegistrationConnectTrafficAndDisconnect) {
+    KVNetworkManager& manager = core->networkManager();
+    core->start();
+    ASSERT_TRUE(waitUntil([&] { return manager.wwanDevice() != nullptr; })) << "the modem was not discovered";
+    modem = std::dynamic_pointer_cast<KVWWANDevice>(manager.wwanDevice());
+    ASSERT_TRUE(modem);
+
+    // PIN and registration.
+    ASSERT_TRUE(modem->activateDeviceControl());
+    modem->updatePinStatus();
+    ASSERT_EQ(modem->pinStatus(), KVWWANDevice::kPinStatusSimPin);
+    ASSERT_EQ(modem->sendPin(QStringLiteral("1234")), KVWWANDevice::kPinStatusReady);
+    modem->updateRadioStatus();
+    modem->updateNetworkinfo();
+    modem->startMaintenanceCycle();
+    ASSERT_TRUE(waitUntil([&] { return modem->isAttached(); })) << "the modem did not register";
+    EXPECT_EQ(modem->networkRegistrationStatus(), KVWWANDevice::kRegistrationHome);
+
+    // The default profile: the first of the user's order, the regional document's first.
+    const QVariantList rows = manager.wwanAvailableNetworksOrdered();
+    ASSERT_FALSE(rows.isEmpty());
+    const QVariantMap request = rows.first().toMap();
+    EXPECT_EQ(request.value("name").toString(), profiles->source().profilesOrder().value(0));
+    ASSERT_EQ(manager.connectToProfile(request), 1);
+    EXPECT_TRUE(manager.connecting());
+    ASSERT_TRUE(waitUntil([&] { return !manager.connecting(); })) << daemonLog();
+    ASSERT_TRUE(modem->hasActiveLink()) << "toasts: " << toastCalls.calls().size() << "\n" << daemonLog();
+    EXPECT_EQ(modem->lastConnectionStatus(), 2);
+    EXPECT_EQ(manager.actualProfile(), request.value("name").toString());
+    const auto* link = dynamic_cast<const platform::PppNetConnection*>(modem->getConnectionRef().get());
+    ASSERT_NE(link, nullptr);
+    EXPECT_EQ(link->interfaceName(), "ppp0");
+    const std::vector<std::string> dialled = sim->receivedLines();
+    EXPECT_NE(std::find_if(dialled.begin(), dialled.end(), [](const std::string& line) { return line.starts_with("ATD"); }),
+              dialled.end());
+
+    // The daemon's link carries the default route: the modem is the primary device.
+    EXPECT_TRUE(waitUntil([&] { return manager.primaryDevice() == modem.get(); }, 5s))
+        << "primary: " << (manager.primaryDevice() ? manager.primaryDevice()->name().toStdString() : "none");
+
+    // Traffic moves the data session's counters by what went out and came back.
+    KVDataSession* session = modem->dataSession();
+    ASSERT_NE(session, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return session->seconds() >= 1.0; }, 5s)) << "the session is not counting";
+    const double sentBefore = session->megaBytesSent() * 1048576.0;
+    const double receivedBefore = session->megaBytesReceived() * 1048576.0;
+    const std::uint64_t sent = sendThroughTheLink(50, 1000);
+    EXPECT_TRUE(waitUntil([&] {
+        return session->megaBytesSent() * 1048576.0 - sentBefore >= static_cast<double>(sent) &&
+               session->megaBytesReceived() * 1048576.0 - receivedBefore >= static_cast<double>(sent);
+    }, 5s)) << "sent " << session->megaBytesSent() * 1048576.0 - sentBefore << " of " << sent;
+    EXPECT_GT(session->maxSessionOutputSpeedInKilobits(), 0.0);
+
+    // Disconnect: status 0, nothing of the service left running.
+    EXPECT_TRUE(modem->disconnect());
+    EXPECT_TRUE(waitUntil([&] { return modem->lastConnectionStatus() == 0; }));
+    EXPECT_FALSE(modem->hasActiveLink());
+    EXPECT_TRUE(modem->expectedDisconnection());
+    EXPECT_TRUE(waitUntil([] { return pn::testing::processesNaming(kRoot).empty(); }, 10s));
+    EXPECT_TRUE(waitUntil([&] { return manager.primaryDevice() == nullptr; }, 5s));
+    EXPECT_TRUE(toastCalls.calls().empty()) << "no failure toast";
+}
+
+// The same road driven by wwanctl --connect --once (its own assembly, in a
+// process of its own): connected and disconnected with 0; a modem that
+// refuses the call ends with the error and 1. Nothing is left running.
+TEST_F(HeadlessRoad, WwanctlConnectsOrReportsTheFailure) {
+    struct Case {
+        const char* name;
+        const char* rule;  // modem behaviour, none: it answers the call
+        int status;
+        std::vector<std::string> lines;     // on standard output, in this order
+        std::string error;                  // on standard error
+    };
+    const Case cases[] = {
+        {"connects", nullptr, 0, {"Registered (home)", "Connecting with", "connected (ppp0)", "disconnected"}, ""},
+        {"the modem refuses the call", "on ATD error", 1, {"Connecting with"}, "wwanctl: connect failed: "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.rule) sim->control(c.rule);
+        const WwanctlRun run = runWwanctl({"--pin", "1234", "--connect", "--once"});
+        EXPECT_EQ(run.status, c.status) << run.out << run.err << daemonLog();
+        std::size_t at = 0;
+        for (const std::string& line : c.lines) {
+            at = run.out.find(line, at);
+            EXPECT_NE(at, std::string::npos) << "missing, or out of order: " << line << "\n" << run.out;
+            if (at == std::string::npos) break;
+        }
+        EXPECT_NE(run.err.find(c.error), std::string::npos) << run.err;
+        // The daemon (its options file lies in the helper copy's root) has gone.
+        EXPECT_TRUE(waitUntil([] { return pn::testing::processesNaming(kRoot).empty(); }, 10s));
+        sim->control("clear-rules");
+    }
+}
+
+}  // namespace
