@@ -3,6 +3,8 @@
 //
 //   uishot gallery [--out DIR] [--scale 1|2]
 //       every widget of the kit in each state: DIR/gallery.png (gallery@2x.png at scale 2)
+//   uishot dock [--out DIR] [--scale 1|2]
+//       the dock window in each state of a connection: DIR/dock-<state>.png
 //   uishot rasterize SVG PNG [--scale 1|2]
 //       one drawing rendered to a picture (the theme's PNG pictures are made so)
 
@@ -14,12 +16,14 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "tools/uishot/DockScenes.h"
 #include "tools/uishot/Gallery.h"
 
 namespace {
 
 int usage() {
     std::fputs("usage: uishot gallery [--out DIR] [--scale 1|2]\n"
+               "       uishot dock [--out DIR] [--scale 1|2]\n"
                "       uishot rasterize SVG PNG [--scale 1|2]\n",
                stderr);
     return 2;
@@ -74,6 +78,21 @@ int main(int argc, char** argv) {
             return 1;
         }
         std::printf("%s\n", qPrintable(path));
+        return 0;
+    }
+    if (command == QLatin1String("dock") && positional.isEmpty()) {
+        if (!QDir().mkpath(out)) {
+            std::fprintf(stderr, "uishot: cannot make %s\n", qPrintable(out));
+            return 1;
+        }
+        for (const auto& [name, image] : uishot::renderDockScenes(scale)) {
+            const QString path = QDir(out).filePath(QStringLiteral("dock-%1%2.png").arg(name, scale == 2 ? "@2x" : ""));
+            if (!image.save(path)) {
+                std::fprintf(stderr, "uishot: cannot write %s\n", qPrintable(path));
+                return 1;
+            }
+            std::printf("%s\n", qPrintable(path));
+        }
         return 0;
     }
     if (command == QLatin1String("rasterize") && positional.size() == 2) {

@@ -36,6 +36,8 @@ class DockModem {
     virtual QString info() const = 0;
     // 10 when the SIM asks for its PIN at start.
     virtual int pinEnabledStatus() const = 0;
+    // 10 while the SIM waits for its PIN, 20 for its PUK.
+    virtual int pinStatus() const = 0;
     virtual bool isPrepaid() const = 0;
     virtual bool isRoaming() const = 0;
 };

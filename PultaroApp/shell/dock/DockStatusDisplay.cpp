@@ -270,7 +270,7 @@ void KVDockWindowController::updateTechlabel() {
 
 void KVDockWindowController::updateSignalMeter() {
     const DockModem* m = modem();
-    if (!m) {
+    if (!m || !m->isRadioEnabled()) {
         signalImageView_->clear();
         return;
     }
@@ -302,7 +302,15 @@ void KVDockWindowController::updateDeviceButton() {
     if (services_.regional.subZone() == QLatin1String("cz") &&
         (carrier == QLatin1String("MR - CZ") || carrier == QLatin1String("Mirest - CZ")))
         carrier = QStringLiteral("Kyra - CZ");
-    operatorName_->setText(m->isRadioEnabled() ? carrier : QString());
+    // Without a network the line says what the modem waits for.
+    if (m->pinStatus() == 10)
+        operatorName_->setText(tr_(QStringLiteral("dock.window.pin.required.text")));
+    else if (m->pinStatus() == 20)
+        operatorName_->setText(tr_(QStringLiteral("dock.window.puk.required.text")));
+    else if (!m->isRadioEnabled())
+        operatorName_->setText(deviceText_.isEmpty() ? tr_(QStringLiteral("dock.window.deviceturnedoff.text")) : deviceText_);
+    else
+        operatorName_->setText(carrier.isEmpty() ? tr_(QStringLiteral("dock.window.searching.network.text")) : carrier);
     roamingText_->setVisible(m->isRadioEnabled() && m->isRoaming() && !services_.regional.isGB());
 }
 

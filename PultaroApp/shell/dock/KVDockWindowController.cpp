@@ -193,7 +193,7 @@ void KVDockWindowController::buildWindow() {
     avilableNetworksButton_->setObjectName(QStringLiteral("avilableNetworksButton"));
     avilableNetworksButton_->setGeometry(268, top + 106, 140, 20);
     avilableNetworksButton_->setText(tr_(QStringLiteral("buttonDock.label.available.networks.norvane.brand")));
-    avilableNetworksButton_->setTextColorAvailableNetworks();
+    availableNetworksLook();
     avilableNetworksButton_->setToolTip(tr_(QStringLiteral("dock.window.available.tooltip")));
     connect(avilableNetworksButton_, &QAbstractButton::clicked, this, [this] {
         if (source_) source_->showAvailableNetworks();
@@ -213,11 +213,20 @@ void KVDockWindowController::buildWindow() {
     expensesButton_->setObjectName(QStringLiteral("expensesButton"));
     expensesButton_->resize(300, 20);
     expensesButton_->setOriginalImage(themedImageNamed(QStringLiteral("trafficButton")));
-    expensesButton_->changeModetoSpain();
+    // The zone's expenses picture is dark: the title stays white on it
+    // (the dax/latam "Spanish" colours would put dark text on the dark bar).
     connect(expensesButton_, &KVLevelButton::clicked, this, [this] { services_.expenses.showWindow(); });
     homezoneImage_ = pictureLabel(window, QStringLiteral("homezoneImage"), QRect(0, 0, 0, 0));
     homezoneImage_->hide();
     layoutWindow();
+}
+
+void KVDockWindowController::availableNetworksLook() {
+    // A link in the dock's text colour: the button lies on the light left box.
+    avilableNetworksButton_->setTextColorAvailableNetworks();
+    avilableNetworksButton_->setTitleStyle(systemFontOfSize(11), Qt::AlignHCenter, true);
+    avilableNetworksButton_->setTitleColor(kDockTextColour);
+    avilableNetworksButton_->setCursor(Qt::PointingHandCursor);
 }
 
 void KVDockWindowController::layoutWindow() {
@@ -335,7 +344,7 @@ void KVDockWindowController::regionalInfoAvailable() {
             avilableNetworksButton_->setTitleColor(Qt::white);
         } else {
             avilableNetworksButton_->setText(tr_(QStringLiteral("buttonDock.label.available.networks.norvane.brand")));
-            avilableNetworksButton_->setTextColorAvailableNetworks();
+            availableNetworksLook();
         }
         // Help link and texts.
         const QString url = regional.helpurl();

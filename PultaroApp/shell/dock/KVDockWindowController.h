@@ -153,6 +153,7 @@ class KVDockWindowController final : public QObject, public DockWindow {
     void buildHelpPanel();
     void buildCannotConnectPanel();
     void layoutWindow();
+    void availableNetworksLook();
     void awake();
     QString tr_(const QString& key) const { return services_.localize(key); }
     QString currentProfileName() const { return services_.appModel.currentProfileName(); }

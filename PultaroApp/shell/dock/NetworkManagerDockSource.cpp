@@ -21,6 +21,7 @@ class NetworkManagerDockSource::Modem final : public DockModem {
     QString manufacAndModel() const override { return device_.manufacAndModel(); }
     QString info() const override { return device_.info(); }
     int pinEnabledStatus() const override { return device_.pinEnabledStatus(); }
+    int pinStatus() const override { return device_.pinStatus(); }
     bool isPrepaid() const override { return device_.isPrepaid(); }
     bool isRoaming() const override { return device_.isRoaming(); }
     KVWWANDevice& wwan() const { return device_; }
@@ -72,7 +73,7 @@ void NetworkManagerDockSource::followModem() {
     for (auto signal : {&KVWWANDevice::signalLevelChanged, &KVWWANDevice::networkTechnologyChanged,
                         &KVWWANDevice::carrierNameChanged, &KVWWANDevice::isRadioEnabledChanged,
                         &KVWWANDevice::networkRegistrationStatusChanged, &KVWWANDevice::infoChanged,
-                        &KVWWANDevice::manufacAndModelChanged, &KVWWANDevice::isPrepaidChanged})
+                        &KVWWANDevice::manufacAndModelChanged, &KVWWANDevice::isPrepaidChanged, &KVWWANDevice::pinStatusChanged})
         modemConnections_ << connect(device, signal, this, refresh);
     modemConnections_ << connect(device, &KVNetworkDevice::nameChanged, this, refresh);
     // Disconnecting is the modem's connection status.
