@@ -52,6 +52,13 @@ class FakeModem final : public pn::dock::DockModem {
     QString info() const override { return QStringLiteral("Model: ") + model; }
     int pinEnabledStatus() const override { return pinEnabled; }
     int pinStatus() const override { return pin; }
+    int sendPin(const QString& code) override {
+        sentPins << code;
+        if (code == rightPin) pin = 30;
+        return pin;
+    }
+    QStringList sentPins;
+    QString rightPin = QStringLiteral("2468");
     bool isPrepaid() const override { return prepaid; }
     bool isRoaming() const override { return roaming; }
 
@@ -71,7 +78,7 @@ class FakeNetworkSource final : public pn::dock::DockNetworkSource {
   public:
     KVNetworkDevice* monitorizedDevice() const override { return monitored; }
     KVNetworkDevice* monitorizedForExpensesDevice() const override { return monitored; }
-    const pn::dock::DockModem* wwanModem() const override { return modem; }
+    pn::dock::DockModem* wwanModem() const override { return modem; }
     KVNetworkDevice* wifiDevice() const override { return wifi; }
     bool isActiveAirport() const override { return wifi != nullptr && wifiPowered; }
     bool connecting() const override { return isConnecting; }

@@ -38,6 +38,9 @@ class DockModem {
     virtual int pinEnabledStatus() const = 0;
     // 10 while the SIM waits for its PIN, 20 for its PUK.
     virtual int pinStatus() const = 0;
+    // Sends the PIN and answers the PIN state afterwards (30 ready); the
+    // modem then turns its radio on.
+    virtual int sendPin(const QString& pin) = 0;
     virtual bool isPrepaid() const = 0;
     virtual bool isRoaming() const = 0;
 };
@@ -54,7 +57,7 @@ class DockNetworkSource {
     virtual KVNetworkDevice* monitorizedDevice() const = 0;
     virtual KVNetworkDevice* monitorizedForExpensesDevice() const = 0;
     // The modem, or nullptr without one.
-    virtual const DockModem* wwanModem() const = 0;
+    virtual DockModem* wwanModem() const = 0;
     virtual KVNetworkDevice* wifiDevice() const = 0;
     // The Wi-Fi interface exists and is powered.
     virtual bool isActiveAirport() const = 0;

@@ -16,6 +16,7 @@
 #include "PultaroApp/shell/dock/ElidedLabel.h"
 #include "PultaroApp/shell/dock/KVDockButton.h"
 #include "PultaroApp/shell/dock/KVDockWindow.h"
+#include "PultaroApp/shell/dock/KVMinimalPinSheet.h"
 #include "PultaroApp/widgets/buttons/KVLevelButton.h"
 #include "PultaroApp/widgets/buttons/KVRollOverButtonDevice.h"
 #include "PultaroApp/widgets/buttons/KVRollOverButtonWithImages.h"
@@ -71,6 +72,10 @@ KVDockWindowController::KVDockWindowController(DockServices services, QObject* p
     buildWindow();
     buildHelpPanel();
     buildCannotConnectPanel();
+    pinSheet_ = new KVMinimalPinSheet([this](const QString& pin) {
+        DockModem* m = modem();
+        return m ? m->sendPin(pin) : 30;
+    });
     awake();
 }
 
@@ -81,11 +86,13 @@ KVDockWindowController::~KVDockWindowController() {
     if (source_) source_->setObserver({});
     delete helpPanel_;
     delete cannotConnectPanel_;
+    delete pinSheet_;
     delete window_;
 }
 
 QWidget* KVDockWindowController::outlet(const QString& name) const {
-    for (QWidget* root : {static_cast<QWidget*>(window_), helpPanel_.data(), cannotConnectPanel_.data()}) {
+    for (QWidget* root : {static_cast<QWidget*>(window_), helpPanel_.data(), cannotConnectPanel_.data(),
+                          static_cast<QWidget*>(pinSheet_.data())}) {
         if (!root) continue;
         if (root->objectName() == name) return root;
         if (auto* found = root->findChild<QWidget*>(name)) return found;

@@ -42,6 +42,7 @@ namespace pn::dock {
 class KVDockWindow;
 class KVDockButton;
 class ElidedLabel;
+class KVMinimalPinSheet;
 
 class KVDockWindowController final : public QObject, public DockWindow {
     Q_OBJECT
@@ -157,7 +158,7 @@ class KVDockWindowController final : public QObject, public DockWindow {
     void awake();
     QString tr_(const QString& key) const { return services_.localize(key); }
     QString currentProfileName() const { return services_.appModel.currentProfileName(); }
-    const DockModem* modem() const { return source_ ? source_->wwanModem() : nullptr; }
+    DockModem* modem() const { return source_ ? source_->wwanModem() : nullptr; }
     KVNetworkDevice* monitored() const { return source_ ? source_->monitorizedDevice() : nullptr; }
     KVNetworkDevice* modemDevice() const;
     bool monitoredIsModemOrWifi() const;
@@ -185,6 +186,7 @@ class KVDockWindowController final : public QObject, public DockWindow {
     QString prepayTitle() const;
     void bringUserDetailsFront();
     void updateHiddenLevelIndicator();
+    void askPinWhenWanted();
 
     void normaliseOrder(QStringList& order, QStringList& removed) const;
     void rebuildLauncher();
@@ -196,6 +198,7 @@ class KVDockWindowController final : public QObject, public DockWindow {
     QPointer<KVDockWindow> window_;
     QPointer<QWidget> helpPanel_;
     QPointer<QWidget> cannotConnectPanel_;
+    QPointer<KVMinimalPinSheet> pinSheet_;
 
     // Outlets.
     KVRollOverButtonDevice* mydeviceButton_ = nullptr;

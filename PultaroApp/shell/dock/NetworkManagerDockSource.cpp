@@ -22,6 +22,13 @@ class NetworkManagerDockSource::Modem final : public DockModem {
     QString info() const override { return device_.info(); }
     int pinEnabledStatus() const override { return device_.pinEnabledStatus(); }
     int pinStatus() const override { return device_.pinStatus(); }
+    int sendPin(const QString& pin) override {
+        const int state = device_.sendPin(pin);
+        // Turning the radio on after the PIN is the WWAN controller's; until
+        // it is there the dock's PIN sheet does it.
+        if (state == KVWWANDevice::kPinStatusReady && !device_.isRadioEnabled()) device_.turnOnDevice();
+        return state;
+    }
     bool isPrepaid() const override { return device_.isPrepaid(); }
     bool isRoaming() const override { return device_.isRoaming(); }
     KVWWANDevice& wwan() const { return device_; }
@@ -105,7 +112,7 @@ KVNetworkDevice* NetworkManagerDockSource::monitorizedForExpensesDevice() const 
     return manager_.wwanDevice().get();
 }
 
-const DockModem* NetworkManagerDockSource::wwanModem() const { return modem_.get(); }
+DockModem* NetworkManagerDockSource::wwanModem() const { return modem_.get(); }
 
 KVNetworkDevice* NetworkManagerDockSource::wifiDevice() const { return manager_.wifiDevice().get(); }
 

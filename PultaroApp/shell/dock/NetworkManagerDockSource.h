@@ -33,7 +33,7 @@ class NetworkManagerDockSource final : public QObject, public DockNetworkSource 
 
     KVNetworkDevice* monitorizedDevice() const override;
     KVNetworkDevice* monitorizedForExpensesDevice() const override;
-    const DockModem* wwanModem() const override;
+    DockModem* wwanModem() const override;
     KVNetworkDevice* wifiDevice() const override;
     bool isActiveAirport() const override;
     bool connecting() const override;

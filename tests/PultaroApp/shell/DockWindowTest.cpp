@@ -582,3 +582,33 @@ TEST_F(DockWindow, PixelsOfTheWindow) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(DockWindow, PinSheetAsksUntilTheSimTakesThePin) {
+    dock();
+    rig.modem.pin = 10;
+    rig.modem.radio = false;
+    rig.modem.technology = -1;
+    rig.source.plug(&rig.modem);
+    auto* sheet = outlet("pinSheet");
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_TRUE(sheet->isVisible());
+    EXPECT_EQ(text("operatorName"), QStringLiteral("dock.window.pin.required.text"));
+    auto* ok = outlet<QAbstractButton>("pinOkButton");
+    auto* field = outlet("pinField");
+    QTest::keyClicks(field, QStringLiteral("12"));
+    EXPECT_FALSE(ok->isEnabled()) << "fewer than 4 digits";
+    QTest::keyClicks(field, QStringLiteral("ab34"));
+    EXPECT_TRUE(ok->isEnabled()) << "letters are not taken";
+    QTest::mouseClick(ok, Qt::LeftButton);
+    EXPECT_EQ(rig.modem.sentPins, QStringList{QStringLiteral("1234")});
+    EXPECT_TRUE(sheet->isVisible());
+    EXPECT_FALSE(text("pinMessage").isEmpty());
+    QTest::keyClicks(field, QStringLiteral("2468"));
+    QTest::keyClick(field, Qt::Key_Return);
+    EXPECT_FALSE(sheet->isVisible());
+    EXPECT_EQ(rig.modem.pin, 30);
+}
+
+}  // namespace
