@@ -174,7 +174,7 @@ class FakeRegional final : public pn::dock::DockRegional {
     QString phone = QStringLiteral("0800 555 0100");
 };
 
-class FakeExpenses final : public pn::dock::DockExpenses {
+class FakeExpenses : public pn::dock::DockExpenses {
   public:
     QString calculateNewText() const override { return QStringLiteral("Used: ") + QString::number(total) + " MB"; }
     QString calculatetooltip() const override { return QStringLiteral("Traffic of this period"); }
@@ -234,7 +234,8 @@ struct DockRig {
     void make() {
         pn::setWidgetScheduler(&scheduler);
         pn::dock::DockServices services{scheduler, center, defaults, regional, app, expenses, alerts, tile,
-                                         [this](const QString& key) { return localize ? localize(key) : texts.value(key, key); }};
+                                         [this](const QString& key) { return localize ? localize(key) : texts.value(key, key); },
+                                         {}};
         dock = std::make_unique<pn::dock::KVDockWindowController>(std::move(services));
         dock->setNetworkControllerToDock(&source);
     }

@@ -166,8 +166,6 @@ struct DockServices {
     std::function<QString(const QString&)> localize;
     // Opens the preferences window (nothing when unset).
     std::function<void()> showPreferences;
-    // Opens a local help page (nothing when unset).
-    std::function<void(const QString& path)> openFile;
 };
 
 }  // namespace pn::dock
