@@ -26,12 +26,12 @@ QImage render(QWidget& widget, qreal scale) {
 QImage stacked(const QImage& top, const QImage& bottom, qreal scale) {
     QImage image(std::max(top.width(), bottom.width()), top.height() + bottom.height() + int(12 * scale),
                  QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(scale);
     image.fill(QColor(0xd8, 0xdc, 0xe0));
     QPainter painter(&image);
-    painter.drawImage(0, 0, top);
-    painter.drawImage(0, top.height() + int(12 * scale), bottom);
+    painter.drawImage(QPointF(0, 0), top);
+    painter.drawImage(QPointF(0, top.height() / scale + 12), bottom);
     painter.end();
-    image.setDevicePixelRatio(scale);
     return image;
 }
 
@@ -95,6 +95,7 @@ QList<std::pair<QString, QImage>> renderDockScenes(qreal scale) {
     rig.source.speed = 1434;
     rig.source.changed(QStringLiteral("connecting"));
     rig.source.changed(QStringLiteral("wwanDevice.hasActiveLink"));
+    rig.source.changed(QStringLiteral("wwanDevice.signalLevel"));
     rig.center.post(QStringLiteral("NotificationTrafficAlertChanged"));
     rig.scheduler.advance(2000ms);
     shoot(QStringLiteral("connected"));

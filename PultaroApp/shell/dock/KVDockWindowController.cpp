@@ -133,8 +133,10 @@ void KVDockWindowController::buildWindow() {
     helpButton_->setObjectName(QStringLiteral("helpButton"));
     for (auto* button : {settingsButton_, helpButton_}) button->setFixedSize(22, 22);
     // The picture "minisettings" opens the settings and "minihelp" the help.
-    settingsButton_->setOriginalImage(themedImageNamed(QStringLiteral("minisettings")));
-    helpButton_->setOriginalImage(themedImageNamed(QStringLiteral("minihelp")));
+    // Drawn white: the zone's pictures are in the dock's blue, the title bar's own colour.
+    const QColor onTitleBar(255, 255, 255, 230);
+    settingsButton_->setOriginalImage(tintedImageWithColor(themedImageNamed(QStringLiteral("minisettings")), onTitleBar));
+    helpButton_->setOriginalImage(tintedImageWithColor(themedImageNamed(QStringLiteral("minihelp")), onTitleBar));
     connect(settingsButton_, &QAbstractButton::clicked, this, [this] {
         if (services_.showPreferences) services_.showPreferences();
     });
@@ -494,8 +496,17 @@ void KVDockWindowController::buildCannotConnectPanel() {
     auto* panel = new QWidget(nullptr, Qt::Tool);
     panel->setObjectName(QStringLiteral("canntConnectPanel"));
     panel->setMinimumWidth(360);
+    panel->setAutoFillBackground(true);
+    QPalette white = panel->palette();
+    white.setColor(QPalette::Window, Qt::white);
+    panel->setPalette(white);
     auto* layout = new QVBoxLayout(panel);
     layout->setContentsMargins(18, 16, 18, 14);
+    auto* title = new QLabel(panel);
+    title->setObjectName(QStringLiteral("canntConnectTitle"));
+    title->setFont(systemFontOfSize(13, true));
+    title->setStyleSheet(QStringLiteral("color: #00517a"));
+    layout->addWidget(title);
     canntConnectAdviceText_ = new QLabel(panel);
     canntConnectAdviceText_->setObjectName(QStringLiteral("canntConnectAdviceText"));
     canntConnectAdviceText_->setWordWrap(true);
@@ -521,6 +532,8 @@ void KVDockWindowController::fillGotoSettings() {
     canntConnectAdviceText_->setText(tr_(QStringLiteral("window.dock.nodevice.text.advice")));
     static_cast<QPushButton*>(gotoSettingsButton_)->setText(tr_(QStringLiteral("window.dock.nodevice.gotosettings.advice")));
     cannotConnectPanel_->setWindowTitle(tr_(QStringLiteral("window.dock.nodevice.text.advice.title")));
+    if (auto* title = cannotConnectPanel_->findChild<QLabel*>(QStringLiteral("canntConnectTitle")))
+        title->setText(cannotConnectPanel_->windowTitle());
     cannotConnectPanel_->show();
     cannotConnectPanel_->raise();
     cannotConnectPanel_->activateWindow();

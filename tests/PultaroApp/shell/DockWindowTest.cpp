@@ -353,13 +353,19 @@ TEST_F(DockWindow, HelpPanelTexts) {
     EXPECT_FALSE(dock().showtheHelpText());
 }
 
-TEST_F(DockWindow, CaptionButtonsShowTheirOwnPictures) {
-    EXPECT_TRUE(outlet<pn::KVRollOverButtonWithImages>("settingsButton")->originalImage().name().contains(
-        QStringLiteral("minisettings")));
-    EXPECT_TRUE(outlet<pn::KVRollOverButtonWithImages>("helpButton")->originalImage().name().contains(
-        QStringLiteral("minihelp")));
+TEST_F(DockWindow, CaptionButtonsDoWhatTheirPicturesSay) {
+    int preferences = 0;
+    rig.make();
+    rig.dock.reset();
+    rig.dock = std::make_unique<pn::dock::KVDockWindowController>(pn::dock::DockServices{
+        rig.scheduler, rig.center, rig.defaults, rig.regional, rig.app, rig.expenses, rig.alerts, rig.tile,
+        [](const QString& k) { return k; }, [&preferences] { ++preferences; }});
+    QTest::mouseClick(outlet<QAbstractButton>("settingsButton"), Qt::LeftButton);
+    EXPECT_EQ(preferences, 1);
+    EXPECT_FALSE(outlet("showHelpPanel")->isVisible());
     QTest::mouseClick(outlet<QAbstractButton>("helpButton"), Qt::LeftButton);
     EXPECT_TRUE(outlet("showHelpPanel")->isVisible());
+    EXPECT_EQ(preferences, 1);
 }
 
 TEST_F(DockWindow, ExpensesButtonLevelAndTexts) {
