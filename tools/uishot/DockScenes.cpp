@@ -117,6 +117,13 @@ QList<std::pair<QString, QImage>> renderDockScenes(qreal scale) {
     panel->resize(std::max(panel->width(), 420), panel->height());
     scenes.append({QStringLiteral("error"), stacked(render(*dock.window(), scale), render(*panel, scale), scale)});
     panel->hide();
+
+    // The help panel with the modem's details.
+    rig.source.plug(&rig.modem);
+    dock.showHelp();
+    QWidget* help = dock.outlet(QStringLiteral("showHelpPanel"));
+    scenes.append({QStringLiteral("help"), render(*help, scale)});
+    dock.closeHelp();
     dock.window()->hide();
     return scenes;
 }

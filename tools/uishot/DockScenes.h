@@ -9,7 +9,7 @@
 namespace uishot {
 
 // (state name, picture) for: no device, PIN asked, registered, connecting,
-// connected with traffic, roaming, error.
+// connected with traffic, roaming, error; and the help panel.
 QList<std::pair<QString, QImage>> renderDockScenes(qreal scale);
 
 }  // namespace uishot

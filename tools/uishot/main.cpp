@@ -4,7 +4,7 @@
 //   uishot gallery [--out DIR] [--scale 1|2]
 //       every widget of the kit in each state: DIR/gallery.png (gallery@2x.png at scale 2)
 //   uishot dock [--out DIR] [--scale 1|2]
-//       the dock window in each state of a connection: DIR/dock-<state>.png
+//       the dock window in each state of a connection and its help panel: DIR/dock-<state>.png
 //   uishot rasterize SVG PNG [--scale 1|2]
 //       one drawing rendered to a picture (the theme's PNG pictures are made so)
 

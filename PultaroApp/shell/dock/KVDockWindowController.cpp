@@ -430,6 +430,10 @@ void KVDockWindowController::buildHelpPanel() {
     panel->setObjectName(QStringLiteral("showHelpPanel"));
     panel->setWindowTitle(services_.regional.appName() + QStringLiteral(" - ") + tr_(QStringLiteral("service.help.title")));
     panel->setMinimumWidth(380);
+    panel->setAutoFillBackground(true);
+    QPalette white = panel->palette();
+    white.setColor(QPalette::Window, Qt::white);
+    panel->setPalette(white);
     auto* layout = new QVBoxLayout(panel);
     layout->setContentsMargins(18, 16, 18, 14);
     layout->setSpacing(8);
@@ -452,12 +456,9 @@ void KVDockWindowController::buildHelpPanel() {
     legalNote_->setOpenExternalLinks(true);
     aboutLabel_ = label(QStringLiteral("aboutHelp"), true);
     versionLabel_ = label(QStringLiteral("versionHelp"), false);
-    auto* close = new KVRollOverButtonWithText(panel);
+    auto* close = new QPushButton(tr_(QStringLiteral("OK")), panel);
     close->setObjectName(QStringLiteral("closeHelpButton"));
-    close->setText(tr_(QStringLiteral("OK")));
-    close->setFixedSize(80, 22);
-    close->setIsBannerButton(true);
-    close->setTextColorAndFont();
+    close->setDefault(true);
     layout->addWidget(close, 0, Qt::AlignRight);
     connect(close, &QAbstractButton::clicked, this, [this] { closeHelp(); });
     helpPanel_ = panel;
