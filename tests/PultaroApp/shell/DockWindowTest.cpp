@@ -618,3 +618,20 @@ TEST_F(DockWindow, PinSheetAsksUntilTheSimTakesThePin) {
 }
 
 }  // namespace
+
+#include "PultaroApp/shell/dock/DockPlatformParts.h"
+
+namespace {
+
+TEST_F(DockWindow, WindowIconTileShowsTheTilePicture) {
+    QWidget window;
+    pn::dock::WindowIconTile tile(&window);
+    tile.showTile(QStringLiteral("icon_noconect_sms.icns"), QStringLiteral("3"));
+    EXPECT_FALSE(window.windowIcon().isNull());
+    QWidget other;
+    pn::dock::WindowIconTile missing(&other);
+    missing.showTile(QStringLiteral("no-such-picture.icns"), QString());
+    EXPECT_TRUE(other.windowIcon().isNull() || other.windowIcon().cacheKey() == QApplication::windowIcon().cacheKey());
+}
+
+}  // namespace
