@@ -80,14 +80,22 @@ struct Collaborators {
 };
 
 std::unique_ptr<pn::dock::KVDockWindowController> makeDock(platform::Scheduler& scheduler,
-                                                            platform::NotificationCenter& center,
-                                                            platform::Defaults& defaults, Collaborators& c) {
+                                                           platform::NotificationCenter& center,
+                                                           platform::Defaults& defaults, Collaborators& c) {
     auto dock = std::make_unique<pn::dock::KVDockWindowController>(pn::dock::DockServices{
-        scheduler, center, defaults, c.regional, c.app, c.expenses, c.alerts, c.tile,
-        [](const QString& key) { return pn::StringsTables::shared().localizedString(key); }, {}});
+        scheduler,
+        center,
+        defaults,
+        c.regional,
+        c.app,
+        c.expenses,
+        c.alerts,
+        c.tile,
+        [](const QString& key) { return pn::StringsTables::shared().localizedString(key); },
+        {}});
     for (const char* uid : {"sms", "contacts", "prepay", "selfcare"})
-        dock->addDockable(std::make_shared<KVDockableProxy>(QString::fromLatin1(uid), ImageRef{QString::fromLatin1(uid)},
-                                                            std::function<void()>{}));
+        dock->addDockable(std::make_shared<KVDockableProxy>(
+            QString::fromLatin1(uid), ImageRef{QString::fromLatin1(uid)}, std::function<void()>{}));
     dock->regionalInfoAvailable();
     dock->composeTitleBar();
     return dock;
@@ -109,7 +117,8 @@ int idle(QApplication& application, int seconds) {
     CallRecorder calls;
     FakeVisualNotificationFactory toasts(calls);
     FakeNetworkManagerDelegate delegate(calls);
-    KVNetworkManager manager(devices, KVNetworkManagerServices{scheduler, center, defaults, toasts, nullptr, {}, {}, {}, {}});
+    KVNetworkManager manager(
+        devices, KVNetworkManagerServices{scheduler, center, defaults, toasts, nullptr, {}, {}, {}, {}});
     manager.setDelegate(&delegate);
     pn::dock::NetworkManagerDockSource source(manager);
     Collaborators collaborators;

@@ -17,7 +17,8 @@ namespace dockfakes {
 
 class FakeDevice final : public KVNetworkDevice {
   public:
-    FakeDevice(QString name, QString technology) : name_(std::move(name)), technology_(std::move(technology)) {}
+    FakeDevice(QString name, QString technology)
+        : name_(std::move(name)), technology_(std::move(technology)) {}
     std::int32_t connectToProfile(QVariantMap, KVDeviceConnectionDelegate*, bool) override { return 1; }
     bool containsInterfaceNamed(const QString&) const override { return false; }
     bool disconnect() override {
@@ -176,9 +177,13 @@ class FakeRegional final : public pn::dock::DockRegional {
 
 class FakeExpenses : public pn::dock::DockExpenses {
   public:
-    QString calculateNewText() const override { return QStringLiteral("Used: ") + QString::number(total) + " MB"; }
+    QString calculateNewText() const override {
+        return QStringLiteral("Used: ") + QString::number(total) + " MB";
+    }
     QString calculatetooltip() const override { return QStringLiteral("Traffic of this period"); }
-    QString calculateNewTextOnline() const override { return QStringLiteral("Online: ") + QString::number(total) + " MB"; }
+    QString calculateNewTextOnline() const override {
+        return QStringLiteral("Online: ") + QString::number(total) + " MB";
+    }
     QString calculatetooltipOnline() const override { return QStringLiteral("Traffic online"); }
     QString instantspeed() const override { return speed; }
     double getTotalTrafficAmount() const override { return total; }
@@ -233,9 +238,16 @@ struct DockRig {
 
     void make() {
         pn::setWidgetScheduler(&scheduler);
-        pn::dock::DockServices services{scheduler, center, defaults, regional, app, expenses, alerts, tile,
-                                         [this](const QString& key) { return localize ? localize(key) : texts.value(key, key); },
-                                         {}};
+        pn::dock::DockServices services{scheduler,
+                                        center,
+                                        defaults,
+                                        regional,
+                                        app,
+                                        expenses,
+                                        alerts,
+                                        tile,
+                                        [this](const QString& key) { return localize ? localize(key) : texts.value(key, key); },
+                                        {}};
         dock = std::make_unique<pn::dock::KVDockWindowController>(std::move(services));
         dock->setNetworkControllerToDock(&source);
     }

@@ -49,13 +49,13 @@ QList<std::pair<QString, QImage>> renderDockScenes(qreal scale) {
     dock.composeTitleBar();
     for (const char* uid : {"sms", "contacts", "prepay", "selfcare", "help", "settings"}) {
         const QString id = QString::fromLatin1(uid);
-        const QString picture = id == QLatin1String("sms") ? QStringLiteral("sms-normal")
+        const QString picture = id == QLatin1String("sms")        ? QStringLiteral("sms-normal")
                                 : id == QLatin1String("contacts") ? QStringLiteral("contacts-normal")
-                                : id == QLatin1String("help") ? QStringLiteral("help-normal")
+                                : id == QLatin1String("help")     ? QStringLiteral("help-normal")
                                 : id == QLatin1String("settings") ? QStringLiteral("settings-normal")
                                                                   : id;
-        dock.addDockable(std::make_shared<KVDockableProxy>(id, ImageRef{picture, id != QLatin1String("settings")},
-                                                           std::function<void()>{}));
+        dock.addDockable(std::make_shared<KVDockableProxy>(
+            id, ImageRef{picture, id != QLatin1String("settings")}, std::function<void()>{}));
     }
     dock.window()->show();
     dock.updateMoreButton();
@@ -115,7 +115,8 @@ QList<std::pair<QString, QImage>> renderDockScenes(qreal scale) {
     QWidget* panel = dock.outlet(QStringLiteral("canntConnectPanel"));
     panel->adjustSize();
     panel->resize(std::max(panel->width(), 420), panel->height());
-    scenes.append({QStringLiteral("error"), stacked(render(*dock.window(), scale), render(*panel, scale), scale)});
+    scenes.append(
+        {QStringLiteral("error"), stacked(render(*dock.window(), scale), render(*panel, scale), scale)});
     panel->hide();
 
     // The help panel with the modem's details.

@@ -4,9 +4,9 @@
 #include <QDir>
 
 #include "PultaroApp/connection/devices/KVNetworkDevice.h"
+#include "PultaroApp/foundation/strings/LocalizedFormat.h"
 #include "PultaroApp/shell/dock/ElidedLabel.h"
 #include "PultaroApp/shell/dock/KVDockWindowController.h"
-#include "PultaroApp/foundation/strings/LocalizedFormat.h"
 #include "PultaroApp/widgets/buttons/KVRollOverButtonWithImages.h"
 #include "PultaroApp/widgets/image/ImageAdditions.h"
 #include "PultaroApp/widgets/progress/KOVAProgressIndicator.h"
@@ -56,7 +56,8 @@ void KVDockWindowController::connectOrDisconnect() {
     services_.appModel.setUsedConnectButton(true);
     if (m && m->hasActiveLink() && m == modemDevice()) {
         setConnectEnabled(false);
-        const QString text = fillLocalizedFormat(tr_(QStringLiteral("dock.window.disconnect.message.confirmation")), {currentProfileName()});
+        const QString text = fillLocalizedFormat(
+            tr_(QStringLiteral("dock.window.disconnect.message.confirmation")), {currentProfileName()});
         const int answer = services_.alerts.runAlert(
             tr_(QStringLiteral("dock.window.disconnect.message.confirmation.title")), text,
             {tr_(QStringLiteral("button.label.disconect")), tr_(QStringLiteral("button.label.cancel.min"))});
@@ -147,8 +148,8 @@ void KVDockWindowController::setLook(ConnectLook look) {
 
 void KVDockWindowController::updateConnectButton() {
     KVNetworkDevice* m = monitored();
-    const ConnectButtonState state =
-        connectButtonState(m != nullptr, connecting(), disconnecting(), m && m->hasActiveLink(), m && m == modemDevice());
+    const ConnectButtonState state = connectButtonState(m != nullptr, connecting(), disconnecting(),
+                                                        m && m->hasActiveLink(), m && m == modemDevice());
     setLook(state.look);
     setConnectEnabled(state.enabled);
     calculateConnectButtonTooltip(state.tooltip);
@@ -159,24 +160,31 @@ void KVDockWindowController::calculateConnectButtonTooltip(int state) {
     QString tooltip;
     if (!services_.regional.isGB()) {
         switch (state) {
-        case 0:
-            tooltip = fillLocalizedFormat(tr_(QStringLiteral("dock.window.button.cancel.connect.tooltip.text")), {currentProfileName()});
-            break;
-        case 1: {
-            const QString technology = monitored() ? monitored()->technology() : QString();
-            if (technology == KVWWANTechnology)
-                tooltip = tr_(QStringLiteral("dock.window.button.disconnect.tooltip.text"));
-            else if (technology == KVLANTechnology)
-                tooltip = tr_(QStringLiteral("dock.window.status.tooltip.connectedLAN.text"));
-            else
-                tooltip = tr_(QStringLiteral("dock.window.status.tooltip.connected.WiFi.text"));
-            break;
-        }
-        case 2:
-            tooltip = fillLocalizedFormat(tr_(QStringLiteral("dock.window.button.disconnecting.tooltip.text")), {currentProfileName()});
-            break;
-        case 3: tooltip = tr_(QStringLiteral("dock.window.button.connect.tooltip.text2")); break;
-        default: break;
+            case 0:
+                tooltip =
+                    fillLocalizedFormat(tr_(QStringLiteral("dock.window.button.cancel.connect.tooltip.text")),
+                                        {currentProfileName()});
+                break;
+            case 1: {
+                const QString technology = monitored() ? monitored()->technology() : QString();
+                if (technology == KVWWANTechnology)
+                    tooltip = tr_(QStringLiteral("dock.window.button.disconnect.tooltip.text"));
+                else if (technology == KVLANTechnology)
+                    tooltip = tr_(QStringLiteral("dock.window.status.tooltip.connectedLAN.text"));
+                else
+                    tooltip = tr_(QStringLiteral("dock.window.status.tooltip.connected.WiFi.text"));
+                break;
+            }
+            case 2:
+                tooltip =
+                    fillLocalizedFormat(tr_(QStringLiteral("dock.window.button.disconnecting.tooltip.text")),
+                                        {currentProfileName()});
+                break;
+            case 3:
+                tooltip = tr_(QStringLiteral("dock.window.button.connect.tooltip.text2"));
+                break;
+            default:
+                break;
         }
     }
     buttonconnectTooltipText_ = tooltip;
@@ -206,8 +214,9 @@ void KVDockWindowController::updateConnectionAwareWidgets() {
 }
 
 void KVDockWindowController::updateCandidateConnectionText() {
-    const QString hint = services_.regional.isLATAM() ? tr_(QStringLiteral("window.dock.smart.connection.text.latam"))
-                                                      : tr_(QStringLiteral("window.dock.smart.connection.text"));
+    const QString hint = services_.regional.isLATAM()
+                             ? tr_(QStringLiteral("window.dock.smart.connection.text.latam"))
+                             : tr_(QStringLiteral("window.dock.smart.connection.text"));
     KVNetworkDevice* modemLink = modemDevice();
     if (!modemLink) {
         candidateConnectionText_ = hint;

@@ -9,8 +9,9 @@
 namespace pn::dock {
 
 QString KVDockWindowController::prepayTitle() const {
-    return tr_(services_.regional.isTarvo() ? QStringLiteral("dock.window.expenses.button.title.prepay.text.tarvo")
-                                            : QStringLiteral("dock.window.expenses.button.title.prepay.text.de"));
+    return tr_(services_.regional.isTarvo()
+                   ? QStringLiteral("dock.window.expenses.button.title.prepay.text.tarvo")
+                   : QStringLiteral("dock.window.expenses.button.title.prepay.text.de"));
 }
 
 void KVDockWindowController::setExpensesTitle(const QString& title, bool emphasised) {
@@ -91,7 +92,8 @@ void KVDockWindowController::handleNotificationTrafficAlertChanged() {
         expensesTooltipText_ = services_.expenses.calculatetooltip();
     }
     updateLevel();
-    const QString details = QString::fromStdString(services_.defaults.string("DeboPonerFrenteUserDetails").value_or(""));
+    const QString details =
+        QString::fromStdString(services_.defaults.string("DeboPonerFrenteUserDetails").value_or(""));
     if (details.toLower() == QLatin1String("yes")) bringUserDetailsFront();
     services_.defaults.set("DeboPonerFrenteUserDetails", "NO");
     expensesButton_->setToolTip(expensesTooltipText_);
@@ -119,7 +121,8 @@ void KVDockWindowController::optimizationTrafficAlertChanged() {
 
 void KVDockWindowController::updateLevel() {
     const int amount = services_.expenses.getAmountAlert();
-    levelIndicator_ = amount == 0 ? 0 : levelIndicatorCalcs(amount, services_.expenses.getTotalTrafficAmount());
+    levelIndicator_ =
+        amount == 0 ? 0 : levelIndicatorCalcs(amount, services_.expenses.getTotalTrafficAmount());
     expensesButton_->setValue(levelIndicator_);
 }
 

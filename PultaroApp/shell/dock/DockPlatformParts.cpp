@@ -26,8 +26,8 @@ int MessageBoxAlerts::runAlert(const QString& title, const QString& text, const 
     box.setText(title);
     if (text != title) box.setInformativeText(text);
     QList<QAbstractButton*> made;
-    for (const QString& label : buttons) made << box.addButton(label, made.isEmpty() ? QMessageBox::AcceptRole
-                                                                                    : QMessageBox::RejectRole);
+    for (const QString& label : buttons)
+        made << box.addButton(label, made.isEmpty() ? QMessageBox::AcceptRole : QMessageBox::RejectRole);
     if (!made.isEmpty()) box.setDefaultButton(qobject_cast<QPushButton*>(made.front()));
     box.exec();
     return int(made.indexOf(box.clickedButton()));

@@ -6,10 +6,10 @@
 #include <QStackedWidget>
 
 #include "PultaroApp/connection/devices/KVNetworkDevice.h"
-#include "PultaroApp/shell/dock/ElidedLabel.h"
-#include "PultaroApp/shell/dock/KVMinimalPinSheet.h"
-#include "PultaroApp/shell/dock/KVDockWindowController.h"
 #include "PultaroApp/foundation/strings/LocalizedFormat.h"
+#include "PultaroApp/shell/dock/ElidedLabel.h"
+#include "PultaroApp/shell/dock/KVDockWindowController.h"
+#include "PultaroApp/shell/dock/KVMinimalPinSheet.h"
 #include "PultaroApp/widgets/buttons/KVLevelButton.h"
 #include "PultaroApp/widgets/buttons/KVRollOverButtonDevice.h"
 #include "PultaroApp/widgets/drawing/DrawingAdditions.h"
@@ -34,10 +34,12 @@ bool isSet(const platform::Defaults& defaults, const char* key) {
 
 void KVDockWindowController::keyPathChanged(const QString& keyPath) {
     updateCandidateConnectionText();
-    static const QStringList widgetKeys = {
-        QStringLiteral("monitorizedDevice"), QStringLiteral("connecting"),
-        QStringLiteral("monitorizedDevice.hasActiveLink"), QStringLiteral("monitorizedDevice.pinEnabledStatus"),
-        QStringLiteral("wwanDevice.hasActiveLink"), QStringLiteral("wwanDevice.pinEnabledStatus")};
+    static const QStringList widgetKeys = {QStringLiteral("monitorizedDevice"),
+                                           QStringLiteral("connecting"),
+                                           QStringLiteral("monitorizedDevice.hasActiveLink"),
+                                           QStringLiteral("monitorizedDevice.pinEnabledStatus"),
+                                           QStringLiteral("wwanDevice.hasActiveLink"),
+                                           QStringLiteral("wwanDevice.pinEnabledStatus")};
     if (widgetKeys.contains(keyPath)) {
         updateConnectionAwareWidgets();
     } else if (keyPath == QLatin1String("wwanDevice.signalLevel")) {
@@ -45,7 +47,8 @@ void KVDockWindowController::keyPathChanged(const QString& keyPath) {
     } else if (keyPath == QLatin1String("wwanDevice")) {
         clearTimer();
         if (const DockModem* m = modem()) {
-            logoImageView_->setPixmap(themedIconNamed(QStringLiteral("logo-32")).pixmap(logoImageView_->devicePixelRatioF()));
+            logoImageView_->setPixmap(
+                themedIconNamed(QStringLiteral("logo-32")).pixmap(logoImageView_->devicePixelRatioF()));
             // The logo turns while a modem with its radio on is not registered yet.
             if (m->isRadioEnabled() && m->networkTechnology() < 0 && !services_.regional.isGB())
                 startLogoAnimation(200ms);
@@ -63,7 +66,8 @@ void KVDockWindowController::deviceChangedForKeyPath() {
     // registration was announced before the dock saw the modem.
     if (m && timer_ != 0 && m->networkTechnology() >= 0 && !connecting()) {
         clearTimer();
-        logoImageView_->setPixmap(themedIconNamed(QStringLiteral("logo-32")).pixmap(logoImageView_->devicePixelRatioF()));
+        logoImageView_->setPixmap(
+            themedIconNamed(QStringLiteral("logo-32")).pixmap(logoImageView_->devicePixelRatioF()));
     }
     updateTechlabel();
     updateSignalMeter();
@@ -88,7 +92,8 @@ void KVDockWindowController::modemGone() {
         connection_->clear();
     }
     hiddenLevelIndicator_ = true;
-    if (services_.defaults.string("ultimaIMSIRegistrado") && !isSet(services_.defaults, "ultimaIMSIRegistradoisPrePay")) {
+    if (services_.defaults.string("ultimaIMSIRegistrado") &&
+        !isSet(services_.defaults, "ultimaIMSIRegistradoisPrePay")) {
         trafficBarEnabled_ = services_.regional.isTrafficBarAvailable();
         hiddenLevelIndicator_ = !(trafficBarEnabled_ && services_.regional.isAlertsAvailable());
     }
@@ -99,7 +104,8 @@ void KVDockWindowController::modemGone() {
     techLabel_->clear();
     signalImageView_->clear();
     roamingText_->hide();
-    logoImageView_->setPixmap(themedIconNamed(QStringLiteral("logo-32")).pixmap(logoImageView_->devicePixelRatioF()));
+    logoImageView_->setPixmap(
+        themedIconNamed(QStringLiteral("logo-32")).pixmap(logoImageView_->devicePixelRatioF()));
 }
 
 void KVDockWindowController::deviceRegistered() {
@@ -117,8 +123,10 @@ void KVDockWindowController::deviceRegistered() {
         isconected_ = true;
     }
     clearTimer();
-    logoImageView_->setPixmap(themedIconNamed(QStringLiteral("logo-32")).pixmap(logoImageView_->devicePixelRatioF()));
-    const QString details = QString::fromStdString(services_.defaults.string("DeboPonerFrenteUserDetails").value_or(""));
+    logoImageView_->setPixmap(
+        themedIconNamed(QStringLiteral("logo-32")).pixmap(logoImageView_->devicePixelRatioF()));
+    const QString details =
+        QString::fromStdString(services_.defaults.string("DeboPonerFrenteUserDetails").value_or(""));
     if (details.toLower() == QLatin1String("yes")) {
         bringUserDetailsFront();
         services_.defaults.set("DeboPonerFrenteUserDetails", "NO");
@@ -138,8 +146,10 @@ void KVDockWindowController::setStatusLine(const QString& text, const QColor& co
 
 void KVDockWindowController::updateStatusInfo() {
     const bool daxFamily = services_.regional.isDaxFamily();
-    const QColor disconnectedColour = daxFamily ? colorWithHexColorString(QStringLiteral("758690")) : QColor(Qt::red);
-    const QColor connectedColour = daxFamily ? colorWithHexColorString(QStringLiteral("71b11b")) : QColor(42, 182, 41);
+    const QColor disconnectedColour =
+        daxFamily ? colorWithHexColorString(QStringLiteral("758690")) : QColor(Qt::red);
+    const QColor connectedColour =
+        daxFamily ? colorWithHexColorString(QStringLiteral("71b11b")) : QColor(42, 182, 41);
     networkStatus();
     KVNetworkDevice* m = monitored();
     QString text;
@@ -206,8 +216,8 @@ void KVDockWindowController::updateConectionProgressBar() {
     const int s = networkStatus();
     if (s == 1 || s == 3) {
         showProgressBar(true);
-        newprogressIndicator_->setProgressText(
-            capitalized(tr_(s == 1 ? QStringLiteral("status.connecting") : QStringLiteral("status.disconnecting"))));
+        newprogressIndicator_->setProgressText(capitalized(
+            tr_(s == 1 ? QStringLiteral("status.connecting") : QStringLiteral("status.disconnecting"))));
         if (timerProgress_ == 0) {
             for (int i = 0; i < 3; ++i) timerExpiredProgress();
             startProgressTimer(s == 1 ? 1200ms : 600ms);
@@ -278,7 +288,8 @@ void KVDockWindowController::updateSignalMeter() {
     signalImageView_->setPixmap(
         namedImage(signalImageName(m->signalLevel())).pixmap(signalImageView_->devicePixelRatioF()));
     const QString label = techLabelText();
-    if (!label.isEmpty() && !m->carrierName().isEmpty()) techProfileUK_ = m->carrierName() + QLatin1Char(' ') + label;
+    if (!label.isEmpty() && !m->carrierName().isEmpty())
+        techProfileUK_ = m->carrierName() + QLatin1Char(' ') + label;
 }
 
 void KVDockWindowController::updateDeviceTab() {
@@ -317,9 +328,11 @@ void KVDockWindowController::updateDeviceButton() {
     else if (m->pinStatus() == 20)
         operatorName_->setText(tr_(QStringLiteral("dock.window.puk.required.text")));
     else if (!m->isRadioEnabled())
-        operatorName_->setText(deviceText_.isEmpty() ? tr_(QStringLiteral("dock.window.deviceturnedoff.text")) : deviceText_);
+        operatorName_->setText(deviceText_.isEmpty() ? tr_(QStringLiteral("dock.window.deviceturnedoff.text"))
+                                                     : deviceText_);
     else
-        operatorName_->setText(carrier.isEmpty() ? tr_(QStringLiteral("dock.window.searching.network.text")) : carrier);
+        operatorName_->setText(carrier.isEmpty() ? tr_(QStringLiteral("dock.window.searching.network.text"))
+                                                 : carrier);
     roamingText_->setVisible(m->isRadioEnabled() && m->isRoaming() && !services_.regional.isGB());
 }
 
@@ -327,45 +340,53 @@ void KVDockWindowController::calculateStatusTooltip(int state) {
     const DockModem* m = modem();
     const QString label = techLabelText();
     const QString transformed = transformTechLabelString(label, services_.localize);
-    const QString signalText = fillLocalizedFormat(tr_(signalWordKey(m ? m->signalLevel() : -1)), {transformed});
+    const QString signalText =
+        fillLocalizedFormat(tr_(signalWordKey(m ? m->signalLevel() : -1)), {transformed});
     const QString profile = currentProfileName();
     KVNetworkDevice* device = monitored();
     const bool gb = services_.regional.isGB();
     QString tooltip;
     switch (state) {
-    case 0:
-        tooltip = fillLocalizedFormat(tr_(QStringLiteral("dock.window.button.connecting.status.tooltip.text")), {profile, signalText, transformed});
-        break;
-    case 1:
-        if (device && device->technology() == KVWWANTechnology) {
-            if (!gb) {
-                tooltip = fillLocalizedFormat(tr_(QStringLiteral("dock.window.button.connected.status.tooltip.text")), {profile, signalText, label,
-                                   speedText(source_ ? source_->instantInputSpeedInKilobits() : 0)});
-            } else if (label == QLatin1String("GPRS")) {
-                tooltip = tr_(QStringLiteral("dock.window.status.tooltip.gprs.text"));
-            } else if (label == QLatin1String("3G")) {
-                tooltip = tr_(QStringLiteral("dock.window.status.tooltip.3g.text"));
-            } else if (label == QLatin1String("3,5G") || label == QLatin1String("3,5G+")) {
-                tooltip = tr_(QStringLiteral("dock.window.status.tooltip.hsdpa.text"));
-            } else if (label == QLatin1String("EDGE")) {
-                tooltip = tr_(QStringLiteral("dock.window.status.tooltip.edge.text"));
+        case 0:
+            tooltip =
+                fillLocalizedFormat(tr_(QStringLiteral("dock.window.button.connecting.status.tooltip.text")),
+                                    {profile, signalText, transformed});
+            break;
+        case 1:
+            if (device && device->technology() == KVWWANTechnology) {
+                if (!gb) {
+                    tooltip = fillLocalizedFormat(
+                        tr_(QStringLiteral("dock.window.button.connected.status.tooltip.text")),
+                        {profile, signalText, label,
+                         speedText(source_ ? source_->instantInputSpeedInKilobits() : 0)});
+                } else if (label == QLatin1String("GPRS")) {
+                    tooltip = tr_(QStringLiteral("dock.window.status.tooltip.gprs.text"));
+                } else if (label == QLatin1String("3G")) {
+                    tooltip = tr_(QStringLiteral("dock.window.status.tooltip.3g.text"));
+                } else if (label == QLatin1String("3,5G") || label == QLatin1String("3,5G+")) {
+                    tooltip = tr_(QStringLiteral("dock.window.status.tooltip.hsdpa.text"));
+                } else if (label == QLatin1String("EDGE")) {
+                    tooltip = tr_(QStringLiteral("dock.window.status.tooltip.edge.text"));
+                }
+            } else if (device && device->technology() == KVWIFITechnology) {
+                tooltip = tr_(QStringLiteral("dock.window.status.tooltip.connectedwifi.text"));
+            } else {
+                tooltip = tr_(QStringLiteral("dock.window.status.tooltip.connectedLAN.text"));
             }
-        } else if (device && device->technology() == KVWIFITechnology) {
-            tooltip = tr_(QStringLiteral("dock.window.status.tooltip.connectedwifi.text"));
-        } else {
-            tooltip = tr_(QStringLiteral("dock.window.status.tooltip.connectedLAN.text"));
-        }
-        break;
-    case 2:
-        tooltip = fillLocalizedFormat(tr_(QStringLiteral("dock.window.button.disconnecting.status.tooltip.text")), {profile});
-        break;
-    case 3:
-        if (services_.regional.isDaxFamily() && gb && !label.isEmpty())
-            tooltip = fillLocalizedFormat(tr_(QStringLiteral("dock.window.button.disconnected.status.tooltipUK.text")), {label});
-        else
-            tooltip = tr_(QStringLiteral("dock.window.button.disconnected.status.tooltip.text"));
-        break;
-    default: break;
+            break;
+        case 2:
+            tooltip = fillLocalizedFormat(
+                tr_(QStringLiteral("dock.window.button.disconnecting.status.tooltip.text")), {profile});
+            break;
+        case 3:
+            if (services_.regional.isDaxFamily() && gb && !label.isEmpty())
+                tooltip = fillLocalizedFormat(
+                    tr_(QStringLiteral("dock.window.button.disconnected.status.tooltipUK.text")), {label});
+            else
+                tooltip = tr_(QStringLiteral("dock.window.button.disconnected.status.tooltip.text"));
+            break;
+        default:
+            break;
     }
     statusTooltipText_ = tooltip;
     statusLabel_->setToolTip(tooltip);
@@ -383,8 +404,9 @@ void KVDockWindowController::calculateStatusTooltip(int state) {
                                  tr_(QStringLiteral("dock.window.network.technology.text")) + label;
                 if (!m->carrierName().isEmpty())
                     deviceTooltip += tr_(QStringLiteral("dock.window.operator.text")) + m->carrierName();
-                deviceTooltip += tr_(m->pinEnabledStatus() == 10 ? QStringLiteral("dock.window.pin.activated.text")
-                                                                 : QStringLiteral("dock.window.pin.desactivated.text"));
+                deviceTooltip +=
+                    tr_(m->pinEnabledStatus() == 10 ? QStringLiteral("dock.window.pin.activated.text")
+                                                    : QStringLiteral("dock.window.pin.desactivated.text"));
             }
         } else {
             deviceTooltip = tr_(QStringLiteral("dock.window.nodevice.noavailable.text"));
@@ -413,7 +435,8 @@ void KVDockWindowController::clearTimerSpeed() {
 
 void KVDockWindowController::timerExpired() {
     if (services_.regional.isGB()) return;
-    const bool shortSequence = services_.regional.subZone() == QLatin1String("cz") || services_.regional.isDE();
+    const bool shortSequence =
+        services_.regional.subZone() == QLatin1String("cz") || services_.regional.isDE();
     nameGirandoFile_ = nextLogoFrame(nameGirandoFile_, shortSequence ? 32 : 57);
     logoImageView_->setPixmap(themedIconNamed(nameGirandoFile_).pixmap(logoImageView_->devicePixelRatioF()));
 }
@@ -428,10 +451,12 @@ void KVDockWindowController::girarLogo() {
 
 void KVDockWindowController::turnoffdevice() {
     clearTimer();
-    logoImageView_->setPixmap(themedIconNamed(QStringLiteral("logo-32")).pixmap(logoImageView_->devicePixelRatioF()));
+    logoImageView_->setPixmap(
+        themedIconNamed(QStringLiteral("logo-32")).pixmap(logoImageView_->devicePixelRatioF()));
     roamingImage_ = false;
     roamingText_->hide();
-    deviceText_ = services_.regional.isGB() ? QString() : tr_(QStringLiteral("dock.window.deviceturnedoff.text"));
+    deviceText_ =
+        services_.regional.isGB() ? QString() : tr_(QStringLiteral("dock.window.deviceturnedoff.text"));
     trafficBarEnabled_ = services_.defaults.string("ultimaIMSIRegistrado") &&
                                  !isSet(services_.defaults, "ultimaIMSIRegistradoisPrePay")
                              ? services_.regional.isTrafficBarAvailable()
@@ -448,7 +473,8 @@ void KVDockWindowController::handleSpeedChanged() {
     QString text = tr_(QStringLiteral("status.connected"));
     if (regional.isDaxFamily() || regional.isKyraUK() || regional.isDE()) text = capitalized(text);
     if (!regional.isGB()) text += services_.expenses.instantspeed();
-    setStatusLine(text, regional.isDaxFamily() ? colorWithHexColorString(QStringLiteral("71b11b")) : QColor(42, 182, 41));
+    setStatusLine(text, regional.isDaxFamily() ? colorWithHexColorString(QStringLiteral("71b11b"))
+                                               : QColor(42, 182, 41));
 }
 
 }  // namespace pn::dock

@@ -20,16 +20,25 @@ QString capitalized(const QString& text) {
 
 QString technologyLabel(int code, const Localize& localize) {
     switch (code) {
-    case 0: return localize(QStringLiteral("device.tech.label.gprs"));
-    case 10: return localize(QStringLiteral("device.tech.label.umts"));
-    case 20: return localize(QStringLiteral("device.tech.label.hsdpa"));
-    case 30: return localize(QStringLiteral("device.tech.label.hsupa"));
-    case 40:
-    case 60: return localize(QStringLiteral("device.tech.label.hspa"));
-    case 50: return localize(QStringLiteral("device.tech.label.edge"));
-    case 70: return QStringLiteral("DC-HSPA+");
-    case 80: return QStringLiteral("LTE");
-    default: return {};
+        case 0:
+            return localize(QStringLiteral("device.tech.label.gprs"));
+        case 10:
+            return localize(QStringLiteral("device.tech.label.umts"));
+        case 20:
+            return localize(QStringLiteral("device.tech.label.hsdpa"));
+        case 30:
+            return localize(QStringLiteral("device.tech.label.hsupa"));
+        case 40:
+        case 60:
+            return localize(QStringLiteral("device.tech.label.hspa"));
+        case 50:
+            return localize(QStringLiteral("device.tech.label.edge"));
+        case 70:
+            return QStringLiteral("DC-HSPA+");
+        case 80:
+            return QStringLiteral("LTE");
+        default:
+            return {};
     }
 }
 
@@ -50,13 +59,19 @@ QString speedText(double kbps) {
 
 QString signalWordKey(int level) {
     switch (level) {
-    case 0: return QStringLiteral("dock.window.signal.value.verypoor");
-    case 1: return QStringLiteral("dock.window.signal.value.poor");
-    case 2:
-    case 3: return QStringLiteral("dock.window.signal.value.normal");
-    case 4: return QStringLiteral("dock.window.signal.value.good");
-    case 5: return QStringLiteral("dock.window.signal.value.verygood");
-    default: return QStringLiteral("dock.window.signal.value.unknown");
+        case 0:
+            return QStringLiteral("dock.window.signal.value.verypoor");
+        case 1:
+            return QStringLiteral("dock.window.signal.value.poor");
+        case 2:
+        case 3:
+            return QStringLiteral("dock.window.signal.value.normal");
+        case 4:
+            return QStringLiteral("dock.window.signal.value.good");
+        case 5:
+            return QStringLiteral("dock.window.signal.value.verygood");
+        default:
+            return QStringLiteral("dock.window.signal.value.unknown");
     }
 }
 
@@ -81,16 +96,20 @@ QString helpLinkText(const QString& url) {
     return url;
 }
 
-QString tileImageName(int unread, const QString& subZone, bool isDE, bool connected, const QString& bundleIcon) {
+QString tileImageName(int unread, const QString& subZone, bool isDE, bool connected,
+                      const QString& bundleIcon) {
     const bool kyra = subZone == QLatin1String("gb") || isDE || subZone == QLatin1String("cz");
     if (unread > 0) {
         // Unread messages without a subzone take the plain zone's pictures.
-        if (kyra) return connected ? QStringLiteral("kyrauk_icon_con_sisms.icns") : QStringLiteral("kyrauk_icon_dis_sisms.icns");
+        if (kyra)
+            return connected ? QStringLiteral("kyrauk_icon_con_sisms.icns")
+                             : QStringLiteral("kyrauk_icon_dis_sisms.icns");
         return connected ? QStringLiteral("conect_sms.icns") : QStringLiteral("icon_noconect_sms.icns");
     }
     if (subZone.isEmpty()) return bundleIcon + QStringLiteral("disabled.icns");
     if (subZone == QLatin1String("gb"))
-        return connected ? QStringLiteral("kyrauk_icon_con_nosms.icns") : QStringLiteral("kyrauk_icon_dis_nosms.icns");
+        return connected ? QStringLiteral("kyrauk_icon_con_nosms.icns")
+                         : QStringLiteral("kyrauk_icon_dis_nosms.icns");
     if (isDE || subZone == QLatin1String("cz")) return QStringLiteral("kyra_icon.icns");
     return connected ? QStringLiteral("icon_conect.icns") : QStringLiteral("icon_noconect.icns");
 }
@@ -103,11 +122,16 @@ int networkStatus(bool disconnecting, bool connecting, bool linked) {
 
 int tooltipStateForStatus(int status) {
     switch (status) {
-    case 0: return 3;
-    case 1: return 0;
-    case 2: return 1;
-    case 3: return 2;
-    default: return -1;
+        case 0:
+            return 3;
+        case 1:
+            return 0;
+        case 2:
+            return 1;
+        case 3:
+            return 2;
+        default:
+            return -1;
     }
 }
 
@@ -122,9 +146,12 @@ ConnectButtonState connectButtonState(bool monitored, bool connecting, bool disc
 QString connectTitleKey(ConnectLook look, bool germanZone) {
     const QString prefix = germanZone ? QStringLiteral("button.label.") : QStringLiteral("buttonDock.label.");
     switch (look) {
-    case ConnectLook::Connect: return prefix + QStringLiteral("conect");
-    case ConnectLook::Cancel: return prefix + QStringLiteral("cancel");
-    case ConnectLook::Disconnect: return prefix + QStringLiteral("disconect");
+        case ConnectLook::Connect:
+            return prefix + QStringLiteral("conect");
+        case ConnectLook::Cancel:
+            return prefix + QStringLiteral("cancel");
+        case ConnectLook::Disconnect:
+            return prefix + QStringLiteral("disconect");
     }
     return {};
 }

@@ -36,7 +36,8 @@ int levelIndicatorCalcs(int amount, double used);
 QString helpLinkText(const QString& url);
 
 // The tile picture for the unread count and the connection state.
-QString tileImageName(int unread, const QString& subZone, bool isDE, bool connected, const QString& bundleIcon);
+QString tileImageName(int unread, const QString& subZone, bool isDE, bool connected,
+                      const QString& bundleIcon);
 
 // Network status: 0 idle, 1 connecting, 2 link up, 3 disconnecting.
 int networkStatus(bool disconnecting, bool connecting, bool linked);

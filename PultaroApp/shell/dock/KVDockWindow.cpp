@@ -84,7 +84,8 @@ void KVDockWindow::paintEvent(QPaintEvent*) {
         theme.leftBoxGradient().fillPath(painter, roundedRectPath(left, 1.5), 90);
     } else {
         theme.leftBoxGradient().fillRect(painter, QRectF(0, content.top(), 426, content.height()), 90);
-        theme.rightBoxGradient().fillRect(painter, QRectF(427, content.top(), content.width() - 426, content.height()), 90);
+        theme.rightBoxGradient().fillRect(
+            painter, QRectF(427, content.top(), content.width() - 426, content.height()), 90);
     }
 }
 

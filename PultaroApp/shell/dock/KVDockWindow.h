@@ -23,7 +23,10 @@ class KVDockWindow : public QWidget {
     explicit KVDockWindow(QWidget* parent = nullptr);
 
     // The zone decides the side boxes' look (dax and latam: one framed box).
-    void setZone(const QString& zone) { zone_ = zone.toLower(); update(); }
+    void setZone(const QString& zone) {
+        zone_ = zone.toLower();
+        update();
+    }
     // Answers whether the window hides when the pointer leaves it.
     void setAutoHide(std::function<bool()> autoHide) { autoHide_ = std::move(autoHide); }
     // The close button's action (the application quits); the window itself stays.

@@ -1,18 +1,18 @@
 #include "PultaroApp/shell/dock/KVDockWindowController.h"
-#include "PultaroApp/foundation/strings/LocalizedFormat.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
-#include <QHBoxLayout>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
 #include "PultaroApp/connection/devices/KVNetworkDevice.h"
+#include "PultaroApp/foundation/strings/LocalizedFormat.h"
 #include "PultaroApp/shell/dock/ElidedLabel.h"
 #include "PultaroApp/shell/dock/KVDockButton.h"
 #include "PultaroApp/shell/dock/KVDockWindow.h"
@@ -80,14 +80,22 @@ KVDockWindowController::KVDockWindowController(DockServices services, QObject* p
 }
 
 KVDockWindowController::~KVDockWindowController() {
-    for (platform::TimerId id : {timer_, speedtimer_, timerProgress_, statusRefresh_}) services_.scheduler.cancel(id);
+    for (platform::TimerId id : {timer_, speedtimer_, timerProgress_, statusRefresh_})
+        services_.scheduler.cancel(id);
     cancelDelayed();
     services_.center.removeObserver(this);
     if (source_) source_->setObserver({});
-    delete helpPanel_;
-    delete cannotConnectPanel_;
-    delete pinSheet_;
-    delete window_;
+    // The pointers are cleared before the widgets go, so that nothing reached
+    // while they are being destroyed takes them for whole objects.
+    std::unique_ptr<QWidget> help(helpPanel_.data());
+    std::unique_ptr<QWidget> panel(cannotConnectPanel_.data());
+    std::unique_ptr<QWidget> pin(pinSheet_.data());
+    std::unique_ptr<QWidget> window(window_.data());
+    helpPanel_ = nullptr;
+    cannotConnectPanel_ = nullptr;
+    pinSheet_ = nullptr;
+    window_ = nullptr;
+    if (window) window->removeEventFilter(this);
 }
 
 QWidget* KVDockWindowController::outlet(const QString& name) const {
@@ -108,9 +116,8 @@ void KVDockWindowController::buildWindow() {
     window->resize(kLatamWidth, KVDockWindow::kTitleBarHeight + kContentHeight);
     window->setFixedHeight(KVDockWindow::kTitleBarHeight + kContentHeight);
     window->setMinimumWidth(774);
-    window->setAutoHide([this] {
-        return services_.defaults.string("VisibleDockOption").value_or("") == "autohide";
-    });
+    window->setAutoHide(
+        [this] { return services_.defaults.string("VisibleDockOption").value_or("") == "autohide"; });
     window->setCloseHandler([this] { services_.appModel.terminate(); });
     window->setResizeHandler([this] {
         layoutWindow();
@@ -135,8 +142,10 @@ void KVDockWindowController::buildWindow() {
     // The picture "minisettings" opens the settings and "minihelp" the help.
     // Drawn white: the zone's pictures are in the dock's blue, the title bar's own colour.
     const QColor onTitleBar(255, 255, 255, 230);
-    settingsButton_->setOriginalImage(tintedImageWithColor(themedImageNamed(QStringLiteral("minisettings")), onTitleBar));
-    helpButton_->setOriginalImage(tintedImageWithColor(themedImageNamed(QStringLiteral("minihelp")), onTitleBar));
+    settingsButton_->setOriginalImage(
+        tintedImageWithColor(themedImageNamed(QStringLiteral("minisettings")), onTitleBar));
+    helpButton_->setOriginalImage(
+        tintedImageWithColor(themedImageNamed(QStringLiteral("minihelp")), onTitleBar));
     connect(settingsButton_, &QAbstractButton::clicked, this, [this] {
         if (services_.showPreferences) services_.showPreferences();
     });
@@ -173,7 +182,8 @@ void KVDockWindowController::buildWindow() {
     techLabel_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     auto* wifiPage = new QWidget;
     wifiPage->setObjectName(KVWIFITechnology);
-    textLabel(wifiPage, QStringLiteral("wifiLabel"), QRect(2, 0, 300, 20), 12, true)->setText(QStringLiteral("Wi-Fi"));
+    textLabel(wifiPage, QStringLiteral("wifiLabel"), QRect(2, 0, 300, 20), 12, true)
+        ->setText(QStringLiteral("Wi-Fi"));
     auto* lanPage = new QWidget;
     lanPage->setObjectName(KVLANTechnology);
     textLabel(lanPage, QStringLiteral("lanLabel"), QRect(2, 0, 300, 20), 12, true)->setText(lanText_);
@@ -186,9 +196,11 @@ void KVDockWindowController::buildWindow() {
     newprogressIndicator_->setObjectName(QStringLiteral("newprogressIndicator"));
     newprogressIndicator_->setGeometry(24, top + 76, 234, 20);
     newprogressIndicator_->hide();
-    smartConnectionImage_ = pictureLabel(window, QStringLiteral("smartConnectionImage"), QRect(22, top + 104, 20, 20));
-    smartConnectionImage_->setPixmap(
-        themedImageNamed(QStringLiteral("smart")).resized(QSizeF(16, 16)).pixmap(window->devicePixelRatioF()));
+    smartConnectionImage_ =
+        pictureLabel(window, QStringLiteral("smartConnectionImage"), QRect(22, top + 104, 20, 20));
+    smartConnectionImage_->setPixmap(themedImageNamed(QStringLiteral("smart"))
+                                         .resized(QSizeF(16, 16))
+                                         .pixmap(window->devicePixelRatioF()));
     connection_ = textLabel(window, QStringLiteral("connection"), QRect(44, top + 104, 214, 20), 11, false,
                             Qt::ElideMiddle);
 
@@ -201,7 +213,8 @@ void KVDockWindowController::buildWindow() {
     avilableNetworksButton_ = new KVRollOverButtonWithText(window);
     avilableNetworksButton_->setObjectName(QStringLiteral("avilableNetworksButton"));
     avilableNetworksButton_->setGeometry(268, top + 106, 140, 20);
-    avilableNetworksButton_->setText(tr_(QStringLiteral("buttonDock.label.available.networks.norvane.brand")));
+    avilableNetworksButton_->setText(
+        tr_(QStringLiteral("buttonDock.label.available.networks.norvane.brand")));
     availableNetworksLook();
     avilableNetworksButton_->setToolTip(tr_(QStringLiteral("dock.window.available.tooltip")));
     connect(avilableNetworksButton_, &QAbstractButton::clicked, this, [this] {
@@ -214,7 +227,8 @@ void KVDockWindowController::buildWindow() {
     moreButton_ = new KVDockButton(window);
     moreButton_->setObjectName(QStringLiteral("moreButton"));
     moreButton_->setText(tr_(QStringLiteral("service.more.name")));
-    moreButton_->setOriginalImage(themedImageNamed(QStringLiteral("icon-more")).resized(KVDockButton::kPictureSize));
+    moreButton_->setOriginalImage(
+        themedImageNamed(QStringLiteral("icon-more")).resized(KVDockButton::kPictureSize));
     moreButton_->setTitleColor(KVThemeManager::shared().launcherButtonLabelColor());
     moreButton_->hide();
     connect(moreButton_, &QAbstractButton::clicked, this, [this] { showServiceMenu(); });
@@ -258,7 +272,8 @@ void KVDockWindowController::awake() {
     // Observers are registered once, for the life of the controller.
     auto& center = services_.center;
     const auto observe = [this, &center](const QString& name, std::function<void()> handler) {
-        center.addObserver(this, name, {}, [handler = std::move(handler)](const platform::Notification&) { handler(); });
+        center.addObserver(this, name, {},
+                           [handler = std::move(handler)](const platform::Notification&) { handler(); });
     };
     observe(QStringLiteral("KVConnectionCanceledByUserNotification"), [this] {
         updateCandidateConnectionText();
@@ -266,19 +281,24 @@ void KVDockWindowController::awake() {
     });
     observe(QStringLiteral("KVShowNoDevicePanel"), [this] { fillGotoSettings(); });
     observe(QStringLiteral("OptimizationTrafficAlertChanged"), [this] { optimizationTrafficAlertChanged(); });
-    observe(QStringLiteral("NotificationTrafficAlertChanged"), [this] { handleNotificationTrafficAlertChanged(); });
-    observe(QStringLiteral("KVHistoryDidResetNotification"), [this] { handleNotificationTrafficAlertChanged(); });
+    observe(QStringLiteral("NotificationTrafficAlertChanged"),
+            [this] { handleNotificationTrafficAlertChanged(); });
+    observe(QStringLiteral("KVHistoryDidResetNotification"),
+            [this] { handleNotificationTrafficAlertChanged(); });
     observe(QStringLiteral("PNDeviceRegistered"), [this] { deviceRegistered(); });
     observe(QStringLiteral("TurningOnDevice"), [this] { girarLogo(); });
     observe(QStringLiteral("TurningOffDevice"), [this] { turnoffdevice(); });
-    observe(QStringLiteral("KVRegionalConfigurationAvailableNotification"), [this] { regionalInfoAvailable(); });
-    observe(QStringLiteral("KVchangeExpensesButtonPrepayPostpay"), [this] { changeExpensesButtonPrepayPostpay(); });
-    center.addObserver(this, QStringLiteral("KVNextTryConnectionProcess"), {},
-                       [this](const platform::Notification& notification) {
-                           changeTheCurrentProfile(notification.userInfo.value(QStringLiteral("name")).toString());
-                           clearTimerProgress();
-                           updateConectionProgressBar();
-                       });
+    observe(QStringLiteral("KVRegionalConfigurationAvailableNotification"),
+            [this] { regionalInfoAvailable(); });
+    observe(QStringLiteral("KVchangeExpensesButtonPrepayPostpay"),
+            [this] { changeExpensesButtonPrepayPostpay(); });
+    center.addObserver(
+        this, QStringLiteral("KVNextTryConnectionProcess"), {},
+        [this](const platform::Notification& notification) {
+            changeTheCurrentProfile(notification.userInfo.value(QStringLiteral("name")).toString());
+            clearTimerProgress();
+            updateConectionProgressBar();
+        });
 
     const DockRegional& regional = services_.regional;
     expensesButton_->setTitle(QString());
@@ -346,13 +366,15 @@ void KVDockWindowController::regionalInfoAvailable() {
         expensesButton_->setOriginalImage(themedImageNamed(QStringLiteral("trafficButton")));
         const QString zone = regional.zone();
         if (regional.isDE() || regional.isKyraUK()) {
-            avilableNetworksButton_->setText(capitalized(tr_(QStringLiteral("buttonDock.label.available.networks"))));
+            avilableNetworksButton_->setText(
+                capitalized(tr_(QStringLiteral("buttonDock.label.available.networks"))));
             avilableNetworksButton_->setTitleColor(Qt::white);
         } else if (zone == QLatin1String("kyracz")) {
             avilableNetworksButton_->setText(tr_(QStringLiteral("buttonDock.label.available.networks")));
             avilableNetworksButton_->setTitleColor(Qt::white);
         } else {
-            avilableNetworksButton_->setText(tr_(QStringLiteral("buttonDock.label.available.networks.norvane.brand")));
+            avilableNetworksButton_->setText(
+                tr_(QStringLiteral("buttonDock.label.available.networks.norvane.brand")));
             availableNetworksLook();
         }
         // Help link and texts.
@@ -417,7 +439,8 @@ void KVDockWindowController::composeTitleBar() {
 }
 
 void KVDockWindowController::showWindow() {
-    if (services_.regional.isLATAM() && window_->width() < kLatamWidth) window_->resize(kLatamWidth, window_->height());
+    if (services_.regional.isLATAM() && window_->width() < kLatamWidth)
+        window_->resize(kLatamWidth, window_->height());
     if (services_.regional.isLATAM()) window_->setMinimumWidth(kLatamWidth);
     window_->show();
     window_->raise();
@@ -428,7 +451,8 @@ void KVDockWindowController::showWindow() {
 void KVDockWindowController::buildHelpPanel() {
     auto* panel = new QWidget(nullptr, Qt::Tool);
     panel->setObjectName(QStringLiteral("showHelpPanel"));
-    panel->setWindowTitle(services_.regional.appName() + QStringLiteral(" - ") + tr_(QStringLiteral("service.help.title")));
+    panel->setWindowTitle(services_.regional.appName() + QStringLiteral(" - ") +
+                          tr_(QStringLiteral("service.help.title")));
     panel->setMinimumWidth(380);
     panel->setAutoFillBackground(true);
     QPalette white = panel->palette();
@@ -488,7 +512,8 @@ QString KVDockWindowController::calculateHelpDeviceText() const {
     }
     if (source_ && source_->wifiDevice())
         text += QStringLiteral("<br><b>Wi-Fi</b><br>") +
-                fillLocalizedFormat(tr_(QStringLiteral("window.dock.help.wifi.info.text")), {source_->wifiDevice()->name()})
+                fillLocalizedFormat(tr_(QStringLiteral("window.dock.help.wifi.info.text")),
+                                    {source_->wifiDevice()->name()})
                     .toHtmlEscaped();
     return text;
 }
@@ -531,7 +556,8 @@ void KVDockWindowController::buildCannotConnectPanel() {
 
 void KVDockWindowController::fillGotoSettings() {
     canntConnectAdviceText_->setText(tr_(QStringLiteral("window.dock.nodevice.text.advice")));
-    static_cast<QPushButton*>(gotoSettingsButton_)->setText(tr_(QStringLiteral("window.dock.nodevice.gotosettings.advice")));
+    static_cast<QPushButton*>(gotoSettingsButton_)
+        ->setText(tr_(QStringLiteral("window.dock.nodevice.gotosettings.advice")));
     cannotConnectPanel_->setWindowTitle(tr_(QStringLiteral("window.dock.nodevice.text.advice.title")));
     if (auto* title = cannotConnectPanel_->findChild<QLabel*>(QStringLiteral("canntConnectTitle")))
         title->setText(cannotConnectPanel_->windowTitle());
@@ -551,8 +577,8 @@ void KVDockWindowController::updateDockTile() {
     bool ok = false;
     const int unread = badge_.toInt(&ok);
     const bool connected = services_.defaults.boolean("KOVAIsConnected").value_or(false);
-    services_.tile.showTile(tileImageName(ok ? unread : 0, services_.regional.subZone(), services_.regional.isDE(),
-                                          connected, QStringLiteral("pn")),
+    services_.tile.showTile(tileImageName(ok ? unread : 0, services_.regional.subZone(),
+                                          services_.regional.isDE(), connected, QStringLiteral("pn")),
                             ok && unread > 0 ? badge_ : QString());
 }
 

@@ -12,9 +12,7 @@
 namespace pn::dock {
 
 namespace {
-QString text(const char* key) {
-    return StringsTables::shared().localizedString(QString::fromLatin1(key));
-}
+QString text(const char* key) { return StringsTables::shared().localizedString(QString::fromLatin1(key)); }
 }  // namespace
 
 KVMinimalPinSheet::KVMinimalPinSheet(std::function<int(const QString&)> sendPin, QWidget* parent)
@@ -31,7 +29,8 @@ KVMinimalPinSheet::KVMinimalPinSheet(std::function<int(const QString&)> sendPin,
     field_->setObjectName(QStringLiteral("pinField"));
     field_->setEchoMode(QLineEdit::Password);
     field_->setMaxLength(8);
-    field_->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,8}")), field_));
+    field_->setValidator(
+        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,8}")), field_));
     layout->addWidget(field_);
     message_ = new QLabel(this);
     message_->setObjectName(QStringLiteral("pinMessage"));
@@ -45,7 +44,8 @@ KVMinimalPinSheet::KVMinimalPinSheet(std::function<int(const QString&)> sendPin,
     ok_->setEnabled(false);
     row->addWidget(ok_);
     layout->addLayout(row);
-    connect(field_, &QLineEdit::textChanged, this, [this](const QString& pin) { ok_->setEnabled(isWellFormedPin(pin)); });
+    connect(field_, &QLineEdit::textChanged, this,
+            [this](const QString& pin) { ok_->setEnabled(isWellFormedPin(pin)); });
     connect(field_, &QLineEdit::returnPressed, this, [this] { submit(); });
     connect(ok_, &QPushButton::clicked, this, [this] { submit(); });
 }

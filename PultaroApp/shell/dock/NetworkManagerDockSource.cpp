@@ -14,7 +14,8 @@ class NetworkManagerDockSource::Modem final : public DockModem {
     int signalLevel() const override { return device_.signalLevel(); }
     int networkTechnology() const override {
         const int status = device_.networkRegistrationStatus();
-        const bool registered = status == KVWWANDevice::kRegistrationHome || status == KVWWANDevice::kRegistrationRoaming;
+        const bool registered =
+            status == KVWWANDevice::kRegistrationHome || status == KVWWANDevice::kRegistrationRoaming;
         return registered ? device_.networkTechnology() : -1;
     }
     QString carrierName() const override { return device_.carrierName(); }
@@ -48,7 +49,8 @@ NetworkManagerDockSource::NetworkManagerDockSource(KVNetworkManager& manager, QO
         followMonitored();
         announce(QStringLiteral("monitorizedDevice"));
     });
-    connect(&manager_, &KVNetworkManager::connectingChanged, this, [this] { announce(QStringLiteral("connecting")); });
+    connect(&manager_, &KVNetworkManager::connectingChanged, this,
+            [this] { announce(QStringLiteral("connecting")); });
     followModem();
     followMonitored();
 }
@@ -80,14 +82,16 @@ void NetworkManagerDockSource::followModem() {
     for (auto signal : {&KVWWANDevice::signalLevelChanged, &KVWWANDevice::networkTechnologyChanged,
                         &KVWWANDevice::carrierNameChanged, &KVWWANDevice::isRadioEnabledChanged,
                         &KVWWANDevice::networkRegistrationStatusChanged, &KVWWANDevice::infoChanged,
-                        &KVWWANDevice::manufacAndModelChanged, &KVWWANDevice::isPrepaidChanged, &KVWWANDevice::pinStatusChanged})
+                        &KVWWANDevice::manufacAndModelChanged, &KVWWANDevice::isPrepaidChanged,
+                        &KVWWANDevice::pinStatusChanged})
         modemConnections_ << connect(device, signal, this, refresh);
     modemConnections_ << connect(device, &KVNetworkDevice::nameChanged, this, refresh);
     // Disconnecting is the modem's connection status.
     modemConnections_ << connect(device, &KVWWANDevice::lastConnectionStatusChanged, this,
                                  [this] { announce(QStringLiteral("connecting")); });
     if (KVDataSession* session = device->dataSession())
-        modemConnections_ << connect(session, &KVDataSession::instantInputSpeedInKilobitsChanged, this, refresh);
+        modemConnections_ << connect(session, &KVDataSession::instantInputSpeedInKilobitsChanged, this,
+                                     refresh);
 }
 
 void NetworkManagerDockSource::followMonitored() {
@@ -97,8 +101,9 @@ void NetworkManagerDockSource::followMonitored() {
     monitoredConnections_.clear();
     monitored_ = device;
     if (device)
-        monitoredConnections_ << connect(device, &KVNetworkDevice::hasActiveLinkChanged, this,
-                                         [this] { announce(QStringLiteral("monitorizedDevice.hasActiveLink")); });
+        monitoredConnections_ << connect(device, &KVNetworkDevice::hasActiveLinkChanged, this, [this] {
+            announce(QStringLiteral("monitorizedDevice.hasActiveLink"));
+        });
 }
 
 KVNetworkDevice* NetworkManagerDockSource::monitorizedDevice() const {
@@ -116,7 +121,9 @@ DockModem* NetworkManagerDockSource::wwanModem() const { return modem_.get(); }
 
 KVNetworkDevice* NetworkManagerDockSource::wifiDevice() const { return manager_.wifiDevice().get(); }
 
-bool NetworkManagerDockSource::isActiveAirport() const { return manager_.wifi() && manager_.wifi()->isActiveAirport(); }
+bool NetworkManagerDockSource::isActiveAirport() const {
+    return manager_.wifi() && manager_.wifi()->isActiveAirport();
+}
 
 bool NetworkManagerDockSource::connecting() const { return manager_.connecting(); }
 
@@ -145,10 +152,14 @@ int NetworkManagerDockSource::directConnection() {
     return manager_.connectToProfiles(rows) == 1 ? 1 : -1;
 }
 
-int NetworkManagerDockSource::connectToProfile(const QVariantMap& row) { return manager_.connectToProfile(row); }
+int NetworkManagerDockSource::connectToProfile(const QVariantMap& row) {
+    return manager_.connectToProfile(row);
+}
 
 void NetworkManagerDockSource::notifyCancelStartConnection() { manager_.notifyCancelStartConnection(); }
 
-void NetworkManagerDockSource::updateNetManagerActualProfile(const QString& name) { manager_.setActualProfile(name); }
+void NetworkManagerDockSource::updateNetManagerActualProfile(const QString& name) {
+    manager_.setActualProfile(name);
+}
 
 }  // namespace pn::dock

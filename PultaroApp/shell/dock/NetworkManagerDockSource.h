@@ -48,7 +48,9 @@ class NetworkManagerDockSource final : public QObject, public DockNetworkSource 
     void showAvailableNetworks() override {
         if (showNetworks_) showNetworks_();
     }
-    void setObserver(std::function<void(const QString& keyPath)> observer) override { observer_ = std::move(observer); }
+    void setObserver(std::function<void(const QString& keyPath)> observer) override {
+        observer_ = std::move(observer);
+    }
 
   private:
     class Modem;

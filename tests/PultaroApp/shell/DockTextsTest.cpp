@@ -21,11 +21,16 @@ TEST(DockTexts, TechnologyLabelsByCode) {
         const char* label;
         bool fast;
     } cases[] = {
-        {0, "device.tech.label.gprs", false},  {10, "device.tech.label.umts", false},
-        {20, "device.tech.label.hsdpa", true}, {30, "device.tech.label.hsupa", true},
-        {40, "device.tech.label.hspa", true},  {60, "device.tech.label.hspa", true},
-        {50, "device.tech.label.edge", false}, {70, "DC-HSPA+", true},
-        {80, "LTE", false},                    {90, "", false},
+        {0, "device.tech.label.gprs", false},
+        {10, "device.tech.label.umts", false},
+        {20, "device.tech.label.hsdpa", true},
+        {30, "device.tech.label.hsupa", true},
+        {40, "device.tech.label.hspa", true},
+        {60, "device.tech.label.hspa", true},
+        {50, "device.tech.label.edge", false},
+        {70, "DC-HSPA+", true},
+        {80, "LTE", false},
+        {90, "", false},
         {-1, "", false},
     };
     for (const auto& c : cases) {
@@ -36,7 +41,8 @@ TEST(DockTexts, TechnologyLabelsByCode) {
 
 TEST(DockTexts, HsupaAndHsdpaLabelsReadHsdpa) {
     const Localize localize = [](const QString& key) {
-        return key == QLatin1String("device.tech.label.hsupa") ? QStringLiteral("HSUPA") : QStringLiteral("3.5G");
+        return key == QLatin1String("device.tech.label.hsupa") ? QStringLiteral("HSUPA")
+                                                               : QStringLiteral("3.5G");
     };
     EXPECT_EQ(transformTechLabelString(QStringLiteral("HSUPA"), localize), QStringLiteral("HSDPA"));
     EXPECT_EQ(transformTechLabelString(QStringLiteral("3.5G"), localize), QStringLiteral("HSDPA"));
@@ -48,9 +54,8 @@ TEST(DockTexts, SpeedTextsAtTheirBoundaries) {
         double kbps;
         const char* text;
     } cases[] = {
-        {0, "0 Kbits/s"},         {0.04, "0.0 Kbits/s"},     {512.4, "512.4 Kbits/s"},
-        {1023, "1023.0 Kbits/s"}, {1023.5, "1.0 Mbits/s"},   {1024, "1.0 Mbits/s"},
-        {10240, "10.0 Mbits/s"},
+        {0, "0 Kbits/s"},        {0.04, "0.0 Kbits/s"}, {512.4, "512.4 Kbits/s"}, {1023, "1023.0 Kbits/s"},
+        {1023.5, "1.0 Mbits/s"}, {1024, "1.0 Mbits/s"}, {10240, "10.0 Mbits/s"},
     };
     for (const auto& c : cases) EXPECT_EQ(speedText(c.kbps), QString::fromLatin1(c.text)) << c.kbps;
 }
@@ -76,8 +81,8 @@ TEST(DockTexts, LevelOfTheExpensesButton) {
         int amount;
         double used;
         int level;
-    } cases[] = {{1000, 0, 0},    {1000, 5, 0},    {1000, 10, 1},    {1000, 100, 1},  {1000, 150, 1},
-                 {1000, 999, 9},  {1000, 1000, 10}, {1000, 1500, 15}, {0, 500, 0}};
+    } cases[] = {{1000, 0, 0},   {1000, 5, 0},     {1000, 10, 1},    {1000, 100, 1}, {1000, 150, 1},
+                 {1000, 999, 9}, {1000, 1000, 10}, {1000, 1500, 15}, {0, 500, 0}};
     for (const auto& c : cases) EXPECT_EQ(levelIndicatorCalcs(c.amount, c.used), c.level) << c.used;
 }
 
@@ -109,8 +114,9 @@ TEST(DockTexts, TilePictures) {
         {-1, "ar", false, false, "icon_noconect.icns"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(tileImageName(c.unread, QString::fromLatin1(c.subZone), c.de, c.connected, QStringLiteral("pn")),
-                  QString::fromLatin1(c.image))
+        EXPECT_EQ(
+            tileImageName(c.unread, QString::fromLatin1(c.subZone), c.de, c.connected, QStringLiteral("pn")),
+            QString::fromLatin1(c.image))
             << c.unread << c.subZone;
 }
 
@@ -128,7 +134,8 @@ TEST(DockTexts, ConnectButtonStateTable) {
         {false, true, false, false, false, {ConnectLook::Connect, 3, true}},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(connectButtonState(c.monitored, c.connecting, c.disconnecting, c.linked, c.isModem), c.state);
+        EXPECT_EQ(connectButtonState(c.monitored, c.connecting, c.disconnecting, c.linked, c.isModem),
+                  c.state);
     EXPECT_EQ(networkStatus(true, true, true), 3);
     EXPECT_EQ(networkStatus(false, true, true), 1);
     EXPECT_EQ(networkStatus(false, false, true), 2);
@@ -136,7 +143,8 @@ TEST(DockTexts, ConnectButtonStateTable) {
 }
 
 TEST(DockTexts, CapitalisesEachWord) {
-    EXPECT_EQ(capitalized(QStringLiteral("connecting to the network...")), QStringLiteral("Connecting To The Network..."));
+    EXPECT_EQ(capitalized(QStringLiteral("connecting to the network...")),
+              QStringLiteral("Connecting To The Network..."));
 }
 
 }  // namespace

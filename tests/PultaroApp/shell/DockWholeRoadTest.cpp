@@ -18,13 +18,13 @@
 #include "PultaroApp/connection/devices/KVDeviceManager.h"
 #include "PultaroApp/connection/manager/KVNetworkManager.h"
 #include "PultaroApp/connection/session/KVDataSession.h"
+#include "PultaroApp/modem/DeviceTestSupport.h"
 #include "PultaroApp/regional/profiles/KVProfilev2.h"
 #include "PultaroApp/shell/dock/NetworkManagerDockSource.h"
 #include "PultaroApp/widgets/buttons/KVRollOverButtonDevice.h"
 #include "fakes/CallRecorder.h"
 #include "fakes/FakeNetworkControllerCallbacks.h"
 #include "fakes/FakeToasts.h"
-#include "PultaroApp/modem/DeviceTestSupport.h"
 #include "platform/hardware/FakeHardwareRegistry.h"
 #include "platform/netconnection/ScriptedNetConnection.h"
 #include "support/TempFolder.h"
@@ -50,7 +50,8 @@ class OneProfile final : public KVWWANProfileSource {
 class SpeedExpenses final : public dockfakes::FakeExpenses {
   public:
     QString instantspeed() const override {
-        return source ? QStringLiteral(" - ") + pn::dock::speedText(source->instantInputSpeedInKilobits()) : QString();
+        return source ? QStringLiteral(" - ") + pn::dock::speedText(source->instantInputSpeedInKilobits())
+                      : QString();
     }
     pn::dock::DockNetworkSource* source = nullptr;
 };
@@ -81,22 +82,38 @@ class DockWholeRoad : public ::testing::Test {
 
         devices = std::make_unique<KVDeviceManager>(
             registry, modem->scheduler(), modem->center(),
-            KVWWANDeviceServices{modem->scheduler(), modem->defaults(), modem->center(), nullptr, {}, nullptr},
+            KVWWANDeviceServices{
+                modem->scheduler(), modem->defaults(), modem->center(), nullptr, {}, nullptr},
             QStringLiteral("/nonexistent/WWANDevices.plist"));
         bool started = false;
-        QObject::connect(devices.get(), &KVDeviceManager::hardwareMonitoringStarted, [&started] { started = true; });
+        QObject::connect(devices.get(), &KVDeviceManager::hardwareMonitoringStarted,
+                         [&started] { started = true; });
         devices->startHardwareMonitoring();
         ASSERT_TRUE(waitUntil([&] { return started; }));
         manager = std::make_unique<KVNetworkManager>(
-            *devices, KVNetworkManagerServices{modem->scheduler(), modem->center(), modem->defaults(), toasts, nullptr,
-                                               {}, [] { return QStringLiteral("Pultaro Norvane Latam"); }, {}, {}});
+            *devices, KVNetworkManagerServices{modem->scheduler(),
+                                               modem->center(),
+                                               modem->defaults(),
+                                               toasts,
+                                               nullptr,
+                                               {},
+                                               [] { return QStringLiteral("Pultaro Norvane Latam"); },
+                                               {},
+                                               {}});
         manager->setDelegate(&delegate);
         manager->setWwanProfileManger(&profiles);
         source = std::make_unique<pn::dock::NetworkManagerDockSource>(*manager);
         expenses.source = source.get();
         app.defaultProfile = profiles.profile->name();
         dock = std::make_unique<pn::dock::KVDockWindowController>(pn::dock::DockServices{
-            modem->scheduler(), modem->center(), modem->defaults(), regional, app, expenses, alerts, tile,
+            modem->scheduler(),
+            modem->center(),
+            modem->defaults(),
+            regional,
+            app,
+            expenses,
+            alerts,
+            tile,
             [](const QString& key) {
                 return key == QLatin1String("dock.window.button.connected.status.tooltip.text")
                            ? QStringLiteral("%@ %@ %@ %@")
@@ -143,7 +160,8 @@ class DockWholeRoad : public ::testing::Test {
     std::unique_ptr<modemtest::SimulatedDevice> modem;
     std::shared_ptr<platform::ScriptedNetConnection> connection;
     int helperRuns = 0;
-    std::shared_ptr<platform::FakeHardwareRegistry> registry = std::make_shared<platform::FakeHardwareRegistry>();
+    std::shared_ptr<platform::FakeHardwareRegistry> registry =
+        std::make_shared<platform::FakeHardwareRegistry>();
     std::unique_ptr<KVDeviceManager> devices;
     CallRecorder calls;
     FakeVisualNotificationFactory toasts{calls};

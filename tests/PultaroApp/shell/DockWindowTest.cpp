@@ -21,12 +21,33 @@ namespace {
 using DockWindow = DockFixture;
 
 TEST_F(DockWindow, EveryOutletIsAWidgetOfItsName) {
-    for (const char* name :
-         {"mydeviceButton", "deviceInfoTabView", "logoImageView", "signalImageView", "statusImage", "statusLabel",
-          "techLabel", "operatorName", "connection", "roamingText", "newprogressIndicator", "connectButton",
-          "avilableNetworksButton", "expensesButton", "launcherCollection", "moreButton", "settingsButton",
-          "helpButton", "frameView", "closeButton", "minimizeButton", "showHelpPanel", "legalNote",
-          "canntConnectPanel", "canntConnectAdviceText", "gotoSettingsButton", "smartConnectionImage"})
+    for (const char* name : {"mydeviceButton",
+                             "deviceInfoTabView",
+                             "logoImageView",
+                             "signalImageView",
+                             "statusImage",
+                             "statusLabel",
+                             "techLabel",
+                             "operatorName",
+                             "connection",
+                             "roamingText",
+                             "newprogressIndicator",
+                             "connectButton",
+                             "avilableNetworksButton",
+                             "expensesButton",
+                             "launcherCollection",
+                             "moreButton",
+                             "settingsButton",
+                             "helpButton",
+                             "frameView",
+                             "closeButton",
+                             "minimizeButton",
+                             "showHelpPanel",
+                             "legalNote",
+                             "canntConnectPanel",
+                             "canntConnectAdviceText",
+                             "gotoSettingsButton",
+                             "smartConnectionImage"})
         EXPECT_NE(dock().outlet(QString::fromLatin1(name)), nullptr) << name;
 }
 
@@ -120,7 +141,8 @@ TEST_F(DockWindow, PressWhileLinkedAsksAndDisconnectsOnlyWhenConfirmed) {
     linkUp();
     rig.alerts.answer = 1;  // cancel
     dock().connectOrDisconnect();
-    EXPECT_EQ(rig.alerts.titles, QStringList{QStringLiteral("dock.window.disconnect.message.confirmation.title")});
+    EXPECT_EQ(rig.alerts.titles,
+              QStringList{QStringLiteral("dock.window.disconnect.message.confirmation.title")});
     EXPECT_EQ(rig.modem.link.disconnects, 0);
     EXPECT_TRUE(connectButton()->isEnabled());
 
@@ -174,12 +196,14 @@ TEST_F(DockWindow, NamedProfileRowOverridesTheSubProfileKeys) {
 
 TEST_F(DockWindow, TooltipsOfEachState) {
     rig.texts[QStringLiteral("dock.window.button.cancel.connect.tooltip.text")] = QStringLiteral("Cancel %@");
-    rig.texts[QStringLiteral("dock.window.button.connected.status.tooltip.text")] = QStringLiteral("%@|%@|%@|%@");
+    rig.texts[QStringLiteral("dock.window.button.connected.status.tooltip.text")] =
+        QStringLiteral("%@|%@|%@|%@");
     rig.texts[QStringLiteral("dock.window.signal.value.good")] = QStringLiteral("good %@");
     rig.app.current = QStringLiteral("Norvane Internet");
     registeredModem();
     EXPECT_EQ(dock().buttonconnectTooltipText(), QStringLiteral("dock.window.button.connect.tooltip.text2"));
-    EXPECT_EQ(dock().statusTooltipText(), QStringLiteral("dock.window.button.disconnected.status.tooltip.text"));
+    EXPECT_EQ(dock().statusTooltipText(),
+              QStringLiteral("dock.window.button.disconnected.status.tooltip.text"));
     EXPECT_TRUE(dock().deviceTooltipText().startsWith(QStringLiteral("dock.window.device.textAveron E173")));
     EXPECT_TRUE(dock().deviceTooltipText().endsWith(QStringLiteral("dock.window.pin.activated.text")));
 
@@ -191,7 +215,8 @@ TEST_F(DockWindow, TooltipsOfEachState) {
     rig.source.speed = 1024;
     rig.defaults.set("KOVAIsConnected3G", true);
     linkUp();
-    EXPECT_EQ(dock().buttonconnectTooltipText(), QStringLiteral("dock.window.button.disconnect.tooltip.text"));
+    EXPECT_EQ(dock().buttonconnectTooltipText(),
+              QStringLiteral("dock.window.button.disconnect.tooltip.text"));
     EXPECT_EQ(dock().statusTooltipText(),
               QStringLiteral("Norvane Internet|good HSDPA|device.tech.label.hsdpa|1.0 Mbits/s"));
     EXPECT_EQ(outlet("connectButton")->toolTip(), dock().buttonconnectTooltipText());
@@ -318,8 +343,9 @@ TEST_F(DockWindow, ObserversAreRegisteredOnceAndHelpTextsDoNotGrow) {
     int shown = 0;
     rig.make();
     rig.dock.reset();
-    pn::dock::DockServices services{rig.scheduler, rig.center, rig.defaults, rig.regional, rig.app,
-                                    rig.expenses, rig.alerts, rig.tile, [](const QString& k) { return k; },
+    pn::dock::DockServices services{rig.scheduler,        rig.center, rig.defaults,
+                                    rig.regional,         rig.app,    rig.expenses,
+                                    rig.alerts,           rig.tile,   [](const QString& k) { return k; },
                                     [&shown] { ++shown; }};
     rig.dock = std::make_unique<pn::dock::KVDockWindowController>(std::move(services));
     rig.defaults.set("DeboPonerFrenteUserDetails", "yes");
@@ -471,7 +497,8 @@ TEST_F(DockLauncher, ProposedOrderUnlessTheUserHasOne) {
 
     rig.dock.reset();
     for (const char* uid : {"a", "b", "c", "d"}) add(uid);
-    dock().setDefaultDockOrder({QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"), QStringLiteral("d")});
+    dock().setDefaultDockOrder(
+        {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"), QStringLiteral("d")});
     EXPECT_EQ(shownUids(), (QStringList{"d", "c", "b", "a"}));  // the stored order wins
 }
 
@@ -533,7 +560,8 @@ TEST_F(DockLauncher, ButtonsFollowBadgesAndHiddenItems) {
     add("web");
     sms->count = QStringLiteral("3");
     sms->changed();
-    auto* button = dock().window()->findChild<pn::KVRollOverButtonWithImages*>(QStringLiteral("dockButton_sms"));
+    auto* button =
+        dock().window()->findChild<pn::KVRollOverButtonWithImages*>(QStringLiteral("dockButton_sms"));
     ASSERT_NE(button, nullptr);
     EXPECT_EQ(button->badge(), QStringLiteral("3"));
     QTest::mouseClick(button, Qt::LeftButton);
@@ -631,7 +659,8 @@ TEST_F(DockWindow, WindowIconTileShowsTheTilePicture) {
     QWidget other;
     pn::dock::WindowIconTile missing(&other);
     missing.showTile(QStringLiteral("no-such-picture.icns"), QString());
-    EXPECT_TRUE(other.windowIcon().isNull() || other.windowIcon().cacheKey() == QApplication::windowIcon().cacheKey());
+    EXPECT_TRUE(other.windowIcon().isNull() ||
+                other.windowIcon().cacheKey() == QApplication::windowIcon().cacheKey());
 }
 
 }  // namespace
