@@ -15,6 +15,7 @@ class KVDockableProxy final : public KVDockable {
 
     QString uid() const override { return uid_; }
     const ImageRef& image() const { return image_; }
+    ImageRef dockImage() const override { return image_; }
     void run() override {
         if (action_) action_();
     }

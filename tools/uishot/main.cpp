@@ -7,6 +7,8 @@
 //       the modem's dialogs and the available-networks window: one PNG each in DIR
 //   uishot toasts [--out DIR] [--scale 1|2]
 //       each kind of toast: DIR/toast-<kind>.png (toast-<kind>@2x.png at scale 2)
+//   uishot dock [--out DIR] [--scale 1|2]
+//       the dock window in each state of a connection and its help panel: DIR/dock-<state>.png
 //   uishot rasterize SVG PNG [--scale 1|2]
 //       one drawing rendered to a picture (the theme's PNG pictures are made so)
 
@@ -18,6 +20,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "tools/uishot/DockScenes.h"
 #include "tools/uishot/Gallery.h"
 #include "tools/uishot/Toasts.h"
 #include "tools/uishot/WWANShots.h"
@@ -28,6 +31,7 @@ int usage() {
     std::fputs("usage: uishot gallery [--out DIR] [--scale 1|2]\n"
                "       uishot wwan [--out DIR] [--scale 1|2]\n"
                "       uishot toasts [--out DIR] [--scale 1|2]\n"
+               "       uishot dock [--out DIR] [--scale 1|2]\n"
                "       uishot rasterize SVG PNG [--scale 1|2]\n",
                stderr);
     return 2;
@@ -84,7 +88,8 @@ int main(int argc, char** argv) {
         std::printf("%s\n", qPrintable(path));
         return 0;
     }
-    if ((command == QLatin1String("wwan") || command == QLatin1String("toasts")) && positional.isEmpty()) {
+    if ((command == QLatin1String("wwan") || command == QLatin1String("toasts") || command == QLatin1String("dock")) &&
+        positional.isEmpty()) {
         if (!QDir().mkpath(out)) {
             std::fprintf(stderr, "uishot: cannot make %s\n", qPrintable(out));
             return 1;
@@ -104,6 +109,12 @@ int main(int argc, char** argv) {
                 return save(file.endsWith(QLatin1String(".png")) ? file.chopped(4) : file, image);
             });
             return saved ? 0 : 1;
+        }
+        if (command == QLatin1String("dock")) {
+            for (const auto& [name, image] : uishot::renderDockScenes(scale)) {
+                if (!save(QStringLiteral("dock-") + name, image)) return 1;
+            }
+            return 0;
         }
         for (const uishot::ToastShot& shot : uishot::renderToasts(scale)) {
             if (!save(shot.name, shot.image)) return 1;

@@ -80,6 +80,21 @@ TEST(Uishot, WWANWritesEachDialogAndTheNetworksWindow) {
     EXPECT_EQ(QImage(out.filePath("available-networks@2x.png")).size(), networks.size() * 2);
 }
 
+TEST(Uishot, DockIsWrittenInEachStateOfTheRoad) {
+    QTemporaryDir out;
+    ASSERT_TRUE(out.isValid());
+    ASSERT_EQ(runUishot({"dock", "--out", out.path(), "--scale", "2"}), 0);
+    for (const char* state : {"no-device", "pin-asked", "registered", "connecting", "connected", "roaming", "error"}) {
+        const QImage shot(out.filePath(QStringLiteral("dock-%1@2x.png").arg(QLatin1String(state))));
+        ASSERT_FALSE(shot.isNull()) << state;
+        EXPECT_GE(shot.width(), 902 * 2) << state;
+        // The title bar's deep blue at the top.
+        const QColor title = shot.pixelColor(shot.width() / 2, 10);
+        EXPECT_LT(title.red(), 80) << state;
+        EXPECT_GT(title.blue(), 90) << state;
+    }
+}
+
 TEST(Uishot, RefusesUnknownCommandsAndScales) {
     EXPECT_EQ(runUishot({"nonsense"}), 2);
     EXPECT_EQ(runUishot({"gallery", "--scale", "3"}), 2);

@@ -1,0 +1,45 @@
+#include "PultaroApp/shell/dock/DockPlatformParts.h"
+
+#include <QIcon>
+#include <QMessageBox>
+#include <QPushButton>
+
+#include "PultaroApp/regional/KVRegionalQueries.h"
+#include "PultaroApp/widgets/image/ImageAdditions.h"
+
+namespace pn::dock {
+
+QString RegionalQueriesDock::zone() const { return queries_.zone().toLower(); }
+QString RegionalQueriesDock::subZone() const { return queries_.subZone().toLower(); }
+bool RegionalQueriesDock::isDE() const { return queries_.isDE(); }
+bool RegionalQueriesDock::isTarvo() const { return queries_.isTarvo(); }
+bool RegionalQueriesDock::isTrafficBarAvailable() const { return queries_.isTrafficBarAvailable(); }
+bool RegionalQueriesDock::isAlertsAvailable() const { return queries_.isAlertsAvailable(); }
+QString RegionalQueriesDock::helpurl() const { return queries_.helpurl(); }
+QString RegionalQueriesDock::helpphone() const { return queries_.helpphone(); }
+QString RegionalQueriesDock::appName() const { return queries_.appName(); }
+QString RegionalQueriesDock::dockappearance() const { return queries_.dockappearance(); }
+
+int MessageBoxAlerts::runAlert(const QString& title, const QString& text, const QStringList& buttons) {
+    QMessageBox box(parent_);
+    box.setIcon(QMessageBox::Warning);
+    box.setText(title);
+    if (text != title) box.setInformativeText(text);
+    QList<QAbstractButton*> made;
+    for (const QString& label : buttons)
+        made << box.addButton(label, made.isEmpty() ? QMessageBox::AcceptRole : QMessageBox::RejectRole);
+    if (!made.isEmpty()) box.setDefaultButton(qobject_cast<QPushButton*>(made.front()));
+    box.exec();
+    return int(made.indexOf(box.clickedButton()));
+}
+
+void WindowIconTile::showTile(const QString& imageName, const QString& badge) {
+    if (!window_) return;
+    KVImage picture = namedImage(imageName);
+    if (picture.isNull()) return;
+    picture = picture.resized(QSizeF(128, 128));
+    if (!badge.isEmpty()) picture = iconWithBadge(picture, badge);
+    window_->setWindowIcon(QIcon(picture.pixmap(1)));
+}
+
+}  // namespace pn::dock

@@ -1,0 +1,480 @@
+// The status line, the progress display, the technology label, the signal
+// meter, the device area and their tooltips, recomputed from the network
+// controller and the modem at every announced change.
+
+#include <QLabel>
+#include <QStackedWidget>
+
+#include "PultaroApp/connection/devices/KVNetworkDevice.h"
+#include "PultaroApp/foundation/strings/LocalizedFormat.h"
+#include "PultaroApp/shell/dock/ElidedLabel.h"
+#include "PultaroApp/shell/dock/KVDockWindowController.h"
+#include "PultaroApp/shell/dock/KVMinimalPinSheet.h"
+#include "PultaroApp/widgets/buttons/KVLevelButton.h"
+#include "PultaroApp/widgets/buttons/KVRollOverButtonDevice.h"
+#include "PultaroApp/widgets/drawing/DrawingAdditions.h"
+#include "PultaroApp/widgets/image/HexColor.h"
+#include "PultaroApp/widgets/image/ImageAdditions.h"
+#include "PultaroApp/widgets/progress/KOVAProgressIndicator.h"
+#include "platform/defaults/Defaults.h"
+
+namespace pn::dock {
+
+using namespace std::chrono_literals;
+
+namespace {
+
+const QColor kBusy(0xe6, 0x7e, 0x00);
+
+bool isSet(const platform::Defaults& defaults, const char* key) {
+    return defaults.boolean(key).value_or(false);
+}
+
+}  // namespace
+
+void KVDockWindowController::keyPathChanged(const QString& keyPath) {
+    updateCandidateConnectionText();
+    static const QStringList widgetKeys = {QStringLiteral("monitorizedDevice"),
+                                           QStringLiteral("connecting"),
+                                           QStringLiteral("monitorizedDevice.hasActiveLink"),
+                                           QStringLiteral("monitorizedDevice.pinEnabledStatus"),
+                                           QStringLiteral("wwanDevice.hasActiveLink"),
+                                           QStringLiteral("wwanDevice.pinEnabledStatus")};
+    if (widgetKeys.contains(keyPath)) {
+        updateConnectionAwareWidgets();
+    } else if (keyPath == QLatin1String("wwanDevice.signalLevel")) {
+        deviceChangedForKeyPath();
+    } else if (keyPath == QLatin1String("wwanDevice")) {
+        clearTimer();
+        if (const DockModem* m = modem()) {
+            logoImageView_->setPixmap(
+                themedIconNamed(QStringLiteral("logo-32")).pixmap(logoImageView_->devicePixelRatioF()));
+            // The logo turns while a modem with its radio on is not registered yet.
+            if (m->isRadioEnabled() && m->networkTechnology() < 0 && !services_.regional.isGB())
+                startLogoAnimation(200ms);
+        } else {
+            modemGone();
+        }
+        updateConnectionAwareWidgets();
+        deviceChangedForKeyPath();
+    }
+}
+
+void KVDockWindowController::deviceChangedForKeyPath() {
+    const DockModem* m = modem();
+    // A registered modem ends the turning-on animation even when its
+    // registration was announced before the dock saw the modem.
+    if (m && timer_ != 0 && m->networkTechnology() >= 0 && !connecting()) {
+        clearTimer();
+        logoImageView_->setPixmap(
+            themedIconNamed(QStringLiteral("logo-32")).pixmap(logoImageView_->devicePixelRatioF()));
+    }
+    updateTechlabel();
+    updateSignalMeter();
+    updateDeviceButton();
+    const int state = tooltipStateForStatus(networkStatus());
+    calculateConnectButtonTooltip(state);
+    calculateStatusTooltip(state);
+}
+
+void KVDockWindowController::modemGone() {
+    mustshowInfo_ = false;
+    clearTimer();
+    roamingImage_ = false;
+    isroaminggb_ = false;
+    deviceText_.clear();
+    if (!services_.regional.isGB()) {
+        mydeviceButton_->setTitle(noDeviceText_);
+        mustEnableButton_ = false;
+    } else {
+        mydeviceButton_->hide();
+        isconected_ = true;
+        connection_->clear();
+    }
+    hiddenLevelIndicator_ = true;
+    if (services_.defaults.string("ultimaIMSIRegistrado") &&
+        !isSet(services_.defaults, "ultimaIMSIRegistradoisPrePay")) {
+        trafficBarEnabled_ = services_.regional.isTrafficBarAvailable();
+        hiddenLevelIndicator_ = !(trafficBarEnabled_ && services_.regional.isAlertsAvailable());
+    }
+    expensesButton_->setHiddenLevelIndicator(hiddenLevelIndicator_);
+    expensesButton_->setButtonEnabled(trafficBarEnabled_);
+    // Nothing of the modem that left stays on screen.
+    operatorName_->clear();
+    techLabel_->clear();
+    signalImageView_->clear();
+    roamingText_->hide();
+    logoImageView_->setPixmap(
+        themedIconNamed(QStringLiteral("logo-32")).pixmap(logoImageView_->devicePixelRatioF()));
+}
+
+void KVDockWindowController::deviceRegistered() {
+    const DockModem* m = modem();
+    updateConnectButton();
+    trafficBarEnabled_ = services_.regional.isTrafficBarAvailable();
+    const bool gb = services_.regional.isGB();
+    roamingImage_ = !gb && m && m->isRoaming();
+    isroaminggb_ = gb && m && m->isRoaming();
+    mustEnableButton_ = true;
+    deviceText_.clear();
+    mustshowInfo_ = !gb;
+    if (gb) {
+        mydeviceButton_->hide();
+        isconected_ = true;
+    }
+    clearTimer();
+    logoImageView_->setPixmap(
+        themedIconNamed(QStringLiteral("logo-32")).pixmap(logoImageView_->devicePixelRatioF()));
+    const QString details =
+        QString::fromStdString(services_.defaults.string("DeboPonerFrenteUserDetails").value_or(""));
+    if (details.toLower() == QLatin1String("yes")) {
+        bringUserDetailsFront();
+        services_.defaults.set("DeboPonerFrenteUserDetails", "NO");
+    }
+    thehelpText_ = calculateHelpDeviceText();
+    hiddenLevelIndicator_ = !(m && !m->isPrepaid() && services_.regional.isAlertsAvailable());
+    expensesButton_->setHiddenLevelIndicator(hiddenLevelIndicator_);
+    expensesButton_->setButtonEnabled(trafficBarEnabled_);
+    roamingText_->setVisible(roamingImage_);
+    updateDeviceButton();
+}
+
+void KVDockWindowController::setStatusLine(const QString& text, const QColor& colour) {
+    statusLabel_->setText(text);
+    statusLabel_->setTextColor(colour);
+}
+
+void KVDockWindowController::updateStatusInfo() {
+    const bool daxFamily = services_.regional.isDaxFamily();
+    const QColor disconnectedColour =
+        daxFamily ? colorWithHexColorString(QStringLiteral("758690")) : QColor(Qt::red);
+    const QColor connectedColour =
+        daxFamily ? colorWithHexColorString(QStringLiteral("71b11b")) : QColor(42, 182, 41);
+    networkStatus();
+    KVNetworkDevice* m = monitored();
+    QString text;
+    QColor colour;
+    QString image;
+    if (!(m && m->hasActiveLink())) {
+        services_.defaults.set("KOVAIsConnected", false);
+        candidateConnectionText_ = services_.regional.isLATAM()
+                                       ? tr_(QStringLiteral("window.dock.smart.connection.text.latam"))
+                                       : tr_(QStringLiteral("window.dock.smart.connection.text"));
+        clearTimerSpeed();
+        text = capitalized(tr_(QStringLiteral("status.disconnected")));
+        colour = disconnectedColour;
+        image = QStringLiteral("led_desconectado");
+    } else {
+        services_.defaults.set("KOVAIsConnected", true);
+        text = tr_(QStringLiteral("status.connected"));
+        if (daxFamily || services_.regional.isDE() || services_.regional.isKyraUK()) text = capitalized(text);
+        if (m == modemDevice()) {
+            if (speedtimer_ == 0) {
+                speedtimer_ = services_.scheduler.every(2000ms, [this] { handleSpeedChanged(); });
+                handleSpeedChanged();
+            }
+            text = statusLabel_->text().isEmpty() ? text : text;
+        } else {
+            clearTimerSpeed();
+        }
+        image = QStringLiteral("led_conectado");
+        colour = connectedColour;
+    }
+    bool showStatus = true;
+    if (disconnecting()) {
+        candidateConnectionText_ = currentProfileName();
+        text = capitalized(tr_(QStringLiteral("status.disconnecting")));
+        colour = kBusy;
+        showStatus = !daxFamily;
+    } else if (connecting()) {
+        candidateConnectionText_ = currentProfileName();
+        colour = kBusy;
+        if (services_.regional.zone() == QLatin1String("kyracz") || services_.regional.isDE() ||
+            services_.regional.isKyraUK())
+            text = capitalized(tr_(QStringLiteral("status.connecting")));
+    } else if (!(m && m->hasActiveLink())) {
+        image = QStringLiteral("led_desconectado");
+        colour = disconnectedColour;
+    }
+    // While the link is up the speed refresh owns the line's text.
+    if (!(m && m->hasActiveLink() && m == modemDevice() && !connecting() && !disconnecting()))
+        setStatusLine(text, colour);
+    statusImage_->setPixmap(namedImage(image).pixmap(statusImage_->devicePixelRatioF()));
+    if (!showStatus) {
+        statusImage_->hide();
+        statusLabel_->hide();
+    }
+}
+
+void KVDockWindowController::showProgressBar(bool show) {
+    newprogressIndicator_->setVisible(show);
+    statusImage_->setVisible(!show);
+    statusLabel_->setVisible(!show);
+}
+
+void KVDockWindowController::updateConectionProgressBar() {
+    const int s = networkStatus();
+    if (s == 1 || s == 3) {
+        showProgressBar(true);
+        newprogressIndicator_->setProgressText(capitalized(
+            tr_(s == 1 ? QStringLiteral("status.connecting") : QStringLiteral("status.disconnecting"))));
+        if (timerProgress_ == 0) {
+            for (int i = 0; i < 3; ++i) timerExpiredProgress();
+            startProgressTimer(s == 1 ? 1200ms : 600ms);
+        }
+        newprogressIndicator_->update();
+    } else {
+        showProgressBar(false);
+        clearTimerProgress();
+    }
+}
+
+void KVDockWindowController::startProgressTimer(platform::Duration interval) {
+    services_.scheduler.cancel(timerProgress_);
+    timerProgress_ = services_.scheduler.every(interval, [this] { timerExpiredProgress(); });
+}
+
+void KVDockWindowController::timerExpiredProgress() {
+    newprogressIndicator_->setDoubleValue(progressDoubleIndicator_);
+    progressDoubleIndicator_ += 10.0;
+    newprogressIndicator_->update();
+}
+
+void KVDockWindowController::clearTimerProgress() {
+    services_.scheduler.cancel(timerProgress_);
+    timerProgress_ = 0;
+    progressDoubleIndicator_ = 0;
+    newprogressIndicator_->setDoubleValue(0);
+    newprogressIndicator_->update();
+}
+
+QString KVDockWindowController::techLabelText() const {
+    const DockModem* m = modem();
+    if (!m || m->networkTechnology() < 0) return {};
+    QString label = technologyLabel(m->networkTechnology(), services_.localize);
+    if (isFastTechnology(m->networkTechnology()) && !isSet(services_.defaults, "KOVAIsConnected3G"))
+        label = tr_(QStringLiteral("device.tech.label.umts"));
+    return label;
+}
+
+void KVDockWindowController::updateTechlabel() {
+    const DockModem* m = modem();
+    if (!m || m->networkTechnology() < 0) {
+        techLabel_->clear();
+        return;
+    }
+    const QString label = techLabelText();
+    techLabel_->setText(label);
+    const auto last = services_.defaults.string("KVLastNetworkTechnology");
+    if (!last || QString::fromStdString(*last) != label)
+        services_.defaults.set("KVLastNetworkTechnology", label.toStdString());
+    const DockApplicationModel& app = services_.appModel;
+    if (services_.regional.isGB()) {
+        QString text = m->carrierName().isEmpty() ? QString() : m->carrierName() + QLatin1Char(' ');
+        text += transformTechLabelString(label, services_.localize);
+        connection_->setFont(systemFontOfSize(text.size() < 31 ? 13 : 11));
+        connection_->setText(text);
+    } else {
+        connection_->setText(app.hasCurrentProfile() ? app.currentProfileName() : app.defaultProfileName());
+    }
+}
+
+void KVDockWindowController::updateSignalMeter() {
+    const DockModem* m = modem();
+    if (!m || !m->isRadioEnabled()) {
+        signalImageView_->clear();
+        return;
+    }
+    signalImageView_->setPixmap(
+        namedImage(signalImageName(m->signalLevel())).pixmap(signalImageView_->devicePixelRatioF()));
+    const QString label = techLabelText();
+    if (!label.isEmpty() && !m->carrierName().isEmpty())
+        techProfileUK_ = m->carrierName() + QLatin1Char(' ') + label;
+}
+
+void KVDockWindowController::updateDeviceTab() {
+    QString technology = KVWWANTechnology;
+    if (connecting() && !source_->connectingTechnology().isEmpty())
+        technology = source_->connectingTechnology();
+    else if (monitored())
+        technology = monitored()->technology();
+    for (int i = 0; i < deviceInfoTabView_->count(); ++i)
+        if (deviceInfoTabView_->widget(i)->objectName() == technology) deviceInfoTabView_->setCurrentIndex(i);
+}
+
+void KVDockWindowController::askPinWhenWanted() {
+    const DockModem* m = modem();
+    const bool wanted = m && m->pinStatus() == 10;
+    if (wanted && !pinSheet_->isVisible()) pinSheet_->ask();
+    if (!wanted && pinSheet_->isVisible()) pinSheet_->hide();
+}
+
+void KVDockWindowController::updateDeviceButton() {
+    askPinWhenWanted();
+    const DockModem* m = modem();
+    if (!m) {
+        mydeviceButton_->setTitle(noDeviceText_);
+        operatorName_->clear();
+        return;
+    }
+    mydeviceButton_->setTitle(m->device()->name());
+    QString carrier = m->carrierName();
+    if (services_.regional.subZone() == QLatin1String("cz") &&
+        (carrier == QLatin1String("MR - CZ") || carrier == QLatin1String("Mirest - CZ")))
+        carrier = QStringLiteral("Kyra - CZ");
+    // Without a network the line says what the modem waits for.
+    if (m->pinStatus() == 10)
+        operatorName_->setText(tr_(QStringLiteral("dock.window.pin.required.text")));
+    else if (m->pinStatus() == 20)
+        operatorName_->setText(tr_(QStringLiteral("dock.window.puk.required.text")));
+    else if (!m->isRadioEnabled())
+        operatorName_->setText(deviceText_.isEmpty() ? tr_(QStringLiteral("dock.window.deviceturnedoff.text"))
+                                                     : deviceText_);
+    else
+        operatorName_->setText(carrier.isEmpty() ? tr_(QStringLiteral("dock.window.searching.network.text"))
+                                                 : carrier);
+    roamingText_->setVisible(m->isRadioEnabled() && m->isRoaming() && !services_.regional.isGB());
+}
+
+void KVDockWindowController::calculateStatusTooltip(int state) {
+    const DockModem* m = modem();
+    const QString label = techLabelText();
+    const QString transformed = transformTechLabelString(label, services_.localize);
+    const QString signalText =
+        fillLocalizedFormat(tr_(signalWordKey(m ? m->signalLevel() : -1)), {transformed});
+    const QString profile = currentProfileName();
+    KVNetworkDevice* device = monitored();
+    const bool gb = services_.regional.isGB();
+    QString tooltip;
+    switch (state) {
+        case 0:
+            tooltip =
+                fillLocalizedFormat(tr_(QStringLiteral("dock.window.button.connecting.status.tooltip.text")),
+                                    {profile, signalText, transformed});
+            break;
+        case 1:
+            if (device && device->technology() == KVWWANTechnology) {
+                if (!gb) {
+                    tooltip = fillLocalizedFormat(
+                        tr_(QStringLiteral("dock.window.button.connected.status.tooltip.text")),
+                        {profile, signalText, label,
+                         speedText(source_ ? source_->instantInputSpeedInKilobits() : 0)});
+                } else if (label == QLatin1String("GPRS")) {
+                    tooltip = tr_(QStringLiteral("dock.window.status.tooltip.gprs.text"));
+                } else if (label == QLatin1String("3G")) {
+                    tooltip = tr_(QStringLiteral("dock.window.status.tooltip.3g.text"));
+                } else if (label == QLatin1String("3,5G") || label == QLatin1String("3,5G+")) {
+                    tooltip = tr_(QStringLiteral("dock.window.status.tooltip.hsdpa.text"));
+                } else if (label == QLatin1String("EDGE")) {
+                    tooltip = tr_(QStringLiteral("dock.window.status.tooltip.edge.text"));
+                }
+            } else if (device && device->technology() == KVWIFITechnology) {
+                tooltip = tr_(QStringLiteral("dock.window.status.tooltip.connectedwifi.text"));
+            } else {
+                tooltip = tr_(QStringLiteral("dock.window.status.tooltip.connectedLAN.text"));
+            }
+            break;
+        case 2:
+            tooltip = fillLocalizedFormat(
+                tr_(QStringLiteral("dock.window.button.disconnecting.status.tooltip.text")), {profile});
+            break;
+        case 3:
+            if (services_.regional.isDaxFamily() && gb && !label.isEmpty())
+                tooltip = fillLocalizedFormat(
+                    tr_(QStringLiteral("dock.window.button.disconnected.status.tooltipUK.text")), {label});
+            else
+                tooltip = tr_(QStringLiteral("dock.window.button.disconnected.status.tooltip.text"));
+            break;
+        default:
+            break;
+    }
+    statusTooltipText_ = tooltip;
+    statusLabel_->setToolTip(tooltip);
+    statusImage_->setToolTip(tooltip);
+
+    QString deviceTooltip;
+    if (!gb) {
+        if (m) {
+            const QString model = m->manufacAndModel().isEmpty() ? m->device()->name() : m->manufacAndModel();
+            deviceTooltip = tr_(QStringLiteral("dock.window.device.text")) + model;
+            if (!m->isRadioEnabled()) {
+                deviceTooltip += tr_(QStringLiteral("dock.window.devicedetected.turnedoff.text"));
+            } else {
+                deviceTooltip += tr_(QStringLiteral("dock.window.signal.strength.text")) + signalText +
+                                 tr_(QStringLiteral("dock.window.network.technology.text")) + label;
+                if (!m->carrierName().isEmpty())
+                    deviceTooltip += tr_(QStringLiteral("dock.window.operator.text")) + m->carrierName();
+                deviceTooltip +=
+                    tr_(m->pinEnabledStatus() == 10 ? QStringLiteral("dock.window.pin.activated.text")
+                                                    : QStringLiteral("dock.window.pin.desactivated.text"));
+            }
+        } else {
+            deviceTooltip = tr_(QStringLiteral("dock.window.nodevice.noavailable.text"));
+        }
+    }
+    deviceTooltipText_ = deviceTooltip;
+    mydeviceButton_->setToolTip(deviceTooltip);
+}
+
+void KVDockWindowController::startLogoAnimation(platform::Duration interval) {
+    clearTimer();
+    nameGirandoFile_ = QStringLiteral("logo-girando_01");
+    logoImageView_->setPixmap(themedIconNamed(nameGirandoFile_).pixmap(logoImageView_->devicePixelRatioF()));
+    timer_ = services_.scheduler.every(interval, [this] { timerExpired(); });
+}
+
+void KVDockWindowController::clearTimer() {
+    services_.scheduler.cancel(timer_);
+    timer_ = 0;
+}
+
+void KVDockWindowController::clearTimerSpeed() {
+    services_.scheduler.cancel(speedtimer_);
+    speedtimer_ = 0;
+}
+
+void KVDockWindowController::timerExpired() {
+    if (services_.regional.isGB()) return;
+    const bool shortSequence =
+        services_.regional.subZone() == QLatin1String("cz") || services_.regional.isDE();
+    nameGirandoFile_ = nextLogoFrame(nameGirandoFile_, shortSequence ? 32 : 57);
+    logoImageView_->setPixmap(themedIconNamed(nameGirandoFile_).pixmap(logoImageView_->devicePixelRatioF()));
+}
+
+void KVDockWindowController::girarLogo() {
+    deviceText_ = tr_(QStringLiteral("dock.window.deviceturningon.text"));
+    clearTimer();
+    if (services_.regional.isGB()) return;
+    startLogoAnimation(80ms);
+    after(5000ms, [this] { updateConnectionAwareWidgets(); });
+}
+
+void KVDockWindowController::turnoffdevice() {
+    clearTimer();
+    logoImageView_->setPixmap(
+        themedIconNamed(QStringLiteral("logo-32")).pixmap(logoImageView_->devicePixelRatioF()));
+    roamingImage_ = false;
+    roamingText_->hide();
+    deviceText_ =
+        services_.regional.isGB() ? QString() : tr_(QStringLiteral("dock.window.deviceturnedoff.text"));
+    trafficBarEnabled_ = services_.defaults.string("ultimaIMSIRegistrado") &&
+                                 !isSet(services_.defaults, "ultimaIMSIRegistradoisPrePay")
+                             ? services_.regional.isTrafficBarAvailable()
+                             : false;
+    expensesButton_->setButtonEnabled(trafficBarEnabled_);
+    isroaminggb_ = false;
+    mustshowInfo_ = false;
+    services_.defaults.set("KOVAIsConnected3G", false);
+}
+
+void KVDockWindowController::handleSpeedChanged() {
+    calculateStatusTooltip(1);
+    const DockRegional& regional = services_.regional;
+    QString text = tr_(QStringLiteral("status.connected"));
+    if (regional.isDaxFamily() || regional.isKyraUK() || regional.isDE()) text = capitalized(text);
+    if (!regional.isGB()) text += services_.expenses.instantspeed();
+    setStatusLine(text, regional.isDaxFamily() ? colorWithHexColorString(QStringLiteral("71b11b"))
+                                               : QColor(42, 182, 41));
+}
+
+}  // namespace pn::dock

@@ -1,0 +1,62 @@
+#pragma once
+// The dock window's rules that turn state into texts, picture names and
+// looks, as plain functions.
+
+#include <QString>
+#include <functional>
+
+namespace pn::dock {
+
+using Localize = std::function<QString(const QString&)>;
+
+// Each word with a capital first letter ("status.connected" texts).
+QString capitalized(const QString& text);
+
+// The technology label of a modem technology code, and whether the code is
+// one of the fast ones (shown as UMTS until a WWAN link is up).
+QString technologyLabel(int code, const Localize& localize);
+bool isFastTechnology(int code);
+// The localised HSDPA and HSUPA labels both read "HSDPA".
+QString transformTechLabelString(const QString& label, const Localize& localize);
+
+// "0 Kbits/s", "%.1f Kbits/s" up to 1023 kbit/s, "%.1f Mbits/s" above.
+QString speedText(double kilobitsPerSecond);
+// The strings key of the signal word for a level of 0 to 5.
+QString signalWordKey(int level);
+// "0%d_icn_cobertura_3G".
+QString signalImageName(int level);
+
+// The logo frame after `current` ("logo-girando_NN"), wrapping after `lastFrame`.
+QString nextLogoFrame(const QString& current, int lastFrame);
+
+// Bars of the expenses button for the alert amount and the use, in MB.
+int levelIndicatorCalcs(int amount, double used);
+
+// The help link's text: the address, cut to 64 characters and "..." from 66 on.
+QString helpLinkText(const QString& url);
+
+// The tile picture for the unread count and the connection state.
+QString tileImageName(int unread, const QString& subZone, bool isDE, bool connected,
+                      const QString& bundleIcon);
+
+// Network status: 0 idle, 1 connecting, 2 link up, 3 disconnecting.
+int networkStatus(bool disconnecting, bool connecting, bool linked);
+// Tooltip state of a network status (0 -> 3, 1 -> 0, 2 -> 1, 3 -> 2).
+int tooltipStateForStatus(int status);
+
+enum class ConnectLook { Connect, Cancel, Disconnect };
+struct ConnectButtonState {
+    ConnectLook look;
+    int tooltip;  // state code: 0 connecting, 1 linked, 2 disconnecting, 3 idle, 4 cable
+    bool enabled;
+    friend bool operator==(const ConnectButtonState&, const ConnectButtonState&) = default;
+};
+// The button for the monitored device (present, linked, is the modem) and
+// the controller's flags.
+ConnectButtonState connectButtonState(bool monitored, bool connecting, bool disconnecting, bool linked,
+                                      bool monitoredIsModem);
+// The strings key of a look's title, and its background picture.
+QString connectTitleKey(ConnectLook look, bool germanZone);
+QString connectImageName(ConnectLook look);
+
+}  // namespace pn::dock

@@ -1,0 +1,40 @@
+#include "PultaroApp/shell/dock/KVDockButton.h"
+
+#include "PultaroApp/widgets/image/ImageAdditions.h"
+
+namespace pn::dock {
+
+KVImage dockPicture(const ImageRef& image) {
+    if (image.name.isEmpty()) return {};
+    return image.themed ? themedImageNamed(image.name) : namedImage(image.name);
+}
+
+KVDockButton::KVDockButton(QWidget* parent) : KVRollOverButtonWithImages(parent) {
+    setTitlePosition(TitlePosition::BelowPicture);
+}
+
+void KVDockButton::setDockable(std::shared_ptr<KVDockable> item, const QString& title) {
+    setText(title);
+    if (item == dockable_) return;
+    dockable_ = std::move(item);
+    if (!dockable_) return;
+    setToolTip(dockable_->tooltip() == dockable_->uid() ? title : dockable_->tooltip());
+    const KVImage picture = dockPicture(dockable_->dockImage());
+    plainImage_ = picture.isNull() ? picture : picture.resized(kPictureSize);
+    updateImages();
+}
+
+void KVDockButton::updateImages() {
+    if (!dockable_) return;
+    const QString badge = dockable_->badge();
+    setBadge(badge);
+    setOriginalImage(badge.isEmpty() ? plainImage_ : imageWithBadge(plainImage_, badge));
+    update();
+}
+
+void KVDockButton::mouseExited() {
+    KVRollOverButtonWithImages::mouseExited();
+    updateImages();
+}
+
+}  // namespace pn::dock

@@ -1,0 +1,272 @@
+#pragma once
+// The dock: the application's main window and its controller. It shows the
+// device button and menu, the operator, technology, signal and status, the
+// logo animation while the modem turns on, the connect button through every
+// state of a connection, the launcher of services in the user's order, the
+// expenses button with its level, the help panel and the application tile.
+// Every outlet is a widget whose objectName is the outlet's name.
+//
+// The controller follows a DockNetworkSource (set once by the shell) and
+// recomputes the display from it on every announced change; timers run on
+// the scheduler it is given, so tests run in virtual time.
+
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+#include <memory>
+#include <vector>
+
+#include "PultaroApp/shell/DockWindow.h"
+#include "PultaroApp/shell/dock/DockCollaborators.h"
+#include "PultaroApp/shell/dock/DockTexts.h"
+#include "PultaroApp/shell/dock/KVDockWindow.h"
+#include "platform/scheduler/Scheduler.h"
+
+class QLabel;
+class QStackedWidget;
+class QWidget;
+
+namespace pn {
+class KOVAProgressIndicator;
+class KVCollectionView;
+class KVLevelButtonImages;
+class KVRollOverButtonDevice;
+class KVRollOverButtonWithImages;
+class KVRollOverButtonWithText;
+}  // namespace pn
+
+namespace pn::dock {
+
+class KVDockWindow;
+class KVDockButton;
+class ElidedLabel;
+class KVMinimalPinSheet;
+
+class KVDockWindowController final : public QObject, public DockWindow {
+    Q_OBJECT
+  public:
+    explicit KVDockWindowController(DockServices services, QObject* parent = nullptr);
+    ~KVDockWindowController() override;
+
+    KVDockWindow* window() const { return window_; }
+    // The outlet of that name (a widget of the window, the help or the cannot-connect panel).
+    QWidget* outlet(const QString& name) const;
+
+    // ---- Set-up by the shell ----
+    void setNetworkControllerToDock(DockNetworkSource* source);
+    void regionalInfoAvailable();
+    void composeTitleBar();
+
+    // ---- DockWindow ----
+    void showWindow() override;
+    void setDefaultDockOrder(const QStringList& ids) override;
+    void addDockable(std::shared_ptr<KVDockable> item) override;
+    void addDockableFirstPlace(std::shared_ptr<KVDockable> item) override;
+    bool existsDockableService(const QString& localizedName) const override;
+    void removeServiceOfDockable(const QString& uid) override;
+    void addGuardisService(std::shared_ptr<KVServiceBase> service) override;
+    void setShowHelpButtonInCaption(bool show) override;
+    void setShowSettingsButtonInCaption(bool show) override;
+    void observeBadgeOf(std::shared_ptr<KVServiceBase> service) override;
+    void showHelp() override;
+    void showServiceMenu() override;
+
+    // ---- Connect button and connection road ----
+    void connectOrDisconnect();
+    void directConnection();
+    void directConnectionToProfile(const QString& name);
+    void updateConnectButton();
+    void calculateConnectButtonTooltip(int state);
+    void networkStatusChanged();
+    void updateConnectionAwareWidgets();
+    void updateCandidateConnectionText();
+    void changeTheCurrentProfile(const QString& name);
+    void fillGotoSettings();
+    void gotoSettings();
+    void closecanntConnect();
+    int networkStatus();
+
+    // ---- Status, signal and technology ----
+    void keyPathChanged(const QString& keyPath);
+    void deviceRegistered();
+    void updateStatusInfo();
+    void updateConectionProgressBar();
+    void updateTechlabel();
+    void updateSignalMeter();
+    void updateDeviceTab();
+    void updateDeviceButton();
+    void calculateStatusTooltip(int state);
+    void timerExpired();
+    void girarLogo();
+    void turnoffdevice();
+    void handleSpeedChanged();
+
+    // ---- Expenses button ----
+    void changeExpensesButtonPrepayPostpay();
+    void handleNotificationTrafficAlertChanged();
+    void optimizationTrafficAlertChanged();
+
+    // ---- Launcher ----
+    QStringList dockOrder() const { return dockOrder_; }
+    void setDockOrder(const QStringList& order);
+    void moveDockables(const QStringList& uids, int toIndex);
+    // Answers false (and beeps) when a move falls outside the order.
+    bool moveDockablesByOffset(const QStringList& uids, int offset);
+    const std::vector<std::shared_ptr<KVDockable>>& sortedDockables() const { return sortedDockables_; }
+    void sortDockables();
+    void updateMoreButton();
+    int lastIndex() const { return lastIndex_; }
+    // The overflow menu's items (after the last shown one).
+    std::vector<std::shared_ptr<KVDockable>> overflowItems() const;
+
+    // ---- Help, keys, tile ----
+    QString calculateHelpDeviceText() const;
+    void closeHelp();
+    void updateDockTile();
+    // Command-key handling in zone latam; answers whether the key was taken.
+    bool handleCommandKey(int key);
+
+    // ---- State, for the interface and tests ----
+    const QString& statusTooltipText() const { return statusTooltipText_; }
+    const QString& buttonconnectTooltipText() const { return buttonconnectTooltipText_; }
+    const QString& deviceTooltipText() const { return deviceTooltipText_; }
+    const QString& expensesTooltipText() const { return expensesTooltipText_; }
+    const QString& candidateConnectionText() const { return candidateConnectionText_; }
+    const QString& nameGirandoFile() const { return nameGirandoFile_; }
+    const QString& deviceText() const { return deviceText_; }
+    const QString& helpText() const { return helpText_; }
+    const QString& aboutHelp() const { return aboutHelp_; }
+    const QString& badge() const { return badge_; }
+    bool showtheHelpText() const { return showtheHelpText_; }
+    double levelIndicator() const { return levelIndicator_; }
+    bool isLogoAnimating() const { return timer_ != 0; }
+    bool isSpeedTimerRunning() const { return speedtimer_ != 0; }
+    bool isProgressTimerRunning() const { return timerProgress_ != 0; }
+    ConnectLook connectLook() const { return look_; }
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+  private:
+    void buildWindow();
+    void buildHelpPanel();
+    void buildCannotConnectPanel();
+    void layoutWindow();
+    void availableNetworksLook();
+    void awake();
+    QString tr_(const QString& key) const { return services_.localize(key); }
+    QString currentProfileName() const { return services_.appModel.currentProfileName(); }
+    DockModem* modem() const { return source_ ? source_->wwanModem() : nullptr; }
+    KVNetworkDevice* monitored() const { return source_ ? source_->monitorizedDevice() : nullptr; }
+    KVNetworkDevice* modemDevice() const;
+    bool monitoredIsModemOrWifi() const;
+    bool connecting() const { return source_ && source_->connecting(); }
+    bool disconnecting() const { return source_ && source_->disconnecting(); }
+    bool radioOn() const;
+    QString techLabelText() const;
+
+    void setLook(ConnectLook look);
+    void setConnectEnabled(bool enabled);
+    void setStatusLine(const QString& text, const QColor& colour);
+    void showProgressBar(bool show);
+    void startLogoAnimation(platform::Duration interval);
+    void clearTimer();
+    void clearTimerSpeed();
+    void clearTimerProgress();
+    void startProgressTimer(platform::Duration interval);
+    void timerExpiredProgress();
+    void after(platform::Duration delay, std::function<void()> task);
+    void cancelDelayed();
+    void modemGone();
+    void deviceChangedForKeyPath();
+    void setExpensesTitle(const QString& title, bool emphasised);
+    void updateLevel();
+    QString prepayTitle() const;
+    void bringUserDetailsFront();
+    void updateHiddenLevelIndicator();
+    void askPinWhenWanted();
+
+    void normaliseOrder(QStringList& order, QStringList& removed) const;
+    void rebuildLauncher();
+    void updateMoreButtonFFG();
+    QString dockableName(const KVDockable& item) const;
+
+    DockServices services_;
+    DockNetworkSource* source_ = nullptr;
+    QPointer<KVDockWindow> window_;
+    QPointer<QWidget> helpPanel_;
+    QPointer<QWidget> cannotConnectPanel_;
+    QPointer<KVMinimalPinSheet> pinSheet_;
+
+    // Outlets.
+    KVRollOverButtonDevice* mydeviceButton_ = nullptr;
+    QStackedWidget* deviceInfoTabView_ = nullptr;
+    QLabel* logoImageView_ = nullptr;
+    QLabel* signalImageView_ = nullptr;
+    QLabel* statusImage_ = nullptr;
+    QLabel* roamingText_ = nullptr;
+    QLabel* homezoneImage_ = nullptr;
+    QLabel* smartConnectionImage_ = nullptr;
+    ElidedLabel* operatorName_ = nullptr;
+    ElidedLabel* techLabel_ = nullptr;
+    ElidedLabel* statusLabel_ = nullptr;
+    ElidedLabel* connection_ = nullptr;
+    ElidedLabel* candidateLabel_ = nullptr;
+    KOVAProgressIndicator* newprogressIndicator_ = nullptr;
+    KVRollOverButtonWithImages* connectButton_ = nullptr;
+    KVRollOverButtonWithText* avilableNetworksButton_ = nullptr;
+    KVLevelButtonImages* expensesButton_ = nullptr;
+    KVCollectionView* launcherCollection_ = nullptr;
+    KVDockButton* moreButton_ = nullptr;
+    KVRollOverButtonWithImages* settingsButton_ = nullptr;
+    KVRollOverButtonWithImages* helpButton_ = nullptr;
+    QLabel* companyNameLabel_ = nullptr;
+    QLabel* helpTextLabel_ = nullptr;
+    QLabel* thehelpTextLabel_ = nullptr;
+    QLabel* legalNote_ = nullptr;
+    QLabel* aboutLabel_ = nullptr;
+    QLabel* versionLabel_ = nullptr;
+    QLabel* canntConnectAdviceText_ = nullptr;
+    QWidget* gotoSettingsButton_ = nullptr;
+
+    // Display state.
+    ConnectLook look_ = ConnectLook::Connect;
+    QString statusTooltipText_, buttonconnectTooltipText_, deviceTooltipText_, expensesTooltipText_;
+    QString candidateConnectionText_, nameGirandoFile_, deviceText_, noDeviceText_;
+    QString helpText_, helpText1_, urlhelpText_, thehelpText_, aboutHelp_, versionHelp_;
+    QString lanText_ = QStringLiteral("LAN");
+    QString techProfileUK_;
+    QString badge_;
+    bool showtheHelpText_ = true;
+    bool isconected_ = false;
+    bool mustshowInfo_ = false;
+    bool mustEnableButton_ = false;
+    bool roamingImage_ = false;
+    bool isroaminggb_ = false;
+    bool trafficBarEnabled_ = true;
+    bool hiddenLevelIndicator_ = true;
+    bool showHelpButtonInCaption_ = true;
+    bool showSettingsButtonInCaption_ = true;
+    double levelIndicator_ = 0;
+    double progressDoubleIndicator_ = 0;
+    int lastNetworkStatus_ = -1;
+    int lastStatusConnection_ = -1;
+    int lastIndex_ = 0;
+
+    platform::TimerId timer_ = 0;
+    platform::TimerId speedtimer_ = 0;
+    platform::TimerId timerProgress_ = 0;
+    platform::TimerId statusRefresh_ = 0;
+    std::vector<platform::TimerId> delayed_;
+
+    // Launcher.
+    std::vector<std::shared_ptr<KVDockable>> dockables_;
+    std::vector<std::shared_ptr<KVDockable>> sortedDockables_;
+    std::vector<std::shared_ptr<KVServiceBase>> guardisServices_;
+    std::shared_ptr<KVServiceBase> badgeService_;
+    QStringList dockOrder_;
+};
+
+}  // namespace pn::dock

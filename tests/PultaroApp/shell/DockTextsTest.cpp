@@ -1,0 +1,150 @@
+// The dock's rules as plain functions: labels, speeds, frames, levels, tiles
+// and the connect button's state table.
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+
+#include "PultaroApp/shell/dock/DockTexts.h"
+
+inline void PrintTo(const QString& text, std::ostream* out) { *out << text.toStdString(); }
+
+using namespace pn::dock;
+
+namespace {
+
+QString keyItself(const QString& key) { return key; }
+
+TEST(DockTexts, TechnologyLabelsByCode) {
+    const struct {
+        int code;
+        const char* label;
+        bool fast;
+    } cases[] = {
+        {0, "device.tech.label.gprs", false},
+        {10, "device.tech.label.umts", false},
+        {20, "device.tech.label.hsdpa", true},
+        {30, "device.tech.label.hsupa", true},
+        {40, "device.tech.label.hspa", true},
+        {60, "device.tech.label.hspa", true},
+        {50, "device.tech.label.edge", false},
+        {70, "DC-HSPA+", true},
+        {80, "LTE", false},
+        {90, "", false},
+        {-1, "", false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(technologyLabel(c.code, keyItself), QString::fromLatin1(c.label)) << c.code;
+        EXPECT_EQ(isFastTechnology(c.code), c.fast) << c.code;
+    }
+}
+
+TEST(DockTexts, HsupaAndHsdpaLabelsReadHsdpa) {
+    const Localize localize = [](const QString& key) {
+        return key == QLatin1String("device.tech.label.hsupa") ? QStringLiteral("HSUPA")
+                                                               : QStringLiteral("3.5G");
+    };
+    EXPECT_EQ(transformTechLabelString(QStringLiteral("HSUPA"), localize), QStringLiteral("HSDPA"));
+    EXPECT_EQ(transformTechLabelString(QStringLiteral("3.5G"), localize), QStringLiteral("HSDPA"));
+    EXPECT_EQ(transformTechLabelString(QStringLiteral("LTE"), localize), QStringLiteral("LTE"));
+}
+
+TEST(DockTexts, SpeedTextsAtTheirBoundaries) {
+    const struct {
+        double kbps;
+        const char* text;
+    } cases[] = {
+        {0, "0 Kbits/s"},        {0.04, "0.0 Kbits/s"}, {512.4, "512.4 Kbits/s"}, {1023, "1023.0 Kbits/s"},
+        {1023.5, "1.0 Mbits/s"}, {1024, "1.0 Mbits/s"}, {10240, "10.0 Mbits/s"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(speedText(c.kbps), QString::fromLatin1(c.text)) << c.kbps;
+}
+
+TEST(DockTexts, SignalWordsAndPictures) {
+    EXPECT_EQ(signalWordKey(0), QStringLiteral("dock.window.signal.value.verypoor"));
+    EXPECT_EQ(signalWordKey(3), QStringLiteral("dock.window.signal.value.normal"));
+    EXPECT_EQ(signalWordKey(5), QStringLiteral("dock.window.signal.value.verygood"));
+    EXPECT_EQ(signalWordKey(6), QStringLiteral("dock.window.signal.value.unknown"));
+    EXPECT_EQ(signalImageName(6), QStringLiteral("06_icn_cobertura_3G"));
+}
+
+TEST(DockTexts, LogoFramesAdvanceAndWrap) {
+    EXPECT_EQ(nextLogoFrame(QStringLiteral("logo-girando_01"), 57), QStringLiteral("logo-girando_02"));
+    EXPECT_EQ(nextLogoFrame(QStringLiteral("logo-girando_09"), 57), QStringLiteral("logo-girando_10"));
+    EXPECT_EQ(nextLogoFrame(QStringLiteral("logo-girando_56"), 57), QStringLiteral("logo-girando_57"));
+    EXPECT_EQ(nextLogoFrame(QStringLiteral("logo-girando_57"), 57), QStringLiteral("logo-girando_01"));
+    EXPECT_EQ(nextLogoFrame(QStringLiteral("logo-girando_32"), 32), QStringLiteral("logo-girando_01"));
+}
+
+TEST(DockTexts, LevelOfTheExpensesButton) {
+    const struct {
+        int amount;
+        double used;
+        int level;
+    } cases[] = {{1000, 0, 0},   {1000, 5, 0},     {1000, 10, 1},    {1000, 100, 1}, {1000, 150, 1},
+                 {1000, 999, 9}, {1000, 1000, 10}, {1000, 1500, 15}, {0, 500, 0}};
+    for (const auto& c : cases) EXPECT_EQ(levelIndicatorCalcs(c.amount, c.used), c.level) << c.used;
+}
+
+TEST(DockTexts, HelpLinkIsCutFrom66Characters) {
+    const QString of65 = QStringLiteral("https://") + QString(57, u'a');
+    const QString of66 = of65 + QLatin1Char('b');
+    EXPECT_EQ(helpLinkText(of65), of65);
+    EXPECT_EQ(helpLinkText(of66), of66.left(64) + QStringLiteral("..."));
+}
+
+TEST(DockTexts, TilePictures) {
+    const struct {
+        int unread;
+        const char* subZone;
+        bool de;
+        bool connected;
+        const char* image;
+    } cases[] = {
+        {3, "ar", false, true, "conect_sms.icns"},
+        {3, "ar", false, false, "icon_noconect_sms.icns"},
+        // Unread messages without a subzone still show a picture.
+        {3, "", false, false, "icon_noconect_sms.icns"},
+        {2, "gb", false, true, "kyrauk_icon_con_sisms.icns"},
+        {0, "", false, true, "pndisabled.icns"},
+        {0, "gb", false, false, "kyrauk_icon_dis_nosms.icns"},
+        {0, "cz", false, true, "kyra_icon.icns"},
+        {0, "de", true, false, "kyra_icon.icns"},
+        {0, "ar", false, true, "icon_conect.icns"},
+        {-1, "ar", false, false, "icon_noconect.icns"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(
+            tileImageName(c.unread, QString::fromLatin1(c.subZone), c.de, c.connected, QStringLiteral("pn")),
+            QString::fromLatin1(c.image))
+            << c.unread << c.subZone;
+}
+
+TEST(DockTexts, ConnectButtonStateTable) {
+    const struct {
+        bool monitored, connecting, disconnecting, linked, isModem;
+        ConnectButtonState state;
+    } cases[] = {
+        {true, true, false, false, true, {ConnectLook::Cancel, 0, true}},
+        {true, false, true, true, true, {ConnectLook::Cancel, 2, false}},
+        {true, false, false, true, true, {ConnectLook::Disconnect, 1, true}},
+        // A Wi-Fi or cable link shows the disconnect look, disabled.
+        {true, false, false, true, false, {ConnectLook::Disconnect, 1, false}},
+        {true, false, false, false, true, {ConnectLook::Connect, 3, true}},
+        {false, true, false, false, false, {ConnectLook::Connect, 3, true}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(connectButtonState(c.monitored, c.connecting, c.disconnecting, c.linked, c.isModem),
+                  c.state);
+    EXPECT_EQ(networkStatus(true, true, true), 3);
+    EXPECT_EQ(networkStatus(false, true, true), 1);
+    EXPECT_EQ(networkStatus(false, false, true), 2);
+    EXPECT_EQ(networkStatus(false, false, false), 0);
+}
+
+TEST(DockTexts, CapitalisesEachWord) {
+    EXPECT_EQ(capitalized(QStringLiteral("connecting to the network...")),
+              QStringLiteral("Connecting To The Network..."));
+}
+
+}  // namespace

@@ -1,0 +1,273 @@
+// The whole road driven from the dock window: a simulated modem (modemsim
+// through the registry and the modem factory) joins the real device and
+// network managers; the user sees it appear, types the PIN into the PIN
+// sheet, sees registration, signal and technology, presses connect, sees
+// the link with moving transfer figures, disconnects, and pulls the modem.
+// Widgets are reached by their object names and clicked with QTest. The
+// helper tool is a recording stand-in and the dial-up connection a scripted
+// one on the modem's virtual time; the AT side is real.
+
+#include <QAbstractButton>
+#include <QCoreApplication>
+#include <QLabel>
+#include <QTest>
+#include <chrono>
+#include <thread>
+
+#include "DockTestSupport.h"
+#include "PultaroApp/connection/devices/KVDeviceManager.h"
+#include "PultaroApp/connection/manager/KVNetworkManager.h"
+#include "PultaroApp/connection/session/KVDataSession.h"
+#include "PultaroApp/modem/DeviceTestSupport.h"
+#include "PultaroApp/regional/profiles/KVProfilev2.h"
+#include "PultaroApp/shell/dock/NetworkManagerDockSource.h"
+#include "PultaroApp/widgets/buttons/KVRollOverButtonDevice.h"
+#include "fakes/CallRecorder.h"
+#include "fakes/FakeNetworkControllerCallbacks.h"
+#include "fakes/FakeToasts.h"
+#include "platform/hardware/FakeHardwareRegistry.h"
+#include "platform/netconnection/ScriptedNetConnection.h"
+#include "support/TempFolder.h"
+#include "vantrel/VantrelTestSupport.h"
+
+using namespace std::chrono_literals;
+
+namespace {
+
+class OneProfile final : public KVWWANProfileSource {
+  public:
+    OneProfile() { profile->subProfile()->setApn(QStringLiteral("internet.norvane")); }
+    QStringList profilesOrder() const override { return {profile->name()}; }
+    std::vector<std::shared_ptr<KVProfilev2>> profiles() const override { return {profile}; }
+    KVProfilev2* profileFromName(const QString& name) const override {
+        return name == profile->name() ? profile.get() : nullptr;
+    }
+    std::shared_ptr<KVUserDefinedProfilev2> profile =
+        std::make_shared<KVUserDefinedProfilev2>(QStringLiteral("Norvane Internet"));
+};
+
+// The live speed as the expenses window gives it, from the dock's source.
+class SpeedExpenses final : public dockfakes::FakeExpenses {
+  public:
+    QString instantspeed() const override {
+        return source ? QStringLiteral(" - ") + pn::dock::speedText(source->instantInputSpeedInKilobits())
+                      : QString();
+    }
+    pn::dock::DockNetworkSource* source = nullptr;
+};
+
+class DockWholeRoad : public ::testing::Test {
+  protected:
+    static void SetUpTestSuite() { ensureDockApplication(); }
+
+    void SetUp() override {
+        pn::ThemeSettings settings;
+        settings.zone = QStringLiteral("latam");
+        settings.resourcesDirectory = QStringLiteral(PN_SOURCE_DIR "/operators/latam");
+        pn::KVThemeManager::installShared(std::make_unique<pn::KVThemeManager>(settings));
+        modem = std::make_unique<modemtest::SimulatedDevice>(
+            "pin 2468\npin-lock on", "generic", false, [this](KVWWANDeviceServices& services) {
+                services.runHelperTool = [this](const plist::Dictionary&) {
+                    ++helperRuns;
+                    return 0;
+                };
+                services.makeConnection = [this, scheduler = &services.scheduler](const QString&) {
+                    connection = std::make_shared<platform::ScriptedNetConnection>(*scheduler);
+                    return connection;
+                };
+                services.networkPrefsRoot = QString::fromStdString(prefs.path());
+            });
+        vantrel_testing::writeStore(prefs.path(), modem->device().interfaceName().toStdString());
+        pn::setWidgetScheduler(&modem->scheduler());
+
+        devices = std::make_unique<KVDeviceManager>(
+            registry, modem->scheduler(), modem->center(),
+            KVWWANDeviceServices{
+                modem->scheduler(), modem->defaults(), modem->center(), nullptr, {}, nullptr},
+            QStringLiteral("/nonexistent/WWANDevices.plist"));
+        bool started = false;
+        QObject::connect(devices.get(), &KVDeviceManager::hardwareMonitoringStarted,
+                         [&started] { started = true; });
+        devices->startHardwareMonitoring();
+        ASSERT_TRUE(waitUntil([&] { return started; }));
+        manager = std::make_unique<KVNetworkManager>(
+            *devices, KVNetworkManagerServices{modem->scheduler(),
+                                               modem->center(),
+                                               modem->defaults(),
+                                               toasts,
+                                               nullptr,
+                                               {},
+                                               [] { return QStringLiteral("Pultaro Norvane Latam"); },
+                                               {},
+                                               {}});
+        manager->setDelegate(&delegate);
+        manager->setWwanProfileManger(&profiles);
+        source = std::make_unique<pn::dock::NetworkManagerDockSource>(*manager);
+        expenses.source = source.get();
+        app.defaultProfile = profiles.profile->name();
+        dock = std::make_unique<pn::dock::KVDockWindowController>(pn::dock::DockServices{
+            modem->scheduler(),
+            modem->center(),
+            modem->defaults(),
+            regional,
+            app,
+            expenses,
+            alerts,
+            tile,
+            [](const QString& key) {
+                return key == QLatin1String("dock.window.button.connected.status.tooltip.text")
+                           ? QStringLiteral("%@ %@ %@ %@")
+                           : key;
+            },
+            {}});
+        dock->setNetworkControllerToDock(source.get());
+        dock->showWindow();
+    }
+
+    void TearDown() override {
+        dock.reset();
+        source.reset();
+        manager.reset();
+        devices.reset();
+        connection.reset();
+        modem.reset();
+        pn::setWidgetScheduler(nullptr);
+        pn::KVThemeManager::installShared(nullptr);
+    }
+
+    // Moves virtual time in small steps and lets the modem's port threads
+    // answer (real time, bounded) until `done`.
+    template <typename Done>
+    bool waitUntil(Done done, std::chrono::seconds deadline = 30s) {
+        const auto end = std::chrono::steady_clock::now() + deadline;
+        while (!done()) {
+            if (std::chrono::steady_clock::now() > end) return false;
+            modem->scheduler().advance(50ms);
+            QCoreApplication::processEvents();
+            std::this_thread::sleep_for(1ms);
+        }
+        return true;
+    }
+    template <typename T = QWidget>
+    T* outlet(const char* name) {
+        return qobject_cast<T*>(dock->outlet(QString::fromLatin1(name)));
+    }
+    QString text(const char* name) { return outlet<QLabel>(name)->text(); }
+    QString deviceTitle() { return outlet<pn::KVRollOverButtonDevice>("mydeviceButton")->title(); }
+    QAbstractButton* connectButton() { return outlet<QAbstractButton>("connectButton"); }
+
+    TempFolder prefs;
+    std::unique_ptr<modemtest::SimulatedDevice> modem;
+    std::shared_ptr<platform::ScriptedNetConnection> connection;
+    int helperRuns = 0;
+    std::shared_ptr<platform::FakeHardwareRegistry> registry =
+        std::make_shared<platform::FakeHardwareRegistry>();
+    std::unique_ptr<KVDeviceManager> devices;
+    CallRecorder calls;
+    FakeVisualNotificationFactory toasts{calls};
+    FakeNetworkManagerDelegate delegate{calls};
+    OneProfile profiles;
+    std::unique_ptr<KVNetworkManager> manager;
+    std::unique_ptr<pn::dock::NetworkManagerDockSource> source;
+    dockfakes::FakeRegional regional;
+    dockfakes::FakeAppModel app;
+    SpeedExpenses expenses;
+    dockfakes::FakeAlerts alerts;
+    dockfakes::FakeTile tile;
+    std::unique_ptr<pn::dock::KVDockWindowController> dock;
+};
+
+TEST_F(DockWholeRoad, FromPlugInToConnectedAndBack) {
+    EXPECT_EQ(deviceTitle(), QStringLiteral("dock.window.nodevice.text"));
+
+    // Plugged in: the device appears and its SIM asks for the PIN.
+    devices->addDevice(modem->sharedDevice());
+    ASSERT_TRUE(waitUntil([&] { return manager->wwanDevice() != nullptr; }));
+    modem->activate();
+    ASSERT_TRUE(waitUntil([&] { return outlet("pinSheet")->isVisible(); }));
+    EXPECT_EQ(deviceTitle(), modem->device().name());
+    EXPECT_EQ(text("operatorName"), QStringLiteral("dock.window.pin.required.text"));
+
+    QTest::keyClicks(outlet("pinField"), QStringLiteral("2468"));
+    QTest::mouseClick(outlet<QAbstractButton>("pinOkButton"), Qt::LeftButton);
+    EXPECT_FALSE(outlet("pinSheet")->isVisible());
+
+    // Registration, signal and technology, as the maintenance cycle finds them.
+    ASSERT_TRUE(waitUntil([&] {
+        modem->cycle();
+        return !text("techLabel").isEmpty() && !modem->device().carrierName().isEmpty();
+    }));
+    EXPECT_EQ(text("operatorName"), modem->device().carrierName());
+    EXPECT_FALSE(outlet<QLabel>("signalImageView")->pixmap().isNull());
+    EXPECT_FALSE(dock->isLogoAnimating());
+    EXPECT_EQ(dock->connectLook(), pn::dock::ConnectLook::Connect);
+
+    // Connect: one second later the attempt starts; the link comes up.
+    QTest::mouseClick(connectButton(), Qt::LeftButton);
+    EXPECT_FALSE(connectButton()->isEnabled());
+    ASSERT_TRUE(waitUntil([&] { return connection != nullptr; }));
+    EXPECT_EQ(helperRuns, 1);
+    ASSERT_TRUE(waitUntil([&] { return modem->device().hasActiveLink(); }));
+    ASSERT_TRUE(waitUntil([&] { return dock->connectLook() == pn::dock::ConnectLook::Disconnect; }));
+    EXPECT_TRUE(connectButton()->isEnabled() || waitUntil([&] { return connectButton()->isEnabled(); }));
+    EXPECT_TRUE(text("statusLabel").startsWith(QStringLiteral("Status.connected")));
+
+    // Traffic: the figures move with the connection's counters.
+    std::uint64_t bytes = 0;
+    QStringList seen;
+    for (int tick = 0; tick < 4; ++tick) {
+        bytes += (tick + 1) * 256 * 1024;
+        connection->setStatistics({bytes, bytes / 10, 0, 0});
+        modem->scheduler().advance(2000ms);
+        QCoreApplication::processEvents();
+        seen << text("statusLabel");
+    }
+    seen.removeDuplicates();
+    EXPECT_GE(seen.size(), 3) << seen.join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(seen.last().contains(QStringLiteral("bits/s")));
+    EXPECT_TRUE(dock->statusTooltipText().contains(QStringLiteral("bits/s")));
+
+    // Disconnect, confirmed.
+    alerts.answer = 0;
+    QTest::mouseClick(connectButton(), Qt::LeftButton);
+    EXPECT_EQ(alerts.titles.size(), 1);
+    ASSERT_TRUE(waitUntil([&] { return !modem->device().hasActiveLink(); }));
+    ASSERT_TRUE(waitUntil([&] { return dock->connectLook() == pn::dock::ConnectLook::Connect; }));
+    EXPECT_EQ(text("statusLabel"), QStringLiteral("Status.disconnected"));
+    EXPECT_FALSE(dock->isSpeedTimerRunning());
+
+    // Pulled out: back to "no device" without a stale figure.
+    devices->removeDevice(modem->sharedDevice());
+    ASSERT_TRUE(waitUntil([&] { return manager->wwanDevice() == nullptr; }));
+    EXPECT_EQ(deviceTitle(), QStringLiteral("dock.window.nodevice.text"));
+    EXPECT_EQ(text("operatorName"), QString());
+    EXPECT_EQ(text("techLabel"), QString());
+    EXPECT_TRUE(outlet<QLabel>("signalImageView")->pixmap().isNull());
+}
+
+TEST_F(DockWholeRoad, ModemPulledWhileConnectedLeavesNoStaleFigure) {
+    devices->addDevice(modem->sharedDevice());
+    ASSERT_TRUE(waitUntil([&] { return manager->wwanDevice() != nullptr; }));
+    modem->activate();
+    ASSERT_EQ(modem->device().sendPin(QStringLiteral("2468")), KVWWANDevice::kPinStatusReady);
+    modem->device().turnOnDevice();
+    ASSERT_TRUE(waitUntil([&] {
+        modem->cycle();
+        return !text("techLabel").isEmpty();
+    }));
+    QTest::mouseClick(connectButton(), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return modem->device().hasActiveLink(); }));
+    connection->setStatistics({4u << 20, 1u << 20, 0, 0});
+    modem->scheduler().advance(2000ms);
+
+    devices->removeDevice(modem->sharedDevice());
+    ASSERT_TRUE(waitUntil([&] { return manager->wwanDevice() == nullptr; }));
+    EXPECT_EQ(deviceTitle(), QStringLiteral("dock.window.nodevice.text"));
+    EXPECT_EQ(text("operatorName"), QString());
+    EXPECT_EQ(text("techLabel"), QString());
+    EXPECT_FALSE(text("statusLabel").contains(QStringLiteral("bits/s")));
+    EXPECT_FALSE(dock->isSpeedTimerRunning());
+    EXPECT_EQ(dock->connectLook(), pn::dock::ConnectLook::Connect);
+}
+
+}  // namespace

@@ -1,0 +1,666 @@
+// The dock window over fakes, offscreen and in virtual time: the connect
+// button in each state and a press in each, tooltips, the technology label,
+// the logo animation, an unplugged modem, the launcher order, the expenses
+// button, the help texts, the keys, the tile and a few pixels.
+
+#include <QKeyEvent>
+
+#include "DockTestSupport.h"
+#include "PultaroApp/services/KVServiceBase.h"
+#include "PultaroApp/shell/KVDockableProxy.h"
+#include "PultaroApp/widgets/buttons/KVLevelButton.h"
+#include "PultaroApp/widgets/buttons/KVRollOverButtonDevice.h"
+#include "PultaroApp/widgets/buttons/KVRollOverButtonWithImages.h"
+#include "PultaroApp/widgets/views/KVCollectionView.h"
+
+using namespace std::chrono_literals;
+using pn::dock::ConnectLook;
+
+namespace {
+
+using DockWindow = DockFixture;
+
+TEST_F(DockWindow, EveryOutletIsAWidgetOfItsName) {
+    for (const char* name : {"mydeviceButton",
+                             "deviceInfoTabView",
+                             "logoImageView",
+                             "signalImageView",
+                             "statusImage",
+                             "statusLabel",
+                             "techLabel",
+                             "operatorName",
+                             "connection",
+                             "roamingText",
+                             "newprogressIndicator",
+                             "connectButton",
+                             "avilableNetworksButton",
+                             "expensesButton",
+                             "launcherCollection",
+                             "moreButton",
+                             "settingsButton",
+                             "helpButton",
+                             "frameView",
+                             "closeButton",
+                             "minimizeButton",
+                             "showHelpPanel",
+                             "legalNote",
+                             "canntConnectPanel",
+                             "canntConnectAdviceText",
+                             "gotoSettingsButton",
+                             "smartConnectionImage"})
+        EXPECT_NE(dock().outlet(QString::fromLatin1(name)), nullptr) << name;
+}
+
+TEST_F(DockWindow, ButtonFollowsTheConnectionStates) {
+    rig.texts[QStringLiteral("buttonDock.label.conect")] = QStringLiteral("connect now");
+    rig.texts[QStringLiteral("buttonDock.label.disconect")] = QStringLiteral("DISCONNECT");
+    registeredModem();
+    EXPECT_EQ(dock().connectLook(), ConnectLook::Connect);
+    EXPECT_EQ(connectButton()->text(), QStringLiteral("Connect Now"));
+    EXPECT_TRUE(connectButton()->isEnabled());
+
+    rig.source.isConnecting = true;
+    rig.source.changed(QStringLiteral("connecting"));
+    EXPECT_EQ(dock().connectLook(), ConnectLook::Cancel);
+    EXPECT_TRUE(connectButton()->isEnabled());
+    EXPECT_TRUE(outlet("newprogressIndicator")->isVisibleTo(dock().window()));
+    EXPECT_FALSE(outlet("statusLabel")->isVisibleTo(dock().window()));
+
+    rig.source.isConnecting = false;
+    linkUp();
+    EXPECT_EQ(dock().connectLook(), ConnectLook::Disconnect);
+    EXPECT_EQ(connectButton()->text(), QStringLiteral("Disconnect"));
+    EXPECT_TRUE(connectButton()->isEnabled());
+    EXPECT_TRUE(dock().isSpeedTimerRunning());
+    EXPECT_TRUE(rig.defaults.boolean("KOVAIsConnected").value_or(false));
+
+    rig.source.isDisconnecting = true;
+    rig.source.changed(QStringLiteral("connecting"));
+    EXPECT_EQ(dock().connectLook(), ConnectLook::Cancel);
+    EXPECT_FALSE(connectButton()->isEnabled());
+
+    rig.source.isDisconnecting = false;
+    rig.modem.link.linked = false;
+    rig.source.changed(QStringLiteral("wwanDevice.hasActiveLink"));
+    EXPECT_EQ(dock().connectLook(), ConnectLook::Connect);
+    EXPECT_FALSE(dock().isSpeedTimerRunning());
+    EXPECT_FALSE(dock().isProgressTimerRunning());
+    EXPECT_FALSE(rig.defaults.boolean("KOVAIsConnected").value_or(true));
+}
+
+TEST_F(DockWindow, WifiLinkShowsTheDisconnectLookDisabledAndAPressStillConnects) {
+    registeredModem();
+    dockfakes::FakeDevice wifi(QStringLiteral("wlan0"), KVWIFITechnology);
+    wifi.linked = true;
+    rig.source.wifi = &wifi;
+    rig.source.monitored = &wifi;
+    rig.source.changed(QStringLiteral("monitorizedDevice"));
+    EXPECT_EQ(dock().connectLook(), ConnectLook::Disconnect);
+    EXPECT_FALSE(connectButton()->isEnabled());
+    dock().connectOrDisconnect();
+    advance(1000ms);
+    EXPECT_EQ(rig.source.calls, QStringList{QStringLiteral("directConnection")});
+    EXPECT_EQ(wifi.disconnects, 0);
+}
+
+TEST_F(DockWindow, PressWhileIdleConnectsAfterOneSecond) {
+    registeredModem();
+    QTest::mouseClick(connectButton(), Qt::LeftButton);
+    EXPECT_FALSE(connectButton()->isEnabled());
+    EXPECT_TRUE(rig.app.usedConnectButton);
+    advance(999ms);
+    EXPECT_TRUE(rig.source.calls.isEmpty());
+    advance(1ms);
+    EXPECT_EQ(rig.source.calls, QStringList{QStringLiteral("directConnection")});
+    EXPECT_EQ(rig.app.current, rig.app.defaultProfile);
+    // Disabled until the refresh 5 s later, which shows the idle look again.
+    advance(4999ms);
+    EXPECT_FALSE(connectButton()->isEnabled());
+    advance(1ms);
+    EXPECT_TRUE(connectButton()->isEnabled());
+}
+
+TEST_F(DockWindow, PressWhileConnectingCancelsTheAttempt) {
+    registeredModem();
+    dock().connectOrDisconnect();  // a pending direct connection
+    rig.source.isConnecting = true;
+    rig.source.changed(QStringLiteral("connecting"));
+    dock().connectOrDisconnect();
+    EXPECT_EQ(rig.app.cancels, 1);
+    EXPECT_EQ(rig.modem.link.disconnects, 1);
+    EXPECT_TRUE(rig.source.calls.contains(QStringLiteral("notifyCancelStartConnection")));
+    EXPECT_TRUE(rig.source.calls.contains(QStringLiteral("actualProfile=")));
+    EXPECT_FALSE(connectButton()->isEnabled());
+    // The pending direct connection was removed with the other delayed messages.
+    advance(1000ms);
+    EXPECT_FALSE(rig.source.calls.contains(QStringLiteral("directConnection")));
+}
+
+TEST_F(DockWindow, PressWhileLinkedAsksAndDisconnectsOnlyWhenConfirmed) {
+    registeredModem();
+    linkUp();
+    rig.alerts.answer = 1;  // cancel
+    dock().connectOrDisconnect();
+    EXPECT_EQ(rig.alerts.titles,
+              QStringList{QStringLiteral("dock.window.disconnect.message.confirmation.title")});
+    EXPECT_EQ(rig.modem.link.disconnects, 0);
+    EXPECT_TRUE(connectButton()->isEnabled());
+
+    rig.alerts.answer = 0;
+    dock().connectOrDisconnect();
+    EXPECT_EQ(rig.modem.link.disconnects, 1);
+    EXPECT_EQ(rig.app.cancels, 1);
+    EXPECT_FALSE(connectButton()->isEnabled());
+    EXPECT_FALSE(dock().isSpeedTimerRunning());
+}
+
+TEST_F(DockWindow, PressWithoutAUsableDeviceShowsTheCannotConnectPanel) {
+    dock().connectOrDisconnect();
+    EXPECT_TRUE(outlet("canntConnectPanel")->isVisible());
+    EXPECT_EQ(text("canntConnectAdviceText"), QStringLiteral("window.dock.nodevice.text.advice"));
+    EXPECT_FALSE(rig.app.usedConnectButton);
+    QTest::mouseClick(outlet<QAbstractButton>("gotoSettingsButton"), Qt::LeftButton);
+    EXPECT_FALSE(outlet("canntConnectPanel")->isVisible());
+    EXPECT_EQ(rig.expenses.settings, 1);
+
+    // A modem whose radio is off is no usable device either.
+    rig.modem.radio = false;
+    rig.source.plug(&rig.modem);
+    dock().connectOrDisconnect();
+    EXPECT_TRUE(outlet("canntConnectPanel")->isVisible());
+    rig.center.post(QStringLiteral("KVShowNoDevicePanel"));
+    EXPECT_TRUE(outlet("canntConnectPanel")->isVisible());
+}
+
+TEST_F(DockWindow, FailedStartAlertsAndRefreshesAtOnce) {
+    registeredModem();
+    rig.source.directResult = -1;
+    dock().connectOrDisconnect();
+    advance(1000ms);
+    EXPECT_EQ(rig.alerts.titles, QStringList{QStringLiteral("error.failed.connection.start.title")});
+    EXPECT_TRUE(connectButton()->isEnabled());
+    EXPECT_FALSE(dock().isProgressTimerRunning());
+}
+
+TEST_F(DockWindow, NamedProfileRowOverridesTheSubProfileKeys) {
+    registeredModem();
+    dock().directConnectionToProfile(rig.app.defaultProfile);
+    ASSERT_EQ(rig.source.rows.size(), 1);
+    const QVariantMap row = rig.source.rows.front();
+    EXPECT_EQ(row.value(QStringLiteral("technology")).toString(), QStringLiteral("WWAN"));
+    EXPECT_EQ(row.value(QStringLiteral("name")).toString(), rig.app.defaultProfile);
+    EXPECT_EQ(row.value(QStringLiteral("modemScript")).toString(), QStringLiteral("PNGPRS"));
+    EXPECT_EQ(row.value(QStringLiteral("signal")).toString(), QStringLiteral("4"));
+    EXPECT_EQ(row.value(QStringLiteral("apn")).toString(), QStringLiteral("internet.norvane"));
+}
+
+TEST_F(DockWindow, TooltipsOfEachState) {
+    rig.texts[QStringLiteral("dock.window.button.cancel.connect.tooltip.text")] = QStringLiteral("Cancel %@");
+    rig.texts[QStringLiteral("dock.window.button.connected.status.tooltip.text")] =
+        QStringLiteral("%@|%@|%@|%@");
+    rig.texts[QStringLiteral("dock.window.signal.value.good")] = QStringLiteral("good %@");
+    rig.app.current = QStringLiteral("Norvane Internet");
+    registeredModem();
+    EXPECT_EQ(dock().buttonconnectTooltipText(), QStringLiteral("dock.window.button.connect.tooltip.text2"));
+    EXPECT_EQ(dock().statusTooltipText(),
+              QStringLiteral("dock.window.button.disconnected.status.tooltip.text"));
+    EXPECT_TRUE(dock().deviceTooltipText().startsWith(QStringLiteral("dock.window.device.textAveron E173")));
+    EXPECT_TRUE(dock().deviceTooltipText().endsWith(QStringLiteral("dock.window.pin.activated.text")));
+
+    rig.source.isConnecting = true;
+    rig.source.changed(QStringLiteral("connecting"));
+    EXPECT_EQ(dock().buttonconnectTooltipText(), QStringLiteral("Cancel Norvane Internet"));
+
+    rig.source.isConnecting = false;
+    rig.source.speed = 1024;
+    rig.defaults.set("KOVAIsConnected3G", true);
+    linkUp();
+    EXPECT_EQ(dock().buttonconnectTooltipText(),
+              QStringLiteral("dock.window.button.disconnect.tooltip.text"));
+    EXPECT_EQ(dock().statusTooltipText(),
+              QStringLiteral("Norvane Internet|good HSDPA|device.tech.label.hsdpa|1.0 Mbits/s"));
+    EXPECT_EQ(outlet("connectButton")->toolTip(), dock().buttonconnectTooltipText());
+}
+
+TEST_F(DockWindow, ConnectTooltipsAreEmptyInSubzoneGb) {
+    rig.regional.subZoneName = QStringLiteral("gb");
+    registeredModem();
+    EXPECT_EQ(dock().buttonconnectTooltipText(), QString());
+    linkUp();
+    EXPECT_EQ(dock().buttonconnectTooltipText(), QString());
+    EXPECT_EQ(dock().deviceTooltipText(), QString());
+}
+
+TEST_F(DockWindow, FastTechnologyShowsUmtsUntilAWwanLinkIsUp) {
+    rig.defaults.set("KOVAIsConnected3G", false);
+    registeredModem();
+    EXPECT_EQ(text("techLabel"), QStringLiteral("device.tech.label.umts"));
+    rig.defaults.set("KOVAIsConnected3G", true);
+    rig.source.changed(QStringLiteral("wwanDevice.signalLevel"));
+    EXPECT_EQ(text("techLabel"), QStringLiteral("device.tech.label.hsdpa"));
+    EXPECT_EQ(rig.defaults.string("KVLastNetworkTechnology").value_or(""), "device.tech.label.hsdpa");
+    rig.modem.technology = 60;
+    rig.source.changed(QStringLiteral("wwanDevice.signalLevel"));
+    EXPECT_EQ(text("techLabel"), QStringLiteral("device.tech.label.hspa"));
+}
+
+TEST_F(DockWindow, LogoTurnsWhileTheModemTurnsOnAndStopsWhenRegistered) {
+    dock();
+    rig.modem.technology = -1;
+    rig.source.plug(&rig.modem);
+    EXPECT_TRUE(dock().isLogoAnimating());
+    advance(200ms * 3);
+    EXPECT_EQ(dock().nameGirandoFile(), QStringLiteral("logo-girando_04"));
+    // 57 frames, then the first again.
+    advance(200ms * 54);
+    EXPECT_EQ(dock().nameGirandoFile(), QStringLiteral("logo-girando_01"));
+
+    rig.modem.technology = 10;
+    rig.center.post(QStringLiteral("PNDeviceRegistered"));
+    EXPECT_FALSE(dock().isLogoAnimating());
+    // Nothing moves while a registered modem idles.
+    EXPECT_FALSE(dock().isSpeedTimerRunning());
+    EXPECT_FALSE(dock().isProgressTimerRunning());
+
+    rig.center.post(QStringLiteral("TurningOnDevice"));
+    EXPECT_TRUE(dock().isLogoAnimating());
+    rig.center.post(QStringLiteral("TurningOffDevice"));
+    EXPECT_FALSE(dock().isLogoAnimating());
+    EXPECT_EQ(dock().deviceText(), QStringLiteral("dock.window.deviceturnedoff.text"));
+}
+
+TEST_F(DockWindow, RegistrationMissedBeforeTheDockSawTheModemStillStopsTheLogo) {
+    dock();
+    rig.modem.technology = -1;
+    rig.source.plug(&rig.modem);
+    rig.modem.technology = 20;
+    rig.source.changed(QStringLiteral("wwanDevice.signalLevel"));
+    EXPECT_FALSE(dock().isLogoAnimating());
+}
+
+TEST_F(DockWindow, UnpluggedModemInEachStateLeavesNoStaleFigure) {
+    const std::function<void()> states[] = {
+        [] {},
+        [this] {
+            rig.source.isConnecting = true;
+            rig.source.changed(QStringLiteral("connecting"));
+        },
+        [this] {
+            rig.expenses.speed = QStringLiteral(" - 12.0 Kbits/s");
+            linkUp();
+        },
+        [this] {
+            linkUp();
+            rig.source.isDisconnecting = true;
+            rig.source.changed(QStringLiteral("connecting"));
+        },
+    };
+    for (const auto& enter : states) {
+        rig.dock.reset();
+        rig.source = dockfakes::FakeNetworkSource();
+        rig.modem.link.linked = false;
+        registeredModem();
+        enter();
+        rig.modem.link.linked = false;
+        rig.source.isConnecting = rig.source.isDisconnecting = false;
+        rig.source.plug(nullptr);
+        EXPECT_EQ(outlet<pn::KVRollOverButtonDevice>("mydeviceButton")->title(),
+                  QStringLiteral("dock.window.nodevice.text"));
+        EXPECT_EQ(text("operatorName"), QString());
+        EXPECT_EQ(text("techLabel"), QString());
+        EXPECT_TRUE(outlet<QLabel>("signalImageView")->pixmap().isNull());
+        EXPECT_EQ(text("statusLabel"), QStringLiteral("Status.disconnected"));
+        EXPECT_EQ(dock().connectLook(), ConnectLook::Connect);
+        EXPECT_FALSE(dock().isSpeedTimerRunning());
+        EXPECT_FALSE(dock().isProgressTimerRunning());
+        EXPECT_FALSE(dock().isLogoAnimating());
+        EXPECT_FALSE(outlet("roamingText")->isVisibleTo(dock().window()));
+        // A later tick changes nothing.
+        advance(2000ms);
+        EXPECT_EQ(text("statusLabel"), QStringLiteral("Status.disconnected"));
+    }
+}
+
+TEST_F(DockWindow, LongNamesAreElided) {
+    rig.modem.carrier = QString(80, u'W');
+    rig.app.current = QStringLiteral("A profile name that is far too long for the line under the status");
+    registeredModem();
+    dock().changeTheCurrentProfile(rig.app.current);
+    auto* operatorName = outlet<pn::dock::ElidedLabel>("operatorName");
+    EXPECT_EQ(operatorName->text(), rig.modem.carrier);
+    EXPECT_TRUE(operatorName->shownText().endsWith(QChar(0x2026)));
+    auto* profile = outlet<pn::dock::ElidedLabel>("connection");
+    EXPECT_TRUE(profile->shownText().contains(QChar(0x2026)));
+    EXPECT_TRUE(profile->shownText().startsWith(QStringLiteral("A profile")));
+    EXPECT_LE(profile->fontMetrics().horizontalAdvance(profile->shownText()), profile->width());
+    rig.modem.link.setName(QString(60, u'M'));
+    rig.source.changed(QStringLiteral("wwanDevice.signalLevel"));
+    auto* device = outlet<pn::KVRollOverButtonDevice>("mydeviceButton");
+    EXPECT_LT(pn::KVRollOverButtonDevice::shownTitle(device->title()).size(), 60);
+}
+
+TEST_F(DockWindow, ObserversAreRegisteredOnceAndHelpTextsDoNotGrow) {
+    int shown = 0;
+    rig.make();
+    rig.dock.reset();
+    pn::dock::DockServices services{rig.scheduler,        rig.center, rig.defaults,
+                                    rig.regional,         rig.app,    rig.expenses,
+                                    rig.alerts,           rig.tile,   [](const QString& k) { return k; },
+                                    [&shown] { ++shown; }};
+    rig.dock = std::make_unique<pn::dock::KVDockWindowController>(std::move(services));
+    rig.defaults.set("DeboPonerFrenteUserDetails", "yes");
+    rig.center.post(QStringLiteral("NotificationTrafficAlertChanged"));
+    EXPECT_EQ(shown, 1);
+    EXPECT_EQ(rig.defaults.string("DeboPonerFrenteUserDetails").value_or(""), "NO");
+
+    rig.center.post(QStringLiteral("KVRegionalConfigurationAvailableNotification"));
+    const QString about = dock().aboutHelp();
+    rig.center.post(QStringLiteral("KVRegionalConfigurationAvailableNotification"));
+    EXPECT_EQ(dock().aboutHelp(), about);
+    EXPECT_EQ(about, QStringLiteral("dock.window.about.textPultaro Norvane Latam"));
+}
+
+TEST_F(DockWindow, HelpPanelTexts) {
+    dock().regionalInfoAvailable();
+    EXPECT_EQ(dock().helpText(), QStringLiteral("dock.window.help.text dock.window.help.text2"));
+    EXPECT_TRUE(text("legalNote").contains(QStringLiteral("https://www.norvane.com.ar/ayuda")));
+    dock().showHelp();
+    EXPECT_TRUE(outlet("showHelpPanel")->isVisible());
+    EXPECT_TRUE(text("thehelpText").contains(QStringLiteral("dock.window.devicenotinserted.text")));
+    registeredModem();
+    dock().showHelp();
+    EXPECT_TRUE(text("thehelpText").contains(QStringLiteral("Model: Averon E173")));
+    dock().closeHelp();
+    EXPECT_FALSE(outlet("showHelpPanel")->isVisible());
+
+    rig.regional.phone.clear();
+    rig.regional.url.clear();
+    dock().regionalInfoAvailable();
+    EXPECT_FALSE(dock().showtheHelpText());
+}
+
+TEST_F(DockWindow, CaptionButtonsDoWhatTheirPicturesSay) {
+    int preferences = 0;
+    rig.make();
+    rig.dock.reset();
+    rig.dock = std::make_unique<pn::dock::KVDockWindowController>(pn::dock::DockServices{
+        rig.scheduler, rig.center, rig.defaults, rig.regional, rig.app, rig.expenses, rig.alerts, rig.tile,
+        [](const QString& k) { return k; }, [&preferences] { ++preferences; }});
+    QTest::mouseClick(outlet<QAbstractButton>("settingsButton"), Qt::LeftButton);
+    EXPECT_EQ(preferences, 1);
+    EXPECT_FALSE(outlet("showHelpPanel")->isVisible());
+    QTest::mouseClick(outlet<QAbstractButton>("helpButton"), Qt::LeftButton);
+    EXPECT_TRUE(outlet("showHelpPanel")->isVisible());
+    EXPECT_EQ(preferences, 1);
+}
+
+TEST_F(DockWindow, ExpensesButtonLevelAndTexts) {
+    registeredModem();
+    rig.expenses.total = 500;
+    rig.center.post(QStringLiteral("NotificationTrafficAlertChanged"));
+    auto* button = outlet<pn::KVLevelButtonImages>("expensesButton");
+    EXPECT_EQ(dock().levelIndicator(), 5);
+    EXPECT_EQ(button->value(), 5);
+    EXPECT_EQ(button->title(), QStringLiteral("Used: 500 MB"));
+    EXPECT_FALSE(button->hiddenLevelIndicator());
+    rig.center.post(QStringLiteral("OptimizationTrafficAlertChanged"));
+    EXPECT_EQ(button->title(), QStringLiteral("Online: 500 MB"));
+
+    // While the application quits nothing changes.
+    rig.app.terminating = true;
+    rig.expenses.total = 900;
+    rig.center.post(QStringLiteral("NotificationTrafficAlertChanged"));
+    EXPECT_EQ(dock().levelIndicator(), 5);
+
+    // Radio off: the optimisation alert changes nothing.
+    rig.app.terminating = false;
+    rig.modem.radio = false;
+    rig.center.post(QStringLiteral("OptimizationTrafficAlertChanged"));
+    EXPECT_EQ(button->title(), QStringLiteral("Online: 500 MB"));
+    rig.center.post(QStringLiteral("NotificationTrafficAlertChanged"));
+    EXPECT_EQ(button->title(), QStringLiteral("expenses.dock.simple.text.es"));
+    QTest::mouseClick(button, Qt::LeftButton);
+    EXPECT_EQ(rig.expenses.shown, 1);
+}
+
+TEST_F(DockWindow, CommandKeysInZoneLatam) {
+    registeredModem();
+    const auto press = [this](Qt::Key key) {
+        QKeyEvent event(QEvent::KeyPress, key, Qt::ControlModifier);
+        QApplication::sendEvent(dock().window(), &event);
+    };
+    press(Qt::Key_D);  // idle: nothing
+    advance(1000ms);
+    EXPECT_TRUE(rig.source.calls.isEmpty());
+    press(Qt::Key_C);
+    // The button is disabled during the delay: a second Command-C does nothing.
+    press(Qt::Key_C);
+    advance(1000ms);
+    EXPECT_EQ(rig.source.calls, QStringList{QStringLiteral("directConnection")});
+    advance(5000ms);
+    linkUp();
+    press(Qt::Key_C);  // linked: nothing
+    EXPECT_TRUE(rig.alerts.titles.isEmpty());
+    rig.alerts.answer = 1;
+    press(Qt::Key_D);
+    EXPECT_EQ(rig.alerts.titles.size(), 1);
+    press(Qt::Key_Q);
+    EXPECT_EQ(rig.app.terminations, 1);
+}
+
+TEST_F(DockWindow, ClosingTheWindowQuits) {
+    dock().showWindow();
+    EXPECT_FALSE(dock().window()->close());
+    EXPECT_EQ(rig.app.terminations, 1);
+    EXPECT_GE(dock().window()->width(), 902);
+}
+
+class BadgedItem final : public KVDockable {
+  public:
+    explicit BadgedItem(QString uid) : uid_(std::move(uid)) {}
+    QString uid() const override { return uid_; }
+    void run() override { ++runs; }
+    QString badge() const override { return count; }
+    bool hidden() const override { return isHidden; }
+    bool installed() const override { return isInstalled; }
+    void observeChanges(std::function<void()> handler) override { changed = std::move(handler); }
+
+    QString count;
+    bool isHidden = false;
+    bool isInstalled = true;
+    int runs = 0;
+    std::function<void()> changed;
+
+  private:
+    QString uid_;
+};
+
+class DockLauncher : public DockFixture {
+  protected:
+    std::shared_ptr<BadgedItem> add(const char* uid) {
+        auto item = std::make_shared<BadgedItem>(QString::fromLatin1(uid));
+        dock().addDockable(item);
+        return item;
+    }
+    QStringList shownUids() {
+        QStringList uids;
+        for (const auto& item : dock().sortedDockables()) uids << item->uid();
+        return uids;
+    }
+};
+
+TEST_F(DockLauncher, ProposedOrderUnlessTheUserHasOne) {
+    for (const char* uid : {"a", "b", "c", "d"}) add(uid);
+    dock().setDefaultDockOrder({QStringLiteral("d"), QStringLiteral("c"), QStringLiteral("b")});
+    EXPECT_EQ(shownUids(), (QStringList{"d", "c", "b", "a"}));
+    EXPECT_EQ(rig.defaults.array("defaultdockOrder")->size(), 3u);
+
+    rig.dock.reset();
+    for (const char* uid : {"a", "b", "c", "d"}) add(uid);
+    dock().setDefaultDockOrder(
+        {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"), QStringLiteral("d")});
+    EXPECT_EQ(shownUids(), (QStringList{"d", "c", "b", "a"}));  // the stored order wins
+}
+
+TEST_F(DockLauncher, MovesByOffset) {
+    for (const char* uid : {"a", "b", "c", "d"}) add(uid);
+    dock().setDefaultDockOrder({"a", "b", "c", "d"});
+    EXPECT_FALSE(dock().moveDockablesByOffset({"a"}, -1));
+    EXPECT_FALSE(dock().moveDockablesByOffset({"d"}, 1));
+    EXPECT_EQ(dock().dockOrder(), (QStringList{"a", "b", "c", "d"}));
+    EXPECT_TRUE(dock().moveDockablesByOffset({"a", "b"}, 1));
+    EXPECT_EQ(dock().dockOrder(), (QStringList{"c", "a", "b", "d"}));
+    EXPECT_TRUE(dock().moveDockablesByOffset({"d"}, -1));
+    EXPECT_EQ(shownUids(), (QStringList{"c", "a", "d", "b"}));
+}
+
+TEST_F(DockLauncher, StaleUidsStayAfterAnOffsetMoveAndGoWithAnIndexMove) {
+    auto a = add("a");
+    add("b");
+    auto c = add("c");
+    c->isInstalled = false;
+    dock().setDefaultDockOrder({"gone", "a", "c", "b"});
+    EXPECT_TRUE(dock().moveDockablesByOffset({"b"}, -1));
+    EXPECT_EQ(dock().dockOrder(), (QStringList{"b", "a", "gone", "c"}));
+    dock().moveDockables({"a"}, 0);
+    EXPECT_EQ(dock().dockOrder(), (QStringList{"a", "b"}));
+}
+
+TEST_F(DockLauncher, FirstPlaceRemoveAndUnorderedItems) {
+    for (const char* uid : {"a", "b"}) add(uid);
+    dock().setDefaultDockOrder({"a", "b"});
+    add("new");  // not in the order: after all ordered items
+    EXPECT_EQ(shownUids(), (QStringList{"a", "b", "new"}));
+    dock().addDockableFirstPlace(std::make_shared<BadgedItem>(QStringLiteral("prepay")));
+    EXPECT_EQ(dock().dockOrder().front(), QStringLiteral("prepay"));
+    EXPECT_EQ(shownUids().front(), QStringLiteral("prepay"));
+    add("b");
+    dock().removeServiceOfDockable(QStringLiteral("b"));
+    EXPECT_FALSE(shownUids().contains(QStringLiteral("b")));
+    EXPECT_TRUE(dock().existsDockableService(QStringLiteral("service.new.name")));
+}
+
+TEST_F(DockLauncher, OverflowShowsTheMoreButtonAndMenuItems) {
+    for (const char* uid : {"a", "b", "c", "d", "e", "f", "g", "h", "i", "j"}) add(uid);
+    dock().showWindow();
+    auto* grid = outlet<pn::KVCollectionView>("launcherCollection");
+    const int m = grid->maxVisibleServices();
+    ASSERT_LT(m, 10);
+    EXPECT_TRUE(outlet("moreButton")->isVisible());
+    EXPECT_EQ(dock().lastIndex(), m - 2);
+    const auto overflow = dock().overflowItems();
+    EXPECT_EQ(int(overflow.size()), 10 - (m - 1));
+    EXPECT_EQ(overflow.front()->uid(), QString(QChar(u'a' + m - 1)));
+    dock().window()->resize(2000, dock().window()->height());
+    EXPECT_FALSE(outlet("moreButton")->isVisible());
+}
+
+TEST_F(DockLauncher, ButtonsFollowBadgesAndHiddenItems) {
+    auto sms = add("sms");
+    add("web");
+    sms->count = QStringLiteral("3");
+    sms->changed();
+    auto* button =
+        dock().window()->findChild<pn::KVRollOverButtonWithImages*>(QStringLiteral("dockButton_sms"));
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(button->badge(), QStringLiteral("3"));
+    QTest::mouseClick(button, Qt::LeftButton);
+    EXPECT_EQ(sms->runs, 1);
+    sms->isHidden = true;
+    sms->changed();
+    EXPECT_EQ(dock().window()->findChild<QWidget*>(QStringLiteral("dockButton_sms")), nullptr);
+}
+
+TEST_F(DockWindow, TileFollowsTheUnreadCountAndTheConnection) {
+    class SmsService final : public KVServiceBase {
+      public:
+        QString uid() const override { return QStringLiteral("sms"); }
+        void run() override {}
+        QString badge() const override { return QStringLiteral("3"); }
+    };
+    rig.regional.subZoneName.clear();
+    dock().observeBadgeOf(std::make_shared<SmsService>());
+    EXPECT_EQ(rig.tile.image, QStringLiteral("icon_noconect_sms.icns"));
+    EXPECT_EQ(rig.tile.badge, QStringLiteral("3"));
+    registeredModem();
+    linkUp();
+    EXPECT_EQ(rig.tile.image, QStringLiteral("conect_sms.icns"));
+}
+
+// Pixels: the title bar's gradient, the connect button's colour per look and
+// the status light.
+TEST_F(DockWindow, PixelsOfTheWindow) {
+    registeredModem();
+    dock().showWindow();
+    const auto shot = [this] {
+        QImage image(dock().window()->size(), QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        dock().window()->render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+        return image;
+    };
+    const QRect button = outlet("connectButton")->geometry();
+    const QPoint buttonSpot(button.left() + 12, button.center().y());
+    QImage idle = shot();
+    const QColor title = idle.pixelColor(300, 6);
+    EXPECT_LT(title.red(), 80);
+    EXPECT_GT(title.blue(), 90);
+    const QColor connect = idle.pixelColor(buttonSpot);
+    EXPECT_GT(connect.blue(), connect.red());  // the blue connect look
+    linkUp();
+    QImage linked = shot();
+    const QColor disconnect = linked.pixelColor(buttonSpot);
+    EXPECT_GT(disconnect.red(), disconnect.blue());  // the red disconnect look
+    const QRect light = outlet("statusImage")->geometry();
+    const QColor led = linked.pixelColor(light.center());
+    EXPECT_GT(led.green(), led.red());  // green while connected
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(DockWindow, PinSheetAsksUntilTheSimTakesThePin) {
+    dock();
+    rig.modem.pin = 10;
+    rig.modem.radio = false;
+    rig.modem.technology = -1;
+    rig.source.plug(&rig.modem);
+    auto* sheet = outlet("pinSheet");
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_TRUE(sheet->isVisible());
+    EXPECT_EQ(text("operatorName"), QStringLiteral("dock.window.pin.required.text"));
+    auto* ok = outlet<QAbstractButton>("pinOkButton");
+    auto* field = outlet("pinField");
+    QTest::keyClicks(field, QStringLiteral("12"));
+    EXPECT_FALSE(ok->isEnabled()) << "fewer than 4 digits";
+    QTest::keyClicks(field, QStringLiteral("ab34"));
+    EXPECT_TRUE(ok->isEnabled()) << "letters are not taken";
+    QTest::mouseClick(ok, Qt::LeftButton);
+    EXPECT_EQ(rig.modem.sentPins, QStringList{QStringLiteral("1234")});
+    EXPECT_TRUE(sheet->isVisible());
+    EXPECT_FALSE(text("pinMessage").isEmpty());
+    QTest::keyClicks(field, QStringLiteral("2468"));
+    QTest::keyClick(field, Qt::Key_Return);
+    EXPECT_FALSE(sheet->isVisible());
+    EXPECT_EQ(rig.modem.pin, 30);
+}
+
+}  // namespace
+
+#include "PultaroApp/shell/dock/DockPlatformParts.h"
+
+namespace {
+
+TEST_F(DockWindow, WindowIconTileShowsTheTilePicture) {
+    QWidget window;
+    pn::dock::WindowIconTile tile(&window);
+    tile.showTile(QStringLiteral("icon_noconect_sms.icns"), QStringLiteral("3"));
+    EXPECT_FALSE(window.windowIcon().isNull());
+    QWidget other;
+    pn::dock::WindowIconTile missing(&other);
+    missing.showTile(QStringLiteral("no-such-picture.icns"), QString());
+    EXPECT_TRUE(other.windowIcon().isNull() ||
+                other.windowIcon().cacheKey() == QApplication::windowIcon().cacheKey());
+}
+
+}  // namespace

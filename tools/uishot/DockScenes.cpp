@@ -1,0 +1,132 @@
+#include "tools/uishot/DockScenes.h"
+
+#include <QPainter>
+#include <QWidget>
+
+#include "PultaroApp/foundation/strings/StringsTables.h"
+#include "PultaroApp/shell/KVDockableProxy.h"
+#include "PultaroApp/widgets/theme/KVThemeManager.h"
+#include "fakes/FakeDockCollaborators.h"
+
+namespace uishot {
+
+namespace {
+
+using namespace std::chrono_literals;
+
+QImage render(QWidget& widget, qreal scale) {
+    QImage image((QSizeF(widget.size()) * scale).toSize(), QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(scale);
+    image.fill(QColor(0xd8, 0xdc, 0xe0));
+    widget.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+    return image;
+}
+
+// The window with a panel of it below, on one picture.
+QImage stacked(const QImage& top, const QImage& bottom, qreal scale) {
+    QImage image(std::max(top.width(), bottom.width()), top.height() + bottom.height() + int(12 * scale),
+                 QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(scale);
+    image.fill(QColor(0xd8, 0xdc, 0xe0));
+    QPainter painter(&image);
+    painter.drawImage(QPointF(0, 0), top);
+    painter.drawImage(QPointF(0, top.height() / scale + 12), bottom);
+    painter.end();
+    return image;
+}
+
+}  // namespace
+
+QList<std::pair<QString, QImage>> renderDockScenes(qreal scale) {
+    QList<std::pair<QString, QImage>> scenes;
+    dockfakes::DockRig rig;
+    rig.localize = [](const QString& key) {
+        return pn::StringsTables::shared().lookup(QStringLiteral("Localizable"), key).value_or(QString());
+    };
+    rig.make();
+    auto& dock = *rig.dock;
+    dock.regionalInfoAvailable();
+    dock.composeTitleBar();
+    for (const char* uid : {"sms", "contacts", "prepay", "selfcare", "help", "settings"}) {
+        const QString id = QString::fromLatin1(uid);
+        const QString picture = id == QLatin1String("sms")        ? QStringLiteral("sms-normal")
+                                : id == QLatin1String("contacts") ? QStringLiteral("contacts-normal")
+                                : id == QLatin1String("help")     ? QStringLiteral("help-normal")
+                                : id == QLatin1String("settings") ? QStringLiteral("settings-normal")
+                                                                  : id;
+        dock.addDockable(std::make_shared<KVDockableProxy>(
+            id, ImageRef{picture, id != QLatin1String("settings")}, std::function<void()>{}));
+    }
+    dock.window()->show();
+    dock.updateMoreButton();
+    const auto shoot = [&](const QString& name) {
+        rig.scheduler.runPending();
+        scenes.append({name, render(*dock.window(), scale)});
+    };
+    shoot(QStringLiteral("no-device"));
+
+    // The modem is there and asks for its PIN: radio off, not registered.
+    rig.modem.radio = false;
+    rig.modem.technology = -1;
+    rig.modem.carrier.clear();
+    rig.modem.pin = 10;
+    rig.source.plug(&rig.modem);
+    shoot(QStringLiteral("pin-asked"));
+
+    rig.modem.radio = true;
+    rig.modem.pin = 30;
+    rig.modem.technology = 20;
+    rig.modem.carrier = QStringLiteral("Norvane AR");
+    rig.defaults.set("KOVAIsConnected3G", false);
+    rig.center.post(QStringLiteral("PNDeviceRegistered"));
+    rig.source.changed(QStringLiteral("wwanDevice.signalLevel"));
+    shoot(QStringLiteral("registered"));
+
+    rig.source.isConnecting = true;
+    rig.source.changed(QStringLiteral("connecting"));
+    rig.scheduler.advance(2500ms);
+    shoot(QStringLiteral("connecting"));
+
+    rig.source.isConnecting = false;
+    rig.modem.link.linked = true;
+    rig.defaults.set("KOVAIsConnected3G", true);
+    rig.expenses.speed = QStringLiteral(" - 1.4 Mbits/s");
+    rig.expenses.total = 412;
+    rig.source.speed = 1434;
+    rig.source.changed(QStringLiteral("connecting"));
+    rig.source.changed(QStringLiteral("wwanDevice.hasActiveLink"));
+    rig.source.changed(QStringLiteral("wwanDevice.signalLevel"));
+    rig.center.post(QStringLiteral("NotificationTrafficAlertChanged"));
+    rig.scheduler.advance(2000ms);
+    shoot(QStringLiteral("connected"));
+
+    rig.modem.roaming = true;
+    rig.modem.carrier = QStringLiteral("Telefonica de Espana Roaming Partner Network");
+    rig.center.post(QStringLiteral("PNDeviceRegistered"));
+    rig.source.changed(QStringLiteral("wwanDevice.signalLevel"));
+    shoot(QStringLiteral("roaming"));
+
+    // Error: the modem was pulled out and the user pressed connect.
+    rig.modem.link.linked = false;
+    rig.modem.roaming = false;
+    rig.source.plug(nullptr);
+    dock.connectOrDisconnect();
+    rig.scheduler.runPending();
+    QWidget* panel = dock.outlet(QStringLiteral("canntConnectPanel"));
+    panel->adjustSize();
+    panel->resize(std::max(panel->width(), 420), panel->height());
+    scenes.append(
+        {QStringLiteral("error"), stacked(render(*dock.window(), scale), render(*panel, scale), scale)});
+    panel->hide();
+
+    // The help panel with the modem's details.
+    rig.source.plug(&rig.modem);
+    dock.showHelp();
+    QWidget* help = dock.outlet(QStringLiteral("showHelpPanel"));
+    scenes.append({QStringLiteral("help"), render(*help, scale)});
+    dock.closeHelp();
+    dock.window()->hide();
+    return scenes;
+}
+
+}  // namespace uishot
