@@ -57,13 +57,13 @@ int main(int argc, char* argv[]) {
 
     platform::SystemTrayAppTile tile;
     platform::LogindPowerEvents power;
-    PultaroApplication pultaro({*defaults, tile, power, nullptr, &platform::makeSystemWifiBackend});
+    PultaroApplication pultaro({*defaults, tile, power, &platform::makeSystemWifiBackend});
     if (!pultaro.launch()) return 1;
     QObject::connect(&instance, &SingleInstance::documentsReceived, &application,
                      [&pultaro](const QStringList& paths) { pultaro.openDocuments(paths); });
     if (!documents.isEmpty()) pultaro.openDocuments(documents);
 
-    // Without windows the tray keeps the application; the quit item ends it.
+    // Without windows the tray keeps the application; the quit items end it.
     QApplication::setQuitOnLastWindowClosed(false);
     QuitGuard guard(pultaro);
     application.installEventFilter(&guard);

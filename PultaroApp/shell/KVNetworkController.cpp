@@ -7,7 +7,7 @@
 #include "PultaroApp/foundation/strings/LocalizedFormat.h"
 #include "PultaroApp/modem/KVWWANDevice.h"
 #include "PultaroApp/services/KVNimbusManager.h"
-#include "PultaroApp/shell/KVWWANControlling.h"
+#include "PultaroApp/shell/KVWWANControllerInterface.h"
 #include "PultaroApp/shell/ShellAlerts.h"
 #include "PultaroApp/shell/ShellDefaults.h"
 #include "logcore/LCLogMacros.h"
@@ -39,11 +39,12 @@ class KVNetworkController::ModemInfo final : public WwanDeviceInfo {
     const KVNetworkController& controller_;
 };
 
-KVNetworkController::KVNetworkController(Services services, ConnectionMachinery machinery,
-                                         KVWWANControlling* wwanController, QObject* parent)
+KVNetworkController::KVNetworkController(Services services, KVDeviceManager& devices, KVNetworkManager& networks,
+                                         KVWWANControllerInterface* wwanController, QObject* parent)
     : QObject(parent),
       services_(std::move(services)),
-      machinery_(std::move(machinery)),
+      deviceManager_(devices),
+      networkManager_(networks),
       wwanController_(wwanController),
       modemInfo_(std::make_unique<ModemInfo>(*this)) {
     KVNetworkManager& manager = networkManager();
@@ -95,7 +96,8 @@ KVNetworkController::~KVNetworkController() {
     services_.center.removeObserver(this);
     captiveNetworkMonitor_.reset();
     for (const auto& connection : monitoredConnections_) disconnect(connection);
-    if (machinery_.deviceManager) machinery_.deviceManager->stopHardwareMonitoring();
+    deviceManager_.stopHardwareMonitoring();
+    if (networkManager_.delegate() == this) networkManager_.setDelegate(nullptr);
 }
 
 QString KVNetworkController::text(const QString& key) const {
@@ -254,6 +256,12 @@ bool KVNetworkController::shouldChangeLANDevice(KVNetworkManager& manager, KVNet
     return wins;
 }
 
+std::shared_ptr<KVNetworkDevice> KVNetworkController::sharedDevice(KVNetworkDevice& device) const {
+    for (const KVNetworkDevicePtr& known : deviceManager_.devices())
+        if (known.get() == &device) return known;
+    return nullptr;
+}
+
 bool KVNetworkController::shouldChangeWWANDevice(KVNetworkManager&, KVNetworkDevice* current,
                                                  KVNetworkDevice& device) {
     auto* modem = dynamic_cast<KVWWANDevice*>(&device);
@@ -277,7 +285,7 @@ bool KVNetworkController::shouldChangeWWANDevice(KVNetworkManager&, KVNetworkDev
                currentModem && currentModem->isAutoSelectable()) {
         return false;
     }
-    const bool taken = wwanController_ ? wwanController_->initializeDevice(*modem) : true;
+    const bool taken = wwanController_ ? wwanController_->initializeDevice(sharedDevice(device)) : true;
     updateMonitorizedDevice();
     return taken;
 }
@@ -438,6 +446,8 @@ bool KVNetworkController::importWifiProfile(const QString& elementXml) {
 }
 
 void KVNetworkController::showAvailableNetworks() {
-    // The available-networks window is not part of this build yet.
-    LC_LOG_WARN("The available networks window is not available");
+    if (openAvailableNetworks_)
+        openAvailableNetworks_();
+    else
+        LC_LOG_WARN("The available networks window is not available");
 }

@@ -1,7 +1,7 @@
 #pragma once
-// The interface's single owner of the connection machinery: the device
-// manager, the network manager (whose delegate it is) and the process
-// monitor. It mirrors the network manager's devices and connection state,
+// The interface's driver of the connection objects (the device manager and
+// the network manager, whose delegate it is, which the application's
+// connection core owns) and the owner of the process monitor. It mirrors the network manager's devices and connection state,
 // decides which device the main window follows (the monitored device) and
 // which one the accounting follows, turns connect requests into network
 // manager calls with the roaming question, shows the networking-event and
@@ -17,13 +17,14 @@
 
 #include "PultaroApp/connection/KVProcessMonitor.h"
 #include "PultaroApp/shell/ApplicationModel.h"
-#include "PultaroApp/shell/ConnectionMachinery.h"
+#include "PultaroApp/connection/devices/KVDeviceManager.h"
+#include "PultaroApp/connection/manager/KVNetworkManager.h"
 #include "PultaroApp/shell/KVNetworkManagerDelegate.h"
 #include "PultaroApp/shell/PNVisualNotification.h"
 #include "PultaroApp/shell/ShellNetwork.h"
 
 class KVNimbusManager;
-class KVWWANControlling;
+class KVWWANControllerInterface;
 class ShellAlerts;
 class KVWWANDevice;
 
@@ -58,15 +59,20 @@ class KVNetworkController final : public QObject,
         std::function<KVNimbusManager*()> cloudManager;
     };
 
-    // Makes the machinery (see ConnectionMachinery), becomes the network
-    // manager's delegate, starts the process monitor and device discovery.
-    KVNetworkController(Services services, ConnectionMachinery machinery, KVWWANControlling* wwanController,
-                        QObject* parent = nullptr);
+    // Becomes the network manager's delegate, starts the process monitor and
+    // device discovery. Both managers outlive the controller.
+    KVNetworkController(Services services, KVDeviceManager& devices, KVNetworkManager& manager,
+                        KVWWANControllerInterface* wwanController, QObject* parent = nullptr);
     ~KVNetworkController() override;
 
-    KVDeviceManager& deviceManager() const { return *machinery_.deviceManager; }
-    KVNetworkManager& networkManager() const { return *machinery_.networkManager; }
-    KVWWANControlling* theWWANController() const { return wwanController_; }
+    KVDeviceManager& deviceManager() const { return deviceManager_; }
+    KVNetworkManager& networkManager() const { return networkManager_; }
+    KVWWANControllerInterface* theWWANController() const { return wwanController_; }
+    // The WWAN controller, set once the application has made it (it asks
+    // the manager for the modem in use, so it is made after the controller).
+    void setWWANController(KVWWANControllerInterface* controller) { wwanController_ = controller; }
+    // Opens the available-networks window; unset: there is none to open.
+    void setAvailableNetworksWindow(std::function<void()> open) { openAvailableNetworks_ = std::move(open); }
     void setProfileManager(KVWWANProfileSource* profiles) { networkManager().setWwanProfileManger(profiles); }
 
     KVNetworkDevice* monitorizedDevice() const { return monitorized_; }
@@ -133,6 +139,8 @@ class KVNetworkController final : public QObject,
   private:
     class ModemInfo;
     QString text(const QString& key) const;
+    // The device manager's own handle of a device it lists; null otherwise.
+    std::shared_ptr<KVNetworkDevice> sharedDevice(KVNetworkDevice& device) const;
     void observeMonitored();
     void hasValidAddressChanged();
     void notifyInvalidAddressOnDevice(KVNetworkDevice& device);
@@ -141,8 +149,9 @@ class KVNetworkController final : public QObject,
     void connectionCancelled();
 
     Services services_;
-    ConnectionMachinery machinery_;
-    KVWWANControlling* wwanController_;
+    KVDeviceManager& deviceManager_;
+    KVNetworkManager& networkManager_;
+    KVWWANControllerInterface* wwanController_;
     std::unique_ptr<KVProcessMonitor> captiveNetworkMonitor_;
     QPointer<KVNetworkDevice> monitorized_;
     QPointer<KVNetworkDevice> monitorizedForExpenses_;
@@ -150,4 +159,5 @@ class KVNetworkController final : public QObject,
     QMetaObject::Connection lanLinkConnection_;
     std::unique_ptr<ModemInfo> modemInfo_;
     bool showingUnsupportedDialog_ = false;
+    std::function<void()> openAvailableNetworks_;
 };

@@ -10,7 +10,14 @@
 #include "PultaroApp/regional/profiles/ApplicationSupportFolder.h"
 #include "PultaroApp/regional/profiles/KVCoreDataManager.h"
 #include "PultaroApp/shell/ConnectionSelectionPanel.h"
-#include "PultaroApp/shell/KVConnectRoad.h"
+#include "PultaroApp/connection/core/KVConnectionCore.h"
+#include "PultaroApp/expenses/KVAccounting.h"
+#include "PultaroApp/shell/ApplicationDockParts.h"
+#include "PultaroApp/shell/dock/KVDockWindowController.h"
+#include "PultaroApp/shell/dock/NetworkManagerDockSource.h"
+#include "PultaroApp/shell/wwan/AvailableNetworksWindow.h"
+#include "PultaroApp/shell/wwan/KVWWANController.h"
+#include "PultaroApp/shell/wwan/NetworkManagerNetworksSource.h"
 #include "PultaroApp/shell/KVNetworkController.h"
 #include "PultaroApp/shell/PNPultaroNorvane.h"
 #include "PultaroApp/shell/PNVisualNotificationCenter.h"
@@ -44,24 +51,27 @@ struct PultaroApplication::Parts {
         : defaults(platform.defaults),
           tile(platform.tile),
           power(platform.power),
-          wwanController(platform.wwanController),
           wifiBackend(platform.wifiBackend),
           regional(pn::RegionalSettings::fromBuild(), defaults, center),
           regionalAnswers(regional),
           toastBuilder(regionalAnswers.toastZone(), [this] { return regional.appName(); }, localize),
           warnings(defaults, panelView),
-          delegate({defaults, center, scheduler, alerts, warnings, localize, nullptr}) {}
+          delegate({defaults, center, scheduler, alerts, warnings, localize, nullptr}),
+          dockRegional(regional),
+          dockAlerts(alerts) {}
 
     ~Parts() {
         // Nothing posted while the parts go may reach them.
         center.removeObserver(&observers);
         center.removeObserver(&delegate);
+        // The delegate and the regional manager keep no pointer to what goes.
+        delegate.setOutlets({});
+        regional.setOutlets({});
     }
 
     platform::Defaults& defaults;
     platform::AppTile& tile;
     platform::PowerEvents& power;
-    KVWWANControlling* wwanController;
     std::function<std::shared_ptr<platform::WifiBackend>(const QString&)> wifiBackend;
     platform::Scheduler& scheduler = platform::defaultScheduler();
     platform::NotificationCenter& center = platform::NotificationCenter::defaultCenter();
@@ -72,21 +82,38 @@ struct PultaroApplication::Parts {
     WarningPanelDialog panelView;
     PNWarningController warnings;
     PNPultaroNorvane delegate;
-    QObject observers;  // receiver of the tile's observations
-    // Made after the network controller, but they outlive it: the network
+    QObject observers;  // receiver of the tile's and the power events' observations
+    pn::dock::RegionalQueriesDock dockRegional;
+    ShellDockAlerts dockAlerts;
+    pn::dock::WindowIconTile dockTile;
+    // Made after the connection core, but they outlive it: the network
     // manager reads the profiles until it goes.
     std::unique_ptr<KVCoreDataManager> coreData;
     std::unique_ptr<ShellProfileManagerAlerts> profileAlerts;
     std::unique_ptr<KVProfileManager> profileManager;
     std::unique_ptr<ProfileManagerChoices> profiles;
     std::unique_ptr<KVProfileManagerProfiles> profileSource;
+    // The connection objects. Everything below holds or reads its devices
+    // (and their dial-up connections), so it all goes before the core.
+    std::unique_ptr<KVConnectionCore> core;
     std::unique_ptr<KVNetworkController> network;
+    std::unique_ptr<NetworkControllerExpensesDevices> expensesDevices;
+    std::unique_ptr<KVAccounting> accounting;
+    std::unique_ptr<AccountingDockExpenses> dockExpenses;
+    std::unique_ptr<ShellDockModel> dockModel;
+    std::unique_ptr<pn::dock::NetworkManagerDockSource> dockSource;
+    // Its dialogs are modal to the dock window; made once the regional
+    // document has been read.
+    std::unique_ptr<KVWWANController> wwan;
+    std::unique_ptr<pn::dock::KVDockWindowController> dock;
     std::unique_ptr<PNVisualNotificationCenter> toasts;
-    std::unique_ptr<KVConnectRoad> connectRoad;
     std::shared_ptr<LCFileLoggerConnections> connectionLogger;
 
     void classSetUp();
     void makeInterface();
+    void makeDock();
+    void makeWWANController();
+    void openAvailableNetworks();
     void wireTile();
 };
 
@@ -99,7 +126,7 @@ void PultaroApplication::Parts::classSetUp() {
 }
 
 void PultaroApplication::Parts::makeInterface() {
-    // The network controller and its machinery.
+    // The connection core and the network controller over it.
     KVWIFIDeviceFactoryServices wifi;
     wifi.backendForInterface = wifiBackend;
     wifi.deviceServices.scheduler = &scheduler;
@@ -107,10 +134,14 @@ void PultaroApplication::Parts::makeInterface() {
     wifi.deviceServices.defaults = &defaults;
     wifi.deviceServices.zone = regional.zone();
     wifi.deviceServices.hotspotLogin = [this] { return regional.cloudManager(); };
-    KVWWANDeviceZone zone{regional.isTarvo(), regional.isRoviDU(), regional.isDE(), regional.appName()};
-    ConnectionMachineryServices machineryServices{scheduler, center, defaults, toastBuilder, &alerts, zone,
-                                                  localize, [this] { return regional.appName(); },
-                                                  resources() + QStringLiteral("/WWANDevices.plist"), wifi, nullptr};
+    KVConnectionCoreServices coreServices{scheduler, center, defaults, toastBuilder};
+    coreServices.wifi = std::move(wifi);
+    coreServices.alerts = &alerts;
+    coreServices.zone = {regional.isTarvo(), regional.isRoviDU(), regional.isDE(), regional.appName()};
+    coreServices.strings = &pn::StringsTables::shared();
+    coreServices.localize = localize;
+    coreServices.appName = [this] { return regional.appName(); };
+    core = std::make_unique<KVConnectionCore>(std::move(coreServices));
     KVNetworkController::Services networkServices{scheduler,
                                                   center,
                                                   defaults,
@@ -121,8 +152,9 @@ void PultaroApplication::Parts::makeInterface() {
                                                   regional.subZone(),
                                                   regional.isDE(),
                                                   [this] { return regional.cloudManager(); }};
-    network = std::make_unique<KVNetworkController>(networkServices, makeConnectionMachinery(machineryServices),
-                                                    wwanController);
+    network = std::make_unique<KVNetworkController>(networkServices, core->deviceManager(), core->networkManager(),
+                                                    nullptr);
+    network->setAvailableNetworksWindow([this] { openAvailableNetworks(); });
 
     // The toast centre and the alert panels (made above with the application).
     toasts = std::make_unique<PNVisualNotificationCenter>(center, scheduler);
@@ -139,27 +171,80 @@ void PultaroApplication::Parts::makeInterface() {
     profiles = std::make_unique<ProfileManagerChoices>(*profileManager);
     profileSource = std::make_unique<KVProfileManagerProfiles>(*profileManager);
 
-    connectRoad = std::make_unique<KVConnectRoad>(
-        scheduler, center, [this] { return network->directConnection(); },
-        [this](const QString& name) {
-            const QVariantMap request = network->requestForProfile(name);
-            return request.isEmpty() ? 0 : network->connectToProfile(request);
-        });
-    QObject::connect(network.get(), &KVNetworkController::connectingChanged, &observers, [this] {
-        if (!network->isConnecting()) connectRoad->connectingEnded();
-    });
-    delegate.setOutlets({network.get(), connectRoad.get(), profiles.get(), &regionalAnswers, {}, {},
+    // The accounting, on the shared store before the launch builds the stores.
+    expensesDevices = std::make_unique<NetworkControllerExpensesDevices>(*network);
+    KVAccounting::Services accountingServices{center, defaults, scheduler, regional, *coreData};
+    accountingServices.devices = expensesDevices.get();
+    accountingServices.presentError = [this](const Error& error) { profileAlerts->presentError(error); };
+    accountingServices.applicationSupportFolder = support;
+    accountingServices.localize = localize;
+    accounting = std::make_unique<KVAccounting>(std::move(accountingServices));
+
+    makeDock();
+    delegate.setOutlets({network.get(), dock.get(), profiles.get(), &regionalAnswers, {}, {},
                          [] { QCoreApplication::quit(); }, [this](const QStringList& names) {
                              return runConnectionSelectionPanel(
                                  regional.appName() + localize(QStringLiteral("window.network.available.title")), names);
                          }});
-    delegate.setErrorDelegate([this] { connectRoad->setConnectButtonEnabled(true); });
+    delegate.setErrorDelegate([this] { dock->setConnectButtonEnabled(true); });
 
     KVRegionalMananager::Outlets outlets;
     outlets.profileManager = profileManager.get();
     outlets.networkController = network.get();
+    outlets.dockController = dock.get();
     outlets.alerts = &alerts;
     regional.setOutlets(outlets);
+}
+
+// The dock window, following the network manager; its PIN question and the
+// radio's turning on are the WWAN controller's.
+void PultaroApplication::Parts::makeDock() {
+    dockExpenses = std::make_unique<AccountingDockExpenses>(*accounting);
+    dockModel = std::make_unique<ShellDockModel>(delegate, *profiles, *network, [this] {
+        // The dock window does not close: quitting asks the delegate, then ends the event loop.
+        if (delegate.applicationShouldTerminate()) QCoreApplication::exit(0);
+    });
+    dock = std::make_unique<pn::dock::KVDockWindowController>(pn::dock::DockServices{
+        scheduler, center, defaults, dockRegional, *dockModel, *dockExpenses, dockAlerts, dockTile,
+        [](const QString& key) {
+            return pn::StringsTables::shared().lookup(QStringLiteral("Localizable"), key).value_or(QString());
+        },
+        {}});
+    dockAlerts.setParent(dock->window());
+    dockTile.setWindow(dock->window());
+    dockSource = std::make_unique<pn::dock::NetworkManagerDockSource>(core->networkManager());
+    dockSource->setShowAvailableNetworks([this] { openAvailableNetworks(); });
+    dockSource->setRoamingAdvice([this] { return network->showTheRoamingAdvice(); });
+    dockSource->setDeviceMenu([this]() -> QMenu* { return wwan ? wwan->wwanDeviceMenu() : nullptr; });
+    dock->setNetworkControllerToDock(dockSource.get());
+}
+
+void PultaroApplication::Parts::makeWWANController() {
+    KVNetworkManager& manager = core->networkManager();
+    wwan = std::make_unique<KVWWANController>(KVWWANControllerServices{
+        scheduler, defaults, center, alerts, pn::zoneSettingsFrom(regional), KVWWANController::currentModemOf(manager),
+        KVWWANController::actualProfileOf(manager), dock->window(), [] { return QtShellAlerts::canShowAlerts(); }});
+    network->setWWANController(wwan.get());
+}
+
+void PultaroApplication::Parts::openAvailableNetworks() {
+    if (!QtShellAlerts::canShowAlerts()) {
+        LC_LOG_WARN("No display to show the available networks on");
+        return;
+    }
+    AvailableNetworksServices services{std::make_shared<NetworkManagerNetworksSource>(core->networkManager()),
+                                       scheduler,
+                                       center,
+                                       defaults,
+                                       alerts,
+                                       pn::zoneSettingsFrom(regional),
+                                       [this] { return delegate.currentProfileName(); },
+                                       [this](const QString& name) { dock->changeTheCurrentProfile(name); },
+                                       {},
+                                       {},
+                                       dock->window()};
+    AvailableNetworksWindow window(std::move(services));
+    window.runModal();
 }
 
 void PultaroApplication::Parts::wireTile() {
@@ -167,7 +252,7 @@ void PultaroApplication::Parts::wireTile() {
         std::vector<platform::AppTileMenuItem> items;
         for (const TrayMenuEntry& entry : delegate.trayMenuEntries()) {
             const bool enabled =
-                entry.action != TrayMenuEntry::Action::ConnectOrDisconnect || connectRoad->isConnectButtonEnabled();
+                entry.action != TrayMenuEntry::Action::ConnectOrDisconnect || dock->isConnectButtonEnabled();
             const TrayMenuEntry::Action action = entry.action;
             items.push_back({localize(entry.titleKey), enabled, [this, action] { delegate.trayMenuActivated(action); }});
         }
@@ -190,6 +275,12 @@ void PultaroApplication::Parts::wireTile() {
             LC_LOG_INFO("The system woke up");
             center.post(kWorkspaceDidWakeNotification);
         });
+    center.addObserver(&observers, kWorkspaceWillSleepNotification, {}, [this](const platform::Notification&) {
+        if (wwan) wwan->receiveSleepNote();
+    });
+    center.addObserver(&observers, kWorkspaceDidWakeNotification, {}, [this](const platform::Notification&) {
+        if (wwan) wwan->receiveWakeNote();
+    });
 }
 
 PultaroApplication::PultaroApplication(Platform platform) : parts_(std::make_unique<Parts>(platform)) {}
@@ -218,7 +309,9 @@ bool PultaroApplication::launch() {
         p.connectionLogger = pn::makeConnectionLogger(p.defaults, files);
         LCLog::addLogger(p.connectionLogger);
     }
+    p.makeWWANController();
     if (!p.delegate.applicationDidFinishLaunching()) return false;
+    p.dock->composeTitleBar();
     LC_LOG_INFO("Launch finished: %s, zone %s, subzone %s", p.regional.appName().toUtf8().constData(),
                 p.regional.zone().toUtf8().constData(), p.regional.subZone().toUtf8().constData());
     return true;
@@ -226,7 +319,7 @@ bool PultaroApplication::launch() {
 
 void PultaroApplication::openDocuments(const QStringList& paths) {
     if (paths.isEmpty()) {
-        parts_->connectRoad->showDockWindow();
+        parts_->dock->showDockWindow();
         return;
     }
     for (const QString& path : paths) parts_->delegate.openFile(path);

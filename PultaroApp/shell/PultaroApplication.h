@@ -3,12 +3,15 @@
 // in the start-up order, and their wiring.
 //
 // Start-up: the delegate's class set-up (value transformers, the tile with
-// the disabled icon), the network controller (device manager, network
-// manager, WWAN controller contract, process monitor; discovery starts), the
-// toast centre and the alert panels, the profile manager; the delegate's
-// interface-loaded step; the regional manager's launch sequence (a missing or
-// invalid regional document ends the launch with its error of code 100);
-// the delegate's launch-finished step (connection log, first-launch notice).
+// the disabled icon), the connection core (dynamic store, network state, PPP
+// runner, device and network managers) and the network controller over it
+// (process monitor; discovery starts), the toast centre and the alert
+// panels, the profile manager, the accounting, the dock window; the
+// delegate's interface-loaded step; the regional manager's launch sequence
+// (a missing or invalid regional document ends the launch with its error of
+// code 100); the WWAN controller, which drives a plugged modem through its
+// PIN, radio and registration; the delegate's launch-finished step
+// (connection log, first-launch notice); the dock's title bar.
 
 #include <QString>
 #include <QStringList>
@@ -22,16 +25,12 @@ class AppTile;
 class WifiBackend;
 }  // namespace platform
 
-class KVWWANControlling;
-
 class PultaroApplication {
   public:
     struct Platform {
         platform::Defaults& defaults;
         platform::AppTile& tile;
         platform::PowerEvents& power;
-        // The modem side of the interface; none: modems are taken as found.
-        KVWWANControlling* wwanController = nullptr;
         // The system's Wi-Fi for an interface; unset: no Wi-Fi device.
         std::function<std::shared_ptr<platform::WifiBackend>(const QString& interfaceName)> wifiBackend;
     };

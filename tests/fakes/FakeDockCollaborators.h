@@ -53,13 +53,6 @@ class FakeModem final : public pn::dock::DockModem {
     QString info() const override { return QStringLiteral("Model: ") + model; }
     int pinEnabledStatus() const override { return pinEnabled; }
     int pinStatus() const override { return pin; }
-    int sendPin(const QString& code) override {
-        sentPins << code;
-        if (code == rightPin) pin = 30;
-        return pin;
-    }
-    QStringList sentPins;
-    QString rightPin = QStringLiteral("2468");
     bool isPrepaid() const override { return prepaid; }
     bool isRoaming() const override { return roaming; }
 

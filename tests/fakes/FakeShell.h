@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "PultaroApp/shell/DockConnectionRoad.h"
-#include "PultaroApp/shell/KVWWANControlling.h"
+#include "PultaroApp/shell/KVWWANControllerInterface.h"
 #include "PultaroApp/shell/PNWarningController.h"
 #include "PultaroApp/shell/ShellAlerts.h"
 #include "PultaroApp/shell/ShellNetwork.h"
@@ -142,14 +142,25 @@ class FakeWarningPanelView final : public WarningPanelView {
     WarningPanelResult next{1, false};
 };
 
-// Takes every modem, or none, as the test says.
-class FakeWWANController final : public KVWWANControlling {
+// Takes every modem, or none, as the test says; records what it is asked.
+class FakeWWANController final : public KVWWANControllerInterface {
   public:
     explicit FakeWWANController(CallRecorder& recorder) : recorder_(recorder) {}
-    bool initializeDevice(KVWWANDevice&) override {
+    bool initializeDevice(const std::shared_ptr<KVNetworkDevice>&) override {
         recorder_.record("wwanController.initializeDevice");
         return acceptDevice;
     }
+    bool finalizeDevice() override { return true; }
+    QMenu* wwanDeviceMenu() const override { return nullptr; }
+    void activatePinWindowController() override { recorder_.record("wwanController.activatePin"); }
+    void changePinWindowController() override { recorder_.record("wwanController.changePin"); }
+    int searchCarrierWindowControllerWithResult() override { return 0; }
+    void changeTechnologySelectionModeAutoOrManual(int) override {}
+    void changeTechnologySelectionModeOperator(const QString&) override {}
+    void turnOn() override { recorder_.record("wwanController.turnOn"); }
+    void turnOff() override { recorder_.record("wwanController.turnOff"); }
+    void receiveSleepNote() override { recorder_.record("wwanController.receiveSleepNote"); }
+    void receiveWakeNote() override { recorder_.record("wwanController.receiveWakeNote"); }
     bool acceptDevice = true;
 
   private:

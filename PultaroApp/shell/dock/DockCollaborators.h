@@ -38,9 +38,6 @@ class DockModem {
     virtual int pinEnabledStatus() const = 0;
     // 10 while the SIM waits for its PIN, 20 for its PUK.
     virtual int pinStatus() const = 0;
-    // Sends the PIN and answers the PIN state afterwards (30 ready); the
-    // modem then turns its radio on.
-    virtual int sendPin(const QString& pin) = 0;
     virtual bool isPrepaid() const = 0;
     virtual bool isRoaming() const = 0;
 };

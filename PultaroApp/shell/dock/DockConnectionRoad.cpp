@@ -137,6 +137,18 @@ void KVDockWindowController::directConnectionToProfile(const QString& name) {
 
 void KVDockWindowController::setConnectEnabled(bool enabled) { connectButton_->setEnabled(enabled); }
 
+bool KVDockWindowController::isConnectButtonEnabled() const { return connectButton_->isEnabled(); }
+
+void KVDockWindowController::setConnectButtonToolTip(const QString& text) {
+    buttonconnectTooltipText_ = text;
+    connectButton_->setToolTip(text);
+}
+
+void KVDockWindowController::setProfileShowName(const QString& name) {
+    if (!services_.regional.isGB()) connection_->setText(name);
+    candidateConnectionText_ = name;
+}
+
 void KVDockWindowController::setLook(ConnectLook look) {
     look_ = look;
     QString title = tr_(connectTitleKey(look, services_.regional.isDE()));

@@ -9,7 +9,6 @@
 #include "PultaroApp/foundation/strings/LocalizedFormat.h"
 #include "PultaroApp/shell/dock/ElidedLabel.h"
 #include "PultaroApp/shell/dock/KVDockWindowController.h"
-#include "PultaroApp/shell/dock/KVMinimalPinSheet.h"
 #include "PultaroApp/widgets/buttons/KVLevelButton.h"
 #include "PultaroApp/widgets/buttons/KVRollOverButtonDevice.h"
 #include "PultaroApp/widgets/drawing/DrawingAdditions.h"
@@ -302,15 +301,7 @@ void KVDockWindowController::updateDeviceTab() {
         if (deviceInfoTabView_->widget(i)->objectName() == technology) deviceInfoTabView_->setCurrentIndex(i);
 }
 
-void KVDockWindowController::askPinWhenWanted() {
-    const DockModem* m = modem();
-    const bool wanted = m && m->pinStatus() == 10;
-    if (wanted && !pinSheet_->isVisible()) pinSheet_->ask();
-    if (!wanted && pinSheet_->isVisible()) pinSheet_->hide();
-}
-
 void KVDockWindowController::updateDeviceButton() {
-    askPinWhenWanted();
     const DockModem* m = modem();
     if (!m) {
         mydeviceButton_->setTitle(noDeviceText_);

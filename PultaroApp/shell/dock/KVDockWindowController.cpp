@@ -16,7 +16,6 @@
 #include "PultaroApp/shell/dock/ElidedLabel.h"
 #include "PultaroApp/shell/dock/KVDockButton.h"
 #include "PultaroApp/shell/dock/KVDockWindow.h"
-#include "PultaroApp/shell/dock/KVMinimalPinSheet.h"
 #include "PultaroApp/widgets/buttons/KVLevelButton.h"
 #include "PultaroApp/widgets/buttons/KVRollOverButtonDevice.h"
 #include "PultaroApp/widgets/buttons/KVRollOverButtonWithImages.h"
@@ -72,10 +71,6 @@ KVDockWindowController::KVDockWindowController(DockServices services, QObject* p
     buildWindow();
     buildHelpPanel();
     buildCannotConnectPanel();
-    pinSheet_ = new KVMinimalPinSheet([this](const QString& pin) {
-        DockModem* m = modem();
-        return m ? m->sendPin(pin) : 30;
-    });
     awake();
 }
 
@@ -89,18 +84,15 @@ KVDockWindowController::~KVDockWindowController() {
     // while they are being destroyed takes them for whole objects.
     std::unique_ptr<QWidget> help(helpPanel_.data());
     std::unique_ptr<QWidget> panel(cannotConnectPanel_.data());
-    std::unique_ptr<QWidget> pin(pinSheet_.data());
     std::unique_ptr<QWidget> window(window_.data());
     helpPanel_ = nullptr;
     cannotConnectPanel_ = nullptr;
-    pinSheet_ = nullptr;
     window_ = nullptr;
     if (window) window->removeEventFilter(this);
 }
 
 QWidget* KVDockWindowController::outlet(const QString& name) const {
-    for (QWidget* root : {static_cast<QWidget*>(window_), helpPanel_.data(), cannotConnectPanel_.data(),
-                          static_cast<QWidget*>(pinSheet_.data())}) {
+    for (QWidget* root : {static_cast<QWidget*>(window_), helpPanel_.data(), cannotConnectPanel_.data()}) {
         if (!root) continue;
         if (root->objectName() == name) return root;
         if (auto* found = root->findChild<QWidget*>(name)) return found;

@@ -18,6 +18,7 @@
 #include <memory>
 #include <vector>
 
+#include "PultaroApp/shell/DockConnectionRoad.h"
 #include "PultaroApp/shell/DockWindow.h"
 #include "PultaroApp/shell/dock/DockCollaborators.h"
 #include "PultaroApp/shell/dock/DockTexts.h"
@@ -42,9 +43,8 @@ namespace pn::dock {
 class KVDockWindow;
 class KVDockButton;
 class ElidedLabel;
-class KVMinimalPinSheet;
 
-class KVDockWindowController final : public QObject, public DockWindow {
+class KVDockWindowController final : public QObject, public DockWindow, public DockConnectionRoad {
     Q_OBJECT
   public:
     explicit KVDockWindowController(DockServices services, QObject* parent = nullptr);
@@ -73,17 +73,27 @@ class KVDockWindowController final : public QObject, public DockWindow {
     void showHelp() override;
     void showServiceMenu() override;
 
+    // ---- DockConnectionRoad: the application delegate's side of the dock ----
+    void showDockWindow() override { showWindow(); }
+    void setConnectButtonEnabled(bool enabled) override { setConnectEnabled(enabled); }
+    void setConnectButtonToolTip(const QString& text) override;
+    void connectOrDisconnect() override;
+    void directConnectionToProfile(const QString& name) override;
+    // The profile's name on the connection line, without telling the delegate again.
+    void setProfileShowName(const QString& name) override;
+    void updateConnectionAwareWidgets() override;
+    void clearTimerSpeed() override;
+    void fillGotoSettings() override;
+    void profilesChanged() override { updateCandidateConnectionText(); }
+    bool isConnectButtonEnabled() const;
+
     // ---- Connect button and connection road ----
-    void connectOrDisconnect();
     void directConnection();
-    void directConnectionToProfile(const QString& name);
     void updateConnectButton();
     void calculateConnectButtonTooltip(int state);
     void networkStatusChanged();
-    void updateConnectionAwareWidgets();
     void updateCandidateConnectionText();
     void changeTheCurrentProfile(const QString& name);
-    void fillGotoSettings();
     void gotoSettings();
     void closecanntConnect();
     int networkStatus();
@@ -173,7 +183,6 @@ class KVDockWindowController final : public QObject, public DockWindow {
     void showProgressBar(bool show);
     void startLogoAnimation(platform::Duration interval);
     void clearTimer();
-    void clearTimerSpeed();
     void clearTimerProgress();
     void startProgressTimer(platform::Duration interval);
     void timerExpiredProgress();
@@ -186,7 +195,6 @@ class KVDockWindowController final : public QObject, public DockWindow {
     QString prepayTitle() const;
     void bringUserDetailsFront();
     void updateHiddenLevelIndicator();
-    void askPinWhenWanted();
 
     void normaliseOrder(QStringList& order, QStringList& removed) const;
     void rebuildLauncher();
@@ -198,7 +206,6 @@ class KVDockWindowController final : public QObject, public DockWindow {
     QPointer<KVDockWindow> window_;
     QPointer<QWidget> helpPanel_;
     QPointer<QWidget> cannotConnectPanel_;
-    QPointer<KVMinimalPinSheet> pinSheet_;
 
     // Outlets.
     KVRollOverButtonDevice* mydeviceButton_ = nullptr;

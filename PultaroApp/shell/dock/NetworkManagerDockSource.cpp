@@ -23,13 +23,6 @@ class NetworkManagerDockSource::Modem final : public DockModem {
     QString info() const override { return device_.info(); }
     int pinEnabledStatus() const override { return device_.pinEnabledStatus(); }
     int pinStatus() const override { return device_.pinStatus(); }
-    int sendPin(const QString& pin) override {
-        const int state = device_.sendPin(pin);
-        // Turning the radio on after the PIN is the WWAN controller's; until
-        // it is there the dock's PIN sheet does it.
-        if (state == KVWWANDevice::kPinStatusReady && !device_.isRadioEnabled()) device_.turnOnDevice();
-        return state;
-    }
     bool isPrepaid() const override { return device_.isPrepaid(); }
     bool isRoaming() const override { return device_.isRoaming(); }
     KVWWANDevice& wwan() const { return device_; }

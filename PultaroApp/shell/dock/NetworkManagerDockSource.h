@@ -9,6 +9,7 @@
 
 #include <QMetaObject>
 #include <QObject>
+#include <QMenu>
 #include <QPointer>
 #include <functional>
 #include <memory>
@@ -28,7 +29,9 @@ class NetworkManagerDockSource final : public QObject, public DockNetworkSource 
 
     // Asked before a roaming modem connects; unset: connect.
     void setRoamingAdvice(std::function<bool()> advice) { roamingAdvice_ = std::move(advice); }
-    void setDeviceMenu(QMenu* menu) { menu_ = menu; }
+    void setDeviceMenu(QMenu* menu) { menu_ = [held = QPointer<QMenu>(menu)] { return held.data(); }; }
+    // The menu as its owner has it now (the WWAN controller makes one per modem).
+    void setDeviceMenu(std::function<QMenu*()> menu) { menu_ = std::move(menu); }
     void setShowAvailableNetworks(std::function<void()> show) { showNetworks_ = std::move(show); }
 
     KVNetworkDevice* monitorizedDevice() const override;
@@ -44,7 +47,7 @@ class NetworkManagerDockSource final : public QObject, public DockNetworkSource 
     int connectToProfile(const QVariantMap& row) override;
     void notifyCancelStartConnection() override;
     void updateNetManagerActualProfile(const QString& name) override;
-    QMenu* wwanDeviceMenu() const override { return menu_; }
+    QMenu* wwanDeviceMenu() const override { return menu_ ? menu_() : nullptr; }
     void showAvailableNetworks() override {
         if (showNetworks_) showNetworks_();
     }
@@ -66,7 +69,7 @@ class NetworkManagerDockSource final : public QObject, public DockNetworkSource 
     std::function<void(const QString&)> observer_;
     std::function<bool()> roamingAdvice_;
     std::function<void()> showNetworks_;
-    QMenu* menu_ = nullptr;
+    std::function<QMenu*()> menu_;
 };
 
 }  // namespace pn::dock

@@ -59,6 +59,11 @@ std::shared_ptr<KVWWANModem> KVWWANController::modem() const {
 }
 
 int KVWWANController::run(KVWWANDeviceWindowControllerBase& dialog, const std::shared_ptr<KVWWANModem>& modem) {
+    if (services_.canShowDialogs && !services_.canShowDialogs()) {
+        const QByteArray title = dialog.window()->windowTitle().toUtf8();
+        LC_LOG_WARN("No display to ask on: \"%s\" taken as closed", title.constData());
+        return KVWWANDeviceWindowControllerBase::kClosed;
+    }
     return dialog.runForDevice(modem);
 }
 

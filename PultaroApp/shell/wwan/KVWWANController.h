@@ -46,6 +46,9 @@ struct KVWWANControllerServices {
     std::function<QString()> actualProfile;
     // The window the dialogs are modal to; application-modal without one.
     QWidget* parentWindow = nullptr;
+    // False where no one can answer a dialog (no display): a dialog is then
+    // taken as closed instead of waiting for ever. Unset: dialogs are shown.
+    std::function<bool()> canShowDialogs;
 };
 
 class KVWWANController final : public QObject, public KVWWANControllerInterface {

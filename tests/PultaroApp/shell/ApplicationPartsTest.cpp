@@ -1,5 +1,5 @@
-// The application's smaller parts: the connect road's delay, the single
-// instance's hand-over, the value transformers and the logind backend.
+// The application's smaller parts: the single instance's hand-over, the
+// value transformers and the logind backend.
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,6 @@
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 
-#include "PultaroApp/shell/KVConnectRoad.h"
 #include "PultaroApp/shell/PNPultaroNorvane.h"
 #include "PultaroApp/shell/SingleInstance.h"
 #include "PultaroApp/shell/ValueTransformers.h"
@@ -17,50 +16,6 @@
 namespace {
 
 using std::chrono::milliseconds;
-
-struct RoadFixture {
-    platform::FakeScheduler scheduler;
-    platform::NotificationCenter center{scheduler};
-    int requests = 0;
-    int answer = 1;
-    KVConnectRoad road{scheduler, center, [this] {
-                           ++requests;
-                           return answer;
-                       },
-                       [this](const QString&) {
-                           ++requests;
-                           return answer;
-                       }};
-};
-
-TEST(ConnectRoad, ASecondPressDuringTheDelayDoesNotQueueASecondConnect) {
-    RoadFixture f;
-    f.road.connectOrDisconnect();
-    EXPECT_FALSE(f.road.isConnectButtonEnabled());
-    f.scheduler.advance(milliseconds(500));
-    f.road.connectOrDisconnect();
-    f.scheduler.advance(milliseconds(499));
-    EXPECT_EQ(f.requests, 0);
-    f.scheduler.advance(milliseconds(1));
-    EXPECT_EQ(f.requests, 1);
-    f.scheduler.advance(milliseconds(5000));
-    EXPECT_EQ(f.requests, 1);
-    // Started: the button waits for the outcome.
-    EXPECT_FALSE(f.road.isConnectButtonEnabled());
-    f.center.post(kPNNetworkControllerConnectedNotification, QStringLiteral("WWAN"));
-    EXPECT_TRUE(f.road.isConnectButtonEnabled());
-}
-
-TEST(ConnectRoad, ARequestThatStartsNothingGivesTheButtonBack) {
-    for (const int answer : {0, -1}) {
-        RoadFixture f;
-        f.answer = answer;
-        f.road.directConnectionToProfile(QStringLiteral("Movil"));
-        f.scheduler.advance(milliseconds(1000));
-        EXPECT_EQ(f.requests, 1);
-        EXPECT_TRUE(f.road.isConnectButtonEnabled()) << answer;
-    }
-}
 
 TEST(ValueTransformers, SizeTextsAndTheSimFaultFlag) {
     const auto key = [](const QString& k) { return k + QStringLiteral(" %@"); };

@@ -1,7 +1,7 @@
 // The whole road driven from the dock window: a simulated modem (modemsim
 // through the registry and the modem factory) joins the real device and
-// network managers; the user sees it appear, types the PIN into the PIN
-// sheet, sees registration, signal and technology, presses connect, sees
+// network managers; the user sees it appear, types the PIN into the WWAN
+// controller's PIN dialog (the only place that asks it), sees registration, signal and technology, presses connect, sees
 // the link with moving transfer figures, disconnects, and pulls the modem.
 // Widgets are reached by their object names and clicked with QTest. The
 // helper tool is a recording stand-in and the dial-up connection a scripted
@@ -21,6 +21,7 @@
 #include "PultaroApp/modem/DeviceTestSupport.h"
 #include "PultaroApp/regional/profiles/KVProfilev2.h"
 #include "PultaroApp/shell/dock/NetworkManagerDockSource.h"
+#include "PultaroApp/shell/wwan/KVWWANController.h"
 #include "PultaroApp/widgets/buttons/KVRollOverButtonDevice.h"
 #include "fakes/CallRecorder.h"
 #include "fakes/FakeNetworkControllerCallbacks.h"
@@ -29,6 +30,8 @@
 #include "platform/netconnection/ScriptedNetConnection.h"
 #include "support/TempFolder.h"
 #include "vantrel/VantrelTestSupport.h"
+#include "wwan/ModalScript.h"
+#include "wwan/WWANTestSupport.h"
 
 using namespace std::chrono_literals;
 
@@ -122,10 +125,15 @@ class DockWholeRoad : public ::testing::Test {
             {}});
         dock->setNetworkControllerToDock(source.get());
         dock->showWindow();
+        wwan = std::make_unique<KVWWANController>(KVWWANControllerServices{
+            modem->scheduler(), modem->defaults(), modem->center(), userAlerts, {},
+            KVWWANController::currentModemOf(*manager), KVWWANController::actualProfileOf(*manager), nullptr});
+        source->setDeviceMenu(wwan->wwanDeviceMenu());
     }
 
     void TearDown() override {
         dock.reset();
+        wwan.reset();
         source.reset();
         manager.reset();
         devices.reset();
@@ -174,6 +182,8 @@ class DockWholeRoad : public ::testing::Test {
     SpeedExpenses expenses;
     dockfakes::FakeAlerts alerts;
     dockfakes::FakeTile tile;
+    RecordingUserAlerts userAlerts;
+    std::unique_ptr<KVWWANController> wwan;
     std::unique_ptr<pn::dock::KVDockWindowController> dock;
 };
 
@@ -183,14 +193,19 @@ TEST_F(DockWholeRoad, FromPlugInToConnectedAndBack) {
     // Plugged in: the device appears and its SIM asks for the PIN.
     devices->addDevice(modem->sharedDevice());
     ASSERT_TRUE(waitUntil([&] { return manager->wwanDevice() != nullptr; }));
-    modem->activate();
-    ASSERT_TRUE(waitUntil([&] { return outlet("pinSheet")->isVisible(); }));
     EXPECT_EQ(deviceTitle(), modem->device().name());
-    EXPECT_EQ(text("operatorName"), QStringLiteral("dock.window.pin.required.text"));
-
-    QTest::keyClicks(outlet("pinField"), QStringLiteral("2468"));
-    QTest::mouseClick(outlet<QAbstractButton>("pinOkButton"), Qt::LeftButton);
-    EXPECT_FALSE(outlet("pinSheet")->isVisible());
+    ModalScript pinDialog;
+    QString shownWhileAsked;
+    pinDialog.then([&](QDialog& dialog) {
+        shownWhileAsked = text("operatorName");
+        ModalScript::type(dialog, "_pinField", QStringLiteral("2468"));
+        ModalScript::press(dialog, "_acceptButton");
+    });
+    ASSERT_TRUE(wwan->initializeDevice(manager->wwanDevice()));
+    EXPECT_EQ(pinDialog.shown(), 1);
+    EXPECT_EQ(shownWhileAsked, QStringLiteral("dock.window.pin.required.text"));
+    EXPECT_EQ(modem->device().pinStatus(), KVWWANDevice::kPinStatusReady);
+    EXPECT_EQ(outlet("pinSheet"), nullptr);
 
     // Registration, signal and technology, as the maintenance cycle finds them.
     ASSERT_TRUE(waitUntil([&] {

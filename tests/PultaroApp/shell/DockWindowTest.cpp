@@ -4,6 +4,8 @@
 // button, the help texts, the keys, the tile and a few pixels.
 
 #include <QKeyEvent>
+#include <QApplication>
+#include <QDialog>
 
 #include "DockTestSupport.h"
 #include "PultaroApp/services/KVServiceBase.h"
@@ -619,30 +621,18 @@ TEST_F(DockWindow, PixelsOfTheWindow) {
 
 namespace {
 
-TEST_F(DockWindow, PinSheetAsksUntilTheSimTakesThePin) {
+// The PIN is the WWAN controller's question: the dock only says that the
+// modem waits for it.
+TEST_F(DockWindow, AModemWaitingForItsPinIsShownWithoutAQuestionOfItsOwn) {
     dock();
     rig.modem.pin = 10;
     rig.modem.radio = false;
     rig.modem.technology = -1;
     rig.source.plug(&rig.modem);
-    auto* sheet = outlet("pinSheet");
-    ASSERT_NE(sheet, nullptr);
-    EXPECT_TRUE(sheet->isVisible());
     EXPECT_EQ(text("operatorName"), QStringLiteral("dock.window.pin.required.text"));
-    auto* ok = outlet<QAbstractButton>("pinOkButton");
-    auto* field = outlet("pinField");
-    QTest::keyClicks(field, QStringLiteral("12"));
-    EXPECT_FALSE(ok->isEnabled()) << "fewer than 4 digits";
-    QTest::keyClicks(field, QStringLiteral("ab34"));
-    EXPECT_TRUE(ok->isEnabled()) << "letters are not taken";
-    QTest::mouseClick(ok, Qt::LeftButton);
-    EXPECT_EQ(rig.modem.sentPins, QStringList{QStringLiteral("1234")});
-    EXPECT_TRUE(sheet->isVisible());
-    EXPECT_FALSE(text("pinMessage").isEmpty());
-    QTest::keyClicks(field, QStringLiteral("2468"));
-    QTest::keyClick(field, Qt::Key_Return);
-    EXPECT_FALSE(sheet->isVisible());
-    EXPECT_EQ(rig.modem.pin, 30);
+    EXPECT_EQ(outlet("pinSheet"), nullptr);
+    for (QWidget* shown : QApplication::topLevelWidgets())
+        EXPECT_FALSE(shown->isVisible() && qobject_cast<QDialog*>(shown)) << shown->objectName().toStdString();
 }
 
 }  // namespace

@@ -17,12 +17,11 @@ using nmtest::FakeNetworkState;
 class NetworkControllerFixture : public ::testing::Test {
   protected:
     void SetUp() override {
-        ConnectionMachinery machinery;
-        machinery.deviceManager = std::make_unique<KVDeviceManager>(
+        deviceManager_ = std::make_unique<KVDeviceManager>(
             registry_, scheduler_, center_, KVWWANDeviceServices{scheduler_, defaults_, center_, nullptr, {}, nullptr},
             QStringLiteral("/nonexistent/WWANDevices.plist"));
-        machinery.networkManager = std::make_unique<KVNetworkManager>(
-            *machinery.deviceManager,
+        networkManager_ = std::make_unique<KVNetworkManager>(
+            *deviceManager_,
             KVNetworkManagerServices{scheduler_, center_, defaults_, toasts_, &state_, {}, {},
                                      [this](const plist::Dictionary& request) {
                                          helperRequests_.push_back(request);
@@ -30,12 +29,12 @@ class NetworkControllerFixture : public ::testing::Test {
                                      },
                                      QStringLiteral("/resources/modem-scripts/PNGPRS")});
         bool started = false;
-        QObject::connect(machinery.deviceManager.get(), &KVDeviceManager::hardwareMonitoringStarted,
+        QObject::connect(deviceManager_.get(), &KVDeviceManager::hardwareMonitoringStarted,
                          [&started] { started = true; });
         controller_ = std::make_unique<KVNetworkController>(
             KVNetworkController::Services{scheduler_, center_, defaults_, alerts_, {}, [] { return QStringLiteral("Pultaro"); },
                                           {}, QStringLiteral("mx"), false, {}},
-            std::move(machinery), &wwanController_);
+            *deviceManager_, *networkManager_, &wwanController_);
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
         while (!started && std::chrono::steady_clock::now() < deadline) {
             scheduler_.runPending();
@@ -43,7 +42,12 @@ class NetworkControllerFixture : public ::testing::Test {
         }
         ASSERT_TRUE(started);
     }
-    void TearDown() override { controller_.reset(); }
+    // The devices go with the controller, before the managers.
+    void TearDown() override {
+        controller_.reset();
+        networkManager_.reset();
+        deviceManager_.reset();
+    }
 
     template <class Device>
     std::shared_ptr<Device> plug() {
@@ -68,6 +72,8 @@ class NetworkControllerFixture : public ::testing::Test {
     FakeNetworkState state_;
     std::vector<plist::Dictionary> helperRequests_;
     std::shared_ptr<platform::FakeHardwareRegistry> registry_ = std::make_shared<platform::FakeHardwareRegistry>();
+    std::unique_ptr<KVDeviceManager> deviceManager_;
+    std::unique_ptr<KVNetworkManager> networkManager_;
     std::unique_ptr<KVNetworkController> controller_;
 };
 

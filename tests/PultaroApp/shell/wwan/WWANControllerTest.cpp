@@ -133,6 +133,28 @@ TEST_F(WWANControllerTest, UnlockRoadForEachStateOfTheSim) {
     }
 }
 
+// Where no one can see a dialog (no display), the PIN and PUK questions are
+// taken as closed at once instead of waiting for ever: the modem stays
+// locked and is switched off; the PUK's cancel alert still goes to the alerts.
+TEST_F(WWANControllerTest, WithoutADisplayTheCodeDialogsAreTakenAsClosed) {
+    for (const int state : {KVWWANDevice::kPinStatusSimPin, KVWWANDevice::kPinStatusSimPuk}) {
+        SCOPED_TRACE(state);
+        controller_.reset();
+        modem = std::make_shared<FakeModem>();
+        modem->state = state;
+        alerts.alerts.clear();
+        KVWWANControllerServices services{scheduler, defaults, center, alerts, zone, [this] { return modem; },
+                                          {}, nullptr, [] { return false; }};
+        controller_ = std::make_unique<KVWWANController>(std::move(services));
+        ModalScript script;  // a dialog shown would be counted (and cancelled)
+        EXPECT_TRUE(controller().initializeModem(modem));
+        EXPECT_EQ(script.shown(), 0);
+        EXPECT_TRUE(modem->calls.contains(QStringLiteral("turnOffDevice")));
+        EXPECT_FALSE(posted.contains(KVWWANController::kPNPinReady));
+        EXPECT_EQ(alerts.alerts.size(), state == KVWWANDevice::kPinStatusSimPuk ? 1 : 0);
+    }
+}
+
 TEST_F(WWANControllerTest, AModemThatStaysLockedIsSwitchedOffAndStillMaintained) {
     modem->state = KVWWANDevice::kPinStatusSimPin;
     ModalScript script;
