@@ -8,7 +8,8 @@
 // which runs the real chat against the modem and brings up the link; the
 // modem becomes the primary device; traffic through the link moves the data
 // session's counters by what was sent; a disconnect brings the status back
-// to 0 with nothing left running.
+// to 0 with nothing left running, and the accounting made beside the core
+// (as the application makes it) has the session in its "Expenses" store.
 //
 // Needs root (TUN interfaces); the process runs in a network namespace of its
 // own. The helper's root is shared with the helper's own suites, so the test
@@ -25,6 +26,7 @@
 #include <unistd.h>
 
 #include <QCoreApplication>
+#include <QTemporaryDir>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -35,6 +37,8 @@
 
 #include "PultaroApp/connection/core/KVConnectionCore.h"
 #include "PultaroApp/connection/session/KVDataSession.h"
+#include "PultaroApp/expenses/ExpensesTestSupport.h"
+#include "PultaroApp/expenses/KVAccounting.h"
 #include "PultaroApp/modem/KVWWANDeviceFactory.h"
 #include "PultaroApp/shell/KVNetworkManagerDelegate.h"
 #include "fakes/CallRecorder.h"
@@ -67,6 +71,22 @@ class AcceptingModems final : public KVNetworkManagerDelegate {
         return current == nullptr;
     }
     std::optional<QString> passwordForProfile(const QVariantMap&) override { return std::nullopt; }
+};
+
+// The accounting's devices: the network manager's modem, as the
+// application's network controller gives it.
+class ManagerExpensesDevices final : public KVExpensesDevices {
+  public:
+    explicit ManagerExpensesDevices(const KVNetworkManager& manager) : manager_(manager) {}
+    KVNetworkDevice* wwanDevice() const override { return manager_.wwanDevice().get(); }
+    QString wwanImsi() const override {
+        const auto* modem = dynamic_cast<const KVWWANDevice*>(manager_.wwanDevice().get());
+        return modem ? modem->imsi() : QString();
+    }
+    KVNetworkDevice* monitorizedForExpensesDevice() const override { return wwanDevice(); }
+
+  private:
+    const KVNetworkManager& manager_;
 };
 
 struct WwanctlRun {
@@ -172,6 +192,13 @@ class HeadlessRoad : public testing::Test {
             scheduler, center, defaults, toasts, nullptr, {}, {}, nullptr, {}, nullptr, {}, {}, {}});
         core->networkManager().setDelegate(&delegate);
         core->networkManager().setWwanProfileManger(&profiles->source());
+
+        ASSERT_TRUE(storeFolder.isValid());
+        store = std::make_unique<KVCoreDataManager>(center, storeFolder.path(), [](const Error&) {});
+        expensesDevices = std::make_unique<ManagerExpensesDevices>(core->networkManager());
+        accounting = std::make_unique<KVAccounting>(
+            KVAccounting::Services{center, defaults, scheduler, regional, *store, expensesDevices.get()});
+        store->managedObjectContext();  // the launch builds the stores
     }
 
     void TearDown() override {
@@ -180,6 +207,7 @@ class HeadlessRoad : public testing::Test {
             waitUntil([&] { return modem->lastConnectionStatus() <= 0; });
             modem->deactivateDeviceControl();
         }
+        accounting.reset();
         modem.reset();
         core.reset();
         profiles.reset();
@@ -246,6 +274,11 @@ class HeadlessRoad : public testing::Test {
     std::unique_ptr<RegionalProfiles> profiles;
     std::unique_ptr<KVConnectionCore> core;
     std::shared_ptr<KVWWANDevice> modem;
+    QTemporaryDir storeFolder;
+    expensestest::TestRegional regional{expensestest::trafficBody()};
+    std::unique_ptr<KVCoreDataManager> store;
+    std::unique_ptr<ManagerExpensesDevices> expensesDevices;
+    std::unique_ptr<KVAccounting> accounting;
 };
 
 TEST_F(HeadlessRoad, DiscoveryPinRegistrationConnectTrafficAndDisconnect) {
@@ -309,6 +342,16 @@ TEST_F(HeadlessRoad, DiscoveryPinRegistrationConnectTrafficAndDisconnect) {
     EXPECT_TRUE(waitUntil([] { return pn::testing::processesNaming(kRoot).empty(); }, 10s));
     EXPECT_TRUE(waitUntil([&] { return manager.primaryDevice() == nullptr; }, 5s));
     EXPECT_TRUE(toastCalls.calls().empty()) << "no failure toast";
+
+    // The accounting closed the session with the traffic both ways.
+    const auto closedSessions = [&] {
+        auto query = store->managedObjectContext().database("Expenses")->prepare(
+            "SELECT count(*) FROM session WHERE endDate IS NOT NULL AND bytesReceived + bytesSent >= ?1");
+        query.bind(1, static_cast<std::int64_t>(2 * sent));
+        query.step();
+        return query.integer(0);
+    };
+    EXPECT_TRUE(waitUntil([&] { return closedSessions() == 1; }, 5s)) << "sessions: " << closedSessions();
 }
 
 // The same road driven by wwanctl --connect --once (its own assembly, in a
