@@ -291,8 +291,7 @@ bool KVNetworkController::shouldChangeWWANDevice(KVNetworkManager&, KVNetworkDev
 }
 
 std::optional<QString> KVNetworkController::passwordForProfile(const QVariantMap& request) {
-    // The password question belongs to the available-networks window, which
-    // this build does not have yet: the attempt goes on without one.
+    if (askPassword_) return askPassword_(request);
     LC_LOG_WARN("No password question for %s", utf8(request.value(QStringLiteral("name")).toString()).constData());
     return std::nullopt;
 }

@@ -73,6 +73,11 @@ class KVNetworkController final : public QObject,
     void setWWANController(KVWWANControllerInterface* controller) { wwanController_ = controller; }
     // Opens the available-networks window; unset: there is none to open.
     void setAvailableNetworksWindow(std::function<void()> open) { openAvailableNetworks_ = std::move(open); }
+    // Asks the password of a profile that wants one (none: cancelled);
+    // unset: the attempt goes on without one.
+    void setPasswordQuestion(std::function<std::optional<QString>(const QVariantMap& request)> ask) {
+        askPassword_ = std::move(ask);
+    }
     void setProfileManager(KVWWANProfileSource* profiles) { networkManager().setWwanProfileManger(profiles); }
 
     KVNetworkDevice* monitorizedDevice() const { return monitorized_; }
@@ -160,4 +165,5 @@ class KVNetworkController final : public QObject,
     std::unique_ptr<ModemInfo> modemInfo_;
     bool showingUnsupportedDialog_ = false;
     std::function<void()> openAvailableNetworks_;
+    std::function<std::optional<QString>(const QVariantMap&)> askPassword_;
 };

@@ -113,7 +113,9 @@ struct PultaroApplication::Parts {
     void makeInterface();
     void makeDock();
     void makeWWANController();
+    AvailableNetworksServices availableNetworksServices();
     void openAvailableNetworks();
+    std::optional<QString> askNetworkPassword(const QVariantMap& request);
     void wireTile();
 };
 
@@ -155,6 +157,7 @@ void PultaroApplication::Parts::makeInterface() {
     network = std::make_unique<KVNetworkController>(networkServices, core->deviceManager(), core->networkManager(),
                                                     nullptr);
     network->setAvailableNetworksWindow([this] { openAvailableNetworks(); });
+    network->setPasswordQuestion([this](const QVariantMap& request) { return askNetworkPassword(request); });
 
     // The toast centre and the alert panels (made above with the application).
     toasts = std::make_unique<PNVisualNotificationCenter>(center, scheduler);
@@ -227,12 +230,8 @@ void PultaroApplication::Parts::makeWWANController() {
     network->setWWANController(wwan.get());
 }
 
-void PultaroApplication::Parts::openAvailableNetworks() {
-    if (!QtShellAlerts::canShowAlerts()) {
-        LC_LOG_WARN("No display to show the available networks on");
-        return;
-    }
-    AvailableNetworksServices services{std::make_shared<NetworkManagerNetworksSource>(core->networkManager()),
+AvailableNetworksServices PultaroApplication::Parts::availableNetworksServices() {
+    return {std::make_shared<NetworkManagerNetworksSource>(core->networkManager()),
                                        scheduler,
                                        center,
                                        defaults,
@@ -243,8 +242,24 @@ void PultaroApplication::Parts::openAvailableNetworks() {
                                        {},
                                        {},
                                        dock->window()};
-    AvailableNetworksWindow window(std::move(services));
+}
+
+void PultaroApplication::Parts::openAvailableNetworks() {
+    if (!QtShellAlerts::canShowAlerts()) {
+        LC_LOG_WARN("No display to show the available networks on");
+        return;
+    }
+    AvailableNetworksWindow window(availableNetworksServices());
     window.runModal();
+}
+
+std::optional<QString> PultaroApplication::Parts::askNetworkPassword(const QVariantMap& request) {
+    if (!QtShellAlerts::canShowAlerts()) {
+        LC_LOG_WARN("No display to ask a network's password on: taken as cancelled");
+        return std::nullopt;
+    }
+    AvailableNetworksWindow prompt(availableNetworksServices(), request);
+    return prompt.networkPassword();
 }
 
 void PultaroApplication::Parts::wireTile() {
