@@ -122,6 +122,26 @@ TEST_F(DockWindow, PressWhileIdleConnectsAfterOneSecond) {
     EXPECT_TRUE(connectButton()->isEnabled());
 }
 
+// The delegate's side of the dock: what it sets shows on the button and the
+// connection line, and the shown profile is not handed back to the delegate
+// (which told it).
+TEST_F(DockWindow, TheDelegatesRoadSetsTheButtonAndTheShownProfile) {
+    registeredModem();
+    DockConnectionRoad& road = dock();
+    road.setConnectButtonEnabled(false);
+    EXPECT_FALSE(connectButton()->isEnabled());
+    EXPECT_FALSE(dock().isConnectButtonEnabled());
+    road.setConnectButtonEnabled(true);
+    EXPECT_TRUE(dock().isConnectButtonEnabled());
+    road.setConnectButtonToolTip(QStringLiteral("Conectar con Movil"));
+    EXPECT_EQ(connectButton()->toolTip(), QStringLiteral("Conectar con Movil"));
+    const QString before = rig.app.current;
+    road.setProfileShowName(QStringLiteral("Movil"));
+    EXPECT_EQ(text("connection"), QStringLiteral("Movil"));
+    EXPECT_EQ(dock().candidateConnectionText(), QStringLiteral("Movil"));
+    EXPECT_EQ(rig.app.current, before);
+}
+
 TEST_F(DockWindow, PressWhileConnectingCancelsTheAttempt) {
     registeredModem();
     dock().connectOrDisconnect();  // a pending direct connection
