@@ -44,9 +44,9 @@ struct KVConnectionCoreServices {
     const PNVisualNotificationFactory& toasts;
     // The hardware; null: the system's registry (which also shows the
     // simulated modem that PULTARO_SIMULATED_MODEM names).
-    std::shared_ptr<platform::HardwareRegistry> registry;
+    std::shared_ptr<platform::HardwareRegistry> registry{};
     // The device table; empty: WWANDevices.plist of the resources.
-    QString deviceTablePath;
+    QString deviceTablePath{};
     // The system's Wi-Fi; none: no Wi-Fi device.
     KVWIFIDeviceFactoryServices wifi{};
     // The modems' SIM-failure alert, zone and texts (see KVWWANDeviceServices).
@@ -54,12 +54,12 @@ struct KVConnectionCoreServices {
     KVWWANDeviceZone zone{};
     const pn::StringsTables* strings = nullptr;
     // The network manager's texts (see KVNetworkManagerServices).
-    std::function<QString(const QString& key)> localize;
-    std::function<QString()> appName;
+    std::function<QString(const QString& key)> localize{};
+    std::function<QString()> appName{};
     // Runs one request in the privileged helper tool (dial-up service,
     // service order, PPP daemon start and stop) and answers its outcome;
     // empty: pn::runInHelperTool. Benchmarks wrap it to leave the run out.
-    pn::HelperPppRunner::ToolRun runHelperTool;
+    pn::HelperPppRunner::ToolRun runHelperTool{};
 };
 
 class KVConnectionCore final {

@@ -48,7 +48,7 @@ struct KVWWANControllerServices {
     QWidget* parentWindow = nullptr;
     // False where no one can answer a dialog (no display): a dialog is then
     // taken as closed instead of waiting for ever. Unset: dialogs are shown.
-    std::function<bool()> canShowDialogs;
+    std::function<bool()> canShowDialogs{};
 };
 
 class KVWWANController final : public QObject, public KVWWANControllerInterface {
