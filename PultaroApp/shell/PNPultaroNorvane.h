@@ -137,6 +137,8 @@ class PNPultaroNorvane final : public QObject {
     bool connectionAtLaunchPerformed() const { return connectionAtLaunchPerformed_; }
     bool changingConnectionForService() const { return changingConnectionForService_; }
     const ShellServicePtr& currentService() const { return currentService_; }
+    // The service the usage statistics count the connection for.
+    const ShellServicePtr& statisticsService() const { return statisticsService_; }
     const ShellServicePtr& diferedService() const { return diferedService_; }
     const ShellServicePtr& serviceToReconnect() const { return serviceToReconnect_; }
     bool usedConnectButton() const { return usedConnectButton_; }

@@ -25,6 +25,7 @@
 #include "PultaroApp/shell/QtShellAlerts.h"
 #include "PultaroApp/shell/ShellAdapters.h"
 #include "PultaroApp/shell/ShellDefaults.h"
+#include "PultaroApp/shell/ShellStatisticsSources.h"
 #include "PultaroApp/shell/SystemPowerNotifications.h"
 #include "PultaroApp/shell/ValueTransformers.h"
 #include "logcore/LCLog.h"
@@ -98,6 +99,7 @@ struct PultaroApplication::Parts {
     std::unique_ptr<KVConnectionCore> core;
     std::unique_ptr<KVNetworkController> network;
     std::unique_ptr<NetworkControllerExpensesDevices> expensesDevices;
+    std::unique_ptr<ShellStatisticsSources> statisticsSources;
     std::unique_ptr<KVAccounting> accounting;
     std::unique_ptr<AccountingDockExpenses> dockExpenses;
     std::unique_ptr<ShellDockModel> dockModel;
@@ -178,6 +180,9 @@ void PultaroApplication::Parts::makeInterface() {
     expensesDevices = std::make_unique<NetworkControllerExpensesDevices>(*network);
     KVAccounting::Services accountingServices{center, defaults, scheduler, regional, *coreData};
     accountingServices.devices = expensesDevices.get();
+    statisticsSources = std::make_unique<ShellStatisticsSources>(
+        *network, [this] { return delegate.statisticsService(); }, [this] { return delegate.currentService(); });
+    accountingServices.statisticsSources = statisticsSources.get();
     accountingServices.presentError = [this](const Error& error) { profileAlerts->presentError(error); };
     accountingServices.applicationSupportFolder = support;
     accountingServices.localize = localize;

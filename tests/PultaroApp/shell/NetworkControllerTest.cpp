@@ -8,6 +8,8 @@
 #include "PultaroApp/connection/manager/NetworkManagerTestSupport.h"
 #include "PultaroApp/shell/KVNetworkController.h"
 #include "PultaroApp/shell/ShellDefaults.h"
+#include "PultaroApp/shell/ShellStatisticsSources.h"
+#include "PultaroApp/foundation/system/OSVersion.h"
 #include "fakes/FakeShell.h"
 
 namespace {
@@ -120,6 +122,61 @@ TEST_F(NetworkControllerFixture, AModemThatIsNoUsbModemIsNotTaken) {
     EXPECT_EQ(controller_->networkManager().wwanDevice(), nullptr);
     EXPECT_TRUE(calls_.callsStartingWith("wwanController").empty());
     EXPECT_EQ(controller_->wwanDevice(), nullptr);
+}
+
+class IdentifiedService final : public ShellService {
+  public:
+    explicit IdentifiedService(QString id) : id_(std::move(id)) {}
+    QString name() const override { return id_; }
+    QString serviceIdentifier() const override { return id_; }
+    bool requiresConnection() const override { return true; }
+    bool useDefaultConnection() const override { return true; }
+    int selectedConnectionIndex() const override { return kNotFound; }
+    void setSelectedConnectionIndex(int) override {}
+    void run() override {}
+
+  private:
+    QString id_;
+};
+
+TEST_F(NetworkControllerFixture, StatisticsSourcesAnswerFromTheManagerAndTheDelegate) {
+    ShellServicePtr statistics;
+    ShellServicePtr current;
+    ShellStatisticsSources sources(*controller_, [&statistics] { return statistics; }, [&current] { return current; });
+
+    // Nothing connected, no modem, no profile.
+    EXPECT_FALSE(sources.statisticsService().present);
+    EXPECT_EQ(sources.currentServiceId(), std::nullopt);
+    EXPECT_EQ(sources.wwanApn(), std::nullopt);
+    EXPECT_FALSE(sources.hasWwanDevice());
+    EXPECT_FALSE(sources.wwanIsPrepaid());
+    EXPECT_EQ(sources.deviceName(), QString());
+    EXPECT_EQ(sources.currentSSIDAlias(), QString());
+    EXPECT_EQ(sources.sessionTraffic(true), (std::pair<std::int64_t, std::int64_t>{0, 0}));
+    EXPECT_EQ(sources.sessionTraffic(false), (std::pair<std::int64_t, std::int64_t>{0, 0}));
+    EXPECT_EQ(sources.osVersionId(), osVersionId());
+
+    // The APN is the current WWAN profile's, and only while the manager knows it.
+    nmtest::FakeProfiles profiles;
+    profiles.add(QStringLiteral("Home"), QStringLiteral("home.apn"));
+    profiles.add(QStringLiteral("Work"), QStringLiteral("work.apn"));
+    controller_->networkManager().setActualProfile(QStringLiteral("Work"));
+    EXPECT_EQ(sources.wwanApn(), std::nullopt);  // no profile source yet
+    controller_->setProfileManager(&profiles);
+    EXPECT_EQ(sources.wwanApn(), QStringLiteral("work.apn"));
+    controller_->networkManager().setActualProfile(QStringLiteral("Gone"));
+    EXPECT_EQ(sources.wwanApn(), std::nullopt);
+
+    // The delegate's services: one without an identifier counts as present without id.
+    statistics = std::make_shared<IdentifiedService>(QStringLiteral("pnintranet"));
+    current = std::make_shared<IdentifiedService>(QStringLiteral("pnmail"));
+    EXPECT_TRUE(sources.statisticsService().present);
+    EXPECT_EQ(sources.statisticsService().id, QStringLiteral("pnintranet"));
+    EXPECT_EQ(sources.currentServiceId(), QStringLiteral("pnmail"));
+    statistics = std::make_shared<IdentifiedService>(QString());
+    EXPECT_TRUE(sources.statisticsService().present);
+    EXPECT_EQ(sources.statisticsService().id, std::nullopt);
+    controller_->setProfileManager(nullptr);
 }
 
 }  // namespace
