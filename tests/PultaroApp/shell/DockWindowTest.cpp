@@ -14,6 +14,7 @@
 #include "PultaroApp/widgets/buttons/KVRollOverButtonDevice.h"
 #include "PultaroApp/widgets/buttons/KVRollOverButtonWithImages.h"
 #include "PultaroApp/widgets/views/KVCollectionView.h"
+#include "tests/logcore/LogTestSupport.h"
 
 using namespace std::chrono_literals;
 using pn::dock::ConnectLook;
@@ -174,6 +175,57 @@ TEST_F(DockWindow, PressWhileLinkedAsksAndDisconnectsOnlyWhenConfirmed) {
     EXPECT_EQ(rig.app.cancels, 1);
     EXPECT_FALSE(connectButton()->isEnabled());
     EXPECT_FALSE(dock().isSpeedTimerRunning());
+}
+
+// The connection log's lines while it lives; no other logger meanwhile.
+class ConnectionLogLines {
+  public:
+    ConnectionLogLines() {
+        logtest::resetLogging();
+        LCLog::addLogger(recorder_);
+    }
+    ~ConnectionLogLines() { logtest::resetLogging(); }
+    std::vector<std::string> lines() const {
+        LCLog::flushLog();
+        return recorder_->messages();
+    }
+
+  private:
+    std::shared_ptr<logtest::RecordingLogger> recorder_ = std::make_shared<logtest::RecordingLogger>();
+};
+
+TEST_F(DockWindow, OnlyAConfirmedUserDisconnectionIsLogged) {
+    registeredModem();
+    linkUp();
+    ConnectionLogLines log;
+    rig.alerts.answer = 1;  // cancel
+    dock().connectOrDisconnect();
+    EXPECT_TRUE(log.lines().empty());
+    rig.alerts.answer = 0;
+    dock().connectOrDisconnect();
+    EXPECT_EQ(log.lines(), std::vector<std::string>{"WWAN user disconnection"});
+}
+
+TEST_F(DockWindow, CancellingAnAttemptIsNotLoggedAsAUserDisconnection) {
+    registeredModem();
+    ConnectionLogLines log;
+    rig.source.isConnecting = true;
+    rig.source.changed(QStringLiteral("connecting"));
+    dock().connectOrDisconnect();
+    EXPECT_EQ(rig.modem.link.disconnects, 1);
+    EXPECT_EQ(log.lines(), std::vector<std::string>{});
+}
+
+TEST_F(DockWindow, EachNewTechnologyIsLoggedOnce) {
+    rig.defaults.set("KOVAIsConnected3G", true);
+    ConnectionLogLines log;
+    registeredModem();
+    rig.source.changed(QStringLiteral("wwanDevice.signalLevel"));  // same technology again
+    EXPECT_EQ(log.lines(), std::vector<std::string>{"WWAN network technology: device.tech.label.hsdpa"});
+    rig.modem.technology = 60;
+    rig.source.changed(QStringLiteral("wwanDevice.signalLevel"));
+    EXPECT_EQ(log.lines(), (std::vector<std::string>{"WWAN network technology: device.tech.label.hsdpa",
+                                                     "WWAN network technology: device.tech.label.hspa"}));
 }
 
 TEST_F(DockWindow, PressWithoutAUsableDeviceShowsTheCannotConnectPanel) {
