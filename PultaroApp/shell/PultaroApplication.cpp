@@ -217,6 +217,7 @@ void PultaroApplication::Parts::makeDock() {
         [](const QString& key) {
             return pn::StringsTables::shared().lookup(QStringLiteral("Localizable"), key).value_or(QString());
         },
+        {},
         {}});
     dockAlerts.setParent(dock->window());
     dockTile.setWindow(dock->window());

@@ -92,6 +92,7 @@ std::unique_ptr<pn::dock::KVDockWindowController> makeDock(platform::Scheduler& 
         c.alerts,
         c.tile,
         [](const QString& key) { return pn::StringsTables::shared().localizedString(key); },
+        {},
         {}});
     for (const char* uid : {"sms", "contacts", "prepay", "selfcare"})
         dock->addDockable(std::make_shared<KVDockableProxy>(

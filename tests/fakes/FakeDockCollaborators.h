@@ -228,6 +228,8 @@ struct DockRig {
     // Texts are the keys themselves unless `texts` has one, or as `localize` says.
     QHash<QString, QString> texts;
     std::function<QString(const QString&)> localize;
+    // The files that exist, as the dock asks; none unless a test adds them.
+    QStringList existingFiles;
 
     void make() {
         pn::setWidgetScheduler(&scheduler);
@@ -240,7 +242,8 @@ struct DockRig {
                                         alerts,
                                         tile,
                                         [this](const QString& key) { return localize ? localize(key) : texts.value(key, key); },
-                                        {}};
+                                        {},
+                                        [this](const QString& path) { return existingFiles.contains(path); }};
         dock = std::make_unique<pn::dock::KVDockWindowController>(std::move(services));
         dock->setNetworkControllerToDock(&source);
     }

@@ -163,6 +163,9 @@ struct DockServices {
     std::function<QString(const QString&)> localize;
     // Opens the preferences window (nothing when unset).
     std::function<void()> showPreferences;
+    // Whether a file exists (the file system when unset); tells whether the
+    // security applications are installed.
+    std::function<bool(const QString& path)> fileExists;
 };
 
 }  // namespace pn::dock

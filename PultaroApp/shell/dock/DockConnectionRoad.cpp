@@ -11,6 +11,7 @@
 #include "PultaroApp/widgets/image/ImageAdditions.h"
 #include "PultaroApp/widgets/progress/KOVAProgressIndicator.h"
 #include "PultaroApp/widgets/theme/KVThemeManager.h"
+#include "logcore/LCLogMacros.h"
 
 namespace pn::dock {
 
@@ -65,6 +66,7 @@ void KVDockWindowController::connectOrDisconnect() {
             services_.appModel.cancelConnection();
             setConnectEnabled(false);
             m->disconnect();
+            LC_LOG_CONNECTION("WWAN user disconnection");
             source_->updateNetManagerActualProfile(QString());
         } else {
             setConnectEnabled(true);

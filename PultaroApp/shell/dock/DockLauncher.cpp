@@ -26,6 +26,14 @@ plist::Array toArray(const QStringList& list) {
     return array;
 }
 
+// The security applications: each is known by its localised name, plain or
+// in the download form, and installed when the file it starts from exists.
+const QString kBackupServiceKey = QStringLiteral("service.guardisBackupService.name");
+const QString kSecurityServiceKey = QStringLiteral("service.guardisSecurityService.name");
+const QString kDownloadSuffix = QStringLiteral(".download");
+const QString kBackupInstalledFile = QStringLiteral("/Library/StartupItems/GuardisWatcher");
+const QString kSecurityInstalledFile = QStringLiteral("/usr/local/guardis/bin/launchapp");
+
 std::optional<QStringList> storedList(const platform::Defaults& defaults, const char* key) {
     const auto array = defaults.array(key);
     if (!array) return std::nullopt;
@@ -85,7 +93,12 @@ void KVDockWindowController::removeServiceOfDockable(const QString& uid) {
 }
 
 void KVDockWindowController::addGuardisService(std::shared_ptr<KVServiceBase> service) {
-    if (service) guardisServices_.push_back(std::move(service));
+    if (!service) return;
+    service->observeChanges([this] {
+        rebuildLauncher();
+        updateMoreButton();
+    });
+    guardisServices_.push_back(std::move(service));
 }
 
 void KVDockWindowController::setShowHelpButtonInCaption(bool show) {
@@ -237,6 +250,38 @@ void KVDockWindowController::showServiceMenu() {
         });
     }
     popUpMenu(menu, moreButton_, false);
+}
+
+bool KVDockWindowController::isBackupName(const QString& name) const {
+    return name == tr_(kBackupServiceKey) || name == tr_(kBackupServiceKey + kDownloadSuffix);
+}
+
+bool KVDockWindowController::existService(const QString& name) const {
+    const QString& file = isBackupName(name) ? kBackupInstalledFile : kSecurityInstalledFile;
+    return services_.fileExists ? services_.fileExists(file) : QFileInfo::exists(file);
+}
+
+QString KVDockWindowController::getRealName(const QString& name) const {
+    const QString& key = isBackupName(name) ? kBackupServiceKey : kSecurityServiceKey;
+    return existService(name) ? tr_(key) : tr_(key + kDownloadSuffix);
+}
+
+void KVDockWindowController::showGuardisMenu(QWidget* sender) {
+    if (sender) backupButtonsView_ = sender;
+    // With no view known yet the menu still opens, under the dock window.
+    QWidget* under = backupButtonsView_ ? backupButtonsView_.data() : window();
+    auto* menu = new QMenu(QStringLiteral("title"), under);
+    menu->setObjectName(QStringLiteral("guardisMenu"));
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    for (const auto& service : guardisServices_) {
+        QAction* action =
+            menu->addAction(dockPicture(service->dockImage()).pixmap(2), getRealName(service->name()));
+        std::weak_ptr<KVServiceBase> weak = service;
+        connect(action, &QAction::triggered, this, [weak] {
+            if (auto held = weak.lock()) held->run();
+        });
+    }
+    popUpMenu(menu, under, false);
 }
 
 }  // namespace pn::dock

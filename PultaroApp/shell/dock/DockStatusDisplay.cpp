@@ -15,6 +15,7 @@
 #include "PultaroApp/widgets/image/HexColor.h"
 #include "PultaroApp/widgets/image/ImageAdditions.h"
 #include "PultaroApp/widgets/progress/KOVAProgressIndicator.h"
+#include "logcore/LCLogMacros.h"
 #include "platform/defaults/Defaults.h"
 
 namespace pn::dock {
@@ -265,8 +266,10 @@ void KVDockWindowController::updateTechlabel() {
     const QString label = techLabelText();
     techLabel_->setText(label);
     const auto last = services_.defaults.string("KVLastNetworkTechnology");
-    if (!last || QString::fromStdString(*last) != label)
+    if (!last || QString::fromStdString(*last) != label) {
+        LC_LOG_CONNECTION("WWAN network technology: %s", label.toUtf8().constData());
         services_.defaults.set("KVLastNetworkTechnology", label.toStdString());
+    }
     const DockApplicationModel& app = services_.appModel;
     if (services_.regional.isGB()) {
         QString text = m->carrierName().isEmpty() ? QString() : m->carrierName() + QLatin1Char(' ');

@@ -73,6 +73,16 @@ class KVDockWindowController final : public QObject, public DockWindow, public D
     void showHelp() override;
     void showServiceMenu() override;
 
+    // ---- Security applications ----
+    // Pops up their menu under `sender`, or under the view of the last
+    // call when there is no sender.
+    void showGuardisMenu(QWidget* sender = nullptr);
+    // The application's title: its plain name when installed, else its
+    // download name.
+    QString getRealName(const QString& name) const;
+    bool existService(const QString& name) const;
+    const std::vector<std::shared_ptr<KVServiceBase>>& guardisServices() const { return guardisServices_; }
+
     // ---- DockConnectionRoad: the application delegate's side of the dock ----
     void showDockWindow() override { showWindow(); }
     void setConnectButtonEnabled(bool enabled) override { setConnectEnabled(enabled); }
@@ -167,6 +177,7 @@ class KVDockWindowController final : public QObject, public DockWindow, public D
     void availableNetworksLook();
     void awake();
     QString tr_(const QString& key) const { return services_.localize(key); }
+    bool isBackupName(const QString& name) const;
     QString currentProfileName() const { return services_.appModel.currentProfileName(); }
     DockModem* modem() const { return source_ ? source_->wwanModem() : nullptr; }
     KVNetworkDevice* monitored() const { return source_ ? source_->monitorizedDevice() : nullptr; }
@@ -272,6 +283,7 @@ class KVDockWindowController final : public QObject, public DockWindow, public D
     std::vector<std::shared_ptr<KVDockable>> dockables_;
     std::vector<std::shared_ptr<KVDockable>> sortedDockables_;
     std::vector<std::shared_ptr<KVServiceBase>> guardisServices_;
+    QPointer<QWidget> backupButtonsView_;
     std::shared_ptr<KVServiceBase> badgeService_;
     QStringList dockOrder_;
 };

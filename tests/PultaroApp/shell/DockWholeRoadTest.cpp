@@ -122,6 +122,7 @@ class DockWholeRoad : public ::testing::Test {
                            ? QStringLiteral("%@ %@ %@ %@")
                            : key;
             },
+            {},
             {}});
         dock->setNetworkControllerToDock(source.get());
         dock->showWindow();

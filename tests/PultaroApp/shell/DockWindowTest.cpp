@@ -6,6 +6,7 @@
 #include <QKeyEvent>
 #include <QApplication>
 #include <QDialog>
+#include <QMenu>
 
 #include "DockTestSupport.h"
 #include "PultaroApp/services/KVServiceBase.h"
@@ -14,6 +15,7 @@
 #include "PultaroApp/widgets/buttons/KVRollOverButtonDevice.h"
 #include "PultaroApp/widgets/buttons/KVRollOverButtonWithImages.h"
 #include "PultaroApp/widgets/views/KVCollectionView.h"
+#include "tests/logcore/LogTestSupport.h"
 
 using namespace std::chrono_literals;
 using pn::dock::ConnectLook;
@@ -174,6 +176,57 @@ TEST_F(DockWindow, PressWhileLinkedAsksAndDisconnectsOnlyWhenConfirmed) {
     EXPECT_EQ(rig.app.cancels, 1);
     EXPECT_FALSE(connectButton()->isEnabled());
     EXPECT_FALSE(dock().isSpeedTimerRunning());
+}
+
+// The connection log's lines while it lives; no other logger meanwhile.
+class ConnectionLogLines {
+  public:
+    ConnectionLogLines() {
+        logtest::resetLogging();
+        LCLog::addLogger(recorder_);
+    }
+    ~ConnectionLogLines() { logtest::resetLogging(); }
+    std::vector<std::string> lines() const {
+        LCLog::flushLog();
+        return recorder_->messages();
+    }
+
+  private:
+    std::shared_ptr<logtest::RecordingLogger> recorder_ = std::make_shared<logtest::RecordingLogger>();
+};
+
+TEST_F(DockWindow, OnlyAConfirmedUserDisconnectionIsLogged) {
+    registeredModem();
+    linkUp();
+    ConnectionLogLines log;
+    rig.alerts.answer = 1;  // cancel
+    dock().connectOrDisconnect();
+    EXPECT_TRUE(log.lines().empty());
+    rig.alerts.answer = 0;
+    dock().connectOrDisconnect();
+    EXPECT_EQ(log.lines(), std::vector<std::string>{"WWAN user disconnection"});
+}
+
+TEST_F(DockWindow, CancellingAnAttemptIsNotLoggedAsAUserDisconnection) {
+    registeredModem();
+    ConnectionLogLines log;
+    rig.source.isConnecting = true;
+    rig.source.changed(QStringLiteral("connecting"));
+    dock().connectOrDisconnect();
+    EXPECT_EQ(rig.modem.link.disconnects, 1);
+    EXPECT_EQ(log.lines(), std::vector<std::string>{});
+}
+
+TEST_F(DockWindow, EachNewTechnologyIsLoggedOnce) {
+    rig.defaults.set("KOVAIsConnected3G", true);
+    ConnectionLogLines log;
+    registeredModem();
+    rig.source.changed(QStringLiteral("wwanDevice.signalLevel"));  // same technology again
+    EXPECT_EQ(log.lines(), std::vector<std::string>{"WWAN network technology: device.tech.label.hsdpa"});
+    rig.modem.technology = 60;
+    rig.source.changed(QStringLiteral("wwanDevice.signalLevel"));
+    EXPECT_EQ(log.lines(), (std::vector<std::string>{"WWAN network technology: device.tech.label.hsdpa",
+                                                     "WWAN network technology: device.tech.label.hspa"}));
 }
 
 TEST_F(DockWindow, PressWithoutAUsableDeviceShowsTheCannotConnectPanel) {
@@ -368,7 +421,7 @@ TEST_F(DockWindow, ObserversAreRegisteredOnceAndHelpTextsDoNotGrow) {
     pn::dock::DockServices services{rig.scheduler,        rig.center, rig.defaults,
                                     rig.regional,         rig.app,    rig.expenses,
                                     rig.alerts,           rig.tile,   [](const QString& k) { return k; },
-                                    [&shown] { ++shown; }};
+                                    [&shown] { ++shown; }, {}};
     rig.dock = std::make_unique<pn::dock::KVDockWindowController>(std::move(services));
     rig.defaults.set("DeboPonerFrenteUserDetails", "yes");
     rig.center.post(QStringLiteral("NotificationTrafficAlertChanged"));
@@ -407,7 +460,7 @@ TEST_F(DockWindow, CaptionButtonsDoWhatTheirPicturesSay) {
     rig.dock.reset();
     rig.dock = std::make_unique<pn::dock::KVDockWindowController>(pn::dock::DockServices{
         rig.scheduler, rig.center, rig.defaults, rig.regional, rig.app, rig.expenses, rig.alerts, rig.tile,
-        [](const QString& k) { return k; }, [&preferences] { ++preferences; }});
+        [](const QString& k) { return k; }, [&preferences] { ++preferences; }, {}});
     QTest::mouseClick(outlet<QAbstractButton>("settingsButton"), Qt::LeftButton);
     EXPECT_EQ(preferences, 1);
     EXPECT_FALSE(outlet("showHelpPanel")->isVisible());
@@ -671,6 +724,98 @@ TEST_F(DockWindow, WindowIconTileShowsTheTilePicture) {
     missing.showTile(QStringLiteral("no-such-picture.icns"), QString());
     EXPECT_TRUE(other.windowIcon().isNull() ||
                 other.windowIcon().cacheKey() == QApplication::windowIcon().cacheKey());
+}
+
+}  // namespace
+
+namespace {
+
+class GuardisService final : public KVServiceBase {
+  public:
+    explicit GuardisService(QString name) : name_(std::move(name)) {}
+    QString uid() const override { return name_; }
+    QString name() const override { return name_; }
+    void run() override { ++runs; }
+    int runs = 0;
+
+  private:
+    QString name_;
+};
+
+const QString kBackup = QStringLiteral("service.guardisBackupService.name");
+const QString kSecurity = QStringLiteral("service.guardisSecurityService.name");
+const QString kBackupFile = QStringLiteral("/Library/StartupItems/GuardisWatcher");
+const QString kSecurityFile = QStringLiteral("/usr/local/guardis/bin/launchapp");
+
+class GuardisMenu : public DockFixture {
+  protected:
+    void SetUp() override {
+        DockFixture::SetUp();
+        // The backup application known by its download name, as before it is installed.
+        backup = std::make_shared<GuardisService>(kBackup + QStringLiteral(".download"));
+        security = std::make_shared<GuardisService>(kSecurity);
+        dock().addGuardisService(backup);
+        dock().addGuardisService(security);
+    }
+    // Opens the menu and hands it over; the caller deletes it.
+    std::unique_ptr<QMenu> open(QWidget* sender) {
+        dock().showGuardisMenu(sender);
+        auto menus = dock().window()->findChildren<QMenu*>(QStringLiteral("guardisMenu"));
+        if (menus.size() != 1) return nullptr;
+        return std::unique_ptr<QMenu>(menus.front());
+    }
+    static QStringList titles(const QMenu& menu) {
+        QStringList list;
+        for (const QAction* action : menu.actions()) list << action->text();
+        return list;
+    }
+    std::shared_ptr<GuardisService> backup;
+    std::shared_ptr<GuardisService> security;
+};
+
+TEST_F(GuardisMenu, TitlesAreThePlainNamesOfInstalledApplicationsElseTheirDownloadNames) {
+    const QString download = QStringLiteral(".download");
+    const struct {
+        QStringList files;
+        QStringList titles;
+    } cases[] = {
+        {{}, {kBackup + download, kSecurity + download}},
+        {{kBackupFile}, {kBackup, kSecurity + download}},
+        {{kSecurityFile}, {kBackup + download, kSecurity}},
+        {{kBackupFile, kSecurityFile}, {kBackup, kSecurity}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.files.join(QLatin1Char(' ')).toStdString());
+        rig.existingFiles = c.files;
+        EXPECT_EQ(dock().existService(kBackup), c.files.contains(kBackupFile));
+        EXPECT_EQ(dock().existService(kSecurity), c.files.contains(kSecurityFile));
+        const auto menu = open(outlet("connectButton"));
+        ASSERT_NE(menu, nullptr);
+        EXPECT_EQ(menu->title(), QStringLiteral("title"));
+        EXPECT_EQ(titles(*menu), c.titles);
+    }
+}
+
+TEST_F(GuardisMenu, AnEntryRunsItsServiceAndTheMenuOpensUnderTheLastSender) {
+    auto menu = open(nullptr);  // no view yet: under the window
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(menu->parentWidget(), dock().window());
+    menu.reset();
+
+    QWidget* sender = outlet("connectButton");
+    menu = open(sender);
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(menu->parentWidget(), sender);
+    menu->actions().at(1)->trigger();
+    EXPECT_EQ(security->runs, 1);
+    EXPECT_EQ(backup->runs, 0);
+    menu.reset();
+
+    menu = open(nullptr);  // the remembered sender
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(menu->parentWidget(), sender);
+    menu->actions().at(0)->trigger();
+    EXPECT_EQ(backup->runs, 1);
 }
 
 }  // namespace
