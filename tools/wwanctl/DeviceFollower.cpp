@@ -107,7 +107,7 @@ void DeviceFollower::start() {
         return;
     }
     followChanges();
-    device_->updatePinEnabledStatus([this](bool answered) {
+    device_->updatePinEnabledStatus([](bool answered) {
         if (!answered) printLine(QStringLiteral("PIN lock: unknown"));
     });
     device_->updateRadioStatus();
