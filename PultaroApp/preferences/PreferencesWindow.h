@@ -14,8 +14,10 @@ class ServicesPreferencePane : public PreferencePane {
     virtual void setShowUserDetail(bool show) = 0;
 };
 
-// Toolbar identifier of the alerts pane.
+// Identifiers of the panes that other windows select.
 inline const QString kPNAlerts = QStringLiteral("PNAlerts");
+inline const QString kPNPrefMain = QStringLiteral("PNPrefMain");
+inline const QString kDevicePreferencesPanelId = QStringLiteral("preferences.device");
 
 class PreferencesWindow {
   public:
@@ -24,6 +26,9 @@ class PreferencesWindow {
     virtual void addPanelController(std::shared_ptr<PreferencePane> pane) = 0;
     virtual void setTitle(const QString& title) = 0;
     virtual void selectTab(int index, bool bringToFront) = 0;
+    // Selects the pane filed under an identifier ("PNAlerts", "PNPrefMain",
+    // "preferences.device"); an unknown one selects nothing.
+    virtual void selectPreferencesWithIdentifier(const QString& id) = 0;
     virtual void centerWindow() = 0;
     virtual void showWindow() = 0;
     virtual void removeToolbarItemWithId(const QString& id) = 0;

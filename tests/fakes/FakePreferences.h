@@ -46,6 +46,9 @@ class FakePreferencesWindow final : public PreferencesWindow {
     void selectTab(int index, bool bringToFront) override {
         recorder_.record(QStringLiteral("prefs.selectTab %1 %2").arg(index).arg(bringToFront));
     }
+    void selectPreferencesWithIdentifier(const QString& id) override {
+        recorder_.record("prefs.selectPreferencesWithIdentifier " + id);
+    }
     void centerWindow() override { recorder_.record("prefs.centerWindow"); }
     void showWindow() override { recorder_.record("prefs.showWindow"); }
     void removeToolbarItemWithId(const QString& id) override {
