@@ -36,6 +36,7 @@
 #include "platform/notifications/NotificationCenter.h"
 #include "platform/power/PowerEvents.h"
 #include "platform/scheduler/QtScheduler.h"
+#include "platform/workspace/XdgWorkspace.h"
 
 namespace {
 
@@ -87,6 +88,7 @@ struct PultaroApplication::Parts {
     pn::dock::RegionalQueriesDock dockRegional;
     ShellDockAlerts dockAlerts;
     pn::dock::WindowIconTile dockTile;
+    platform::XdgWorkspace workspace;  // the dock's help pages
     // Made after the connection core, but they outlive it: the network
     // manager reads the profiles until it goes.
     std::unique_ptr<KVCoreDataManager> coreData;
@@ -218,7 +220,8 @@ void PultaroApplication::Parts::makeDock() {
             return pn::StringsTables::shared().lookup(QStringLiteral("Localizable"), key).value_or(QString());
         },
         {},
-        {}});
+        {},
+        &workspace});
     dockAlerts.setParent(dock->window());
     dockTile.setWindow(dock->window());
     dockSource = std::make_unique<pn::dock::NetworkManagerDockSource>(core->networkManager());

@@ -12,6 +12,7 @@
 #include "platform/defaults/Defaults.h"
 #include "platform/notifications/NotificationCenter.h"
 #include "platform/scheduler/FakeScheduler.h"
+#include "platform/workspace/RecordingWorkspace.h"
 
 namespace dockfakes {
 
@@ -230,6 +231,10 @@ struct DockRig {
     std::function<QString(const QString&)> localize;
     // The files that exist, as the dock asks; none unless a test adds them.
     QStringList existingFiles;
+    // What the dock opens (help pages), and where it finds them (empty: the
+    // application's resources folder).
+    platform::RecordingWorkspace workspace;
+    QString resourcesFolder;
 
     void make() {
         pn::setWidgetScheduler(&scheduler);
@@ -244,6 +249,8 @@ struct DockRig {
                                         [this](const QString& key) { return localize ? localize(key) : texts.value(key, key); },
                                         {},
                                         [this](const QString& path) { return existingFiles.contains(path); }};
+        services.workspace = &workspace;
+        services.resourcesFolder = resourcesFolder;
         dock = std::make_unique<pn::dock::KVDockWindowController>(std::move(services));
         dock->setNetworkControllerToDock(&source);
     }

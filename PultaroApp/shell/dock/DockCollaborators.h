@@ -16,6 +16,7 @@ namespace platform {
 class Defaults;
 class NotificationCenter;
 class Scheduler;
+class Workspace;
 }  // namespace platform
 
 namespace pn::dock {
@@ -166,6 +167,11 @@ struct DockServices {
     // Whether a file exists (the file system when unset); tells whether the
     // security applications are installed.
     std::function<bool(const QString& path)> fileExists;
+    // Opens the help pages (nothing opens when unset).
+    platform::Workspace* workspace = nullptr;
+    // The zone's resources folder, where the help pages live; unset: the
+    // application's resources folder.
+    QString resourcesFolder;
 };
 
 }  // namespace pn::dock

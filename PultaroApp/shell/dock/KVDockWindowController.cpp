@@ -470,6 +470,13 @@ void KVDockWindowController::buildHelpPanel() {
     legalNote_->setFont(systemFontOfSize(11));
     legalNote_->setTextFormat(Qt::RichText);
     legalNote_->setOpenExternalLinks(true);
+    auto* manual = label(QStringLiteral("helpManualLink"), false);
+    manual->setAlignment(Qt::AlignCenter);
+    manual->setFont(systemFontOfSize(11));
+    manual->setTextFormat(Qt::RichText);
+    manual->setText(QStringLiteral("<a href=\"manual\">%1</a>")
+                        .arg(tr_(QStringLiteral("dock.window.help.manual")).toHtmlEscaped()));
+    connect(manual, &QLabel::linkActivated, this, [this] { showHelpManual(); });
     aboutLabel_ = label(QStringLiteral("aboutHelp"), true);
     versionLabel_ = label(QStringLiteral("versionHelp"), false);
     auto* close = new QPushButton(tr_(QStringLiteral("OK")), panel);

@@ -144,6 +144,10 @@ class KVDockWindowController final : public QObject, public DockWindow, public D
     // ---- Help, keys, tile ----
     QString calculateHelpDeviceText() const;
     void closeHelp();
+    // The help manual's first page, and the page on the user's details, in
+    // the user's browser; a missing page opens nothing (the log says why).
+    void showHelpManual();
+    void showTopicHelp();
     void updateDockTile();
     // Command-key handling in zone latam; answers whether the key was taken.
     bool handleCommandKey(int key);

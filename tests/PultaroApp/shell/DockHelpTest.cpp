@@ -1,0 +1,136 @@
+// The dock's help pages: where they are looked up, what is opened, and
+// that a missing page opens nothing and says why in the log.
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTextStream>
+
+#include "DockTestSupport.h"
+#include "PultaroApp/shell/dock/DockHelpPages.h"
+#include "logcore/LCLog.h"
+#include "tests/logcore/LogTestSupport.h"
+
+namespace {
+
+const QString kShipped = QStringLiteral(PN_SOURCE_DIR "/operators/latam");
+
+// The log's messages while it lives; no other logger meanwhile.
+class LogMessages {
+  public:
+    LogMessages() {
+        logtest::resetLogging();
+        LCLog::addLogger(recorder_);
+    }
+    ~LogMessages() { logtest::resetLogging(); }
+    std::size_t countContaining(const std::string& part) const {
+        LCLog::flushLog();
+        return recorder_->countContaining(part);
+    }
+
+  private:
+    std::shared_ptr<logtest::RecordingLogger> recorder_ = std::make_shared<logtest::RecordingLogger>();
+};
+
+TEST(DockHelpPages, PathsOfPagesAndRefusedFolders) {
+    struct Case {
+        const char* folder;
+        const char* page;
+        bool found;
+        const char* why;
+    };
+    const Case cases[] = {
+        {"help", "index", true, ""},
+        {"help", "kova_060", true, ""},
+        {"help", "kova_999", false, "does not exist"},
+        {"ayuda", "index", false, "does not exist"},
+        {"", "index", false, "no help folder"},
+        {"..", "index", false, "not a plain folder name"},
+        {"../latam/help", "index", false, "not a plain folder name"},
+    };
+    for (const Case& c : cases) {
+        QString why;
+        const QString path = pn::dock::helpPagePath(kShipped, QString::fromLatin1(c.folder),
+                                                    QString::fromLatin1(c.page), &why);
+        EXPECT_EQ(!path.isEmpty(), c.found) << c.folder << "/" << c.page;
+        if (c.found)
+            EXPECT_TRUE(path.endsWith(QStringLiteral("/help/") + QString::fromLatin1(c.page) + ".htm"));
+        else
+            EXPECT_TRUE(why.contains(QString::fromLatin1(c.why))) << why.toStdString();
+    }
+}
+
+TEST(DockHelpPages, UrlIsAFileUrlWithItsAnchorAndEscapedPath) {
+    const QUrl url = pn::dock::helpPageUrl(QStringLiteral("/opt/Pultaro Norvane/help/kova_060.htm"),
+                                           QStringLiteral("user_details"));
+    EXPECT_TRUE(url.isLocalFile());
+    EXPECT_EQ(url.toLocalFile(), QStringLiteral("/opt/Pultaro Norvane/help/kova_060.htm"));
+    EXPECT_EQ(url.fragment(), QStringLiteral("user_details"));
+    EXPECT_EQ(url.toEncoded(), QByteArray("file:///opt/Pultaro%20Norvane/help/kova_060.htm#user_details"));
+}
+
+// Every anchor the application and the pages link to exists in the shipped pages.
+TEST(DockHelpPages, ShippedPagesHoldTheirAnchors) {
+    const auto read = [](const QString& name) {
+        QFile file(kShipped + QStringLiteral("/help/") + name);
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << name.toStdString();
+        return QString::fromUtf8(file.readAll());
+    };
+    const QString index = read(QStringLiteral("index.htm"));
+    const QString details = read(QStringLiteral("kova_060.htm"));
+    EXPECT_TRUE(details.contains(QStringLiteral("id=\"user_details\"")));
+    for (const char* anchor : {"connecting", "pin", "expenses", "sms", "trouble"}) {
+        EXPECT_TRUE(index.contains(QStringLiteral("href=\"#%1\"").arg(QLatin1String(anchor)))) << anchor;
+        EXPECT_TRUE(index.contains(QStringLiteral("id=\"%1\"").arg(QLatin1String(anchor)))) << anchor;
+    }
+}
+
+class DockHelp : public DockFixture {
+  protected:
+    void SetUp() override {
+        DockFixture::SetUp();
+        rig.texts.insert(QStringLiteral("file.window.help"), QStringLiteral("help"));
+        rig.resourcesFolder = kShipped;
+    }
+};
+
+TEST_F(DockHelp, ManualAndTopicPagesOpenInTheWorkspace) {
+    dock().showHelpManual();
+    dock().showTopicHelp();
+    ASSERT_EQ(rig.workspace.openedUrls().size(), 2);
+    EXPECT_EQ(rig.workspace.openedUrls()[0],
+              QUrl::fromLocalFile(QDir(kShipped).absoluteFilePath(QStringLiteral("help/index.htm"))));
+    const QUrl topic = rig.workspace.openedUrls()[1];
+    EXPECT_EQ(topic.toLocalFile(), QDir(kShipped).absoluteFilePath(QStringLiteral("help/kova_060.htm")));
+    EXPECT_EQ(topic.fragment(), QStringLiteral("user_details"));
+}
+
+TEST_F(DockHelp, HelpPanelLinkOpensTheManual) {
+    dock().showHelp();
+    auto* link = outlet<QLabel>("helpManualLink");
+    ASSERT_NE(link, nullptr);
+    EXPECT_TRUE(link->isVisible());
+    emit link->linkActivated(QStringLiteral("manual"));
+    ASSERT_EQ(rig.workspace.openedUrls().size(), 1);
+    EXPECT_TRUE(rig.workspace.openedUrls()[0].toLocalFile().endsWith(QStringLiteral("help/index.htm")));
+}
+
+TEST_F(DockHelp, MissingPageOpensNothingAndTheLogSaysWhy) {
+    QTemporaryDir empty;
+    rig.resourcesFolder = empty.path();
+    LogMessages log;
+    dock().showHelpManual();
+    dock().showTopicHelp();
+    EXPECT_TRUE(rig.workspace.openedUrls().isEmpty());
+    EXPECT_EQ(log.countContaining("Help page index not shown"), 1u);
+    EXPECT_EQ(log.countContaining("kova_060.htm does not exist"), 1u);
+}
+
+TEST_F(DockHelp, AWorkspaceThatCannotOpenIsLogged) {
+    rig.workspace.setOpenSucceeds(false);
+    LogMessages log;
+    dock().showTopicHelp();
+    EXPECT_EQ(log.countContaining("could not be opened"), 1u);
+}
+
+}  // namespace
