@@ -92,7 +92,7 @@ class FakeNetworkSource final : public pn::dock::DockNetworkSource {
     void updateNetManagerActualProfile(const QString& name) override {
         calls << QStringLiteral("actualProfile=") + name;
     }
-    QMenu* wwanDeviceMenu() const override { return nullptr; }
+    QMenu* wwanDeviceMenu() const override { return menu; }
     void showAvailableNetworks() override { calls << QStringLiteral("showAvailableNetworks"); }
     void setObserver(std::function<void(const QString&)> o) override { observer = std::move(o); }
 
@@ -109,6 +109,7 @@ class FakeNetworkSource final : public pn::dock::DockNetworkSource {
     }
 
     FakeModem* modem = nullptr;
+    QMenu* menu = nullptr;
     KVNetworkDevice* monitored = nullptr;
     KVNetworkDevice* wifi = nullptr;
     bool wifiPowered = false;

@@ -224,6 +224,7 @@ void KVDockWindowController::updateConnectionAwareWidgets() {
     updateConectionProgressBar();
     updateConnectButton();
     updateDeviceButton();
+    updateNetLabelUK();
     updateDockTile();
 }
 
@@ -255,6 +256,7 @@ void KVDockWindowController::changeTheCurrentProfile(const QString& name) {
     services_.appModel.changeCurrentProfile(name);
     if (!services_.regional.isGB()) connection_->setText(name);
     candidateConnectionText_ = name;
+    updateNetLabelUK();
 }
 
 }  // namespace pn::dock

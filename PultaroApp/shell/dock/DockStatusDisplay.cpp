@@ -15,6 +15,7 @@
 #include "PultaroApp/widgets/image/HexColor.h"
 #include "PultaroApp/widgets/image/ImageAdditions.h"
 #include "PultaroApp/widgets/progress/KOVAProgressIndicator.h"
+#include "PultaroApp/widgets/progress/KOVAProgressIndicatorWithImages.h"
 #include "logcore/LCLogMacros.h"
 #include "platform/defaults/Defaults.h"
 
@@ -103,6 +104,7 @@ void KVDockWindowController::modemGone() {
     operatorName_->clear();
     techLabel_->clear();
     signalImageView_->clear();
+    signalImageViewUK_->clear();
     roamingText_->hide();
     logoImageView_->setPixmap(
         themedIconNamed(QStringLiteral("logo-32")).pixmap(logoImageView_->devicePixelRatioF()));
@@ -214,6 +216,10 @@ void KVDockWindowController::showProgressBar(bool show) {
 
 void KVDockWindowController::updateConectionProgressBar() {
     const int s = networkStatus();
+    if (!services_.regional.isDaxFamily()) {
+        showActivityIndicators(s == 1 || s == 3);
+        return;
+    }
     if (s == 1 || s == 3) {
         showProgressBar(true);
         newprogressIndicator_->setProgressText(capitalized(
@@ -225,6 +231,8 @@ void KVDockWindowController::updateConectionProgressBar() {
         newprogressIndicator_->update();
     } else {
         showProgressBar(false);
+        progressIndicatorUK_->hide();
+        progressIndicatorUK_->stopAnimation();
         clearTimerProgress();
     }
 }
@@ -285,13 +293,16 @@ void KVDockWindowController::updateSignalMeter() {
     const DockModem* m = modem();
     if (!m || !m->isRadioEnabled()) {
         signalImageView_->clear();
+        signalImageViewUK_->clear();
         return;
     }
-    signalImageView_->setPixmap(
-        namedImage(signalImageName(m->signalLevel())).pixmap(signalImageView_->devicePixelRatioF()));
+    const KVImage meter = namedImage(signalImageName(m->signalLevel()));
+    signalImageView_->setPixmap(meter.pixmap(signalImageView_->devicePixelRatioF()));
+    signalImageViewUK_->setPixmap(meter.pixmap(signalImageViewUK_->devicePixelRatioF()));
     const QString label = techLabelText();
     if (!label.isEmpty() && !m->carrierName().isEmpty())
         techProfileUK_ = m->carrierName() + QLatin1Char(' ') + label;
+    updateNetLabelUK();
 }
 
 void KVDockWindowController::updateDeviceTab() {
@@ -305,6 +316,7 @@ void KVDockWindowController::updateDeviceTab() {
 }
 
 void KVDockWindowController::updateDeviceButton() {
+    updateDeviceMenuButton();
     const DockModem* m = modem();
     if (!m) {
         mydeviceButton_->setTitle(noDeviceText_);

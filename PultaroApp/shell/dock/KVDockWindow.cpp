@@ -1,6 +1,8 @@
 #include "PultaroApp/shell/dock/KVDockWindow.h"
 
 #include <QAbstractButton>
+#include <QApplication>
+#include <QCursor>
 #include <QCloseEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -74,7 +76,10 @@ void KVDockWindow::paintEvent(QPaintEvent*) {
     const KVThemeManager& theme = KVThemeManager::shared();
     painter.setClipPath(roundedRectPath(QRectF(rect()), 5));
     const QRectF title(0, 0, width(), kTitleBarHeight);
-    theme.titleBarGradient().fillRect(painter, title, 90);
+    if (titleColor1_.isValid() && titleColor2_.isValid())
+        KVGradient::gradientWithBeginningColor(titleColor1_, titleColor2_).fillRect(painter, title, 90);
+    else
+        theme.titleBarGradient().fillRect(painter, title, 90);
     const QRectF content(contentRect());
     if (zone_ == QLatin1String("dax") || zone_ == QLatin1String("latam")) {
         theme.rightBoxGradient().fillRect(painter, content, 90);
@@ -102,7 +107,11 @@ void KVDockWindow::mouseMoveEvent(QMouseEvent* event) {
 
 void KVDockWindow::leaveEvent(QEvent* event) {
     QWidget::leaveEvent(event);
-    if (autoHide_ && autoHide_()) hide();
+    if (!autoHide_ || !autoHide_()) return;
+    // A menu or panel opened over the window takes the pointer without it
+    // leaving: the window hides only when the pointer is really outside.
+    if (QApplication::activePopupWidget() || rect().contains(mapFromGlobal(QCursor::pos()))) return;
+    hide();
 }
 
 void KVDockWindow::closeEvent(QCloseEvent* event) {

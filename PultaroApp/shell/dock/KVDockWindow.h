@@ -5,6 +5,7 @@
 // grows and shrinks horizontally; in the "autohide" dock mode it hides when
 // the pointer leaves it.
 
+#include <QColor>
 #include <QPointF>
 #include <QWidget>
 #include <functional>
@@ -32,6 +33,13 @@ class KVDockWindow : public QWidget {
     // The close button's action (the application quits); the window itself stays.
     void setCloseHandler(std::function<void()> handler) { closeHandler_ = std::move(handler); }
     void setResizeHandler(std::function<void()> handler) { resizeHandler_ = std::move(handler); }
+    // The title box's own colours (top, bottom), painted instead of the
+    // theme's title-bar gradient.
+    void setTitleBoxColors(const QColor& color1, const QColor& color2) {
+        titleColor1_ = color1;
+        titleColor2_ = color2;
+        update();
+    }
 
     QRect contentRect() const { return QRect(0, kTitleBarHeight, width(), height() - kTitleBarHeight); }
     QPointF initialLocation() const { return initialLocation_; }
@@ -54,6 +62,7 @@ class KVDockWindow : public QWidget {
     std::function<void()> closeHandler_;
     std::function<void()> resizeHandler_;
     QPointF initialLocation_;
+    QColor titleColor1_, titleColor2_;
     bool dragging_ = false;
     QWidget* frameView_ = nullptr;
     QWidget* closeButton_ = nullptr;

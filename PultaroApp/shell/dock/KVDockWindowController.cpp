@@ -25,6 +25,7 @@
 #include "PultaroApp/widgets/image/ImageAdditions.h"
 #include "PultaroApp/widgets/links/Hyperlink.h"
 #include "PultaroApp/widgets/progress/KOVAProgressIndicator.h"
+#include "PultaroApp/widgets/progress/KOVAProgressIndicatorWithImages.h"
 #include "PultaroApp/widgets/theme/KVThemeManager.h"
 #include "PultaroApp/widgets/views/KVCollectionView.h"
 #include "platform/defaults/Defaults.h"
@@ -233,6 +234,7 @@ void KVDockWindowController::buildWindow() {
     connect(expensesButton_, &KVLevelButton::clicked, this, [this] { services_.expenses.showWindow(); });
     homezoneImage_ = pictureLabel(window, QStringLiteral("homezoneImage"), QRect(0, 0, 0, 0));
     homezoneImage_->hide();
+    buildZoneParts();
     layoutWindow();
 }
 
@@ -293,6 +295,11 @@ void KVDockWindowController::awake() {
         });
 
     const DockRegional& regional = services_.regional;
+    // The kyrauk title box takes the theme's title-bar colour.
+    if (regional.isKyraUK()) {
+        const QColor colour = KVThemeManager::shared().titleBarColor();
+        window_->setTitleBoxColors(colour, colour);
+    }
     expensesButton_->setTitle(QString());
     // Status as an image in subzone "es" and zone latam, else as text.
     statusImage_->setVisible(regional.subZone() == QLatin1String("es") || regional.isLATAM());
@@ -351,9 +358,12 @@ void KVDockWindowController::regionalInfoAvailable() {
             expensesButton_->setBordered(false);
             lanText_ = QStringLiteral("Internet cable");
         }
+        if (auto* lan = window_->findChild<QLabel*>(QStringLiteral("lanLabel"))) lan->setText(lanText_);
         if (regional.isDaxFamily()) {
             progressDoubleIndicator_ = 0;
             newprogressIndicator_->setDoubleValue(0);
+        } else if (regional.isKyraUK()) {
+            progressIndicatorUK_->setImages(QStringLiteral("progressbar"), 32);
         }
         expensesButton_->setOriginalImage(themedImageNamed(QStringLiteral("trafficButton")));
         const QString zone = regional.zone();
@@ -418,6 +428,8 @@ void KVDockWindowController::regionalInfoAvailable() {
     if (!regional.isGB())
         connection_->setText(app.hasCurrentProfile() ? app.currentProfileName() : app.defaultProfileName());
     services_.appModel.changeCurrentProfile(app.defaultProfileName());
+    updateNetLabelUK();
+    updateDeviceMenuButton();
     if (!regional.isTrafficBarAvailable()) expensesButton_->hide();
     expensesButton_->setTitle(services_.expenses.calculateNewText());
 }

@@ -26,11 +26,14 @@
 #include "platform/scheduler/Scheduler.h"
 
 class QLabel;
+class QProgressBar;
 class QStackedWidget;
 class QWidget;
 
 namespace pn {
 class KOVAProgressIndicator;
+class KOVAProgressIndicatorWithImages;
+class WKRollOverButton;
 class KVCollectionView;
 class KVLevelButtonImages;
 class KVRollOverButtonDevice;
@@ -169,6 +172,7 @@ class KVDockWindowController final : public QObject, public DockWindow, public D
     bool isSpeedTimerRunning() const { return speedtimer_ != 0; }
     bool isProgressTimerRunning() const { return timerProgress_ != 0; }
     ConnectLook connectLook() const { return look_; }
+    const QString& techProfileUK() const { return techProfileUK_; }
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -177,6 +181,11 @@ class KVDockWindowController final : public QObject, public DockWindow, public D
     void buildWindow();
     void buildHelpPanel();
     void buildCannotConnectPanel();
+    void buildZoneParts();
+    void updateNetLabelUK();
+    void updateDeviceMenuButton();
+    // The kyrauk flip-book, or the platform's indicator outside the dax/latam family.
+    void showActivityIndicators(bool busy);
     void layoutWindow();
     void availableNetworksLook();
     void awake();
@@ -227,6 +236,11 @@ class KVDockWindowController final : public QObject, public DockWindow, public D
     QStackedWidget* deviceInfoTabView_ = nullptr;
     QLabel* logoImageView_ = nullptr;
     QLabel* signalImageView_ = nullptr;
+    QLabel* signalImageViewUK_ = nullptr;
+    ElidedLabel* netLabelUK_ = nullptr;
+    KOVAProgressIndicatorWithImages* progressIndicatorUK_ = nullptr;
+    QProgressBar* conectionProgress_ = nullptr;
+    WKRollOverButton* deviceButton_ = nullptr;
     QLabel* statusImage_ = nullptr;
     QLabel* roamingText_ = nullptr;
     QLabel* homezoneImage_ = nullptr;
