@@ -1,5 +1,6 @@
 #include "tools/uishot/DockScenes.h"
 
+#include <QMenu>
 #include <QPainter>
 #include <QWidget>
 
@@ -33,6 +34,41 @@ QImage stacked(const QImage& top, const QImage& bottom, qreal scale) {
     painter.drawImage(QPointF(0, top.height() / scale + 12), bottom);
     painter.end();
     return image;
+}
+
+// The kyrauk zone's layout while a connection starts: its own title box,
+// profile line, signal meter and flip-book indicator.
+void renderKyraUKScene(QList<std::pair<QString, QImage>>& scenes, qreal scale) {
+    pn::ThemeSettings settings = pn::ThemeSettings::fromBuild();
+    settings.zone = QStringLiteral("kyrauk");
+    settings.subZone = QStringLiteral("gb");
+    pn::KVThemeManager::installShared(std::make_unique<pn::KVThemeManager>(settings));
+    dockfakes::DockRig rig;
+    rig.localize = [](const QString& key) {
+        return pn::StringsTables::shared().lookup(QStringLiteral("Localizable"), key).value_or(QString());
+    };
+    rig.regional.zoneName = QStringLiteral("kyrauk");
+    rig.regional.subZoneName = QStringLiteral("gb");
+    rig.make();
+    auto& dock = *rig.dock;
+    dock.regionalInfoAvailable();
+    dock.composeTitleBar();
+    dock.window()->show();
+    QMenu menu;
+    menu.addAction(QStringLiteral("Turn off"));
+    rig.source.menu = &menu;
+    rig.modem.carrier = QStringLiteral("Kyra UK");
+    rig.defaults.set("KOVAIsConnected3G", false);
+    rig.source.plug(&rig.modem);
+    rig.center.post(QStringLiteral("PNDeviceRegistered"));
+    rig.source.changed(QStringLiteral("wwanDevice.signalLevel"));
+    rig.source.isConnecting = true;
+    rig.source.changed(QStringLiteral("connecting"));
+    rig.scheduler.advance(std::chrono::milliseconds(1200));
+    scenes.append({QStringLiteral("kyrauk-connecting"), render(*dock.window(), scale)});
+    dock.window()->hide();
+    rig.dock.reset();
+    pn::KVThemeManager::installShared(nullptr);
 }
 
 }  // namespace
@@ -126,6 +162,8 @@ QList<std::pair<QString, QImage>> renderDockScenes(qreal scale) {
     scenes.append({QStringLiteral("help"), render(*help, scale)});
     dock.closeHelp();
     dock.window()->hide();
+    rig.dock.reset();
+    renderKyraUKScene(scenes, scale);
     return scenes;
 }
 

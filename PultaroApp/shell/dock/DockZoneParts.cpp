@@ -69,6 +69,7 @@ void KVDockWindowController::buildZoneParts() {
     deviceButton_->setObjectName(QStringLiteral("deviceButton"));
     deviceButton_->setGeometry(62, top + 16, 120, 22);
     deviceButton_->setShowArrow(true);
+    deviceButton_->normalColors.text = deviceButton_->normalColors.arrow = QColor(0x00, 0x51, 0x7a);
     deviceButton_->hide();
 }
 
@@ -80,8 +81,7 @@ void KVDockWindowController::updateNetLabelUK() {
 void KVDockWindowController::updateDeviceMenuButton() {
     QMenu* menu = source_ ? source_->wwanDeviceMenu() : nullptr;
     deviceButton_->setPopUpMenu(menu);
-    deviceButton_->setEnabled(menu != nullptr);
-    deviceButton_->setVisible(mydeviceButton_->isHidden());
+    deviceButton_->setVisible(menu && mydeviceButton_->isHidden());
 }
 
 void KVDockWindowController::showActivityIndicators(bool busy) {

@@ -367,13 +367,16 @@ void KVDockWindowController::regionalInfoAvailable() {
         }
         expensesButton_->setOriginalImage(themedImageNamed(QStringLiteral("trafficButton")));
         const QString zone = regional.zone();
+        // These zones' white title belongs on a dark button picture; on the
+        // grey box of this layout it takes the title bar's colour to be read.
+        const QColor onGreyBox = KVThemeManager::shared().titleBarColor();
         if (regional.isDE() || regional.isKyraUK()) {
             avilableNetworksButton_->setText(
                 capitalized(tr_(QStringLiteral("buttonDock.label.available.networks"))));
-            avilableNetworksButton_->setTitleColor(Qt::white);
+            avilableNetworksButton_->setTitleColor(onGreyBox);
         } else if (zone == QLatin1String("kyracz")) {
             avilableNetworksButton_->setText(tr_(QStringLiteral("buttonDock.label.available.networks")));
-            avilableNetworksButton_->setTitleColor(Qt::white);
+            avilableNetworksButton_->setTitleColor(onGreyBox);
         } else {
             avilableNetworksButton_->setText(
                 tr_(QStringLiteral("buttonDock.label.available.networks.norvane.brand")));

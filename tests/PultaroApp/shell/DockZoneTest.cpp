@@ -123,13 +123,12 @@ TEST_F(DockZones, DeviceMenuButtonStandsInWhereTheDeviceButtonIsHidden) {
     EXPECT_FALSE(outlet("mydeviceButton")->isVisibleTo(dock().window()));
     EXPECT_TRUE(button->isVisibleTo(dock().window()));
     EXPECT_EQ(button->popUpMenu(), &menu);
-    EXPECT_TRUE(button->isEnabled());
 
-    // The modem and its menu gone: the button stays but has nothing to open.
+    // The modem and its menu gone: nothing to open, no button.
     rig.source.menu = nullptr;
     rig.source.plug(nullptr);
     EXPECT_EQ(button->popUpMenu(), nullptr);
-    EXPECT_FALSE(button->isEnabled());
+    EXPECT_FALSE(button->isVisibleTo(dock().window()));
 }
 
 TEST_F(DockZones, AutoHideOnlyWhenThePointerReallyLeaves) {
