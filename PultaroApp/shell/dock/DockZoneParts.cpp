@@ -62,6 +62,10 @@ void KVDockWindowController::buildZoneParts() {
         operatorName_->hide();
         techLabel_->hide();
         signalImageView_->hide();
+        // The smart-connection line is always hidden in this zone: its
+        // carrier and technology are the profile line's.
+        smartConnectionImage_->hide();
+        connection_->hide();
     }
 
     // The device menu button, where the device button itself is hidden.

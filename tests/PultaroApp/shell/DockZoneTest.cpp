@@ -40,6 +40,8 @@ TEST_F(DockZones, KyraUKShowsCarrierAndTechnologyOnItsOwnLine) {
     auto* line = outlet<pn::dock::ElidedLabel>("netLabelUK");
     EXPECT_TRUE(line->isVisibleTo(dock().window()));
     EXPECT_FALSE(outlet("operatorName")->isVisibleTo(dock().window()));
+    EXPECT_FALSE(outlet("connection")->isVisibleTo(dock().window()));
+    EXPECT_FALSE(outlet("smartConnectionImage")->isVisibleTo(dock().window()));
     EXPECT_EQ(dock().techProfileUK(), QStringLiteral("Norvane AR device.tech.label.umts"));
     EXPECT_EQ(line->text(), dock().techProfileUK());
     EXPECT_FALSE(outlet<QLabel>("signalImageViewUK")->pixmap().isNull());
@@ -58,6 +60,7 @@ TEST_F(DockZones, OutsideKyraUKTheLineFollowsTheCurrentProfileHidden) {
     EXPECT_FALSE(line->isVisibleTo(dock().window()));
     EXPECT_EQ(line->text(), QStringLiteral("Norvane Internet"));
     EXPECT_TRUE(outlet("operatorName")->isVisibleTo(dock().window()));
+    EXPECT_TRUE(outlet("connection")->isVisibleTo(dock().window()));
     EXPECT_EQ(text("lanLabel"), QStringLiteral("LAN"));
 }
 
