@@ -33,13 +33,16 @@ class KVDockWindow : public QWidget {
     // The close button's action (the application quits); the window itself stays.
     void setCloseHandler(std::function<void()> handler) { closeHandler_ = std::move(handler); }
     void setResizeHandler(std::function<void()> handler) { resizeHandler_ = std::move(handler); }
-    // The title box's own colours (top, bottom), painted instead of the
-    // theme's title-bar gradient.
+    // The title box's own colours, painted instead of the theme's title-bar
+    // gradient as a gradient at 90 degrees (like it: the first colour at
+    // the bottom edge, the second at the top).
     void setTitleBoxColors(const QColor& color1, const QColor& color2) {
         titleColor1_ = color1;
         titleColor2_ = color2;
         update();
     }
+    QColor titleBoxColor1() const { return titleColor1_; }
+    QColor titleBoxColor2() const { return titleColor2_; }
 
     QRect contentRect() const { return QRect(0, kTitleBarHeight, width(), height() - kTitleBarHeight); }
     QPointF initialLocation() const { return initialLocation_; }

@@ -98,17 +98,29 @@ TEST_F(DockZones, OtherZonesUseThePlatformIndicator) {
 
 TEST_F(DockZones, KyraUKTitleBoxTakesTheTitleBarColour) {
     zone("kyrauk", "gb");
-    auto* window = dock().window();
-    QImage image(window->size(), QImage::Format_ARGB32);
+    const QColor expected = pn::KVThemeManager::shared().titleBarColor();
+    EXPECT_EQ(dock().window()->titleBoxColor1(), expected);
+    EXPECT_EQ(dock().window()->titleBoxColor2(), expected);
+    rig.dock.reset();
+    zone("latam", "ar");
+    EXPECT_FALSE(dock().window()->titleBoxColor1().isValid());
+}
+
+// The title box's colours replace the theme's title-bar gradient, from the
+// bottom edge (first) to the top (second).
+TEST_F(DockZones, TitleBoxColoursArePainted) {
+    pn::dock::KVDockWindow window;
+    window.resize(500, 160);
+    window.setTitleBoxColors(QColor(200, 0, 0), QColor(0, 0, 200));
+    QImage image(window.size(), QImage::Format_ARGB32);
     image.fill(Qt::transparent);
-    window->render(&image, QPoint(), QRegion(), QWidget::DrawWindowBackground);
-    const QColor expected = pn::KVThemeManager::shared().titleBarColor().toRgb();
-    for (const QPoint at : {QPoint(300, 3), QPoint(300, 24)}) {
-        const QColor seen = image.pixelColor(at);
-        EXPECT_NEAR(seen.red(), expected.red(), 2) << at.x() << "," << at.y();
-        EXPECT_NEAR(seen.green(), expected.green(), 2);
-        EXPECT_NEAR(seen.blue(), expected.blue(), 2);
-    }
+    window.render(&image, QPoint(), QRegion(), QWidget::DrawWindowBackground);
+    const QColor top = image.pixelColor(250, 1);
+    const QColor bottom = image.pixelColor(250, pn::dock::KVDockWindow::kTitleBarHeight - 2);
+    EXPECT_GT(bottom.red(), 150);
+    EXPECT_LT(bottom.blue(), 50);
+    EXPECT_GT(top.blue(), 150);
+    EXPECT_LT(top.red(), 50);
 }
 
 TEST_F(DockZones, DeviceMenuButtonStandsInWhereTheDeviceButtonIsHidden) {
