@@ -20,8 +20,8 @@ QString helpPagePath(const QString& resources, const QString& folder, const QStr
         return QString();
     };
     if (folder.isEmpty()) return refuse(QStringLiteral("no help folder is named"));
-    if (folder.contains(QLatin1Char('/')) || folder.contains(QLatin1Char('\\')) || folder == QLatin1String(".") ||
-        folder == QLatin1String(".."))
+    if (folder.contains(QLatin1Char('/')) || folder.contains(QLatin1Char('\\')) ||
+        folder == QLatin1String(".") || folder == QLatin1String(".."))
         return refuse(QStringLiteral("the help folder name \"%1\" is not a plain folder name").arg(folder));
     const QString path = QDir(resources).filePath(folder + QLatin1Char('/') + page + QStringLiteral(".htm"));
     const QFileInfo info(path);

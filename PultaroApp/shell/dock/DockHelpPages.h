@@ -11,7 +11,8 @@ namespace pn::dock {
 // The page "<page>.htm" in `folder` under `resources`, when it is a readable
 // file; empty otherwise, with `why` saying what is missing. A folder name
 // that is empty or would leave the resources folder is refused.
-QString helpPagePath(const QString& resources, const QString& folder, const QString& page, QString* why = nullptr);
+QString helpPagePath(const QString& resources, const QString& folder, const QString& page,
+                     QString* why = nullptr);
 
 // The page as a file URL, with `anchor` (without "#") when not empty.
 QUrl helpPageUrl(const QString& path, const QString& anchor = {});
