@@ -355,7 +355,10 @@ void KVDockWindowController::regionalInfoAvailable() {
     if (!regional.subZone().isEmpty() || regional.isLATAM()) {
         helpText1_ = regional.isKyraUK() ? QString() : tr_(QStringLiteral("dock.window.help.text1"));
         if (regional.isKyraUK()) {
+            // Without its picture the title lies on the grey box: the dock's
+            // blue (the "Spanish" colours) keeps it readable.
             expensesButton_->setBordered(false);
+            expensesButton_->changeModetoSpain();
             lanText_ = QStringLiteral("Internet cable");
         }
         if (auto* lan = window_->findChild<QLabel*>(QStringLiteral("lanLabel"))) lan->setText(lanText_);

@@ -8,6 +8,7 @@
 #include <QProgressBar>
 
 #include "DockTestSupport.h"
+#include "PultaroApp/widgets/buttons/KVLevelButton.h"
 #include "PultaroApp/widgets/buttons/WKRollOverButton.h"
 #include "PultaroApp/widgets/progress/KOVAProgressIndicatorWithImages.h"
 
@@ -46,6 +47,9 @@ TEST_F(DockZones, KyraUKShowsCarrierAndTechnologyOnItsOwnLine) {
     EXPECT_EQ(line->text(), dock().techProfileUK());
     EXPECT_FALSE(outlet<QLabel>("signalImageViewUK")->pixmap().isNull());
     EXPECT_EQ(text("lanLabel"), QStringLiteral("Internet cable"));
+    auto* expenses = outlet<pn::KVLevelButton>("expensesButton");
+    EXPECT_FALSE(expenses->bordered());
+    EXPECT_TRUE(expenses->isSpain());  // blue title on the grey box
 
     // A profile chosen while no modem is followed becomes the line.
     rig.source.monitored = nullptr;
