@@ -19,6 +19,8 @@ struct Service {
     std::string id;
     std::string deviceName;  // empty: no interface entity
     std::string hardware;
+    std::string pppName;  // empty with an empty access point: no PPP entity
+    std::string pppApn;
 };
 
 // The current set "1" with the services in this order.
@@ -34,6 +36,12 @@ void writePreferences(const std::string& root, const std::vector<Service>& servi
             entities["Interface"] = plist::Dictionary{{"DeviceName", service.deviceName},
                                                       {"Hardware", service.hardware},
                                                       {"UserDefinedName", service.hardware}};
+        }
+        if (!service.pppName.empty() || !service.pppApn.empty()) {
+            entities["PPP"] = plist::Dictionary{{"UserDefinedName", service.pppName},
+                                                {"CommRemoteAddress", service.pppApn},
+                                                {"AuthName", "user"},
+                                                {"AuthPassword", "secret"}};
         }
         networkServices[service.id] = std::move(entities);
         if (order.empty()) serviceOrder.emplace_back(service.id);
@@ -99,6 +107,23 @@ TEST(SystemNetworkState, ReadsOrderInterfacesAndMapsThePrimaryInterfaceToItsServ
     }
     setPrimaryInterface(*store, "eth0");
     EXPECT_EQ(state.globalIPv4State()->value(KVPrimaryServiceKey).toString(), "A") << "the preferences come first";
+}
+
+// A dial-up service tells which profile it was written for: its name and
+// access point name, and nothing else of its PPP entity.
+TEST(SystemNetworkState, ADialupServiceGivesItsNameAndAccessPointOnly) {
+    TempFolder root;
+    writePreferences(root.path(), {{"M", "ttyUSB2", "Modem", "Home", "home.apn"},
+                                   {"A", "eth0", "Ethernet"},
+                                   {"N", "ttyUSB3", "Modem", "", "only.apn"}});
+    KVSystemNetworkState state(std::make_shared<platform::InMemoryDynamicStore>(), root.path());
+    const std::optional<QVariantMap> ppp = state.servicePPP("M");
+    ASSERT_TRUE(ppp);
+    EXPECT_EQ(*ppp, (QVariantMap{{KVUserDefinedNameKey, "Home"}, {KVCommRemoteAddressKey, "home.apn"}}));
+    EXPECT_EQ(state.servicePPP("N")->value(KVUserDefinedNameKey).toString(), "");
+    EXPECT_EQ(state.servicePPP("N")->value(KVCommRemoteAddressKey).toString(), "only.apn");
+    EXPECT_FALSE(state.servicePPP("A")) << "no PPP entity";
+    EXPECT_FALSE(state.servicePPP("gone"));
 }
 
 TEST(SystemNetworkState, MissingOrDamagedPreferencesReadAsNoServices) {
