@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QProcess>
 #include <thread>
 
 #include "PultaroApp/connection/manager/NetworkManagerTestSupport.h"
@@ -360,6 +361,28 @@ TEST_F(NetworkControllerFixture, TheSystemsPrimaryDialupServiceGivesNameAndAcces
     state_.setPrimary(QStringLiteral("dial"), QStringLiteral("ppp0"));
     EXPECT_EQ(controller_->systemConnectionName(), QStringLiteral("Home"));
     EXPECT_EQ(controller_->systemConnectionAPN(), QStringLiteral("home.apn"));
+}
+
+// The system's captive-network page is stopped only on the operator's
+// hotspot, where the application logs in itself.
+TEST_F(NetworkControllerFixture, TheCaptiveNetworkAssistantIsStoppedOnTheOperatorsHotspotOnly) {
+    auto wifi = plug<ControlledWiFi>();
+    for (const char* ssid : {"Cafe", "Harbourzone"}) {
+        QProcess assistant;
+        assistant.start(QStringLiteral("sleep"), {QStringLiteral("30")});
+        ASSERT_TRUE(assistant.waitForStarted(5000));
+        wifi->current = QString::fromLatin1(ssid);
+        controller_->processMonitorDidDectectProcessWithName(KVNetworkController::kCaptiveNetworkAssistant,
+                                                             assistant.processId());
+        const bool stopped = assistant.waitForFinished(ssid == std::string("Harbourzone") ? 5000 : 200);
+        EXPECT_EQ(stopped, ssid == std::string("Harbourzone")) << ssid;
+        if (stopped) {
+            EXPECT_EQ(assistant.exitStatus(), QProcess::CrashExit) << "ended by a signal";
+        } else {
+            assistant.kill();
+            assistant.waitForFinished(5000);
+        }
+    }
 }
 
 }  // namespace
