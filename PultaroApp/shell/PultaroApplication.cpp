@@ -137,16 +137,16 @@ struct PultaroApplication::Parts {
 // be read are left out. None before the document is loaded.
 std::optional<std::vector<KVWirelessProfile>> PultaroApplication::Parts::regionalWifiProfiles() const {
     if (!regional.isConfigurationLoaded()) return std::nullopt;
-    std::vector<KVWirelessProfile> profiles;
+    std::vector<KVWirelessProfile> networks;
     for (const XmlElementView& element : regional.wifiProfileXMLElements()) {
         const std::unique_ptr<pugi::xml_document> copy = element.copy();
         KVWiFiProfileRead read = wirelessProfileFromXML(copy->document_element());
         if (read.profile)
-            profiles.push_back(std::move(*read.profile));
+            networks.push_back(std::move(*read.profile));
         else
             LC_LOG_WARN("Regional Wi-Fi network left out: %s", read.error.toUtf8().constData());
     }
-    return profiles;
+    return networks;
 }
 
 // What the delegate's class does before the interface loads.
@@ -183,12 +183,12 @@ void PultaroApplication::Parts::makeInterface() {
                                                   regionalAnswers.toastZone(),
                                                   regional.subZone(),
                                                   regional.isDE(),
-                                                  [this] { return regional.cloudManager(); }};
-    networkServices.wifiProfiles = [this] { return regionalWifiProfiles(); };
-    networkServices.presentError = [this](const Error& error) {
-        const Error shown = delegate.willPresentError(error);
-        if (profileAlerts) profileAlerts->presentError(shown);
-    };
+                                                  [this] { return regional.cloudManager(); },
+                                                  [this] { return regionalWifiProfiles(); },
+                                                  [this](const Error& error) {
+                                                      const Error shown = delegate.willPresentError(error);
+                                                      if (profileAlerts) profileAlerts->presentError(shown);
+                                                  }};
     network = std::make_unique<KVNetworkController>(networkServices, core->deviceManager(), core->networkManager(),
                                                     nullptr);
     network->setAvailableNetworksWindow([this] { openAvailableNetworks(); });
