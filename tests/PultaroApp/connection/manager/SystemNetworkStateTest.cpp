@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <map>
 
 #include "NetworkManagerTestSupport.h"
 #include "PultaroApp/connection/manager/KVSystemNetworkState.h"
@@ -19,13 +20,17 @@ struct Service {
     std::string id;
     std::string deviceName;  // empty: no interface entity
     std::string hardware;
-    std::string pppName;  // empty with an empty access point: no PPP entity
-    std::string pppApn;
+};
+
+// A dial-up service's name and access point name.
+struct Dialup {
+    std::string name;
+    std::string apn;
 };
 
 // The current set "1" with the services in this order.
 void writePreferences(const std::string& root, const std::vector<Service>& services,
-                      std::vector<std::string> order = {}) {
+                      std::vector<std::string> order = {}, const std::map<std::string, Dialup>& dialups = {}) {
     plist::Dictionary links;
     plist::Dictionary networkServices;
     plist::Array serviceOrder;
@@ -37,9 +42,9 @@ void writePreferences(const std::string& root, const std::vector<Service>& servi
                                                       {"Hardware", service.hardware},
                                                       {"UserDefinedName", service.hardware}};
         }
-        if (!service.pppName.empty() || !service.pppApn.empty()) {
-            entities["PPP"] = plist::Dictionary{{"UserDefinedName", service.pppName},
-                                                {"CommRemoteAddress", service.pppApn},
+        if (const auto dialup = dialups.find(service.id); dialup != dialups.end()) {
+            entities["PPP"] = plist::Dictionary{{"UserDefinedName", dialup->second.name},
+                                                {"CommRemoteAddress", dialup->second.apn},
                                                 {"AuthName", "user"},
                                                 {"AuthPassword", "secret"}};
         }
@@ -113,9 +118,8 @@ TEST(SystemNetworkState, ReadsOrderInterfacesAndMapsThePrimaryInterfaceToItsServ
 // access point name, and nothing else of its PPP entity.
 TEST(SystemNetworkState, ADialupServiceGivesItsNameAndAccessPointOnly) {
     TempFolder root;
-    writePreferences(root.path(), {{"M", "ttyUSB2", "Modem", "Home", "home.apn"},
-                                   {"A", "eth0", "Ethernet"},
-                                   {"N", "ttyUSB3", "Modem", "", "only.apn"}});
+    writePreferences(root.path(), {{"M", "ttyUSB2", "Modem"}, {"A", "eth0", "Ethernet"}, {"N", "ttyUSB3", "Modem"}}, {},
+                     {{"M", {"Home", "home.apn"}}, {"N", {"", "only.apn"}}});
     KVSystemNetworkState state(std::make_shared<platform::InMemoryDynamicStore>(), root.path());
     const std::optional<QVariantMap> ppp = state.servicePPP("M");
     ASSERT_TRUE(ppp);
