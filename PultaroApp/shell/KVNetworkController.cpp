@@ -3,6 +3,7 @@
 #include <signal.h>
 
 #include "PultaroApp/connection/wifi/KVWIFIDevice.h"
+#include "PultaroApp/connection/wifi/KVWIFIDeviceControls.h"
 #include "PultaroApp/connection/wifi/KVWirelessProfileXML.h"
 #include "PultaroApp/foundation/strings/LocalizedFormat.h"
 #include "PultaroApp/modem/KVWWANDevice.h"
@@ -59,12 +60,14 @@ KVNetworkController::KVNetworkController(Services services, KVDeviceManager& dev
     });
     connect(&manager, &KVNetworkManager::wifiDeviceChanged, this, [this] {
         updateMonitorizedDevice();
+        importWifiProfiles();
         setDefaultInterfacePriorities();
         emit wifiDeviceChanged();
     });
     connect(&manager, &KVNetworkManager::primaryDeviceChanged, this, [this] {
         LC_LOG_INFO("Monitorized device changed");
         updateMonitorizedDevice();
+        loginHarbourzoneIfNeeded();
     });
     connect(&manager, &KVNetworkManager::connectingChanged, this, [this] {
         emit connectingChanged();
@@ -85,6 +88,8 @@ KVNetworkController::KVNetworkController(Services services, KVDeviceManager& dev
                                  [this](const platform::Notification& note) { showNetworkingEvent(note); });
     services_.center.addObserver(this, KVConnectionCanceledByUserNotification, {},
                                  [this](const platform::Notification&) { connectionCancelled(); });
+    services_.center.addObserver(this, KVWIFIDevice::KVSSIDChangedNotification, {},
+                                 [this](const platform::Notification& note) { ssidChanged(note); });
 
     captiveNetworkMonitor_ = std::make_unique<KVProcessMonitor>(
         KVProcessMonitor::captiveNetworkProcessName(services_.defaults), services_.scheduler);
@@ -94,6 +99,8 @@ KVNetworkController::KVNetworkController(Services services, KVDeviceManager& dev
 
 KVNetworkController::~KVNetworkController() {
     services_.center.removeObserver(this);
+    services_.scheduler.cancel(ukScanRetry_);
+    disconnect(powerConnection_);
     captiveNetworkMonitor_.reset();
     for (const auto& connection : monitoredConnections_) disconnect(connection);
     deviceManager_.stopHardwareMonitoring();
@@ -115,10 +122,16 @@ WwanDeviceInfo* KVNetworkController::wwanDevice() const { return wwanModem() ? m
 void KVNetworkController::updateMonitorizedDevice() {
     KVNetworkManager& manager = networkManager();
     KVNetworkDevice* candidate = manager.primaryDevice();
+    if (!candidate && services_.subzone == QLatin1String("gb")) candidate = defaultDeviceForUK();
     if (!candidate) candidate = manager.wwanDevice().get();
     LC_LOG_VERBOSE("Current Device es %s", utf8(technologyOf(monitorized_)).constData());
     LC_LOG_VERBOSE("newDevice es %s", utf8(technologyOf(candidate)).constData());
     if (candidate == monitorized_) return;
+    monitorDevice(candidate);
+}
+
+void KVNetworkController::monitorDevice(KVNetworkDevice* candidate) {
+    KVNetworkManager& manager = networkManager();
     for (const auto& connection : monitoredConnections_) disconnect(connection);
     monitoredConnections_.clear();
     monitorized_ = candidate;
@@ -141,6 +154,150 @@ void KVNetworkController::updateMonitorizedDevice() {
         emit monitorizedForExpensesDeviceChanged();
     }
     hasValidAddressChanged();
+}
+
+void KVNetworkController::orderChangedInterfaces() {
+    const KVNetworkDevice* primary = networkManager().primaryDevice();
+    if (!primary || !primary->hasActiveLink()) updateMonitorizedDevice();
+    if (services_.subzone == QLatin1String("gb") && !(monitorized_ && monitorized_->hasActiveLink()))
+        defaultDeviceForUK();
+}
+
+// ---- UK default device ----
+
+KVNetworkDevice* KVNetworkController::defaultDeviceForUK() {
+    if (isConnecting() || isDisconnecting()) return nullptr;
+    KVNetworkManager& manager = networkManager();
+    const KVNetworkManagerWiFi* wifi = manager.wifi();
+    if (wifi && wifi->isActiveAirport()) {
+        if (searchingWiFiDefaultUK_) return nullptr;
+        reintentosDefaultDeviceForUK_ = 0;
+        searchWiFiNetworks();
+        return nullptr;
+    }
+    const QVariantList rows = manager.wwanAvailableNetworksOrdered();
+    if (!rows.isEmpty()) {
+        if (const KVNetworkDevicePtr device = manager.deviceOfRequest(rows.first().toMap())) return device.get();
+    }
+    return manager.wwanDevice().get();
+}
+
+void KVNetworkController::searchWiFiNetworks() {
+    KVNetworkManager& manager = networkManager();
+    KVNetworkManagerWiFi* wifi = manager.wifi();
+    if (!wifi || !wifi->isActiveAirport() || searchingWiFiDefaultUK_) return;
+    if (manager.searchingWiFi()) {
+        // Another scan runs: try again once it is likely over.
+        services_.scheduler.cancel(ukScanRetry_);
+        ukScanRetry_ = services_.scheduler.after(kUKScanRetryDelay, [this] {
+            ukScanRetry_ = 0;
+            searchWiFiNetworks();
+        });
+        return;
+    }
+    manager.setSearchingWiFi(true);
+    searchingWiFiDefaultUK_ = true;
+    QPointer<KVNetworkController> self(this);
+    wifi->scanForNetworks([self](const QVariantList& rows) {
+        if (self) self->wifiNetworksScanfininishedForDefaultProfile(rows);
+    });
+}
+
+void KVNetworkController::wifiNetworksScanfininishedForDefaultProfile(const QVariantList& rows) {
+    KVNetworkManager& manager = networkManager();
+    KVNetworkManagerWiFi* wifi = manager.wifi();
+    if (rows.isEmpty() && reintentosDefaultDeviceForUK_ < kUKEmptyScanRescans && wifi) {
+        ++reintentosDefaultDeviceForUK_;
+        QPointer<KVNetworkController> self(this);
+        wifi->scanForNetworks([self](const QVariantList& again) {
+            if (self) self->wifiNetworksScanfininishedForDefaultProfile(again);
+        });
+        return;
+    }
+    searchingWiFiDefaultUK_ = false;
+    manager.setSearchingWiFi(false);
+    const KVNetworkDevice* primary = manager.primaryDevice();
+    if (rows.isEmpty() || (primary && primary->hasActiveLink())) return;
+    const QVariantList ordered = manager.wifiNetworksOrderedScanfininishedForDirectConnection(rows);
+    KVNetworkDevice* candidate = nullptr;
+    QString firstName;
+    if (!ordered.isEmpty()) {
+        const QVariantMap first = ordered.first().toMap();
+        firstName = first.value(QStringLiteral("name")).toString();
+        if (const KVNetworkDevicePtr device = manager.deviceOfRequest(first)) candidate = device.get();
+    }
+    if (!candidate) candidate = manager.wwanDevice().get();
+    KVNetworkDevice* wifiDevice = manager.wifiDevice().get();
+    if (candidate != monitorized_) monitorDevice(candidate);
+    if (candidate && candidate == wifiDevice && !firstName.isEmpty())
+        if (auto* controls = dynamic_cast<KVWIFIDeviceControls*>(wifiDevice)) controls->updatetothisSSID(firstName);
+}
+
+// ---- Operator Wi-Fi networks ----
+
+void KVNetworkController::importWifiProfiles() {
+    if (wifiImported_) return;
+    KVNetworkManager& manager = networkManager();
+    KVNetworkDevice* device = manager.wifiDevice().get();
+    const KVNetworkManagerWiFi* wifi = manager.wifi();
+    auto* controls = dynamic_cast<KVWIFIDeviceControls*>(device);
+    if (!device || !wifi || !controls || !wifi->isWifiAvailable()) return;
+    const std::optional<std::vector<KVWirelessProfile>> profiles =
+        services_.wifiProfiles ? services_.wifiProfiles() : std::nullopt;
+    if (!profiles) return;
+    disconnect(powerConnection_);
+    powerConnection_ = controls->observePower(this, [this] { airportChanged(); });
+    // Without the saved list an operator network could overwrite the user's
+    // own entry of the same name: nothing is imported then, and the import
+    // is tried again with the next Wi-Fi device.
+    const std::optional<QStringList> saved = wifi->preferredNetworkSSIDs();
+    if (!saved) {
+        LC_LOG_WARN("The saved Wi-Fi networks can't be read: the operator's networks are not imported");
+        return;
+    }
+    for (const KVWirelessProfile& profile : *profiles) {
+        const QString ssid = displayTextOfSSID(profile.ssid);
+        if (saved->contains(ssid) || ssid == QLatin1String(kNotImportedSSID)) continue;
+        LC_LOG_INFO("importing %s", utf8(ssid).constData());
+        if (!controls->addPreferredProfile(profile, true)) LC_LOG_WARN("%s not imported", utf8(ssid).constData());
+    }
+    wifiImported_ = true;
+}
+
+void KVNetworkController::airportChanged() {
+    if (wwanHasActiveLink() && networkManager().isWiFimorePriorityThanWWAN()) networkManager().reloadWiFiNetworks();
+}
+
+// ---- Hotspot login ----
+
+void KVNetworkController::ssidChanged(const platform::Notification& note) {
+    KVNetworkDevice* wifiDevice = networkManager().wifiDevice().get();
+    if (!wifiDevice || monitorized_ != wifiDevice) return;
+    if (note.sender.isValid() && note.sender.value<QObject*>() != wifiDevice) return;
+    extendedLogin(false);
+}
+
+void KVNetworkController::loginHarbourzoneIfNeeded() {
+    KVNetworkDevice* wifiDevice = networkManager().wifiDevice().get();
+    if (wifiDevice && monitorized_ == wifiDevice) extendedLogin(true);
+}
+
+void KVNetworkController::extendedLogin(bool quietCode30) {
+    auto* controls = dynamic_cast<KVWIFIDeviceControls*>(networkManager().wifiDevice().get());
+    if (!controls) return;
+    if (!(services_.cloudManager && services_.cloudManager())) {
+        if (!noLoginManagerLogged_) LC_LOG_INFO("No hotspot login manager: the Wi-Fi networks are not logged into");
+        noLoginManagerLogged_ = true;
+        return;
+    }
+    const KVNetworkManagerModem* modem = networkManager().wwanModem();
+    const std::optional<QString> imsi =
+        modem && !modem->imsi().isEmpty() ? std::optional<QString>(modem->imsi()) : std::nullopt;
+    Error error;
+    if (controls->extendedLoginForImsi(imsi, &error)) return;
+    LC_LOG_WARN("Hotspot login failed (%s %d)", utf8(error.domain).constData(), error.code);
+    if (quietCode30 && error.code == kHotspotQuietErrorCode) return;
+    if (services_.presentError) services_.presentError(error);
 }
 
 void KVNetworkController::hasValidAddressChanged() {
@@ -425,6 +582,16 @@ QVariantMap KVNetworkController::wwanInfo() const {
     info.insert(QStringLiteral("imsi"), modem->imsi());
     info.insert(QStringLiteral("carrier"), modem->carrierName());
     return info;
+}
+
+QString KVNetworkController::fromSystemConnection(const QString& key) const {
+    const KVNetworkStateSource* state = networkManager().getConfSession();
+    if (!state) return {};
+    const std::optional<QVariantMap> global = state->globalIPv4State();
+    const QString primary = global ? global->value(KVPrimaryServiceKey).toString() : QString();
+    if (primary.isEmpty()) return {};
+    const std::optional<QVariantMap> ppp = state->servicePPP(primary);
+    return ppp ? ppp->value(key).toString() : QString();
 }
 
 bool KVNetworkController::wifiAvailable() const {

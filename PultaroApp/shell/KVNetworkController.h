@@ -6,7 +6,9 @@
 // which one the accounting follows, turns connect requests into network
 // manager calls with the roaming question, shows the networking-event and
 // Ethernet alerts, reports a link without a valid address as a toast and
-// sets the technology priorities. Main thread only.
+// sets the technology priorities, imports the operator's Wi-Fi networks
+// once, picks the default device of UK builds by a Wi-Fi scan, and logs into
+// the operator's hotspot when the Wi-Fi network changes. Main thread only.
 
 #include <QMetaObject>
 #include <QObject>
@@ -19,6 +21,8 @@
 #include "PultaroApp/shell/ApplicationModel.h"
 #include "PultaroApp/connection/devices/KVDeviceManager.h"
 #include "PultaroApp/connection/manager/KVNetworkManager.h"
+#include "PultaroApp/connection/wifi/KVWirelessProfile.h"
+#include "PultaroApp/foundation/errors/Error.h"
 #include "PultaroApp/shell/KVNetworkManagerDelegate.h"
 #include "PultaroApp/shell/PNVisualNotification.h"
 #include "PultaroApp/shell/ShellNetwork.h"
@@ -57,7 +61,19 @@ class KVNetworkController final : public QObject,
         bool isDE = false;
         // The hotspot login manager, asked when the captive-network assistant shows up.
         std::function<KVNimbusManager*()> cloudManager;
+        // The operator's Wi-Fi networks of the regional configuration; none
+        // while it is not known yet (unset: never).
+        std::function<std::optional<std::vector<KVWirelessProfile>>()> wifiProfiles;
+        // Shows an error to the user; unset: it is only logged.
+        std::function<void(const Error&)> presentError;
     };
+    // Network name never imported from the regional networks.
+    static inline const char* const kNotImportedSSID = "OstradaEAP";
+    static constexpr platform::Duration kUKScanRetryDelay{2000};
+    // Rescans after an empty scan for the UK default device (so at most 3 scans).
+    static constexpr int kUKEmptyScanRescans = 2;
+    // The hotspot error that the login after a change of primary device keeps quiet.
+    static constexpr int kHotspotQuietErrorCode = 30;
 
     // Becomes the network manager's delegate, starts the process monitor and
     // device discovery. Both managers outlive the controller.
@@ -94,6 +110,25 @@ class KVNetworkController final : public QObject,
     bool changeTechPrioritiesTo(const QStringList& technologies);
     void setDefaultInterfacePriorities();
     void updateMonitorizedDevice();
+    // After a change of the service order.
+    void orderChangedInterfaces();
+
+    // ---- Operator Wi-Fi networks (once per run) ----
+    void importWifiProfiles();
+    bool wifiImported() const { return wifiImported_; }
+
+    // ---- UK default device ----
+    // The device a UK build follows without a primary device: none while
+    // connecting, disconnecting or scanning for it (a scan starts when Wi-Fi
+    // is on and decides later), else the first WWAN row's device or the modem.
+    KVNetworkDevice* defaultDeviceForUK();
+    bool searchingWiFiDefaultUK() const { return searchingWiFiDefaultUK_; }
+
+    // ---- Hotspot login ----
+    // The Wi-Fi network changed (the Wi-Fi device's notification).
+    void ssidChanged(const platform::Notification& note);
+    // The primary device changed: logs in when Wi-Fi is followed; code 30 is quiet.
+    void loginHarbourzoneIfNeeded();
 
     // ---- KVNetworkManagerDelegate ----
     bool shouldChangeWIFIDevice(KVNetworkManager& manager, KVNetworkDevice* current, KVNetworkDevice& device) override;
@@ -121,11 +156,10 @@ class KVNetworkController final : public QObject,
     QVariantMap requestForProfile(const QString& name) const override;
     int connectToProfile(const QVariantMap& request) override { return networkManager().connectToProfile(request); }
     QVariantMap wwanInfo() const override;
-    // The system's dial-up services are not described by the network state
-    // this controller reads, so a connection made outside the application
-    // is not matched to a profile: both answer "".
-    QString systemConnectionName() const override { return {}; }
-    QString systemConnectionAPN() const override { return {}; }
+    // The user-defined name and the access point name of the system's
+    // primary dial-up service; "" when there is none.
+    QString systemConnectionName() const override { return fromSystemConnection(KVUserDefinedNameKey); }
+    QString systemConnectionAPN() const override { return fromSystemConnection(KVCommRemoteAddressKey); }
     bool wifiAvailable() const override;
     bool importWifiProfile(const QString& elementXml) override;
     void showAvailableNetworks() override;
@@ -152,6 +186,14 @@ class KVNetworkController final : public QObject,
     void showAlertsConnectivityIssue4();
     void showNetworkingEvent(const platform::Notification& note);
     void connectionCancelled();
+    // Makes `candidate` the followed device (the accounting follows it when
+    // it is the Wi-Fi device, else the modem).
+    void monitorDevice(KVNetworkDevice* candidate);
+    void airportChanged();
+    void searchWiFiNetworks();
+    void wifiNetworksScanfininishedForDefaultProfile(const QVariantList& rows);
+    void extendedLogin(bool quietCode30);
+    QString fromSystemConnection(const QString& key) const;
 
     Services services_;
     KVDeviceManager& deviceManager_;
@@ -164,6 +206,12 @@ class KVNetworkController final : public QObject,
     QMetaObject::Connection lanLinkConnection_;
     std::unique_ptr<ModemInfo> modemInfo_;
     bool showingUnsupportedDialog_ = false;
+    bool wifiImported_ = false;
+    bool searchingWiFiDefaultUK_ = false;
+    int reintentosDefaultDeviceForUK_ = 0;
+    platform::TimerId ukScanRetry_ = 0;
+    QMetaObject::Connection powerConnection_;
+    bool noLoginManagerLogged_ = false;
     std::function<void()> openAvailableNetworks_;
     std::function<std::optional<QString>(const QVariantMap&)> askPassword_;
 };

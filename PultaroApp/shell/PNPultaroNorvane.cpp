@@ -9,17 +9,21 @@
 #include <QFile>
 #include <QSysInfo>
 #include <QThread>
+#include <QUrl>
 
 #include "PultaroApp/foundation/strings/LocalizedFormat.h"
+#include "PultaroApp/services/KVNimbusManager.h"
 #include "PultaroApp/shell/DockConnectionRoad.h"
 #include "PultaroApp/shell/ShellAlerts.h"
 #include "PultaroApp/shell/ShellDefaults.h"
+#include "PultaroApp/shell/ShellLauncherWindow.h"
 #include "PultaroApp/shell/ShellNetwork.h"
 #include "PultaroApp/shell/ShellProfiles.h"
 #include "PultaroApp/shell/ShellRegional.h"
 #include "logcore/LCLogMacros.h"
 #include "platform/defaults/Defaults.h"
 #include "platform/notifications/NotificationCenter.h"
+#include "platform/workspace/Workspace.h"
 
 namespace {
 
@@ -112,6 +116,11 @@ void PNPultaroNorvane::awakeFromNib() {
     statisticsService_.reset();
     currentProfileName_.clear();
     changingConnectionForService_ = false;
+    collapsed_ = false;
+    if (boolDefault(kLauncherIsCollapsed))
+        toggleLauncherSize();
+    else if (outlets_.launcher)
+        outlets_.launcher->setCollapseButton(text("button.label.contract"), text("tooltip.contract.button"));
     refreshConnectButtonToolTip();
     diferedService_.reset();
 
@@ -262,4 +271,32 @@ void PNPultaroNorvane::trayMenuActivated(TrayMenuEntry::Action action) {
             if (outlets_.network) outlets_.network->showAvailableNetworks();
             return;
     }
+}
+
+Error PNPultaroNorvane::willPresentError(const Error& error) {
+    if (error.domain == KVNimbusErrorDomain && error.code == KVNimbusRedirectErrorCode) {
+        const QUrl redirect(error.userInfo.value(KVNimbusRedirectKey).toString(), QUrl::StrictMode);
+        // Only a web page is opened: the address comes from the network.
+        const bool web = redirect.isValid() &&
+                         (redirect.scheme() == QLatin1String("http") || redirect.scheme() == QLatin1String("https"));
+        if (web && services_.workspace)
+            services_.workspace->openUrl(redirect);
+        else if (!redirect.isEmpty())
+            LC_LOG_WARN("Hotspot redirect not opened");
+    }
+    return error;
+}
+
+void PNPultaroNorvane::toggleLauncherSize() {
+    if (ShellLauncherWindow* launcher = outlets_.launcher) {
+        if (collapsed_) {
+            launcher->setLauncherHeight(kLauncherExpandedHeight);
+            launcher->setCollapseButton(text("button.label.contract"), text("tooltip.contract.button"));
+        } else {
+            launcher->setLauncherHeight(kLauncherCollapsedHeight);
+            launcher->setCollapseButton(text("button.label.expand"), text("tooltip.expand.button"));
+        }
+    }
+    collapsed_ = !collapsed_;
+    setDefault(kLauncherIsCollapsed, collapsed_);
 }

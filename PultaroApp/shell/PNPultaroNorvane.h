@@ -23,8 +23,10 @@
 #include "platform/scheduler/Scheduler.h"
 
 class DockConnectionRoad;
+class KVFavouriteManager;
 class PNWarningController;
 class ShellAlerts;
+class ShellLauncherWindow;
 class ShellNetwork;
 class ShellProfiles;
 class ShellRegional;
@@ -61,6 +63,9 @@ class PNPultaroNorvane final : public QObject {
     static constexpr platform::Duration kAutoReconnectDelay{15000};
     static constexpr platform::Duration kWifiImportRetryDelay{5000};
     static constexpr int kWifiImportRetries = 4;
+    // Heights of the launcher's window, expanded and collapsed.
+    static constexpr int kLauncherExpandedHeight = 586;
+    static constexpr int kLauncherCollapsedHeight = 235;
 
     struct Services {
         platform::Defaults& defaults;
@@ -80,13 +85,16 @@ class PNPultaroNorvane final : public QObject {
         const ShellRegional* regional = nullptr;
         // Opens the preferences window on its devices tab.
         std::function<void()> showDevicesPreferences;
-        // Imports a favourites exchange file; unset: such files are refused.
-        std::function<bool(const QString& path)> importFavourite;
+        // Imports favourite exchange files; none: such files are refused.
+        KVFavouriteManager* favouriteManager = nullptr;
         // Asks the application to quit (after the first-launch notice is declined).
         std::function<void()> quitApplication;
         // The connection-selection panel: the chosen profile's name, nothing
         // when cancelled. Unset: nothing is chosen.
         std::function<std::optional<QString>(const QStringList& profiles)> chooseConnection;
+        // The launcher's window with its collapse button; none: the launcher
+        // is not collapsible (only the user's choice is kept).
+        ShellLauncherWindow* launcher = nullptr;
     };
 
     explicit PNPultaroNorvane(Services services, QObject* parent = nullptr);
@@ -114,6 +122,17 @@ class PNPultaroNorvane final : public QObject {
     // ---- Documents ----
     // Opens a document given on the command line or by another instance.
     bool openFile(const QString& path);
+
+    // ---- Launcher ----
+    // Collapses an expanded launcher or expands a collapsed one, and keeps
+    // the choice for the next start.
+    void toggleLauncherSize();
+    bool collapsed() const { return collapsed_; }
+
+    // ---- Errors ----
+    // An error the application is about to show: a hotspot's redirect page
+    // opens in the browser. Answers the error unchanged.
+    Error willPresentError(const Error& error);
 
     // ---- Tray menu ----
     std::vector<TrayMenuEntry> trayMenuEntries() const;
@@ -178,6 +197,7 @@ class PNPultaroNorvane final : public QObject {
     bool connectionAtLaunchPerformed_ = false;
     bool changingConnectionForService_ = false;
     bool usedConnectButton_ = false;
+    bool collapsed_ = false;
     bool connectionRequested_ = false;  // the last road asked for a connection
     QString currentProfileName_;
     ShellServicePtr currentService_;

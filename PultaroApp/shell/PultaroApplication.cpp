@@ -11,8 +11,10 @@
 #include "PultaroApp/regional/profiles/KVCoreDataManager.h"
 #include "PultaroApp/shell/ConnectionSelectionPanel.h"
 #include "PultaroApp/connection/core/KVConnectionCore.h"
+#include "PultaroApp/connection/wifi/KVWirelessProfileXML.h"
 #include "PultaroApp/expenses/KVAccounting.h"
 #include "PultaroApp/shell/ApplicationDockParts.h"
+#include "PultaroApp/shell/ApplicationTile.h"
 #include "PultaroApp/shell/dock/KVDockWindowController.h"
 #include "PultaroApp/shell/dock/NetworkManagerDockSource.h"
 #include "PultaroApp/shell/wwan/AvailableNetworksWindow.h"
@@ -46,6 +48,11 @@ QString resources() { return QFile::decodeName(platform::resourcesFolder().c_str
 
 QString imagePath(const QString& name) { return resources() + QStringLiteral("/images/") + name; }
 
+QString existingImagePath(const QString& name) {
+    const QString path = imagePath(name);
+    return QFile::exists(path) ? path : QString();
+}
+
 }  // namespace
 
 struct PultaroApplication::Parts {
@@ -58,7 +65,7 @@ struct PultaroApplication::Parts {
           regionalAnswers(regional),
           toastBuilder(regionalAnswers.toastZone(), [this] { return regional.appName(); }, localize),
           warnings(defaults, panelView),
-          delegate({defaults, center, scheduler, alerts, warnings, localize, nullptr}),
+          delegate({defaults, center, scheduler, alerts, warnings, localize, &workspace}),
           dockRegional(regional),
           dockAlerts(alerts) {}
 
@@ -78,6 +85,7 @@ struct PultaroApplication::Parts {
     platform::Scheduler& scheduler = platform::defaultScheduler();
     platform::NotificationCenter& center = platform::NotificationCenter::defaultCenter();
     QtShellAlerts alerts;
+    platform::XdgWorkspace workspace;
     KVRegionalMananager regional;
     RegionalShellAnswers regionalAnswers;
     PNVisualNotificationBuilder toastBuilder;
@@ -88,7 +96,8 @@ struct PultaroApplication::Parts {
     pn::dock::RegionalQueriesDock dockRegional;
     ShellDockAlerts dockAlerts;
     pn::dock::WindowIconTile dockTile;
-    platform::XdgWorkspace workspace;  // the dock's help pages
+    // The dock's tile picture and unread count, on the window and in the tray.
+    ApplicationTile applicationTile{dockTile, tile, existingImagePath};
     // Made after the connection core, but they outlive it: the network
     // manager reads the profiles until it goes.
     std::unique_ptr<KVCoreDataManager> coreData;
@@ -121,7 +130,24 @@ struct PultaroApplication::Parts {
     void openAvailableNetworks();
     std::optional<QString> askNetworkPassword(const QVariantMap& request);
     void wireTile();
+    std::optional<std::vector<KVWirelessProfile>> regionalWifiProfiles() const;
 };
+
+// The operator's Wi-Fi networks of the regional document; those that can't
+// be read are left out. None before the document is loaded.
+std::optional<std::vector<KVWirelessProfile>> PultaroApplication::Parts::regionalWifiProfiles() const {
+    if (!regional.isConfigurationLoaded()) return std::nullopt;
+    std::vector<KVWirelessProfile> networks;
+    for (const XmlElementView& element : regional.wifiProfileXMLElements()) {
+        const std::unique_ptr<pugi::xml_document> copy = element.copy();
+        KVWiFiProfileRead read = wirelessProfileFromXML(copy->document_element());
+        if (read.profile)
+            networks.push_back(std::move(*read.profile));
+        else
+            LC_LOG_WARN("Regional Wi-Fi network left out: %s", read.error.toUtf8().constData());
+    }
+    return networks;
+}
 
 // What the delegate's class does before the interface loads.
 void PultaroApplication::Parts::classSetUp() {
@@ -157,7 +183,12 @@ void PultaroApplication::Parts::makeInterface() {
                                                   regionalAnswers.toastZone(),
                                                   regional.subZone(),
                                                   regional.isDE(),
-                                                  [this] { return regional.cloudManager(); }};
+                                                  [this] { return regional.cloudManager(); },
+                                                  [this] { return regionalWifiProfiles(); },
+                                                  [this](const Error& error) {
+                                                      const Error shown = delegate.willPresentError(error);
+                                                      if (profileAlerts) profileAlerts->presentError(shown);
+                                                  }};
     network = std::make_unique<KVNetworkController>(networkServices, core->deviceManager(), core->networkManager(),
                                                     nullptr);
     network->setAvailableNetworksWindow([this] { openAvailableNetworks(); });
@@ -215,7 +246,7 @@ void PultaroApplication::Parts::makeDock() {
         if (delegate.applicationShouldTerminate()) QCoreApplication::exit(0);
     });
     dock = std::make_unique<pn::dock::KVDockWindowController>(pn::dock::DockServices{
-        scheduler, center, defaults, dockRegional, *dockModel, *dockExpenses, dockAlerts, dockTile,
+        scheduler, center, defaults, dockRegional, *dockModel, *dockExpenses, dockAlerts, applicationTile,
         [](const QString& key) {
             return pn::StringsTables::shared().lookup(QStringLiteral("Localizable"), key).value_or(QString());
         },
@@ -283,12 +314,7 @@ void PultaroApplication::Parts::wireTile() {
         items.push_back({localize(QStringLiteral("dock.menu.quit")), true, [] { QCoreApplication::quit(); }});
         return items;
     });
-    auto showState = [this](const platform::Notification& note) {
-        const bool up = note.name == kPNNetworkControllerConnectedNotification;
-        tile.setIconFile(imagePath(up ? QStringLiteral("icon_conect.svg") : QStringLiteral("icon_noconect.svg")));
-    };
-    center.addObserver(&observers, kPNNetworkControllerConnectedNotification, {}, showState);
-    center.addObserver(&observers, kPNNetworkControllerDisconnectedNotification, {}, showState);
+    // The tray's picture and badge follow the dock window's tile (applicationTile).
     // The WWAN controller hibernates and wakes the modem on these.
     power.setHandlers(
         [this] {
@@ -327,6 +353,8 @@ bool PultaroApplication::launch() {
                      error->code);
         return false;
     }
+    // A Wi-Fi device found before the regional networks were known gets them now.
+    p.network->importWifiProfiles();
     if (p.regional.isLATAM()) {
         auto files = std::make_shared<LCLogFileManagerDefaultConnections>();
         files->setMaximumNumberOfLogFiles(1);

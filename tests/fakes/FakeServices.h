@@ -7,6 +7,7 @@
 #include <optional>
 #include <vector>
 
+#include "PultaroApp/services/KVFavouriteManager.h"
 #include "PultaroApp/services/KVNimbusManager.h"
 #include "PultaroApp/services/KVServiceBase.h"
 #include "PultaroApp/services/RegionalServiceFactory.h"
@@ -102,6 +103,20 @@ class FakeNimbusManager final : public KVNimbusManager {
 
     bool loginSucceeds = true;
     int state = 0;
+
+  private:
+    CallRecorder& recorder_;
+};
+
+// Records the files it is asked to import and answers `imports`.
+class FakeFavouriteManager final : public KVFavouriteManager {
+  public:
+    explicit FakeFavouriteManager(CallRecorder& recorder) : recorder_(recorder) {}
+    bool createNewUserDefinedFavouriteFromFile(const QString& path) override {
+        recorder_.record("favourites.import " + path);
+        return imports;
+    }
+    bool imports = true;
 
   private:
     CallRecorder& recorder_;

@@ -22,6 +22,8 @@ inline const QString KVServiceOrderKey = QStringLiteral("ServiceOrder");
 inline const QString KVDeviceNameKey = QStringLiteral("DeviceName");
 inline const QString KVHardwareKey = QStringLiteral("Hardware");
 inline const QString KVUserDefinedNameKey = QStringLiteral("UserDefinedName");
+// Key of a dial-up service's PPP entity: the number dialled, the access point name.
+inline const QString KVCommRemoteAddressKey = QStringLiteral("CommRemoteAddress");
 
 class KVNetworkStateSource {
   public:
@@ -40,6 +42,14 @@ class KVNetworkStateSource {
     // "Setup:/Network/Service/<serviceID>/Interface" ("DeviceName",
     // "Hardware", "UserDefinedName"); none when the service has no interface.
     virtual std::optional<QVariantMap> serviceInterface(const QString& serviceID) const = 0;
+    // "Setup:/Network/Service/<serviceID>/PPP" reduced to its
+    // "UserDefinedName" and "CommRemoteAddress" (the rest, the account's
+    // password among it, is never handed out); none when the service has no
+    // PPP entity or the source does not know them.
+    virtual std::optional<QVariantMap> servicePPP(const QString& serviceID) const {
+        (void)serviceID;
+        return std::nullopt;
+    }
 
     // From now on calls `changed`, on the main thread, with the keys that
     // changed (KVGlobalIPStatuskey, KVGlobalIPSetupkey) whenever either

@@ -75,6 +75,17 @@ KVSystemNetworkState::Setup KVSystemNetworkState::setupOf(const plist::Value& pr
         const auto interface = entities->find(netprefs::schema::kSCEntNetInterface);
         if (interface == entities->end() || !interface->second.isDictionary()) continue;
         setup.interfaces.insert(QString::fromStdString(serviceID), variantOf(interface->second).toMap());
+        const auto ppp = entities->find(netprefs::schema::kSCEntNetPPP);
+        if (ppp == entities->end() || !ppp->second.isDictionary()) continue;
+        QVariantMap names;
+        const plist::Dictionary& entity = *ppp->second.asDictionary();
+        for (const char* key :
+             {netprefs::schema::kSCPropUserDefinedName, netprefs::schema::kSCPropNetPPPCommRemoteAddress}) {
+            const auto value = entity.find(key);
+            if (value != entity.end() && value->second.asString())
+                names.insert(QString::fromLatin1(key), QString::fromStdString(*value->second.asString()));
+        }
+        setup.ppp.insert(QString::fromStdString(serviceID), names);
     }
     return setup;
 }
@@ -96,6 +107,13 @@ std::optional<QVariantMap> KVSystemNetworkState::serviceInterface(const QString&
     const Setup& current = setup();
     const auto found = current.interfaces.find(serviceID);
     if (found == current.interfaces.end()) return std::nullopt;
+    return *found;
+}
+
+std::optional<QVariantMap> KVSystemNetworkState::servicePPP(const QString& serviceID) const {
+    const Setup& current = setup();
+    const auto found = current.ppp.find(serviceID);
+    if (found == current.ppp.end()) return std::nullopt;
     return *found;
 }
 

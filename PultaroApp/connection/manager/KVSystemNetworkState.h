@@ -39,6 +39,7 @@ class KVSystemNetworkState final : public QObject, public KVNetworkStateSource {
     std::optional<QVariantMap> globalIPv4State() const override;
     QStringList serviceOrder() const override;
     std::optional<QVariantMap> serviceInterface(const QString& serviceID) const override;
+    std::optional<QVariantMap> servicePPP(const QString& serviceID) const override;
 
     bool startWatching(ChangeHandler changed) override;
     void stopWatching() override;
@@ -48,6 +49,7 @@ class KVSystemNetworkState final : public QObject, public KVNetworkStateSource {
     struct Setup {
         QStringList order;
         QMap<QString, QVariantMap> interfaces;  // by service id
+        QMap<QString, QVariantMap> ppp;         // by service id: name and remote address only
         bool operator==(const Setup&) const = default;
     };
 

@@ -24,6 +24,7 @@
 #include "PultaroApp/connection/manager/KVNetworkManagerWiFi.h"
 #include "PultaroApp/connection/session/KVDataSession.h"
 #include "PultaroApp/connection/wifi/KVSerialWorker.h"
+#include "PultaroApp/connection/wifi/KVWIFIDeviceControls.h"
 #include "PultaroApp/connection/wifi/KVWirelessProfile.h"
 #include "PultaroApp/foundation/errors/Error.h"
 #include "platform/scheduler/Scheduler.h"
@@ -52,7 +53,7 @@ struct KVWIFIDeviceServices {
     KVDataSession::CountersReader readCounters;
 };
 
-class KVWIFIDevice final : public KVNetworkDevice, public KVNetworkManagerWiFi {
+class KVWIFIDevice final : public KVNetworkDevice, public KVNetworkManagerWiFi, public KVWIFIDeviceControls {
     Q_OBJECT
     Q_PROPERTY(QString currentSSID READ currentSSID NOTIFY currentSSIDChanged)
     // As the backend gave it when the device was made; the hotspot login and
@@ -113,7 +114,11 @@ class KVWIFIDevice final : public KVNetworkDevice, public KVNetworkManagerWiFi {
     bool setPower(bool on);
     // Logs into the operator's hotspot when the current network is one (waits
     // for the worker); on failure leaves the network 30 s later.
-    bool extendedLoginForImsi(const std::optional<QString>& imsi, Error* error);
+    bool extendedLoginForImsi(const std::optional<QString>& imsi, Error* error) override;
+    void updatetothisSSID(const QString& ssid) override { setCurrentSSID(ssid.toUtf8()); }
+    QMetaObject::Connection observePower(QObject* context, std::function<void()> changed) override {
+        return connect(this, &KVWIFIDevice::isActiveAirportPropertyChanged, context, std::move(changed));
+    }
 
     // The saved networks, most preferred first (waits for the worker).
     std::vector<KVWirelessProfile> preferredNetworks() const;
@@ -121,7 +126,7 @@ class KVWIFIDevice final : public KVNetworkDevice, public KVNetworkManagerWiFi {
     bool isPreferredNetwork(const QByteArray& ssid) const;
     // Adds the network or updates the saved one of its SSID, then puts it last
     // (appending) or first.
-    bool addPreferredProfile(const KVWirelessProfile& profile, bool appending = true);
+    bool addPreferredProfile(const KVWirelessProfile& profile, bool appending = true) override;
     bool deletePreferredProfile(const KVWirelessProfile& profile);
     // The listed networks become the whole list, in this order; entries not
     // saved are skipped, a repeated SSID keeps its first place.

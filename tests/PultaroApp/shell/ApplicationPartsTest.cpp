@@ -7,9 +7,11 @@
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 
+#include "PultaroApp/shell/ApplicationTile.h"
 #include "PultaroApp/shell/PNPultaroNorvane.h"
 #include "PultaroApp/shell/SingleInstance.h"
 #include "PultaroApp/shell/ValueTransformers.h"
+#include "platform/apptile/RecordingAppTile.h"
 #include "platform/notifications/NotificationCenter.h"
 #include "platform/scheduler/FakeScheduler.h"
 
@@ -76,6 +78,51 @@ TEST(SingleInstanceHandOver, AStaleSocketIsTakenOver) {
     stale.close();
     SingleInstance instance(socketName);
     EXPECT_TRUE(instance.listen());
+}
+
+// The tray shows the dock's tile picture where the images folder has it,
+// else the plain picture of the same state.
+TEST(ApplicationTile, TrayPictureOfEachTilePicture) {
+    const QStringList shipped{"icon_conect.svg", "icon_noconect.svg", "conect_sms.svg", "icon_noconect_sms.svg"};
+    const auto exists = [&shipped](const QString& file) { return shipped.contains(file); };
+    const std::pair<const char*, const char*> cases[] = {
+        {"icon_conect.icns", "icon_conect.svg"},
+        {"icon_noconect.icns", "icon_noconect.svg"},
+        {"conect_sms.icns", "conect_sms.svg"},
+        {"icon_noconect_sms.icns", "icon_noconect_sms.svg"},
+        {"kyrauk_icon_con_sisms.icns", "conect_sms.svg"},
+        {"kyrauk_icon_dis_sisms.icns", "icon_noconect_sms.svg"},
+        {"kyrauk_icon_con_nosms.icns", "icon_conect.svg"},
+        {"kyrauk_icon_dis_nosms.icns", "icon_noconect.svg"},
+        {"kyra_icon.icns", "icon_noconect.svg"},
+        {"pndisabled.icns", "icon_noconect.svg"},
+        {"", "icon_noconect.svg"},
+    };
+    for (const auto& [tile, tray] : cases) EXPECT_EQ(trayIconForTileImage(tile, exists), tray) << tile;
+}
+
+TEST(ApplicationTile, ShowsTheDockTileOnTheWindowAndInTheTrayWithItsBadge) {
+    struct WindowIcon final : pn::dock::DockTile {
+        void showTile(const QString& image, const QString& badge) override { shown << image + " " + badge; }
+        QStringList shown;
+    } window;
+    platform::RecordingAppTile tray;
+    ApplicationTile tile(window, tray, [](const QString& file) {
+        return file == QLatin1String("conect_sms.svg") || file == QLatin1String("icon_noconect.svg")
+                   ? QStringLiteral("/images/") + file
+                   : QString();
+    });
+    tile.showTile(QStringLiteral("conect_sms.icns"), QStringLiteral("3"));
+    EXPECT_EQ(window.shown, QStringList{"conect_sms.icns 3"});
+    EXPECT_EQ(tray.iconFile, QStringLiteral("/images/conect_sms.svg"));
+    EXPECT_EQ(tray.badge, QStringLiteral("3"));
+    // The last message read: no badge.
+    tile.showTile(QStringLiteral("icon_noconect.icns"), QString());
+    EXPECT_EQ(tray.iconFile, QStringLiteral("/images/icon_noconect.svg"));
+    EXPECT_EQ(tray.badge, QString());
+    // A picture the images folder lacks leaves the tray's picture as it was.
+    tile.showTile(QStringLiteral("icon_conect.icns"), QString());
+    EXPECT_EQ(tray.iconFile, QStringLiteral("/images/icon_noconect.svg"));
 }
 
 }  // namespace

@@ -3,13 +3,17 @@
 
 #include <gtest/gtest.h>
 
+#include <QProcess>
 #include <thread>
 
 #include "PultaroApp/connection/manager/NetworkManagerTestSupport.h"
+#include "PultaroApp/connection/wifi/KVWIFIDevice.h"
+#include "PultaroApp/connection/wifi/KVWIFIDeviceControls.h"
 #include "PultaroApp/shell/KVNetworkController.h"
 #include "PultaroApp/shell/ShellDefaults.h"
 #include "PultaroApp/shell/ShellStatisticsSources.h"
 #include "PultaroApp/foundation/system/OSVersion.h"
+#include "fakes/FakeServices.h"
 #include "fakes/FakeShell.h"
 
 namespace {
@@ -30,18 +34,26 @@ class NetworkControllerFixture : public ::testing::Test {
                                          return 0;
                                      },
                                      QStringLiteral("/resources/modem-scripts/PNGPRS")});
+        makeController(QStringLiteral("mx"));
+    }
+    // A controller for the subzone; the one before goes first.
+    void makeController(const QString& subzone) {
+        controller_.reset();
         bool started = false;
-        QObject::connect(deviceManager_.get(), &KVDeviceManager::hardwareMonitoringStarted,
-                         [&started] { started = true; });
-        controller_ = std::make_unique<KVNetworkController>(
-            KVNetworkController::Services{scheduler_, center_, defaults_, alerts_, {}, [] { return QStringLiteral("Pultaro"); },
-                                          {}, QStringLiteral("mx"), false, {}},
-            *deviceManager_, *networkManager_, &wwanController_);
+        const QMetaObject::Connection startedConnection = QObject::connect(
+            deviceManager_.get(), &KVDeviceManager::hardwareMonitoringStarted, [&started] { started = true; });
+        KVNetworkController::Services services{scheduler_, center_, defaults_, alerts_, {}, [] { return QStringLiteral("Pultaro"); },
+                                               {}, subzone, false, {}, {}, {}};
+        services.cloudManager = [this] { return cloud_; };
+        services.wifiProfiles = [this] { return regionalWifi_; };
+        services.presentError = [this](const Error& error) { presented_.push_back(error); };
+        controller_ = std::make_unique<KVNetworkController>(services, *deviceManager_, *networkManager_, &wwanController_);
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
         while (!started && std::chrono::steady_clock::now() < deadline) {
             scheduler_.runPending();
             std::this_thread::yield();
         }
+        QObject::disconnect(startedConnection);
         ASSERT_TRUE(started);
     }
     // The devices go with the controller, before the managers.
@@ -52,8 +64,9 @@ class NetworkControllerFixture : public ::testing::Test {
     }
 
     template <class Device>
-    std::shared_ptr<Device> plug() {
+    std::shared_ptr<Device> plug(std::function<void(Device&)> configure = {}) {
         auto device = std::make_shared<Device>(scheduler_);
+        if (configure) configure(*device);
         controller_->deviceManager().addDevice(device);
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
         while (controller_->deviceManager().devices().empty() && std::chrono::steady_clock::now() < deadline) {
@@ -73,6 +86,10 @@ class NetworkControllerFixture : public ::testing::Test {
     FakeWWANController wwanController_{calls_};
     FakeNetworkState state_;
     std::vector<plist::Dictionary> helperRequests_;
+    FakeNimbusManager nimbus_{calls_};
+    KVNimbusManager* cloud_ = &nimbus_;
+    std::optional<std::vector<KVWirelessProfile>> regionalWifi_ = std::vector<KVWirelessProfile>{};
+    std::vector<Error> presented_;
     std::shared_ptr<platform::FakeHardwareRegistry> registry_ = std::make_shared<platform::FakeHardwareRegistry>();
     std::unique_ptr<KVDeviceManager> deviceManager_;
     std::unique_ptr<KVNetworkManager> networkManager_;
@@ -177,6 +194,195 @@ TEST_F(NetworkControllerFixture, StatisticsSourcesAnswerFromTheManagerAndTheDele
     EXPECT_TRUE(sources.statisticsService().present);
     EXPECT_EQ(sources.statisticsService().id, std::nullopt);
     controller_->setProfileManager(nullptr);
+}
+
+// The Wi-Fi device with the calls the controller makes beyond the network
+// manager's: hotspot logins, saved networks added, the network chosen.
+class ControlledWiFi final : public nmtest::FakeWiFiDevice, public KVWIFIDeviceControls {
+  public:
+    using FakeWiFiDevice::FakeWiFiDevice;
+    bool extendedLoginForImsi(const std::optional<QString>& imsi, Error* error) override {
+        logins << imsi.value_or(QStringLiteral("(none)"));
+        if (!loginError) return true;
+        *error = *loginError;
+        return false;
+    }
+    bool addPreferredProfile(const KVWirelessProfile& profile, bool appending) override {
+        added << displayTextOfSSID(profile.ssid) + (appending ? "" : " (first)");
+        return true;
+    }
+    void updatetothisSSID(const QString& ssid) override { current = ssid; }
+    QMetaObject::Connection observePower(QObject*, std::function<void()> changed) override {
+        powerChanged = std::move(changed);
+        return {};
+    }
+
+    QStringList logins;
+    QStringList added;
+    std::optional<Error> loginError;
+    std::function<void()> powerChanged;
+};
+
+KVWirelessProfile network(const char* ssid) { return KVWirelessProfile{ssid, platform::kWifiOpen, {}, false, false}; }
+
+// The Wi-Fi device becomes the followed device as the system's primary one.
+void makeWifiPrimary(nmtest::FakeNetworkState& state, platform::FakeScheduler& scheduler) {
+    state.addService(QStringLiteral("wifi"), QStringLiteral("wlan0"), QStringLiteral("AirPort"));
+    state.setPrimary(QStringLiteral("wifi"), QStringLiteral("wlan0"));
+    state.announce({QStringLiteral("State:/Network/Global/IPv4")});
+    scheduler.runPending();
+}
+
+TEST_F(NetworkControllerFixture, HotspotLoginWhileWifiIsFollowed) {
+    auto wifi = plug<ControlledWiFi>();
+    // Not followed yet: a change of network logs nothing in.
+    center_.post(KVWIFIDevice::KVSSIDChangedNotification, platform::senderOf(wifi.get()));
+    EXPECT_TRUE(wifi->logins.isEmpty());
+
+    // Becoming the primary device logs in (no modem: no IMSI), and so does
+    // each change of its network; another device's change does not.
+    makeWifiPrimary(state_, scheduler_);
+    ASSERT_EQ(controller_->monitorizedDevice(), wifi.get());
+    EXPECT_EQ(wifi->logins, QStringList{"(none)"});
+    center_.post(KVWIFIDevice::KVSSIDChangedNotification, platform::senderOf(wifi.get()));
+    EXPECT_EQ(wifi->logins.size(), 2);
+    QObject other;
+    center_.post(KVWIFIDevice::KVSSIDChangedNotification, platform::senderOf(&other));
+    EXPECT_EQ(wifi->logins.size(), 2);
+    EXPECT_TRUE(presented_.empty());
+}
+
+TEST_F(NetworkControllerFixture, HotspotLoginErrorsArePresentedButCode30AfterAPrimaryChange) {
+    auto wifi = plug<ControlledWiFi>();
+    makeWifiPrimary(state_, scheduler_);
+    struct Case {
+        int code;
+        bool afterPrimaryChange;
+        bool presented;
+    };
+    const Case cases[] = {{30, true, false}, {30, false, true}, {20, true, true}, {21, false, true}};
+    for (const Case& c : cases) {
+        presented_.clear();
+        wifi->loginError = Error{KVNimbusErrorDomain, c.code, {}};
+        if (c.afterPrimaryChange)
+            controller_->loginHarbourzoneIfNeeded();
+        else
+            center_.post(KVWIFIDevice::KVSSIDChangedNotification, platform::senderOf(wifi.get()));
+        ASSERT_EQ(presented_.size(), c.presented ? 1u : 0u) << c.code << " " << c.afterPrimaryChange;
+        if (c.presented) EXPECT_EQ(presented_[0].code, c.code);
+    }
+}
+
+TEST_F(NetworkControllerFixture, WithoutAHotspotLoginManagerNothingIsLoggedInto) {
+    cloud_ = nullptr;
+    auto wifi = plug<ControlledWiFi>();
+    makeWifiPrimary(state_, scheduler_);
+    center_.post(KVWIFIDevice::KVSSIDChangedNotification, platform::senderOf(wifi.get()));
+    EXPECT_TRUE(wifi->logins.isEmpty());
+    EXPECT_TRUE(presented_.empty());
+}
+
+TEST_F(NetworkControllerFixture, OperatorWifiNetworksAreImportedOnceSkippingSavedOnes) {
+    regionalWifi_ = std::vector<KVWirelessProfile>{network("Harbourzone"), network("OstradaEAP"), network("Saved"),
+                                                   network("Cafe")};
+    auto wifi = plug<ControlledWiFi>([](ControlledWiFi& device) { device.preferred = QStringList{"Saved"}; });
+    EXPECT_EQ(wifi->added, (QStringList{"Harbourzone", "Cafe"}));
+    EXPECT_TRUE(controller_->wifiImported());
+    EXPECT_TRUE(wifi->powerChanged) << "the Wi-Fi power is followed";
+    controller_->importWifiProfiles();
+    EXPECT_EQ(wifi->added.size(), 2) << "once per run";
+}
+
+TEST_F(NetworkControllerFixture, OperatorWifiNetworksWaitForTheSavedListAndTheRegionalNetworks) {
+    regionalWifi_.reset();  // the regional document is not read yet
+    auto wifi = plug<ControlledWiFi>([](ControlledWiFi& device) { device.preferred.reset(); });
+    EXPECT_FALSE(controller_->wifiImported());
+    regionalWifi_ = std::vector<KVWirelessProfile>{network("Harbourzone")};
+    controller_->importWifiProfiles();
+    // The saved list can't be read: a network of the same name could be the user's own.
+    EXPECT_TRUE(wifi->added.isEmpty());
+    EXPECT_FALSE(controller_->wifiImported());
+    wifi->preferred = QStringList{};
+    controller_->importWifiProfiles();
+    EXPECT_EQ(wifi->added, QStringList{"Harbourzone"});
+    EXPECT_TRUE(controller_->wifiImported());
+}
+
+TEST_F(NetworkControllerFixture, AnEmptyUKScanIsRepeatedTwiceBeforeGivingUp) {
+    makeController(QStringLiteral("gb"));
+    auto wifi = plug<ControlledWiFi>();
+    scheduler_.runPending();
+    EXPECT_EQ(wifi->scans, 3);
+    EXPECT_FALSE(controller_->searchingWiFiDefaultUK());
+    EXPECT_FALSE(controller_->networkManager().searchingWiFi());
+    EXPECT_EQ(controller_->monitorizedDevice(), nullptr);
+}
+
+TEST_F(NetworkControllerFixture, AUKScanMakesTheWifiOfTheFirstNetworkTheFollowedDevice) {
+    makeController(QStringLiteral("gb"));
+    // Another scan runs when the Wi-Fi device arrives: the UK scan waits for it.
+    controller_->networkManager().setSearchingWiFi(true);
+    auto wifi = plug<ControlledWiFi>([](ControlledWiFi& device) { device.preferred = QStringList{"Home"}; });
+    wifi->inRange = {QVariantMap{{"name", "Street"}, {"alias", "Street"}, {"signal", 5},
+                                 {"device", KVNetworkManager::deviceValue(wifi.get())}},
+                     QVariantMap{{"name", "Home"}, {"alias", "Home"}, {"signal", 2},
+                                 {"device", KVNetworkManager::deviceValue(wifi.get())}}};
+    scheduler_.runPending();
+    EXPECT_EQ(wifi->scans, 0);
+    controller_->networkManager().setSearchingWiFi(false);
+    scheduler_.advance(KVNetworkController::kUKScanRetryDelay);
+    scheduler_.runPending();
+    EXPECT_EQ(wifi->scans, 1);
+    EXPECT_EQ(controller_->monitorizedDevice(), wifi.get());
+    EXPECT_EQ(controller_->monitorizedForExpensesDevice(), wifi.get());
+    EXPECT_EQ(wifi->current, QStringLiteral("Home")) << "the saved network comes first";
+    EXPECT_FALSE(controller_->searchingWiFiDefaultUK());
+}
+
+TEST_F(NetworkControllerFixture, AUKDefaultDeviceIsNotLookedForWhileConnecting) {
+    makeController(QStringLiteral("gb"));
+    controller_->networkManager().setConnecting(true);
+    auto wifi = plug<ControlledWiFi>();
+    scheduler_.runPending();
+    EXPECT_EQ(wifi->scans, 0);
+    EXPECT_EQ(controller_->defaultDeviceForUK(), nullptr);
+}
+
+// The dial-up service the system made primary names the profile of a
+// connection the application did not start.
+TEST_F(NetworkControllerFixture, TheSystemsPrimaryDialupServiceGivesNameAndAccessPoint) {
+    EXPECT_EQ(controller_->systemConnectionName(), QString());
+    state_.addService(QStringLiteral("dial"), QStringLiteral("ttyUSB2"), QStringLiteral("Modem"));
+    state_.ppp.insert(QStringLiteral("dial"), {{KVUserDefinedNameKey, "Home"}, {KVCommRemoteAddressKey, "home.apn"}});
+    state_.addService(QStringLiteral("lan"), QStringLiteral("eth0"), QStringLiteral("Ethernet"));
+    state_.setPrimary(QStringLiteral("lan"), QStringLiteral("eth0"));
+    EXPECT_EQ(controller_->systemConnectionName(), QString()) << "the primary service dials nothing";
+    EXPECT_EQ(controller_->systemConnectionAPN(), QString());
+    state_.setPrimary(QStringLiteral("dial"), QStringLiteral("ppp0"));
+    EXPECT_EQ(controller_->systemConnectionName(), QStringLiteral("Home"));
+    EXPECT_EQ(controller_->systemConnectionAPN(), QStringLiteral("home.apn"));
+}
+
+// The system's captive-network page is stopped only on the operator's
+// hotspot, where the application logs in itself.
+TEST_F(NetworkControllerFixture, TheCaptiveNetworkAssistantIsStoppedOnTheOperatorsHotspotOnly) {
+    auto wifi = plug<ControlledWiFi>();
+    for (const char* ssid : {"Cafe", "Harbourzone"}) {
+        QProcess assistant;
+        assistant.start(QStringLiteral("sleep"), {QStringLiteral("30")});
+        ASSERT_TRUE(assistant.waitForStarted(5000));
+        wifi->current = QString::fromLatin1(ssid);
+        controller_->processMonitorDidDectectProcessWithName(KVNetworkController::kCaptiveNetworkAssistant,
+                                                             assistant.processId());
+        const bool stopped = assistant.waitForFinished(ssid == std::string("Harbourzone") ? 5000 : 200);
+        EXPECT_EQ(stopped, ssid == std::string("Harbourzone")) << ssid;
+        if (stopped) {
+            EXPECT_EQ(assistant.exitStatus(), QProcess::CrashExit) << "ended by a signal";
+        } else {
+            assistant.kill();
+            assistant.waitForFinished(5000);
+        }
+    }
 }
 
 }  // namespace

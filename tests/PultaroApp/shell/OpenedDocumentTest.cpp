@@ -86,4 +86,30 @@ TEST(OpenedDocumentDelegate, AWifiDocumentWaitsForWifiFourTimesFiveSecondsApart)
     EXPECT_EQ(later.recorder.callsStartingWith("network.importWifiProfile").size(), 1u);
 }
 
+// Favourite documents go to the favourites; without them they are refused.
+TEST(OpenedDocumentDelegate, AFavouriteDocumentGoesToTheFavourites) {
+    QTemporaryDir folder;
+    const QString path = folder.filePath("favourite.xml");
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("<kova><favorite><name>News</name></favorite></kova>");
+    file.close();
+
+    DelegateFixture without;
+    EXPECT_FALSE(without.delegate.openFile(path));
+    ASSERT_EQ(without.alerts.asked.size(), 1u);
+    EXPECT_EQ(without.alerts.asked[0].message, QStringLiteral("error.open.document.not.ours"));
+
+    for (const bool imports : {true, false}) {
+        DelegateFixture f;
+        PNPultaroNorvane::Outlets outlets = f.outlets();
+        outlets.favouriteManager = &f.favourites;
+        f.delegate.setOutlets(outlets);
+        f.favourites.imports = imports;
+        EXPECT_EQ(f.delegate.openFile(path), imports);
+        EXPECT_EQ(f.recorder.callsStartingWith("favourites"), std::vector<std::string>{"favourites.import " + path.toStdString()});
+        EXPECT_TRUE(f.alerts.asked.empty()) << "the favourites tell of a bad file themselves";
+    }
+}
+
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "ShellTestSupport.h"
+#include "platform/workspace/RecordingWorkspace.h"
 
 namespace {
 
@@ -155,6 +156,66 @@ TEST(DelegateTrayMenu, AConnectThatStartsNothingLeavesTheButtonUsable) {
     deferred.delegate.doConnectionOrDisconnection();
     EXPECT_NE(deferred.delegate.diferedService(), nullptr);
     EXPECT_TRUE(deferred.dock.buttonEnabled);
+}
+
+// The launcher's collapsed state is the user's: read at load, kept at each toggle.
+TEST(DelegateLauncher, CollapsesAndExpandsAndRemembersIt) {
+    DelegateFixture f;
+    PNPultaroNorvane::Outlets outlets = f.outlets();
+    outlets.launcher = &f.launcher;
+    f.delegate.setOutlets(outlets);
+    f.delegate.awakeFromNib();
+    EXPECT_EQ(f.recorder.callsStartingWith("launcher"),
+              Calls{"launcher.button button.label.contract tooltip.contract.button"});
+    EXPECT_FALSE(f.delegate.collapsed());
+
+    f.delegate.toggleLauncherSize();
+    EXPECT_TRUE(f.delegate.collapsed());
+    EXPECT_TRUE(f.flag(kLauncherIsCollapsed));
+    f.delegate.toggleLauncherSize();
+    EXPECT_FALSE(f.delegate.collapsed());
+    EXPECT_FALSE(f.flag(kLauncherIsCollapsed));
+    EXPECT_EQ(f.recorder.callsStartingWith("launcher"),
+              (Calls{"launcher.button button.label.contract tooltip.contract.button", "launcher.height 235",
+                     "launcher.button button.label.expand tooltip.expand.button", "launcher.height 586",
+                     "launcher.button button.label.contract tooltip.contract.button"}));
+
+    // Collapsed at the last run: collapsed at once at the next load.
+    DelegateFixture next;
+    next.set(kLauncherIsCollapsed, true);
+    outlets = next.outlets();
+    outlets.launcher = &next.launcher;
+    next.delegate.setOutlets(outlets);
+    next.delegate.awakeFromNib();
+    EXPECT_TRUE(next.delegate.collapsed());
+    EXPECT_TRUE(next.flag(kLauncherIsCollapsed));
+    EXPECT_EQ(next.recorder.callsStartingWith("launcher"),
+              (Calls{"launcher.height 235", "launcher.button button.label.expand tooltip.expand.button"}));
+}
+
+// A hotspot's redirect page opens in the browser, only when it is a web page.
+TEST(DelegateErrors, AHotspotRedirectOpensItsPage) {
+    struct Case {
+        const char* domain;
+        int code;
+        const char* redirect;
+        bool opened;
+    };
+    const Case cases[] = {{"KVNimbusErrorDomain", 20, "https://login.example.com/?a=1", true},
+                          {"KVNimbusErrorDomain", 20, "http://login.example.com/", true},
+                          {"KVNimbusErrorDomain", 20, "file:///etc/passwd", false},
+                          {"KVNimbusErrorDomain", 20, "", false},
+                          {"KVNimbusErrorDomain", 21, "https://login.example.com/", false},
+                          {"KOVAErrorDomain", 20, "https://login.example.com/", false}};
+    for (const Case& c : cases) {
+        DelegateFixture f;
+        platform::RecordingWorkspace workspace;
+        PNPultaroNorvane delegate{{f.defaults, f.center, f.scheduler, f.alerts, f.warnings, {}, &workspace}};
+        const Error error{c.domain, c.code, {{QStringLiteral("redirect"), QString::fromLatin1(c.redirect)}}};
+        EXPECT_EQ(delegate.willPresentError(error), error) << "the error is shown unchanged";
+        EXPECT_EQ(workspace.openedUrls().size(), c.opened ? 1 : 0) << c.domain << " " << c.code << " " << c.redirect;
+        if (c.opened) EXPECT_EQ(workspace.openedUrls()[0].toString(), QString::fromLatin1(c.redirect));
+    }
 }
 
 }  // namespace

@@ -159,7 +159,7 @@ class FakeWWANDevice final : public FakeDevice, public KVNetworkManagerModem {
 // the stored one otherwise; a password other than `correctPassword` fails
 // later with the framework's wrong-password code. Without a correct
 // password set, the outcomes decide.
-class FakeWiFiDevice final : public FakeDevice, public KVNetworkManagerWiFi {
+class FakeWiFiDevice : public FakeDevice, public KVNetworkManagerWiFi {
   public:
     static constexpr int kWrongPassword = -3924;
 

@@ -34,6 +34,10 @@ class FakeNetworkState final : public KVNetworkStateSource {
         const auto found = interfaces.find(serviceID);
         return found == interfaces.end() ? std::nullopt : std::optional<QVariantMap>(*found);
     }
+    std::optional<QVariantMap> servicePPP(const QString& serviceID) const override {
+        const auto found = ppp.find(serviceID);
+        return found == ppp.end() ? std::nullopt : std::optional<QVariantMap>(*found);
+    }
     bool startWatching(ChangeHandler changed) override {
         handler = std::move(changed);
         return watchable;
@@ -59,6 +63,7 @@ class FakeNetworkState final : public KVNetworkStateSource {
     std::optional<QVariantMap> state;
     QStringList order;
     QHash<QString, QVariantMap> interfaces;
+    QHash<QString, QVariantMap> ppp;  // "UserDefinedName" and "CommRemoteAddress" by service
     ChangeHandler handler;
     bool watchable = true;
 };

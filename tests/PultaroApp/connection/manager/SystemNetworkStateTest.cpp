@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <map>
 
 #include "NetworkManagerTestSupport.h"
 #include "PultaroApp/connection/manager/KVSystemNetworkState.h"
@@ -21,9 +22,15 @@ struct Service {
     std::string hardware;
 };
 
+// A dial-up service's name and access point name.
+struct Dialup {
+    std::string name;
+    std::string apn;
+};
+
 // The current set "1" with the services in this order.
 void writePreferences(const std::string& root, const std::vector<Service>& services,
-                      std::vector<std::string> order = {}) {
+                      std::vector<std::string> order = {}, const std::map<std::string, Dialup>& dialups = {}) {
     plist::Dictionary links;
     plist::Dictionary networkServices;
     plist::Array serviceOrder;
@@ -34,6 +41,12 @@ void writePreferences(const std::string& root, const std::vector<Service>& servi
             entities["Interface"] = plist::Dictionary{{"DeviceName", service.deviceName},
                                                       {"Hardware", service.hardware},
                                                       {"UserDefinedName", service.hardware}};
+        }
+        if (const auto dialup = dialups.find(service.id); dialup != dialups.end()) {
+            entities["PPP"] = plist::Dictionary{{"UserDefinedName", dialup->second.name},
+                                                {"CommRemoteAddress", dialup->second.apn},
+                                                {"AuthName", "user"},
+                                                {"AuthPassword", "secret"}};
         }
         networkServices[service.id] = std::move(entities);
         if (order.empty()) serviceOrder.emplace_back(service.id);
@@ -99,6 +112,22 @@ TEST(SystemNetworkState, ReadsOrderInterfacesAndMapsThePrimaryInterfaceToItsServ
     }
     setPrimaryInterface(*store, "eth0");
     EXPECT_EQ(state.globalIPv4State()->value(KVPrimaryServiceKey).toString(), "A") << "the preferences come first";
+}
+
+// A dial-up service tells which profile it was written for: its name and
+// access point name, and nothing else of its PPP entity.
+TEST(SystemNetworkState, ADialupServiceGivesItsNameAndAccessPointOnly) {
+    TempFolder root;
+    writePreferences(root.path(), {{"M", "ttyUSB2", "Modem"}, {"A", "eth0", "Ethernet"}, {"N", "ttyUSB3", "Modem"}}, {},
+                     {{"M", {"Home", "home.apn"}}, {"N", {"", "only.apn"}}});
+    KVSystemNetworkState state(std::make_shared<platform::InMemoryDynamicStore>(), root.path());
+    const std::optional<QVariantMap> ppp = state.servicePPP("M");
+    ASSERT_TRUE(ppp);
+    EXPECT_EQ(*ppp, (QVariantMap{{KVUserDefinedNameKey, "Home"}, {KVCommRemoteAddressKey, "home.apn"}}));
+    EXPECT_EQ(state.servicePPP("N")->value(KVUserDefinedNameKey).toString(), "");
+    EXPECT_EQ(state.servicePPP("N")->value(KVCommRemoteAddressKey).toString(), "only.apn");
+    EXPECT_FALSE(state.servicePPP("A")) << "no PPP entity";
+    EXPECT_FALSE(state.servicePPP("gone"));
 }
 
 TEST(SystemNetworkState, MissingOrDamagedPreferencesReadAsNoServices) {
