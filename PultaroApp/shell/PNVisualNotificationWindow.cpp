@@ -61,8 +61,8 @@ PNVisualNotificationWindow::PNVisualNotificationWindow(const QRect& frame, const
     if (category == kToastSMSCategory) {
         // The message wraps across the whole card, with the same margin on both sides.
         constexpr int kSmsMargin = 5;
-        addText(fromLowerLeft({kSmsMargin, 35, width() - 2 * kSmsMargin, 55}), message, Qt::AlignLeft | Qt::AlignTop,
-                smallFont());
+        addText(fromLowerLeft({kSmsMargin, 35, width() - 2 * kSmsMargin, 55}), message,
+                Qt::AlignLeft | Qt::AlignTop, smallFont());
         const QString from = info.value(kToastFromKey).toString();
         const int x = 18 + 3 * (12 - int(from.size()));
         addText(fromLowerLeft({std::max(2, x), 6, 130, 14}), from, Qt::AlignLeft, smallFont());

@@ -96,14 +96,14 @@ int main(int argc, char** argv) {
     const int rounds = at >= 0 && at + 1 < arguments.size() ? arguments[at + 1].toInt() : kDefaultRounds;
     if (rounds <= 0) return fail("usage: connectroad_bench [--rounds N]");
 
-
     modemsim::ModemSimProcess::Options options;
     options.profile = "halden";
     options.script = "signal 18\ntechnology umts HSPA+\n";
     options.wholeModem = true;
     modemsim::ModemSimProcess sim(options);
     for (const auto& entry : std::filesystem::directory_iterator(sim.devicePath())) {
-        if (entry.is_symlink()) bed.linkDevice(entry.path().filename(), std::filesystem::read_symlink(entry.path()));
+        if (entry.is_symlink())
+            bed.linkDevice(entry.path().filename(), std::filesystem::read_symlink(entry.path()));
     }
     ::setenv("PULTARO_SIMULATED_MODEM", sim.devicePath().c_str(), 1);
     ::setenv("PULTARO_SYSTEM_ROOT", DialupTestBed::root().c_str(), 1);
@@ -126,7 +126,8 @@ int main(int argc, char** argv) {
                                       {}, {}, {}};
     services.runHelperTool = [&helperCpuMs](const plist::Dictionary& request, plist::Dictionary& response) {
         const double before = threadCpuMs();
-        const std::int32_t status = sysconfig::PrivExecRunVantrelRequest(DialupTestBed::tool(), request, response);
+        const std::int32_t status =
+            sysconfig::PrivExecRunVantrelRequest(DialupTestBed::tool(), request, response);
         helperCpuMs += threadCpuMs() - before;
         return status;
     };

@@ -327,7 +327,8 @@ TEST_F(HeadlessRoad, WwanctlConnectsOrReportsTheFailure) {
         }
         EXPECT_NE(run.err.find(c.error), std::string::npos) << run.err;
         // The daemon (its options file lies in the helper copy's root) has gone.
-        EXPECT_TRUE(waitUntil([] { return pn::testing::processesNaming(DialupTestBed::root()).empty(); }, 10s));
+        EXPECT_TRUE(
+            waitUntil([] { return pn::testing::processesNaming(DialupTestBed::root()).empty(); }, 10s));
         sim->control("clear-rules");
     }
 }

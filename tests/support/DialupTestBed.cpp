@@ -111,7 +111,8 @@ int echoThroughTheLink(int count, std::size_t size) {
                 break;
             pollfd echo{socket, POLLIN, 0};
             char buffer[2048];
-            if (::poll(&echo, 1, 5000) == 1 && ::recv(socket, buffer, sizeof buffer, 0) == static_cast<ssize_t>(size))
+            if (::poll(&echo, 1, 5000) == 1 &&
+                ::recv(socket, buffer, sizeof buffer, 0) == static_cast<ssize_t>(size))
                 ++echoed;
         }
     }

@@ -49,7 +49,8 @@ QRectF KVTableView::innerBand(const QRect& row, bool selected, qreal devicePixel
     // Whole device pixels: a fill edge between two pixels rounds either way.
     const qreal line = std::ceil(0.5 / pixel) * pixel;
     const qreal right = selected ? line : std::ceil(1.5 / pixel) * pixel;
-    return QRectF(outer.x() + line, outer.y() + line, outer.width() - line - right, outer.height() - 2 * line);
+    return QRectF(outer.x() + line, outer.y() + line, outer.width() - line - right,
+                  outer.height() - 2 * line);
 }
 
 void KVTableView::paintEvent(QPaintEvent* event) {

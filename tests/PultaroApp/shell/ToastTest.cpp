@@ -114,10 +114,12 @@ struct CenterFixture {
 // narrower field would have wrapped it.
 TEST(ToastWindow, AnSmsMessageWrapsAcrossTheWholeCard) {
     prepareWidgets();
-    const QString message = QStringLiteral("aa aa aa aa aa aa aa aa aa aa aa aa aa aa aa aa aa aa aa aa aa aa aa aa");
-    PNVisualNotificationWindow window(QRect(QPoint(0, 0), PNVisualNotificationWindow::kPlainSize),
-                                      pn::smsToastNotification(QStringLiteral("sms"), QStringLiteral("New message"),
-                                                               QStringLiteral("+34600111222"), message, {}, {}));
+    const QString message =
+        QStringLiteral("aa aa aa aa aa aa aa aa aa aa aa aa aa aa aa aa aa aa aa aa aa aa aa aa");
+    PNVisualNotificationWindow window(
+        QRect(QPoint(0, 0), PNVisualNotificationWindow::kPlainSize),
+        pn::smsToastNotification(QStringLiteral("sms"), QStringLiteral("New message"),
+                                 QStringLiteral("+34600111222"), message, {}, {}));
     const QLabel* field = nullptr;
     for (const QLabel* label : window.findChildren<QLabel*>()) {
         if (label->text() == message) field = label;
@@ -134,7 +136,8 @@ TEST(ToastWindow, AnSmsMessageWrapsAcrossTheWholeCard) {
     for (int y = area.top(); y <= area.bottom(); ++y) {
         for (int x = area.left(); x <= area.right(); ++x) {
             const QColor colour = drawn.pixelColor(x, y);
-            if (colour.red() > 200 && colour.green() > 200 && colour.blue() > 200) rightmostText = std::max(rightmostText, x);
+            if (colour.red() > 200 && colour.green() > 200 && colour.blue() > 200)
+                rightmostText = std::max(rightmostText, x);
         }
     }
     EXPECT_GT(rightmostText, 5 + 130) << "the text wraps before the card's right part";

@@ -114,7 +114,8 @@ class PppConnectionEndToEnd : public testing::Test {
     void expectNothingLeftAndAWorkingNextConnection() {
         const std::string interfaceName = connection->interfaceName();
         EXPECT_EQ(connection->status(), Status::Disconnected);
-        EXPECT_TRUE(eventually([] { return pn::testing::processesNaming("pultaro-" + kService).empty(); }, 10s));
+        EXPECT_TRUE(
+            eventually([] { return pn::testing::processesNaming("pultaro-" + kService).empty(); }, 10s));
         EXPECT_FALSE(platform::RouteLinksQuery(interfaceName));
         connectFully();
         recorder->seen.clear();
@@ -124,12 +125,14 @@ class PppConnectionEndToEnd : public testing::Test {
     }
 
     bool modemWasDialled() {
-        return eventually([&] {
-            for (const std::string& line : sim->receivedLines()) {
-                if (line.starts_with("ATD")) return true;
-            }
-            return false;
-        }, 10s);
+        return eventually(
+            [&] {
+                for (const std::string& line : sim->receivedLines()) {
+                    if (line.starts_with("ATD")) return true;
+                }
+                return false;
+            },
+            10s);
     }
 
     DialupTestBed bed;
@@ -182,7 +185,8 @@ TEST_F(PppConnectionEndToEnd, AnAttemptThatEndsAtOnceGoesBackToDisconnected) {
     const Case cases[] = {
         {"daemon exits at once", [&] { bed.useDaemon("/bin/false"); },
          [&] { bed.useDaemon(DialupTestBed::standIn()); }},
-        {"modem refuses the call", [&] { sim->control("on ATD error"); }, [&] { sim->control("clear-rules"); }},
+        {"modem refuses the call", [&] { sim->control("on ATD error"); },
+         [&] { sim->control("clear-rules"); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -335,9 +335,9 @@ TEST_F(AvailableNetworksWindowTest, RowBandsKeepTheirRightAndBottomFrameAtEveryS
         for (const Band& band : {Band{0, pn::KVTableView::navy(), pn::KVTableView::lightBlue()},
                                  Band{1, pn::KVTableView::lightBlue(), QColor(Qt::white)}}) {
             SCOPED_TRACE(testing::Message() << "scale " << scale << ", row " << band.row);
-            const QRectF outer = pn::KVTableView::outerBand(
-                QRect(0, table->rowViewportPosition(band.row), viewport->width(), table->rowHeight(band.row)));
-            const int right = int(outer.right() * scale) - 1;   // the band's last device pixel
+            const QRectF outer = pn::KVTableView::outerBand(QRect(
+                0, table->rowViewportPosition(band.row), viewport->width(), table->rowHeight(band.row)));
+            const int right = int(outer.right() * scale) - 1;  // the band's last device pixel
             const int bottom = int(outer.bottom() * scale) - 1;
             const int middleY = int(outer.center().y() * scale);
             const int middleX = int(outer.center().x() * scale);
