@@ -26,8 +26,8 @@ QFont titleFont(int length) {
     return font;
 }
 
-pn::// The zone's picture of that name, else the plain picture.
-KVImage themedImage(const QString& name) {
+// The zone's picture of that name, else the plain picture.
+pn::KVImage themedImage(const QString& name) {
     if (name.isEmpty()) return {};
     const KVThemeManager& theme = KVThemeManager::shared();
     const KVImage zoned = theme.imageNamed(name);
@@ -59,7 +59,10 @@ PNVisualNotificationWindow::PNVisualNotificationWindow(const QRect& frame, const
     const pn::KVImage image = themedImage(info.value(kToastImageKey).toString());
 
     if (category == kToastSMSCategory) {
-        addText(fromLowerLeft({5, 35, 130, 55}), message, Qt::AlignLeft | Qt::AlignTop, smallFont());
+        // The message wraps across the whole card, with the same margin on both sides.
+        constexpr int kSmsMargin = 5;
+        addText(fromLowerLeft({kSmsMargin, 35, width() - 2 * kSmsMargin, 55}), message,
+                Qt::AlignLeft | Qt::AlignTop, smallFont());
         const QString from = info.value(kToastFromKey).toString();
         const int x = 18 + 3 * (12 - int(from.size()));
         addText(fromLowerLeft({std::max(2, x), 6, 130, 14}), from, Qt::AlignLeft, smallFont());

@@ -13,12 +13,6 @@
 // holds the test copy's lock, as the whole-road tests do.
 //   connectroad_bench [--rounds N]
 
-#include <fcntl.h>
-#include <net/if.h>
-#include <sched.h>
-#include <sys/file.h>
-#include <sys/ioctl.h>
-#include <sys/socket.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -30,7 +24,6 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <vector>
 
@@ -42,6 +35,7 @@
 #include "platform/defaults/Defaults.h"
 #include "platform/notifications/NotificationCenter.h"
 #include "platform/scheduler/QtScheduler.h"
+#include "support/DialupTestBed.h"
 #include "sysconfig/PrivExecClient.h"
 #include "tools/modemsim/harness/ModemSimProcess.h"
 #include "tools/wwanctl/RegionalProfiles.h"
@@ -83,40 +77,24 @@ bool waitUntil(Done done) {
     return done();
 }
 
-bool enterPrivateNetwork() {
-    if (::unshare(CLONE_NEWNET) != 0) return false;
-    const int sock = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
-    ifreq loopback{};
-    std::strncpy(loopback.ifr_name, "lo", IFNAMSIZ - 1);
-    const bool up = sock >= 0 && ::ioctl(sock, SIOCGIFFLAGS, &loopback) == 0 &&
-                    (loopback.ifr_flags |= IFF_UP, ::ioctl(sock, SIOCSIFFLAGS, &loopback) == 0);
-    if (sock >= 0) ::close(sock);
-    return up;
-}
+using pn::testing::DialupTestBed;
 
-int fail(const char* why) {
-    std::fprintf(stderr, "connectroad_bench: %s\n", why);
+int fail(const std::string& why) {
+    std::fprintf(stderr, "connectroad_bench: %s\n", why.c_str());
     return 1;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (::geteuid() != 0) return fail("needs root (TUN interfaces in a network namespace of its own)");
-    if (!enterPrivateNetwork()) return fail("no private network namespace here");
+    if (const std::string why = DialupTestBed::unavailable(); !why.empty()) return fail(why);
+    DialupTestBed bed;
+    if (const std::string why = bed.prepare(); !why.empty()) return fail(why);
     QCoreApplication application(argc, argv);
     const QStringList arguments = application.arguments();
     const int at = arguments.indexOf(QStringLiteral("--rounds"));
     const int rounds = at >= 0 && at + 1 < arguments.size() ? arguments[at + 1].toInt() : kDefaultRounds;
     if (rounds <= 0) return fail("usage: connectroad_bench [--rounds N]");
-
-    const std::string root = VANTREL_TESTROOT_SYSTEM;
-    const int lock = ::open((root + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
-    if (lock < 0 || ::flock(lock, LOCK_EX) != 0) return fail("the helper copy's lock can't be had");
-    std::filesystem::remove_all(root);
-    std::filesystem::create_directories(root);
-    std::filesystem::remove(VANTREL_TESTROOT_PPPD);
-    std::filesystem::create_symlink(PPPD_STANDIN, VANTREL_TESTROOT_PPPD);
 
     modemsim::ModemSimProcess::Options options;
     options.profile = "halden";
@@ -124,14 +102,11 @@ int main(int argc, char** argv) {
     options.wholeModem = true;
     modemsim::ModemSimProcess sim(options);
     for (const auto& entry : std::filesystem::directory_iterator(sim.devicePath())) {
-        if (!entry.is_symlink()) continue;
-        const std::filesystem::path link =
-            std::string(VANTREL_TESTROOT_DEVICES) + "/" + entry.path().filename().string();
-        std::filesystem::remove(link);
-        std::filesystem::create_symlink(std::filesystem::read_symlink(entry.path()), link);
+        if (entry.is_symlink())
+            bed.linkDevice(entry.path().filename(), std::filesystem::read_symlink(entry.path()));
     }
     ::setenv("PULTARO_SIMULATED_MODEM", sim.devicePath().c_str(), 1);
-    ::setenv("PULTARO_SYSTEM_ROOT", root.c_str(), 1);
+    ::setenv("PULTARO_SYSTEM_ROOT", DialupTestBed::root().c_str(), 1);
 
     QString why;
     if (!KVWWANDeviceFactory::loadTable(QStringLiteral(PN_SOURCE_DIR "/operators/latam/WWANDevices.plist"), why))
@@ -151,7 +126,8 @@ int main(int argc, char** argv) {
                                       {}, {}, {}};
     services.runHelperTool = [&helperCpuMs](const plist::Dictionary& request, plist::Dictionary& response) {
         const double before = threadCpuMs();
-        const std::int32_t status = sysconfig::PrivExecRunVantrelRequest(VANTREL_TESTROOT_TOOL, request, response);
+        const std::int32_t status =
+            sysconfig::PrivExecRunVantrelRequest(DialupTestBed::tool(), request, response);
         helperCpuMs += threadCpuMs() - before;
         return status;
     };
@@ -192,6 +168,5 @@ int main(int argc, char** argv) {
                 "(target under 50 ms: %s)\n",
                 median, median < 50.0 ? "met" : "missed");
     modem->deactivateDeviceControl();
-    ::close(lock);
     return 0;
 }

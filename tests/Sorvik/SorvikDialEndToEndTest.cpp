@@ -8,107 +8,74 @@
 // Needs root, for TUN interfaces, in a network namespace of its own; the
 // tool's root is shared with other suites, so the test holds its lock.
 
-#include <fcntl.h>
 #include <netinet/in.h>
-#include <poll.h>
-#include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
-#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <memory>
 
 #include "SorvikTestSupport.h"
+#include "support/DialupTestBed.h"
 #include "support/NetworkNamespace.h"
-#include "sysconfig/PrivExecClient.h"
 #include "tools/modemsim/harness/ModemSimProcess.h"
-#include "vantrel/VantrelTestSupport.h"
 
 namespace {
 
 using namespace sorvik_testing;
+using pn::testing::DialupTestBed;
 
-const std::string kTool = VANTREL_TESTROOT_TOOL;
-const std::string kRoot = VANTREL_TESTROOT_SYSTEM;
-const std::string kDaemonLink = VANTREL_TESTROOT_PPPD;
-const std::string kDeviceFolder = VANTREL_TESTROOT_DEVICES;
-const std::string kStandIn = PPPD_STANDIN;
 const std::string kDial = SORVIK_DIAL;
 const std::string kPort = "ttySIMsorvik";
 
 class SorvikDialEndToEnd : public testing::Test {
   protected:
     void SetUp() override {
-        if (::geteuid() != 0) GTEST_SKIP() << "needs root: TUN interfaces in a network namespace of its own";
-        ASSERT_TRUE(pn::testing::enterPrivateNetworkWithLoopback());
-        lock = ::open((kRoot + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
-        ASSERT_GE(lock, 0);
-        ASSERT_EQ(::flock(lock, LOCK_EX), 0);
-        std::filesystem::remove_all(kRoot);
-        std::filesystem::create_directories(kRoot);
-        std::filesystem::remove(kDaemonLink);
-        std::filesystem::create_symlink(kStandIn, kDaemonLink);
+        if (const std::string why = DialupTestBed::unavailable(); !why.empty()) GTEST_SKIP() << why;
+        ASSERT_EQ(bed.prepare(), "");
 
         modemsim::ModemSimProcess::Options options;
         options.profile = "vexo";
         options.wholeModem = true;
         sim = std::make_unique<modemsim::ModemSimProcess>(options);
-        std::filesystem::remove(kDeviceFolder + "/" + kPort);
-        std::filesystem::create_symlink(sim->portPath(0), kDeviceFolder + "/" + kPort);
-
-        vantrel_testing::writeStore(kRoot, kPort);
-        ASSERT_EQ(sysconfig::PrivExecRunVantrelRequest(kTool, vantrel_testing::dialupRequest(kPort)), 0);
+        bed.linkDevice(kPort, sim->portPath(0));
+        ASSERT_EQ(bed.renderDialupService(kPort), "");
     }
 
-    void TearDown() override {
-        sim.reset();
-        if (lock >= 0) ::close(lock);
-    }
+    void TearDown() override { sim.reset(); }
 
-    int lock = -1;
+    DialupTestBed bed;
     std::unique_ptr<modemsim::ModemSimProcess> sim;
     LogFolder logs;
 };
 
-// Sends datagrams to the link's peer, which the stand-in returns.
-void moveTraffic() {
-    const int socket = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
-    sockaddr_in peer{};
-    peer.sin_family = AF_INET;
-    peer.sin_addr.s_addr = htonl(0x0a400002);
-    peer.sin_port = htons(9);
-    const std::string payload(1000, 'x');
-    for (int i = 0; i < 3; ++i) {
-        ::sendto(socket, payload.data(), payload.size(), 0, reinterpret_cast<sockaddr*>(&peer), sizeof peer);
-    }
-    ::close(socket);
-}
-
 TEST_F(SorvikDialEndToEnd, DialsThroughTheRasTypeAndPrintsStatesAndCounters) {
-    const std::string ports = "atext=" + sim->portPath(1) + ",modem=" + kDeviceFolder + "/" + kPort;
-    const std::string command = "SORVIK_PORTS='" + ports + "' PULTARO_SYSTEM_ROOT='" + kRoot +
-                                "' SORVIK_HELPER_TOOL='" + kTool + "' SORVIK_PASSWORD=secret '" + kDial +
+    const std::string ports =
+        "atext=" + sim->portPath(1) + ",modem=" + DialupTestBed::deviceFolder() + "/" + kPort;
+    const std::string command = "SORVIK_PORTS='" + ports + "' PULTARO_SYSTEM_ROOT='" + DialupTestBed::root() +
+                                "' SORVIK_HELPER_TOOL='" + DialupTestBed::tool() +
+                                "' SORVIK_PASSWORD=secret '" + kDial +
                                 "' --apn internet.operator.example --seconds 3 2>&1";
     FILE* dial = ::popen(command.c_str(), "r");
     ASSERT_NE(dial, nullptr);
     std::string output;
     char line[512];
-    bool trafficSent = false;
+    int echoed = -1;
     pid_t daemon = -1;
     while (std::fgets(line, sizeof line, dial) != nullptr) {
         output += line;
-        if (!trafficSent && std::string(line) == "state: connected\n") {
-            std::ifstream(kRoot + "/run/pultaro-9.pid") >> daemon;
-            moveTraffic();
-            trafficSent = true;
+        if (echoed < 0 && std::string(line) == "state: connected\n") {
+            daemon = bed.daemonPid();
+            // Datagrams to the link's peer, which the stand-in returns.
+            echoed = pn::testing::echoThroughTheLink(3, 1000);
         }
     }
     const int status = ::pclose(dial);
     EXPECT_EQ(WEXITSTATUS(status), 0) << output;
+    EXPECT_EQ(echoed, 3) << output;
 
     const auto at = [&](const std::string& text) { return output.find(text); };
     ASSERT_NE(at("state: connecting\n"), std::string::npos) << output;
@@ -132,7 +99,7 @@ TEST_F(SorvikDialEndToEnd, DialsThroughTheRasTypeAndPrintsStatesAndCounters) {
     EXPECT_TRUE(eventually([&] {
         std::ifstream commandLine("/proc/" + std::to_string(daemon) + "/cmdline");
         std::string text((std::istreambuf_iterator<char>(commandLine)), std::istreambuf_iterator<char>());
-        return text.find(kRoot) == std::string::npos;
+        return text.find(DialupTestBed::root()) == std::string::npos;
     })) << "the daemon has gone: " << output;
 }
 

@@ -15,13 +15,9 @@
 // own. The helper's root is shared with the helper's own suites, so the test
 // holds its lock. Waits are real time, each bounded by a deadline.
 
-#include <arpa/inet.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <netinet/in.h>
 #include <poll.h>
-#include <sys/file.h>
-#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -30,10 +26,8 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
 #include <memory>
-#include <sstream>
 
 #include "PultaroApp/connection/core/KVConnectionCore.h"
 #include "PultaroApp/connection/session/KVDataSession.h"
@@ -47,20 +41,15 @@
 #include "platform/netconnection/PppNetConnection.h"
 #include "platform/notifications/NotificationCenter.h"
 #include "platform/scheduler/QtScheduler.h"
+#include "support/DialupTestBed.h"
 #include "support/NetworkNamespace.h"
-#include "sysconfig/PppFiles.h"
 #include "tools/modemsim/harness/ModemSimProcess.h"
 #include "tools/wwanctl/RegionalProfiles.h"
 
 namespace {
 
 using namespace std::chrono_literals;
-
-const std::string kTool = VANTREL_TESTROOT_TOOL;
-const std::string kRoot = VANTREL_TESTROOT_SYSTEM;
-const std::string kDaemonLink = VANTREL_TESTROOT_PPPD;
-const std::string kDeviceFolder = VANTREL_TESTROOT_DEVICES;
-const std::string kStandIn = PPPD_STANDIN;
+using pn::testing::DialupTestBed;
 
 // The first modem takes the WWAN place, as the application's controller lets it.
 class AcceptingModems final : public KVNetworkManagerDelegate {
@@ -145,22 +134,15 @@ WwanctlRun runWwanctl(std::vector<std::string> arguments) {
 class HeadlessRoad : public testing::Test {
   protected:
     void SetUp() override {
-        if (::geteuid() != 0) GTEST_SKIP() << "needs root: TUN interfaces in a network namespace of its own";
-        ASSERT_TRUE(pn::testing::enterPrivateNetworkWithLoopback());
+        if (const std::string why = DialupTestBed::unavailable(); !why.empty()) GTEST_SKIP() << why;
+        // The modem speaks no PPP: the real daemon would dial it and then
+        // negotiate in vain, so the stand-in plays the daemon on every kernel.
+        ASSERT_EQ(bed.prepare(), "");
         static int argc = 1;
         static char name[] = "headless-road";
         static char* argv[] = {name, nullptr};
         if (!QCoreApplication::instance()) application = std::make_unique<QCoreApplication>(argc, argv);
 
-        lock = ::open((kRoot + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
-        ASSERT_GE(lock, 0);
-        ASSERT_EQ(::flock(lock, LOCK_EX), 0);
-        std::filesystem::remove_all(kRoot);
-        std::filesystem::create_directories(kRoot);
-        // The modem speaks no PPP: the real daemon would dial it and then
-        // negotiate in vain, so the stand-in plays the daemon on every kernel.
-        std::filesystem::remove(kDaemonLink);
-        std::filesystem::create_symlink(kStandIn, kDaemonLink);
         std::cout << "[ daemon ] the PPP daemon's stand-in"
                   << (std::filesystem::exists("/dev/ppp") ? " (this kernel has PPP, but the modem speaks none)"
                                                           : " (no /dev/ppp in this kernel)")
@@ -173,15 +155,13 @@ class HeadlessRoad : public testing::Test {
         sim = std::make_unique<modemsim::ModemSimProcess>(options);
         // The helper dials the modem's ports from its own device folder.
         for (const auto& entry : std::filesystem::directory_iterator(sim->devicePath())) {
-            if (!entry.is_symlink()) continue;
-            const std::filesystem::path link = kDeviceFolder + "/" + entry.path().filename().string();
-            std::filesystem::remove(link);
-            std::filesystem::create_symlink(std::filesystem::read_symlink(entry.path()), link);
+            if (entry.is_symlink())
+                bed.linkDevice(entry.path().filename(), std::filesystem::read_symlink(entry.path()));
         }
         // The developer settings, as scripts/simulated-modem exports them.
         ::setenv("PULTARO_SIMULATED_MODEM", sim->devicePath().c_str(), 1);
-        ::setenv("PULTARO_SIMULATED_HELPER", kTool.c_str(), 1);
-        ::setenv("PULTARO_SYSTEM_ROOT", kRoot.c_str(), 1);
+        ::setenv("PULTARO_SIMULATED_HELPER", DialupTestBed::tool().c_str(), 1);
+        ::setenv("PULTARO_SYSTEM_ROOT", DialupTestBed::root().c_str(), 1);
 
         QString why;
         ASSERT_TRUE(KVWWANDeviceFactory::loadTable(QStringLiteral(PN_SOURCE_DIR "/operators/latam/WWANDevices.plist"), why))
@@ -214,7 +194,6 @@ class HeadlessRoad : public testing::Test {
         sim.reset();
         for (const char* variable : {"PULTARO_SIMULATED_MODEM", "PULTARO_SIMULATED_HELPER", "PULTARO_SYSTEM_ROOT"})
             ::unsetenv(variable);
-        if (lock >= 0) ::close(lock);
     }
 
     template <typename Done>
@@ -227,43 +206,8 @@ class HeadlessRoad : public testing::Test {
         return true;
     }
 
-    std::string daemonLog() const {
-        std::ifstream log(sysconfig::PppLogPath(kRoot));
-        std::stringstream text;
-        text << log.rdbuf();
-        return text.str();
-    }
-
-    // Sends `count` datagrams of `size` bytes to the link's peer and takes
-    // their echoes; the bytes that went out on the link (IPv4 and UDP headers
-    // included).
-    static std::uint64_t sendThroughTheLink(int count, std::size_t size) {
-        const int socket = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
-        sockaddr_in local{};
-        local.sin_family = AF_INET;
-        local.sin_addr.s_addr = htonl(0x0a400001);  // 10.64.0.1, the stand-in's address for unit 0
-        EXPECT_EQ(::bind(socket, reinterpret_cast<sockaddr*>(&local), sizeof local), 0);
-        sockaddr_in peer = local;
-        peer.sin_addr.s_addr = htonl(0x0a400002);
-        peer.sin_port = htons(9);
-        const std::string payload(size, 'r');
-        int echoed = 0;
-        for (int i = 0; i < count; ++i) {
-            if (::sendto(socket, payload.data(), payload.size(), 0, reinterpret_cast<sockaddr*>(&peer),
-                         sizeof peer) != static_cast<ssize_t>(payload.size()))
-                break;
-            pollfd echo{socket, POLLIN, 0};
-            char buffer[2048];
-            if (::poll(&echo, 1, 5000) == 1 && ::recv(socket, buffer, sizeof buffer, 0) == static_cast<ssize_t>(size))
-                ++echoed;
-        }
-        ::close(socket);
-        EXPECT_EQ(echoed, count);
-        return static_cast<std::uint64_t>(count) * (size + 28);
-    }
-
     std::unique_ptr<QCoreApplication> application;
-    int lock = -1;
+    DialupTestBed bed;
     platform::QtScheduler scheduler;
     platform::Defaults defaults = platform::Defaults::inMemory();
     platform::NotificationCenter center{scheduler};
@@ -306,8 +250,8 @@ TEST_F(HeadlessRoad, DiscoveryPinRegistrationConnectTrafficAndDisconnect) {
     EXPECT_EQ(request.value("name").toString(), profiles->source().profilesOrder().value(0));
     ASSERT_EQ(manager.connectToProfile(request), 1);
     EXPECT_TRUE(manager.connecting());
-    ASSERT_TRUE(waitUntil([&] { return !manager.connecting(); })) << daemonLog();
-    ASSERT_TRUE(modem->hasActiveLink()) << "toasts: " << toastCalls.calls().size() << "\n" << daemonLog();
+    ASSERT_TRUE(waitUntil([&] { return !manager.connecting(); })) << bed.daemonLog();
+    ASSERT_TRUE(modem->hasActiveLink()) << "toasts: " << toastCalls.calls().size() << "\n" << bed.daemonLog();
     EXPECT_EQ(modem->lastConnectionStatus(), 2);
     EXPECT_EQ(manager.actualProfile(), request.value("name").toString());
     const auto* link = dynamic_cast<const platform::PppNetConnection*>(modem->getConnectionRef().get());
@@ -327,7 +271,8 @@ TEST_F(HeadlessRoad, DiscoveryPinRegistrationConnectTrafficAndDisconnect) {
     ASSERT_TRUE(waitUntil([&] { return session->seconds() >= 1.0; }, 5s)) << "the session is not counting";
     const double sentBefore = session->megaBytesSent() * 1048576.0;
     const double receivedBefore = session->megaBytesReceived() * 1048576.0;
-    const std::uint64_t sent = sendThroughTheLink(50, 1000);
+    EXPECT_EQ(pn::testing::echoThroughTheLink(50, 1000), 50);
+    const std::uint64_t sent = 50 * (1000 + 28);  // with the IPv4 and UDP headers
     EXPECT_TRUE(waitUntil([&] {
         return session->megaBytesSent() * 1048576.0 - sentBefore >= static_cast<double>(sent) &&
                session->megaBytesReceived() * 1048576.0 - receivedBefore >= static_cast<double>(sent);
@@ -339,7 +284,7 @@ TEST_F(HeadlessRoad, DiscoveryPinRegistrationConnectTrafficAndDisconnect) {
     EXPECT_TRUE(waitUntil([&] { return modem->lastConnectionStatus() == 0; }));
     EXPECT_FALSE(modem->hasActiveLink());
     EXPECT_TRUE(modem->expectedDisconnection());
-    EXPECT_TRUE(waitUntil([] { return pn::testing::processesNaming(kRoot).empty(); }, 10s));
+    EXPECT_TRUE(waitUntil([] { return pn::testing::processesNaming(DialupTestBed::root()).empty(); }, 10s));
     EXPECT_TRUE(waitUntil([&] { return manager.primaryDevice() == nullptr; }, 5s));
     EXPECT_TRUE(toastCalls.calls().empty()) << "no failure toast";
 
@@ -373,7 +318,7 @@ TEST_F(HeadlessRoad, WwanctlConnectsOrReportsTheFailure) {
         SCOPED_TRACE(c.name);
         if (c.rule) sim->control(c.rule);
         const WwanctlRun run = runWwanctl({"--pin", "1234", "--connect", "--once"});
-        EXPECT_EQ(run.status, c.status) << run.out << run.err << daemonLog();
+        EXPECT_EQ(run.status, c.status) << run.out << run.err << bed.daemonLog();
         std::size_t at = 0;
         for (const std::string& line : c.lines) {
             at = run.out.find(line, at);
@@ -382,7 +327,8 @@ TEST_F(HeadlessRoad, WwanctlConnectsOrReportsTheFailure) {
         }
         EXPECT_NE(run.err.find(c.error), std::string::npos) << run.err;
         // The daemon (its options file lies in the helper copy's root) has gone.
-        EXPECT_TRUE(waitUntil([] { return pn::testing::processesNaming(kRoot).empty(); }, 10s));
+        EXPECT_TRUE(
+            waitUntil([] { return pn::testing::processesNaming(DialupTestBed::root()).empty(); }, 10s));
         sim->control("clear-rules");
     }
 }

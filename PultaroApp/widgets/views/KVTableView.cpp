@@ -3,6 +3,8 @@
 #include <QHeaderView>
 #include <QPainter>
 #include <QStyledItemDelegate>
+#include <algorithm>
+#include <cmath>
 
 namespace pn {
 
@@ -41,14 +43,21 @@ QRectF KVTableView::outerBand(const QRect& row) {
     return QRectF(3, row.y() + 1, row.width() - 5, row.height() - 2);
 }
 
-QRectF KVTableView::innerBand(const QRect& row, bool selected) {
+QRectF KVTableView::innerBand(const QRect& row, bool selected, qreal devicePixelRatio) {
     const QRectF outer = outerBand(row);
-    return QRectF(3.5, outer.y() + 0.5, outer.width() - (selected ? 1 : 2), outer.height() - 1);
+    const qreal pixel = 1 / std::max(devicePixelRatio, qreal(0.5));
+    // Whole device pixels: a fill edge between two pixels rounds either way.
+    const qreal line = std::ceil(0.5 / pixel) * pixel;
+    const qreal right = selected ? line : std::ceil(1.5 / pixel) * pixel;
+    return QRectF(outer.x() + line, outer.y() + line, outer.width() - line - right,
+                  outer.height() - 2 * line);
 }
 
 void KVTableView::paintEvent(QPaintEvent* event) {
     if (model()) {
         QPainter painter(viewport());
+        // The device pixels per point of the target (a window, or a picture rendered at its own scale).
+        const qreal ratio = painter.deviceTransform().m11();
         const int width = viewport()->width();
         for (int row = rowAt(0); row >= 0 && row < model()->rowCount(rootIndex()); ++row) {
             const int y = rowViewportPosition(row);
@@ -56,7 +65,7 @@ void KVTableView::paintEvent(QPaintEvent* event) {
             const QRect rowRect(0, y, width, rowHeight(row));
             const bool selected = selectionModel() && selectionModel()->isRowSelected(row, rootIndex());
             painter.fillRect(outerBand(rowRect), selected ? navy() : lightBlue());
-            painter.fillRect(innerBand(rowRect, selected), selected ? lightBlue() : QColor(Qt::white));
+            painter.fillRect(innerBand(rowRect, selected, ratio), selected ? lightBlue() : QColor(Qt::white));
         }
     }
     QTableView::paintEvent(event);

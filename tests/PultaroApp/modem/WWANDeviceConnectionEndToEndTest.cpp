@@ -12,35 +12,20 @@
 // its own. The tool's root is shared with the tool's own suites, so each
 // test holds its lock.
 
-#include <arpa/inet.h>
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <net/if.h>
-#include <netinet/in.h>
-#include <poll.h>
 #include <signal.h>
-#include <sched.h>
-#include <sys/file.h>
-#include <sys/ioctl.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <QCoreApplication>
 #include <chrono>
-#include <cstring>
-#include <filesystem>
-#include <fstream>
 #include <memory>
-#include <sstream>
 
-#include "support/NetworkNamespace.h"
 #include "DeviceTestSupport.h"
 #include "PultaroApp/connection/devices/KVDeviceConnectionDelegate.h"
 #include "PultaroApp/connection/helper/HelperPppRunner.h"
 #include "PultaroApp/regional/profiles/KVSubProfilev2.h"
 #include "platform/netconnection/PppNetConnection.h"
-#include "platform/netconnection/RouteLinks.h"
-#include "sysconfig/PppFiles.h"
+#include "support/DialupTestBed.h"
+#include "support/NetworkNamespace.h"
 #include "sysconfig/PrivExecClient.h"
 #include "vantrel/VantrelTestSupport.h"
 
@@ -48,12 +33,7 @@ namespace {
 
 using namespace std::chrono_literals;
 using Status = platform::NetConnectionStatus;
-
-const std::string kTool = VANTREL_TESTROOT_TOOL;
-const std::string kRoot = VANTREL_TESTROOT_SYSTEM;
-const std::string kDaemonLink = VANTREL_TESTROOT_PPPD;
-const std::string kDeviceFolder = VANTREL_TESTROOT_DEVICES;
-const std::string kStandIn = PPPD_STANDIN;
+using pn::testing::DialupTestBed;
 
 class RecordingDelegate final : public KVDeviceConnectionDelegate {
   public:
@@ -88,39 +68,32 @@ QVariantMap profileRequest() {
 class WWANDeviceConnectionEndToEnd : public testing::Test {
   protected:
     void SetUp() override {
-        if (::geteuid() != 0) GTEST_SKIP() << "needs root: TUN interfaces in a network namespace of its own";
-        ASSERT_TRUE(pn::testing::enterPrivateNetworkWithLoopback());
+        if (const std::string why = DialupTestBed::unavailable(); !why.empty()) GTEST_SKIP() << why;
+        ASSERT_EQ(bed.prepare(), "");
         if (!QCoreApplication::instance()) {
             static int argc = 1;
             static char name[] = "wwan-connection-tests";
             static char* argv[] = {name, nullptr};
             application = std::make_unique<QCoreApplication>(argc, argv);
         }
-        lock = ::open((kRoot + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
-        ASSERT_GE(lock, 0);
-        ASSERT_EQ(::flock(lock, LOCK_EX), 0);
-        std::filesystem::remove_all(kRoot);
-        std::filesystem::create_directories(kRoot);
-        useDaemon(kStandIn);
 
         modem = std::make_unique<modemtest::SimulatedDevice>(
             std::string(), "generic", false, [this](KVWWANDeviceServices& services) {
                 services.runHelperTool = [](const plist::Dictionary& request) {
-                    return sysconfig::PrivExecRunVantrelRequest(kTool, request);
+                    return sysconfig::PrivExecRunVantrelRequest(DialupTestBed::tool(), request);
                 };
                 services.makeConnection = [this](const QString& serviceID) {
                     auto made = std::make_shared<platform::PppNetConnection>(serviceID.toStdString(), runner);
                     connection = made.get();
                     return made;
                 };
-                services.networkPrefsRoot = QString::fromStdString(kRoot);
+                services.networkPrefsRoot = QString::fromStdString(DialupTestBed::root());
             });
         // The helper opens the modem's data port in its own device folder.
         port = modem->device().interfaceName().toStdString();
         ASSERT_FALSE(port.empty());
-        std::filesystem::remove(kDeviceFolder + "/" + port);
-        std::filesystem::create_symlink(modem->device().deviceFile().toStdString(), kDeviceFolder + "/" + port);
-        vantrel_testing::writeStore(kRoot, port);
+        bed.linkDevice(port, modem->device().deviceFile().toStdString());
+        vantrel_testing::writeStore(DialupTestBed::root(), port);
     }
 
     void TearDown() override {
@@ -129,13 +102,7 @@ class WWANDeviceConnectionEndToEnd : public testing::Test {
             waitUntil([&] { return !connection || connection->status() == Status::Disconnected; });
         }
         modem.reset();
-        if (lock >= 0) ::close(lock);
         application.reset();
-    }
-
-    void useDaemon(const std::string& program) {
-        std::filesystem::remove(kDaemonLink);
-        std::filesystem::create_symlink(program, kDaemonLink);
     }
 
     // Runs the main loop and the device's due timers until `done`, within a deadline.
@@ -154,13 +121,6 @@ class WWANDeviceConnectionEndToEnd : public testing::Test {
         return waitUntil([] { return pn::testing::processesNaming("pultaro-9").empty(); }, 10s);
     }
 
-    std::string daemonLog() const {
-        std::ifstream log(sysconfig::PppLogPath(kRoot));
-        std::stringstream text;
-        text << log.rdbuf();
-        return text.str();
-    }
-
     // Connects with the profile and waits for the one callback.
     std::string connectAndWait(bool iterate) {
         delegate.outcomes.clear();
@@ -170,9 +130,9 @@ class WWANDeviceConnectionEndToEnd : public testing::Test {
     }
 
     std::unique_ptr<QCoreApplication> application;
-    int lock = -1;
+    DialupTestBed bed;
     pn::HelperPppRunner runner{[](const plist::Dictionary& request, plist::Dictionary& response) {
-        return sysconfig::PrivExecRunVantrelRequest(kTool, request, response);
+        return sysconfig::PrivExecRunVantrelRequest(DialupTestBed::tool(), request, response);
     }};
     std::unique_ptr<modemtest::SimulatedDevice> modem;
     platform::PppNetConnection* connection = nullptr;
@@ -181,7 +141,7 @@ class WWANDeviceConnectionEndToEnd : public testing::Test {
 };
 
 TEST_F(WWANDeviceConnectionEndToEnd, ConnectsCarriesTrafficAndDisconnects) {
-    ASSERT_EQ(connectAndWait(false), "succeeded") << daemonLog();
+    ASSERT_EQ(connectAndWait(false), "succeeded") << bed.daemonLog();
     KVWWANDevice& device = modem->device();
     EXPECT_TRUE(device.hasActiveLink());
     EXPECT_EQ(device.lastConnectionStatus(), 2);
@@ -196,29 +156,11 @@ TEST_F(WWANDeviceConnectionEndToEnd, ConnectsCarriesTrafficAndDisconnects) {
     // returns every packet), and the counters see them.
     const auto before = connection->statistics();
     ASSERT_TRUE(before);
-    const int socket = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
-    sockaddr_in local{};
-    local.sin_family = AF_INET;
-    local.sin_addr.s_addr = htonl(0x0a400001);  // 10.64.0.1
-    ASSERT_EQ(::bind(socket, reinterpret_cast<sockaddr*>(&local), sizeof local), 0);
-    sockaddr_in peer = local;
-    peer.sin_addr.s_addr = htonl(0x0a400002);
-    peer.sin_port = htons(9);
-    const std::string payload(1000, 'x');
-    for (int i = 0; i < 3; ++i) {
-        ASSERT_EQ(::sendto(socket, payload.data(), payload.size(), 0, reinterpret_cast<sockaddr*>(&peer),
-                           sizeof peer),
-                  static_cast<ssize_t>(payload.size()));
-        pollfd echo{socket, POLLIN, 0};
-        ASSERT_EQ(::poll(&echo, 1, 5000), 1);
-        char buffer[2048];
-        EXPECT_EQ(::recv(socket, buffer, sizeof buffer, 0), static_cast<ssize_t>(payload.size()));
-    }
-    ::close(socket);
+    ASSERT_EQ(pn::testing::echoThroughTheLink(3, 1000), 3);
     const auto after = connection->statistics();
     ASSERT_TRUE(after);
-    EXPECT_GE(after->bytesOut - before->bytesOut, 3u * payload.size());
-    EXPECT_GE(after->bytesIn - before->bytesIn, 3u * payload.size());
+    EXPECT_GE(after->bytesOut - before->bytesOut, 3u * 1000u);
+    EXPECT_GE(after->bytesIn - before->bytesIn, 3u * 1000u);
 
     EXPECT_TRUE(device.disconnect());
     EXPECT_TRUE(waitUntil([&] { return device.lastConnectionStatus() == 0; }));
@@ -235,7 +177,8 @@ TEST_F(WWANDeviceConnectionEndToEnd, AFailedAttemptLeavesNothingRunningAndTheNex
         std::function<void()> undo;
     };
     const Case cases[] = {
-        {"the daemon exits at once", [&] { useDaemon("/bin/false"); }, [&] { useDaemon(kStandIn); }},
+        {"the daemon exits at once", [&] { bed.useDaemon("/bin/false"); },
+         [&] { bed.useDaemon(DialupTestBed::standIn()); }},
         {"the modem refuses the call", [&] { modem->sim().control("on ATD error"); },
          [&] { modem->sim().control("clear-rules"); }},
     };
@@ -246,16 +189,15 @@ TEST_F(WWANDeviceConnectionEndToEnd, AFailedAttemptLeavesNothingRunningAndTheNex
         EXPECT_FALSE(modem->device().hasActiveLink());
         EXPECT_TRUE(nothingRunning());
         c.undo();
-        EXPECT_EQ(connectAndWait(true), "succeeded") << daemonLog();
+        EXPECT_EQ(connectAndWait(true), "succeeded") << bed.daemonLog();
         EXPECT_TRUE(modem->device().disconnect());
         EXPECT_TRUE(waitUntil([&] { return modem->device().lastConnectionStatus() == 0; }));
     }
 }
 
 TEST_F(WWANDeviceConnectionEndToEnd, ADaemonThatDiesAfterConnectingDropsTheLinkAndTheNextConnects) {
-    ASSERT_EQ(connectAndWait(false), "succeeded") << daemonLog();
-    pid_t daemon = -1;
-    std::ifstream(kRoot + "/run/pultaro-9.pid") >> daemon;
+    ASSERT_EQ(connectAndWait(false), "succeeded") << bed.daemonLog();
+    const pid_t daemon = bed.daemonPid();
     ASSERT_GT(daemon, 0);
     ASSERT_EQ(::kill(daemon, SIGKILL), 0);
     EXPECT_TRUE(waitUntil([&] { return modem->device().lastConnectionStatus() == 0; }));
@@ -263,7 +205,7 @@ TEST_F(WWANDeviceConnectionEndToEnd, ADaemonThatDiesAfterConnectingDropsTheLinkA
     EXPECT_FALSE(modem->device().expectedDisconnection()) << "a dropped link, not a requested disconnection";
     EXPECT_EQ(delegate.outcomes, std::vector<std::string>{"succeeded"}) << "no second callback";
     EXPECT_TRUE(nothingRunning());
-    EXPECT_EQ(connectAndWait(false), "succeeded") << daemonLog();
+    EXPECT_EQ(connectAndWait(false), "succeeded") << bed.daemonLog();
 }
 
 TEST_F(WWANDeviceConnectionEndToEnd, AModemPulledWhileConnectingEndsTheAttempt) {

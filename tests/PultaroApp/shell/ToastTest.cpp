@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QImage>
+#include <QLabel>
+#include <algorithm>
 
 #include "PultaroApp/shell/PNVisualNotification.h"
 #include "PultaroApp/shell/PNVisualNotificationCenter.h"
@@ -105,6 +108,41 @@ struct CenterFixture {
     platform::NotificationCenter center{scheduler};
     PNVisualNotificationCenter toasts{center, scheduler, [] { return kFrame; }};
 };
+
+// An SMS wraps its text across the card, with the same margin on either
+// side: its label spans the card, and the drawn text reaches past where a
+// narrower field would have wrapped it.
+TEST(ToastWindow, AnSmsMessageWrapsAcrossTheWholeCard) {
+    prepareWidgets();
+    const QString message =
+        QStringLiteral("aa aa aa aa aa aa aa aa aa aa aa aa aa aa aa aa aa aa aa aa aa aa aa aa");
+    PNVisualNotificationWindow window(
+        QRect(QPoint(0, 0), PNVisualNotificationWindow::kPlainSize),
+        pn::smsToastNotification(QStringLiteral("sms"), QStringLiteral("New message"),
+                                 QStringLiteral("+34600111222"), message, {}, {}));
+    const QLabel* field = nullptr;
+    for (const QLabel* label : window.findChildren<QLabel*>()) {
+        if (label->text() == message) field = label;
+    }
+    ASSERT_NE(field, nullptr);
+    const QRect area = field->geometry();
+    EXPECT_EQ(area.left(), 5);
+    EXPECT_EQ(window.width() - 1 - area.right(), area.left());
+
+    QImage drawn(window.size(), QImage::Format_ARGB32_Premultiplied);
+    drawn.fill(Qt::black);
+    window.render(&drawn);
+    int rightmostText = -1;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x) {
+            const QColor colour = drawn.pixelColor(x, y);
+            if (colour.red() > 200 && colour.green() > 200 && colour.blue() > 200)
+                rightmostText = std::max(rightmostText, x);
+        }
+    }
+    EXPECT_GT(rightmostText, 5 + 130) << "the text wraps before the card's right part";
+    EXPECT_LE(rightmostText, area.right());
+}
 
 TEST(ToastCenter, OneWindowPerIdStackedOnTheInjectedScreen) {
     CenterFixture f;

@@ -12,50 +12,34 @@
 // of its own. The tool's root is shared with the tool's own suites, so each
 // test holds its lock.
 
-#include <arpa/inet.h>
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <net/if.h>
-#include <netinet/in.h>
 #include <linux/netlink.h>
 #include <linux/rtnetlink.h>
-#include <poll.h>
-#include <sched.h>
 #include <signal.h>
-#include <sys/file.h>
-#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
 #include <memory>
-#include <sstream>
-#include <thread>
 
-#include "support/NetworkNamespace.h"
 #include "../../../platform/netconnection/StatusRecorder.h"
 #include "PultaroApp/connection/helper/HelperPppRunner.h"
 #include "platform/netconnection/PppNetConnection.h"
 #include "platform/netconnection/RouteLinks.h"
-#include "support/FileContents.h"
-#include "sysconfig/PppFiles.h"
+#include "support/DialupTestBed.h"
+#include "support/NetworkNamespace.h"
 #include "sysconfig/PrivExecClient.h"
 #include "tools/modemsim/harness/ModemSimProcess.h"
-#include "vantrel/VantrelTestSupport.h"
 
 namespace {
 
 using namespace netconnection_testing;
 using namespace std::chrono_literals;
+using pn::testing::DialupTestBed;
+using pn::testing::eventually;
 
-const std::string kTool = VANTREL_TESTROOT_TOOL;
-const std::string kRoot = VANTREL_TESTROOT_SYSTEM;
-const std::string kDaemonLink = VANTREL_TESTROOT_PPPD;
-const std::string kDeviceFolder = VANTREL_TESTROOT_DEVICES;
-const std::string kStandIn = PPPD_STANDIN;
 const std::string kPort = "ttySIMppp";
 const std::string kService = "9";
 
@@ -87,38 +71,17 @@ bool deleteInterface(const std::string& name) {
     return deleted;
 }
 
-// Waits in real time, bounded, for the simulator or a process to get there.
-template <typename Done>
-bool eventually(Done done, std::chrono::milliseconds deadline = 10s) {
-    const auto end = std::chrono::steady_clock::now() + deadline;
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > end) return false;
-        std::this_thread::sleep_for(20ms);
-    }
-    return true;
-}
-
 class PppConnectionEndToEnd : public testing::Test {
   protected:
     void SetUp() override {
-        if (::geteuid() != 0) GTEST_SKIP() << "needs root: TUN interfaces in a network namespace of its own";
-        ASSERT_TRUE(pn::testing::enterPrivateNetworkWithLoopback());
-        lock = ::open((kRoot + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
-        ASSERT_GE(lock, 0);
-        ASSERT_EQ(::flock(lock, LOCK_EX), 0);
-        std::filesystem::remove_all(kRoot);
-        std::filesystem::create_directories(kRoot);
-        useDaemon(kStandIn);
+        if (const std::string why = DialupTestBed::unavailable(); !why.empty()) GTEST_SKIP() << why;
+        ASSERT_EQ(bed.prepare(), "");
 
         modemsim::ModemSimProcess::Options options;
         options.wholeModem = true;
         sim = std::make_unique<modemsim::ModemSimProcess>(options);
-        std::filesystem::remove(kDeviceFolder + "/" + kPort);
-        std::filesystem::create_symlink(sim->portPath(0), kDeviceFolder + "/" + kPort);
-
-        vantrel_testing::writeStore(kRoot, kPort);
-        ASSERT_EQ(sysconfig::PrivExecRunVantrelRequest(kTool, vantrel_testing::dialupRequest(kPort)), 0);
-        ASSERT_TRUE(std::filesystem::exists(sysconfig::PppPathsForService(kRoot, kService).options));
+        bed.linkDevice(kPort, sim->portPath(0));
+        ASSERT_EQ(bed.renderDialupService(kPort), "");
 
         connection = std::make_unique<platform::PppNetConnection>(kService, runner);
         recorder = std::make_unique<StatusRecorder>(*connection);
@@ -132,12 +95,6 @@ class PppConnectionEndToEnd : public testing::Test {
         recorder.reset();
         connection.reset();
         sim.reset();
-        if (lock >= 0) ::close(lock);
-    }
-
-    void useDaemon(const std::string& program) {
-        std::filesystem::remove(kDaemonLink);
-        std::filesystem::create_symlink(program, kDaemonLink);
     }
 
     // Connects and checks the road there: Connecting, then Connected once the
@@ -145,7 +102,7 @@ class PppConnectionEndToEnd : public testing::Test {
     void connectFully() {
         recorder->seen.clear();
         ASSERT_TRUE(connection->start({}));
-        ASSERT_TRUE(recorder->waitFor(Status::Connected)) << sysconfigLog();
+        ASSERT_TRUE(recorder->waitFor(Status::Connected)) << bed.daemonLog();
         EXPECT_EQ(recorder->seen, (std::vector<Status>{Status::Connecting, Status::Connected}));
         const auto state = platform::RouteLinksQuery(connection->interfaceName());
         ASSERT_TRUE(state);
@@ -157,7 +114,8 @@ class PppConnectionEndToEnd : public testing::Test {
     void expectNothingLeftAndAWorkingNextConnection() {
         const std::string interfaceName = connection->interfaceName();
         EXPECT_EQ(connection->status(), Status::Disconnected);
-        EXPECT_TRUE(eventually([] { return pn::testing::processesNaming("pultaro-" + kService).empty(); }));
+        EXPECT_TRUE(
+            eventually([] { return pn::testing::processesNaming("pultaro-" + kService).empty(); }, 10s));
         EXPECT_FALSE(platform::RouteLinksQuery(interfaceName));
         connectFully();
         recorder->seen.clear();
@@ -167,27 +125,20 @@ class PppConnectionEndToEnd : public testing::Test {
     }
 
     bool modemWasDialled() {
-        return eventually([&] {
-            for (const std::string& line : sim->receivedLines()) {
-                if (line.starts_with("ATD")) return true;
-            }
-            return false;
-        });
+        return eventually(
+            [&] {
+                for (const std::string& line : sim->receivedLines()) {
+                    if (line.starts_with("ATD")) return true;
+                }
+                return false;
+            },
+            10s);
     }
 
-    pid_t daemonPid() const {
-        std::ifstream record(kRoot + "/run/pultaro-" + kService + ".pid");
-        pid_t pid = -1;
-        record >> pid;
-        return pid;
-    }
-
-    static std::string sysconfigLog() { return testing_support::readFile(sysconfig::PppLogPath(kRoot)); }
-
-    int lock = -1;
+    DialupTestBed bed;
     std::unique_ptr<modemsim::ModemSimProcess> sim;
     pn::HelperPppRunner runner{[](const plist::Dictionary& request, plist::Dictionary& response) {
-        return sysconfig::PrivExecRunVantrelRequest(kTool, request, response);
+        return sysconfig::PrivExecRunVantrelRequest(DialupTestBed::tool(), request, response);
     }};
     std::unique_ptr<platform::PppNetConnection> connection;
     std::unique_ptr<StatusRecorder> recorder;
@@ -204,30 +155,13 @@ TEST_F(PppConnectionEndToEnd, ConnectsCountsTrafficAndStops) {
     ASSERT_TRUE(connection->connectTime());
 
     // Datagrams to the peer come back (the stand-in returns every packet).
-    const int socket = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
-    sockaddr_in local{};
-    local.sin_family = AF_INET;
-    local.sin_addr.s_addr = htonl(0x0a400001);  // 10.64.0.1
-    ASSERT_EQ(::bind(socket, reinterpret_cast<sockaddr*>(&local), sizeof local), 0);
-    sockaddr_in peer = local;
-    peer.sin_addr.s_addr = htonl(0x0a400002);
-    peer.sin_port = htons(9);
-    const std::string payload(1000, 'x');
     constexpr int kDatagrams = 3;
-    for (int i = 0; i < kDatagrams; ++i) {
-        ASSERT_EQ(::sendto(socket, payload.data(), payload.size(), 0, reinterpret_cast<sockaddr*>(&peer),
-                           sizeof peer),
-                  static_cast<ssize_t>(payload.size()));
-        pollfd echo{socket, POLLIN, 0};
-        ASSERT_EQ(::poll(&echo, 1, 5000), 1);
-        char buffer[2048];
-        EXPECT_EQ(::recv(socket, buffer, sizeof buffer, 0), static_cast<ssize_t>(payload.size()));
-    }
-    ::close(socket);
+    constexpr std::size_t kPayload = 1000;
+    ASSERT_EQ(pn::testing::echoThroughTheLink(kDatagrams, kPayload), kDatagrams);
 
     const auto after = connection->statistics();
     ASSERT_TRUE(after);
-    const std::uint64_t sent = kDatagrams * (payload.size() + 28);  // with the IPv4 and UDP headers
+    const std::uint64_t sent = kDatagrams * (kPayload + 28);  // with the IPv4 and UDP headers
     EXPECT_GE(after->bytesOut - before->bytesOut, sent);
     EXPECT_GE(after->bytesIn - before->bytesIn, sent);
     EXPECT_GE(after->packetsOut - before->packetsOut, std::uint64_t{kDatagrams});
@@ -249,8 +183,10 @@ TEST_F(PppConnectionEndToEnd, AnAttemptThatEndsAtOnceGoesBackToDisconnected) {
         std::function<void()> undo;
     };
     const Case cases[] = {
-        {"daemon exits at once", [&] { useDaemon("/bin/false"); }, [&] { useDaemon(kStandIn); }},
-        {"modem refuses the call", [&] { sim->control("on ATD error"); }, [&] { sim->control("clear-rules"); }},
+        {"daemon exits at once", [&] { bed.useDaemon("/bin/false"); },
+         [&] { bed.useDaemon(DialupTestBed::standIn()); }},
+        {"modem refuses the call", [&] { sim->control("on ATD error"); },
+         [&] { sim->control("clear-rules"); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -290,7 +226,7 @@ TEST_F(PppConnectionEndToEnd, AModemUnpluggedWhileConnectingEndsTheAttempt) {
 
 TEST_F(PppConnectionEndToEnd, ADaemonThatDiesAfterConnectingEndsTheLink) {
     connectFully();
-    const pid_t daemon = daemonPid();
+    const pid_t daemon = bed.daemonPid(kService);
     ASSERT_GT(daemon, 0);
     ASSERT_EQ(::kill(daemon, SIGKILL), 0);
     EXPECT_TRUE(recorder->waitFor(Status::Disconnected));
@@ -314,14 +250,14 @@ TEST_F(PppConnectionEndToEnd, TheRealDaemonWhereTheKernelHasPPP) {
         GTEST_SKIP() << "no PPP in this kernel (/dev/ppp is missing): the stand-in plays the daemon";
     }
     std::cout << "[ real pppd ] /usr/sbin/pppd dials the simulated modem\n";
-    useDaemon("/usr/sbin/pppd");
+    bed.useDaemon("/usr/sbin/pppd");
     ASSERT_TRUE(connection->start({}));
     // The modem answers CONNECT but speaks no PPP: the daemon dials and then
     // negotiates in vain until it is stopped.
-    EXPECT_TRUE(modemWasDialled()) << sysconfigLog();
+    EXPECT_TRUE(modemWasDialled()) << bed.daemonLog();
     EXPECT_TRUE(connection->stop());
     EXPECT_TRUE(recorder->waitFor(Status::Disconnected));
-    EXPECT_TRUE(eventually([] { return pn::testing::processesNaming("pultaro-" + kService).empty(); }));
+    EXPECT_TRUE(eventually([] { return pn::testing::processesNaming("pultaro-" + kService).empty(); }, 10s));
 }
 
 }  // namespace

@@ -313,3 +313,40 @@ TEST_F(AvailableNetworksWindowTest, AnAnswerAfterTheWindowWentIsDropped) {
 }
 
 }  // namespace
+
+// Every row band keeps its frame on all four sides at both pixel densities:
+// the last device pixel of a band, right and bottom, is the frame's colour
+// and the one inside it the centre's.
+TEST_F(AvailableNetworksWindowTest, RowBandsKeepTheirRightAndBottomFrameAtEveryScale) {
+    auto window = makeWindow();
+    showAndSelect(*window, {wwan("Norvane Internet", true), wwan("Norvane Empresas")}, "Norvane Internet");
+    QTableView* table = window->table();
+    QWidget* viewport = table->viewport();
+    for (const qreal scale : {1.0, 2.0}) {
+        QImage drawn((QSizeF(viewport->size()) * scale).toSize(), QImage::Format_ARGB32_Premultiplied);
+        drawn.setDevicePixelRatio(scale);
+        drawn.fill(Qt::black);
+        viewport->render(&drawn);
+        struct Band {
+            int row;
+            QColor frame;
+            QColor centre;
+        };
+        for (const Band& band : {Band{0, pn::KVTableView::navy(), pn::KVTableView::lightBlue()},
+                                 Band{1, pn::KVTableView::lightBlue(), QColor(Qt::white)}}) {
+            SCOPED_TRACE(testing::Message() << "scale " << scale << ", row " << band.row);
+            const QRectF outer = pn::KVTableView::outerBand(QRect(
+                0, table->rowViewportPosition(band.row), viewport->width(), table->rowHeight(band.row)));
+            const int right = int(outer.right() * scale) - 1;  // the band's last device pixel
+            const int bottom = int(outer.bottom() * scale) - 1;
+            const int middleY = int(outer.center().y() * scale);
+            const int middleX = int(outer.center().x() * scale);
+            EXPECT_EQ(drawn.pixelColor(right, middleY), band.frame);
+            EXPECT_EQ(drawn.pixelColor(right - 3 * int(scale), middleY), band.centre);
+            EXPECT_EQ(drawn.pixelColor(middleX, bottom), band.frame);
+            EXPECT_EQ(drawn.pixelColor(middleX, bottom - 1), band.centre);
+            EXPECT_EQ(drawn.pixelColor(int(outer.left() * scale), middleY), band.frame);
+            EXPECT_EQ(drawn.pixelColor(middleX, int(outer.top() * scale)), band.frame);
+        }
+    }
+}
