@@ -165,13 +165,8 @@ void KVPNExpensesController::resetHistory() {
         tr_("alert.reset.history.confirmation.title"), tr_("alert.reset.history.confirmation.text"),
         {tr_("ca.cancelar"), tr_("alert.reset.history.confirmation.title.confirm")});
     if (answer != 1) return;
-    if (services_.manager.actualexpenseSession() != nullptr) {
-        // The running connection counts from zero from now on.
-        KVNetworkDevice* modem = wwan();
-        KVDataSession* session = modem ? modem->dataSession() : nullptr;
-        services_.manager.setSessionBytesSendOffest(session ? session->megaBytesSent() : 0);
-        services_.manager.setSessionBytesReceOffset(session ? session->megaBytesReceived() : 0);
-    }
+    // The model ends the running connection's session at the reset and
+    // counts what follows from zero, at home and in roaming.
     services_.manager.setResetHistory();
     LC_LOG_INFO("Expenses: the period's counters were reset");
     calculateViewElements();
