@@ -48,7 +48,13 @@ class ShellDockModel final : public pn::dock::DockApplicationModel {
 // button. This build has no expenses window: opening it is logged.
 class AccountingDockExpenses final : public pn::dock::DockExpenses {
   public:
-    explicit AccountingDockExpenses(KVAccounting& accounting) : accounting_(accounting) {}
+    // `showWindow` opens the expenses window; `gotoSettingsDevice` the
+    // preferences' devices pane (each only logs when unset).
+    explicit AccountingDockExpenses(KVAccounting& accounting, std::function<void()> showWindow = {},
+                                    std::function<void()> gotoSettingsDevice = {})
+        : accounting_(accounting),
+          showWindow_(std::move(showWindow)),
+          gotoSettingsDevice_(std::move(gotoSettingsDevice)) {}
 
     QString calculateNewText() const override;
     QString calculatetooltip() const override;
@@ -62,6 +68,8 @@ class AccountingDockExpenses final : public pn::dock::DockExpenses {
 
   private:
     KVAccounting& accounting_;
+    std::function<void()> showWindow_;
+    std::function<void()> gotoSettingsDevice_;
 };
 
 // The dock's questions: message boxes over the dock window, or the shell's

@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QUrl>
 
 #include "PultaroApp/foundation/logging/ConnectionLogging.h"
 #include "PultaroApp/foundation/strings/StringsTables.h"
@@ -12,6 +13,9 @@
 #include "PultaroApp/shell/ConnectionSelectionPanel.h"
 #include "PultaroApp/connection/core/KVConnectionCore.h"
 #include "PultaroApp/expenses/KVAccounting.h"
+#include "PultaroApp/expenses/ui/ExpensesQuestionBox.h"
+#include "PultaroApp/expenses/ui/KVExpensesWindow.h"
+#include "PultaroApp/expenses/window/KVPNExpensesController.h"
 #include "PultaroApp/shell/ApplicationDockParts.h"
 #include "PultaroApp/shell/dock/KVDockWindowController.h"
 #include "PultaroApp/shell/dock/NetworkManagerDockSource.h"
@@ -36,6 +40,7 @@
 #include "platform/notifications/NotificationCenter.h"
 #include "platform/power/PowerEvents.h"
 #include "platform/scheduler/QtScheduler.h"
+#include "platform/workspace/XdgWorkspace.h"
 
 namespace {
 
@@ -101,6 +106,11 @@ struct PultaroApplication::Parts {
     std::unique_ptr<NetworkControllerExpensesDevices> expensesDevices;
     std::unique_ptr<ShellStatisticsSources> statisticsSources;
     std::unique_ptr<KVAccounting> accounting;
+    // The expenses window's controller, made once; the window when first shown.
+    platform::XdgWorkspace workspace;
+    ExpensesQuestionBox expensesQuestions;
+    std::unique_ptr<KVPNExpensesController> expenses;
+    std::unique_ptr<KVExpensesWindow> expensesWindow;
     std::unique_ptr<AccountingDockExpenses> dockExpenses;
     std::unique_ptr<ShellDockModel> dockModel;
     std::unique_ptr<pn::dock::NetworkManagerDockSource> dockSource;
@@ -113,6 +123,8 @@ struct PultaroApplication::Parts {
 
     void classSetUp();
     void makeInterface();
+    void makeExpensesController();
+    void showExpensesWindow();
     void makeDock();
     void makeWWANController();
     AvailableNetworksServices availableNetworksServices();
@@ -187,6 +199,7 @@ void PultaroApplication::Parts::makeInterface() {
     accountingServices.applicationSupportFolder = support;
     accountingServices.localize = localize;
     accounting = std::make_unique<KVAccounting>(std::move(accountingServices));
+    makeExpensesController();
 
     makeDock();
     delegate.setOutlets({network.get(), dock.get(), profiles.get(), &regionalAnswers, {}, {},
@@ -204,10 +217,38 @@ void PultaroApplication::Parts::makeInterface() {
     regional.setOutlets(outlets);
 }
 
+void PultaroApplication::Parts::makeExpensesController() {
+    KVPNExpensesController::Services services{accounting->manager(), accounting->history(), accounting->texts(),
+                                              center, defaults, scheduler, regional};
+    services.devices = expensesDevices.get();
+    services.wifiDevice = [this] { return core->networkManager().wifiDevice().get(); };
+    services.questions = &expensesQuestions;
+    services.preferences = nullptr;  // INTEGRATION: hand the preferences window in here once the application makes one.
+    services.openUrl = [this](const QString& url) { workspace.openUrl(QUrl(url)); };
+    services.resourcesFolder = resources();
+    services.localize = localize;
+    expenses = std::make_unique<KVPNExpensesController>(std::move(services));
+    QObject::connect(expenses.get(), &KVPNExpensesController::showRequested, &observers,
+                     [this] { showExpensesWindow(); });
+}
+
+void PultaroApplication::Parts::showExpensesWindow() {
+    if (!QtShellAlerts::canShowAlerts()) {
+        LC_LOG_WARN("No display to show the expenses window on");
+        return;
+    }
+    if (!expensesWindow) {
+        expensesWindow = std::make_unique<KVExpensesWindow>(*expenses, KVExpensesWindow::Graphs{});
+        expensesQuestions.setParent(expensesWindow.get());
+    }
+    expensesWindow->showWindow();
+}
+
 // The dock window, following the network manager; its PIN question and the
 // radio's turning on are the WWAN controller's.
 void PultaroApplication::Parts::makeDock() {
-    dockExpenses = std::make_unique<AccountingDockExpenses>(*accounting);
+    dockExpenses = std::make_unique<AccountingDockExpenses>(
+        *accounting, [this] { showExpensesWindow(); }, [this] { expenses->gotoSettingsDevice(); });
     dockModel = std::make_unique<ShellDockModel>(delegate, *profiles, *network, [this] {
         // The dock window does not close: quitting asks the delegate, then ends the event loop.
         if (delegate.applicationShouldTerminate()) QCoreApplication::exit(0);

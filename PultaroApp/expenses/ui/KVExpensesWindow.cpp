@@ -57,7 +57,6 @@ KVExpensesWindow::KVExpensesWindow(KVPNExpensesController& controller, Graphs gr
     connect(&controller_, &KVPNExpensesController::historyChanged, this, [this] {
         if (graphs_.refreshHistoryChart) graphs_.refreshHistoryChart();
     });
-    connect(&controller_, &KVPNExpensesController::showRequested, this, &KVExpensesWindow::showWindow);
     refreshFigures();
     refreshSpeed();
 }
