@@ -9,6 +9,8 @@
 //       each kind of toast: DIR/toast-<kind>.png (toast-<kind>@2x.png at scale 2)
 //   uishot dock [--out DIR] [--scale 1|2]
 //       the dock window in each state of a connection and its help panel: DIR/dock-<state>.png
+//   uishot charts [--out DIR] [--scale 1|2]
+//       the expenses window's history chart and speed graph with sample data: DIR/chart-<name>.png
 //   uishot rasterize SVG PNG [--scale 1|2]
 //       one drawing rendered to a picture (the theme's PNG pictures are made so)
 
@@ -20,6 +22,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "tools/uishot/ChartScenes.h"
 #include "tools/uishot/DockScenes.h"
 #include "tools/uishot/Gallery.h"
 #include "tools/uishot/Toasts.h"
@@ -32,6 +35,7 @@ int usage() {
                "       uishot wwan [--out DIR] [--scale 1|2]\n"
                "       uishot toasts [--out DIR] [--scale 1|2]\n"
                "       uishot dock [--out DIR] [--scale 1|2]\n"
+               "       uishot charts [--out DIR] [--scale 1|2]\n"
                "       uishot rasterize SVG PNG [--scale 1|2]\n",
                stderr);
     return 2;
@@ -88,7 +92,8 @@ int main(int argc, char** argv) {
         std::printf("%s\n", qPrintable(path));
         return 0;
     }
-    if ((command == QLatin1String("wwan") || command == QLatin1String("toasts") || command == QLatin1String("dock")) &&
+    if ((command == QLatin1String("wwan") || command == QLatin1String("toasts") || command == QLatin1String("dock") ||
+         command == QLatin1String("charts")) &&
         positional.isEmpty()) {
         if (!QDir().mkpath(out)) {
             std::fprintf(stderr, "uishot: cannot make %s\n", qPrintable(out));
@@ -109,6 +114,12 @@ int main(int argc, char** argv) {
                 return save(file.endsWith(QLatin1String(".png")) ? file.chopped(4) : file, image);
             });
             return saved ? 0 : 1;
+        }
+        if (command == QLatin1String("charts")) {
+            for (const auto& [name, image] : uishot::renderChartScenes(scale)) {
+                if (!save(QStringLiteral("chart-") + name, image)) return 1;
+            }
+            return 0;
         }
         if (command == QLatin1String("dock")) {
             for (const auto& [name, image] : uishot::renderDockScenes(scale)) {
