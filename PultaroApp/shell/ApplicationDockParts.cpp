@@ -63,7 +63,7 @@ int AccountingDockExpenses::getAmountAlert() const { return accounting_.manager(
 void AccountingDockExpenses::showWindow() { LC_LOG_WARN("The expenses window is not part of this build"); }
 
 void AccountingDockExpenses::gotoSettingsDevice() {
-    LC_LOG_WARN("The preferences window is not part of this build");
+    if (openDeviceSettings_) openDeviceSettings_();
 }
 
 // ---- Alerts ----

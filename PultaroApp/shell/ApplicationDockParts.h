@@ -59,9 +59,12 @@ class AccountingDockExpenses final : public pn::dock::DockExpenses {
     int getAmountAlert() const override;
     void showWindow() override;
     void gotoSettingsDevice() override;
+    // Opens the preferences window on the devices pane.
+    void setOpenDeviceSettings(std::function<void()> open) { openDeviceSettings_ = std::move(open); }
 
   private:
     KVAccounting& accounting_;
+    std::function<void()> openDeviceSettings_;
 };
 
 // The dock's questions: message boxes over the dock window, or the shell's

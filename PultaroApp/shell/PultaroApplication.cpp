@@ -12,6 +12,10 @@
 #include "PultaroApp/shell/ConnectionSelectionPanel.h"
 #include "PultaroApp/connection/core/KVConnectionCore.h"
 #include "PultaroApp/expenses/KVAccounting.h"
+#include "PultaroApp/expenses/alerts/KVPNAlertsController.h"
+#include "PultaroApp/preferences/KVPreferencesWindowController.h"
+#include "PultaroApp/shell/ShellPreferences.h"
+#include "PultaroApp/widgets/theme/KVThemeManager.h"
 #include "PultaroApp/shell/ApplicationDockParts.h"
 #include "PultaroApp/shell/dock/KVDockWindowController.h"
 #include "PultaroApp/shell/dock/NetworkManagerDockSource.h"
@@ -101,6 +105,10 @@ struct PultaroApplication::Parts {
     std::unique_ptr<NetworkControllerExpensesDevices> expensesDevices;
     std::unique_ptr<ShellStatisticsSources> statisticsSources;
     std::unique_ptr<KVAccounting> accounting;
+    // The preferences window and its panes go before the accounting they write to.
+    std::unique_ptr<KVPreferencesWindowController> preferences;
+    std::unique_ptr<ShellPreferencePanes> preferencePanes;
+    std::unique_ptr<ShellApplicationModel> appModel;
     std::unique_ptr<AccountingDockExpenses> dockExpenses;
     std::unique_ptr<ShellDockModel> dockModel;
     std::unique_ptr<pn::dock::NetworkManagerDockSource> dockSource;
@@ -114,6 +122,7 @@ struct PultaroApplication::Parts {
     void classSetUp();
     void makeInterface();
     void makeDock();
+    void makePreferences();
     void makeWWANController();
     AvailableNetworksServices availableNetworksServices();
     void openAvailableNetworks();
@@ -187,6 +196,7 @@ void PultaroApplication::Parts::makeInterface() {
     accountingServices.applicationSupportFolder = support;
     accountingServices.localize = localize;
     accounting = std::make_unique<KVAccounting>(std::move(accountingServices));
+    makePreferences();
 
     makeDock();
     delegate.setOutlets({network.get(), dock.get(), profiles.get(), &regionalAnswers, {}, {},
@@ -201,13 +211,38 @@ void PultaroApplication::Parts::makeInterface() {
     outlets.networkController = network.get();
     outlets.dockController = dock.get();
     outlets.alerts = &alerts;
+    outlets.preferencesController = preferences.get();
+    outlets.paneFactory = preferencePanes.get();
+    outlets.appModel = appModel.get();
     regional.setOutlets(outlets);
+}
+
+// The preferences window, which the regional manager fills at launch; of its
+// panes this build has the alerts pane.
+void PultaroApplication::Parts::makePreferences() {
+    preferences = std::make_unique<KVPreferencesWindowController>(KVPreferencesWindowController::Services{
+        scheduler, center, [this]() -> QWidget* { return dock ? dock->window() : nullptr; },
+        localize(QStringLiteral("preferences.window.title"))});
+    preferencePanes = std::make_unique<ShellPreferencePanes>([this]() -> std::shared_ptr<PreferencePane> {
+        const QIcon icon(pn::KVThemeManager::shared().imageNamed(QStringLiteral("ALERTS_icon_mac_32x32")).pixmap(2));
+        auto pane = std::make_shared<KVPNAlertsController>(
+            KVPNAlertsController::Services{accounting->manager(), regional, center, defaults, localize, icon});
+        KVPNAlertsController* alertsPane = pane.get();
+        QObject::connect(network.get(), &KVNetworkController::monitorizedForExpensesDeviceChanged, alertsPane,
+                         [alertsPane] { alertsPane->monitorizedDeviceChanged(); });
+        return pane;
+    });
+    appModel = std::make_unique<ShellApplicationModel>(preferences.get());
 }
 
 // The dock window, following the network manager; its PIN question and the
 // radio's turning on are the WWAN controller's.
 void PultaroApplication::Parts::makeDock() {
     dockExpenses = std::make_unique<AccountingDockExpenses>(*accounting);
+    dockExpenses->setOpenDeviceSettings([this] {
+        preferences->showDevicesTab();
+        preferences->showWindow();
+    });
     dockModel = std::make_unique<ShellDockModel>(delegate, *profiles, *network, [this] {
         // The dock window does not close: quitting asks the delegate, then ends the event loop.
         if (delegate.applicationShouldTerminate()) QCoreApplication::exit(0);

@@ -11,6 +11,8 @@
 //       the dock window in each state of a connection and its help panel: DIR/dock-<state>.png
 //   uishot charts [--out DIR] [--scale 1|2]
 //       the expenses window's history chart and speed graph with sample data: DIR/chart-<name>.png
+//   uishot preferences [--out DIR] [--scale 1|2]
+//       the preferences window with the alerts pane: DIR/preferences-<state>.png
 //   uishot rasterize SVG PNG [--scale 1|2]
 //       one drawing rendered to a picture (the theme's PNG pictures are made so)
 
@@ -24,6 +26,7 @@
 
 #include "tools/uishot/ChartScenes.h"
 #include "tools/uishot/DockScenes.h"
+#include "tools/uishot/PreferencesShots.h"
 #include "tools/uishot/Gallery.h"
 #include "tools/uishot/Toasts.h"
 #include "tools/uishot/WWANShots.h"
@@ -36,6 +39,7 @@ int usage() {
                "       uishot toasts [--out DIR] [--scale 1|2]\n"
                "       uishot dock [--out DIR] [--scale 1|2]\n"
                "       uishot charts [--out DIR] [--scale 1|2]\n"
+               "       uishot preferences [--out DIR] [--scale 1|2]\n"
                "       uishot rasterize SVG PNG [--scale 1|2]\n",
                stderr);
     return 2;
@@ -93,7 +97,7 @@ int main(int argc, char** argv) {
         return 0;
     }
     if ((command == QLatin1String("wwan") || command == QLatin1String("toasts") || command == QLatin1String("dock") ||
-         command == QLatin1String("charts")) &&
+         command == QLatin1String("charts") || command == QLatin1String("preferences")) &&
         positional.isEmpty()) {
         if (!QDir().mkpath(out)) {
             std::fprintf(stderr, "uishot: cannot make %s\n", qPrintable(out));
@@ -114,6 +118,12 @@ int main(int argc, char** argv) {
                 return save(file.endsWith(QLatin1String(".png")) ? file.chopped(4) : file, image);
             });
             return saved ? 0 : 1;
+        }
+        if (command == QLatin1String("preferences")) {
+            for (const auto& [name, image] : uishot::renderPreferencesShots(scale)) {
+                if (!save(QStringLiteral("preferences-") + name, image)) return 1;
+            }
+            return 0;
         }
         if (command == QLatin1String("charts")) {
             for (const auto& [name, image] : uishot::renderChartScenes(scale)) {
