@@ -69,11 +69,7 @@ void AccountingDockExpenses::showWindow() {
 }
 
 void AccountingDockExpenses::gotoSettingsDevice() {
-    if (gotoSettingsDevice_) {
-        gotoSettingsDevice_();
-        return;
-    }
-    LC_LOG_WARN("The preferences window is not part of this build");
+    if (openDeviceSettings_) openDeviceSettings_();
 }
 
 // ---- Alerts ----

@@ -16,6 +16,10 @@
 #include "PultaroApp/expenses/ui/ExpensesQuestionBox.h"
 #include "PultaroApp/expenses/ui/KVExpensesWindow.h"
 #include "PultaroApp/expenses/window/KVPNExpensesController.h"
+#include "PultaroApp/expenses/alerts/KVPNAlertsController.h"
+#include "PultaroApp/preferences/KVPreferencesWindowController.h"
+#include "PultaroApp/shell/ShellPreferences.h"
+#include "PultaroApp/widgets/theme/KVThemeManager.h"
 #include "PultaroApp/shell/ApplicationDockParts.h"
 #include "PultaroApp/shell/dock/KVDockWindowController.h"
 #include "PultaroApp/shell/dock/NetworkManagerDockSource.h"
@@ -106,6 +110,10 @@ struct PultaroApplication::Parts {
     std::unique_ptr<NetworkControllerExpensesDevices> expensesDevices;
     std::unique_ptr<ShellStatisticsSources> statisticsSources;
     std::unique_ptr<KVAccounting> accounting;
+    // The preferences window and its panes go before the accounting they write to.
+    std::unique_ptr<KVPreferencesWindowController> preferences;
+    std::unique_ptr<ShellPreferencePanes> preferencePanes;
+    std::unique_ptr<ShellApplicationModel> appModel;
     // The expenses window's controller, made once; the window when first shown.
     platform::XdgWorkspace workspace;
     ExpensesQuestionBox expensesQuestions;
@@ -126,6 +134,7 @@ struct PultaroApplication::Parts {
     void makeExpensesController();
     void showExpensesWindow();
     void makeDock();
+    void makePreferences();
     void makeWWANController();
     AvailableNetworksServices availableNetworksServices();
     void openAvailableNetworks();
@@ -199,6 +208,7 @@ void PultaroApplication::Parts::makeInterface() {
     accountingServices.applicationSupportFolder = support;
     accountingServices.localize = localize;
     accounting = std::make_unique<KVAccounting>(std::move(accountingServices));
+    makePreferences();
     makeExpensesController();
 
     makeDock();
@@ -214,7 +224,28 @@ void PultaroApplication::Parts::makeInterface() {
     outlets.networkController = network.get();
     outlets.dockController = dock.get();
     outlets.alerts = &alerts;
+    outlets.preferencesController = preferences.get();
+    outlets.paneFactory = preferencePanes.get();
+    outlets.appModel = appModel.get();
     regional.setOutlets(outlets);
+}
+
+// The preferences window, which the regional manager fills at launch; of its
+// panes this build has the alerts pane.
+void PultaroApplication::Parts::makePreferences() {
+    preferences = std::make_unique<KVPreferencesWindowController>(KVPreferencesWindowController::Services{
+        scheduler, center, [this]() -> QWidget* { return dock ? dock->window() : nullptr; },
+        localize(QStringLiteral("preferences.window.title"))});
+    preferencePanes = std::make_unique<ShellPreferencePanes>([this]() -> std::shared_ptr<PreferencePane> {
+        const QIcon icon(pn::KVThemeManager::shared().imageNamed(QStringLiteral("ALERTS_icon_mac_32x32")).pixmap(2));
+        auto pane = std::make_shared<KVPNAlertsController>(
+            KVPNAlertsController::Services{accounting->manager(), regional, center, defaults, localize, icon});
+        KVPNAlertsController* alertsPane = pane.get();
+        QObject::connect(network.get(), &KVNetworkController::monitorizedForExpensesDeviceChanged, alertsPane,
+                         [alertsPane] { alertsPane->monitorizedDeviceChanged(); });
+        return pane;
+    });
+    appModel = std::make_unique<ShellApplicationModel>(preferences.get());
 }
 
 void PultaroApplication::Parts::makeExpensesController() {
@@ -223,7 +254,7 @@ void PultaroApplication::Parts::makeExpensesController() {
     services.devices = expensesDevices.get();
     services.wifiDevice = [this] { return core->networkManager().wifiDevice().get(); };
     services.questions = &expensesQuestions;
-    services.preferences = nullptr;  // INTEGRATION: hand the preferences window in here once the application makes one.
+    services.preferences = nullptr;  // INTEGRATION: the preferences window (preferences.get()) is handed in here.
     services.openUrl = [this](const QString& url) { workspace.openUrl(QUrl(url)); };
     services.resourcesFolder = resources();
     services.localize = localize;
@@ -238,7 +269,7 @@ void PultaroApplication::Parts::showExpensesWindow() {
         return;
     }
     if (!expensesWindow) {
-        expensesWindow = std::make_unique<KVExpensesWindow>(*expenses, KVExpensesWindow::Graphs{});
+        expensesWindow = std::make_unique<KVExpensesWindow>(*expenses, accounting->history(), defaults);
         expensesQuestions.setParent(expensesWindow.get());
     }
     expensesWindow->showWindow();
@@ -247,8 +278,11 @@ void PultaroApplication::Parts::showExpensesWindow() {
 // The dock window, following the network manager; its PIN question and the
 // radio's turning on are the WWAN controller's.
 void PultaroApplication::Parts::makeDock() {
-    dockExpenses = std::make_unique<AccountingDockExpenses>(
-        *accounting, [this] { showExpensesWindow(); }, [this] { expenses->gotoSettingsDevice(); });
+    dockExpenses = std::make_unique<AccountingDockExpenses>(*accounting, [this] { showExpensesWindow(); });
+    dockExpenses->setOpenDeviceSettings([this] {
+        preferences->showDevicesTab();
+        preferences->showWindow();
+    });
     dockModel = std::make_unique<ShellDockModel>(delegate, *profiles, *network, [this] {
         // The dock window does not close: quitting asks the delegate, then ends the event loop.
         if (delegate.applicationShouldTerminate()) QCoreApplication::exit(0);

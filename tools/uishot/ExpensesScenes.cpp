@@ -49,7 +49,7 @@ struct Scene {
         rig.localize = localize;
         rig.model.setNow(2011, 5, 20, 9);
         rig.make();
-        window = std::make_unique<KVExpensesWindow>(*rig.controller, KVExpensesWindow::Graphs{});
+        window = std::make_unique<KVExpensesWindow>(*rig.controller, rig.accounting->history(), rig.model.defaults);
     }
     // Earlier months of the history, then this period's traffic so far.
     void month(double periodMegabytes) {

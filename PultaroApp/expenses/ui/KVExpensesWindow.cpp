@@ -8,10 +8,13 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include "PultaroApp/expenses/chart/PNGraphView.h"
 #include "PultaroApp/expenses/ui/BillingDaySheet.h"
+#include "PultaroApp/expenses/ui/ExpensesSpeedGraphSource.h"
 #include "PultaroApp/expenses/ui/ExpensesLevelIndicator.h"
 #include "PultaroApp/expenses/window/KVPNExpensesController.h"
 #include "PultaroApp/foundation/strings/LocalizedFormat.h"
+#include "PultaroApp/widgets/views/TwoDGraphView.h"
 
 namespace {
 constexpr int kWindowWidth = 700;
@@ -38,25 +41,20 @@ QPushButton* button(const QString& name, const QString& text, QWidget* parent) {
     made->setObjectName(name);
     return made;
 }
-
-// A stand-in for a graph that is not part of the build.
-QWidget* placeholder(const QString& name, QWidget* parent) {
-    auto* made = new QFrame(parent);
-    made->setObjectName(name);
-    made->setFrameShape(QFrame::StyledPanel);
-    return made;
-}
 }  // namespace
 
-KVExpensesWindow::KVExpensesWindow(KVPNExpensesController& controller, Graphs graphs, QWidget* parent)
-    : QWidget(parent, Qt::Window), controller_(controller), graphs_(std::move(graphs)) {
+KVExpensesWindow::KVExpensesWindow(KVPNExpensesController& controller, PNHistoricController& history,
+                                   platform::Defaults& defaults, QWidget* parent)
+    : QWidget(parent, Qt::Window),
+      controller_(controller),
+      history_(history),
+      defaults_(defaults),
+      speedSource_(std::make_unique<ExpensesSpeedGraphSource>(controller)) {
     setObjectName(QStringLiteral("expensesWindow"));
     build();
     connect(&controller_, &KVPNExpensesController::figuresChanged, this, &KVExpensesWindow::refreshFigures);
     connect(&controller_, &KVPNExpensesController::speedChanged, this, &KVExpensesWindow::refreshSpeed);
-    connect(&controller_, &KVPNExpensesController::historyChanged, this, [this] {
-        if (graphs_.refreshHistoryChart) graphs_.refreshHistoryChart();
-    });
+    connect(&controller_, &KVPNExpensesController::historyChanged, historyGraphView_, &PNGraphView::refresh);
     refreshFigures();
     refreshSpeed();
 }
@@ -189,11 +187,19 @@ QWidget* KVExpensesWindow::buildFiguresTab() {
     speedHeader->addStretch();
     speedHeader->addWidget(peakSpeed_);
     layout->addLayout(speedHeader);
-    QWidget* speedGraph = graphs_.speedGraph ? graphs_.speedGraph(page) : nullptr;
-    if (speedGraph == nullptr) speedGraph = placeholder(QStringLiteral("graphView"), page);
-    speedGraph->setObjectName(QStringLiteral("graphView"));
-    speedGraph->setMinimumHeight(170);
-    layout->addWidget(speedGraph, 1);
+    graphView_ = new TwoDGraphView(page);
+    graphView_->setObjectName(QStringLiteral("graphView"));
+    graphView_->setMinimumHeight(170);
+    QFont axisFont = graphView_->font();
+    axisFont.setPointSizeF(axisFont.pointSizeF() + 1);
+    graphView_->setTickMarkCount(TwoDGraphDataSource::YAxis, 5);
+    graphView_->setAxisLabel(TwoDGraphDataSource::YAxis, tr_("expenses.speed.literal"), axisFont);
+    graphView_->setTickMarkCount(TwoDGraphDataSource::XAxis, 6);
+    graphView_->setDrawsLineAtZero(TwoDGraphDataSource::YAxis, true);
+    graphView_->setDrawsLineAtZero(TwoDGraphDataSource::XAxis, true);
+    graphView_->setShowsGrid(true);
+    graphView_->setDataSource(speedSource_.get());
+    layout->addWidget(graphView_, 1);
 
     legalNote_ = new QLabel(page);
     legalNote_->setObjectName(QStringLiteral("legalNote"));
@@ -232,11 +238,11 @@ QWidget* KVExpensesWindow::buildHistoryTab() {
     historyText_ = new QLabel(page);
     historyText_->setObjectName(QStringLiteral("historyText"));
     layout->addWidget(historyText_);
-    QWidget* chart = graphs_.historyChart ? graphs_.historyChart(page) : nullptr;
-    if (chart == nullptr) chart = placeholder(QStringLiteral("historyGraphView"), page);
-    chart->setObjectName(QStringLiteral("historyGraphView"));
-    chart->setMinimumHeight(315);
-    layout->addWidget(chart, 1);
+    historyGraphView_ = new PNGraphView(
+        history_, defaults_, [this](const QString& key) { return controller_.localize(key); }, page);
+    historyGraphView_->setObjectName(QStringLiteral("historyGraphView"));
+    historyGraphView_->setMinimumHeight(315);
+    layout->addWidget(historyGraphView_, 1);
     return page;
 }
 
@@ -266,7 +272,7 @@ void KVExpensesWindow::refreshFigures() {
 void KVExpensesWindow::refreshSpeed() {
     peakSpeed_->setText(pn::fillLocalizedFormat(tr_("window.expenses.label.peak"),
                                                 {controller_.maxSessionInputSpeedInKilobitsString()}));
-    if (graphs_.refreshSpeedGraph) graphs_.refreshSpeedGraph();
+    graphView_->refresh();
 }
 
 void KVExpensesWindow::showWindow() {

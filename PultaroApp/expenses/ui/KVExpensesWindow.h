@@ -10,10 +10,19 @@
 
 #include <QWidget>
 #include <functional>
+#include <memory>
 
 class BillingDaySheet;
 class ExpensesLevelIndicator;
+class ExpensesSpeedGraphSource;
 class KVPNExpensesController;
+class PNGraphView;
+class PNHistoricController;
+class TwoDGraphView;
+
+namespace platform {
+class Defaults;
+}
 class QLabel;
 class QPushButton;
 class QTabWidget;
@@ -21,17 +30,10 @@ class QTabWidget;
 class KVExpensesWindow final : public QWidget {
     Q_OBJECT
   public:
-    // Makes the speed graph and the history chart for the window (nothing:
-    // a plain stand-in of the same name).
-    struct Graphs {
-        std::function<QWidget*(QWidget* parent)> speedGraph;
-        std::function<QWidget*(QWidget* parent)> historyChart;
-        // Redraws them after their data changed.
-        std::function<void()> refreshSpeedGraph;
-        std::function<void()> refreshHistoryChart;
-    };
-
-    KVExpensesWindow(KVPNExpensesController& controller, Graphs graphs, QWidget* parent = nullptr);
+    // The history chart draws the monthly history (with the user's limit
+    // from the settings).
+    KVExpensesWindow(KVPNExpensesController& controller, PNHistoricController& history, platform::Defaults& defaults,
+                     QWidget* parent = nullptr);
     ~KVExpensesWindow() override;
 
     // Recomputes the figures and brings the window forward; a region that
@@ -57,7 +59,11 @@ class KVExpensesWindow final : public QWidget {
     QString tr_(const char* key) const;
 
     KVPNExpensesController& controller_;
-    Graphs graphs_;
+    PNHistoricController& history_;
+    platform::Defaults& defaults_;
+    std::unique_ptr<ExpensesSpeedGraphSource> speedSource_;
+    TwoDGraphView* graphView_ = nullptr;
+    PNGraphView* historyGraphView_ = nullptr;
     BillingDaySheet* sheet_ = nullptr;
     QTabWidget* tabs_ = nullptr;
     QLabel* titleLabel_ = nullptr;

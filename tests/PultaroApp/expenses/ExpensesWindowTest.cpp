@@ -208,7 +208,7 @@ TEST_F(ExpensesWindowTest, WifiDisconnectWhileModemStaysUpKeepsTheGraph) {
 
 TEST_F(ExpensesWindowTest, OneObservationPerSessionAndUnplugWithTheWindowOpenIsSafe) {
     rig.make();
-    KVExpensesWindow window(*rig.controller, {});
+    KVExpensesWindow window(*rig.controller, rig.accounting->history(), rig.model.defaults);
     window.showWindow();
     rig.connect();
     rig.model.notifications.post(PNNetworkControllerConnectedNotification, KVWWANTechnology);
@@ -248,7 +248,7 @@ TEST_F(ExpensesWindowTest, SpanishBillingDaySheetSavesTheChosenDay) {
     Rig spain(expensestest::trafficBody(), "dax", "es");
     spain.model.setNow(2011, 5, 20, 9);
     spain.make();
-    KVExpensesWindow window(*spain.controller, {});
+    KVExpensesWindow window(*spain.controller, spain.accounting->history(), spain.model.defaults);
     window.showWindow();
     window.setCustomBillingDay();
     QComboBox* days = window.billingDaySheet()->billingDayPopUp();
@@ -326,7 +326,7 @@ TEST_F(ExpensesWindowTest, ButtonsLeadToThePreferencesPanes) {
 
 TEST_F(ExpensesWindowTest, WindowShowsTheFiguresUnderTheirOutletNames) {
     rig.make();
-    KVExpensesWindow window(*rig.controller, {});
+    KVExpensesWindow window(*rig.controller, rig.accounting->history(), rig.model.defaults);
     window.showWindow();
     rig.connect();
     rig.traffic(150);
