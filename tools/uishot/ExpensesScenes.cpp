@@ -55,16 +55,19 @@ struct Scene {
     void month(double periodMegabytes) {
         const double earlier[] = {620, 880, 410, 950, 700};
         for (int back = 5; back >= 1; --back) {
-            rig.model.setNow(2011, 5 - back, 15, 10);
-            rig.connect();
-            rig.traffic(earlier[5 - back], earlier[5 - back] / 12);
-            rig.disconnect();
+            const QDate day = QDate(2011, 5, 15).addMonths(-back);
+            rig.model.setNow(day.year(), day.month(), day.day(), 10);
+            bulk(earlier[5 - back]);
         }
         rig.model.setNow(2011, 5, 12, 10);
-        rig.connect();
-        rig.traffic(periodMegabytes * 0.6, 3);
-        rig.disconnect();
+        bulk(periodMegabytes * 0.6);
         rig.model.setNow(2011, 5, 20, 9);
+    }
+    // A finished connection that carried `megabytes` over two minutes.
+    void bulk(double megabytes) {
+        rig.connect();
+        for (int second = 0; second < 120; ++second) rig.traffic(megabytes / 120 * 0.95, megabytes / 120 * 0.05);
+        rig.disconnect();
     }
     // A running connection whose traffic ends at `megabytes` more, with a
     // minute of varied speeds on the graph.
@@ -101,9 +104,7 @@ QList<std::pair<QString, QImage>> renderExpensesScenes(qreal scale) {
     for (int level : {50, 75, 90, 100}) {
         Scene scene;
         scene.window->showWindow();
-        scene.rig.connect();
-        scene.rig.traffic(level * 10.0 + 12, 4);
-        scene.rig.disconnect();
+        scene.bulk(level * 10.0 + 12);
         scene.live(8);
         scene.window->showWindow();
         scenes.append({QStringLiteral("alert-%1").arg(level), render(*scene.window, scale)});

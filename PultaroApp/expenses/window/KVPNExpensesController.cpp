@@ -92,11 +92,10 @@ void KVPNExpensesController::networkControllerDidConnect(const QString& technolo
     if (device == nullptr) {
         device = technology == KVWIFITechnology && services_.wifiDevice ? services_.wifiDevice() : wwan();
     }
-    if (device != nullptr) {
-        follow(device->dataSession());
-        if (KVDataSession* session = device->dataSession())
-            appendToSpeedHistory(session->inputSpeedInKilobits(), session->outputSpeedInKilobits());
-    }
+    if (device != nullptr) follow(device->dataSession());
+    // The first point: a new connection has moved nothing yet (the data
+    // session still holds the last speeds of the one before).
+    appendToSpeedHistory(0, 0);
     startTimer();
     trafficChanged();
 }
@@ -196,7 +195,11 @@ void KVPNExpensesController::timerExpired() {
     if (contador_ == 0 && session != nullptr) speed_.pad(session->seconds());
     contador_ += 1;
     if (session != nullptr) {
-        appendToSpeedHistory(session->inputSpeedInKilobits(), session->outputSpeedInKilobits());
+        // Until the connection has counted something the session's speeds
+        // are still those of the connection before.
+        const bool counted = session->actualSessionTotalTraffic() > 0;
+        appendToSpeedHistory(counted ? session->inputSpeedInKilobits() : 0,
+                             counted ? session->outputSpeedInKilobits() : 0);
         maxSpeedText_ = expenses::peakSpeedText(session->maxSessionInputSpeedInKilobits());
     }
     emit speedChanged();
