@@ -258,6 +258,7 @@ void KVExpensesWindow::refreshFigures() {
     levelIndicator_->setToolTip(controller_.totalTrafficPeriod() + QStringLiteral(" / ") + controller_.totalLevel());
     historyText_->setText(controller_.historyText());
     changeBillingDayButton_->setEnabled(!controller_.cantchangebillingday());
+    resetHistoryButton_->setEnabled(controller_.hasSim());
     peakSpeed_->setToolTip(controller_.speedTooltip());
 
     const KVPNExpensesController::LegalNote& note = controller_.legalNote();

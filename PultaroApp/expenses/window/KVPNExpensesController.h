@@ -131,6 +131,8 @@ class KVPNExpensesController final : public QObject {
     int entero_selected_tag() const { return enteroSelectedTag_; }
     bool showRestartHistoryButton() const { return figuresTab() != FiguresTab::Session; }
     const LegalNote& legalNote() const { return legalNote_; }
+    // The figures are a SIM's (not the no-SIM display).
+    bool hasSim() const { return !theimsi_.isEmpty(); }
     QString subzone() const;
     FiguresTab figuresTab() const;
     // The window's title and the billing-day button's title.
