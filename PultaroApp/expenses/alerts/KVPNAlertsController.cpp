@@ -171,7 +171,7 @@ void KVPNAlertsController::applyAmount(bool roaming, double megabytes) {
 }
 
 void KVPNAlertsController::sendModifiedNotification() {
-    services_.notifications.post(kNotificationAlertsModified, QVariant::fromValue(static_cast<QObject*>(this)));
+    services_.notifications.post(kNotificationAlertsModified, platform::senderOf(this));
     services_.expensesManager.darAltaAlertas();
 }
 
@@ -224,7 +224,7 @@ void KVPNAlertsController::controlTextDidChange(bool roaming, const QString& tex
     applyAmount(roaming, storedAmount(roaming));
     s.anotherAmount = text;
     syncView();
-    services_.notifications.post(kAlertsModified, QVariant::fromValue(static_cast<QObject*>(this)));
+    services_.notifications.post(kAlertsModified, platform::senderOf(this));
     services_.expensesManager.darAltaAlertas();
 }
 
