@@ -217,6 +217,7 @@ TEST_F(ExpensesWindowTest, OneObservationPerSessionAndUnplugWithTheWindowOpenIsS
 
     rig.unplug();
     EXPECT_EQ(controller().observedSessionCount(), 0);
+    rig.model.scheduler.advance(3s);  // the window's timer ticks with no device
     rig.model.notifications.post(PNNetworkControllerDisconnectedNotification, KVWWANTechnology,
                                  {{KVTechnologyDisconnectedKey, KVWWANTechnology}});
     rig.model.scheduler.advance(5s);
