@@ -4,10 +4,7 @@
 
 #include <QLocale>
 
-#include "PultaroApp/connection/devices/KVNetworkDevice.h"
-#include "PultaroApp/connection/session/KVDataSession.h"
 #include "PultaroApp/expenses/ExpenseCalendar.h"
-#include "PultaroApp/expenses/KVExpensesDevices.h"
 #include "PultaroApp/expenses/PNHistoricController.h"
 #include "PultaroApp/expenses/TrafficScaling.h"
 #include "PultaroApp/expenses/window/ExpensesQuestions.h"
