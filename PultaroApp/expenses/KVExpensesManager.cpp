@@ -265,6 +265,8 @@ void KVExpensesManager::crearNuevaSesionExpenseTrasConnect() {
         sessions_.push_back(*recorder_->session());
         sessionBytesSendOffest_ = 0;
         sessionBytesReceOffset_ = 0;
+        feedBaselineReceived_ = 0;
+        feedBaselineSent_ = 0;
         checkpointFailureShown_ = false;
         LC_LOG_VERBOSE("Expenses session opened (%s)", roaming_ ? "roaming" : "home");
     }
@@ -273,6 +275,11 @@ void KVExpensesManager::crearNuevaSesionExpenseTrasConnect() {
 
 void KVExpensesManager::feedSessionTraffic(std::int64_t bytesReceived, std::int64_t bytesSent) {
     if (!recorder_ || !recorder_->isOpen()) return;
+    // After a reset the connection's counters go on from where they were:
+    // the session counts what came after it, and never less than it had.
+    const KVExpenseSession* running = recorder_->session();
+    bytesReceived = std::max(running->bytesReceived, bytesReceived - feedBaselineReceived_);
+    bytesSent = std::max(running->bytesSent, bytesSent - feedBaselineSent_);
     const auto result = recorder_->feed(bytesReceived, bytesSent, now(), services_.scheduler.clock().monotonicNow());
     if (result.storeFailed) checkpointFailed();
     if (result.historyStep) {
@@ -542,10 +549,33 @@ void KVExpensesManager::setTheBillingday(int day) {
 
 void KVExpensesManager::setResetHistory() {
     if (!actual_) return;
-    actual_->resetHistoryDate = now();
+    const Millis instant = now();
+    if (recorder_ && recorder_->isOpen()) restartRunningSession(instant);
+    actual_->resetHistoryDate = instant;
     if (!store()->setResetHistoryDate(actual_->id, *actual_->resetHistoryDate))
         saveFailed(QStringLiteral("resetting the history"));
     calculateexpenses();
+}
+
+// The running connection's traffic so far ends with the reset (a session
+// that ended at the reset instant no longer counts), and a new session takes
+// what follows, so the connection counts from zero, in the store too.
+void KVExpensesManager::restartRunningSession(Millis instant) {
+    KVExpenseSession closed = *recorder_->session();
+    feedBaselineReceived_ += closed.bytesReceived;
+    feedBaselineSent_ += closed.bytesSent;
+    if (!recorder_->close(instant)) saveFailed(QStringLiteral("closing the session at the reset"));
+    closed.endDate = std::max(instant, closed.startDate);
+    for (KVExpenseSession& session : sessions_) {
+        if (session.id == closed.id) session = closed;
+    }
+    if (!recorder_->open(actual_->id, closed.roaming, instant, services_.scheduler.clock().monotonicNow())) {
+        saveFailed(QStringLiteral("opening the session after the reset"));
+        return;
+    }
+    sessions_.push_back(*recorder_->session());
+    sessionBytesSendOffest_ = 0;
+    sessionBytesReceOffset_ = 0;
 }
 
 void KVExpensesManager::setmbnValue(const QString& number) {

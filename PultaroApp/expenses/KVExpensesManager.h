@@ -183,6 +183,7 @@ class KVExpensesManager final : public QObject {
     expenses::KVExpenseAlert& alert(bool roamingAlert);
     void post(const QString& name);
     void refreshHistory();
+    void restartRunningSession(expenses::Millis instant);
 
     Services services_;
     PNHistoricController* historyController_ = nullptr;
@@ -199,4 +200,7 @@ class KVExpensesManager final : public QObject {
     bool checkpointFailureShown_ = false;
     double sessionBytesSendOffest_ = 0;
     double sessionBytesReceOffset_ = 0;
+    // The running connection's bytes that a reset took out of the count.
+    std::int64_t feedBaselineReceived_ = 0;
+    std::int64_t feedBaselineSent_ = 0;
 };

@@ -185,6 +185,12 @@ void PNHistoricController::setAlertlimit(float megabytesLimit) {
     defaults_.set("KVPNAlertLimitHistoric", static_cast<double>(megabytesLimit));
 }
 
+QString PNHistoricController::graphTitle() const { return localize(QStringLiteral("history.graph.title")); }
+
+QString PNHistoricController::legendLabelForDataSetKey(const QString& key) const {
+    return localize(QStringLiteral("graph.history.legend.%1").arg(key));
+}
+
 QString PNHistoricController::labelForTickNumber(int n, const QString& suggested, int axis) const {
     if (axis != 0) return suggested;
     if (subzone_ == QLatin1String("gb")) {

@@ -73,6 +73,15 @@ class PNHistoricController {
     int deletemonths() const { return deletemonths_; }
     void setAlertlimit(float megabytes);
 
+    // The chart's bands on the X axis, its title, its data sets and their
+    // legend texts; the home legend may be replaced by the traffic's own name.
+    static int maximunX() { return kBands; }
+    QString graphTitle() const;
+    static QStringList dataSetKeys() { return {QStringLiteral("norvane"), QStringLiteral("roaming")}; }
+    QString legendLabelForDataSetKey(const QString& key) const;
+    void setNameTraffic(const QString& name) { nameTraffic_ = name; }
+    const QString& getNameTraffic() const { return nameTraffic_; }
+
     QString labelForTickNumber(int n, const QString& suggested, int axis) const;
     BarStyle styleForBand(int band, int bar) const;
     QString calculateTooltip(double x) const;
@@ -100,4 +109,5 @@ class PNHistoricController {
     std::vector<Slot> data_;
     float maximumY_ = 1;
     int deletemonths_ = 0;
+    QString nameTraffic_;
 };

@@ -18,6 +18,9 @@ class ServicesPreferencePane : public PreferencePane {
 inline const QString kPNAlerts = QStringLiteral("PNAlerts");
 inline const QString kPNPrefMain = QStringLiteral("PNPrefMain");
 inline const QString kDevicePreferencesPanelId = QStringLiteral("preferences.device");
+inline const QString kDockPreferencesPanelId = QStringLiteral("preferences.dock");
+inline const QString kPreferencesProfilesId = QStringLiteral("PNProfiles");
+inline const QString kServicesPreferencesPanelId = QStringLiteral("preferences.services");
 
 class PreferencesWindow {
   public:

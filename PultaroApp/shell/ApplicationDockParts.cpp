@@ -60,10 +60,16 @@ double AccountingDockExpenses::getTotalTrafficAmount() const { return accounting
 
 int AccountingDockExpenses::getAmountAlert() const { return accounting_.manager().getAmountAlert(); }
 
-void AccountingDockExpenses::showWindow() { LC_LOG_WARN("The expenses window is not part of this build"); }
+void AccountingDockExpenses::showWindow() {
+    if (showWindow_) {
+        showWindow_();
+        return;
+    }
+    LC_LOG_WARN("The expenses window is not part of this build");
+}
 
 void AccountingDockExpenses::gotoSettingsDevice() {
-    LC_LOG_WARN("The preferences window is not part of this build");
+    if (openDeviceSettings_) openDeviceSettings_();
 }
 
 // ---- Alerts ----

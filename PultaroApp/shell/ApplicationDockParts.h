@@ -48,7 +48,9 @@ class ShellDockModel final : public pn::dock::DockApplicationModel {
 // button. This build has no expenses window: opening it is logged.
 class AccountingDockExpenses final : public pn::dock::DockExpenses {
   public:
-    explicit AccountingDockExpenses(KVAccounting& accounting) : accounting_(accounting) {}
+    // `showWindow` opens the expenses window (unset: only logged).
+    explicit AccountingDockExpenses(KVAccounting& accounting, std::function<void()> showWindow = {})
+        : accounting_(accounting), showWindow_(std::move(showWindow)) {}
 
     QString calculateNewText() const override;
     QString calculatetooltip() const override;
@@ -59,9 +61,13 @@ class AccountingDockExpenses final : public pn::dock::DockExpenses {
     int getAmountAlert() const override;
     void showWindow() override;
     void gotoSettingsDevice() override;
+    // Opens the preferences window on the devices pane.
+    void setOpenDeviceSettings(std::function<void()> open) { openDeviceSettings_ = std::move(open); }
 
   private:
     KVAccounting& accounting_;
+    std::function<void()> showWindow_;
+    std::function<void()> openDeviceSettings_;
 };
 
 // The dock's questions: message boxes over the dock window, or the shell's

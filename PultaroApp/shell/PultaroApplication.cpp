@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QUrl>
 
 #include "PultaroApp/foundation/logging/ConnectionLogging.h"
 #include "PultaroApp/foundation/strings/StringsTables.h"
@@ -13,6 +14,13 @@
 #include "PultaroApp/connection/core/KVConnectionCore.h"
 #include "PultaroApp/connection/wifi/KVWirelessProfileXML.h"
 #include "PultaroApp/expenses/KVAccounting.h"
+#include "PultaroApp/expenses/ui/ExpensesQuestionBox.h"
+#include "PultaroApp/expenses/ui/KVExpensesWindow.h"
+#include "PultaroApp/expenses/window/KVPNExpensesController.h"
+#include "PultaroApp/expenses/alerts/KVPNAlertsController.h"
+#include "PultaroApp/preferences/KVPreferencesWindowController.h"
+#include "PultaroApp/shell/ShellPreferences.h"
+#include "PultaroApp/widgets/theme/KVThemeManager.h"
 #include "PultaroApp/shell/ApplicationDockParts.h"
 #include "PultaroApp/shell/ApplicationTile.h"
 #include "PultaroApp/shell/dock/KVDockWindowController.h"
@@ -112,6 +120,15 @@ struct PultaroApplication::Parts {
     std::unique_ptr<NetworkControllerExpensesDevices> expensesDevices;
     std::unique_ptr<ShellStatisticsSources> statisticsSources;
     std::unique_ptr<KVAccounting> accounting;
+    // The preferences window and its panes go before the accounting they write to.
+    std::unique_ptr<KVPreferencesWindowController> preferences;
+    std::unique_ptr<ShellPreferencePanes> preferencePanes;
+    std::unique_ptr<ShellApplicationModel> appModel;
+    // The expenses window's controller, made once; the window when first shown.
+    platform::XdgWorkspace workspace;
+    ExpensesQuestionBox expensesQuestions;
+    std::unique_ptr<KVPNExpensesController> expenses;
+    std::unique_ptr<KVExpensesWindow> expensesWindow;
     std::unique_ptr<AccountingDockExpenses> dockExpenses;
     std::unique_ptr<ShellDockModel> dockModel;
     std::unique_ptr<pn::dock::NetworkManagerDockSource> dockSource;
@@ -124,7 +141,10 @@ struct PultaroApplication::Parts {
 
     void classSetUp();
     void makeInterface();
+    void makeExpensesController();
+    void showExpensesWindow();
     void makeDock();
+    void makePreferences();
     void makeWWANController();
     AvailableNetworksServices availableNetworksServices();
     void openAvailableNetworks();
@@ -220,6 +240,8 @@ void PultaroApplication::Parts::makeInterface() {
     accountingServices.applicationSupportFolder = support;
     accountingServices.localize = localize;
     accounting = std::make_unique<KVAccounting>(std::move(accountingServices));
+    makePreferences();
+    makeExpensesController();
 
     makeDock();
     delegate.setOutlets({network.get(), dock.get(), profiles.get(), &regionalAnswers, {}, {},
@@ -234,13 +256,65 @@ void PultaroApplication::Parts::makeInterface() {
     outlets.networkController = network.get();
     outlets.dockController = dock.get();
     outlets.alerts = &alerts;
+    outlets.preferencesController = preferences.get();
+    outlets.paneFactory = preferencePanes.get();
+    outlets.appModel = appModel.get();
     regional.setOutlets(outlets);
+}
+
+// The preferences window, which the regional manager fills at launch; of its
+// panes this build has the alerts pane.
+void PultaroApplication::Parts::makePreferences() {
+    preferences = std::make_unique<KVPreferencesWindowController>(KVPreferencesWindowController::Services{
+        scheduler, center, [this]() -> QWidget* { return dock ? dock->window() : nullptr; },
+        localize(QStringLiteral("preferences.window.title"))});
+    preferencePanes = std::make_unique<ShellPreferencePanes>([this]() -> std::shared_ptr<PreferencePane> {
+        const QIcon icon(pn::KVThemeManager::shared().imageNamed(QStringLiteral("ALERTS_icon_mac_32x32")).pixmap(2));
+        auto pane = std::make_shared<KVPNAlertsController>(
+            KVPNAlertsController::Services{accounting->manager(), regional, center, defaults, localize, icon});
+        KVPNAlertsController* alertsPane = pane.get();
+        QObject::connect(network.get(), &KVNetworkController::monitorizedForExpensesDeviceChanged, alertsPane,
+                         [alertsPane] { alertsPane->monitorizedDeviceChanged(); });
+        return pane;
+    });
+    appModel = std::make_unique<ShellApplicationModel>(preferences.get());
+}
+
+void PultaroApplication::Parts::makeExpensesController() {
+    KVPNExpensesController::Services services{accounting->manager(), accounting->history(), accounting->texts(),
+                                              center, defaults, scheduler, regional};
+    services.devices = expensesDevices.get();
+    services.wifiDevice = [this] { return core->networkManager().wifiDevice().get(); };
+    services.questions = &expensesQuestions;
+    services.preferences = preferences.get();
+    services.openUrl = [this](const QString& url) { workspace.openUrl(QUrl(url)); };
+    services.resourcesFolder = resources();
+    services.localize = localize;
+    expenses = std::make_unique<KVPNExpensesController>(std::move(services));
+    QObject::connect(expenses.get(), &KVPNExpensesController::showRequested, &observers,
+                     [this] { showExpensesWindow(); });
+}
+
+void PultaroApplication::Parts::showExpensesWindow() {
+    if (!QtShellAlerts::canShowAlerts()) {
+        LC_LOG_WARN("No display to show the expenses window on");
+        return;
+    }
+    if (!expensesWindow) {
+        expensesWindow = std::make_unique<KVExpensesWindow>(*expenses, accounting->history(), defaults);
+        expensesQuestions.setParent(expensesWindow.get());
+    }
+    expensesWindow->showWindow();
 }
 
 // The dock window, following the network manager; its PIN question and the
 // radio's turning on are the WWAN controller's.
 void PultaroApplication::Parts::makeDock() {
-    dockExpenses = std::make_unique<AccountingDockExpenses>(*accounting);
+    dockExpenses = std::make_unique<AccountingDockExpenses>(*accounting, [this] { showExpensesWindow(); });
+    dockExpenses->setOpenDeviceSettings([this] {
+        preferences->showDevicesTab();
+        preferences->showWindow();
+    });
     dockModel = std::make_unique<ShellDockModel>(delegate, *profiles, *network, [this] {
         // The dock window does not close: quitting asks the delegate, then ends the event loop.
         if (delegate.applicationShouldTerminate()) QCoreApplication::exit(0);

@@ -9,6 +9,13 @@
 //       each kind of toast: DIR/toast-<kind>.png (toast-<kind>@2x.png at scale 2)
 //   uishot dock [--out DIR] [--scale 1|2]
 //       the dock window in each state of a connection and its help panel: DIR/dock-<state>.png
+//   uishot expenses [--out DIR] [--scale 1|2]
+//       the expenses window: a month of traffic, each alert level, roaming, no SIM,
+//       the history tab and the billing-day sheet: DIR/expenses-<scene>.png
+//   uishot charts [--out DIR] [--scale 1|2]
+//       the expenses window's history chart and speed graph with sample data: DIR/chart-<name>.png
+//   uishot preferences [--out DIR] [--scale 1|2]
+//       the preferences window with the alerts pane: DIR/preferences-<state>.png
 //   uishot rasterize SVG PNG [--scale 1|2]
 //       one drawing rendered to a picture (the theme's PNG pictures are made so)
 
@@ -20,7 +27,10 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "tools/uishot/ChartScenes.h"
 #include "tools/uishot/DockScenes.h"
+#include "tools/uishot/ExpensesScenes.h"
+#include "tools/uishot/PreferencesShots.h"
 #include "tools/uishot/Gallery.h"
 #include "tools/uishot/Toasts.h"
 #include "tools/uishot/WWANShots.h"
@@ -32,6 +42,9 @@ int usage() {
                "       uishot wwan [--out DIR] [--scale 1|2]\n"
                "       uishot toasts [--out DIR] [--scale 1|2]\n"
                "       uishot dock [--out DIR] [--scale 1|2]\n"
+               "       uishot expenses [--out DIR] [--scale 1|2]\n"
+               "       uishot charts [--out DIR] [--scale 1|2]\n"
+               "       uishot preferences [--out DIR] [--scale 1|2]\n"
                "       uishot rasterize SVG PNG [--scale 1|2]\n",
                stderr);
     return 2;
@@ -88,7 +101,9 @@ int main(int argc, char** argv) {
         std::printf("%s\n", qPrintable(path));
         return 0;
     }
-    if ((command == QLatin1String("wwan") || command == QLatin1String("toasts") || command == QLatin1String("dock")) &&
+    if ((command == QLatin1String("wwan") || command == QLatin1String("toasts") || command == QLatin1String("dock") ||
+         command == QLatin1String("charts") || command == QLatin1String("preferences") ||
+         command == QLatin1String("expenses")) &&
         positional.isEmpty()) {
         if (!QDir().mkpath(out)) {
             std::fprintf(stderr, "uishot: cannot make %s\n", qPrintable(out));
@@ -109,6 +124,24 @@ int main(int argc, char** argv) {
                 return save(file.endsWith(QLatin1String(".png")) ? file.chopped(4) : file, image);
             });
             return saved ? 0 : 1;
+        }
+        if (command == QLatin1String("expenses")) {
+            for (const auto& [name, image] : uishot::renderExpensesScenes(scale)) {
+                if (!save(QStringLiteral("expenses-") + name, image)) return 1;
+            }
+            return 0;
+        }
+        if (command == QLatin1String("preferences")) {
+            for (const auto& [name, image] : uishot::renderPreferencesShots(scale)) {
+                if (!save(QStringLiteral("preferences-") + name, image)) return 1;
+            }
+            return 0;
+        }
+        if (command == QLatin1String("charts")) {
+            for (const auto& [name, image] : uishot::renderChartScenes(scale)) {
+                if (!save(QStringLiteral("chart-") + name, image)) return 1;
+            }
+            return 0;
         }
         if (command == QLatin1String("dock")) {
             for (const auto& [name, image] : uishot::renderDockScenes(scale)) {

@@ -1,0 +1,58 @@
+#pragma once
+// The history chart: the last six billing months as bars, home and roaming
+// side by side, with their values, the axes, the user's limit as a dashed
+// line, the billing-period caption, the legend and the title. It draws from
+// the monthly history (PNHistoricController), which it does not own.
+
+#include <QRectF>
+#include <QString>
+#include <QWidget>
+#include <functional>
+#include <optional>
+
+class PNHistoricController;
+namespace platform {
+class Defaults;
+}
+
+class PNGraphView : public QWidget {
+  public:
+    using Localize = std::function<QString(const QString&)>;
+
+    PNGraphView(PNHistoricController& source, platform::Defaults& defaults, Localize localize,
+                QWidget* parent = nullptr);
+
+    // Redraws from the history as it was last loaded.
+    void refresh() { update(); }
+
+    // The chart's areas for the view's current size, in view coordinates.
+    struct Rects {
+        QRectF content;
+        QRectF footer;
+        QRectF leftMargin;
+        QRectF data;
+    };
+    Rects rects() const { return rectsFor(QRectF(rect())); }
+    static Rects rectsFor(const QRectF& bounds);
+    // The bar of a band (0..5) and data set (0 home, 1 roaming).
+    QRectF barRect(int band, int dataSet) const;
+    // The height of the limit line, when it is drawn.
+    std::optional<qreal> limitLineY() const;
+
+    QSize sizeHint() const override { return {650, 315}; }
+
+  protected:
+    void paintEvent(QPaintEvent* event) override;
+
+  private:
+    double valueOf(int band, int dataSet) const;
+    void drawValues(QPainter& painter, const QRectF& plot) const;
+    void drawAxis(QPainter& painter, const QRectF& plot) const;
+    void drawLegend(QPainter& painter, const QRectF& plot) const;
+    void drawTitle(QPainter& painter, const QRectF& plot) const;
+    QString localize(const QString& key) const { return localize_ ? localize_(key) : key; }
+
+    PNHistoricController& source_;
+    platform::Defaults& defaults_;
+    Localize localize_;
+};

@@ -1,0 +1,193 @@
+// The expenses window's pure rules: dates of the billing period, the
+// summary line, the level indicator, the speed texts, the billing-day
+// sheet's days and the speed history's bounds.
+
+#include <gtest/gtest.h>
+
+#include "PultaroApp/expenses/window/ExpensesFigures.h"
+#include "PultaroApp/expenses/window/ExpensesWindowDates.h"
+#include "PultaroApp/expenses/window/SpeedHistory.h"
+
+using namespace expenses;
+
+TEST(ExpensesWindowDates, MonthTexts) {
+    EXPECT_EQ(minusoneMonth(1), "12");
+    EXPECT_EQ(minusoneMonth(10), "09");
+    EXPECT_EQ(minusoneMonth(11), "10");
+    EXPECT_EQ(getIntFromMonth(9), "09");
+    EXPECT_EQ(getIntFromMonth(10), "10");
+    EXPECT_EQ(daysofmonth(2), 28);
+    EXPECT_EQ(daysofmonth(13), 30);
+    EXPECT_EQ(daysofmonth(12), 31);
+    EXPECT_EQ(theliteralday("2", "gb"), "2nd");
+    EXPECT_EQ(theliteralday("11", "GB"), "11th");
+    EXPECT_EQ(theliteralday("2", "es"), "2");
+}
+
+TEST(ExpensesWindowDates, AddOneMonth) {
+    struct Case {
+        QString text;
+        DateStyle style;
+        QString expected;
+    };
+    const Case cases[] = {
+        {"12-25-09", DateStyle::MonthFirstDash, "01-25-10"},
+        {"03-25-09", DateStyle::MonthFirstDash, "04-25-09"},
+        {"25-12-09", DateStyle::DayFirstDash, "25-01-10"},
+        {"25-09-2011", DateStyle::DayFirstDash, "25-10-2011"},
+        {"25.03.10", DateStyle::DayFirstDot, "25.04.10"},
+        {"25.12.05", DateStyle::DayFirstDot, "25.01.6"},
+        {"7", DateStyle::DayFirstDash, ""},
+        {"", DateStyle::MonthFirstDash, ""},
+    };
+    for (const Case& c : cases) EXPECT_EQ(addonemonth(c.text, c.style), c.expected) << c.text.toStdString();
+}
+
+TEST(ExpensesWindowDates, HistoricDateBelongsToThePeriodsMonth) {
+    const QDateTime on20(QDate(2010, 3, 20), QTime(9, 0), Qt::UTC);
+    EXPECT_EQ(historicDate("18", on20), on20);
+    EXPECT_EQ(historicDate("18", QDateTime(QDate(2010, 3, 5), QTime(9, 0), Qt::UTC)),
+              QDateTime(QDate(2010, 2, 5), QTime(10, 0), Qt::UTC));
+    // January before the billing day: December of the year before, a real date.
+    EXPECT_EQ(historicDate("18", QDateTime(QDate(2011, 1, 5), QTime(9, 0), Qt::UTC)),
+              QDateTime(QDate(2010, 12, 5), QTime(10, 0), Qt::UTC));
+    // A day the earlier month lacks: its last day.
+    EXPECT_EQ(historicDate("31", QDateTime(QDate(2011, 3, 30), QTime(9, 0), Qt::UTC)).date(), QDate(2011, 2, 28));
+}
+
+TEST(ExpensesWindowDates, MustUseBillingdayCountsSincePeriodStart) {
+    // 5 March, billing day 10: 5 + (28 - 10) = 23 days since the start.
+    EXPECT_TRUE(mustUseBillingday("10", QDate(2011, 3, 5).addDays(-23), QDate(2011, 3, 5)));
+    EXPECT_FALSE(mustUseBillingday("10", QDate(2011, 3, 5).addDays(-22), QDate(2011, 3, 5)));
+    // 5 January: 5 + (31 - 10) = 26.
+    EXPECT_TRUE(mustUseBillingday("10", QDate(2011, 1, 5).addDays(-26), QDate(2011, 1, 5)));
+    EXPECT_FALSE(mustUseBillingday("10", QDate(2011, 1, 5).addDays(-25), QDate(2011, 1, 5)));
+    EXPECT_TRUE(mustUseBillingday("5", QDate(2011, 3, 5), QDate(2011, 3, 5)));
+}
+
+TEST(ExpensesWindowDates, SummaryString) {
+    struct Case {
+        QString day;
+        QString subzone;
+        DateStyle style;
+        QDate today;
+        QString expected;
+    };
+    const Case cases[] = {
+        {"5", "mx", DateStyle::MonthFirstDash, {2011, 3, 5}, "expenses.summarystring.text.format.1day|1|03-05-2011"},
+        {"20", "es", DateStyle::DayFirstDash, {2011, 1, 5}, "expenses.summarystring.text.format|16|20-12-2010"},
+        {"20", "es", DateStyle::DayFirstDash, {2011, 2, 5}, "expenses.summarystring.text.format|16|20-01-2011"},
+        {"10", "de", DateStyle::DayFirstDot, {2011, 6, 14}, "expenses.summarystring.text.format|4|10.06.2011"},
+        // A billing day February lacks starts on its last day.
+        {"31", "es", DateStyle::DayFirstDash, {2011, 3, 5}, "expenses.summarystring.text.format|5|28-02-2011"},
+        {"20", "gb", DateStyle::MonthFirstDash, {2011, 2, 5}, "expenses.summarystring.text.format.gb|01-20-2011|"},
+        {"20", "", DateStyle::MonthFirstDash, {2011, 2, 5}, ""},
+    };
+    for (const Case& c : cases) {
+        SummaryInputs in{c.day, c.subzone, c.style, c.today, std::nullopt,
+                         [](const QString& key) { return key + "|%@|%@"; }};
+        EXPECT_EQ(buildSumaryString(in), c.expected) << c.day.toStdString() << " " << c.subzone.toStdString();
+    }
+    // Installed after the period began: the installation day starts it.
+    SummaryInputs installed{"1", "mx", DateStyle::MonthFirstDash, {2011, 3, 20}, QDate(2011, 3, 12),
+                            [](const QString& key) { return key + "|%@|%@"; }};
+    EXPECT_EQ(buildSumaryString(installed), "expenses.summarystring.text.format|8|03-12-2011");
+}
+
+TEST(ExpensesWindowDates, TimeIntervalText) {
+    EXPECT_EQ(stringFromTimeInterval(3725), "1:02:05");
+    EXPECT_EQ(stringFromTimeInterval(-61), "0:01:01");
+    EXPECT_EQ(stringFromTimeInterval(0), "0:00:00");
+}
+
+TEST(ExpensesWindowFigures, LevelIndicator) {
+    struct Case {
+        int limit;
+        double used;
+        int level;
+    };
+    const Case cases[] = {{1000, 5, 0}, {1000, 10, 1}, {1000, 100, 1}, {1000, 150, 1}, {1000, 500, 5},
+                          {1000, 750, 7}, {1000, 1000, 10}, {1000, 1500, 15}, {0, 150, 0}, {1000, 0, 0},
+                          {-1, 150, 0}};
+    for (const Case& c : cases) EXPECT_EQ(levelIndicatorCalcs(c.limit, c.used), c.level) << c.limit << " " << c.used;
+}
+
+TEST(ExpensesWindowFigures, LimitTexts) {
+    const LimitTexts on = limitTexts(true, 1000, 150, "none");
+    EXPECT_EQ(on.levelIndicator, 1);
+    EXPECT_EQ(on.totalLevel, "1000 MB");
+    EXPECT_EQ(on.currentTrafficLimit, "1000 MB");
+    EXPECT_EQ(on.resttotalTrafficPeriod, "850 MB");
+    EXPECT_EQ(on.totalTrafficPeriod, "150 MB");
+    const LimitTexts over = limitTexts(true, 1000, 1200, "none");
+    EXPECT_EQ(over.resttotalTrafficPeriod, "0 Bytes");
+    EXPECT_EQ(over.levelIndicator, 12);
+    const LimitTexts off = limitTexts(false, 1000, 150, "none");
+    EXPECT_EQ(off.levelIndicator, 0);
+    EXPECT_EQ(off.currentTrafficLimit, "none");
+    EXPECT_EQ(off.resttotalTrafficPeriod, "none");
+    EXPECT_EQ(off.totalTrafficPeriod, "150 MB");
+    const LimitTexts zero = limitTexts(true, 0, 150, "none");
+    EXPECT_EQ(zero.currentTrafficLimit, "none");
+    EXPECT_EQ(zero.totalLevel, "0 MB");
+    EXPECT_EQ(zero.levelIndicator, 0);
+}
+
+TEST(ExpensesWindowFigures, SmsAndSpeedTexts) {
+    const SmsFigures sms = smsFigures(7, 2);
+    EXPECT_EQ(sms.sent, 9);
+    EXPECT_EQ(sms.roaming, 2);
+    EXPECT_EQ(sms.local, 7);
+    EXPECT_EQ(smsFigures(0, 0).local, 0);
+    EXPECT_EQ(peakSpeedText(1024), "1.0 Mbits/s");
+    EXPECT_EQ(peakSpeedText(1023), "1023.0 Kbits/s");
+    EXPECT_EQ(peakSpeedText(0), "0 Kbits/s");
+}
+
+TEST(ExpensesWindowFigures, BillingDaySheetDays) {
+    EXPECT_EQ(billingDayChoices("es"), QStringList({"1", "10", "18", "24"}));
+    EXPECT_EQ(billingDayChoices("mx").size(), 31);
+    struct Case {
+        QString subzone;
+        int index;
+        int day;
+    };
+    const Case cases[] = {{"es", 0, 1}, {"es", 1, 10}, {"es", 2, 18}, {"es", 3, 24}, {"es", 4, 18},
+                          {"es", -1, 18}, {"mx", 0, 1}, {"mx", 30, 31}, {"mx", 40, 31}, {"mx", -3, 1}};
+    for (const Case& c : cases)
+        EXPECT_EQ(billingDayForIndex(c.subzone, c.index), c.day) << c.subzone.toStdString() << " " << c.index;
+    EXPECT_EQ(billingDayIndex("es", "24"), 3);
+    EXPECT_EQ(billingDayIndex("es", "5"), 2);
+    EXPECT_EQ(billingDayIndex("mx", "5"), 4);
+}
+
+TEST(ExpensesWindowSpeedHistory, KeepsThreeHundredSecondsNewestAtTheRight) {
+    SpeedHistory history;
+    for (int i = 1; i <= SpeedHistory::kCapacity; ++i) history.append(i, 2 * i);
+    ASSERT_EQ(history.input().size(), 300);
+    EXPECT_EQ(history.input().front(), QPointF(1, 1));
+    EXPECT_EQ(history.input().back(), QPointF(300, 300));
+    EXPECT_EQ(history.xAxisInsertionIndex(), 0);
+    history.append(301, 602);
+    ASSERT_EQ(history.input().size(), 300);
+    ASSERT_EQ(history.output().size(), 300);
+    EXPECT_EQ(history.input().front(), QPointF(1, 2)) << "the oldest went";
+    EXPECT_EQ(history.output().back(), QPointF(300, 602));
+    EXPECT_EQ(history.peak(), 602);
+    history.clear();
+    EXPECT_TRUE(history.isEmpty());
+    EXPECT_EQ(history.xAxisInsertionIndex(), 300);
+}
+
+TEST(ExpensesWindowSpeedHistory, PaddingIsBounded) {
+    SpeedHistory history;
+    history.pad(5);
+    EXPECT_EQ(history.input().size(), 5);
+    EXPECT_EQ(history.input().front(), QPointF(296, 0));
+    history.pad(1e12);
+    EXPECT_EQ(history.input().size(), 300);
+    history.clear();
+    history.pad(-4);
+    history.pad(std::nan(""));
+    EXPECT_TRUE(history.isEmpty());
+}

@@ -1,0 +1,210 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QToolBar>
+#include <QWidget>
+
+#include "PultaroApp/preferences/KVPreferencesViewController.h"
+#include "PultaroApp/preferences/KVPreferencesWindowController.h"
+#include "PultaroApp/preferences/PreferencePaneRoles.h"
+#include "platform/notifications/NotificationCenter.h"
+#include "platform/scheduler/FakeScheduler.h"
+
+using namespace std::chrono_literals;
+
+namespace {
+
+void ensurePreferencesApplication() {
+    static int argc = 1;
+    static char name[] = "preferences_test";
+    static char* argv[] = {name, nullptr};
+    if (!qApp) new QApplication(argc, argv);
+}
+
+class SizedPane : public KVPreferencesViewController {
+  public:
+    SizedPane(const QString& id, QSize size) : KVPreferencesViewController(id, id, id, QIcon()), size_(size) {}
+
+  protected:
+    QWidget* makeView() override {
+        auto* view = new QWidget;
+        view->resize(size_);
+        return view;
+    }
+
+  private:
+    QSize size_;
+};
+
+// The General pane's part: shows the user's details and may refuse to close.
+class FakeGeneralPane final : public SizedPane, public UserDetailsPane {
+  public:
+    explicit FakeGeneralPane(QSize size) : SizedPane(kPNPrefMain, size) {}
+    void selectUserDetails(bool bringToFront) override { detailsShown.push_back(bringToFront); }
+    bool saveMPNyMBN() override {
+        ++saveAsked;
+        return keepsNumbers;
+    }
+    std::vector<bool> detailsShown;
+    int saveAsked = 0;
+    bool keepsNumbers = true;
+};
+
+class FakeServicesPane final : public SizedPane, public ServiceSelectingPane {
+  public:
+    FakeServicesPane() : SizedPane(kServicesPreferencesPanelId, {500, 300}) {}
+    void selectService(const QString& uid) override { selected.append(uid); }
+    QStringList selected;
+};
+
+class PreferencesWindowTest : public ::testing::Test {
+  protected:
+    static void SetUpTestSuite() { ensurePreferencesApplication(); }
+
+    // The six panes in their order: General tall, Dock short.
+    void addAllPanes() {
+        window.addPanelController(general);
+        window.addPanelController(std::make_shared<SizedPane>(kDockPreferencesPanelId, QSize(500, 200)));
+        window.addPanelController(std::make_shared<SizedPane>(kDevicePreferencesPanelId, QSize(520, 350)));
+        window.addPanelController(std::make_shared<SizedPane>(kPreferencesProfilesId, QSize(600, 420)));
+        window.addPanelController(services);
+        window.addPanelController(std::make_shared<SizedPane>(kPNAlerts, QSize(560, 380)));
+    }
+    int toolbarHeight() {
+        return window.window()->findChild<QToolBar*>(QStringLiteral("pnpreferencestoolbar"))->sizeHint().height();
+    }
+    int toolbarWidth() {
+        return window.window()->findChild<QToolBar*>(QStringLiteral("pnpreferencestoolbar"))->sizeHint().width();
+    }
+    // The pane's size under the toolbar, never narrower than the toolbar.
+    QSize windowSizeFor(int width, int height) { return {std::max(width, toolbarWidth()), height + toolbarHeight()}; }
+
+    platform::FakeScheduler scheduler;
+    platform::NotificationCenter notifications{scheduler};
+    KVPreferencesWindowController window{{scheduler, notifications, {}, QStringLiteral("Preferences")}};
+    std::shared_ptr<FakeGeneralPane> general = std::make_shared<FakeGeneralPane>(QSize(540, 480));
+    std::shared_ptr<FakeServicesPane> services = std::make_shared<FakeServicesPane>();
+};
+
+TEST_F(PreferencesWindowTest, BuildsOnePagePerPaneAndStartsOnTheFirst) {
+    addAllPanes();
+    window.setTitle(QStringLiteral("Pultaro Norvane"));
+    EXPECT_EQ(window.window()->windowTitle(), "Pultaro Norvane - Preferences");
+    EXPECT_EQ(window.toolbarItemIdentifiers(), window.paneIdentifiers());
+    EXPECT_EQ(window.selectedToolbarIdentifier(), kPNPrefMain);
+    EXPECT_EQ(window.selectedTabIdentifier(), kPNPrefMain);
+    EXPECT_EQ(window.window()->size(), windowSizeFor(540, 480));
+    EXPECT_EQ(window.pane(kPNAlerts)->viewFrame(), QRectF(0, 0, 560, 380));
+}
+
+TEST_F(PreferencesWindowTest, TheAlertsItemIsHiddenOnceAndComesBackInItsPlace) {
+    addAllPanes();
+    const QStringList all = window.paneIdentifiers();
+    window.addToolbarItemWithId(kPNAlerts);
+    EXPECT_EQ(window.toolbarItemIdentifiers(), all) << "adding while all are shown adds nothing";
+    window.removeToolbarItemWithId(kPNAlerts);
+    window.removeToolbarItemWithId(kPNAlerts);
+    EXPECT_EQ(window.toolbarItemIdentifiers(), all.mid(0, 5));
+    window.removeToolbarItemWithId(kDockPreferencesPanelId);
+    EXPECT_EQ(window.toolbarItemIdentifiers().size(), 5) << "only one item is ever hidden";
+    window.addToolbarItemWithId(kPNAlerts);
+    EXPECT_EQ(window.toolbarItemIdentifiers(), all);
+    EXPECT_EQ(window.toolbarItemIdentifiers().indexOf(kPNAlerts), 5);
+    window.removeToolbarItemWithId(QStringLiteral("no.such.pane"));
+    EXPECT_EQ(window.toolbarItemIdentifiers(), all);
+}
+
+TEST_F(PreferencesWindowTest, HidingThePaneOnShowGoesBackToGeneral) {
+    addAllPanes();
+    window.selectPreferencesWithIdentifier(kPNAlerts);
+    ASSERT_EQ(window.selectedTabIdentifier(), kPNAlerts);
+    ASSERT_EQ(window.window()->size(), windowSizeFor(560, 380));
+    const QSize generalSize = windowSizeFor(540, 480);  // sized while all items are still shown
+    window.removeToolbarItemWithId(kPNAlerts);
+    EXPECT_EQ(window.selectedToolbarIdentifier(), kPNPrefMain);
+    EXPECT_EQ(window.selectedTabIdentifier(), kPNPrefMain);
+    EXPECT_EQ(window.window()->size(), generalSize);
+}
+
+TEST_F(PreferencesWindowTest, SwitchingPanesKeepsTheTopLeftCorner) {
+    addAllPanes();
+    window.window()->move(200, 150);
+    const QPoint corner = window.window()->geometry().topLeft();
+    for (const QString& id : {kDockPreferencesPanelId, kPreferencesProfilesId, kPNPrefMain, kPNAlerts}) {
+        window.toolbarPressed(id);
+        EXPECT_EQ(window.window()->geometry().topLeft(), corner) << id.toStdString();
+        EXPECT_EQ(window.window()->height(), window.pane(id)->viewFrame().height() + toolbarHeight());
+        EXPECT_EQ(window.selectedTabIdentifier(), id);
+    }
+}
+
+TEST_F(PreferencesWindowTest, SelectingATabAlwaysEndsOnGeneral) {
+    addAllPanes();
+    for (const int index : {0, 3, 5, -1, 9}) {
+        window.selectPreferencesWithIdentifier(kPNAlerts);
+        general->detailsShown.clear();
+        window.selectTab(index, index == 0);
+        EXPECT_EQ(window.selectedTabIdentifier(), kPNPrefMain) << index;
+        EXPECT_EQ(window.selectedToolbarIdentifier(), kPNPrefMain) << index;
+        EXPECT_EQ(general->detailsShown, index == 0 ? std::vector<bool>{true} : std::vector<bool>{}) << index;
+    }
+}
+
+TEST_F(PreferencesWindowTest, ClosingWhileGeneralKeepsNoNumbersReopensOnGeneral) {
+    addAllPanes();
+    general->keepsNumbers = false;
+    window.showWindow();
+    for (int round = 0; round < 2; ++round) {
+        window.selectPreferencesWithIdentifier(kPNAlerts);
+        window.window()->close();
+        EXPECT_FALSE(window.window()->isVisible());
+        scheduler.advance(499ms);
+        EXPECT_FALSE(window.window()->isVisible()) << round;
+        scheduler.advance(1ms);
+        EXPECT_TRUE(window.window()->isVisible()) << round;
+        EXPECT_EQ(window.selectedTabIdentifier(), kPNPrefMain);
+        EXPECT_EQ(general->detailsShown.back(), false);
+    }
+    general->keepsNumbers = true;
+    window.window()->close();
+    scheduler.advance(2s);
+    EXPECT_FALSE(window.window()->isVisible());
+    EXPECT_EQ(general->saveAsked, 3);
+}
+
+TEST_F(PreferencesWindowTest, ServicesAndDevicesAreReachedByIdentifier) {
+    addAllPanes();
+    window.selectService(QStringLiteral("sms"));
+    EXPECT_EQ(services->selected, QStringList{"sms"});
+    window.showDevicesTab();
+    EXPECT_EQ(window.selectedTabIdentifier(), kDevicePreferencesPanelId);
+    notifications.post(KVPreferencesWindowController::kShowWindowTrasFailCheck);
+    EXPECT_TRUE(window.window()->isVisible());
+}
+
+// This build has only the alerts pane: the window shows it and every
+// request for a missing pane leaves it as it is.
+TEST_F(PreferencesWindowTest, WorksWithTheAlertsPaneAlone) {
+    window.addPanelController(std::make_shared<SizedPane>(kPNAlerts, QSize(560, 380)));
+    window.addPanelController(nullptr);
+    window.showWindow();
+    EXPECT_EQ(window.selectedTabIdentifier(), kPNAlerts);
+    for (const QString& id : {kPNPrefMain, kDevicePreferencesPanelId, QStringLiteral("bogus")}) {
+        window.selectPreferencesWithIdentifier(id);
+        EXPECT_EQ(window.selectedTabIdentifier(), kPNAlerts);
+        EXPECT_EQ(window.selectedToolbarIdentifier(), kPNAlerts);
+    }
+    window.selectTab(0, true);
+    window.showDevicesTab();
+    window.selectService(QStringLiteral("sms"));
+    EXPECT_EQ(window.selectedTabIdentifier(), kPNAlerts);
+    window.removeToolbarItemWithId(kPNAlerts);
+    EXPECT_TRUE(window.toolbarItemIdentifiers().isEmpty());
+    window.addToolbarItemWithId(kPNAlerts);
+    EXPECT_EQ(window.toolbarItemIdentifiers(), QStringList{kPNAlerts});
+    window.window()->close();
+    scheduler.advance(1s);
+    EXPECT_FALSE(window.window()->isVisible()) << "nothing asks to reopen";
+}
+
+}  // namespace

@@ -1,0 +1,141 @@
+#include "tools/uishot/ExpensesScenes.h"
+
+#include <QCoreApplication>
+#include <QPainter>
+#include <QTabWidget>
+
+#include "PultaroApp/expenses/ExpensesWindowRig.h"
+#include "PultaroApp/expenses/ui/BillingDaySheet.h"
+#include "PultaroApp/expenses/ui/KVExpensesWindow.h"
+#include "PultaroApp/foundation/strings/StringsTables.h"
+
+namespace uishot {
+
+namespace {
+
+QImage render(QWidget& widget, qreal scale) {
+    // Texts set since the last turn of the event loop lay out first.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    QImage image((QSizeF(widget.size()) * scale).toSize(), QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(scale);
+    image.fill(QColor(0xd8, 0xdc, 0xe0));
+    widget.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+    return image;
+}
+
+// The window with its sheet laid over its top, as the user sees it.
+QImage withSheet(QWidget& window, QWidget& sheet, qreal scale) {
+    QImage image = render(window, scale);
+    const QImage top = render(sheet, scale);
+    QPainter painter(&image);
+    painter.fillRect(QRectF(0, 0, window.width(), window.height()), QColor(0, 0, 0, 60));
+    const qreal x = (window.width() - sheet.width()) / 2.0;
+    painter.setPen(QColor(0, 0, 0, 90));
+    painter.drawRect(QRectF(x - 1, 55, sheet.width() + 1, sheet.height() + 1));
+    painter.drawImage(QPointF(x, 56), top);
+    return image;
+}
+
+QString localize(const QString& key) {
+    return pn::StringsTables::shared().lookup(QStringLiteral("Localizable"), key).value_or(key);
+}
+
+const std::string kSelfCare = "<client-info><selfcare-url>https://www.example.com/mi-cuenta</selfcare-url></client-info>";
+
+struct Scene {
+    explicit Scene(const std::string& body = expensestest::trafficBody() + kSelfCare, QString zone = "latam",
+                   QString subzone = "mx")
+        : rig(body, std::move(zone), std::move(subzone)) {
+        rig.localize = localize;
+        rig.model.setNow(2011, 5, 20, 9);
+        rig.make();
+        window = std::make_unique<KVExpensesWindow>(*rig.controller, rig.accounting->history(), rig.model.defaults);
+    }
+    // Earlier months of the history, then this period's traffic so far.
+    void month(double periodMegabytes) {
+        const double earlier[] = {620, 880, 410, 950, 700};
+        for (int back = 5; back >= 1; --back) {
+            const QDate day = QDate(2011, 5, 15).addMonths(-back);
+            rig.model.setNow(day.year(), day.month(), day.day(), 10);
+            bulk(earlier[5 - back]);
+        }
+        rig.model.setNow(2011, 5, 12, 10);
+        bulk(periodMegabytes * 0.6);
+        rig.model.setNow(2011, 5, 20, 9);
+    }
+    // A finished connection that carried `megabytes` over two minutes.
+    void bulk(double megabytes) {
+        rig.connect();
+        for (int second = 0; second < 120; ++second) rig.traffic(megabytes / 120 * 0.95, megabytes / 120 * 0.05);
+        rig.disconnect();
+    }
+    // A running connection whose traffic ends at `megabytes` more, with a
+    // minute of varied speeds on the graph.
+    void live(double megabytes, bool roaming = false) {
+        rig.connect(roaming);
+        for (int second = 0; second < 90; ++second) {
+            const double wave = 0.08 + 0.06 * ((second * 7) % 11) / 10.0;
+            rig.traffic(megabytes / 90.0 * (wave / 0.11), 0.01 + 0.004 * (second % 5));
+        }
+    }
+    void smsSent(int count) {
+        for (int i = 0; i < count; ++i) rig.model.notifications.post(SMSPDUSentNotification);
+    }
+
+    expenseswindowtest::Rig rig;
+    std::unique_ptr<KVExpensesWindow> window;
+};
+
+}  // namespace
+
+QList<std::pair<QString, QImage>> renderExpensesScenes(qreal scale) {
+    QList<std::pair<QString, QImage>> scenes;
+    {
+        Scene scene;
+        scene.window->showWindow();
+        scene.month(300);
+        scene.smsSent(4);
+        scene.live(18);
+        scene.window->showWindow();
+        scenes.append({QStringLiteral("month"), render(*scene.window, scale)});
+        static_cast<QTabWidget*>(scene.window->outlet(QStringLiteral("tabs")))->setCurrentIndex(1);
+        scenes.append({QStringLiteral("history"), render(*scene.window, scale)});
+    }
+    for (int level : {50, 75, 90, 100}) {
+        Scene scene;
+        scene.window->showWindow();
+        scene.bulk(level * 10.0 + 12);
+        scene.live(8);
+        scene.window->showWindow();
+        scenes.append({QStringLiteral("alert-%1").arg(level), render(*scene.window, scale)});
+    }
+    {
+        Scene scene;
+        scene.window->showWindow();
+        scene.month(200);
+        scene.live(35, true);
+        scene.window->showWindow();
+        scenes.append({QStringLiteral("roaming"), render(*scene.window, scale)});
+    }
+    {
+        Scene scene;
+        scene.rig.model.devices.present = false;
+        scene.window->showWindow();
+        scenes.append({QStringLiteral("nosim"), render(*scene.window, scale)});
+    }
+    {
+        Scene scene(expensestest::trafficBody("custom", "18") + kSelfCare, "dax", "es");
+        scene.window->showWindow();
+        scene.month(150);
+        scene.live(25);
+        scene.window->showWindow();
+        scene.window->setCustomBillingDay();
+        BillingDaySheet* sheet = scene.window->billingDaySheet();
+        sheet->adjustSize();
+        scenes.append({QStringLiteral("billing-day"), withSheet(*scene.window, *sheet, scale)});
+        sheet->reject();
+    }
+    return scenes;
+}
+
+}  // namespace uishot
