@@ -17,7 +17,7 @@
 #include "PultaroApp/expenses/ui/ExpensesQuestionBox.h"
 #include "PultaroApp/expenses/ui/KVExpensesWindow.h"
 #include "PultaroApp/expenses/window/KVPNExpensesController.h"
-#include "PultaroApp/expenses/alerts/KVPNAlertsController.h"
+#include "PultaroApp/expenses/ui/KVPNAlertsController.h"
 #include "PultaroApp/preferences/KVPreferencesWindowController.h"
 #include "PultaroApp/shell/ShellPreferences.h"
 #include "PultaroApp/widgets/theme/KVThemeManager.h"
@@ -125,7 +125,6 @@ struct PultaroApplication::Parts {
     std::unique_ptr<ShellPreferencePanes> preferencePanes;
     std::unique_ptr<ShellApplicationModel> appModel;
     // The expenses window's controller, made once; the window when first shown.
-    platform::XdgWorkspace workspace;
     ExpensesQuestionBox expensesQuestions;
     std::unique_ptr<KVPNExpensesController> expenses;
     std::unique_ptr<KVExpensesWindow> expensesWindow;

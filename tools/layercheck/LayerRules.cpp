@@ -73,10 +73,7 @@ bool isNonUiApplicationCode(std::string_view file) {
     }
     for (std::string_view area : {"expenses", "sms", "services"}) {
         const std::string prefix = "PultaroApp/" + std::string(area) + "/";
-        if (!startsWith(file, prefix) || startsWith(file, prefix + "ui/")) continue;
-        // The expenses window's history chart and the alerts preferences pane are UI halves too.
-        if (area == "expenses" && (startsWith(file, prefix + "chart/") || startsWith(file, prefix + "alerts/"))) continue;
-        return true;
+        if (startsWith(file, prefix) && !startsWith(file, prefix + "ui/")) return true;
     }
     return false;
 }

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "PultaroApp/expenses/PNHistoricController.h"
-#include "PultaroApp/expenses/chart/PNGraphView.h"
+#include "PultaroApp/expenses/ui/PNGraphView.h"
 #include "PultaroApp/foundation/strings/StringsTables.h"
 #include "PultaroApp/widgets/views/TwoDGraphView.h"
 #include "platform/defaults/Defaults.h"

@@ -3,7 +3,7 @@
 #include <QWidget>
 
 #include "PultaroApp/expenses/ExpensesTestSupport.h"
-#include "PultaroApp/expenses/alerts/KVPNAlertsController.h"
+#include "PultaroApp/expenses/ui/KVPNAlertsController.h"
 #include "PultaroApp/foundation/strings/StringsTables.h"
 #include "PultaroApp/preferences/KVPreferencesWindowController.h"
 #include "PultaroApp/widgets/theme/KVThemeManager.h"

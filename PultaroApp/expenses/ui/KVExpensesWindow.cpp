@@ -8,7 +8,7 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
-#include "PultaroApp/expenses/chart/PNGraphView.h"
+#include "PultaroApp/expenses/ui/PNGraphView.h"
 #include "PultaroApp/expenses/ui/BillingDaySheet.h"
 #include "PultaroApp/expenses/ui/ExpensesSpeedGraphSource.h"
 #include "PultaroApp/expenses/ui/ExpensesLevelIndicator.h"

@@ -62,10 +62,7 @@ TEST(LayerRules, KnowTheNonUiCodeAndTheWidgetsHeaders) {
     EXPECT_TRUE(layercheck::isNonUiApplicationCode("PultaroApp/connection/helper/A.cpp"));
     EXPECT_TRUE(layercheck::isNonUiApplicationCode("PultaroApp/sms/PNPDUCodec.h"));
     EXPECT_FALSE(layercheck::isNonUiApplicationCode("PultaroApp/sms/ui/ComposeWindow.cpp"));
-    EXPECT_FALSE(layercheck::isNonUiApplicationCode("PultaroApp/expenses/chart/PNGraphView.h"));
-    EXPECT_FALSE(layercheck::isNonUiApplicationCode("PultaroApp/expenses/alerts/KVPNAlertsController.cpp"));
-    EXPECT_TRUE(layercheck::isNonUiApplicationCode("PultaroApp/expenses/KVExpensesManager.cpp"));
-    EXPECT_TRUE(layercheck::isNonUiApplicationCode("PultaroApp/sms/alerts/A.cpp"));
+    EXPECT_TRUE(layercheck::isNonUiApplicationCode("PultaroApp/expenses/window/KVPNExpensesController.cpp"));
     EXPECT_FALSE(layercheck::isNonUiApplicationCode("PultaroApp/widgets/InterfaceLocalizer.cpp"));
     EXPECT_FALSE(layercheck::isNonUiApplicationCode("PultaroApp/shell/A.cpp"));
     EXPECT_FALSE(layercheck::isNonUiApplicationCode("PultaroApp/main.cpp"));

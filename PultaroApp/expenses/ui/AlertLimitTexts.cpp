@@ -1,4 +1,4 @@
-#include "PultaroApp/expenses/alerts/AlertLimitTexts.h"
+#include "PultaroApp/expenses/ui/AlertLimitTexts.h"
 
 #include <cmath>
 

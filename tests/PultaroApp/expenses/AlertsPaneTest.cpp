@@ -9,8 +9,8 @@
 #include <QToolButton>
 
 #include "PultaroApp/expenses/ExpensesTestSupport.h"
-#include "PultaroApp/expenses/alerts/AlertLimitTexts.h"
-#include "PultaroApp/expenses/alerts/KVPNAlertsController.h"
+#include "PultaroApp/expenses/ui/AlertLimitTexts.h"
+#include "PultaroApp/expenses/ui/KVPNAlertsController.h"
 
 using namespace expensestest;
 

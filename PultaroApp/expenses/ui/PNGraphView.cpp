@@ -1,4 +1,4 @@
-#include "PultaroApp/expenses/chart/PNGraphView.h"
+#include "PultaroApp/expenses/ui/PNGraphView.h"
 
 #include <QFontMetricsF>
 #include <QPainter>

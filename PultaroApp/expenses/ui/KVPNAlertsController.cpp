@@ -1,4 +1,4 @@
-#include "PultaroApp/expenses/alerts/KVPNAlertsController.h"
+#include "PultaroApp/expenses/ui/KVPNAlertsController.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -13,7 +13,7 @@
 #include <QVBoxLayout>
 
 #include "PultaroApp/expenses/KVExpensesManager.h"
-#include "PultaroApp/expenses/alerts/AlertLimitTexts.h"
+#include "PultaroApp/expenses/ui/AlertLimitTexts.h"
 #include "PultaroApp/preferences/PreferencesWindow.h"
 #include "PultaroApp/regional/KVRegionalQueries.h"
 #include "logcore/LCLogMacros.h"

@@ -4,7 +4,7 @@
 #include <QImage>
 
 #include "PultaroApp/expenses/PNHistoricController.h"
-#include "PultaroApp/expenses/chart/PNGraphView.h"
+#include "PultaroApp/expenses/ui/PNGraphView.h"
 #include "platform/defaults/Defaults.h"
 
 namespace {
