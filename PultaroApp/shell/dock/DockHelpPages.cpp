@@ -1,39 +1,15 @@
 // The help pages of the dock: the manual from the help panel and the page
 // on the user's details, opened in the user's browser.
 
-#include "PultaroApp/shell/dock/DockHelpPages.h"
-
-#include <QDir>
 #include <QFile>
-#include <QFileInfo>
 
+#include "PultaroApp/foundation/system/HelpPages.h"
 #include "PultaroApp/shell/dock/KVDockWindowController.h"
 #include "logcore/LCLogMacros.h"
 #include "platform/bundle/ResourcesFolder.h"
 #include "platform/workspace/Workspace.h"
 
 namespace pn::dock {
-
-QString helpPagePath(const QString& resources, const QString& folder, const QString& page, QString* why) {
-    const auto refuse = [why](const QString& reason) {
-        if (why) *why = reason;
-        return QString();
-    };
-    if (folder.isEmpty()) return refuse(QStringLiteral("no help folder is named"));
-    if (folder.contains(QLatin1Char('/')) || folder.contains(QLatin1Char('\\')) ||
-        folder == QLatin1String(".") || folder == QLatin1String(".."))
-        return refuse(QStringLiteral("the help folder name \"%1\" is not a plain folder name").arg(folder));
-    const QString path = QDir(resources).filePath(folder + QLatin1Char('/') + page + QStringLiteral(".htm"));
-    const QFileInfo info(path);
-    if (!info.isFile() || !info.isReadable()) return refuse(QStringLiteral("%1 does not exist").arg(path));
-    return info.absoluteFilePath();
-}
-
-QUrl helpPageUrl(const QString& path, const QString& anchor) {
-    QUrl url = QUrl::fromLocalFile(path);
-    if (!anchor.isEmpty()) url.setFragment(anchor);
-    return url;
-}
 
 namespace {
 

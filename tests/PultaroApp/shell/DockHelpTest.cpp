@@ -3,11 +3,12 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTextStream>
 
 #include "DockTestSupport.h"
-#include "PultaroApp/shell/dock/DockHelpPages.h"
+#include "PultaroApp/foundation/system/HelpPages.h"
 #include "logcore/LCLog.h"
 #include "tests/logcore/LogTestSupport.h"
 
@@ -50,7 +51,7 @@ TEST(DockHelpPages, PathsOfPagesAndRefusedFolders) {
     };
     for (const Case& c : cases) {
         QString why;
-        const QString path = pn::dock::helpPagePath(kShipped, QString::fromLatin1(c.folder),
+        const QString path = pn::helpPagePath(kShipped, QString::fromLatin1(c.folder),
                                                     QString::fromLatin1(c.page), &why);
         EXPECT_EQ(!path.isEmpty(), c.found) << c.folder << "/" << c.page;
         if (c.found)
@@ -61,7 +62,7 @@ TEST(DockHelpPages, PathsOfPagesAndRefusedFolders) {
 }
 
 TEST(DockHelpPages, UrlIsAFileUrlWithItsAnchorAndEscapedPath) {
-    const QUrl url = pn::dock::helpPageUrl(QStringLiteral("/opt/Pultaro Norvane/help/kova_060.htm"),
+    const QUrl url = pn::helpPageUrl(QStringLiteral("/opt/Pultaro Norvane/help/kova_060.htm"),
                                            QStringLiteral("user_details"));
     EXPECT_TRUE(url.isLocalFile());
     EXPECT_EQ(url.toLocalFile(), QStringLiteral("/opt/Pultaro Norvane/help/kova_060.htm"));
@@ -69,19 +70,31 @@ TEST(DockHelpPages, UrlIsAFileUrlWithItsAnchorAndEscapedPath) {
     EXPECT_EQ(url.toEncoded(), QByteArray("file:///opt/Pultaro%20Norvane/help/kova_060.htm#user_details"));
 }
 
-// Every anchor the application and the pages link to exists in the shipped pages.
-TEST(DockHelpPages, ShippedPagesHoldTheirAnchors) {
-    const auto read = [](const QString& name) {
-        QFile file(kShipped + QStringLiteral("/help/") + name);
+// Every page the application opens exists, and every link between the
+// shipped pages leads to a page and an anchor that exist.
+TEST(DockHelpPages, ShippedPagesAndTheirLinksExist) {
+    const QDir folder(kShipped + QStringLiteral("/help"));
+    const auto read = [&folder](const QString& name) {
+        QFile file(folder.filePath(name));
         EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << name.toStdString();
         return QString::fromUtf8(file.readAll());
     };
-    const QString index = read(QStringLiteral("index.htm"));
-    const QString details = read(QStringLiteral("kova_060.htm"));
-    EXPECT_TRUE(details.contains(QStringLiteral("id=\"user_details\"")));
-    for (const char* anchor : {"connecting", "pin", "expenses", "sms", "trouble"}) {
-        EXPECT_TRUE(index.contains(QStringLiteral("href=\"#%1\"").arg(QLatin1String(anchor)))) << anchor;
-        EXPECT_TRUE(index.contains(QStringLiteral("id=\"%1\"").arg(QLatin1String(anchor)))) << anchor;
+    for (const char* page : {"index.htm", "kova_060.htm", "kova_065.htm"})
+        EXPECT_TRUE(folder.exists(QLatin1String(page))) << page;
+    EXPECT_TRUE(read(QStringLiteral("kova_060.htm")).contains(QStringLiteral("id=\"user_details\"")));
+
+    const QRegularExpression link(QStringLiteral("href=\"([^\"#]*)(?:#([^\"]*))?\""));
+    for (const QString& name : folder.entryList({QStringLiteral("*.htm")})) {
+        const QString text = read(name);
+        for (auto match = link.globalMatch(text); match.hasNext();) {
+            const auto found = match.next();
+            const QString target = found.captured(1).isEmpty() ? name : found.captured(1);
+            if (target.endsWith(QLatin1String(".css"))) continue;
+            ASSERT_TRUE(folder.exists(target)) << name.toStdString() << " -> " << target.toStdString();
+            if (!found.captured(2).isEmpty())
+                EXPECT_TRUE(read(target).contains(QStringLiteral("id=\"%1\"").arg(found.captured(2))))
+                    << name.toStdString() << " -> " << found.captured(0).toStdString();
+        }
     }
 }
 

@@ -1,12 +1,12 @@
 #pragma once
-// Where the dock's help pages are: the zone's resources hold a folder (its
-// name is the localised "file.window.help") of HTML pages, "index.htm" the
-// manual's first page and "kova_060.htm" the page on the user's details.
+// Where the help pages are: the zone's resources hold a folder (its name is
+// the localised "file.window.help") of HTML pages, "index.htm" the manual's
+// first page; the windows open their own page of it in the user's browser.
 
 #include <QString>
 #include <QUrl>
 
-namespace pn::dock {
+namespace pn {
 
 // The page "<page>.htm" in `folder` under `resources`, when it is a readable
 // file; empty otherwise, with `why` saying what is missing. A folder name
@@ -17,4 +17,4 @@ QString helpPagePath(const QString& resources, const QString& folder, const QStr
 // The page as a file URL, with `anchor` (without "#") when not empty.
 QUrl helpPageUrl(const QString& path, const QString& anchor = {});
 
-}  // namespace pn::dock
+}  // namespace pn

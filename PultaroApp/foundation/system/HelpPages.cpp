@@ -1,0 +1,29 @@
+#include "PultaroApp/foundation/system/HelpPages.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace pn {
+
+QString helpPagePath(const QString& resources, const QString& folder, const QString& page, QString* why) {
+    const auto refuse = [why](const QString& reason) {
+        if (why) *why = reason;
+        return QString();
+    };
+    if (folder.isEmpty()) return refuse(QStringLiteral("no help folder is named"));
+    if (folder.contains(QLatin1Char('/')) || folder.contains(QLatin1Char('\\')) ||
+        folder == QLatin1String(".") || folder == QLatin1String(".."))
+        return refuse(QStringLiteral("the help folder name \"%1\" is not a plain folder name").arg(folder));
+    const QString path = QDir(resources).filePath(folder + QLatin1Char('/') + page + QStringLiteral(".htm"));
+    const QFileInfo info(path);
+    if (!info.isFile() || !info.isReadable()) return refuse(QStringLiteral("%1 does not exist").arg(path));
+    return info.absoluteFilePath();
+}
+
+QUrl helpPageUrl(const QString& path, const QString& anchor) {
+    QUrl url = QUrl::fromLocalFile(path);
+    if (!anchor.isEmpty()) url.setFragment(anchor);
+    return url;
+}
+
+}  // namespace pn
