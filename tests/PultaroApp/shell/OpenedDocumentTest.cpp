@@ -15,6 +15,14 @@ struct DocumentCase {
     OpenedDocument::Kind kind;
 };
 
+// A document of `xml` in `folder`; its path, or empty when it cannot be written.
+QString writeDocument(const QTemporaryDir& folder, const char* name, const char* xml) {
+    const QString path = folder.filePath(QLatin1String(name));
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(xml) < 0) return {};
+    return path;
+}
+
 class OpenedDocuments : public ::testing::TestWithParam<DocumentCase> {};
 
 TEST_P(OpenedDocuments, AreRoutedByTheRootsUniqueChild) {
@@ -41,11 +49,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(OpenedDocumentDelegate, RefusesADocumentThatIsNotOursWithAnAlert) {
     QTemporaryDir folder;
-    const QString path = folder.filePath("page.xml");
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("<html><body/></html>");
-    file.close();
+    const QString path = writeDocument(folder, "page.xml", "<html><body/></html>");
+    ASSERT_FALSE(path.isEmpty());
     DelegateFixture f;
     EXPECT_FALSE(f.delegate.openFile(path));
     ASSERT_EQ(f.alerts.asked.size(), 1u);
@@ -55,11 +60,8 @@ TEST(OpenedDocumentDelegate, RefusesADocumentThatIsNotOursWithAnAlert) {
 
 TEST(OpenedDocumentDelegate, AddsAProfileDocumentToTheProfiles) {
     QTemporaryDir folder;
-    const QString path = folder.filePath("profile.xml");
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("<kova><wwan-connection/></kova>");
-    file.close();
+    const QString path = writeDocument(folder, "profile.xml", "<kova><wwan-connection/></kova>");
+    ASSERT_FALSE(path.isEmpty());
     DelegateFixture f;
     EXPECT_TRUE(f.delegate.openFile(path));
     EXPECT_EQ(f.profiles.imported, QStringList{path});
@@ -67,11 +69,8 @@ TEST(OpenedDocumentDelegate, AddsAProfileDocumentToTheProfiles) {
 
 TEST(OpenedDocumentDelegate, AWifiDocumentWaitsForWifiFourTimesFiveSecondsApart) {
     QTemporaryDir folder;
-    const QString path = folder.filePath("wifi.xml");
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("<kova><wifi-connection/></kova>");
-    file.close();
+    const QString path = writeDocument(folder, "wifi.xml", "<kova><wifi-connection/></kova>");
+    ASSERT_FALSE(path.isEmpty());
     DelegateFixture f;
     f.delegate.openFile(path);
     f.scheduler.advance(std::chrono::milliseconds(19999));
@@ -89,11 +88,8 @@ TEST(OpenedDocumentDelegate, AWifiDocumentWaitsForWifiFourTimesFiveSecondsApart)
 // Favourite documents go to the favourites; without them they are refused.
 TEST(OpenedDocumentDelegate, AFavouriteDocumentGoesToTheFavourites) {
     QTemporaryDir folder;
-    const QString path = folder.filePath("favourite.xml");
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("<kova><favorite><name>News</name></favorite></kova>");
-    file.close();
+    const QString path = writeDocument(folder, "favourite.xml", "<kova><favorite><name>News</name></favorite></kova>");
+    ASSERT_FALSE(path.isEmpty());
 
     DelegateFixture without;
     EXPECT_FALSE(without.delegate.openFile(path));
