@@ -54,6 +54,7 @@ class KVExpensesWindow final : public QWidget {
     QWidget* buildBanner();
     QWidget* buildFiguresTab();
     QWidget* buildHistoryTab();
+    void applyLinkTooltips();
     void refreshFigures();
     void refreshSpeed();
     QString tr_(const char* key) const;
@@ -67,6 +68,11 @@ class KVExpensesWindow final : public QWidget {
     BillingDaySheet* sheet_ = nullptr;
     QTabWidget* tabs_ = nullptr;
     QLabel* titleLabel_ = nullptr;
+    QLabel* plainTitleLabel_ = nullptr;
+    QPushButton* logoImageHelpView_ = nullptr;
+    QPushButton* logoImageSettingsView_ = nullptr;
+    QPushButton* helpLink_ = nullptr;
+    QPushButton* settingsLink_ = nullptr;
     QLabel* summary_ = nullptr;
     QLabel* totalTraffic_ = nullptr;
     QLabel* totalTrafficRoamming_ = nullptr;

@@ -1,7 +1,9 @@
 #include "PultaroApp/expenses/ui/PNGraphView.h"
 
 #include <QFontMetricsF>
+#include <QMouseEvent>
 #include <QPainter>
+#include <QToolTip>
 #include <algorithm>
 
 #include "PultaroApp/expenses/PNHistoricController.h"
@@ -42,7 +44,9 @@ QString capitalised(QString text) {
 
 PNGraphView::PNGraphView(PNHistoricController& source, platform::Defaults& defaults, Localize localize,
                          QWidget* parent)
-    : QWidget(parent), source_(source), defaults_(defaults), localize_(std::move(localize)) {}
+    : QWidget(parent), source_(source), defaults_(defaults), localize_(std::move(localize)) {
+    setMouseTracking(true);
+}
 
 PNGraphView::Rects PNGraphView::rectsFor(const QRectF& bounds) {
     Rects r;
@@ -73,6 +77,44 @@ QRectF PNGraphView::barRect(int band, int dataSet) const {
     const qreal height = std::clamp(valueOf(band, dataSet), 0.0, static_cast<double>(maximumY)) * plot.height() / maximumY;
     const qreal x = plot.left() + band * bandWidth + dataSet * barWidth + 5;
     return QRectF(x, plot.bottom() - height, barWidth, height);
+}
+
+std::optional<int> PNGraphView::bandAt(QPointF point) const {
+    const QRectF plot = rects().data;
+    // Down to the month names under the axis.
+    const qreal bottom = plot.bottom() + 20 + QFontMetricsF(boldFont(font(), kStandardFontSize)).height();
+    if (point.y() < plot.top() || point.y() > bottom) return std::nullopt;
+    for (int band = 0; band < PNHistoricController::maximunX(); ++band) {
+        const qreal left = barRect(band, 0).left();
+        const qreal right = barRect(band, 1).right();
+        if (point.x() >= left && point.x() < right) return band;
+    }
+    return std::nullopt;
+}
+
+void PNGraphView::mouseMoveEvent(QMouseEvent* event) {
+    showTooltipFor(event->position(), event->globalPosition().toPoint());
+    QWidget::mouseMoveEvent(event);
+}
+
+void PNGraphView::leaveEvent(QEvent* event) {
+    setToolTip(QString());
+    QToolTip::hideText();
+    QWidget::leaveEvent(event);
+}
+
+void PNGraphView::showTooltipFor(QPointF point, QPoint globalPoint) {
+    const std::optional<int> band = bandAt(point);
+    const QString tooltip = band ? source_.calculateTooltipForBand(*band) : QString();
+    if (tooltip == toolTip()) return;
+    setToolTip(tooltip);
+    // A tooltip already showing moves on to the new month (or goes).
+    if (!QToolTip::isVisible()) return;
+    if (tooltip.isEmpty()) {
+        QToolTip::hideText();
+    } else {
+        QToolTip::showText(globalPoint, tooltip, this);
+    }
 }
 
 std::optional<qreal> PNGraphView::limitLineY() const {
