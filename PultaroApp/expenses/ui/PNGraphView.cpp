@@ -84,7 +84,8 @@ std::optional<int> PNGraphView::bandAt(QPointF point) const {
     // Down to the month names under the axis.
     const qreal bottom = plot.bottom() + 20 + QFontMetricsF(boldFont(font(), kStandardFontSize)).height();
     if (point.y() < plot.top() || point.y() > bottom) return std::nullopt;
-    for (int band = 0; band < PNHistoricController::maximunX(); ++band) {
+    const int bands = std::min<int>(static_cast<int>(source_.data().size()), PNHistoricController::maximunX());
+    for (int band = 0; band < bands; ++band) {
         const qreal left = barRect(band, 0).left();
         const qreal right = barRect(band, 1).right();
         if (point.x() >= left && point.x() < right) return band;

@@ -36,9 +36,10 @@ class PNGraphView : public QWidget {
     static Rects rectsFor(const QRectF& bounds);
     // The bar of a band (0..5) and data set (0 home, 1 roaming).
     QRectF barRect(int band, int dataSet) const;
-    // The band whose two bars (or the space above them, up to the plot's top,
-    // or their values and month under them) the point is over; none in the
-    // gaps between bands and outside the plot.
+    // The loaded month's band whose two bars (or the space above them, up to
+    // the plot's top, or their values and month under them) the point is
+    // over; none in the gaps between bands, outside the plot and over a band
+    // without a month.
     std::optional<int> bandAt(QPointF point) const;
     // The height of the limit line, when it is drawn.
     std::optional<qreal> limitLineY() const;

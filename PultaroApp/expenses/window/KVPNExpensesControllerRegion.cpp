@@ -80,5 +80,5 @@ void KVPNExpensesController::openWebAddress(const QString& address) {
         LC_LOG_WARN("Expenses: not a web address, not opened");
         return;
     }
-    if (services_.openUrl) services_.openUrl(url.toString());
+    if (services_.openUrl) services_.openUrl(url.toString(QUrl::FullyEncoded));
 }
