@@ -114,8 +114,9 @@ QWidget* KVExpensesWindow::buildBanner() {
         "#daxlatamBanner { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #ffffff, stop:1 #e6eef3);"
         " border-bottom: 1px solid #b9cad6; }"
         "#daxlatamBanner QLabel { color: #00517a; }"
-        "#daxlatamBanner QPushButton { color: #00517a; border: none; text-decoration: underline; padding: 4px 2px; }"
-        "#daxlatamBanner QPushButton:hover { color: #1f8fc4; }"));
+        "#es_help_button, #es_settings_button { color: #00517a; border: none; text-decoration: underline;"
+        " padding: 4px 2px; }"
+        "#es_help_button:hover, #es_settings_button:hover { color: #1f8fc4; }"));
     auto* row = new QHBoxLayout(regional);
     row->setContentsMargins(14, 0, 12, 0);
     row->setSpacing(6);
