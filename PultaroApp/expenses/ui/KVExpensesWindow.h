@@ -1,10 +1,12 @@
 #pragma once
 // The expenses window ("Expenses"): a banner with the title and the help and
-// settings buttons, the billing period's summary line, and two tabs: the
-// period's figures (home and roaming traffic, the level of use against the
-// limit, the limit and the data left, the SMS sent, the live speed graph,
-// the legal note with the self-care link, the billing-day and reset
-// buttons) and the monthly history chart. It shows what its controller
+// settings buttons (the operator's, with its logo and links, or the plain one
+// of the United Kingdom, Czech and German regions), the billing period's
+// summary line, and two tabs: the period's figures (home and roaming
+// traffic, the level of use against the limit, the limit and the data left
+// where the region offers alerts, the SMS sent, the live speed graph, the
+// legal note with the self-care link, the billing-day and reset buttons) and
+// the monthly history chart with its tooltips. It shows what its controller
 // computes and hands every action to it. Every outlet is a widget whose
 // objectName is the outlet's name.
 
