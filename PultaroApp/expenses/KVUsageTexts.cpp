@@ -8,6 +8,7 @@
 #include "PultaroApp/expenses/KVExpensesDevices.h"
 #include "PultaroApp/expenses/KVExpensesManager.h"
 #include "PultaroApp/expenses/TrafficScaling.h"
+#include "PultaroApp/foundation/strings/LocalizedFormat.h"
 #include "PultaroApp/regional/KVRegionalQueries.h"
 #include "platform/defaults/Defaults.h"
 #include "platform/scheduler/Clock.h"
@@ -141,8 +142,7 @@ QString KVUsageTexts::calculatespeedtooltip() const {
     KVDataSession* session = device->dataSession();
     const double input = session ? session->instantInputSpeedInKilobits() : 0;
     const double output = session ? session->instantOutputSpeedInKilobits() : 0;
-    return localize(QStringLiteral("expenses.speed.tooltip.format"))
-        .arg((input + output) * 0.5, 0, 'f', 1)
-        .arg(output, 0, 'f', 1)
-        .arg(input, 0, 'f', 1);
+    const auto kilobits = [](double value) { return QString::number(value, 'f', 1); };
+    return pn::fillLocalizedFormat(localize(QStringLiteral("expenses.speed.tooltip.format")),
+                                   {kilobits((input + output) * 0.5), kilobits(output), kilobits(input)});
 }

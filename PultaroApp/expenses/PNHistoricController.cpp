@@ -7,6 +7,7 @@
 
 #include "PultaroApp/expenses/ExpenseCalendar.h"
 #include "PultaroApp/expenses/TrafficScaling.h"
+#include "PultaroApp/foundation/strings/LocalizedFormat.h"
 #include "logcore/LCLogMacros.h"
 #include "platform/defaults/Defaults.h"
 
@@ -196,7 +197,8 @@ QString PNHistoricController::labelForTickNumber(int n, const QString& suggested
     if (subzone_ == QLatin1String("gb")) {
         if (n == 0) return localize(QStringLiteral("window.expenses.hostiry.graph.legend.thismonth"));
         if (n == 1) return localize(QStringLiteral("window.expenses.hostiry.graph.legend.lastmonth"));
-        return localize(QStringLiteral("window.expenses.hostiry.graph.legend.restmonth")).arg(n);
+        return pn::fillLocalizedFormat(localize(QStringLiteral("window.expenses.hostiry.graph.legend.restmonth")),
+                                       {QString::number(n)});
     }
     if (n < 0 || n >= static_cast<int>(data_.size())) return {};
     const QString& key = data_[static_cast<std::size_t>(n)].key;
@@ -224,11 +226,15 @@ QString PNHistoricController::calculateTooltip(double x) const {
         const Band& b = kBandsX[i];
         if (x >= b.from && (x < b.to || (b.inclusiveEnd && x == b.to))) band = i;
     }
+    return calculateTooltipForBand(band);
+}
+
+QString PNHistoricController::calculateTooltipForBand(int band) const {
     if (band < 0 || band >= static_cast<int>(data_.size())) return {};
     const Slot& slot = data_[static_cast<std::size_t>(band)];
-    return localize(QStringLiteral("window.expenses.history.graph.tooltip.v2"))
-        .arg(labelForTickNumber(band, QStringLiteral("0"), 0), returnValueInEscale1decimal(slot.norvane),
-             returnValueInEscale1decimal(slot.roaming));
+    return pn::fillLocalizedFormat(localize(QStringLiteral("window.expenses.history.graph.tooltip.v2")),
+                                   {labelForTickNumber(band, QStringLiteral("0"), 0),
+                                    returnValueInEscale1decimal(slot.norvane), returnValueInEscale1decimal(slot.roaming)});
 }
 
 QString PNHistoricController::labelForKey(const QString& key) const {

@@ -84,7 +84,12 @@ class PNHistoricController {
 
     QString labelForTickNumber(int n, const QString& suggested, int axis) const;
     BarStyle styleForBand(int band, int bar) const;
+    // The tooltip of the band under x, in the window coordinates of the
+    // original layout (bands between 110 and 605); empty outside them.
     QString calculateTooltip(double x) const;
+    // The tooltip of a band (0 the chart's first): its month with the home
+    // and roaming traffic; empty for a band without a loaded month.
+    QString calculateTooltipForBand(int band) const;
     // The template filled with the title, the legends, the home, roaming and
     // label series and the maximum.
     QString getGraphDataAsString(const QString& templateText) const;

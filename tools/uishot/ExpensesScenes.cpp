@@ -49,6 +49,10 @@ struct Scene {
         rig.localize = localize;
         rig.model.setNow(2011, 5, 20, 9);
         rig.make();
+        // What the dock window settles for the region.
+        const bool uk = rig.model.regional.subZone() == QLatin1String("gb");
+        rig.model.defaults.set("KVPNHistoryTitle", uk ? "history.graph.title.uk" : "graph.history.title");
+        rig.model.defaults.set("KVPNHistoryNeedsBillingText", uk);
         window = std::make_unique<KVExpensesWindow>(*rig.controller, rig.accounting->history(), rig.model.defaults);
     }
     // Earlier months of the history, then this period's traffic so far.
@@ -116,6 +120,27 @@ QList<std::pair<QString, QImage>> renderExpensesScenes(qreal scale) {
         scene.live(35, true);
         scene.window->showWindow();
         scenes.append({QStringLiteral("roaming"), render(*scene.window, scale)});
+    }
+    {
+        // A region that offers no alerts: no limit, no data left.
+        Scene scene(expensestest::trafficBody("custom", "10", "0") + kSelfCare);
+        scene.window->showWindow();
+        scene.month(240);
+        scene.smsSent(2);
+        scene.live(12);
+        scene.window->showWindow();
+        scenes.append({QStringLiteral("noalerts"), render(*scene.window, scale)});
+    }
+    {
+        // The United Kingdom: its plain banner, the session figures, the narrower window.
+        Scene scene(expensestest::trafficBody("fixed", "1"), "kyrauk", "gb");
+        scene.window->showWindow();
+        scene.month(320);
+        scene.live(20);
+        scene.window->showWindow();
+        scenes.append({QStringLiteral("gb"), render(*scene.window, scale)});
+        static_cast<QTabWidget*>(scene.window->outlet(QStringLiteral("tabs")))->setCurrentIndex(1);
+        scenes.append({QStringLiteral("gb-history"), render(*scene.window, scale)});
     }
     {
         Scene scene;

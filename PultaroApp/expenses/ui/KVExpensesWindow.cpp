@@ -14,10 +14,14 @@
 #include "PultaroApp/expenses/ui/ExpensesLevelIndicator.h"
 #include "PultaroApp/expenses/window/KVPNExpensesController.h"
 #include "PultaroApp/foundation/strings/LocalizedFormat.h"
+#include "PultaroApp/widgets/buttons/PictureButton.h"
+#include "PultaroApp/widgets/image/ImageAdditions.h"
 #include "PultaroApp/widgets/views/TwoDGraphView.h"
 
 namespace {
 constexpr int kWindowWidth = 700;
+// The United Kingdom's window has no limit column.
+constexpr int kUkWindowWidth = 530;
 
 QLabel* caption(const QString& text, QWidget* parent) {
     auto* label = new QLabel(text, parent);
@@ -70,7 +74,7 @@ QWidget* KVExpensesWindow::outlet(const QString& name) const {
 
 void KVExpensesWindow::build() {
     setWindowTitle(controller_.windowTitle());
-    setFixedWidth(kWindowWidth);
+    setFixedWidth(controller_.subzone() == QLatin1String("gb") ? kUkWindowWidth : kWindowWidth);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 12);
     layout->setSpacing(10);
@@ -95,35 +99,101 @@ void KVExpensesWindow::build() {
 }
 
 QWidget* KVExpensesWindow::buildBanner() {
-    auto* banner = new QFrame(this);
-    banner->setObjectName(QStringLiteral("daxlatamBanner"));
-    banner->setFixedHeight(56);
-    banner->setStyleSheet(QStringLiteral(
-        "#daxlatamBanner { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #1f6f9c, stop:1 #00517a); }"
-        "#daxlatamBanner QLabel { color: white; }"
-        "#daxlatamBanner QPushButton { color: white; border: none; text-decoration: underline; padding: 4px 6px; }"
-        "#daxlatamBanner QPushButton:hover { color: #cfe8f7; }"));
-    auto* row = new QHBoxLayout(banner);
-    row->setContentsMargins(16, 0, 12, 0);
-    titleLabel_ = new QLabel(controller_.windowTitle(), banner);
-    titleLabel_->setObjectName(QStringLiteral("imageLogo"));
+    // Both banners are made; the region shows one of them.
+    const bool traditional = controller_.usesTraditionalBanner();
+    auto* holder = new QWidget(this);
+    auto* stack = new QVBoxLayout(holder);
+    stack->setContentsMargins(0, 0, 0, 0);
+    stack->setSpacing(0);
+
+    // The operator's banner: its logo, the title and the help and settings links.
+    auto* regional = new QFrame(holder);
+    regional->setObjectName(QStringLiteral("daxlatamBanner"));
+    regional->setFixedHeight(56);
+    regional->setStyleSheet(QStringLiteral(
+        "#daxlatamBanner { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #ffffff, stop:1 #e6eef3);"
+        " border-bottom: 1px solid #b9cad6; }"
+        "#daxlatamBanner QLabel { color: #00517a; }"
+        "#es_help_button, #es_settings_button { color: #00517a; border: none; text-decoration: underline;"
+        " padding: 4px 2px; }"
+        "#es_help_button:hover, #es_settings_button:hover { color: #1f8fc4; }"));
+    auto* row = new QHBoxLayout(regional);
+    row->setContentsMargins(14, 0, 12, 0);
+    row->setSpacing(6);
+    auto* imageLogo = new pn::PictureButton(regional);
+    imageLogo->setObjectName(QStringLiteral("imageLogo"));
+    imageLogo->setImage(pn::themedImageNamed(QStringLiteral("logo-cabecera")));
+    imageLogo->setFixedSize(120, 32);
+    imageLogo->setFocusPolicy(Qt::NoFocus);
+    imageLogo->setAttribute(Qt::WA_TransparentForMouseEvents);
+    imageLogo->setVisible(controller_.logo());
+    row->addWidget(imageLogo);
+    titleLabel_ = new QLabel(controller_.bannerTitle(), regional);
+    titleLabel_->setObjectName(QStringLiteral("title"));
     QFont font = titleLabel_->font();
-    font.setPointSizeF(font.pointSizeF() * 1.35);
+    font.setPointSizeF(font.pointSizeF() * 1.2);
     font.setBold(true);
     titleLabel_->setFont(font);
     row->addWidget(titleLabel_);
     row->addStretch();
-    auto* help = button(QStringLiteral("es_help_button"), tr_("window.expenses.button.help"), banner);
-    help->setToolTip(tr_("expenses.help.button.tooltip"));
-    help->setCursor(Qt::PointingHandCursor);
-    auto* settings = button(QStringLiteral("es_settings_button"), tr_("window.expenses.button.settings"), banner);
-    settings->setToolTip(tr_("expenses.settings.button.tooltip"));
-    settings->setCursor(Qt::PointingHandCursor);
-    row->addWidget(help);
-    row->addWidget(settings);
-    connect(help, &QPushButton::clicked, &controller_, &KVPNExpensesController::showHelp);
-    connect(settings, &QPushButton::clicked, &controller_, &KVPNExpensesController::gotoSettings);
-    return banner;
+
+    // The plain banner: the title and the two picture buttons.
+    auto* plain = new QFrame(holder);
+    plain->setObjectName(QStringLiteral("traditionalBanner"));
+    plain->setFixedHeight(48);
+    plain->setStyleSheet(QStringLiteral("#traditionalBanner { border-bottom: 1px solid #c8ccd0; }"));
+    auto* plainRow = new QHBoxLayout(plain);
+    plainRow->setContentsMargins(16, 0, 12, 0);
+    plainRow->setSpacing(6);
+    plainTitleLabel_ = new QLabel(controller_.bannerTitle(), plain);
+    plainTitleLabel_->setObjectName(QStringLiteral("traditionalTitle"));
+    plainTitleLabel_->setFont(font);
+    plainRow->addWidget(plainTitleLabel_);
+    plainRow->addStretch();
+
+    // The help and settings picture buttons live in the banner shown.
+    QHBoxLayout* buttonsRow = traditional ? plainRow : row;
+    QWidget* buttonsParent = traditional ? static_cast<QWidget*>(plain) : regional;
+    auto pictureButton = [buttonsParent](const QString& name, const QString& picture) {
+        auto* made = new pn::PictureButton(buttonsParent);
+        made->setObjectName(name);
+        made->setImage(pn::themedImageNamed(picture));
+        made->setFixedSize(24, 24);
+        made->setCursor(Qt::PointingHandCursor);
+        return made;
+    };
+    logoImageHelpView_ = pictureButton(QStringLiteral("logoImageHelpView"), QStringLiteral("help-normal-banner"));
+    logoImageSettingsView_ =
+        pictureButton(QStringLiteral("logoImageSettingsView"), QStringLiteral("settings-normal-banner"));
+    helpLink_ = button(QStringLiteral("es_help_button"), tr_("window.expenses.button.help"), regional);
+    helpLink_->setCursor(Qt::PointingHandCursor);
+    settingsLink_ = button(QStringLiteral("es_settings_button"), tr_("window.expenses.button.settings"), regional);
+    settingsLink_->setCursor(Qt::PointingHandCursor);
+    buttonsRow->addWidget(logoImageHelpView_);
+    if (!traditional) buttonsRow->addWidget(helpLink_);
+    buttonsRow->addSpacing(8);
+    buttonsRow->addWidget(logoImageSettingsView_);
+    if (!traditional) buttonsRow->addWidget(settingsLink_);
+    helpLink_->setVisible(!traditional);
+    settingsLink_->setVisible(!traditional);
+    for (QPushButton* help : {static_cast<QPushButton*>(logoImageHelpView_), helpLink_})
+        connect(help, &QPushButton::clicked, &controller_, &KVPNExpensesController::showHelp);
+    for (QPushButton* settings : {static_cast<QPushButton*>(logoImageSettingsView_), settingsLink_})
+        connect(settings, &QPushButton::clicked, &controller_, &KVPNExpensesController::gotoSettings);
+    applyLinkTooltips();
+
+    regional->setVisible(!traditional);
+    plain->setVisible(traditional);
+    stack->addWidget(regional);
+    stack->addWidget(plain);
+    return holder;
+}
+
+void KVExpensesWindow::applyLinkTooltips() {
+    for (QWidget* help : {static_cast<QWidget*>(logoImageHelpView_), static_cast<QWidget*>(helpLink_)})
+        help->setToolTip(controller_.helpLinkTooltip());
+    for (QWidget* settings : {static_cast<QWidget*>(logoImageSettingsView_), static_cast<QWidget*>(settingsLink_)})
+        settings->setToolTip(controller_.settingsLinkTooltip());
 }
 
 QWidget* KVExpensesWindow::buildFiguresTab() {
@@ -154,7 +224,11 @@ QWidget* KVExpensesWindow::buildFiguresTab() {
 
     auto* limitCaption = caption(tr_("window.expenses.label.limit"), page);
     auto* restCaption = caption(tr_("window.expenses.label.rest"), page);
-    grid->addWidget(caption(tr_("window.expenses.label.home"), page), 0, 0);
+    auto* homeCaption = caption(tr_("window.expenses.label.home"), page);
+    // The United Kingdom explains the session figures.
+    for (QWidget* sessionFigure : {static_cast<QWidget*>(homeCaption), static_cast<QWidget*>(totalTraffic_)})
+        sessionFigure->setToolTip(controller_.sessionTooltip());
+    grid->addWidget(homeCaption, 0, 0);
     grid->addWidget(totalTraffic_, 0, 1);
     grid->addWidget(limitCaption, 0, 2);
     grid->addWidget(currentTrafficLimit_, 0, 3);
@@ -163,7 +237,9 @@ QWidget* KVExpensesWindow::buildFiguresTab() {
     grid->addWidget(totalTrafficRoamming_, 2, 1);
     grid->addWidget(restCaption, 2, 2);
     grid->addWidget(resttotalTrafficPeriod_, 2, 3);
-    grid->addWidget(caption(tr_("window.expenses.label.sms.home"), page), 3, 0);
+    grid->addWidget(
+        caption(pn::fillLocalizedFormat(tr_("window.expenses.label.sms.local"), {controller_.localSMSSent()}), page), 3,
+        0);
     grid->addWidget(smsSent_, 3, 1);
     grid->addWidget(caption(tr_("window.expenses.label.sms.roaming"), page), 3, 2);
     grid->addWidget(smsSentRoaming_, 3, 3);
@@ -214,7 +290,7 @@ QWidget* KVExpensesWindow::buildFiguresTab() {
     changeBillingDayButton_ = button(QStringLiteral("changeBillingDayButton"), controller_.billingDayButtonTitle(), page);
     changeBillingDayButton_->setToolTip(tr_("expenses.billingdate.button.tooltip"));
     resetHistoryButton_ = button(QStringLiteral("resetHistoryButton"), tr_("window.expenses.button.reset"), page);
-    resetHistoryButton_->setToolTip(tr_("expenses.reset.button.tooltip"));
+    resetHistoryButton_->setToolTip(controller_.resetHistoryTooltip());
     resetHistoryButton_->setVisible(controller_.showRestartHistoryButton());
     buttons->addWidget(changeBillingDayButton_);
     buttons->addStretch();
@@ -260,6 +336,7 @@ void KVExpensesWindow::refreshFigures() {
     changeBillingDayButton_->setEnabled(!controller_.cantchangebillingday());
     resetHistoryButton_->setEnabled(controller_.hasSim());
     peakSpeed_->setToolTip(controller_.speedTooltip());
+    graphView_->setToolTip(controller_.speedTooltip());
 
     const KVPNExpensesController::LegalNote& note = controller_.legalNote();
     QString html = note.text.toHtmlEscaped();
@@ -279,7 +356,9 @@ void KVExpensesWindow::refreshSpeed() {
 void KVExpensesWindow::showWindow() {
     if (!controller_.prepareToShow()) return;
     setWindowTitle(controller_.windowTitle());
-    titleLabel_->setText(controller_.windowTitle());
+    titleLabel_->setText(controller_.bannerTitle());
+    plainTitleLabel_->setText(controller_.bannerTitle());
+    applyLinkTooltips();
     refreshFigures();
     show();
     raise();

@@ -1,10 +1,12 @@
 #pragma once
 // The expenses window ("Expenses"): a banner with the title and the help and
-// settings buttons, the billing period's summary line, and two tabs: the
-// period's figures (home and roaming traffic, the level of use against the
-// limit, the limit and the data left, the SMS sent, the live speed graph,
-// the legal note with the self-care link, the billing-day and reset
-// buttons) and the monthly history chart. It shows what its controller
+// settings buttons (the operator's, with its logo and links, or the plain one
+// of the United Kingdom, Czech and German regions), the billing period's
+// summary line, and two tabs: the period's figures (home and roaming
+// traffic, the level of use against the limit, the limit and the data left
+// where the region offers alerts, the SMS sent, the live speed graph, the
+// legal note with the self-care link, the billing-day and reset buttons) and
+// the monthly history chart with its tooltips. It shows what its controller
 // computes and hands every action to it. Every outlet is a widget whose
 // objectName is the outlet's name.
 
@@ -54,6 +56,7 @@ class KVExpensesWindow final : public QWidget {
     QWidget* buildBanner();
     QWidget* buildFiguresTab();
     QWidget* buildHistoryTab();
+    void applyLinkTooltips();
     void refreshFigures();
     void refreshSpeed();
     QString tr_(const char* key) const;
@@ -67,6 +70,11 @@ class KVExpensesWindow final : public QWidget {
     BillingDaySheet* sheet_ = nullptr;
     QTabWidget* tabs_ = nullptr;
     QLabel* titleLabel_ = nullptr;
+    QLabel* plainTitleLabel_ = nullptr;
+    QPushButton* logoImageHelpView_ = nullptr;
+    QPushButton* logoImageSettingsView_ = nullptr;
+    QPushButton* helpLink_ = nullptr;
+    QPushButton* settingsLink_ = nullptr;
     QLabel* summary_ = nullptr;
     QLabel* totalTraffic_ = nullptr;
     QLabel* totalTrafficRoamming_ = nullptr;

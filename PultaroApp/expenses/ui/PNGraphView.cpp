@@ -1,7 +1,9 @@
 #include "PultaroApp/expenses/ui/PNGraphView.h"
 
 #include <QFontMetricsF>
+#include <QMouseEvent>
 #include <QPainter>
+#include <QToolTip>
 #include <algorithm>
 
 #include "PultaroApp/expenses/PNHistoricController.h"
@@ -13,6 +15,10 @@ namespace {
 // Sizes in the points of the desktop the chart was laid out for, drawn as pixels.
 constexpr qreal kBorder = 25;
 constexpr int kStandardFontSize = 13;
+constexpr qreal kMinimumLabelRoom = 32;
+constexpr qreal kLegendGap = 30;
+// Month names shrink to this size before they wrap.
+constexpr int kSmallestMonthFontSize = 10;
 
 QFont boldFont(const QFont& base, int pixels) {
     QFont font = base;
@@ -42,7 +48,9 @@ QString capitalised(QString text) {
 
 PNGraphView::PNGraphView(PNHistoricController& source, platform::Defaults& defaults, Localize localize,
                          QWidget* parent)
-    : QWidget(parent), source_(source), defaults_(defaults), localize_(std::move(localize)) {}
+    : QWidget(parent), source_(source), defaults_(defaults), localize_(std::move(localize)) {
+    setMouseTracking(true);
+}
 
 PNGraphView::Rects PNGraphView::rectsFor(const QRectF& bounds) {
     Rects r;
@@ -52,8 +60,10 @@ PNGraphView::Rects PNGraphView::rectsFor(const QRectF& bounds) {
     const qreal footerHeight = r.content.height() * 0.05;
     r.footer = QRectF(r.content.left(), r.content.bottom() - footerHeight, r.content.width(), footerHeight);
     r.leftMargin = QRectF(r.content.left(), r.content.top(), r.content.width() * 0.15, r.content.height());
-    r.data = QRectF(r.content.left() + r.leftMargin.width() / 2 - 15, r.content.top(),
-                    r.content.width() - r.leftMargin.width(), r.content.height() * 0.95);
+    // A narrow chart keeps room for readable Y labels at the left.
+    const qreal left = std::max(r.content.left() + r.leftMargin.width() / 2 - 15, r.content.left() + kMinimumLabelRoom);
+    const qreal shift = left - (r.content.left() + r.leftMargin.width() / 2 - 15);
+    r.data = QRectF(left, r.content.top(), r.content.width() - r.leftMargin.width() - shift, r.content.height() * 0.95);
     return r;
 }
 
@@ -73,6 +83,45 @@ QRectF PNGraphView::barRect(int band, int dataSet) const {
     const qreal height = std::clamp(valueOf(band, dataSet), 0.0, static_cast<double>(maximumY)) * plot.height() / maximumY;
     const qreal x = plot.left() + band * bandWidth + dataSet * barWidth + 5;
     return QRectF(x, plot.bottom() - height, barWidth, height);
+}
+
+std::optional<int> PNGraphView::bandAt(QPointF point) const {
+    const QRectF plot = rects().data;
+    // Down to the month names under the axis.
+    const qreal bottom = plot.bottom() + 20 + QFontMetricsF(boldFont(font(), kStandardFontSize)).height();
+    if (point.y() < plot.top() || point.y() > bottom) return std::nullopt;
+    const int bands = std::min<int>(static_cast<int>(source_.data().size()), PNHistoricController::maximunX());
+    for (int band = 0; band < bands; ++band) {
+        const qreal left = barRect(band, 0).left();
+        const qreal right = barRect(band, 1).right();
+        if (point.x() >= left && point.x() < right) return band;
+    }
+    return std::nullopt;
+}
+
+void PNGraphView::mouseMoveEvent(QMouseEvent* event) {
+    showTooltipFor(event->position(), event->globalPosition().toPoint());
+    QWidget::mouseMoveEvent(event);
+}
+
+void PNGraphView::leaveEvent(QEvent* event) {
+    setToolTip(QString());
+    QToolTip::hideText();
+    QWidget::leaveEvent(event);
+}
+
+void PNGraphView::showTooltipFor(QPointF point, QPoint globalPoint) {
+    const std::optional<int> band = bandAt(point);
+    const QString tooltip = band ? source_.calculateTooltipForBand(*band) : QString();
+    if (tooltip == toolTip()) return;
+    setToolTip(tooltip);
+    // A tooltip already showing moves on to the new month (or goes).
+    if (!QToolTip::isVisible()) return;
+    if (tooltip.isEmpty()) {
+        QToolTip::hideText();
+    } else {
+        QToolTip::showText(globalPoint, tooltip, this);
+    }
 }
 
 std::optional<qreal> PNGraphView::limitLineY() const {
@@ -144,15 +193,26 @@ void PNGraphView::drawAxis(QPainter& painter, const QRectF& plot) const {
     // X axis: one tick per loaded month at the band's centre, named under it.
     const qreal bandWidth = plot.width() / PNHistoricController::maximunX();
     const int bands = std::min<int>(static_cast<int>(source_.data().size()), PNHistoricController::maximunX());
-    const QFont monthFont = boldFont(font(), kStandardFontSize);
+    QStringList labels;
+    for (int band = 0; band < bands; ++band)
+        labels << capitalised(source_.labelForTickNumber(band, QStringLiteral("0"), 0));
+    // One size for all names: the largest at which the widest fits its band;
+    // a name still too wide wraps onto a second line.
+    int monthSize = kStandardFontSize;
+    const auto widest = [&labels](const QFont& candidate) {
+        qreal widest = 0;
+        for (const QString& label : labels) widest = std::max(widest, QFontMetricsF(candidate).horizontalAdvance(label));
+        return widest;
+    };
+    while (monthSize > kSmallestMonthFontSize && widest(boldFont(font(), monthSize)) > bandWidth - 4) --monthSize;
+    const QFont monthFont = boldFont(font(), monthSize);
     const QFontMetricsF monthMetrics(monthFont);
     painter.setFont(monthFont);
     for (int band = 0; band < bands; ++band) {
         const qreal x = plot.left() + band * bandWidth + bandWidth / 2;
         painter.drawLine(QPointF(x, plot.bottom() - 5), QPointF(x, plot.bottom() + 5));
-        const QString label = capitalised(source_.labelForTickNumber(band, QStringLiteral("0"), 0));
-        painter.drawText(QRectF(x - bandWidth / 2, plot.bottom() + 20, bandWidth, monthMetrics.height()),
-                         Qt::AlignHCenter | Qt::AlignTop, label);
+        painter.drawText(QRectF(x - bandWidth / 2 + 1, plot.bottom() + 20, bandWidth - 2, monthMetrics.height() * 2),
+                         Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap, labels[band]);
     }
 
     if (const std::optional<qreal> y = limitLineY()) {
@@ -200,26 +260,42 @@ void PNGraphView::drawLegend(QPainter& painter, const QRectF& plot) const {
                                 metrics.height()),
                          Qt::AlignLeft | Qt::AlignVCenter, label);
         // The next entry starts after this one's text, so long names never overlap.
-        x += metrics.horizontalAdvance(label) + plot.left() + 50;
+        x += 35 + metrics.horizontalAdvance(label) + kLegendGap;
     }
 
     // The billing-period caption, on the legend's line at the right.
     if (defaults_.boolean("KVPNHistoryNeedsBillingText").value_or(false)) {
-        const QFont captionFont = boldFont(font(), kStandardFontSize - 3);
+        const QString caption = localize(QStringLiteral("expenses.historic.billing.period.uk"));
+        // At 450 from the plot's left, moved left as far as the legend allows
+        // when it would be cut, smaller (down to 9) when it still would be.
+        int captionSize = kStandardFontSize - 3;
+        const qreal legendEnd = x - kLegendGap + 14;
+        const auto captionWidthAt = [&caption, this](int size) {
+            return QFontMetricsF(boldFont(font(), size)).horizontalAdvance(caption) + 2;
+        };
+        while (captionSize > 9 && captionWidthAt(captionSize) > width() - 4 - legendEnd) --captionSize;
+        const QFont captionFont = boldFont(font(), captionSize);
         painter.setFont(captionFont);
         const QFontMetricsF captionMetrics(captionFont);
-        const QString caption = localize(QStringLiteral("expenses.historic.billing.period.uk"));
-        const qreal captionWidth = captionMetrics.horizontalAdvance(caption) + 2;
-        // At 450 from the plot's left, moved left as far as the legend allows when it would be cut.
-        const qreal left = std::max(x, std::min(plot.left() + 450, width() - 4 - captionWidth));
-        painter.drawText(QRectF(left, swatchTop + 5 - captionMetrics.height() / 2, width() - left - 4,
-                                captionMetrics.height()),
-                         Qt::AlignLeft | Qt::AlignVCenter, caption);
+        const qreal captionWidth = captionWidthAt(captionSize);
+        const qreal left = std::max(legendEnd, std::min(plot.left() + 450, width() - 4 - captionWidth));
+        const qreal room = width() - 4 - left;
+        const qreal middle = swatchTop + 5;
+        if (captionWidth <= room) {
+            painter.drawText(QRectF(left, middle - captionMetrics.height() / 2, room, captionMetrics.height()),
+                             Qt::AlignLeft | Qt::AlignVCenter, caption);
+        } else {
+            // Beside a long legend in a narrow chart: on two lines.
+            painter.drawText(QRectF(left, middle - captionMetrics.height(), room, captionMetrics.height() * 2),
+                             Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap, caption);
+        }
     }
 }
 
 void PNGraphView::drawTitle(QPainter& painter, const QRectF& plot) const {
-    const QString title = QString::fromStdString(defaults_.string("KVPNHistoryTitle").value_or(std::string()));
+    // The setting holds the title's key (a plain text stays as it is).
+    const QString title =
+        localize(QString::fromStdString(defaults_.string("KVPNHistoryTitle").value_or(std::string())));
     if (title.isEmpty()) return;
     const QFont titleFont = boldFont(font(), 14);
     painter.setFont(titleFont);

@@ -36,6 +36,11 @@ class PNGraphView : public QWidget {
     static Rects rectsFor(const QRectF& bounds);
     // The bar of a band (0..5) and data set (0 home, 1 roaming).
     QRectF barRect(int band, int dataSet) const;
+    // The loaded month's band whose two bars (or the space above them, up to
+    // the plot's top, or their values and month under them) the point is
+    // over; none in the gaps between bands, outside the plot and over a band
+    // without a month.
+    std::optional<int> bandAt(QPointF point) const;
     // The height of the limit line, when it is drawn.
     std::optional<qreal> limitLineY() const;
 
@@ -43,8 +48,12 @@ class PNGraphView : public QWidget {
 
   protected:
     void paintEvent(QPaintEvent* event) override;
+    // The tooltip follows the pointer: the month under it, nothing elsewhere.
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void leaveEvent(QEvent* event) override;
 
   private:
+    void showTooltipFor(QPointF point, QPoint globalPoint);
     double valueOf(int band, int dataSet) const;
     void drawValues(QPainter& painter, const QRectF& plot) const;
     void drawAxis(QPainter& painter, const QRectF& plot) const;

@@ -140,6 +140,25 @@ class KVPNExpensesController final : public QObject {
     QString billingDayButtonTitle() const;
     QString localize(const QString& key) const;
 
+    // ---- Regional look ----
+    // The plain banner with the title (United Kingdom, Czech and German
+    // regions) instead of the operator's banner with its logo and links.
+    bool usesTraditionalBanner() const;
+    // The operator's logo is shown.
+    bool logo() const;
+    // The banner's title: the United Kingdom's own, else the window's.
+    QString bannerTitle() const;
+    // The name of the home network by the SMS figures.
+    QString localSMSSent() const;
+    QString resetHistoryTooltip() const;
+    // The United Kingdom's tooltip of the session figures; empty elsewhere.
+    QString sessionTooltip() const;
+    // The tooltips of the banner's help and settings buttons.
+    QString helpLinkTooltip() const;
+    QString settingsLinkTooltip() const;
+    // The history chart's name of the home traffic.
+    QString historyNameTraffic() const;
+
     // ---- Showing the window ----
     // Recomputes everything; false when the region shows a web page instead
     // (a prepaid SIM), which it then opens.
@@ -218,6 +237,11 @@ class KVPNExpensesController final : public QObject {
     void resetConnectionState();
     QString summaryFor(const QString& day) const;
     void post(const QString& name);
+    // Opens a web address (http or https only) with the default browser.
+    void openWebAddress(const QString& address);
+    // A prepaid SIM in the United Kingdom: the operator's page instead of the window.
+    bool isUkPrepaid() const;
+    QString ukPrepaidAddress() const;
 
     Services services_;
     QString theimsi_;

@@ -140,19 +140,22 @@ void KVPNExpensesController::deviceRegistered() {
 
 bool KVPNExpensesController::prepareToShow() {
     const QString zone = subzone();
-    if (zone == QLatin1String("gb")) {
-        // The SIM's prepaid state, as the modem last told it.
-        if (services_.defaults.boolean(kLastImsiPrepaidKey).value_or(false)) {
-            if (services_.openUrl) services_.openUrl(tr_("kyrauk.prepaid.url"));
-            return false;
-        }
-    }
-    if (services_.regional.isDE() && services_.defaults.boolean("billing_is_pay_and_go").value_or(false)) {
-        if (services_.openUrl) services_.openUrl(services_.regional.prepayUrlUnderPrepayMethod());
+    if (zone == QLatin1String("gb") && isUkPrepaid()) {
+        openWebAddress(ukPrepaidAddress());
         return false;
     }
-    if (zone != QLatin1String("gb")) rebuildLegalNote();
+    if (services_.regional.isDE() && services_.defaults.boolean("billing_is_pay_and_go").value_or(false)) {
+        openWebAddress(services_.regional.prepayUrlUnderPrepayMethod());
+        return false;
+    }
+    if (zone == QLatin1String("gb")) {
+        legalNote_ = {tr_("expenses.billing.period.information.format.uk"), {}, {}};
+    } else {
+        rebuildLegalNote();
+    }
     calculateViewElements();
+    services_.history.setNameTraffic(historyNameTraffic());
+    emit historyChanged();
     return true;
 }
 

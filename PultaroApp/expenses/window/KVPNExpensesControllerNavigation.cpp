@@ -61,9 +61,4 @@ void KVPNExpensesController::showHelp() {
     if (services_.openUrl) services_.openUrl(QUrl::fromLocalFile(page).toString());
 }
 
-void KVPNExpensesController::openSelfCare() {
-    const QUrl url(legalNote_.url);
-    // The regional document's address, opened only as a web address.
-    if (!url.isValid() || (url.scheme() != QLatin1String("http") && url.scheme() != QLatin1String("https"))) return;
-    if (services_.openUrl) services_.openUrl(url.toString());
-}
+void KVPNExpensesController::openSelfCare() { openWebAddress(legalNote_.url); }

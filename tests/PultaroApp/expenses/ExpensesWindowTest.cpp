@@ -342,3 +342,111 @@ TEST_F(ExpensesWindowTest, WindowShowsTheFiguresUnderTheirOutletNames) {
     ASSERT_EQ(tabs->count(), 2);
     EXPECT_EQ(tabs->widget(1)->objectName(), "historyTab") << "the history is the second tab";
 }
+
+TEST_F(ExpensesWindowTest, TheWindowDressesForItsRegion) {
+    using Tab = KVPNExpensesController::FiguresTab;
+    struct Case {
+        const char* zone;
+        const char* subzone;
+        const char* alerts;
+        bool traditional;
+        const char* sms;
+        const char* historyName;
+        Tab tab;
+        int width;
+        bool resetShown;
+        const char* legalNote;
+        const char* billingButton;
+    };
+    const Case cases[] = {
+        {"latam", "mx", "1", false, "Norvane", "window.historic.label.local.norvane.traffic", Tab::Alerts, 700, true,
+         "expenses.billing.period.information.format", "expenses.button.title.billing.day"},
+        {"latam", "mx", "0", false, "Norvane", "window.historic.label.local.norvane.traffic", Tab::NoAlerts, 700, true,
+         "expenses.billing.period.information.format", "expenses.button.title.billing.day"},
+        {"kyrauk", "gb", "1", true, "Kyra", "window.historic.label.local.traffic.uk", Tab::Session, 530, false,
+         "expenses.billing.period.information.format.uk", "expenses.button.title.billing.day"},
+        {"rovidu", "de", "1", true, "kyra", "window.historic.label.local.traffic.de", Tab::Alerts, 700, true,
+         "expenses.billing.period.information.format.de", "expenses.button.title.billing.day.de"},
+        {"zodazo", "cz", "1", true, "Kyra", "window.historic.label.local.traffic", Tab::Alerts, 700, true,
+         "expenses.billing.period.information.format", "expenses.button.title.billing.day"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.subzone) + " alerts " + c.alerts);
+        Rig local(expensestest::trafficBody("custom", "10", c.alerts), c.zone, c.subzone);
+        local.model.setNow(2011, 5, 20, 9);
+        local.make();
+        KVPNExpensesController& shown = *local.controller;
+        KVExpensesWindow window(shown, local.accounting->history(), local.model.defaults);
+        window.showWindow();
+        EXPECT_EQ(shown.usesTraditionalBanner(), c.traditional);
+        EXPECT_EQ(window.outlet("traditionalBanner")->isVisibleTo(&window), c.traditional);
+        EXPECT_EQ(window.outlet("daxlatamBanner")->isVisibleTo(&window), !c.traditional);
+        EXPECT_EQ(shown.logo(), !c.traditional) << "the logo goes with the operator's banner";
+        EXPECT_EQ(shown.localSMSSent(), c.sms);
+        EXPECT_EQ(local.accounting->history().getNameTraffic(), c.historyName);
+        EXPECT_EQ(shown.figuresTab(), c.tab);
+        EXPECT_EQ(window.width(), c.width);
+        EXPECT_EQ(window.outlet("resetHistoryButton")->isVisibleTo(&window), c.resetShown);
+        EXPECT_EQ(window.outlet("resetHistoryButton")->toolTip(),
+                  c.resetShown ? "expenses.reset.button.tooltip" : "");
+        EXPECT_EQ(window.outlet("totalTraffic")->toolTip(), c.tab == Tab::Session ? "expenses.session.tooltip" : "");
+        EXPECT_EQ(window.outlet("currentTrafficLimit")->isVisibleTo(&window), c.tab == Tab::Alerts)
+            << "the limit only where the region offers alerts";
+        EXPECT_EQ(window.outlet("changeDataLimitButton")->isVisibleTo(&window), c.tab == Tab::Alerts);
+        EXPECT_TRUE(shown.legalNote().text.startsWith(c.legalNote)) << shown.legalNote().text.toStdString();
+        EXPECT_EQ(static_cast<QPushButton*>(window.outlet("changeBillingDayButton"))->text(), c.billingButton);
+        for (const char* help : {"logoImageHelpView", "es_help_button"})
+            EXPECT_EQ(window.outlet(help)->toolTip(), "dock.window.help.tooltip2") << help;
+        for (const char* settings : {"logoImageSettingsView", "es_settings_button"})
+            EXPECT_EQ(window.outlet(settings)->toolTip(), "dock.window.settings.tooltip2") << settings;
+        EXPECT_EQ(window.outlet("es_help_button")->isVisibleTo(&window), !c.traditional);
+        EXPECT_EQ(window.outlet("logoImageHelpView")->isVisibleTo(&window), true);
+        EXPECT_TRUE(window.isVisible());
+    }
+}
+
+TEST_F(ExpensesWindowTest, PrepaidSimsOpenTheOperatorsPageInsteadOfTheWindow) {
+    struct Case {
+        const char* name;
+        const char* zone;
+        const char* subzone;
+        std::string prepayUrl;  // the regional document's pay-and-go page
+        bool prepaid;           // the last SIM was prepaid (United Kingdom)
+        bool payAndGo;          // the user's pay-and-go setting (German zones)
+        std::string number;     // the stored mobile broadband number
+        QString opened;         // empty: nothing opened
+        bool shown;
+    };
+    const Case cases[] = {
+        {"uk prepaid with its number", "kyrauk", "gb", "", true, false, "07700 900&1",
+         "https://uk.example.com/topup?DMPN=07700%20900%261", false},
+        {"uk prepaid without a number", "kyrauk", "gb", "", true, false, "", "https://uk.example.com/topup", false},
+        {"uk contract", "kyrauk", "gb", "", false, false, "07700900123", "", true},
+        {"german pay-and-go", "rovidu", "de", "https://de.example.com/aufladen", false, true, "",
+         "https://de.example.com/aufladen", false},
+        {"german pay-and-go with no web page", "rovidu", "de", "file:///etc/passwd", false, true, "", "", false},
+        {"german contract", "rovidu", "de", "https://de.example.com/aufladen", false, false, "", "", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string prepay = c.prepayUrl.empty() ? "" : "<prepay><url>" + c.prepayUrl + "</url></prepay>";
+        Rig local(expensestest::trafficBody() + prepay, c.zone, c.subzone);
+        local.model.setNow(2011, 5, 20, 9);
+        std::vector<QString> opened;
+        local.make([&opened](KVPNExpensesController::Services& s) {
+            s.localize = [](const QString& key) {
+                return key == "kyrauk.prepaid.url" ? QStringLiteral("https://uk.example.com/topup") : key;
+            };
+            s.openUrl = [&opened](const QString& url) { opened.push_back(url); };
+        });
+        local.controller->calculateViewElements();  // the SIM's record is current
+        local.model.defaults.set("ultimaIMSIRegistradoisPrePay", c.prepaid);
+        local.model.defaults.set("billing_is_pay_and_go", c.payAndGo);
+        if (!c.number.empty()) local.model.defaults.set("billing_mobile_broadband_number", c.number);
+        KVExpensesWindow window(*local.controller, local.accounting->history(), local.model.defaults);
+        window.showWindow();
+        EXPECT_EQ(window.isVisible(), c.shown);
+        ASSERT_EQ(opened.size(), c.opened.isEmpty() ? 0u : 1u);
+        if (!opened.empty()) EXPECT_EQ(opened.front(), c.opened);
+    }
+}

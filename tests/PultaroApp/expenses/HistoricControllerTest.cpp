@@ -26,7 +26,7 @@ class HistoryTest : public testing::Test {
 
     platform::Defaults defaults = platform::Defaults::inMemory();
     PNHistoricController history{defaults, "mx", [](const QString& key) {
-        return key == "window.expenses.history.graph.tooltip.v2" ? QStringLiteral("%1: %2 / %3") : key;
+        return key == "window.expenses.history.graph.tooltip.v2" ? QStringLiteral("%@: %@ / %@") : key;
     }};
 };
 
@@ -127,12 +127,12 @@ TEST_F(HistoryTest, TheWebPageSeriesAndTheUkLabels) {
     EXPECT_EQ(history.getGraphDataAsString("%1|%2|%3|%4|%5|%6|%7"),
               "graph.history.title|graph.history.legend.norvane|graph.history.legend.roaming|2.5,1|0,7.2|"
               "graph.label.month.05'11,graph.label.month.06'11|8");
-    PNHistoricController uk(defaults, "gb", [](const QString& key) { return key + "(%1)"; });
+    PNHistoricController uk(defaults, "gb", [](const QString& key) { return key + "(%@)"; });
     uk.setBillingday(1);
     uk.setToday(QDate(2011, 6, 20));
     uk.loadData(false);
     EXPECT_EQ(uk.data().front().key, "2011/06") << "newest first";
-    EXPECT_EQ(uk.labelForTickNumber(0, "0", 0), "window.expenses.hostiry.graph.legend.thismonth(%1)");
+    EXPECT_EQ(uk.labelForTickNumber(0, "0", 0), "window.expenses.hostiry.graph.legend.thismonth(%@)");
     EXPECT_EQ(uk.labelForTickNumber(3, "0", 0), "window.expenses.hostiry.graph.legend.restmonth(3)");
     EXPECT_EQ(uk.labelForTickNumber(3, "12.5", 1), "12.5");
     EXPECT_EQ(uk.styleForBand(0, 0).alpha, 1.0);

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QImage>
+#include <QMouseEvent>
 
 #include "PultaroApp/expenses/PNHistoricController.h"
 #include "PultaroApp/expenses/ui/PNGraphView.h"
@@ -120,6 +121,61 @@ TEST_F(HistoryChartTest, TheAxesSitOnTheDataRectangle) {
     EXPECT_LT(image.pixelColor(static_cast<int>(data.right()) - 2, static_cast<int>(data.bottom())).value(), 80);
     EXPECT_EQ(image.pixelColor(static_cast<int>(data.right()) - 2, static_cast<int>(data.top()) + 2), QColor(Qt::white));
     EXPECT_EQ(image.pixelColor(2, 2), QColor(Qt::white));
+}
+
+TEST(HistoryChartTooltip, ThePointerShowsTheMonthOfTheBandItIsOver) {
+    ensureChartApplication();
+    platform::Defaults defaults = platform::Defaults::inMemory();
+    // Three months recorded: the chart's bands 3 to 5 have no month.
+    defaults.set("ExpensesHistory", plist::Dictionary{{"2011/04", plist::Dictionary{{"norvane", 100.0}, {"roaming", 0.5}}},
+                                                      {"2011/05", plist::Dictionary{{"norvane", 2048.0}, {"roaming", 3.0}}},
+                                                      {"2011/06", plist::Dictionary{{"norvane", 0.0}, {"roaming", 0.0}}}});
+    PNHistoricController history{defaults, "mx", [](const QString& key) {
+                                     return key == "window.expenses.history.graph.tooltip.v2" ? QStringLiteral("%@: %@ / %@")
+                                                                                              : key;
+                                 }};
+    history.setBillingday(1);
+    history.setToday(QDate(2011, 6, 20));
+    history.loadData(false);
+    ASSERT_EQ(history.data().size(), 3u);
+    PNGraphView chart{history, defaults, {}};
+    chart.resize(650, 315);
+    const QRectF plot = chart.rects().data;
+    const auto middleOf = [&chart](int band) {
+        return (chart.barRect(band, 0).left() + chart.barRect(band, 1).right()) / 2;
+    };
+    const struct {
+        const char* where;
+        QPointF point;
+        int band;  // -1: no tooltip
+    } cases[] = {
+        {"on the first month's home bar", {chart.barRect(0, 0).center().x(), plot.bottom() - 2}, 0},
+        {"above the second month's low bars", {middleOf(1), plot.top() + 3}, 1},
+        {"on the second month's roaming bar's right edge", {chart.barRect(1, 1).right() - 0.5, plot.center().y()}, 1},
+        {"on the third month's name under the axis", {middleOf(2), plot.bottom() + 25}, 2},
+        {"in the gap between two months", {chart.barRect(0, 1).right() + 2, plot.center().y()}, -1},
+        {"left of the plot, on the Y labels", {plot.left() - 10, plot.center().y()}, -1},
+        {"above the plot, on the title", {middleOf(0), plot.top() - 4}, -1},
+        {"on the legend", {middleOf(0), chart.height() - 10.0}, -1},
+        {"over a band with no month", {middleOf(4), plot.center().y()}, -1},
+        {"right of the last band", {plot.right() + 3, plot.center().y()}, -1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.where);
+        QMouseEvent move(QEvent::MouseMove, c.point, chart.mapToGlobal(c.point), Qt::NoButton, Qt::NoButton,
+                         Qt::NoModifier);
+        QApplication::sendEvent(&chart, &move);
+        EXPECT_EQ(chart.bandAt(c.point).value_or(-1), c.band);
+        EXPECT_EQ(chart.toolTip(), c.band < 0 ? QString() : history.calculateTooltipForBand(c.band));
+    }
+    // The month's label and both figures, scaled.
+    QMouseEvent onMay(QEvent::MouseMove, QPointF(middleOf(1), plot.center().y()), QPointF(), Qt::NoButton,
+                      Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(&chart, &onMay);
+    EXPECT_EQ(chart.toolTip(), history.labelForTickNumber(1, "0", 0) + ": 2 GB / 3 MB");
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(&chart, &leave);
+    EXPECT_EQ(chart.toolTip(), QString()) << "leaving the chart clears the tooltip";
 }
 
 }  // namespace
