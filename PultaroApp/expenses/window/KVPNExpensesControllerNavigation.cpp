@@ -1,22 +1,31 @@
 // Where the expenses window's buttons lead: the panes of the preferences
 // window, the help page and the operator's self-care site.
 
-#include <QDir>
-#include <QFileInfo>
 #include <QUrl>
+#include <functional>
 
 #include "PultaroApp/expenses/window/KVPNExpensesController.h"
+#include "PultaroApp/foundation/system/HelpPages.h"
 #include "PultaroApp/preferences/PreferencesWindow.h"
 #include "PultaroApp/regional/KVRegionalQueries.h"
 #include "logcore/LCLogMacros.h"
 
-void KVPNExpensesController::gotoMyDetails() {
-    if (services_.preferences == nullptr) {
+namespace {
+
+// The preferences window on one pane; `select` picks it.
+void showPreferences(PreferencesWindow* preferences, const std::function<void(PreferencesWindow&)>& select) {
+    if (preferences == nullptr) {
         LC_LOG_WARN("Expenses: no preferences window to show");
         return;
     }
-    services_.preferences->selectTab(0, false);
-    services_.preferences->showWindow();
+    select(*preferences);
+    preferences->showWindow();
+}
+
+}  // namespace
+
+void KVPNExpensesController::gotoMyDetails() {
+    showPreferences(services_.preferences, [](PreferencesWindow& window) { window.selectTab(0, false); });
 }
 
 void KVPNExpensesController::changeDataLimit() {
@@ -24,41 +33,30 @@ void KVPNExpensesController::changeDataLimit() {
         gotoMyDetails();
         return;
     }
-    if (services_.preferences == nullptr) {
-        LC_LOG_WARN("Expenses: no preferences window to show");
-        return;
-    }
-    services_.preferences->selectPreferencesWithIdentifier(kPNAlerts);
-    services_.preferences->showWindow();
+    showPreferences(services_.preferences,
+                    [](PreferencesWindow& window) { window.selectPreferencesWithIdentifier(kPNAlerts); });
 }
 
 void KVPNExpensesController::gotoSettings() {
-    if (services_.preferences == nullptr) {
-        LC_LOG_WARN("Expenses: no preferences window to show");
-        return;
-    }
-    services_.preferences->selectPreferencesWithIdentifier(kPNPrefMain);
-    services_.preferences->showWindow();
+    showPreferences(services_.preferences,
+                    [](PreferencesWindow& window) { window.selectPreferencesWithIdentifier(kPNPrefMain); });
 }
 
 void KVPNExpensesController::gotoSettingsDevice() {
-    if (services_.preferences == nullptr) {
-        LC_LOG_WARN("Expenses: no preferences window to show");
-        return;
-    }
-    services_.preferences->selectPreferencesWithIdentifier(kDevicePreferencesPanelId);
-    services_.preferences->showWindow();
+    showPreferences(services_.preferences, [](PreferencesWindow& window) {
+        window.selectPreferencesWithIdentifier(kDevicePreferencesPanelId);
+    });
 }
 
 void KVPNExpensesController::showHelp() {
-    const QString folder = localize(QStringLiteral("file.window.help"));
-    const QString page = QDir(services_.resourcesFolder).filePath(folder + QStringLiteral("/kova_065.htm"));
-    // Only a page inside the resources folder is opened.
-    if (folder.isEmpty() || folder.contains(QLatin1String("..")) || !QFileInfo(page).isFile()) {
-        LC_LOG_INFO("Expenses: no help page");
+    QString why;
+    const QString page = pn::helpPagePath(services_.resourcesFolder, localize(QStringLiteral("file.window.help")),
+                                          QStringLiteral("kova_065"), &why);
+    if (page.isEmpty()) {
+        LC_LOG_INFO("Expenses: help page not shown: %s", why.toUtf8().constData());
         return;
     }
-    if (services_.openUrl) services_.openUrl(QUrl::fromLocalFile(page).toString());
+    if (services_.openUrl) services_.openUrl(pn::helpPageUrl(page).toString());
 }
 
 void KVPNExpensesController::openSelfCare() { openWebAddress(legalNote_.url); }

@@ -325,6 +325,30 @@ TEST_F(ExpensesWindowTest, ButtonsLeadToThePreferencesPanes) {
     without.controller->gotoSettings();
 }
 
+// The help button opens the shipped expenses page; without the help folder
+// nothing opens.
+TEST_F(ExpensesWindowTest, HelpOpensTheExpensesPage) {
+    for (const bool named : {true, false}) {
+        Rig local;
+        std::vector<QString> opened;
+        local.make([&opened, named](KVPNExpensesController::Services& s) {
+            s.resourcesFolder = QStringLiteral(PN_SOURCE_DIR "/operators/latam");
+            s.localize = [named](const QString& key) {
+                return key == "file.window.help" ? (named ? QStringLiteral("help") : QString()) : key;
+            };
+            s.openUrl = [&opened](const QString& url) { opened.push_back(url); };
+        });
+        local.controller->showHelp();
+        if (!named) {
+            EXPECT_TRUE(opened.empty());
+            continue;
+        }
+        ASSERT_EQ(opened.size(), 1u);
+        EXPECT_TRUE(opened[0].startsWith(QStringLiteral("file:///"))) << opened[0].toStdString();
+        EXPECT_TRUE(opened[0].endsWith(QStringLiteral("/help/kova_065.htm"))) << opened[0].toStdString();
+    }
+}
+
 TEST_F(ExpensesWindowTest, WindowShowsTheFiguresUnderTheirOutletNames) {
     rig.make();
     KVExpensesWindow window(*rig.controller, rig.accounting->history(), rig.model.defaults);
