@@ -95,8 +95,8 @@ QString KVUsageTexts::tooltip(bool online) {
     const double total = services_.manager.getTotalTraffic();
     const double rest = std::max(0.0, limit - total);
     if (online && limit == 0)
-        return localize(QStringLiteral("expenses.billing.period.simple.tooltip.format.global"))
-            .arg(returnValueInEscale1decimal(total));
+        return pn::fillLocalizedFormat(localize(QStringLiteral("expenses.billing.period.simple.tooltip.format.global")),
+                                       {returnValueInEscale1decimal(total)});
     const int billingDay = billingDayFromText(day.billingdayString);
     const QDate today =
         QDateTime::fromMSecsSinceEpoch(std::chrono::duration_cast<std::chrono::milliseconds>(
@@ -115,16 +115,19 @@ QString KVUsageTexts::tooltip(bool online) {
         else
             restText = QString::asprintf(": %.1f KB", rest * 1024);
         return localize(QStringLiteral("window.expenses.dock.data_purchased")) +
-               localize(QStringLiteral("window.expenses.alert.limit1_f.gb")).arg(returnValueInEscale1decimal(limit)) +
-               localize(QStringLiteral("window.expenses.alert.limit2_f.gb")).arg(returnValueInEscale1decimal(total)) +
+               pn::fillLocalizedFormat(localize(QStringLiteral("window.expenses.alert.limit1_f.gb")),
+                                       {returnValueInEscale1decimal(limit)}) +
+               pn::fillLocalizedFormat(localize(QStringLiteral("window.expenses.alert.limit2_f.gb")),
+                                       {returnValueInEscale1decimal(total)}) +
                renewal + restText;
     }
     if (services_.regional.isAlertsAvailable())
-        return localize(QStringLiteral("expenses.billing.period.tooltip.format.global"))
-            .arg(returnValueInEscale(limit, false), returnValueInEscale1decimal(total), renewal,
-                 returnValueInEscale1decimal(rest));
-    return localize(QStringLiteral("expenses.billing.period.tooltip.format.global.noalerts"))
-        .arg(QString(startText).replace(QLatin1Char('-'), QLatin1Char('/')), returnValueInEscale1decimal(total));
+        return pn::fillLocalizedFormat(localize(QStringLiteral("expenses.billing.period.tooltip.format.global")),
+                                       {returnValueInEscale(limit, false), returnValueInEscale1decimal(total), renewal,
+                                        returnValueInEscale1decimal(rest)});
+    return pn::fillLocalizedFormat(localize(QStringLiteral("expenses.billing.period.tooltip.format.global.noalerts")),
+                                   {QString(startText).replace(QLatin1Char('-'), QLatin1Char('/')),
+                                    returnValueInEscale1decimal(total)});
 }
 
 QString KVUsageTexts::instantspeed() const {
