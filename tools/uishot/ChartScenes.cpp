@@ -8,6 +8,7 @@
 #include "PultaroApp/foundation/strings/StringsTables.h"
 #include "PultaroApp/widgets/views/TwoDGraphView.h"
 #include "platform/defaults/Defaults.h"
+#include "tools/uishot/RenderWidget.h"
 
 namespace uishot {
 
@@ -23,11 +24,7 @@ QString localizedOr(const QString& key, const QString& fallback) {
 }
 
 QImage render(QWidget& widget, qreal scale) {
-    QImage image((QSizeF(widget.size()) * scale).toSize(), QImage::Format_ARGB32_Premultiplied);
-    image.setDevicePixelRatio(scale);
-    image.fill(Qt::white);
-    widget.render(&image);
-    return image;
+    return renderWidget(widget, scale, Qt::white, QWidget::DrawWindowBackground | QWidget::DrawChildren);
 }
 
 // Five minutes of a download with a burst in the middle and a slow upload,

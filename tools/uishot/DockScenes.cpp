@@ -8,6 +8,7 @@
 #include "PultaroApp/shell/KVDockableProxy.h"
 #include "PultaroApp/widgets/theme/KVThemeManager.h"
 #include "fakes/FakeDockCollaborators.h"
+#include "tools/uishot/RenderWidget.h"
 
 namespace uishot {
 
@@ -15,13 +16,7 @@ namespace {
 
 using namespace std::chrono_literals;
 
-QImage render(QWidget& widget, qreal scale) {
-    QImage image((QSizeF(widget.size()) * scale).toSize(), QImage::Format_ARGB32_Premultiplied);
-    image.setDevicePixelRatio(scale);
-    image.fill(QColor(0xd8, 0xdc, 0xe0));
-    widget.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
-    return image;
-}
+QImage render(QWidget& widget, qreal scale) { return renderWidget(widget, scale, QColor(0xd8, 0xdc, 0xe0)); }
 
 // The window with a panel of it below, on one picture.
 QImage stacked(const QImage& top, const QImage& bottom, qreal scale) {

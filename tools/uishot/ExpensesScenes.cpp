@@ -8,20 +8,13 @@
 #include "PultaroApp/expenses/ui/BillingDaySheet.h"
 #include "PultaroApp/expenses/ui/KVExpensesWindow.h"
 #include "PultaroApp/foundation/strings/StringsTables.h"
+#include "tools/uishot/RenderWidget.h"
 
 namespace uishot {
 
 namespace {
 
-QImage render(QWidget& widget, qreal scale) {
-    // Texts set since the last turn of the event loop lay out first.
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-    QImage image((QSizeF(widget.size()) * scale).toSize(), QImage::Format_ARGB32_Premultiplied);
-    image.setDevicePixelRatio(scale);
-    image.fill(QColor(0xd8, 0xdc, 0xe0));
-    widget.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
-    return image;
-}
+QImage render(QWidget& widget, qreal scale) { return renderWidget(widget, scale, QColor(0xd8, 0xdc, 0xe0)); }
 
 // The window with its sheet laid over its top, as the user sees it.
 QImage withSheet(QWidget& window, QWidget& sheet, qreal scale) {

@@ -7,6 +7,7 @@
 #include "PultaroApp/foundation/strings/StringsTables.h"
 #include "PultaroApp/preferences/KVPreferencesWindowController.h"
 #include "PultaroApp/widgets/theme/KVThemeManager.h"
+#include "tools/uishot/RenderWidget.h"
 
 namespace uishot {
 
@@ -16,13 +17,7 @@ QString localized(const QString& key) {
     return pn::StringsTables::shared().lookup(QStringLiteral("Localizable"), key).value_or(key);
 }
 
-QImage render(QWidget& widget, qreal scale) {
-    QImage image((QSizeF(widget.size()) * scale).toSize(), QImage::Format_ARGB32_Premultiplied);
-    image.setDevicePixelRatio(scale);
-    image.fill(QColor(0xec, 0xec, 0xec));
-    widget.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
-    return image;
-}
+QImage render(QWidget& widget, qreal scale) { return renderWidget(widget, scale, QColor(0xec, 0xec, 0xec)); }
 
 const char* const kLimits =
     "<traffic available=\"1\" alerts-available=\"1\"><billing-day type=\"custom\">1</billing-day></traffic>"

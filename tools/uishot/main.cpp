@@ -34,6 +34,7 @@
 #include "tools/uishot/Gallery.h"
 #include "tools/uishot/Toasts.h"
 #include "tools/uishot/WWANShots.h"
+#include "tools/uishot/RenderWidget.h"
 
 namespace {
 
@@ -50,13 +51,6 @@ int usage() {
     return 2;
 }
 
-QImage renderAt(QWidget& widget, qreal scale) {
-    QImage image((QSizeF(widget.size()) * scale).toSize(), QImage::Format_ARGB32_Premultiplied);
-    image.setDevicePixelRatio(scale);
-    image.fill(Qt::white);
-    widget.render(&image);
-    return image;
-}
 
 }  // namespace
 
@@ -94,7 +88,9 @@ int main(int argc, char** argv) {
         }
         auto gallery = uishot::makeGallery();
         const QString path = QDir(out).filePath(scale == 2 ? QStringLiteral("gallery@2x.png") : QStringLiteral("gallery.png"));
-        if (!renderAt(*gallery, scale).save(path)) {
+        const QImage image =
+            uishot::renderWidget(*gallery, scale, Qt::white, QWidget::DrawWindowBackground | QWidget::DrawChildren);
+        if (!image.save(path)) {
             std::fprintf(stderr, "uishot: cannot write %s\n", qPrintable(path));
             return 1;
         }
@@ -125,27 +121,19 @@ int main(int argc, char** argv) {
             });
             return saved ? 0 : 1;
         }
-        if (command == QLatin1String("expenses")) {
-            for (const auto& [name, image] : uishot::renderExpensesScenes(scale)) {
-                if (!save(QStringLiteral("expenses-") + name, image)) return 1;
-            }
-            return 0;
-        }
-        if (command == QLatin1String("preferences")) {
-            for (const auto& [name, image] : uishot::renderPreferencesShots(scale)) {
-                if (!save(QStringLiteral("preferences-") + name, image)) return 1;
-            }
-            return 0;
-        }
-        if (command == QLatin1String("charts")) {
-            for (const auto& [name, image] : uishot::renderChartScenes(scale)) {
-                if (!save(QStringLiteral("chart-") + name, image)) return 1;
-            }
-            return 0;
-        }
-        if (command == QLatin1String("dock")) {
-            for (const auto& [name, image] : uishot::renderDockScenes(scale)) {
-                if (!save(QStringLiteral("dock-") + name, image)) return 1;
+        // Commands whose scenes come as a list of named pictures, with the
+        // prefix of their file names.
+        using Scenes = QList<std::pair<QString, QImage>> (*)(qreal);
+        const std::pair<const char*, std::pair<const char*, Scenes>> sceneCommands[] = {
+            {"expenses", {"expenses-", uishot::renderExpensesScenes}},
+            {"preferences", {"preferences-", uishot::renderPreferencesShots}},
+            {"charts", {"chart-", uishot::renderChartScenes}},
+            {"dock", {"dock-", uishot::renderDockScenes}},
+        };
+        for (const auto& [name, scenes] : sceneCommands) {
+            if (command != QLatin1String(name)) continue;
+            for (const auto& [scene, image] : scenes.second(scale)) {
+                if (!save(QLatin1String(scenes.first) + scene, image)) return 1;
             }
             return 0;
         }

@@ -171,7 +171,7 @@ struct DockServices {
     platform::Workspace* workspace = nullptr;
     // The zone's resources folder, where the help pages live; unset: the
     // application's resources folder.
-    QString resourcesFolder;
+    QString resourcesFolder = {};
 };
 
 }  // namespace pn::dock

@@ -91,9 +91,10 @@ TEST(DockHelpPages, ShippedPagesAndTheirLinksExist) {
             const QString target = found.captured(1).isEmpty() ? name : found.captured(1);
             if (target.endsWith(QLatin1String(".css"))) continue;
             ASSERT_TRUE(folder.exists(target)) << name.toStdString() << " -> " << target.toStdString();
-            if (!found.captured(2).isEmpty())
+            if (!found.captured(2).isEmpty()) {
                 EXPECT_TRUE(read(target).contains(QStringLiteral("id=\"%1\"").arg(found.captured(2))))
                     << name.toStdString() << " -> " << found.captured(0).toStdString();
+            }
         }
     }
 }
