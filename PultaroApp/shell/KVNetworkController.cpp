@@ -59,6 +59,7 @@ KVNetworkController::KVNetworkController(Services services, KVDeviceManager& dev
         emit wwanDeviceChanged();
     });
     connect(&manager, &KVNetworkManager::wifiDeviceChanged, this, [this] {
+        cancelSearchWiFiDefaultUK();
         updateMonitorizedDevice();
         importWifiProfiles();
         setDefaultInterfacePriorities();
@@ -186,21 +187,40 @@ void KVNetworkController::searchWiFiNetworks() {
     KVNetworkManager& manager = networkManager();
     KVNetworkManagerWiFi* wifi = manager.wifi();
     if (!wifi || !wifi->isActiveAirport() || searchingWiFiDefaultUK_) return;
+    services_.scheduler.cancel(ukScanRetry_);
+    ukScanRetry_ = 0;
     if (manager.searchingWiFi()) {
-        // Another scan runs: try again once it is likely over.
-        services_.scheduler.cancel(ukScanRetry_);
+        // Another scan runs: try again once it is likely over, a few times.
+        if (ukBusyScanRetries_ >= kUKBusyScanRetries) {
+            LC_LOG_INFO("Another Wi-Fi scan keeps running: no default device is looked for");
+            ukBusyScanRetries_ = 0;
+            return;
+        }
+        ++ukBusyScanRetries_;
         ukScanRetry_ = services_.scheduler.after(kUKScanRetryDelay, [this] {
             ukScanRetry_ = 0;
             searchWiFiNetworks();
         });
         return;
     }
+    ukBusyScanRetries_ = 0;
     manager.setSearchingWiFi(true);
     searchingWiFiDefaultUK_ = true;
     QPointer<KVNetworkController> self(this);
-    wifi->scanForNetworks([self](const QVariantList& rows) {
-        if (self) self->wifiNetworksScanfininishedForDefaultProfile(rows);
+    wifi->scanForNetworks([self, round = ukSearchRound_](const QVariantList& rows) {
+        if (self && self->ukSearchRound_ == round) self->wifiNetworksScanfininishedForDefaultProfile(rows);
     });
+}
+
+void KVNetworkController::cancelSearchWiFiDefaultUK() {
+    services_.scheduler.cancel(ukScanRetry_);
+    ukScanRetry_ = 0;
+    ukBusyScanRetries_ = 0;
+    ++ukSearchRound_;
+    if (!searchingWiFiDefaultUK_) return;
+    // The device that scanned is gone with its answer.
+    searchingWiFiDefaultUK_ = false;
+    networkManager().setSearchingWiFi(false);
 }
 
 void KVNetworkController::wifiNetworksScanfininishedForDefaultProfile(const QVariantList& rows) {
@@ -209,8 +229,8 @@ void KVNetworkController::wifiNetworksScanfininishedForDefaultProfile(const QVar
     if (rows.isEmpty() && reintentosDefaultDeviceForUK_ < kUKEmptyScanRescans && wifi) {
         ++reintentosDefaultDeviceForUK_;
         QPointer<KVNetworkController> self(this);
-        wifi->scanForNetworks([self](const QVariantList& again) {
-            if (self) self->wifiNetworksScanfininishedForDefaultProfile(again);
+        wifi->scanForNetworks([self, round = ukSearchRound_](const QVariantList& again) {
+            if (self && self->ukSearchRound_ == round) self->wifiNetworksScanfininishedForDefaultProfile(again);
         });
         return;
     }
@@ -274,6 +294,8 @@ void KVNetworkController::ssidChanged(const platform::Notification& note) {
     KVNetworkDevice* wifiDevice = networkManager().wifiDevice().get();
     if (!wifiDevice || monitorized_ != wifiDevice) return;
     if (note.sender.isValid() && note.sender.value<QObject*>() != wifiDevice) return;
+    // A network chosen after a scan is not joined yet: nothing to log into.
+    if (!wifiDevice->hasActiveLink()) return;
     extendedLogin(false);
 }
 

@@ -72,6 +72,8 @@ class KVNetworkController final : public QObject,
     static constexpr platform::Duration kUKScanRetryDelay{2000};
     // Rescans after an empty scan for the UK default device (so at most 3 scans).
     static constexpr int kUKEmptyScanRescans = 2;
+    // Waits for another scan to end before the UK scan gives up.
+    static constexpr int kUKBusyScanRetries = 3;
     // The hotspot error that the login after a change of primary device keeps quiet.
     static constexpr int kHotspotQuietErrorCode = 30;
 
@@ -125,7 +127,8 @@ class KVNetworkController final : public QObject,
     bool searchingWiFiDefaultUK() const { return searchingWiFiDefaultUK_; }
 
     // ---- Hotspot login ----
-    // The Wi-Fi network changed (the Wi-Fi device's notification).
+    // The Wi-Fi network changed (the Wi-Fi device's notification): logs into
+    // it while Wi-Fi is followed and linked.
     void ssidChanged(const platform::Notification& note);
     // The primary device changed: logs in when Wi-Fi is followed; code 30 is quiet.
     void loginHarbourzoneIfNeeded();
@@ -192,6 +195,8 @@ class KVNetworkController final : public QObject,
     void airportChanged();
     void searchWiFiNetworks();
     void wifiNetworksScanfininishedForDefaultProfile(const QVariantList& rows);
+    // Forgets a UK scan that can no longer answer (its Wi-Fi device changed).
+    void cancelSearchWiFiDefaultUK();
     void extendedLogin(bool quietCode30);
     QString fromSystemConnection(const QString& key) const;
 
@@ -209,6 +214,9 @@ class KVNetworkController final : public QObject,
     bool wifiImported_ = false;
     bool searchingWiFiDefaultUK_ = false;
     int reintentosDefaultDeviceForUK_ = 0;
+    int ukBusyScanRetries_ = 0;
+    // Answers of scans from before a cancelled search are ignored.
+    int ukSearchRound_ = 0;
     platform::TimerId ukScanRetry_ = 0;
     QMetaObject::Connection powerConnection_;
     bool noLoginManagerLogged_ = false;

@@ -12,6 +12,7 @@
 #include <QUrl>
 
 #include "PultaroApp/foundation/strings/LocalizedFormat.h"
+#include "PultaroApp/foundation/system/WebAddress.h"
 #include "PultaroApp/services/KVNimbusManager.h"
 #include "PultaroApp/shell/DockConnectionRoad.h"
 #include "PultaroApp/shell/ShellAlerts.h"
@@ -277,9 +278,7 @@ Error PNPultaroNorvane::willPresentError(const Error& error) {
     if (error.domain == KVNimbusErrorDomain && error.code == KVNimbusRedirectErrorCode) {
         const QUrl redirect(error.userInfo.value(KVNimbusRedirectKey).toString(), QUrl::StrictMode);
         // Only a web page is opened: the address comes from the network.
-        const bool web = redirect.isValid() &&
-                         (redirect.scheme() == QLatin1String("http") || redirect.scheme() == QLatin1String("https"));
-        if (web && services_.workspace)
+        if (pn::isWebAddress(redirect) && services_.workspace)
             services_.workspace->openUrl(redirect);
         else if (!redirect.isEmpty())
             LC_LOG_WARN("Hotspot redirect not opened");

@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <QUrl>
+#include <utility>
 
 #include "PultaroApp/foundation/logging/ConnectionLogging.h"
 #include "PultaroApp/foundation/strings/StringsTables.h"
@@ -310,8 +311,12 @@ void PultaroApplication::Parts::showExpensesWindow() {
 // radio's turning on are the WWAN controller's.
 void PultaroApplication::Parts::makeDock() {
     dockExpenses = std::make_unique<AccountingDockExpenses>(*accounting, [this] { showExpensesWindow(); });
-    dockExpenses->setOpenDeviceSettings([this] {
-        preferences->showDevicesTab();
+    dockExpenses->setOpenDeviceSettings([this, missingLogged = false]() mutable {
+        // Without a devices pane the window opens on the pane it shows.
+        if (preferences->pane(kDevicePreferencesPanelId))
+            preferences->showDevicesTab();
+        else if (!std::exchange(missingLogged, true))
+            LC_LOG_INFO("The devices preferences pane is not part of this build");
         preferences->showWindow();
     });
     dockModel = std::make_unique<ShellDockModel>(delegate, *profiles, *network, [this] {

@@ -53,15 +53,20 @@ std::string DialupTestBed::prepare() {
     if (!enterPrivateNetworkWithLoopback()) return "no network namespace of its own with its loopback up";
     if (lock_ < 0) lock_ = ::open((root() + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
     if (lock_ < 0 || ::flock(lock_, LOCK_EX) != 0) return "the helper copy's lock can't be had";
-    std::filesystem::remove_all(root());
-    std::filesystem::create_directories(root());
-    useDaemon(standIn());
-    return {};
+    std::error_code error;
+    std::filesystem::remove_all(root(), error);
+    if (error) return "the helper copy's root can't be emptied: " + error.message();
+    std::filesystem::create_directories(root(), error);
+    if (error) return "the helper copy's root can't be made: " + error.message();
+    return useDaemon(standIn());
 }
 
-void DialupTestBed::useDaemon(const std::string& program) {
-    std::filesystem::remove(paths().daemonLink);
-    std::filesystem::create_symlink(program, paths().daemonLink);
+std::string DialupTestBed::useDaemon(const std::string& program) {
+    std::error_code error;
+    std::filesystem::remove(paths().daemonLink, error);
+    if (!error) std::filesystem::create_symlink(program, paths().daemonLink, error);
+    if (error) return "the daemon can't be linked: " + error.message();
+    return {};
 }
 
 void DialupTestBed::linkDevice(const std::string& name, const std::string& target) {

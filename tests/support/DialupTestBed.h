@@ -32,8 +32,9 @@ class DialupTestBed {
     // Enters the namespace, takes the lock, empties the root and makes the
     // stand-in the daemon: empty when done, else what failed.
     std::string prepare();
-    // The program the helper starts as the PPP daemon.
-    void useDaemon(const std::string& program);
+    // The program the helper starts as the PPP daemon: empty when done,
+    // else what failed.
+    std::string useDaemon(const std::string& program);
     // Links `target` as `name` in the helper's device folder.
     void linkDevice(const std::string& name, const std::string& target);
     // The network preferences with the modem's PPP service "9" on `port`,

@@ -6,6 +6,7 @@
 
 #include "PultaroApp/connection/devices/KVNetworkDevice.h"
 #include "PultaroApp/expenses/window/KVPNExpensesController.h"
+#include "PultaroApp/foundation/system/WebAddress.h"
 #include "PultaroApp/regional/KVRegionalQueries.h"
 #include "logcore/LCLogMacros.h"
 #include "platform/defaults/Defaults.h"
@@ -75,8 +76,7 @@ QString KVPNExpensesController::ukPrepaidAddress() const {
 
 void KVPNExpensesController::openWebAddress(const QString& address) {
     const QUrl url(address, QUrl::StrictMode);
-    if (!url.isValid() || url.host().isEmpty() ||
-        (url.scheme() != QLatin1String("http") && url.scheme() != QLatin1String("https"))) {
+    if (!pn::isWebAddress(url)) {
         LC_LOG_WARN("Expenses: not a web address, not opened");
         return;
     }

@@ -40,6 +40,8 @@ TEST_F(DockZones, KyraUKShowsCarrierAndTechnologyOnItsOwnLine) {
     registeredModem();
     auto* line = outlet<pn::dock::ElidedLabel>("netLabelUK");
     EXPECT_TRUE(line->isVisibleTo(dock().window()));
+    EXPECT_EQ(line->window(), dock().window());
+    EXPECT_EQ(outlet("signalImageViewUK")->window(), dock().window());
     EXPECT_FALSE(outlet("operatorName")->isVisibleTo(dock().window()));
     EXPECT_FALSE(outlet("connection")->isVisibleTo(dock().window()));
     EXPECT_FALSE(outlet("smartConnectionImage")->isVisibleTo(dock().window()));

@@ -211,7 +211,19 @@ class ControlledWiFi final : public nmtest::FakeWiFiDevice, public KVWIFIDeviceC
         added << displayTextOfSSID(profile.ssid) + (appending ? "" : " (first)");
         return true;
     }
-    void updatetothisSSID(const QString& ssid) override { current = ssid; }
+    // Like the real device, choosing a network announces it.
+    void updatetothisSSID(const QString& ssid) override {
+        current = ssid;
+        if (center) center->post(KVWIFIDevice::KVSSIDChangedNotification, platform::senderOf(this));
+    }
+    // A device that goes away never answers its scan.
+    void scanForNetworks(ScanHandler done) override {
+        if (!answerScans) {
+            ++scans;
+            return;
+        }
+        FakeWiFiDevice::scanForNetworks(std::move(done));
+    }
     QMetaObject::Connection observePower(QObject*, std::function<void()> changed) override {
         powerChanged = std::move(changed);
         return {};
@@ -221,6 +233,8 @@ class ControlledWiFi final : public nmtest::FakeWiFiDevice, public KVWIFIDeviceC
     QStringList added;
     std::optional<Error> loginError;
     std::function<void()> powerChanged;
+    platform::NotificationCenter* center = nullptr;
+    bool answerScans = true;
 };
 
 KVWirelessProfile network(const char* ssid) { return KVWirelessProfile{ssid, platform::kWifiOpen, {}, false, false}; }
@@ -244,6 +258,10 @@ TEST_F(NetworkControllerFixture, HotspotLoginWhileWifiIsFollowed) {
     makeWifiPrimary(state_, scheduler_);
     ASSERT_EQ(controller_->monitorizedDevice(), wifi.get());
     EXPECT_EQ(wifi->logins, QStringList{"(none)"});
+    // Without a link the network is only chosen, not joined.
+    center_.post(KVWIFIDevice::KVSSIDChangedNotification, platform::senderOf(wifi.get()));
+    EXPECT_EQ(wifi->logins.size(), 1);
+    wifi->setLink(true);
     center_.post(KVWIFIDevice::KVSSIDChangedNotification, platform::senderOf(wifi.get()));
     EXPECT_EQ(wifi->logins.size(), 2);
     QObject other;
@@ -255,6 +273,7 @@ TEST_F(NetworkControllerFixture, HotspotLoginWhileWifiIsFollowed) {
 TEST_F(NetworkControllerFixture, HotspotLoginErrorsArePresentedButCode30AfterAPrimaryChange) {
     auto wifi = plug<ControlledWiFi>();
     makeWifiPrimary(state_, scheduler_);
+    wifi->setLink(true);
     struct Case {
         int code;
         bool afterPrimaryChange;
@@ -277,6 +296,7 @@ TEST_F(NetworkControllerFixture, WithoutAHotspotLoginManagerNothingIsLoggedInto)
     cloud_ = nullptr;
     auto wifi = plug<ControlledWiFi>();
     makeWifiPrimary(state_, scheduler_);
+    wifi->setLink(true);
     center_.post(KVWIFIDevice::KVSSIDChangedNotification, platform::senderOf(wifi.get()));
     EXPECT_TRUE(wifi->logins.isEmpty());
     EXPECT_TRUE(presented_.empty());
@@ -322,7 +342,10 @@ TEST_F(NetworkControllerFixture, AUKScanMakesTheWifiOfTheFirstNetworkTheFollowed
     makeController(QStringLiteral("gb"));
     // Another scan runs when the Wi-Fi device arrives: the UK scan waits for it.
     controller_->networkManager().setSearchingWiFi(true);
-    auto wifi = plug<ControlledWiFi>([](ControlledWiFi& device) { device.preferred = QStringList{"Home"}; });
+    auto wifi = plug<ControlledWiFi>([this](ControlledWiFi& device) {
+        device.preferred = QStringList{"Home"};
+        device.center = &center_;
+    });
     wifi->inRange = {QVariantMap{{"name", "Street"}, {"alias", "Street"}, {"signal", 5},
                                  {"device", KVNetworkManager::deviceValue(wifi.get())}},
                      QVariantMap{{"name", "Home"}, {"alias", "Home"}, {"signal", 2},
@@ -336,6 +359,39 @@ TEST_F(NetworkControllerFixture, AUKScanMakesTheWifiOfTheFirstNetworkTheFollowed
     EXPECT_EQ(controller_->monitorizedDevice(), wifi.get());
     EXPECT_EQ(controller_->monitorizedForExpensesDevice(), wifi.get());
     EXPECT_EQ(wifi->current, QStringLiteral("Home")) << "the saved network comes first";
+    EXPECT_FALSE(controller_->searchingWiFiDefaultUK());
+    // The chosen network is not joined yet: no hotspot login.
+    EXPECT_TRUE(wifi->logins.isEmpty());
+}
+
+TEST_F(NetworkControllerFixture, AUKScanWaitsForAnotherScanOnlyAFewTimes) {
+    makeController(QStringLiteral("gb"));
+    controller_->networkManager().setSearchingWiFi(true);
+    auto wifi = plug<ControlledWiFi>();
+    for (int i = 0; i <= KVNetworkController::kUKBusyScanRetries + 2; ++i) {
+        scheduler_.advance(KVNetworkController::kUKScanRetryDelay);
+        scheduler_.runPending();
+    }
+    EXPECT_EQ(wifi->scans, 0);
+    EXPECT_EQ(scheduler_.pendingCount(), 0u) << "the UK scan gave up";
+    EXPECT_FALSE(controller_->searchingWiFiDefaultUK());
+}
+
+TEST_F(NetworkControllerFixture, AUKScanOfAWifiDeviceThatGoesIsForgotten) {
+    makeController(QStringLiteral("gb"));
+    auto wifi = plug<ControlledWiFi>([](ControlledWiFi& device) { device.answerScans = false; });
+    ASSERT_EQ(wifi->scans, 1);
+    ASSERT_TRUE(controller_->searchingWiFiDefaultUK());
+    ASSERT_TRUE(controller_->networkManager().searchingWiFi());
+
+    controller_->deviceManager().removeDevice(wifi);
+    scheduler_.runPending();
+    EXPECT_FALSE(controller_->searchingWiFiDefaultUK());
+    EXPECT_FALSE(controller_->networkManager().searchingWiFi());
+
+    // The next Wi-Fi device is scanned for the default device again.
+    auto next = plug<ControlledWiFi>();
+    EXPECT_EQ(next->scans, 3) << "an empty scan and its two repeats";
     EXPECT_FALSE(controller_->searchingWiFiDefaultUK());
 }
 

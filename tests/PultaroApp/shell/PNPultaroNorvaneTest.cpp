@@ -204,6 +204,7 @@ TEST(DelegateErrors, AHotspotRedirectOpensItsPage) {
     const Case cases[] = {{"KVNimbusErrorDomain", 20, "https://login.example.com/?a=1", true},
                           {"KVNimbusErrorDomain", 20, "http://login.example.com/", true},
                           {"KVNimbusErrorDomain", 20, "file:///etc/passwd", false},
+                          {"KVNimbusErrorDomain", 20, "https:/no-host", false},
                           {"KVNimbusErrorDomain", 20, "", false},
                           {"KVNimbusErrorDomain", 21, "https://login.example.com/", false},
                           {"KOVAErrorDomain", 20, "https://login.example.com/", false}};

@@ -40,8 +40,9 @@ void KVDockWindowController::buildZoneParts() {
     conectionProgress_->hide();
 
     // The kyrauk layout's profile line ("carrier technology") and signal
-    // meter, in the modem's area of the device tabs.
-    QWidget* wwanPage = nullptr;
+    // meter, in the modem's area of the device tabs (the window itself when
+    // there is none, so that they never stand alone as windows).
+    QWidget* wwanPage = window;
     for (int i = 0; i < deviceInfoTabView_->count(); ++i)
         if (deviceInfoTabView_->widget(i)->objectName() == KVWWANTechnology)
             wwanPage = deviceInfoTabView_->widget(i);
