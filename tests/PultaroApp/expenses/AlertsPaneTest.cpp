@@ -164,6 +164,7 @@ TEST_F(AlertsPaneTest, OneKeystrokeAnnouncesTheChangeOnce) {
     EXPECT_EQ(paneAnnounced, 1);
     EXPECT_EQ(homeLimit(), 700);
     // Another sender's change is still announced and refills the pane.
+    pane().customAmountEditingFinished(false);
     manager->changeAmountNormalNoTranslation(1024);
     model.notifications.post(KVPNAlertsController::kAlertsModified);
     EXPECT_EQ(announced, 2);
