@@ -59,7 +59,7 @@ bool mustUseBillingday(const QString& billingDay, const QDate& installDate, cons
     const int t = today.day();
     int since = 0;
     if (b < t) since = t - b;
-    else if (b > t) since = t + (daysofmonth(previousMonth(today.month())) - b);
+    else if (b > t) since = t + (today.addMonths(-1).daysInMonth() - b);  // 29 for a leap February
     return since <= installed;
 }
 

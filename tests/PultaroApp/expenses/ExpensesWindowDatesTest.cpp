@@ -71,6 +71,9 @@ TEST(ExpensesWindowDates, MustUseBillingdayCountsSincePeriodStart) {
     EXPECT_TRUE(mustUseBillingday("10", QDate(2011, 1, 5).addDays(-26), QDate(2011, 1, 5)));
     EXPECT_FALSE(mustUseBillingday("10", QDate(2011, 1, 5).addDays(-25), QDate(2011, 1, 5)));
     EXPECT_TRUE(mustUseBillingday("5", QDate(2011, 3, 5), QDate(2011, 3, 5)));
+    // 5 March of a leap year: 5 + (29 - 10) = 24.
+    EXPECT_TRUE(mustUseBillingday("10", QDate(2012, 3, 5).addDays(-24), QDate(2012, 3, 5)));
+    EXPECT_FALSE(mustUseBillingday("10", QDate(2012, 3, 5).addDays(-23), QDate(2012, 3, 5)));
 }
 
 TEST(ExpensesWindowDates, SummaryString) {
