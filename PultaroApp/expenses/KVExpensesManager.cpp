@@ -465,10 +465,16 @@ QString KVExpensesManager::ordinalString(const QString& dayText) {
     return day + "th";
 }
 
-std::optional<QString> KVExpensesManager::installationDay() const {
+std::optional<QDate> KVExpensesManager::installationDate() const {
     const QFileInfo info(services_.installationPath);
     if (services_.installationPath.isEmpty() || !info.exists()) return std::nullopt;
-    return info.lastModified().toString(QStringLiteral("dd"));
+    return info.lastModified().date();
+}
+
+std::optional<QString> KVExpensesManager::installationDay() const {
+    const std::optional<QDate> installed = installationDate();
+    if (!installed) return std::nullopt;
+    return installed->toString(QStringLiteral("dd"));
 }
 
 std::optional<QString> KVExpensesManager::regionalBillingday() const {

@@ -13,6 +13,7 @@
 // nothing is loaded, counted or written, and the shared store has told the
 // user. Amounts are megabytes; traffic is kept in bytes. Main thread only.
 
+#include <QDate>
 #include <QObject>
 #include <QString>
 #include <cstdint>
@@ -90,6 +91,8 @@ class KVExpensesManager final : public QObject {
 
     // The store is open and the accounting works.
     bool isAvailable();
+    // The installed application file's modification date; none without the file.
+    std::optional<QDate> installationDate() const;
 
     // ---- Records ----
     QString getImsi();

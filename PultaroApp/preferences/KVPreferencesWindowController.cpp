@@ -86,7 +86,7 @@ void KVPreferencesWindowController::addPanelController(std::shared_ptr<Preferenc
 }
 
 void KVPreferencesWindowController::setTitle(const QString& title) {
-    window_->setWindowTitle(title + QStringLiteral(" - %1").arg(window_->windowTitle()));
+    window_->setWindowTitle(title + QStringLiteral(" - ") + baseTitle_);
 }
 
 QWidget* KVPreferencesWindowController::window() {

@@ -238,6 +238,8 @@ void PultaroApplication::Parts::makeInterface() {
     accountingServices.statisticsSources = statisticsSources.get();
     accountingServices.presentError = [this](const Error& error) { profileAlerts->presentError(error); };
     accountingServices.applicationSupportFolder = support;
+    // The installed program's date stands for the installation's.
+    accountingServices.installationPath = QCoreApplication::applicationFilePath();
     accountingServices.localize = localize;
     accounting = std::make_unique<KVAccounting>(std::move(accountingServices));
     makePreferences();
@@ -288,7 +290,9 @@ void PultaroApplication::Parts::makeExpensesController() {
     services.questions = &expensesQuestions;
     services.preferences = preferences.get();
     services.openUrl = [this](const QString& url) { workspace.openUrl(QUrl(url)); };
+    services.workspace = &workspace;
     services.resourcesFolder = resources();
+    services.installationDate = [this] { return accounting->manager().installationDate(); };
     services.localize = localize;
     expenses = std::make_unique<KVPNExpensesController>(std::move(services));
     QObject::connect(expenses.get(), &KVPNExpensesController::showRequested, &observers,

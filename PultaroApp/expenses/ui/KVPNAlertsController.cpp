@@ -62,7 +62,9 @@ KVPNAlertsController::KVPNAlertsController(Services services)
     calcViewAlert();
     services_.notifications.addObserver(this, PNDeviceRegisteredNotification, {},
                                         [this](const platform::Notification&) { deviceRegistered(); });
-    services_.notifications.addObserver(this, kAlertsModified, {}, [this](const platform::Notification&) {
+    services_.notifications.addObserver(this, kAlertsModified, {}, [this](const platform::Notification& n) {
+        // The pane's own announcement is handled where it is posted.
+        if (n.sender == platform::senderOf(this)) return;
         sendModifiedNotification();
         calcViewAlert();
     });
@@ -225,7 +227,8 @@ void KVPNAlertsController::controlTextDidChange(bool roaming, const QString& tex
     s.anotherAmount = text;
     syncView();
     services_.notifications.post(kAlertsModified, platform::senderOf(this));
-    services_.expensesManager.darAltaAlertas();
+    sendModifiedNotification();
+    calcViewAlert();
 }
 
 void KVPNAlertsController::customAmountEditingFinished(bool roaming) {

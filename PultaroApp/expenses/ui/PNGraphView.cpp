@@ -240,6 +240,11 @@ void PNGraphView::drawAxis(QPainter& painter, const QRectF& plot) const {
     }
 }
 
+QString PNGraphView::legendLabel(const QString& key) const {
+    if (key != QLatin1String("roaming") && !source_.getNameTraffic().isEmpty()) return source_.getNameTraffic();
+    return source_.legendLabelForDataSetKey(key);
+}
+
 void PNGraphView::drawLegend(QPainter& painter, const QRectF& plot) const {
     const QStringList keys = PNHistoricController::dataSetKeys();
     QFont legendFont = font();
@@ -249,10 +254,7 @@ void PNGraphView::drawLegend(QPainter& painter, const QRectF& plot) const {
     const qreal swatchTop = height() - 7 - 10;
     qreal x = plot.left();
     for (int k = 0; k < keys.size(); ++k) {
-        QString label = source_.legendLabelForDataSetKey(keys[k]);
-        // The home entry carries the traffic's own name, when it has one.
-        if (!label.contains(QLatin1String("oaming"), Qt::CaseInsensitive) && !source_.getNameTraffic().isEmpty())
-            label = source_.getNameTraffic();
+        const QString label = legendLabel(keys[k]);
         const QRectF swatch(x, swatchTop, 30, 10);
         barGradient(barColour(k % 2 == 1, 1.0)).fillRect(painter, swatch, 0);
         painter.setPen(Qt::black);

@@ -44,6 +44,10 @@ class PNGraphView : public QWidget {
     // The height of the limit line, when it is drawn.
     std::optional<qreal> limitLineY() const;
 
+    // The legend's text of a data set ("norvane", "roaming"): the home entry
+    // carries the traffic's own name, when it has one.
+    QString legendLabel(const QString& key) const;
+
     QSize sizeHint() const override { return {650, 315}; }
 
   protected:

@@ -28,7 +28,8 @@ LimitTexts limitTexts(bool alertOn, int limitMegabytes, double periodTotal, cons
     texts.totalLevel = QStringLiteral("%1 MB").arg(limit);
     texts.totalTrafficPeriod = returnValueInEscale(periodTotal, true);
     if (!alertOn || limit == 0) {
-        texts.levelIndicator = alertOn ? levelIndicatorCalcs(limit, periodTotal) : 0;
+        // Without a limit the indicator stays empty.
+        texts.levelIndicator = 0;
         texts.currentTrafficLimit = noLimitText;
         texts.resttotalTrafficPeriod = noLimitText;
         return texts;

@@ -1,10 +1,10 @@
 #include "PultaroApp/expenses/window/ExpensesWindowDates.h"
 
 #include <QTimeZone>
-#include <algorithm>
 #include <cmath>
 
 #include "PultaroApp/expenses/ExpenseCalendar.h"
+#include "PultaroApp/expenses/TrafficScaling.h"
 #include "PultaroApp/foundation/strings/LocalizedFormat.h"
 
 namespace expenses {
@@ -37,10 +37,9 @@ int daysofmonth(int month) {
 
 QString theliteralday(const QString& day, const QString& firstLanguage) {
     if (firstLanguage.toLower() != QLatin1String("gb")) return day;
-    if (day == QLatin1String("1")) return QStringLiteral("1st");
-    if (day == QLatin1String("2")) return QStringLiteral("2nd");
-    if (day == QLatin1String("3")) return QStringLiteral("3rd");
-    return day + QStringLiteral("th");
+    bool ok = false;
+    const int number = day.toInt(&ok);
+    return ok ? ordinalDay(number) : day;
 }
 
 QDateTime historicDate(const QString& billingDay, const QDateTime& date) {
@@ -60,7 +59,7 @@ bool mustUseBillingday(const QString& billingDay, const QDate& installDate, cons
     const int t = today.day();
     int since = 0;
     if (b < t) since = t - b;
-    else if (b > t) since = t + (daysofmonth(previousMonth(today.month())) - b);
+    else if (b > t) since = t + (today.addMonths(-1).daysInMonth() - b);  // 29 for a leap February
     return since <= installed;
 }
 
@@ -104,11 +103,13 @@ QString buildSumaryString(const SummaryInputs& in) {
         days = b == t ? 1 : t - b;
         month = getIntFromMonth(m);
     } else {
-        // A billing day the previous month lacks starts on its last day.
-        b = std::min(b, daysofmonth(previousMonth(m)));
-        days = daysofmonth(previousMonth(m)) - b + t;
-        month = minusoneMonth(m);
+        // A billing day the previous month lacks starts on its last day
+        // (29 February in a leap year), as the accounting's own calendar has it.
         if (m == 1) year -= 1;
+        const QDate start = billingDateInMonth(year, previousMonth(m), b);
+        b = start.day();
+        days = static_cast<int>(start.daysTo(in.today));
+        month = minusoneMonth(m);
     }
     const QString dayText = twoDigits(b);
     const QString yearText = QString::number(year);

@@ -24,8 +24,8 @@ QString getIntFromMonth(int month);
 QString minusoneMonth(int month);
 // 31, 30 or 28 (no leap years); 30 for anything above 12.
 int daysofmonth(int month);
-// "1st", "2nd", "3rd", "4th" when the user's first language is "gb";
-// otherwise the day text unchanged.
+// "1st", "2nd", "21st", "31st" when the user's first language is "gb";
+// otherwise (or for a text that is no number) the day text unchanged.
 QString theliteralday(const QString& day, const QString& firstLanguage);
 
 // The date whose history month holds `date`: the date itself on or after

@@ -39,6 +39,7 @@ class PreferencesWindow;
 namespace platform {
 class Defaults;
 class NotificationCenter;
+class Workspace;
 }  // namespace platform
 
 inline const QString KVHistoryDidResetNotification = QStringLiteral("KVHistoryDidResetNotification");
@@ -87,6 +88,8 @@ class KVPNExpensesController final : public QObject {
         PreferencesWindow* preferences = nullptr;
         // Opens an address with the system's default handler.
         std::function<void(const QString& url)> openUrl = {};
+        // Opens the help page; without it help only logs.
+        platform::Workspace* workspace = nullptr;
         // The resources folder (the help page lives there).
         QString resourcesFolder = {};
         // The installed application's date, when known (the summary uses it).

@@ -77,7 +77,7 @@ void KVPNExpensesController::savesetCustomBillingDay(int index) {
     const QString ordinal = zone == QLatin1String("es") ? dayText : expenses::ordinalDay(day);
     services_.defaults.set(kBillingDayUKKey, ordinal.toStdString());
     services_.history.setBillingday(day);
-    services_.manager.loadExpenses(theimsi_, dayText, false);
+    // Reloads the record and its totals with the new day.
     calculateViewElements();
     post(NotificationTrafficAlertChanged);
 }

@@ -134,6 +134,8 @@ void KVPNExpensesController::deviceRegistered() {
     const QString imsi = services_.manager.getImsi();
     if (imsi.isEmpty()) return;
     theimsi_ = imsi;
+    // The new SIM's record first: the billing day is read from it before
+    // the view reloads it, and the dock hears of its alerts.
     services_.manager.loadOnlyExpenses();
     calculateViewElements();
 }

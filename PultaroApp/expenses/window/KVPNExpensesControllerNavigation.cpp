@@ -50,13 +50,9 @@ void KVPNExpensesController::gotoSettingsDevice() {
 
 void KVPNExpensesController::showHelp() {
     QString why;
-    const QString page = pn::helpPagePath(services_.resourcesFolder, localize(QStringLiteral("file.window.help")),
-                                          QStringLiteral("kova_065"), &why);
-    if (page.isEmpty()) {
+    if (!pn::openHelpPage(services_.workspace, services_.resourcesFolder, localize(QStringLiteral("file.window.help")),
+                          QStringLiteral("kova_065"), {}, &why))
         LC_LOG_INFO("Expenses: help page not shown: %s", why.toUtf8().constData());
-        return;
-    }
-    if (services_.openUrl) services_.openUrl(pn::helpPageUrl(page).toString());
 }
 
 void KVPNExpensesController::openSelfCare() { openWebAddress(legalNote_.url); }

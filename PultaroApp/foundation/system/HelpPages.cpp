@@ -3,6 +3,8 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include "platform/workspace/Workspace.h"
+
 namespace pn {
 
 QString helpPagePath(const QString& resources, const QString& folder, const QString& page, QString* why) {
@@ -24,6 +26,20 @@ QUrl helpPageUrl(const QString& path, const QString& anchor) {
     QUrl url = QUrl::fromLocalFile(path);
     if (!anchor.isEmpty()) url.setFragment(anchor);
     return url;
+}
+
+bool openHelpPage(platform::Workspace* workspace, const QString& resources, const QString& folder,
+                  const QString& page, const QString& anchor, QString* why) {
+    const QString path = helpPagePath(resources, folder, page, why);
+    if (path.isEmpty()) return false;
+    const auto refuse = [why](const QString& reason) {
+        if (why) *why = reason;
+        return false;
+    };
+    if (!workspace) return refuse(QStringLiteral("nothing to open it with"));
+    const QUrl url = helpPageUrl(path, anchor);
+    if (!workspace->openUrl(url)) return refuse(QStringLiteral("%1 could not be opened").arg(url.toString()));
+    return true;
 }
 
 }  // namespace pn

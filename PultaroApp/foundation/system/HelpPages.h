@@ -6,6 +6,10 @@
 #include <QString>
 #include <QUrl>
 
+namespace platform {
+class Workspace;
+}
+
 namespace pn {
 
 // The page "<page>.htm" in `folder` under `resources`, when it is a readable
@@ -16,5 +20,11 @@ QString helpPagePath(const QString& resources, const QString& folder, const QStr
 
 // The page as a file URL, with `anchor` (without "#") when not empty.
 QUrl helpPageUrl(const QString& path, const QString& anchor = {});
+
+// Opens the page (see helpPagePath) at `anchor` through `workspace`. False,
+// with `why` saying so, when the page is missing, there is no workspace or
+// the workspace could not open it.
+bool openHelpPage(platform::Workspace* workspace, const QString& resources, const QString& folder,
+                  const QString& page, const QString& anchor = {}, QString* why = nullptr);
 
 }  // namespace pn

@@ -79,16 +79,16 @@ TwoDGraphView::Range TwoDGraphView::range(Axis axis) const {
     return range;
 }
 
-QPointF TwoDGraphView::mapToView(const QPointF& value) const {
-    const QRectF plot = plotRect();
-    const Range x = range(Axis::XAxis);
-    const Range y = range(Axis::YAxis);
+TwoDGraphView::Scales TwoDGraphView::scales() const { return {plotRect(), range(Axis::XAxis), range(Axis::YAxis)}; }
+
+QPointF TwoDGraphView::Scales::map(const QPointF& value) const {
     return {plot.left() + (value.x() - x.minimum) / (x.maximum - x.minimum) * plot.width(),
             plot.bottom() - (value.y() - y.minimum) / (y.maximum - y.minimum) * plot.height()};
 }
 
-double TwoDGraphView::tickValue(int index, Axis axis) const {
-    const Range r = range(axis);
+QPointF TwoDGraphView::mapToView(const QPointF& value) const { return scales().map(value); }
+
+double TwoDGraphView::tickValue(int index, Axis axis, const Range& r) const {
     const int count = settings(axis).tickMarks;
     if (count <= 1) return r.minimum;
     return r.minimum + (r.maximum - r.minimum) * index / (count - 1);
@@ -102,12 +102,13 @@ QString TwoDGraphView::tickLabel(int index, Axis axis, double value) const {
 void TwoDGraphView::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.fillRect(rect(), Qt::white);
-    const QRectF plot = plotRect();
-    drawAxes(painter, plot);
-    drawLines(painter, plot);
+    const Scales frame = scales();
+    drawAxes(painter, frame);
+    drawLines(painter, frame);
 }
 
-void TwoDGraphView::drawAxes(QPainter& painter, const QRectF& plot) const {
+void TwoDGraphView::drawAxes(QPainter& painter, const Scales& scales) const {
+    const QRectF& plot = scales.plot;
     const QColor gridColour(0xdd, 0xdd, 0xdd);
     const QColor axisColour(0x44, 0x44, 0x44);
     const QFontMetricsF metrics(painter.font());
@@ -115,8 +116,8 @@ void TwoDGraphView::drawAxes(QPainter& painter, const QRectF& plot) const {
     const int xTicks = settings(Axis::XAxis).tickMarks;
 
     for (int i = 0; i < yTicks; ++i) {
-        const double value = tickValue(i, Axis::YAxis);
-        const qreal y = mapToView({0, value}).y();
+        const double value = tickValue(i, Axis::YAxis, scales.y);
+        const qreal y = scales.map({0, value}).y();
         if (showsGrid_) {
             painter.setPen(QPen(gridColour, 1));
             painter.drawLine(QPointF(plot.left(), y), QPointF(plot.right(), y));
@@ -128,8 +129,8 @@ void TwoDGraphView::drawAxes(QPainter& painter, const QRectF& plot) const {
         painter.drawText(box, Qt::AlignRight | Qt::AlignVCenter, text);
     }
     for (int i = 0; i < xTicks; ++i) {
-        const double value = tickValue(i, Axis::XAxis);
-        const qreal x = mapToView({value, 0}).x();
+        const double value = tickValue(i, Axis::XAxis, scales.x);
+        const qreal x = scales.map({value, 0}).x();
         if (showsGrid_) {
             painter.setPen(QPen(gridColour, 1));
             painter.drawLine(QPointF(x, plot.top()), QPointF(x, plot.bottom()));
@@ -144,14 +145,14 @@ void TwoDGraphView::drawAxes(QPainter& painter, const QRectF& plot) const {
 
     // Zero lines, where zero lies inside the range.
     painter.setPen(QPen(axisColour.lighter(150), 1));
-    const Range xr = range(Axis::XAxis);
-    const Range yr = range(Axis::YAxis);
+    const Range& xr = scales.x;
+    const Range& yr = scales.y;
     if (settings(Axis::YAxis).lineAtZero && yr.minimum <= 0 && yr.maximum >= 0) {
-        const qreal y = mapToView({0, 0}).y();
+        const qreal y = scales.map({0, 0}).y();
         painter.drawLine(QPointF(plot.left(), y), QPointF(plot.right(), y));
     }
     if (settings(Axis::XAxis).lineAtZero && xr.minimum <= 0 && xr.maximum >= 0) {
-        const qreal x = mapToView({0, 0}).x();
+        const qreal x = scales.map({0, 0}).x();
         painter.drawLine(QPointF(x, plot.top()), QPointF(x, plot.bottom()));
     }
 
@@ -182,10 +183,10 @@ void TwoDGraphView::drawAxes(QPainter& painter, const QRectF& plot) const {
     }
 }
 
-void TwoDGraphView::drawLines(QPainter& painter, const QRectF& plot) const {
+void TwoDGraphView::drawLines(QPainter& painter, const Scales& scales) const {
     if (!source_) return;
     painter.save();
-    painter.setClipRect(plot.adjusted(0, -1, 1, 0));
+    painter.setClipRect(scales.plot.adjusted(0, -1, 1, 0));
     painter.setRenderHint(QPainter::Antialiasing);
     const int lines = source_->numberOfLines();
     for (int line = 0; line < lines; ++line) {
@@ -195,7 +196,7 @@ void TwoDGraphView::drawLines(QPainter& painter, const QRectF& plot) const {
         bool started = false;
         for (const QPointF& point : points) {
             if (!std::isfinite(point.x()) || !std::isfinite(point.y())) continue;
-            const QPointF at = mapToView(point);
+            const QPointF at = scales.map(point);
             if (started) {
                 path.lineTo(at);
             } else {

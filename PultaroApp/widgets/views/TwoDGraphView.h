@@ -61,12 +61,21 @@ class TwoDGraphView : public QWidget {
         QFont labelFont;
         bool lineAtZero = false;
     };
+    // The plot and both ranges, read once per paint: a range asks the data
+    // source, which may walk all its points.
+    struct Scales {
+        QRectF plot;
+        Range x;
+        Range y;
+        QPointF map(const QPointF& value) const;
+    };
+    Scales scales() const;
     AxisSettings& settings(TwoDGraphDataSource::Axis axis) { return axes_[axis]; }
     const AxisSettings& settings(TwoDGraphDataSource::Axis axis) const { return axes_[axis]; }
     QString tickLabel(int index, TwoDGraphDataSource::Axis axis, double value) const;
-    double tickValue(int index, TwoDGraphDataSource::Axis axis) const;
-    void drawAxes(QPainter& painter, const QRectF& plot) const;
-    void drawLines(QPainter& painter, const QRectF& plot) const;
+    double tickValue(int index, TwoDGraphDataSource::Axis axis, const Range& range) const;
+    void drawAxes(QPainter& painter, const Scales& scales) const;
+    void drawLines(QPainter& painter, const Scales& scales) const;
 
     TwoDGraphDataSource* source_ = nullptr;
     AxisSettings axes_[2];

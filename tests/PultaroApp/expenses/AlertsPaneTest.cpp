@@ -153,6 +153,25 @@ TEST_F(AlertsPaneTest, TypingAListedLimitKeepsTheFieldUntilItIsLeft) {
     EXPECT_FALSE(pane().side(false).showAnotherAmount);
 }
 
+TEST_F(AlertsPaneTest, OneKeystrokeAnnouncesTheChangeOnce) {
+    manager->changeAmountNormalNoTranslation(1536);
+    pane().calcViewAlert();
+    int paneAnnounced = 0;
+    const auto paneObserver = model.notifications.addObserver(
+        nullptr, KVPNAlertsController::kAlertsModified, {}, [&](const platform::Notification&) { ++paneAnnounced; });
+    pane().controlTextDidChange(false, "700");
+    EXPECT_EQ(announced, 1);
+    EXPECT_EQ(paneAnnounced, 1);
+    EXPECT_EQ(homeLimit(), 700);
+    // Another sender's change is still announced and refills the pane.
+    pane().customAmountEditingFinished(false);
+    manager->changeAmountNormalNoTranslation(1024);
+    model.notifications.post(KVPNAlertsController::kAlertsModified);
+    EXPECT_EQ(announced, 2);
+    EXPECT_EQ(pane().side(false).selected, 2);
+    model.notifications.removeObserver(paneObserver);
+}
+
 TEST_F(AlertsPaneTest, TheStepperNeverGoesBelowZero) {
     manager->changeAmountNormalNoTranslation(1);
     pane().calcViewAlert();

@@ -129,6 +129,8 @@ TEST(ExpensesManager, TheUkBillingDayIsTheInstallationDay) {
     EXPECT_EQ(settled.billingdayString, "07");
     EXPECT_EQ(settled.typeofbilling, "custom");
     EXPECT_EQ(model.defaults.string("billing_dayUK"), "7th");
+    EXPECT_EQ(manager->installationDate(), QDate(2011, 3, 7));
+    EXPECT_EQ(model.makeManager(installed + "-gone")->installationDate(), std::nullopt);
 }
 
 TEST(ExpensesManager, OrdinalsOfDayTexts) {

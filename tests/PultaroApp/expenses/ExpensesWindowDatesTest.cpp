@@ -19,9 +19,17 @@ TEST(ExpensesWindowDates, MonthTexts) {
     EXPECT_EQ(daysofmonth(2), 28);
     EXPECT_EQ(daysofmonth(13), 30);
     EXPECT_EQ(daysofmonth(12), 31);
-    EXPECT_EQ(theliteralday("2", "gb"), "2nd");
-    EXPECT_EQ(theliteralday("11", "GB"), "11th");
-    EXPECT_EQ(theliteralday("2", "es"), "2");
+    const struct {
+        const char* day;
+        const char* language;
+        const char* expected;
+    } ordinals[] = {
+        {"1", "gb", "1st"},   {"2", "gb", "2nd"},   {"3", "gb", "3rd"},   {"4", "gb", "4th"},
+        {"11", "GB", "11th"}, {"12", "gb", "12th"}, {"13", "gb", "13th"}, {"21", "gb", "21st"},
+        {"22", "gb", "22nd"}, {"23", "gb", "23rd"}, {"30", "gb", "30th"}, {"31", "gb", "31st"},
+        {"2", "es", "2"},     {"31", "", "31"},
+    };
+    for (const auto& c : ordinals) EXPECT_EQ(theliteralday(c.day, c.language), c.expected) << c.day << " " << c.language;
 }
 
 TEST(ExpensesWindowDates, AddOneMonth) {
@@ -63,6 +71,9 @@ TEST(ExpensesWindowDates, MustUseBillingdayCountsSincePeriodStart) {
     EXPECT_TRUE(mustUseBillingday("10", QDate(2011, 1, 5).addDays(-26), QDate(2011, 1, 5)));
     EXPECT_FALSE(mustUseBillingday("10", QDate(2011, 1, 5).addDays(-25), QDate(2011, 1, 5)));
     EXPECT_TRUE(mustUseBillingday("5", QDate(2011, 3, 5), QDate(2011, 3, 5)));
+    // 5 March of a leap year: 5 + (29 - 10) = 24.
+    EXPECT_TRUE(mustUseBillingday("10", QDate(2012, 3, 5).addDays(-24), QDate(2012, 3, 5)));
+    EXPECT_FALSE(mustUseBillingday("10", QDate(2012, 3, 5).addDays(-23), QDate(2012, 3, 5)));
 }
 
 TEST(ExpensesWindowDates, SummaryString) {
@@ -80,6 +91,10 @@ TEST(ExpensesWindowDates, SummaryString) {
         {"10", "de", DateStyle::DayFirstDot, {2011, 6, 14}, "expenses.summarystring.text.format|4|10.06.2011"},
         // A billing day February lacks starts on its last day.
         {"31", "es", DateStyle::DayFirstDash, {2011, 3, 5}, "expenses.summarystring.text.format|5|28-02-2011"},
+        // In a leap year February has its 29th, and the days count it.
+        {"31", "es", DateStyle::DayFirstDash, {2012, 3, 5}, "expenses.summarystring.text.format|5|29-02-2012"},
+        {"29", "es", DateStyle::DayFirstDash, {2012, 3, 5}, "expenses.summarystring.text.format|5|29-02-2012"},
+        {"20", "es", DateStyle::DayFirstDash, {2012, 3, 5}, "expenses.summarystring.text.format|14|20-02-2012"},
         {"20", "gb", DateStyle::MonthFirstDash, {2011, 2, 5}, "expenses.summarystring.text.format.gb|01-20-2011|"},
         {"20", "", DateStyle::MonthFirstDash, {2011, 2, 5}, ""},
     };

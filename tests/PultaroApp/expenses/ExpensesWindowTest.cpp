@@ -16,6 +16,7 @@
 #include "PultaroApp/expenses/ui/BillingDaySheet.h"
 #include "PultaroApp/expenses/ui/KVExpensesWindow.h"
 #include "fakes/FakePreferences.h"
+#include "platform/workspace/RecordingWorkspace.h"
 
 using namespace expenseswindowtest;
 using namespace std::chrono_literals;
@@ -330,22 +331,23 @@ TEST_F(ExpensesWindowTest, ButtonsLeadToThePreferencesPanes) {
 TEST_F(ExpensesWindowTest, HelpOpensTheExpensesPage) {
     for (const bool named : {true, false}) {
         Rig local;
-        std::vector<QString> opened;
-        local.make([&opened, named](KVPNExpensesController::Services& s) {
+        platform::RecordingWorkspace workspace;
+        local.make([&workspace, named](KVPNExpensesController::Services& s) {
             s.resourcesFolder = QStringLiteral(PN_SOURCE_DIR "/operators/latam");
             s.localize = [named](const QString& key) {
                 return key == "file.window.help" ? (named ? QStringLiteral("help") : QString()) : key;
             };
-            s.openUrl = [&opened](const QString& url) { opened.push_back(url); };
+            s.workspace = &workspace;
         });
         local.controller->showHelp();
         if (!named) {
-            EXPECT_TRUE(opened.empty());
+            EXPECT_TRUE(workspace.openedUrls().empty());
             continue;
         }
-        ASSERT_EQ(opened.size(), 1u);
-        EXPECT_TRUE(opened[0].startsWith(QStringLiteral("file:///"))) << opened[0].toStdString();
-        EXPECT_TRUE(opened[0].endsWith(QStringLiteral("/help/kova_065.htm"))) << opened[0].toStdString();
+        ASSERT_EQ(workspace.openedUrls().size(), 1);
+        const QString opened = workspace.openedUrls()[0].toString();
+        EXPECT_TRUE(opened.startsWith(QStringLiteral("file:///"))) << opened.toStdString();
+        EXPECT_TRUE(opened.endsWith(QStringLiteral("/help/kova_065.htm"))) << opened.toStdString();
     }
 }
 

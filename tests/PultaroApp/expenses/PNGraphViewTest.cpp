@@ -123,6 +123,23 @@ TEST_F(HistoryChartTest, TheAxesSitOnTheDataRectangle) {
     EXPECT_EQ(image.pixelColor(2, 2), QColor(Qt::white));
 }
 
+TEST(HistoryChartLegend, TheHomeEntryCarriesTheTrafficNameAndRoamingKeepsItsText) {
+    ensureChartApplication();
+    platform::Defaults defaults = platform::Defaults::inMemory();
+    // Translations that do not say "roaming".
+    PNHistoricController history{defaults, "es", [](const QString& key) {
+                                     if (key == "graph.history.legend.roaming") return QStringLiteral("Itinerancia");
+                                     if (key == "graph.history.legend.norvane") return QStringLiteral("Nacional");
+                                     return key;
+                                 }};
+    PNGraphView chart{history, defaults, {}};
+    EXPECT_EQ(chart.legendLabel("norvane"), "Nacional");
+    EXPECT_EQ(chart.legendLabel("roaming"), "Itinerancia");
+    history.setNameTraffic("Tarifa Plana");
+    EXPECT_EQ(chart.legendLabel("norvane"), "Tarifa Plana");
+    EXPECT_EQ(chart.legendLabel("roaming"), "Itinerancia");
+}
+
 TEST(HistoryChartTooltip, ThePointerShowsTheMonthOfTheBandItIsOver) {
     ensureChartApplication();
     platform::Defaults defaults = platform::Defaults::inMemory();

@@ -90,6 +90,9 @@ TEST_F(PreferencesWindowTest, BuildsOnePagePerPaneAndStartsOnTheFirst) {
     addAllPanes();
     window.setTitle(QStringLiteral("Pultaro Norvane"));
     EXPECT_EQ(window.window()->windowTitle(), "Pultaro Norvane - Preferences");
+    // A second title replaces the first instead of adding to it.
+    window.setTitle(QStringLiteral("Pultaro"));
+    EXPECT_EQ(window.window()->windowTitle(), "Pultaro - Preferences");
     EXPECT_EQ(window.toolbarItemIdentifiers(), window.paneIdentifiers());
     EXPECT_EQ(window.selectedToolbarIdentifier(), kPNPrefMain);
     EXPECT_EQ(window.selectedTabIdentifier(), kPNPrefMain);

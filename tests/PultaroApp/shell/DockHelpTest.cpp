@@ -10,6 +10,7 @@
 #include "DockTestSupport.h"
 #include "PultaroApp/foundation/system/HelpPages.h"
 #include "logcore/LCLog.h"
+#include "platform/workspace/RecordingWorkspace.h"
 #include "tests/logcore/LogTestSupport.h"
 
 namespace {
@@ -68,6 +69,22 @@ TEST(DockHelpPages, UrlIsAFileUrlWithItsAnchorAndEscapedPath) {
     EXPECT_EQ(url.toLocalFile(), QStringLiteral("/opt/Pultaro Norvane/help/kova_060.htm"));
     EXPECT_EQ(url.fragment(), QStringLiteral("user_details"));
     EXPECT_EQ(url.toEncoded(), QByteArray("file:///opt/Pultaro%20Norvane/help/kova_060.htm#user_details"));
+}
+
+TEST(DockHelpPages, OpeningAPageSaysWhyItWasNotOpened) {
+    platform::RecordingWorkspace workspace;
+    QString why;
+    EXPECT_TRUE(pn::openHelpPage(&workspace, kShipped, "help", "kova_060", "user_details", &why));
+    ASSERT_EQ(workspace.openedUrls().size(), 1);
+    EXPECT_EQ(workspace.openedUrls()[0].fragment(), QStringLiteral("user_details"));
+    EXPECT_FALSE(pn::openHelpPage(nullptr, kShipped, "help", "kova_060", {}, &why));
+    EXPECT_TRUE(why.contains("nothing to open it with")) << why.toStdString();
+    EXPECT_FALSE(pn::openHelpPage(&workspace, kShipped, "help", "kova_999", {}, &why));
+    EXPECT_TRUE(why.contains("does not exist")) << why.toStdString();
+    workspace.setOpenSucceeds(false);
+    EXPECT_FALSE(pn::openHelpPage(&workspace, kShipped, "help", "index", {}, &why));
+    EXPECT_TRUE(why.contains("could not be opened")) << why.toStdString();
+    EXPECT_EQ(workspace.openedUrls().size(), 2) << "the refused page was asked for, the missing one not";
 }
 
 // Every page the application opens exists, and every link between the

@@ -16,12 +16,19 @@ class ScriptedGraphSource : public TwoDGraphDataSource {
     std::vector<Line> lines;
     double xMax = 300, yMax = 100, xMin = 0, yMin = 0;
     mutable std::vector<std::pair<int, QString>> xDefaults, yDefaults;
+    mutable int rangeQuestions = 0;
 
     int numberOfLines() const override { return static_cast<int>(lines.size()); }
     QVector<QPointF> dataForLine(int line) const override { return lines[static_cast<std::size_t>(line)].points; }
     QColor colorForLine(int line) const override { return lines[static_cast<std::size_t>(line)].colour; }
-    double maximumValue(int, Axis axis) const override { return axis == XAxis ? xMax : yMax; }
-    double minimumValue(int, Axis axis) const override { return axis == XAxis ? xMin : yMin; }
+    double maximumValue(int, Axis axis) const override {
+        ++rangeQuestions;
+        return axis == XAxis ? xMax : yMax;
+    }
+    double minimumValue(int, Axis axis) const override {
+        ++rangeQuestions;
+        return axis == XAxis ? xMin : yMin;
+    }
     QString labelForTickMark(int index, Axis axis, const QString& defaultLabel) const override {
         (axis == XAxis ? xDefaults : yDefaults).emplace_back(index, defaultLabel);
         return defaultLabel;
@@ -105,6 +112,16 @@ TEST_F(TwoDGraphViewTest, TheGridFollowsTheTicksOnlyWhenAsked) {
         EXPECT_EQ(at != QColor(Qt::white), grid) << at.name().toStdString();
         EXPECT_EQ(image.pixelColor(offGrid.toPoint()), QColor(Qt::white));
     }
+}
+
+TEST_F(TwoDGraphViewTest, APaintAsksForTheRangesOnceWhateverTheNumberOfPoints) {
+    // A source's maximum may walk all its points: a paint must not ask it per point.
+    QVector<QPointF> points;
+    for (int i = 0; i < 600; ++i) points.append(QPointF(i / 2.0, i % 100));
+    source.lines = {{points, Qt::green}, {points, Qt::blue}};
+    source.rangeQuestions = 0;
+    renderWidget(view);
+    EXPECT_EQ(source.rangeQuestions, 8) << "minimum and maximum, of two axes, of two lines";
 }
 
 TEST_F(TwoDGraphViewTest, EmptyOrMissingRangesStillDraw) {
