@@ -200,9 +200,9 @@ void PNGraphView::drawAxis(QPainter& painter, const QRectF& plot) const {
     // a name still too wide wraps onto a second line.
     int monthSize = kStandardFontSize;
     const auto widest = [&labels](const QFont& candidate) {
-        qreal widest = 0;
-        for (const QString& label : labels) widest = std::max(widest, QFontMetricsF(candidate).horizontalAdvance(label));
-        return widest;
+        qreal width = 0;
+        for (const QString& label : labels) width = std::max(width, QFontMetricsF(candidate).horizontalAdvance(label));
+        return width;
     };
     while (monthSize > kSmallestMonthFontSize && widest(boldFont(font(), monthSize)) > bandWidth - 4) --monthSize;
     const QFont monthFont = boldFont(font(), monthSize);

@@ -473,6 +473,8 @@ TEST_F(ExpensesWindowTest, PrepaidSimsOpenTheOperatorsPageInsteadOfTheWindow) {
         window.showWindow();
         EXPECT_EQ(window.isVisible(), c.shown);
         ASSERT_EQ(opened.size(), c.opened.isEmpty() ? 0u : 1u);
-        if (!opened.empty()) EXPECT_EQ(opened.front(), c.opened);
+        if (!opened.empty()) {
+            EXPECT_EQ(opened.front(), c.opened);
+        }
     }
 }

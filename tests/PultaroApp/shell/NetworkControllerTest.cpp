@@ -288,7 +288,9 @@ TEST_F(NetworkControllerFixture, HotspotLoginErrorsArePresentedButCode30AfterAPr
         else
             center_.post(KVWIFIDevice::KVSSIDChangedNotification, platform::senderOf(wifi.get()));
         ASSERT_EQ(presented_.size(), c.presented ? 1u : 0u) << c.code << " " << c.afterPrimaryChange;
-        if (c.presented) EXPECT_EQ(presented_[0].code, c.code);
+        if (c.presented) {
+            EXPECT_EQ(presented_[0].code, c.code);
+        }
     }
 }
 

@@ -215,7 +215,9 @@ TEST(DelegateErrors, AHotspotRedirectOpensItsPage) {
         const Error error{c.domain, c.code, {{QStringLiteral("redirect"), QString::fromLatin1(c.redirect)}}};
         EXPECT_EQ(delegate.willPresentError(error), error) << "the error is shown unchanged";
         EXPECT_EQ(workspace.openedUrls().size(), c.opened ? 1 : 0) << c.domain << " " << c.code << " " << c.redirect;
-        if (c.opened) EXPECT_EQ(workspace.openedUrls()[0].toString(), QString::fromLatin1(c.redirect));
+        if (c.opened) {
+            EXPECT_EQ(workspace.openedUrls()[0].toString(), QString::fromLatin1(c.redirect));
+        }
     }
 }
 
