@@ -8,6 +8,8 @@
 #include "PultaroApp/expenses/ExpenseCalendar.h"
 #include "PultaroApp/expenses/KVExpensesDevices.h"
 #include "PultaroApp/expenses/PNHistoricController.h"
+#include "PultaroApp/foundation/strings/LocalizedFormat.h"
+#include "PultaroApp/foundation/strings/StringsTables.h"
 #include "PultaroApp/regional/KVRegionalQueries.h"
 #include "PultaroApp/regional/profiles/KVCoreDataManager.h"
 #include "logcore/LCLogMacros.h"
@@ -78,8 +80,10 @@ void KVExpensesManager::saveFailed(const QString& what) {
     LC_LOG_ERROR("Expenses: %s failed: %s", qUtf8Printable(what), qUtf8Printable(detail));
     if (!services_.presentError) return;
     Error error{Error::kPultaroErrorDomain, KVStoreUnavailableErrorCode, {}};
-    error.userInfo.insert(Error::kLocalizedDescriptionKey,
-                          QStringLiteral("The traffic accounts could not be saved (%1).").arg(what));
+    error.userInfo.insert(
+        Error::kLocalizedDescriptionKey,
+        pn::fillLocalizedFormat(
+            pn::StringsTables::shared().localizedString(QStringLiteral("error.expenses.not.saved")), {what}));
     error.userInfo.insert(Error::kLocalizedRecoverySuggestionKey, detail);
     error.userInfo.insert(KVStoreConfigurationKey, pn::kExpensesStoreConfiguration);
     services_.presentError(error);

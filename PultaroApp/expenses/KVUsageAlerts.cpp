@@ -1,10 +1,12 @@
 #include "PultaroApp/expenses/KVUsageAlerts.h"
 
 #include <QDateTime>
+#include <iterator>
 
 #include "PultaroApp/connection/devices/KVNetworkDevice.h"
 #include "PultaroApp/expenses/KVExpensesDevices.h"
 #include "PultaroApp/expenses/KVExpensesManager.h"
+#include "PultaroApp/foundation/strings/LocalizedFormat.h"
 #include "PultaroApp/regional/KVRegionalQueries.h"
 #include "PultaroApp/shell/ToastRequests.h"
 #include "platform/defaults/Defaults.h"
@@ -12,6 +14,9 @@
 #include "platform/scheduler/Clock.h"
 
 namespace {
+// Highest first: of several thresholds reached in one step only the highest is announced.
+constexpr int kLevels[] = {100, 90, 75, 50};
+
 std::string flagKey(int percentage, bool roaming) {
     return (roaming ? "relativeLimitRoamingNotified" : "relativeLimitNotified") + std::to_string(percentage);
 }
@@ -67,8 +72,8 @@ void KVUsageAlerts::setRelativeRoamingLimitAt(int percentage, bool notified) {
 }
 
 void KVUsageAlerts::clearOnlyLimitAdvice() {
-    for (int level : {100, 90, 75, 50}) setRelativeLimitAt(level, false);
-    for (int level : {100, 90, 75, 50}) setRelativeRoamingLimitAt(level, false);
+    for (int level : kLevels) setRelativeLimitAt(level, false);
+    for (int level : kLevels) setRelativeRoamingLimitAt(level, false);
 }
 
 void KVUsageAlerts::checkExpensesLimits() {
@@ -77,23 +82,35 @@ void KVUsageAlerts::checkExpensesLimits() {
     if (!settings) return;
     const bool roaming = deviceRoaming();
     if (roaming ? !settings->roaming.any() : !settings->home.any()) return;
-    for (int level : {50, 75, 90, 100}) notifyIfNeeded(level, roaming);
+    // The toasts below 100 % share one id, so a second one would not show
+    // while the first is open: the user gets the highest threshold reached,
+    // and the lower ones count as announced.
+    for (std::size_t i = 0; i < std::size(kLevels); ++i) {
+        if (!notifyIfNeeded(kLevels[i], roaming)) continue;
+        for (std::size_t lower = i + 1; lower < std::size(kLevels); ++lower) {
+            if (roaming)
+                setRelativeRoamingLimitAt(kLevels[lower], true);
+            else
+                setRelativeLimitAt(kLevels[lower], true);
+        }
+        return;
+    }
 }
 
 void KVUsageAlerts::notifyIfNeededLimitAt(int percentage) { notifyIfNeeded(percentage, false); }
 void KVUsageAlerts::notifyIfNeededRoamingLimitAt(int percentage) { notifyIfNeeded(percentage, true); }
 
-void KVUsageAlerts::notifyIfNeeded(int percentage, bool roaming) {
-    if (percentage > 100) return;
-    if (wwanRoaming() != roaming) return;
+bool KVUsageAlerts::notifyIfNeeded(int percentage, bool roaming) {
+    if (percentage > 100) return false;
+    if (wwanRoaming() != roaming) return false;
     const auto& settings = services_.manager.sessionAlerts();
-    if (!settings) return;
+    if (!settings) return false;
     const bool enabled = (roaming ? settings->roaming : settings->home).at(percentage);
     const bool notified = roaming ? isNotifiedRelativeRoamingLimitAt(percentage) : isNotifiedRelativeLimitAt(percentage);
     const double amount = roaming ? settings->expenseAlertAmountRoaming : settings->expenseAlertAmount;
     // An amount of 0 or less is no limit at all.
-    if (notified || !enabled || amount <= 0) return;
-    if (used(roaming) < static_cast<double>(percentage) * amount / 100.0) return;
+    if (notified || !enabled || amount <= 0) return false;
+    if (used(roaming) < static_cast<double>(percentage) * amount / 100.0) return false;
     sendExpensesLimitNotificationForLimit(percentage);
     if (roaming)
         setRelativeRoamingLimitAt(percentage, true);
@@ -102,6 +119,7 @@ void KVUsageAlerts::notifyIfNeeded(int percentage, bool roaming) {
     showedWarningMessage_ = true;
     const auto seconds = std::chrono::floor<std::chrono::seconds>(services_.clock.now());
     services_.defaults.set("lastExpensesNotification", plist::Date(seconds.time_since_epoch()));
+    return true;
 }
 
 void KVUsageAlerts::sendExpensesLimitNotificationForLimit(int percentage) {
@@ -124,10 +142,11 @@ void KVUsageAlerts::sendExpensesLimitNotificationForLimit(int percentage) {
             services_.notifications.post(ShowWarningTrafficExceeded, platform::senderOf(this));
     }
     const QString format = services_.localize ? services_.localize(key) : key;
-    const QString message = format.contains(QLatin1String("%1")) ? format.arg(argument) : format;
+    // A toast of the same id still open takes the newer, higher threshold's text.
     const QVariantMap info{{pn::kToastIdKey, id},
                            {pn::kToastTitleKey, services_.regional.appName()},
-                           {pn::kToastMessageKey, message}};
+                           {pn::kToastMessageKey, pn::fillLocalizedFormat(format, {argument})},
+                           {pn::kToastRefreshMessageKey, true}};
     services_.notifications.postSoon(kPNVislNotification, platform::senderOf(this), info,
                                      platform::NotificationCenter::Coalescing::None);
 }
@@ -139,7 +158,7 @@ void KVUsageAlerts::markAlertsOverload() {
     if (roaming ? !settings->roaming.any() : !settings->home.any()) return;
     const double amount = roaming ? settings->expenseAlertAmountRoaming : settings->expenseAlertAmount;
     const double usedNow = used(roaming);
-    for (int level : {100, 90, 75, 50}) {
+    for (int level : kLevels) {
         // Without a limit nothing is passed.
         const bool passed = amount > 0 && usedNow >= static_cast<double>(level) * amount / 100.0;
         if (roaming)

@@ -4,8 +4,9 @@
 // The announced thresholds are remembered in the user defaults
 // ("relativeLimitNotified%d", "relativeLimitRoamingNotified%d"); at connect
 // they are cleared and those already passed are marked, so only thresholds
-// crossed during the connection fire. A limit of 0 or less is no limit:
-// nothing fires for it. Main thread only.
+// crossed during the connection fire; of several crossed in one step only
+// the highest is shown. A limit of 0 or less is no limit: nothing fires for
+// it. Main thread only.
 
 #include <QObject>
 #include <QString>
@@ -67,7 +68,8 @@ class KVUsageAlerts final : public QObject {
   private:
     bool deviceRoaming() const;
     bool wwanRoaming() const;
-    void notifyIfNeeded(int percentage, bool roaming);
+    // True when the threshold fired.
+    bool notifyIfNeeded(int percentage, bool roaming);
     // MB of the kind: the period before the connection plus the running session.
     double used(bool roaming) const;
 

@@ -2,6 +2,8 @@
 
 #include <QRegularExpression>
 
+#include "PultaroApp/foundation/strings/LocalizedFormat.h"
+
 namespace expenses {
 
 namespace {
@@ -11,8 +13,9 @@ QString sized(double value, const char* unit, const Localize& localize, const QL
     grouped.setNumberOptions(QLocale::DefaultNumberOptions);
     const QString key = QStringLiteral("formatter.prettysize.%1").arg(QLatin1String(unit));
     QString format = localize ? localize(key) : key;
-    if (!format.contains(QLatin1String("%1"))) format = QStringLiteral("%1 ") + QString::fromLatin1(unit).toUpper();
-    return format.arg(grouped.toString(value, 'f', 2));
+    if (!format.contains(QLatin1String("%@")))
+        format = QStringLiteral("%@ ") + QString::fromLatin1(unit).toUpper();
+    return pn::fillLocalizedFormat(format, {grouped.toString(value, 'f', 2)});
 }
 
 }  // namespace

@@ -222,19 +222,20 @@ std::optional<tagNDISDIALPARAMS> KVHaldenNDISDevice::ndisParamsFromProfile(
     tagNDISDIALPARAMS params{};
     std::memset(&params, 0, sizeof params);
     params.mode = 2;
-    auto text = [&request](const char* key) { return request.value(QLatin1String(key)).toString(); };
+    auto field = [&request](const char* key) { return request.value(QLatin1String(key)).toString(); };
     QString password;
     if (typedPassword) {
         password = *typedPassword;
     } else if (request.contains(QStringLiteral("password"))) {
-        std::optional<std::string> decoded = pn::ObfuscatedPassword::defaultDecode(text("password").toStdString());
+        std::optional<std::string> decoded =
+            pn::ObfuscatedPassword::defaultDecode(field("password").toStdString());
         if (!decoded) return std::nullopt;
         password = QString::fromStdString(*decoded);
     }
     const bool automaticDNS = request.value(QStringLiteral("automaticDNS")).toBool();
-    const bool fits = (automaticDNS || (putText(params.primaryDNS, text("primaryDNS")) &&
-                                        putText(params.secondaryDNS, text("secondaryDNS")))) &&
-                      putText(params.apn, text("longAPN")) && putText(params.user, text("login")) &&
+    const bool fits = (automaticDNS || (putText(params.primaryDNS, field("primaryDNS")) &&
+                                        putText(params.secondaryDNS, field("secondaryDNS")))) &&
+                      putText(params.apn, field("longAPN")) && putText(params.user, field("login")) &&
                       putText(params.password, password);
     if (!fits) return std::nullopt;
     return params;

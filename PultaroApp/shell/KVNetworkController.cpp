@@ -496,7 +496,7 @@ void KVNetworkController::showAlertsConnectivityIssue4() {
         request.style = AlertRequest::Style::Informational;
         request.title = text(title);
         request.message = pn::fillLocalizedFormat(text(message), {appNameTabLabel()});
-        request.buttons = {QStringLiteral("OK")};
+        request.buttons = {text(QStringLiteral("OK"))};
         services_.alerts.runAlert(request);
     };
     if (reference == manager.wifiDevice().get()) {
@@ -542,7 +542,7 @@ void KVNetworkController::showNetworkingEvent(const platform::Notification& note
     alert.title = text(titleKey);
     alert.message = uk ? pn::fillLocalizedFormat(text(textKey), {network, network})
                        : pn::fillLocalizedFormat(text(textKey), {network, appName, network});
-    alert.buttons = {QStringLiteral("OK")};
+    alert.buttons = {text(QStringLiteral("OK"))};
     alert.suppressionText = text(QStringLiteral("window.alert.dont.ask.text"));
     if (services_.alerts.runAlert(alert).suppressed) {
         services_.defaults.set(kPNSkipWiFiWarning, plist::Value(true));

@@ -4,6 +4,7 @@
 #include <pugixml.hpp>
 #include <sstream>
 
+#include "PultaroApp/foundation/strings/StringsTables.h"
 #include "PultaroApp/regional/XmlElementHelpers.h"
 
 OpenedDocument readOpenedDocumentText(const QByteArray& xml) {
@@ -26,6 +27,8 @@ OpenedDocument readOpenedDocument(const QString& path) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) return {OpenedDocument::Kind::Unreadable, {}, file.errorString()};
     if (file.size() > kMaxOpenedDocumentBytes)
-        return {OpenedDocument::Kind::Unreadable, {}, QStringLiteral("the file is too large")};
+        return {OpenedDocument::Kind::Unreadable,
+                {},
+                pn::StringsTables::shared().localizedString(QStringLiteral("error.open.document.too.large"))};
     return readOpenedDocumentText(file.readAll());
 }

@@ -81,7 +81,7 @@ bool PNPultaroNorvane::doConnectionOrDisconnection() {
     question.message = text("dock.window.disconnect.message.confirmation.title");
     question.informativeText =
         pn::fillLocalizedFormat(text("dock.window.disconnect.message.confirmation"), {currentProfileName_});
-    question.buttons = {QStringLiteral("OK"), text("button.label.cancel.min")};
+    question.buttons = {text("OK"), text("button.label.cancel.min")};
     const bool accepted = services_.alerts.runAlert(question).button == 0;
     if (accepted)
         network->disconnectWWAN();
@@ -139,7 +139,7 @@ bool PNPultaroNorvane::serviceRoadWithProfile(const ShellServicePtr& service, co
             network->monitoredTechnology() == QLatin1String("WI-FI") ? network->currentSSID() : QStringLiteral("LAN");
         offer.informativeText =
             pn::fillLocalizedFormat(text("dock.window.use.actual.connection.to.service"), {linkName});
-        offer.buttons = {QStringLiteral("OK"), text("button.label.cancel.min")};
+        offer.buttons = {text("OK"), text("button.label.cancel.min")};
         if (services_.alerts.runAlert(offer).button != 0) return false;
         runService(service);
         return true;

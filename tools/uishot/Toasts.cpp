@@ -2,8 +2,12 @@
 
 #include <QPainter>
 
+#include "PultaroApp/expenses/ExpensesWindowRig.h"
+#include "PultaroApp/expenses/KVUsageAlerts.h"
+#include "PultaroApp/foundation/strings/StringsTables.h"
 #include "PultaroApp/shell/PNVisualNotification.h"
 #include "PultaroApp/shell/PNVisualNotificationWindow.h"
+#include "PultaroApp/shell/ToastRequests.h"
 
 namespace uishot {
 
@@ -22,6 +26,28 @@ QImage shoot(const platform::Notification& note, qreal scale) {
     return image;
 }
 
+// The usage alerts as the accounting posts them, with the zone's own texts:
+// a connection at home past 75 % and then 100 % of its 1000 MB, then one
+// abroad past 50 % and 100 % of its 50 MB.
+std::vector<platform::Notification> usageAlerts() {
+    expenseswindowtest::Rig rig;
+    rig.localize = [](const QString& key) { return pn::StringsTables::shared().localizedString(key); };
+    rig.model.setNow(2011, 5, 20, 9);
+    rig.make();
+    std::vector<platform::Notification> posted;
+    rig.model.notifications.addObserver(
+        &posted, kPNVislNotification, {},
+        [&posted](const platform::Notification& note) { posted.push_back(note); });
+    rig.connect();
+    for (double megabytes : {760.0, 250.0}) rig.traffic(megabytes);
+    rig.disconnect();
+    rig.connect(true);
+    for (double megabytes : {26.0, 25.0}) rig.traffic(megabytes);
+    rig.disconnect();
+    rig.model.notifications.removeObserver(&posted);
+    return posted;
+}
+
 }  // namespace
 
 std::vector<ToastShot> renderToasts(qreal scale) {
@@ -33,37 +59,44 @@ std::vector<ToastShot> renderToasts(qreal scale) {
     const Error failed{Error::kKOVAErrorDomain, 2,
                        {{Error::kLocalizedDescriptionKey,
                          QStringLiteral("The modem did not answer the dial request. Check the coverage and try again.")}}};
-    return {
+    std::vector<ToastShot> shots = {
         {QStringLiteral("toast-generic"),
          shoot(pn::toastNotification(QStringLiteral("NetTechChanged"), app,
                                      QStringLiteral("Connected to the 4G network of Pultaro"), {}, {}, latam),
                scale)},
         {QStringLiteral("toast-generic-image"),
          shoot(pn::toastNotification(QStringLiteral("NetTechChanged"), QStringLiteral("4G"),
-                                     QStringLiteral("You are now on the 4G network"), QStringLiteral("icon_conect"), {},
-                                     latam),
+                                     QStringLiteral("You are now on the 4G network"),
+                                     QStringLiteral("icon_conect"), {}, latam),
                scale)},
         {QStringLiteral("toast-generic-long"),
-         shoot(pn::toastNotification(QStringLiteral("traffic"), app,
-                                     QStringLiteral("You have used 75% of the traffic of your plan for this month. "
-                                                    "Check your usage in the expenses window."),
-                                     {}, {}, latam),
+         shoot(pn::toastNotification(
+                   QStringLiteral("traffic"), app,
+                   QStringLiteral("You have used 75% of the traffic of your plan for this month. "
+                                  "Check your usage in the expenses window."),
+                   {}, {}, latam),
                scale)},
         {QStringLiteral("toast-sms"),
-         shoot(pn::smsToastNotification(QStringLiteral("sms"), QStringLiteral("New message"),
-                                        QStringLiteral("+525512345678901"),
-                                        QStringLiteral("See you at eight at the usual place. Bring the tickets!"), {},
-                                        {}),
+         shoot(pn::smsToastNotification(
+                   QStringLiteral("sms"), QStringLiteral("New message"), QStringLiteral("+525512345678901"),
+                   QStringLiteral("See you at eight at the usual place. Bring the tickets!"), {}, {}),
                scale)},
         {QStringLiteral("toast-error"),
-         shoot(pn::errorToastNotification(pn::kConnectionErrorToastId, failed, QStringLiteral("Internet Pultaro"), app,
-                                          {}, latam),
+         shoot(pn::errorToastNotification(pn::kConnectionErrorToastId, failed,
+                                          QStringLiteral("Internet Pultaro"), app, {}, latam),
                scale)},
         {QStringLiteral("toast-no-valid-ip"),
-         shoot(pn::noValidIPToastNotification(pn::kConnectionErrorToastId, noAddress, QStringLiteral("WWAN"), app, {},
-                                              latam),
+         shoot(pn::noValidIPToastNotification(pn::kConnectionErrorToastId, noAddress, QStringLiteral("WWAN"),
+                                              app, {}, latam),
                scale)},
     };
+    for (const platform::Notification& alert : usageAlerts()) {
+        const QString id = alert.userInfo.value(pn::kToastIdKey).toString();
+        shots.push_back(
+            {QStringLiteral("toast-usage-") + id.mid(QStringLiteral("PNExpenses").size()).toLower(),
+             shoot(alert, scale)});
+    }
+    return shots;
 }
 
 }  // namespace uishot

@@ -8,6 +8,7 @@
 #include <algorithm>
 
 #include "PultaroApp/connection/manager/KVNetworkManager.h"
+#include "PultaroApp/foundation/strings/LocalizedFormat.h"
 #include "PultaroApp/shell/KVAvailableNetworksWindowController.h"
 #include "logcore/LCLogMacros.h"
 #include "sysconfig/ModemScripts.h"
@@ -83,7 +84,7 @@ QVariantMap KVNetworkManager::displayRowForProfile(const KVProfilev2& profile, c
     row.insert(QStringLiteral("isConnected"), connected);
     const QString tooltip = connected ? QStringLiteral("window.available.networks.network.tooltip.connected")
                                       : QStringLiteral("window.available.networks.network.tooltip.disconnected");
-    row.insert(QStringLiteral("tooltip"), text(tooltip).replace(QLatin1String("%@"), profile.name()));
+    row.insert(QStringLiteral("tooltip"), pn::fillLocalizedFormat(text(tooltip), {profile.name()}));
     return row;
 }
 

@@ -3,6 +3,7 @@
 #include "PultaroApp/connection/devices/KVDeviceConnectionDelegate.h"
 #include "PultaroApp/connection/wifi/KVOpenNetworkWarning.h"
 #include "PultaroApp/connection/wifi/KVWiFiNetworkRows.h"
+#include "PultaroApp/foundation/strings/StringsTables.h"
 #include "PultaroApp/services/KVNimbusManager.h"
 #include "logcore/LCLogMacros.h"
 #include "platform/defaults/Defaults.h"
@@ -13,8 +14,11 @@ namespace {
 const QString kNetworkKey = QStringLiteral("network");
 const QString kSecurityTypeKey = QStringLiteral("securityType");
 
-Error joinError(int code, const QString& description) {
-    return Error{Error::kKOVAErrorDomain, code, {{Error::kLocalizedDescriptionKey, description}}};
+Error joinError(int code, const QString& descriptionKey) {
+    return Error{
+        Error::kKOVAErrorDomain,
+        code,
+        {{Error::kLocalizedDescriptionKey, pn::StringsTables::shared().localizedString(descriptionKey)}}};
 }
 
 }  // namespace
@@ -248,12 +252,14 @@ void KVWIFIDevice::finishJoin(const QVariantMap& request, KVDeviceConnectionDele
         using Outcome = platform::WifiJoinResult::Outcome;
         switch (outcome.result.outcome) {
             case Outcome::WrongPassword:
-                error = joinError(kWrongPasswordError, QStringLiteral("The password of the network was refused"));
+                error = joinError(kWrongPasswordError, QStringLiteral("error.wifi.join.wrong.password"));
                 break;
             case Outcome::NotFound:
-                error = joinError(kNetworkNotFoundError, QStringLiteral("The network is not in range"));
+                error = joinError(kNetworkNotFoundError, QStringLiteral("error.wifi.join.not.found"));
                 break;
-            default: error = joinError(kJoinFailedError, QStringLiteral("The network could not be joined")); break;
+            default:
+                error = joinError(kJoinFailedError, QStringLiteral("error.wifi.join.failed"));
+                break;
         }
         updateSSID();
     }

@@ -3,6 +3,8 @@
 #include <cstdlib>
 
 #include "PultaroApp/connection/devices/KVNetworkDevice.h"
+#include "PultaroApp/foundation/strings/LocalizedFormat.h"
+#include "PultaroApp/foundation/strings/StringsTables.h"
 
 int normalizeRSSI(int rssi) {
     if (rssi == 0) return 0;
@@ -24,6 +26,9 @@ QString aliasForSSID(const QByteArray& ssid) {
 }
 
 QVariantMap networkRow(const platform::WifiNetwork& network, const KVWiFiRowContext& context) {
+    const auto localized = [](const QString& key) {
+        return pn::StringsTables::shared().localizedString(key);
+    };
     const int level = normalizeRSSI(network.rssi);
     const bool open = network.securityMode == platform::kWifiOpen;
     const bool kyrauk = context.zone.toLower() == QLatin1String("kyrauk");
@@ -41,10 +46,10 @@ QVariantMap networkRow(const platform::WifiNetwork& network, const KVWiFiRowCont
         {QStringLiteral("signal"), level},
         {QStringLiteral("signalImage"), signalImageName(level)},
         {QStringLiteral("securityType"), network.securityMode},
-        {QStringLiteral("securityMode"),
-         context.connected ? QStringLiteral("status.connected") : open ? QStringLiteral("unlock")
-                                                                       : QStringLiteral("lock")},
-        {QStringLiteral("tooltip"), status},
+        {QStringLiteral("securityMode"), context.connected ? QStringLiteral("status.connected")
+                                         : open            ? QStringLiteral("unlock")
+                                                           : QStringLiteral("lock")},
+        {QStringLiteral("tooltip"), pn::fillLocalizedFormat(localized(status), {localized(security)})},
         {QStringLiteral("tooltipSecurity"), security},
         {QStringLiteral("isConnected"), context.connected},
         {QStringLiteral("alias"), aliasForSSID(network.ssid)},

@@ -25,5 +25,6 @@ struct KVWiFiRowContext {
 
 // "name" (the SSID's text), "ssid" and "network" (the raw SSID), "technology",
 // "signal", "signalImage", "securityType", "securityMode" (image name),
-// "tooltip" and "tooltipSecurity" (text keys), "isConnected", "alias", "device".
+// "tooltip" (the connection status with the security, as text), "tooltipSecurity"
+// (a text key), "isConnected", "alias", "device".
 QVariantMap networkRow(const platform::WifiNetwork& network, const KVWiFiRowContext& context);

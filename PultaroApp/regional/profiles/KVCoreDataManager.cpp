@@ -1,5 +1,7 @@
 #include "PultaroApp/regional/profiles/KVCoreDataManager.h"
 
+#include "PultaroApp/foundation/strings/LocalizedFormat.h"
+#include "PultaroApp/regional/RegionalTexts.h"
 #include "logcore/LCLogMacros.h"
 
 KVCoreDataManager::KVCoreDataManager(platform::NotificationCenter& notifications, QString folder,
@@ -37,8 +39,10 @@ void KVCoreDataManager::build(objectstore::StoreStack& stack) {
         const QString configuration = QString::fromStdString(failure.configuration);
         LC_LOG_ERROR("Store %s unavailable: %s", failure.configuration.c_str(), failure.error.c_str());
         Error error{Error::kPultaroErrorDomain, KVStoreUnavailableErrorCode, {}};
-        error.userInfo.insert(Error::kLocalizedDescriptionKey,
-                              QStringLiteral("The store \"%1\" cannot be opened.").arg(configuration));
+        error.userInfo.insert(
+            Error::kLocalizedDescriptionKey,
+            pn::fillLocalizedFormat(pn::regional::localizedString(QStringLiteral("error.store.not.opened")),
+                                    {configuration}));
         error.userInfo.insert(Error::kLocalizedRecoverySuggestionKey, QString::fromStdString(failure.error));
         error.userInfo.insert(KVStoreConfigurationKey, configuration);
         error.userInfo.insert(KVStorePathKey, QString::fromStdString(failure.path));

@@ -176,9 +176,10 @@ void KVDockWindowController::buildWindow() {
     auto* wifiPage = new QWidget;
     wifiPage->setObjectName(KVWIFITechnology);
     textLabel(wifiPage, QStringLiteral("wifiLabel"), QRect(2, 0, 300, 20), 12, true)
-        ->setText(QStringLiteral("Wi-Fi"));
+        ->setText(tr_(QStringLiteral("dock.window.wifi.text")));
     auto* lanPage = new QWidget;
     lanPage->setObjectName(KVLANTechnology);
+    if (lanText_.isEmpty()) lanText_ = tr_(QStringLiteral("dock.window.lan.text"));
     textLabel(lanPage, QStringLiteral("lanLabel"), QRect(2, 0, 300, 20), 12, true)->setText(lanText_);
     for (QWidget* page : {wwanPage, wifiPage, lanPage}) deviceInfoTabView_->addWidget(page);
 
@@ -359,7 +360,7 @@ void KVDockWindowController::regionalInfoAvailable() {
             // blue (the "Spanish" colours) keeps it readable.
             expensesButton_->setBordered(false);
             expensesButton_->changeModetoSpain();
-            lanText_ = QStringLiteral("Internet cable");
+            lanText_ = tr_(QStringLiteral("dock.window.lan.text.kyrauk"));
         }
         if (auto* lan = window_->findChild<QLabel*>(QStringLiteral("lanLabel"))) lan->setText(lanText_);
         if (regional.isDaxFamily()) {

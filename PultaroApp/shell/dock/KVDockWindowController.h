@@ -272,7 +272,7 @@ class KVDockWindowController final : public QObject, public DockWindow, public D
     QString statusTooltipText_, buttonconnectTooltipText_, deviceTooltipText_, expensesTooltipText_;
     QString candidateConnectionText_, nameGirandoFile_, deviceText_, noDeviceText_;
     QString helpText_, helpText1_, urlhelpText_, thehelpText_, aboutHelp_, versionHelp_;
-    QString lanText_ = QStringLiteral("LAN");
+    QString lanText_;  // the cable link's name in the device line
     QString techProfileUK_;
     QString badge_;
     bool showtheHelpText_ = true;

@@ -2,6 +2,7 @@
 
 #include "ExpensesTestSupport.h"
 #include "PultaroApp/expenses/KVUsageAlerts.h"
+#include "PultaroApp/foundation/strings/StringsTables.h"
 #include "PultaroApp/shell/ToastRequests.h"
 
 using namespace expensestest;
@@ -10,9 +11,16 @@ namespace {
 
 constexpr std::int64_t MB = 1 << 20;
 
+// The texts the user reads: the zone's own table, as shipped.
+const pn::StringsTables& zoneTables() {
+    static const pn::StringsTables tables(QStringLiteral(PN_SOURCE_DIR "/operators/latam"), {"en"});
+    return tables;
+}
+
 struct Toast {
     QString id;
     QString message;
+    bool refresh = false;
 };
 
 class UsageAlertsTest : public testing::Test {
@@ -21,12 +29,14 @@ class UsageAlertsTest : public testing::Test {
         model.setNow(2011, 5, 20, 9);
         manager = model.makeManager();
         alerts = std::make_unique<KVUsageAlerts>(KVUsageAlerts::Services{
-            *manager, model.notifications, model.defaults, model.scheduler.clock(), model.regional, &model.devices,
-            [](const QString& key) { return key + " %1"; }});
-        model.notifications.addObserver(nullptr, kPNVislNotification, {}, [this](const platform::Notification& n) {
-            toasts.push_back({n.userInfo.value(pn::kToastIdKey).toString(),
-                              n.userInfo.value(pn::kToastMessageKey).toString()});
-        });
+            *manager, model.notifications, model.defaults, model.scheduler.clock(), model.regional,
+            &model.devices, [](const QString& key) { return zoneTables().localizedString(key); }});
+        model.notifications.addObserver(
+            nullptr, kPNVislNotification, {}, [this](const platform::Notification& n) {
+                toasts.push_back({n.userInfo.value(pn::kToastIdKey).toString(),
+                                  n.userInfo.value(pn::kToastMessageKey).toString(),
+                                  n.userInfo.value(pn::kToastRefreshMessageKey).toBool()});
+            });
         model.notifications.addObserver(nullptr, ShowWarningTrafficExceeded, {},
                                         [this](const platform::Notification&) { ++exceeded; });
     }
@@ -77,7 +87,7 @@ TEST_F(UsageAlertsTest, ThresholdsPassedBeforeTheConnectionAreMarkedAndTheNextFi
     liveAt(10);
     liveAt(11);
     ASSERT_EQ(ids(), std::vector<QString>{kPNExpensesRelativeToast}) << "750 MB: 75 %, once";
-    EXPECT_EQ(toasts[0].message, "notify.expenses.relative.limit.exceded.msg 75");
+    EXPECT_EQ(toasts[0].message, "You have used 75 % of your monthly data limit.");
     EXPECT_TRUE(alerts->showedWarningMessage());
 }
 
@@ -90,16 +100,40 @@ TEST_F(UsageAlertsTest, ExactlyTheThresholdFires) {
     EXPECT_EQ(ids(), std::vector<QString>{kPNExpensesRelativeToast});
 }
 
-TEST_F(UsageAlertsTest, AJumpPastSeveralThresholdsShowsThemLowestFirst) {
+TEST_F(UsageAlertsTest, AJumpPastSeveralThresholdsShowsOnlyTheHighest) {
+    struct Case {
+        double megabytes;
+        QString id;
+        const char* message;
+    };
+    const Case cases[] = {
+        {950, kPNExpensesRelativeToast, "You have used 90 % of your monthly data limit."},
+        {1000, kPNExpensesAbsoluteToast,
+         "You have used all of your monthly data limit. Further traffic may cost extra."},
+    };
+    for (const Case& c : cases) {
+        setHomeLimit(1000);
+        connect();
+        toasts.clear();
+        liveAt(c.megabytes);
+        ASSERT_EQ(toasts.size(), 1u) << c.megabytes;
+        EXPECT_EQ(toasts[0].id, c.id) << c.megabytes;
+        EXPECT_EQ(toasts[0].message, c.message) << c.megabytes;
+        for (int level : {50, 75, 90}) EXPECT_TRUE(alerts->isNotifiedRelativeLimitAt(level)) << level;
+        liveAt(1);
+        EXPECT_EQ(toasts.size(), 1u) << "the lower thresholds count as announced";
+        manager->procesarDidDisconnect();
+    }
+}
+
+TEST_F(UsageAlertsTest, AHigherThresholdTakesOverTheOpenToastOfTheSameId) {
     setHomeLimit(1000);
     connect();
-    liveAt(950);
-    ASSERT_EQ(toasts.size(), 3u);
-    EXPECT_EQ(toasts[0].message, "notify.expenses.relative.limit.exceded.msg 50");
-    EXPECT_EQ(toasts[1].message, "notify.expenses.relative.limit.exceded.msg 75");
-    EXPECT_EQ(toasts[2].message, "notify.expenses.relative.limit.exceded.msg 90");
-    liveAt(1000);
-    EXPECT_EQ(toasts.back().id, kPNExpensesAbsoluteToast);
+    liveAt(600);
+    liveAt(200);
+    ASSERT_EQ(ids(), (std::vector<QString>{kPNExpensesRelativeToast, kPNExpensesRelativeToast}));
+    EXPECT_TRUE(toasts[1].refresh);
+    EXPECT_EQ(toasts[1].message, "You have used 75 % of your monthly data limit.");
 }
 
 TEST_F(UsageAlertsTest, AReconnectionDoesNotRepeatAnAnnouncedThreshold) {
@@ -147,14 +181,19 @@ TEST_F(UsageAlertsTest, RoamingAndHomeThresholdsAreTestedApart) {
     manager->changeAmountRoamingNoTranslation(10);
     model.modem.setRoaming(true);
     connect();
-    liveAt(60);
-    EXPECT_EQ(ids(), (std::vector<QString>{kPNExpensesRoamingRelativeToast, kPNExpensesRoamingRelativeToast,
-                                           kPNExpensesRoamingRelativeToast, kPNExpensesRoamingAbsoluteToast}));
+    liveAt(5);
+    liveAt(55);
+    EXPECT_EQ(ids(),
+              (std::vector<QString>{kPNExpensesRoamingRelativeToast, kPNExpensesRoamingAbsoluteToast}));
+    EXPECT_EQ(toasts[0].message, "You have used 50 % of your monthly roaming data limit.");
+    EXPECT_EQ(toasts[1].message,
+              "You have used all of your monthly roaming data limit. Further traffic abroad may cost extra.");
+    for (int level : {50, 75, 90, 100}) EXPECT_TRUE(alerts->isNotifiedRelativeRoamingLimitAt(level)) << level;
     for (int level : {50, 75, 90, 100}) EXPECT_FALSE(alerts->isNotifiedRelativeLimitAt(level)) << level;
     EXPECT_EQ(exceeded, 0) << "the roaming 100 % never opens the exceeded panel";
     alerts->notifyIfNeededLimitAt(50);
     model.scheduler.runPending();
-    EXPECT_EQ(toasts.size(), 4u) << "home thresholds are not tested while roaming";
+    EXPECT_EQ(toasts.size(), 2u) << "home thresholds are not tested while roaming";
 }
 
 TEST_F(UsageAlertsTest, APercentageAbove100DoesNothing) {
@@ -174,10 +213,11 @@ class UkUsageAlertsTest : public UsageAlertsTest {
 TEST_F(UkUsageAlertsTest, UkMessagesCarryThePercentSignAndTheHomeLimitOpensThePanel) {
     setHomeLimit(100);
     connect();
-    liveAt(100);
-    ASSERT_EQ(toasts.size(), 4u);
-    EXPECT_EQ(toasts[2].message, "notify.expenses.relative.limit.exceded.msg.uk 90%");
-    EXPECT_EQ(toasts[3].message, "notify.expenses.relative.limit.exceded.msg100.uk ");
+    liveAt(90);
+    liveAt(10);
+    ASSERT_EQ(toasts.size(), 2u);
+    EXPECT_EQ(toasts[0].message, "You've used 90% of your UK data allowance this month.");
+    EXPECT_EQ(toasts[1].message, "You've used all of your UK data allowance this month.");
     EXPECT_EQ(exceeded, 1);
 }
 

@@ -13,7 +13,7 @@ constexpr std::int64_t MB = 1 << 20;
 QString keys(const QString& key) {
     if (key.startsWith("expenses.dock.simple.text")) return "[" + key.mid(25) + "]";
     if (key == "expenses.billing.period.tooltip.format.global") return "limit %@, used %@, renews %@, left %@";
-    if (key.startsWith("formatter.prettysize.")) return "%1 " + key.mid(21);
+    if (key.startsWith("formatter.prettysize.")) return "%@ " + key.mid(21);
     return key;
 }
 
