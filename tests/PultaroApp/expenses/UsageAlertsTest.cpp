@@ -130,7 +130,7 @@ TEST_F(UsageAlertsTest, AHigherThresholdTakesOverTheOpenToastOfTheSameId) {
     setHomeLimit(1000);
     connect();
     liveAt(600);
-    liveAt(200);
+    liveAt(800);
     ASSERT_EQ(ids(), (std::vector<QString>{kPNExpensesRelativeToast, kPNExpensesRelativeToast}));
     EXPECT_TRUE(toasts[1].refresh);
     EXPECT_EQ(toasts[1].message, "You have used 75 % of your monthly data limit.");
@@ -214,7 +214,7 @@ TEST_F(UkUsageAlertsTest, UkMessagesCarryThePercentSignAndTheHomeLimitOpensThePa
     setHomeLimit(100);
     connect();
     liveAt(90);
-    liveAt(10);
+    liveAt(100);
     ASSERT_EQ(toasts.size(), 2u);
     EXPECT_EQ(toasts[0].message, "You've used 90% of your UK data allowance this month.");
     EXPECT_EQ(toasts[1].message, "You've used all of your UK data allowance this month.");

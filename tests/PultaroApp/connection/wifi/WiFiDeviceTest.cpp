@@ -68,6 +68,10 @@ TEST_F(WiFiDeviceTest, ScanRowsCarryBarsSecurityAndTheConnectedNetwork) {
     EXPECT_FALSE(rowNamed(rows, "Secret").isEmpty()) << "a saved hidden network is looked for by name";
     EXPECT_TRUE(home.value("isConnected").toBool());
     EXPECT_EQ(home.value("securityMode").toString(), "status.connected");
+    // The tooltips are the zone's texts, never their keys.
+    EXPECT_EQ(home.value("tooltip").toString(), "Connected Wi-Fi network, protected by a password");
+    EXPECT_EQ(rowNamed(rows, "Cafe").value("tooltip").toString(),
+              "Wi-Fi network, open: others nearby can read what is sent");
 }
 
 TEST_F(WiFiDeviceTest, JoinsWithTheSavedPasswordAndPutsTheNetworkFirst) {

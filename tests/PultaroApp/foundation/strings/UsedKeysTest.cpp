@@ -85,6 +85,8 @@ const QRegularExpression kLookupCall(QStringLiteral(
     R"re(localizedFormat)\(\s*(?:QStringLiteral\(|QLatin1String\(|QString::fromUtf8\(|)re"
     R"re(QString::fromLatin1\()?"((?:[^"\\]|\\.)*)")re"));
 const QRegularExpression kLiteral(QStringLiteral(R"re("((?:[^"\\]|\\.)*)")re"));
+// "%1" in a key: the rest comes from QString::arg at run time.
+const QRegularExpression kArgumentMarker(QStringLiteral(R"re(%\d)re"));
 const QRegularExpression kDottedKey(QStringLiteral(R"re(^[A-Za-z][A-Za-z0-9_-]*(\.[A-Za-z0-9_%-]+)+$)re"));
 
 bool isComment(const QString& line) {
@@ -154,8 +156,8 @@ TEST_F(UsedKeys, EveryKeyTheApplicationUsesIsInTheZoneTable) {
                 EXPECT_TRUE(has(key))
                     << key.toStdString() << " (built from " << use.where.toStdString() << ")";
             }
-            if (use.key.contains(u'%')) continue;
-        } else if (use.key.contains(u'%')) {
+            if (use.key.contains(kArgumentMarker)) continue;
+        } else if (use.key.contains(kArgumentMarker)) {
             ADD_FAILURE() << use.key.toStdString() << " at " << use.where.toStdString()
                           << " is built at run time: list the keys it makes";
             reported.insert(use.key);
