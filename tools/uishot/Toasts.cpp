@@ -35,16 +35,18 @@ std::vector<platform::Notification> usageAlerts() {
     rig.model.setNow(2011, 5, 20, 9);
     rig.make();
     std::vector<platform::Notification> posted;
-    rig.model.notifications.addObserver(
-        &posted, kPNVislNotification, {},
-        [&posted](const platform::Notification& note) { posted.push_back(note); });
+    const auto observer = rig.model.notifications.addObserver(
+        nullptr, kPNVislNotification, {}, [&posted](const platform::Notification& note) {
+            // The alerts that sent it end with the rig.
+            posted.push_back({note.name, {}, note.userInfo});
+        });
     rig.connect();
     for (double megabytes : {760.0, 250.0}) rig.traffic(megabytes);
     rig.disconnect();
     rig.connect(true);
     for (double megabytes : {26.0, 25.0}) rig.traffic(megabytes);
     rig.disconnect();
-    rig.model.notifications.removeObserver(&posted);
+    rig.model.notifications.removeObserver(observer);
     return posted;
 }
 
