@@ -48,7 +48,7 @@ TEST_F(DockZones, KyraUKShowsCarrierAndTechnologyOnItsOwnLine) {
     EXPECT_EQ(dock().techProfileUK(), QStringLiteral("Norvane AR device.tech.label.umts"));
     EXPECT_EQ(line->text(), dock().techProfileUK());
     EXPECT_FALSE(outlet<QLabel>("signalImageViewUK")->pixmap().isNull());
-    EXPECT_EQ(text("lanLabel"), QStringLiteral("Internet cable"));
+    EXPECT_EQ(text("lanLabel"), QStringLiteral("dock.window.lan.text.kyrauk"));
     auto* expenses = outlet<pn::KVLevelButton>("expensesButton");
     EXPECT_FALSE(expenses->bordered());
     EXPECT_TRUE(expenses->isSpain());  // blue title on the grey box
@@ -67,7 +67,7 @@ TEST_F(DockZones, OutsideKyraUKTheLineFollowsTheCurrentProfileHidden) {
     EXPECT_EQ(line->text(), QStringLiteral("Norvane Internet"));
     EXPECT_TRUE(outlet("operatorName")->isVisibleTo(dock().window()));
     EXPECT_TRUE(outlet("connection")->isVisibleTo(dock().window()));
-    EXPECT_EQ(text("lanLabel"), QStringLiteral("LAN"));
+    EXPECT_EQ(text("lanLabel"), QStringLiteral("dock.window.lan.text"));
 }
 
 TEST_F(DockZones, KyraUKFlipBookRunsOnlyWhileConnecting) {
