@@ -282,6 +282,8 @@ void AvailableNetworksWindow::cancel() {
 
 void AvailableNetworksWindow::connectSelected() {
     const auto displayRow = selectedRow();
+    // A double-click does no more than the button would (the cable's row has nothing to do).
+    if (displayRow && !pn::connectButtonStateFor(*displayRow).enabled) return;
     const bool disconnecting = connectButton_->text() == localizedText("button.label.disconect");
     endRun(1);
     if (!displayRow || !services_.source) return;
