@@ -21,6 +21,7 @@
 #include "PultaroApp/shell/UserAlerts.h"
 #include "PultaroApp/shell/wwan/AvailableNetworksSource.h"
 #include "PultaroApp/shell/wwan/ShellTexts.h"
+#include "PultaroApp/widgets/drawing/DrawingAdditions.h"
 #include "PultaroApp/widgets/views/KVTableView.h"
 #include "platform/defaults/Defaults.h"
 #include "platform/notifications/NotificationCenter.h"
@@ -173,6 +174,7 @@ void AvailableNetworksWindow::runModal() {
         window_->adjustSize();
         window_->move(parent->geometry().center() - window_->rect().center());
     }
+    pn::keepOnScreen(window_);
     window_->show();
     services_.center.addObserver(this, PNUpdateAvailableNetworksNotification, {},
                                  [this](const platform::Notification&) { updateAvailableNetworks(); });
