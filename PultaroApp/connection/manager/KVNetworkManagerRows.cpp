@@ -197,8 +197,8 @@ void KVNetworkManager::availableNetworksOrderedWhenFinished(
     QVariantList rows;
     QVariantList displayRows;
     wwanAvailableNetworkscompleteOrdered(&rows, &displayRows);
-    window->availableNetworkSearchFinishedWithResult(displayRows);
-    window->availableNetworkSearchFinishedWithResultForTool(rows);
+    window->availableNetworkSearchFinishedWithResult(lanAvailableNetworks() + displayRows);
+    window->availableNetworkSearchFinishedWithResultForTool(lanAvailableNetworks() + rows);
 }
 
 void KVNetworkManager::wifiNetworksOrderedScanfininished(

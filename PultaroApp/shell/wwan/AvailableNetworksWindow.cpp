@@ -174,8 +174,9 @@ void AvailableNetworksWindow::runModal() {
         window_->adjustSize();
         window_->move(parent->geometry().center() - window_->rect().center());
     }
-    pn::keepOnScreen(window_);
     window_->show();
+    // Placed once shown, at the size its layout gave it.
+    pn::keepOnScreen(window_);
     services_.center.addObserver(this, PNUpdateAvailableNetworksNotification, {},
                                  [this](const platform::Notification&) { updateAvailableNetworks(); });
     reloadNetworks();

@@ -253,9 +253,9 @@ TEST_F(AvailableNetworksWindowTest, DeclinedConfirmationConnectsNothing) {
 TEST_F(AvailableNetworksWindowTest, DisconnectActsOnTheDeviceOfTheChosenRow) {
     source->wwanLink = true;
     auto window = makeWindow();
-    showAndSelect(*window, {wwan("Norvane", true), row("eth0", "LAN", true)}, "eth0");
+    showAndSelect(*window, {row("eth0", "LAN", true), wwan("Norvane", true)}, "Norvane");
     window->connectSelected();
-    EXPECT_EQ(source->calls, QStringList{"disconnect LAN"});
+    EXPECT_EQ(source->calls, QStringList{"disconnect WWAN"});
 }
 
 TEST_F(AvailableNetworksWindowTest, RoamingAdviceDeclinedConnectsNothingAndItsBoxClearsTheWarning) {
