@@ -137,10 +137,9 @@ void KVNetworkController::monitorDevice(KVNetworkDevice* candidate) {
     monitoredConnections_.clear();
     monitorized_ = candidate;
     if (candidate) {
-        monitoredConnections_.push_back(connect(candidate, &KVNetworkDevice::hasActiveLinkChanged, this, [this] {
-            const KVNetworkDevice* lan = networkManager().lanDevice().get();
-            if (lan && lan->hasActiveLink()) showAlertsConnectivityIssue4();
-        }));
+        // The cable alert belongs to the cable's own link (observed with the
+        // LAN device): a modem or Wi-Fi link coming up beside a plugged cable
+        // is no news about the cable.
         monitoredConnections_.push_back(
             connect(candidate, &KVNetworkDevice::hasValidAddressChanged, this, [this] { hasValidAddressChanged(); }));
         monitoredConnections_.push_back(

@@ -156,6 +156,7 @@ class KVNetworkController final : public QObject,
     bool expectedDisconnection() const override;
     void disconnectWWAN() override;
     void setActualProfile(const QString& name) override { networkManager().setActualProfile(name); }
+    QString actualProfile() const override { return networkManager().actualProfile(); }
     QVariantMap requestForProfile(const QString& name) const override;
     int connectToProfile(const QVariantMap& request) override { return networkManager().connectToProfile(request); }
     QVariantMap wwanInfo() const override;

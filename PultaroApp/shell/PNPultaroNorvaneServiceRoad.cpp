@@ -253,6 +253,14 @@ void PNPultaroNorvane::activateDiferedService() {
 
 void PNPultaroNorvane::searchProfileIfConnectedByTheOS(const QString& technology) {
     if (technology != QLatin1String("WWAN") || !outlets_.network || !outlets_.profiles) return;
+    // A link we dialled is named by the profile the network manager dialled,
+    // wherever the dial started (dock, available networks, a service).
+    const QString dialled = outlets_.network->actualProfile();
+    if (!dialled.isEmpty() && outlets_.profiles->indexOfProfile(dialled) >= 0) {
+        changeCurrentProfile(dialled);
+        if (outlets_.dock) outlets_.dock->setProfileShowName(dialled);
+        return;
+    }
     const QString name = outlets_.network->systemConnectionName();
     const QString apn = outlets_.network->systemConnectionAPN();
     QString profile;

@@ -25,6 +25,8 @@ class ShellNetwork {
 
     virtual void disconnectWWAN() = 0;
     virtual void setActualProfile(const QString& name) = 0;
+    // The WWAN profile the network manager dialled; empty when it dialled none.
+    virtual QString actualProfile() const = 0;
     // The connection request of the named WWAN profile; empty when none.
     virtual QVariantMap requestForProfile(const QString& name) const = 0;
     // 0 nothing started, 1 started, else failed at once.

@@ -195,11 +195,13 @@ class FakeExpenses : public pn::dock::DockExpenses {
 
 class FakeAlerts final : public pn::dock::DockAlerts {
   public:
-    int runAlert(const QString& title, const QString&, const QStringList&) override {
+    int runAlert(const QString& title, const QString& text, const QStringList&) override {
         titles << title;
+        texts << text;
         return answer;
     }
     QStringList titles;
+    QStringList texts;
     int answer = 0;
 };
 

@@ -36,6 +36,7 @@ class FakeShellNetwork final : public ShellNetwork {
     bool expectedDisconnection() const override { return expected; }
     void disconnectWWAN() override { recorder_.record("network.disconnectWWAN"); }
     void setActualProfile(const QString& name) override { recorder_.record("network.setActualProfile " + name); }
+    QString actualProfile() const override { return dialledProfile; }
     QVariantMap requestForProfile(const QString& name) const override {
         return {{QStringLiteral("name"), name}, {QStringLiteral("technology"), QStringLiteral("WWAN")}};
     }
@@ -57,6 +58,7 @@ class FakeShellNetwork final : public ShellNetwork {
     bool connecting = false, expected = false, wifiOn = false;
     int connectAnswer = 1;
     QString ssid = QStringLiteral("Home");
+    QString dialledProfile;
     QVariantMap info;
 
   private:

@@ -154,7 +154,9 @@ class KVNetworkManager final : public QObject, public KVDeviceConnectionDelegate
     QVariantList wwanAvailableNetworksOrdered() const;
     QVariantList wwanAvailableNetworks() const;
     void wwanAvailableNetworkscompleteOrdered(QVariantList* ordered, QVariantList* display) const;
-    QVariantList lanAvailableNetworks() const { return {}; }
+    // One row for the Ethernet device while its cable has a link (it is
+    // then in use, so the row is connected); none otherwise.
+    QVariantList lanAvailableNetworks() const;
     // The scan rows by signal, strongest first (equal signals by "alias");
     // `withProfile` gets the rows of saved networks, in the saved order.
     QVariantList reorderArrayWifiNetworks(const QVariantList& rows, QVariantList* withProfile) const;

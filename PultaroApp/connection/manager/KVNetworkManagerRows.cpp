@@ -101,6 +101,17 @@ std::vector<KVProfilev2*> KVNetworkManager::orderedProfilesOfUser() const {
     return ordered;
 }
 
+QVariantList KVNetworkManager::lanAvailableNetworks() const {
+    if (!lanDevice_ || !lanDevice_->hasActiveLink()) return {};
+    const QString name = lanDevice_->name();
+    return {QVariantMap{{QStringLiteral("name"), name},
+                        {QStringLiteral("alias"), name},
+                        {QStringLiteral("technology"), KVLANTechnology},
+                        {QStringLiteral("device"), deviceValue(lanDevice_.get())},
+                        {QStringLiteral("isConnected"), true},
+                        {QStringLiteral("tooltip"), text(QStringLiteral("dock.window.status.tooltip.connectedLAN.text"))}}};
+}
+
 QVariantList KVNetworkManager::wwanAvailableNetworksOrdered() const {
     QVariantList rows;
     if (!canBuildWWANRows()) return rows;
@@ -187,8 +198,8 @@ void KVNetworkManager::availableNetworksOrderedWhenFinished(
     QVariantList rows;
     QVariantList displayRows;
     wwanAvailableNetworkscompleteOrdered(&rows, &displayRows);
-    window->availableNetworkSearchFinishedWithResult(displayRows);
-    window->availableNetworkSearchFinishedWithResultForTool(rows);
+    window->availableNetworkSearchFinishedWithResult(lanAvailableNetworks() + displayRows);
+    window->availableNetworkSearchFinishedWithResultForTool(lanAvailableNetworks() + rows);
 }
 
 void KVNetworkManager::wifiNetworksOrderedScanfininished(

@@ -50,8 +50,8 @@ void KVPNExpensesController::gotoSettingsDevice() {
 
 void KVPNExpensesController::showHelp() {
     QString why;
-    if (!pn::openHelpPage(services_.workspace, services_.resourcesFolder, localize(QStringLiteral("file.window.help")),
-                          QStringLiteral("kova_065"), {}, &why))
+    if (pn::openHelpPage(services_.workspace, services_.resourcesFolder, localize(QStringLiteral("file.window.help")),
+                         QStringLiteral("kova_065"), {}, &why) != pn::HelpPageOpening::Opened)
         LC_LOG_INFO("Expenses: help page not shown: %s", why.toUtf8().constData());
 }
 

@@ -28,18 +28,18 @@ QUrl helpPageUrl(const QString& path, const QString& anchor) {
     return url;
 }
 
-bool openHelpPage(platform::Workspace* workspace, const QString& resources, const QString& folder,
-                  const QString& page, const QString& anchor, QString* why) {
+HelpPageOpening openHelpPage(platform::Workspace* workspace, const QString& resources, const QString& folder,
+                             const QString& page, const QString& anchor, QString* why) {
     const QString path = helpPagePath(resources, folder, page, why);
-    if (path.isEmpty()) return false;
+    if (path.isEmpty()) return HelpPageOpening::PageMissing;
     const auto refuse = [why](const QString& reason) {
         if (why) *why = reason;
-        return false;
+        return HelpPageOpening::NotOpened;
     };
     if (!workspace) return refuse(QStringLiteral("nothing to open it with"));
     const QUrl url = helpPageUrl(path, anchor);
     if (!workspace->openUrl(url)) return refuse(QStringLiteral("%1 could not be opened").arg(url.toString()));
-    return true;
+    return HelpPageOpening::Opened;
 }
 
 }  // namespace pn

@@ -21,10 +21,16 @@ QString helpPagePath(const QString& resources, const QString& folder, const QStr
 // The page as a file URL, with `anchor` (without "#") when not empty.
 QUrl helpPageUrl(const QString& path, const QString& anchor = {});
 
-// Opens the page (see helpPagePath) at `anchor` through `workspace`. False,
-// with `why` saying so, when the page is missing, there is no workspace or
+enum class HelpPageOpening {
+    Opened,
+    PageMissing,  // a packaging fault: nothing the user can mend
+    NotOpened,    // no program on this computer shows the page
+};
+
+// Opens the page (see helpPagePath) at `anchor` through `workspace`. When it
+// is not opened, `why` says so: the page is missing, there is no workspace or
 // the workspace could not open it.
-bool openHelpPage(platform::Workspace* workspace, const QString& resources, const QString& folder,
+HelpPageOpening openHelpPage(platform::Workspace* workspace, const QString& resources, const QString& folder,
                   const QString& page, const QString& anchor = {}, QString* why = nullptr);
 
 }  // namespace pn

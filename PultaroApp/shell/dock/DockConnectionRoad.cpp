@@ -220,6 +220,7 @@ void KVDockWindowController::networkStatusChanged() {
 
 void KVDockWindowController::updateConnectionAwareWidgets() {
     updateStatusInfo();
+    updateTechlabel();
     updateDeviceTab();
     updateConectionProgressBar();
     updateConnectButton();

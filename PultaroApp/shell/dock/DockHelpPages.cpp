@@ -1,5 +1,6 @@
 // The help pages of the dock: the manual from the help panel and the page
-// on the user's details, opened in the user's browser.
+// on the user's details, opened in the user's browser (the user is told when
+// there is none to open them).
 
 #include <QFile>
 
@@ -17,9 +18,15 @@ void showHelpPage(const DockServices& services, const QString& page, const QStri
                                   ? QFile::decodeName(platform::resourcesFolder().c_str())
                                   : services.resourcesFolder;
     QString why;
-    if (!pn::openHelpPage(services.workspace, resources, services.localize(QStringLiteral("file.window.help")), page,
-                          anchor, &why))
-        LC_LOG_WARN("Help page %s not shown: %s", page.toUtf8().constData(), why.toUtf8().constData());
+    const HelpPageOpening opening = pn::openHelpPage(
+        services.workspace, resources, services.localize(QStringLiteral("file.window.help")), page, anchor, &why);
+    if (opening == HelpPageOpening::Opened) return;
+    LC_LOG_WARN("Help page %s not shown: %s", page.toUtf8().constData(), why.toUtf8().constData());
+    // Without a program to show web pages the link would otherwise do nothing visible.
+    if (opening == HelpPageOpening::NotOpened)
+        services.alerts.runAlert(services.localize(QStringLiteral("dock.window.help.not.opened.title")),
+                                 services.localize(QStringLiteral("dock.window.help.not.opened.text")),
+                                 {services.localize(QStringLiteral("button.label.accept"))});
 }
 
 }  // namespace

@@ -260,7 +260,10 @@ QString KVDockWindowController::techLabelText() const {
     const DockModem* m = modem();
     if (!m || m->networkTechnology() < 0) return {};
     QString label = technologyLabel(m->networkTechnology(), services_.localize);
-    if (isFastTechnology(m->networkTechnology()) && !isSet(services_.defaults, "KOVAIsConnected3G"))
+    // A fast variant reads as plain UMTS unless the modem's own link is up:
+    // the label follows the link at once, not a setting written after it.
+    const KVNetworkDevice* link = m->device();
+    if (isFastTechnology(m->networkTechnology()) && !(link && link->hasActiveLink()))
         label = tr_(QStringLiteral("device.tech.label.umts"));
     return label;
 }
@@ -271,13 +274,10 @@ void KVDockWindowController::updateTechlabel() {
         techLabel_->clear();
         return;
     }
+    // The modem logs each new technology (and keeps "KVLastNetworkTechnology");
+    // a second writer here made the log flip between two labels.
     const QString label = techLabelText();
     techLabel_->setText(label);
-    const auto last = services_.defaults.string("KVLastNetworkTechnology");
-    if (!last || QString::fromStdString(*last) != label) {
-        LC_LOG_CONNECTION("WWAN network technology: %s", label.toUtf8().constData());
-        services_.defaults.set("KVLastNetworkTechnology", label.toStdString());
-    }
     const DockApplicationModel& app = services_.appModel;
     if (services_.regional.isGB()) {
         QString text = m->carrierName().isEmpty() ? QString() : m->carrierName() + QLatin1Char(' ');

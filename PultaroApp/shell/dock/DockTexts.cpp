@@ -29,8 +29,9 @@ QString technologyLabel(int code, const Localize& localize) {
         case 30:
             return localize(QStringLiteral("device.tech.label.hsupa"));
         case 40:
-        case 60:
             return localize(QStringLiteral("device.tech.label.hspa"));
+        case 60:
+            return QStringLiteral("HSPA+");  // as the modem names it in the log and its toast
         case 50:
             return localize(QStringLiteral("device.tech.label.edge"));
         case 70:

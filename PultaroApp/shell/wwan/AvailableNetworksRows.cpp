@@ -63,7 +63,7 @@ QVariantList WiFiRowCache::listFor(const QVariantList& fresh, bool wifiPowered) 
 
 ConnectButtonState connectButtonStateFor(const QVariantMap& row) {
     if (row.value(kRowIsConnected).toBool())
-        return {QStringLiteral("button.label.disconect"), !isWiFiRow(row)};
+        return {QStringLiteral("button.label.disconect"), row.value(kRowTechnology).toString() == KVWWANTechnology};
     return {QStringLiteral("button.label.conect"), true};
 }
 

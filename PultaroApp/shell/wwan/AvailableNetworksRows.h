@@ -44,7 +44,8 @@ struct ConnectButtonState {
     QString titleKey;  // "button.label.conect" or "button.label.disconect"
     bool enabled = true;
 };
-// A connected row offers to disconnect, except a Wi-Fi row (left to the system).
+// A connected row offers to disconnect; only a modem row can be (Wi-Fi and the
+// cable are left to the system).
 ConnectButtonState connectButtonStateFor(const QVariantMap& row);
 
 // The prompt's label: "window.dialog.ask.network.password" filled with the

@@ -21,6 +21,7 @@
 #include "PultaroApp/shell/UserAlerts.h"
 #include "PultaroApp/shell/wwan/AvailableNetworksSource.h"
 #include "PultaroApp/shell/wwan/ShellTexts.h"
+#include "PultaroApp/widgets/drawing/DrawingAdditions.h"
 #include "PultaroApp/widgets/views/KVTableView.h"
 #include "platform/defaults/Defaults.h"
 #include "platform/notifications/NotificationCenter.h"
@@ -174,6 +175,8 @@ void AvailableNetworksWindow::runModal() {
         window_->move(parent->geometry().center() - window_->rect().center());
     }
     window_->show();
+    // Placed once shown, at the size its layout gave it.
+    pn::keepOnScreen(window_);
     services_.center.addObserver(this, PNUpdateAvailableNetworksNotification, {},
                                  [this](const platform::Notification&) { updateAvailableNetworks(); });
     reloadNetworks();
@@ -282,6 +285,8 @@ void AvailableNetworksWindow::cancel() {
 
 void AvailableNetworksWindow::connectSelected() {
     const auto displayRow = selectedRow();
+    // A double-click does no more than the button would (the cable's row has nothing to do).
+    if (displayRow && !pn::connectButtonStateFor(*displayRow).enabled) return;
     const bool disconnecting = connectButton_->text() == localizedText("button.label.disconect");
     endRun(1);
     if (!displayRow || !services_.source) return;

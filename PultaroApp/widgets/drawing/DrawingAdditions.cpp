@@ -1,5 +1,9 @@
 #include "PultaroApp/widgets/drawing/DrawingAdditions.h"
 
+#include <QGuiApplication>
+#include <QScreen>
+#include <algorithm>
+
 #include <QAbstractButton>
 #include <QFontDatabase>
 #include <QFontInfo>
@@ -111,6 +115,19 @@ void centerRelativeTo(QWidget* window, const QWidget* other) {
         }
     }
     window->move(origin);
+}
+
+void keepOnScreen(QWidget* window) {
+    if (!window) return;
+    QScreen* screen = QGuiApplication::screenAt(window->geometry().center());
+    if (!screen) screen = QGuiApplication::primaryScreen();
+    if (!screen) return;
+    const QRect area = screen->availableGeometry();
+    const QRect frame = window->frameGeometry();
+    // A window larger than the area keeps its top left corner visible.
+    const int x = std::max(area.left(), std::min(frame.x(), area.right() + 1 - frame.width()));
+    const int y = std::max(area.top(), std::min(frame.y(), area.bottom() + 1 - frame.height()));
+    window->move(window->pos() + QPoint(x - frame.x(), y - frame.y()));
 }
 
 }  // namespace pn

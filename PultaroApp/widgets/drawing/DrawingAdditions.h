@@ -49,4 +49,9 @@ void popUpMenu(QMenu* menu, QWidget* view, bool pullsDown);
 // lies below 30 on either axis, puts it at (391, 232). The size stays.
 void centerRelativeTo(QWidget* window, const QWidget* other);
 
+// Moves the window, size kept, so that it lies inside the usable area of
+// the screen under its centre (the primary screen when none is): without a
+// window manager nothing else keeps it from opening off the screen.
+void keepOnScreen(QWidget* window);
+
 }  // namespace pn

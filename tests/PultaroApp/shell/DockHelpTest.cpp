@@ -1,5 +1,6 @@
 // The dock's help pages: where they are looked up, what is opened, and
-// that a missing page opens nothing and says why in the log.
+// that a missing page opens nothing and says why in the log, while a page
+// no program can show is also told to the user.
 
 #include <QDir>
 #include <QFile>
@@ -8,6 +9,7 @@
 #include <QTextStream>
 
 #include "DockTestSupport.h"
+#include "PultaroApp/foundation/strings/StringsTables.h"
 #include "PultaroApp/foundation/system/HelpPages.h"
 #include "logcore/LCLog.h"
 #include "platform/workspace/RecordingWorkspace.h"
@@ -74,15 +76,17 @@ TEST(DockHelpPages, UrlIsAFileUrlWithItsAnchorAndEscapedPath) {
 TEST(DockHelpPages, OpeningAPageSaysWhyItWasNotOpened) {
     platform::RecordingWorkspace workspace;
     QString why;
-    EXPECT_TRUE(pn::openHelpPage(&workspace, kShipped, "help", "kova_060", "user_details", &why));
+    using pn::HelpPageOpening;
+    EXPECT_EQ(pn::openHelpPage(&workspace, kShipped, "help", "kova_060", "user_details", &why),
+              HelpPageOpening::Opened);
     ASSERT_EQ(workspace.openedUrls().size(), 1);
     EXPECT_EQ(workspace.openedUrls()[0].fragment(), QStringLiteral("user_details"));
-    EXPECT_FALSE(pn::openHelpPage(nullptr, kShipped, "help", "kova_060", {}, &why));
+    EXPECT_EQ(pn::openHelpPage(nullptr, kShipped, "help", "kova_060", {}, &why), HelpPageOpening::NotOpened);
     EXPECT_TRUE(why.contains("nothing to open it with")) << why.toStdString();
-    EXPECT_FALSE(pn::openHelpPage(&workspace, kShipped, "help", "kova_999", {}, &why));
+    EXPECT_EQ(pn::openHelpPage(&workspace, kShipped, "help", "kova_999", {}, &why), HelpPageOpening::PageMissing);
     EXPECT_TRUE(why.contains("does not exist")) << why.toStdString();
     workspace.setOpenSucceeds(false);
-    EXPECT_FALSE(pn::openHelpPage(&workspace, kShipped, "help", "index", {}, &why));
+    EXPECT_EQ(pn::openHelpPage(&workspace, kShipped, "help", "index", {}, &why), HelpPageOpening::NotOpened);
     EXPECT_TRUE(why.contains("could not be opened")) << why.toStdString();
     EXPECT_EQ(workspace.openedUrls().size(), 2) << "the refused page was asked for, the missing one not";
 }
@@ -155,13 +159,23 @@ TEST_F(DockHelp, MissingPageOpensNothingAndTheLogSaysWhy) {
     EXPECT_TRUE(rig.workspace.openedUrls().isEmpty());
     EXPECT_EQ(log.countContaining("Help page index not shown"), 1u);
     EXPECT_EQ(log.countContaining("kova_060.htm does not exist"), 1u);
+    EXPECT_TRUE(rig.alerts.titles.isEmpty()) << "a packaging fault is not the user's to mend";
 }
 
-TEST_F(DockHelp, AWorkspaceThatCannotOpenIsLogged) {
+// No browser on the computer: the user is told, in the zone's own words.
+TEST_F(DockHelp, AWorkspaceThatCannotOpenIsLoggedAndTold) {
     rig.workspace.setOpenSucceeds(false);
+    rig.localize = [](const QString& key) {
+        return pn::StringsTables::shared().lookup(QStringLiteral("Localizable"), key).value_or(QString());
+    };
+    rig.texts.clear();
     LogMessages log;
-    dock().showTopicHelp();
+    dock().showHelp();
+    emit outlet<QLabel>("helpManualLink")->linkActivated(QStringLiteral("manual"));
     EXPECT_EQ(log.countContaining("could not be opened"), 1u);
+    ASSERT_EQ(rig.alerts.titles.size(), 1);
+    EXPECT_EQ(rig.alerts.titles[0], QStringLiteral("The help manual cannot be opened"));
+    EXPECT_TRUE(rig.alerts.texts[0].contains(QStringLiteral("browser"))) << rig.alerts.texts[0].toStdString();
 }
 
 }  // namespace

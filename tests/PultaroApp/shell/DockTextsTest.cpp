@@ -26,7 +26,7 @@ TEST(DockTexts, TechnologyLabelsByCode) {
         {20, "device.tech.label.hsdpa", true},
         {30, "device.tech.label.hsupa", true},
         {40, "device.tech.label.hspa", true},
-        {60, "device.tech.label.hspa", true},
+        {60, "HSPA+", true},
         {50, "device.tech.label.edge", false},
         {70, "DC-HSPA+", true},
         {80, "LTE", false},

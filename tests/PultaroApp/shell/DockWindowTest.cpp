@@ -9,6 +9,7 @@
 #include <QMenu>
 
 #include "DockTestSupport.h"
+#include "PultaroApp/foundation/strings/StringsTables.h"
 #include "PultaroApp/services/KVServiceBase.h"
 #include "PultaroApp/shell/KVDockableProxy.h"
 #include "PultaroApp/widgets/buttons/KVLevelButton.h"
@@ -217,16 +218,18 @@ TEST_F(DockWindow, CancellingAnAttemptIsNotLoggedAsAUserDisconnection) {
     EXPECT_EQ(log.lines(), std::vector<std::string>{});
 }
 
-TEST_F(DockWindow, EachNewTechnologyIsLoggedOnce) {
-    rig.defaults.set("KOVAIsConnected3G", true);
+// The modem alone logs its technology: a second writer with its own label
+// made the connection log flip every second while connected.
+TEST_F(DockWindow, TheTechnologyIsLeftToTheModemToLog) {
+    rig.defaults.set("KVLastNetworkTechnology", "HSPA+");
     ConnectionLogLines log;
     registeredModem();
-    rig.source.changed(QStringLiteral("wwanDevice.signalLevel"));  // same technology again
-    EXPECT_EQ(log.lines(), std::vector<std::string>{"WWAN network technology: device.tech.label.hsdpa"});
     rig.modem.technology = 60;
-    rig.source.changed(QStringLiteral("wwanDevice.signalLevel"));
-    EXPECT_EQ(log.lines(), (std::vector<std::string>{"WWAN network technology: device.tech.label.hsdpa",
-                                                     "WWAN network technology: device.tech.label.hspa"}));
+    linkUp();
+    for (int tick = 0; tick < 3; ++tick) rig.source.changed(QStringLiteral("wwanDevice.signalLevel"));
+    EXPECT_EQ(text("techLabel"), QStringLiteral("HSPA+"));
+    EXPECT_TRUE(log.lines().empty());
+    EXPECT_EQ(rig.defaults.string("KVLastNetworkTechnology").value_or(""), "HSPA+");
 }
 
 TEST_F(DockWindow, PressWithoutAUsableDeviceShowsTheCannotConnectPanel) {
@@ -307,16 +310,17 @@ TEST_F(DockWindow, ConnectTooltipsAreEmptyInSubzoneGb) {
 }
 
 TEST_F(DockWindow, FastTechnologyShowsUmtsUntilAWwanLinkIsUp) {
-    rig.defaults.set("KOVAIsConnected3G", false);
     registeredModem();
     EXPECT_EQ(text("techLabel"), QStringLiteral("device.tech.label.umts"));
-    rig.defaults.set("KOVAIsConnected3G", true);
-    rig.source.changed(QStringLiteral("wwanDevice.signalLevel"));
+    linkUp();
     EXPECT_EQ(text("techLabel"), QStringLiteral("device.tech.label.hsdpa"));
-    EXPECT_EQ(rig.defaults.string("KVLastNetworkTechnology").value_or(""), "device.tech.label.hsdpa");
     rig.modem.technology = 60;
     rig.source.changed(QStringLiteral("wwanDevice.signalLevel"));
-    EXPECT_EQ(text("techLabel"), QStringLiteral("device.tech.label.hspa"));
+    EXPECT_EQ(text("techLabel"), QStringLiteral("HSPA+"));
+    // The link goes down: the label follows at once, with no other change of the modem.
+    rig.modem.link.linked = false;
+    rig.source.changed(QStringLiteral("wwanDevice.hasActiveLink"));
+    EXPECT_EQ(text("techLabel"), QStringLiteral("device.tech.label.umts"));
 }
 
 TEST_F(DockWindow, LogoTurnsWhileTheModemTurnsOnAndStopsWhenRegistered) {
@@ -628,6 +632,42 @@ TEST_F(DockLauncher, OverflowShowsTheMoreButtonAndMenuItems) {
     EXPECT_EQ(overflow.front()->uid(), QString(QChar(u'a' + m - 1)));
     dock().window()->resize(2000, dock().window()->height());
     EXPECT_FALSE(outlet("moreButton")->isVisible());
+}
+
+// The launcher's own items (as the regional document lists them) show the
+// zone's texts and pictures, never their ids; the help item opens the panel.
+TEST_F(DockLauncher, BuiltInItemsShowTheirNamesAndPictures) {
+    rig.localize = [](const QString& key) {
+        return pn::StringsTables::shared().lookup(QStringLiteral("Localizable"), key).value_or(QString());
+    };
+    const struct {
+        const char* id;
+        ImageRef picture;
+        const char* title;
+    } cases[] = {
+        {"help", {QStringLiteral("help-normal"), true}, "Help"},
+        {"settings", {QStringLiteral("settings-normal"), false}, "Settings"},
+        {"kova.more", {QStringLiteral("icon-more"), true}, "More"},
+    };
+    for (const auto& c : cases) {
+        const QString id = QString::fromLatin1(c.id);
+        const bool help = id == QLatin1String("help");
+        dock().addDockable(std::make_shared<KVDockableProxy>(id, c.picture, [this, help] {
+            if (help) dock().showHelp();
+        }));
+    }
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.id);
+        auto* button = dock().window()->findChild<pn::KVRollOverButtonWithImages*>(
+            QStringLiteral("dockButton_") + QString::fromLatin1(c.id));
+        ASSERT_NE(button, nullptr);
+        EXPECT_EQ(button->text(), QString::fromLatin1(c.title));
+        EXPECT_FALSE(button->originalImage().isNull());
+    }
+    dock().showWindow();
+    QTest::mouseClick(dock().window()->findChild<QAbstractButton*>(QStringLiteral("dockButton_help")),
+                      Qt::LeftButton);
+    EXPECT_TRUE(outlet("showHelpPanel")->isVisible());
 }
 
 TEST_F(DockLauncher, ButtonsFollowBadgesAndHiddenItems) {

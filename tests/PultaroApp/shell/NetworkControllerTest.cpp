@@ -423,6 +423,46 @@ TEST_F(NetworkControllerFixture, TheSystemsPrimaryDialupServiceGivesNameAndAcces
 
 // The system's captive-network page is stopped only on the operator's
 // hotspot, where the application logs in itself.
+// An Ethernet port as the device manager lists it.
+class FakeLAN final : public nmtest::FakeDevice {
+  public:
+    explicit FakeLAN(platform::Scheduler& scheduler)
+        : FakeDevice(scheduler, QStringLiteral("Ethernet"), KVLANTechnology, QStringLiteral("eth0")) {}
+};
+
+TEST_F(NetworkControllerFixture, TheCableAlertFollowsTheCablesLinkOnly) {
+    auto wifi = plug<nmtest::FakeWiFiDevice>();
+    auto lan = std::make_shared<FakeLAN>(scheduler_);
+    controller_->deviceManager().addDevice(lan);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (controller_->networkManager().lanDevice() != lan && std::chrono::steady_clock::now() < deadline) {
+        scheduler_.runPending();
+        std::this_thread::yield();
+    }
+    ASSERT_EQ(controller_->networkManager().lanDevice(), lan);
+    // Wi-Fi ranks above the cable and is the followed device, with a link.
+    state_.addService(QStringLiteral("wifi"), QStringLiteral("wlan0"), QStringLiteral("AirPort"));
+    state_.addService(QStringLiteral("lan"), QStringLiteral("eth0"), QStringLiteral("Ethernet"));
+    controller_->networkManager().updateOrderedInterfaces();
+    makeWifiPrimary(state_, scheduler_);
+    ASSERT_EQ(controller_->monitorizedDevice(), wifi.get());
+    wifi->setLink(true);
+    scheduler_.runPending();
+    ASSERT_TRUE(alerts_.asked.empty());
+
+    // The cable's link comes up: the user is told once.
+    lan->setLink(true);
+    scheduler_.runPending();
+    ASSERT_EQ(alerts_.asked.size(), 1u);
+    EXPECT_EQ(alerts_.asked[0].title, QStringLiteral("dialog.alert.lan.plugged.priority.title"));
+
+    // The followed device reconnecting while the cable stays plugged says nothing.
+    wifi->setLink(false);
+    wifi->setLink(true);
+    scheduler_.runPending();
+    EXPECT_EQ(alerts_.asked.size(), 1u);
+}
+
 TEST_F(NetworkControllerFixture, TheCaptiveNetworkAssistantIsStoppedOnTheOperatorsHotspotOnly) {
     auto wifi = plug<ControlledWiFi>();
     for (const char* ssid : {"Cafe", "Harbourzone"}) {

@@ -132,6 +132,24 @@ TEST(ServiceRoadConnected, RefreshesTheDockNowAndAfter3_6_10And30Seconds) {
     EXPECT_EQ(refreshedAt, (std::vector<int>{0, 3, 6, 10, 30}));
 }
 
+// The profile the confirmation and the dock name is the one that was dialled,
+// not the first of the order that the system's service would otherwise give.
+TEST(ServiceRoadConnected, TheDialledProfileNamesTheConnection) {
+    DelegateFixture f;
+    f.delegate.changeCurrentProfile(QStringLiteral("Casa 100%s"));  // chosen in the networks window
+    f.network.dialledProfile = QStringLiteral("Casa 100%s");
+    f.network.wwanLink = true;
+    f.postConnected(QStringLiteral("WWAN"));
+    EXPECT_EQ(f.delegate.currentProfileName(), QStringLiteral("Casa 100%s"));
+    EXPECT_EQ(f.recorder.callsStartingWith("dock.setProfileShowName"), Calls{"dock.setProfileShowName Casa 100%s"});
+
+    // A link the application did not dial still takes the system's profile.
+    DelegateFixture other;
+    other.network.wwanLink = true;
+    other.postConnected(QStringLiteral("WWAN"));
+    EXPECT_EQ(other.delegate.currentProfileName(), QStringLiteral("Movil"));
+}
+
 // Connected, so that the delegate holds the built-in service to reconnect.
 struct ReconnectFixture : DelegateFixture {
     ReconnectFixture() {

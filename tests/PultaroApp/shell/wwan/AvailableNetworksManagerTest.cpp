@@ -65,6 +65,32 @@ TEST_F(AvailableNetworksManagerTest, ASearchListsTheProfilesAndNetworksAndConnec
     EXPECT_TRUE(modem->requests.empty());
 }
 
+// The cable in use shows as a connected row first; it is the system's to
+// take down, so neither the button nor a double-click acts on it.
+TEST_F(AvailableNetworksManagerTest, AnEthernetLinkIsAConnectedRowLeftToTheSystem) {
+    profiles_.add("Internet");
+    auto modem = plug<FakeWWANDevice>();
+    auto lan = plug<FakeDevice>(QStringLiteral("LAN (eth0)"), KVLANTechnology, QStringLiteral("eth0"));
+    wait();
+    ASSERT_EQ(manager().lanDevice(), lan);
+    auto window = makeWindow();
+    search(*window);
+    EXPECT_EQ(namesOf(window->availableNetworksComplete()), QStringList{"Internet"}) << "no row without a link";
+
+    lan->setLink(true);
+    search(*window);
+    ASSERT_EQ(namesOf(window->availableNetworksComplete()), (QStringList{"LAN (eth0)", "Internet"}));
+    const QVariantMap row = window->availableNetworksComplete().front().toMap();
+    EXPECT_EQ(row.value("technology").toString(), KVLANTechnology);
+    EXPECT_TRUE(row.value("isConnected").toBool());
+    EXPECT_FALSE(row.value("tooltip").toString().isEmpty());
+    window->selectRow(rowOf(*window, "LAN (eth0)"));
+    EXPECT_FALSE(window->connectButton()->isEnabled());
+    window->connectSelected();
+    EXPECT_TRUE(lan->hasActiveLink());
+    EXPECT_TRUE(modem->requests.empty());
+}
+
 TEST_F(AvailableNetworksManagerTest, AScanThatMissesTheWiFiNetworksKeepsThemOnceOnly) {
     profiles_.add("Internet");
     plug<FakeWWANDevice>();

@@ -7,6 +7,8 @@
 
 #include <QCheckBox>
 #include <QDialog>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QLineEdit>
 #include <QPushButton>
 #include <memory>
@@ -72,7 +74,7 @@ TEST(AvailableNetworksRows, ConnectButtonAndPasswordText) {
         {wwan("A"), "button.label.conect", true},
         {wwan("A", true), "button.label.disconect", true},
         {wifi("w", "W", true), "button.label.disconect", false},
-        {row("eth0", "LAN", true), "button.label.disconect", true},
+        {row("eth0", "LAN", true), "button.label.disconect", false},
     };
     for (const Case& c : cases) {
         const auto state = pn::connectButtonStateFor(c.row);
@@ -170,6 +172,28 @@ TEST_F(AvailableNetworksWindowTest, ASearchFillsTheTableAndAConnectedWiFiRowCann
     EXPECT_EQ(window->table()->model()->index(0, 0).data(Qt::ToolTipRole).toString(), QStringLiteral("Norvane tip"));
 }
 
+// Centred on a dock at the screen's top edge, the window would open partly
+// above the screen where no window manager moves it back.
+TEST_F(AvailableNetworksWindowTest, OpensOnTheScreenOverADockAtItsEdge) {
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    for (const QPoint corner : {screen.topLeft(), screen.bottomRight() - QPoint(199, 29)}) {
+        QWidget dock;
+        dock.setGeometry(QRect(corner, QSize(200, 30)));
+        AvailableNetworksServices services{source, scheduler, center, defaults, alerts, {}, {}, {}, {}, {}, &dock};
+        AvailableNetworksWindow window(std::move(services));
+        QRect shown;
+        ModalScript script;
+        script.then([&shown](QDialog& dialog) {
+            shown = dialog.frameGeometry();
+            dialog.reject();
+        });
+        window.runModal();
+        ASSERT_EQ(script.shown(), 1);
+        EXPECT_TRUE(screen.contains(shown)) << shown.x() << "," << shown.y() << " " << shown.width() << "x"
+                                            << shown.height();
+    }
+}
+
 TEST_F(AvailableNetworksWindowTest, AnEmptyAnswerLeavesNothingToConnect) {
     auto window = makeWindow();
     source->wifiPowered = false;
@@ -229,9 +253,9 @@ TEST_F(AvailableNetworksWindowTest, DeclinedConfirmationConnectsNothing) {
 TEST_F(AvailableNetworksWindowTest, DisconnectActsOnTheDeviceOfTheChosenRow) {
     source->wwanLink = true;
     auto window = makeWindow();
-    showAndSelect(*window, {wwan("Norvane", true), row("eth0", "LAN", true)}, "eth0");
+    showAndSelect(*window, {row("eth0", "LAN", true), wwan("Norvane", true)}, "Norvane");
     window->connectSelected();
-    EXPECT_EQ(source->calls, QStringList{"disconnect LAN"});
+    EXPECT_EQ(source->calls, QStringList{"disconnect WWAN"});
 }
 
 TEST_F(AvailableNetworksWindowTest, RoamingAdviceDeclinedConnectsNothingAndItsBoxClearsTheWarning) {
