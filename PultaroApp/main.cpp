@@ -15,6 +15,7 @@
 #include "logcore/LCLogsDirectory.h"
 #include "logcore/LCTTYLogger.h"
 #include "platform/apptile/SystemTrayAppTile.h"
+#include "platform/bundle/ResourcesFolder.h"
 #include "platform/power/LogindPowerEvents.h"
 #include "platform/wifi/SystemWifiBackend.h"
 
@@ -44,6 +45,9 @@ int main(int argc, char* argv[]) {
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Pultaro Norvane Latam"));
     QApplication::setApplicationVersion(QStringLiteral(PN_VERSION));
+    // Ties the windows to the installed menu entry (its name and icon).
+    QApplication::setDesktopFileName(QStringLiteral("pultaro"));
+    LC_LOG_INFO("Resources: %s", platform::resourcesFolder().c_str());
     QObject::connect(&application, &QCoreApplication::aboutToQuit, [] { LCLog::applicationWillTerminate(); });
     const QStringList documents = application.arguments().mid(1);
 

@@ -1,8 +1,10 @@
 #include "platform/bundle/ResourcesFolder.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdlib>
+#include <filesystem>
 
 #ifndef PN_SOURCE_RESOURCES_DIR
 #error "PN_SOURCE_RESOURCES_DIR names the source tree's resources of the zone; the build defines it"
@@ -10,28 +12,60 @@
 #ifndef PN_INSTALLED_RESOURCES_DIR
 #error "PN_INSTALLED_RESOURCES_DIR names the installed resources; the build defines it"
 #endif
+#ifndef PN_RESOURCES_FROM_PROGRAM_DIR
+#error "PN_RESOURCES_FROM_PROGRAM_DIR names the installed resources relative to the programs' folder; the build defines it"
+#endif
 
 namespace platform {
 
 namespace {
 
-bool isFolder(const char* path) {
+bool isFolder(const std::string& path) {
     struct stat st {};
-    return ::stat(path, &st) == 0 && S_ISDIR(st.st_mode);
+    return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+std::string withoutTrailingSlashes(std::string folder) {
+    while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+    return folder;
+}
+
+std::string runningProgramPath() {
+    char path[4096];
+    const ssize_t length = ::readlink("/proc/self/exe", path, sizeof path);
+    if (length <= 0 || static_cast<size_t>(length) >= sizeof path) return {};
+    return std::string(path, static_cast<size_t>(length));
 }
 
 }  // namespace
 
-std::string resourcesFolder() {
+std::string chooseResourcesFolder(const ResourcesCandidates& candidates,
+                                  const std::function<bool(const std::string&)>& isFolder) {
     // A relative path would depend on the working folder.
-    const char* fromEnvironment = std::getenv("PULTARO_RESOURCES");
-    if (fromEnvironment != nullptr && fromEnvironment[0] == '/') {
-        std::string folder = fromEnvironment;
-        while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
-        return folder;
+    if (candidates.fromEnvironment != nullptr && candidates.fromEnvironment[0] == '/')
+        return withoutTrailingSlashes(candidates.fromEnvironment);
+    // An installed copy is complete wherever its prefix lies (a staging folder,
+    // a package's root), and must not take a source tree that happens to be on
+    // the same computer.
+    const std::string::size_type slash = candidates.programPath.rfind('/');
+    if (candidates.programPath.starts_with('/') && slash != std::string::npos &&
+        !candidates.fromProgramFolder.empty()) {
+        // The program's path has its links resolved, so ".." steps out of
+        // the real folder.
+        const std::string beside = withoutTrailingSlashes(
+            std::filesystem::path(candidates.programPath.substr(0, slash + 1) + candidates.fromProgramFolder)
+                .lexically_normal()
+                .string());
+        if (isFolder(beside)) return beside;
     }
-    if (isFolder(PN_SOURCE_RESOURCES_DIR)) return PN_SOURCE_RESOURCES_DIR;
-    return installedResourcesFolder();
+    if (isFolder(candidates.sourceTree)) return candidates.sourceTree;
+    return candidates.installed;
+}
+
+std::string resourcesFolder() {
+    return chooseResourcesFolder({std::getenv("PULTARO_RESOURCES"), runningProgramPath(), PN_RESOURCES_FROM_PROGRAM_DIR,
+                                  PN_SOURCE_RESOURCES_DIR, installedResourcesFolder()},
+                                 isFolder);
 }
 
 std::string installedResourcesFolder() { return PN_INSTALLED_RESOURCES_DIR; }

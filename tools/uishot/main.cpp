@@ -16,8 +16,10 @@
 //       the expenses window's history chart and speed graph with sample data: DIR/chart-<name>.png
 //   uishot preferences [--out DIR] [--scale 1|2]
 //       the preferences window with the alerts pane: DIR/preferences-<state>.png
-//   uishot rasterize SVG PNG [--scale 1|2]
-//       one drawing rendered to a picture (the theme's PNG pictures are made so)
+//   uishot rasterize SVG PNG [--scale 1|2 | --size PIXELS]
+//       one drawing rendered to a picture (the theme's PNG pictures are made so);
+//       --size gives its longer side in pixels (the application's icon in the
+//       icon theme's sizes)
 
 #include <QApplication>
 #include <QDir>
@@ -46,7 +48,7 @@ int usage() {
                "       uishot expenses [--out DIR] [--scale 1|2]\n"
                "       uishot charts [--out DIR] [--scale 1|2]\n"
                "       uishot preferences [--out DIR] [--scale 1|2]\n"
-               "       uishot rasterize SVG PNG [--scale 1|2]\n",
+               "       uishot rasterize SVG PNG [--scale 1|2 | --size PIXELS]\n",
                stderr);
     return 2;
 }
@@ -62,12 +64,19 @@ int main(int argc, char** argv) {
     const QString command = arguments.takeFirst();
     QString out = QStringLiteral(".");
     qreal scale = 1;
+    int size = 0;
     QStringList positional;
     for (int i = 0; i < arguments.size(); ++i) {
         const QString& argument = arguments[i];
-        if ((argument == QLatin1String("--out") || argument == QLatin1String("--scale")) && i + 1 < arguments.size()) {
+        if ((argument == QLatin1String("--out") || argument == QLatin1String("--scale") ||
+             argument == QLatin1String("--size")) &&
+            i + 1 < arguments.size()) {
             const QString value = arguments[++i];
-            if (argument == QLatin1String("--out")) {
+            if (argument == QLatin1String("--size")) {
+                bool ok = false;
+                size = value.toInt(&ok);
+                if (!ok || size < 1 || size > 4096) return usage();
+            } else if (argument == QLatin1String("--out")) {
                 out = value;
             } else if (value == QLatin1String("1") || value == QLatin1String("2")) {
                 scale = value.toDouble();
@@ -148,7 +157,9 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "uishot: %s is not a drawing\n", qPrintable(positional[0]));
             return 1;
         }
-        QImage image((QSizeF(drawing.defaultSize()) * scale).toSize(), QImage::Format_ARGB32);
+        QSizeF pixels = QSizeF(drawing.defaultSize()) * scale;
+        if (size > 0) pixels.scale(size, size, Qt::KeepAspectRatio);
+        QImage image(pixels.toSize(), QImage::Format_ARGB32);
         image.fill(Qt::transparent);
         QPainter painter(&image);
         painter.setRenderHint(QPainter::Antialiasing);

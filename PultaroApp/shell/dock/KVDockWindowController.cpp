@@ -28,6 +28,7 @@
 #include "PultaroApp/widgets/progress/KOVAProgressIndicatorWithImages.h"
 #include "PultaroApp/widgets/theme/KVThemeManager.h"
 #include "PultaroApp/widgets/views/KVCollectionView.h"
+#include "logcore/LCLogMacros.h"
 #include "platform/defaults/Defaults.h"
 #include "platform/notifications/NotificationCenter.h"
 
@@ -457,6 +458,7 @@ void KVDockWindowController::showWindow() {
     window_->raise();
     updateMoreButton();
     updateDockTile();
+    LC_LOG_INFO("Dock window shown");
 }
 
 void KVDockWindowController::buildHelpPanel() {

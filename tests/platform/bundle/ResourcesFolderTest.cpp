@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <optional>
+#include <set>
 #include <string>
 
 #include "platform/bundle/ResourcesFolder.h"
@@ -19,6 +20,35 @@ TEST(ResourcesFolder, EnvironmentOverridesTheSourceTree) {
     ::unsetenv("PULTARO_RESOURCES");
     EXPECT_EQ(platform::resourcesFolder(), std::string(PN_SOURCE_DIR) + "/operators/latam");
     if (saved) ::setenv("PULTARO_RESOURCES", saved->c_str(), 1);
+}
+
+struct Choice {
+    const char* name;
+    const char* environment;
+    std::string program;
+    std::set<std::string> folders;  // those that exist
+    std::string expected;
+};
+
+TEST(ResourcesFolder, InstalledCopyBesideTheProgramComesBeforeTheSourceTree) {
+    const std::string source = "/src/pultaro/operators/latam";
+    const std::string staged = "/tmp/stage/usr/local/share/pultaro";
+    const std::string installed = "/usr/local/share/pultaro";
+    const Choice choices[] = {
+        {"environment first", "/opt/res/", "/tmp/stage/usr/local/bin/pultaro", {staged, source}, "/opt/res"},
+        {"relative environment ignored", "res", "/tmp/stage/usr/local/bin/pultaro", {staged, source}, staged},
+        {"staged installation", nullptr, "/tmp/stage/usr/local/bin/pultaro", {staged, source, installed}, staged},
+        {"build tree", nullptr, "/src/pultaro/build/default/PultaroApp/pultaro", {source, installed}, source},
+        {"program unknown", nullptr, "", {source}, source},
+        {"relative program path", nullptr, "usr/local/bin/pultaro", {"usr/local/share/pultaro", source}, source},
+        {"nothing found", nullptr, "/opt/other/bin/pultaro", {}, installed},
+    };
+    for (const Choice& choice : choices) {
+        const platform::ResourcesCandidates candidates{choice.environment, choice.program, "../share/pultaro",
+                                                       source, installed};
+        const auto isFolder = [&](const std::string& path) { return choice.folders.count(path) != 0; };
+        EXPECT_EQ(platform::chooseResourcesFolder(candidates, isFolder), choice.expected) << choice.name;
+    }
 }
 
 }  // namespace

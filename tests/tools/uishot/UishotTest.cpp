@@ -3,6 +3,7 @@
 #include <QColor>
 #include <QImage>
 #include <QProcess>
+#include <QSize>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cstdlib>
@@ -95,9 +96,25 @@ TEST(Uishot, DockIsWrittenInEachStateOfTheRoad) {
     }
 }
 
+TEST(Uishot, RasterizesADrawingAtAGivenPixelSize) {
+    QTemporaryDir out;
+    ASSERT_TRUE(out.isValid());
+    const QString drawing = QStringLiteral(PN_SOURCE_DIR "/operators/latam/images/pn.svg");
+    for (int size : {16, 256}) {
+        const QString path = out.filePath(QStringLiteral("icon-%1.png").arg(size));
+        ASSERT_EQ(runUishot({"rasterize", drawing, path, "--size", QString::number(size)}), 0) << size;
+        const QImage icon(path);
+        EXPECT_EQ(icon.size(), QSize(size, size));
+        // The corner outside the rounded plate stays transparent, the middle of the plate is drawn.
+        EXPECT_EQ(icon.pixelColor(0, 0).alpha(), 0) << size;
+        EXPECT_EQ(icon.pixelColor(size / 2, size / 8).alpha(), 255) << size;
+    }
+}
+
 TEST(Uishot, RefusesUnknownCommandsAndScales) {
     EXPECT_EQ(runUishot({"nonsense"}), 2);
     EXPECT_EQ(runUishot({"gallery", "--scale", "3"}), 2);
+    EXPECT_EQ(runUishot({"rasterize", "a.svg", "a.png", "--size", "0"}), 2);
     EXPECT_EQ(runUishot({}), 2);
 }
 
