@@ -30,6 +30,7 @@
 #include <filesystem>
 #include <iostream>
 #include <memory>
+#include <sstream>
 
 #include "PultaroApp/connection/core/KVConnectionCore.h"
 #include "PultaroApp/connection/session/KVDataSession.h"
@@ -46,6 +47,7 @@
 #include "platform/scheduler/QtScheduler.h"
 #include "support/DialupTestBed.h"
 #include "support/NetworkNamespace.h"
+#include "tools/modemsim/Family.h"
 #include "tools/modemsim/harness/ModemSimProcess.h"
 #include "tools/wwanctl/RegionalProfiles.h"
 
@@ -411,6 +413,71 @@ TEST_F(HeadlessRoadOverEthernet, TheCorventModemsIpContextConnectsCountsAndDisco
     const std::vector<std::string> ended = sim->receivedLines();
     EXPECT_NE(std::find(ended.begin(), ended.end(), "AT$NWQMIDISCONNECT"), ended.end());
     EXPECT_TRUE(toastCalls.calls().empty()) << "no failure toast";
+}
+
+// Every family as a user starts it: scripts/simulated-modem --family F
+// (with the ports its device-table row expects), then wwanctl connects and
+// disconnects. The script serves the default build only.
+class ScriptedFamilies : public testing::Test {
+  protected:
+    void SetUp() override {
+        if (const std::string why = DialupTestBed::unavailable(); !why.empty()) GTEST_SKIP() << why;
+        if (std::filesystem::path(PN_BINARY_DIR) != std::filesystem::path(PN_SOURCE_DIR) / "build/default")
+            GTEST_SKIP() << "scripts/simulated-modem serves build/default only";
+        ASSERT_EQ(bed.prepare(), "");
+        // The helper finds network data ports under /sys/class/net: mounted
+        // anew here, it shows this namespace's.
+        ASSERT_EQ(::unshare(CLONE_NEWNS), 0);
+        ASSERT_EQ(::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr), 0);
+        ASSERT_EQ(::mount("sysfs", "/sys", "sysfs", 0, nullptr), 0);
+        ASSERT_TRUE(runtime.isValid());
+        ::setenv("XDG_RUNTIME_DIR", runtime.path().toLocal8Bit().constData(), 1);
+    }
+    void TearDown() override {
+        script({"--stop"});
+        for (const char* variable :
+             {"PULTARO_SIMULATED_MODEM", "PULTARO_SIMULATED_HELPER", "PULTARO_SYSTEM_ROOT", "XDG_RUNTIME_DIR"})
+            ::unsetenv(variable);
+    }
+
+    // Runs the script; its standard output, and its exit status.
+    static std::pair<std::string, int> script(const std::vector<std::string>& arguments) {
+        std::string command = PN_SOURCE_DIR "/scripts/simulated-modem";
+        for (const std::string& argument : arguments) command += " " + argument;
+        FILE* out = ::popen((command + " 2>/dev/null").c_str(), "r");
+        if (!out) return {"", -1};
+        std::string text;
+        char chunk[512];
+        while (std::size_t got = std::fread(chunk, 1, sizeof chunk, out)) text.append(chunk, got);
+        const int status = ::pclose(out);
+        return {text, WIFEXITED(status) ? WEXITSTATUS(status) : -1};
+    }
+
+    DialupTestBed bed;
+    QTemporaryDir runtime;
+};
+
+TEST_F(ScriptedFamilies, EveryFamilyConnectsWithWwanctlAndDisconnects) {
+    for (std::string_view family : modemsim::familyNames()) {
+        SCOPED_TRACE(std::string(family));
+        const auto [exports, status] = script({"--family", std::string(family)});
+        ASSERT_EQ(status, 0) << exports;
+        // "export NAME=VALUE" lines; the values are plain paths here.
+        std::istringstream lines(exports);
+        for (std::string line; std::getline(lines, line);) {
+            ASSERT_TRUE(line.starts_with("export ")) << line;
+            const std::size_t equals = line.find('=');
+            ASSERT_NE(equals, std::string::npos) << line;
+            ::setenv(line.substr(7, equals - 7).c_str(), line.substr(equals + 1).c_str(), 1);
+        }
+        const WwanctlRun run = runWwanctl({"--pin", "1234", "--connect", "--once"});
+        EXPECT_EQ(run.status, 0) << run.out << run.err;
+        const std::size_t connected = run.out.find("connected (");
+        EXPECT_NE(connected, std::string::npos) << run.out << run.err;
+        EXPECT_NE(run.out.find("disconnected", connected == std::string::npos ? 0 : connected), std::string::npos)
+            << run.out;
+        EXPECT_EQ(script({"--stop"}).second, 0);
+    }
 }
 
 }  // namespace
