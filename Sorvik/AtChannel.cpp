@@ -80,6 +80,7 @@ AtChannel::~AtChannel() { close(); }
 bool AtChannel::open(const std::string& path) {
     std::lock_guard lifecycle(lifecycleMutex_);
     if (fd_ >= 0) return true;
+    stopReader();  // the reader of a port that hung up
     for (int attempt = 1; attempt <= kOpenAttempts; ++attempt) {
         fd_ = openOnce(path, original_);
         if (fd_ >= 0) break;
@@ -100,13 +101,28 @@ bool AtChannel::open(const std::string& path) {
     return true;
 }
 
+void AtChannel::closeHungUpPort() {
+    reader_->unwatch(fd_);
+    {
+        std::lock_guard writing(writeMutex_);
+        ::close(fd_);
+        fd_ = -1;
+    }
+    setNdisState(4);
+    std::lock_guard lock(mutex_);
+    arrived_.notify_all();
+}
+
+void AtChannel::stopReader() {
+    if (!reader_) return;
+    reader_->quit();
+    reader_->join();
+    reader_.reset();
+}
+
 void AtChannel::close() {
     std::lock_guard lifecycle(lifecycleMutex_);
-    if (reader_) {
-        reader_->quit();
-        reader_->join();
-        reader_.reset();
-    }
+    stopReader();
     std::lock_guard writing(writeMutex_);
     if (fd_ >= 0) {
         if (::tcsetattr(fd_, TCSANOW, &original_) == -1)
@@ -141,8 +157,9 @@ void AtChannel::readAvailable() {
     const ssize_t got = ::read(fd_, buffer, sizeof buffer);
     if (got <= 0) {
         if (got < 0 && (errno == EINTR || errno == EAGAIN)) return;
-        // The port hung up or failed: nothing more will come.
-        reader_->unwatch(fd_);
+        // The port hung up or failed: nothing more will come, and the channel
+        // reads closed, so a call over it ends as on the modem's removal.
+        closeHungUpPort();
         return;
     }
     for (ssize_t i = 0; i < got; ++i) {

@@ -45,6 +45,9 @@ class AtChannel {
 
   private:
     void readAvailable();
+    // On the reader's thread: the port is closed and the call state unknown.
+    void closeHungUpPort();
+    void stopReader();
     void handleLine(std::string line);
 
     std::atomic<int> fd_{-1};

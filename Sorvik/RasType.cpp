@@ -60,7 +60,15 @@ void ras_connect_callback(ConnectObj* object) {
         case 1:
         case 2:
         case 4:
-        case 7: object->state = CON_STATE_CONNECTING; break;
+        case 7:
+            // A link that was up and is on its way again has dropped and is going down.
+            if (object->state == CON_STATE_CONNECTED || object->state == CON_STATE_DISCONNECTING) {
+                ConnectTimerReset(object);
+                object->state = CON_STATE_DISCONNECTING;
+            } else {
+                object->state = CON_STATE_CONNECTING;
+            }
+            break;
         case 8:
             object->state = CON_STATE_CONNECTED;
             sorvik::setTraffic(object, data->sent.update32(words[6]), data->received.update32(words[3]));

@@ -8,7 +8,8 @@
 
 namespace tessup {
 
-LibusbProvider::LibusbProvider(libusb_device* device) : device_(libusb_ref_device(device)) {}
+LibusbProvider::LibusbProvider(libusb_device* device, std::uint16_t vendorId, std::uint16_t productId)
+    : device_(libusb_ref_device(device)), vendorId_(vendorId), productId_(productId) {}
 
 LibusbProvider::~LibusbProvider() {
     baseStop();
@@ -90,7 +91,7 @@ std::vector<std::unique_ptr<LibusbProvider>> LibusbSession::devicesSelectedBy(
         if (libusb_get_device_descriptor(list[i], &descriptor) != LIBUSB_SUCCESS) continue;
         if (selects(selection, libusb_get_bus_number(list[i]), libusb_get_device_address(list[i]),
                     descriptor.idVendor, descriptor.idProduct))
-            selected.push_back(std::make_unique<LibusbProvider>(list[i]));
+            selected.push_back(std::make_unique<LibusbProvider>(list[i], descriptor.idVendor, descriptor.idProduct));
     }
     libusb_free_device_list(list, 1);
     return selected;

@@ -4,6 +4,7 @@
 // one synchronous control transfer on the default pipe, which needs no claimed
 // interface.
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -20,7 +21,7 @@ namespace tessup {
 class LibusbProvider final : public UsbProvider, public UsbDevice {
   public:
     // Holds a reference on `device` for its own life.
-    explicit LibusbProvider(libusb_device* device);
+    LibusbProvider(libusb_device* device, std::uint16_t vendorId, std::uint16_t productId);
     ~LibusbProvider() override;
     LibusbProvider(const LibusbProvider&) = delete;
     LibusbProvider& operator=(const LibusbProvider&) = delete;
@@ -36,10 +37,15 @@ class LibusbProvider final : public UsbProvider, public UsbDevice {
 
     // "1209:7a0f at bus 1 address 5", for messages.
     std::string name() const;
+    // From the device descriptor read when the device was selected.
+    std::uint16_t vendorId() const { return vendorId_; }
+    std::uint16_t productId() const { return productId_; }
 
   private:
     libusb_device* device_;
     libusb_device_handle* handle_ = nullptr;
+    std::uint16_t vendorId_;
+    std::uint16_t productId_;
 };
 
 // One libusb session and the devices of it that a selection takes.

@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "tessup/ListedModems.h"
+
 namespace tessup {
 
 namespace {
@@ -25,6 +27,9 @@ const char* const kSwitchUsage =
     "  --vid HEX, --pid HEX  its vendor and product identifiers, 1 to 4 hexadecimal digits\n"
     "                        (\"0x\" allowed); with --bus and --address they must match that device\n"
     "  --dry-run             print the setup packet instead of sending it\n"
+    "A device found by its place alone is switched only when it is one the switcher lists.\n"
+    "Exit status: 0 the request was sent (its result is logged), 1 no such device, not\n"
+    "listed, or not sent, 2 a command line it cannot use.\n"
     "  --help                print this text\n";
 
 std::optional<std::uint16_t> parseUsbId(std::string_view text) {
@@ -105,6 +110,10 @@ bool selects(const DeviceSelection& selection, std::uint8_t bus, std::uint8_t ad
     if (selection.vendorId && (*selection.vendorId != vendorId || *selection.productId != productId))
         return false;
     return selection.bus.has_value() || selection.vendorId.has_value();
+}
+
+bool maySwitch(const DeviceSelection& selection, std::uint16_t vendorId, std::uint16_t productId) {
+    return selection.vendorId.has_value() || isListedModem(vendorId, productId);
 }
 
 std::string describeSelection(const DeviceSelection& selection) {

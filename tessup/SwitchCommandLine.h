@@ -44,6 +44,11 @@ std::optional<unsigned> parseDecimalInRange(std::string_view text, unsigned lowe
 bool selects(const DeviceSelection& selection, std::uint8_t bus, std::uint8_t address, std::uint16_t vendorId,
              std::uint16_t productId);
 
+// Whether the selected device may be sent the request: a device the switcher
+// lists, or any device whose ids the command line gives (whoever names the
+// ids takes the choice); never an unlisted device found by its place alone.
+bool maySwitch(const DeviceSelection& selection, std::uint16_t vendorId, std::uint16_t productId);
+
 // "1209:7a0f", "bus 1 address 5", or both: "1209:7a0f at bus 1 address 5".
 std::string describeSelection(const DeviceSelection& selection);
 

@@ -1,8 +1,10 @@
 // tessup-switch: switches a USB modem that attached in its other mode into its
 // modem mode, as the driver does when the system attaches it. udev starts it
 // for the devices of 40-pultaro-tessup.rules; see kSwitchUsage for its
-// command line. Exit status: 0 switched (or printed, with --dry-run), 1 no such
-// device or the driver did not take it, 2 a command line it cannot use.
+// command line. Exit status: 0 the request was sent, whatever the device made
+// of it (the result is logged), or printed with --dry-run; 1 no such device,
+// a device found by its place that the switcher does not list, or the driver
+// did not take it; 2 a command line it cannot use.
 
 #include <cstdio>
 #include <string>
@@ -42,7 +44,12 @@ int switchDevices(const tessup::DeviceSelection& selection) {
     }
     int status = 0;
     for (const auto& device : devices) {
-        if (!attachDriver(*device)) {
+        if (!tessup::maySwitch(selection, device->vendorId(), device->productId())) {
+            std::fprintf(stderr,
+                         "tessup-switch: %s is no modem the switcher lists; give its --vid and --pid to switch it\n",
+                         device->name().c_str());
+            status = 1;
+        } else if (!attachDriver(*device)) {
             std::fprintf(stderr, "tessup-switch: %s was not switched\n", device->name().c_str());
             status = 1;
         }

@@ -1,10 +1,27 @@
 #include "PultaroApp/modem/KVCorventWWANDevice.h"
 
+#include <QPointer>
+
+#include "PultaroApp/connection/devices/KVDeviceConnectionDelegate.h"
 #include "PultaroApp/modem/KVDecodeCorventTechCommand.h"
+#include "PultaroApp/modem/KVHaldenNDISDevice.h"
 #include "PultaroApp/modem/VendorCommand.h"
 #include "PultaroApp/modem/answers/CorventAnswers.h"
+#include "logcore/LCLogMacros.h"
+#include "platform/ndis/NetworkLink.h"
 
-KVCorventWWANDevice::~KVCorventWWANDevice() { cancelAutomaticFallback(); }
+namespace {
+
+constexpr int kStatusDisconnected = 0;
+constexpr int kStatusConnected = 2;
+
+}  // namespace
+
+KVCorventWWANDevice::~KVCorventWWANDevice() {
+    cancelAutomaticFallback();
+    stopLinkFollowing();
+    if (ipAttempt_ && ipAttempt_->step != 0) services().scheduler.cancel(ipAttempt_->step);
+}
 
 void KVCorventWWANDevice::cancelAutomaticFallback() {
     if (automaticFallback_ == 0) return;
@@ -47,11 +64,185 @@ bool KVCorventWWANDevice::containsInterfaceNamed(const QString& interfaceName) c
 void KVCorventWWANDevice::addPort(std::shared_ptr<KVDevicePort> port, const QString& role) {
     if (role == KVLegacyDataPortRole) legacyPort_ = port;
     KVWWANDevice::addPort(std::move(port), role);
+    if (role == KVDataPortRole && !usesPPPD()) startLinkFollowing();
 }
 
 void KVCorventWWANDevice::removePort(const std::shared_ptr<KVDevicePort>& port, const QString& role) {
     if (role == KVLegacyDataPortRole) legacyPort_.reset();
     // A modem that is going away is not switched any more.
     cancelAutomaticFallback();
+    stopLinkFollowing();
+    if (ipAttempt_) {
+        LC_LOG_WARN("The modem went away while connecting");
+        finishIpContextAttempt(false, "the modem went away");
+    }
     KVWWANDevice::removePort(port, role);
+    if (!usesPPPD()) updateLinkStatus();
+}
+
+// ---- The IP context over the Ethernet data port ----
+
+std::int32_t KVCorventWWANDevice::connectToProfile(QVariantMap request, KVDeviceConnectionDelegate* delegate,
+                                                   bool iterate) {
+    if (usesPPPD()) return KVWWANDevice::connectToProfile(std::move(request), delegate, iterate);
+    setExpectedDisconnection(true);
+    const int registration = networkRegistrationStatus();
+    if (registration != kRegistrationHome && registration != kRegistrationRoaming) {
+        LC_LOG_ERROR("Device Not Registered");
+        return -1;
+    }
+    if (ipAttempt_) {
+        LC_LOG_ERROR("A connection attempt is already running on this device");
+        return -1;
+    }
+    std::optional<PreparedConnection> prepared = prepareConnection(std::move(request), delegate);
+    if (!prepared) return -1;
+    // The NDIS dial record checks the texts as the library does.
+    const std::optional<tagNDISDIALPARAMS> params =
+        KVHaldenNDISDevice::ndisParamsFromProfile(prepared->request, prepared->typedPassword);
+    std::optional<ndis::DialTexts> texts = params ? ndis::dialTextsOf(*params) : std::nullopt;
+    if (!texts) {
+        LC_LOG_ERROR("The profile's texts can't go into the connect command");
+        return -1;
+    }
+    if (!configureServiceWithParameters(prepared->toolRequest)) {
+        LC_LOG_ERROR("Failed to configure the service");
+        return -1;
+    }
+    ipAttempt_ = IpContextAttempt{std::move(prepared->request), delegate, iterate, std::move(*texts)};
+    // The outcome always follows this answer.
+    const QPointer<KVCorventWWANDevice> self(this);
+    ipAttempt_->step = services().scheduler.after(platform::Duration::zero(), [self] {
+        if (self) self->launchIPContext();
+    });
+    return 1;
+}
+
+std::optional<QString> KVCorventWWANDevice::sendIpContextCommand(const std::string& line, bool secret) {
+    auto command = pn::makeVendorCommand(QString::fromStdString(line), 0, kIpContextCommandTimeout);
+    command->setQueuePriority(KVOperation::kQueuePriorityHigh);  // ahead of the maintenance cycle's commands
+    if (secret && ipAttempt_) command->setSecrets({QString::fromStdString(ipAttempt_->texts.password)});
+    if (!execute(command)) return std::nullopt;
+    return pn::answerOf(*command);
+}
+
+void KVCorventWWANDevice::launchIPContext() {
+    if (!ipAttempt_) return;
+    ipAttempt_->step = 0;
+    const std::vector<std::string> lines = ndis::connectCommands(ndis::Family::Corvent, ipAttempt_->texts);
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        // The context's definition carries no secret; the connect command does.
+        if (!sendIpContextCommand(lines[i], i > 0)) {
+            finishIpContextAttempt(false, "context cmd failed");
+            return;
+        }
+        if (!ipAttempt_) return;  // the modem went away meanwhile
+    }
+    LC_LOG_INFO("checking status");
+    checkIPContextStatus();
+}
+
+void KVCorventWWANDevice::checkIPContextStatus() {
+    if (!ipAttempt_) return;
+    ipAttempt_->step = 0;
+    ++ipAttempt_->checks;
+    const std::optional<QString> answer = sendIpContextCommand(ndis::stateQuery(ndis::Family::Corvent), false);
+    const std::optional<bool> up = answer ? ndis::callIsUp(ndis::Family::Corvent, answer->toStdString()) : std::nullopt;
+    if (!ipAttempt_) return;
+    if (!up) {
+        finishIpContextAttempt(false, "status cmd failed");
+        return;
+    }
+    updateLinkStatus();
+    LC_LOG_INFO("Success = %d", *up && hasActiveLink() ? 1 : 0);
+    if (*up && hasActiveLink()) {
+        finishIpContextAttempt(true, nullptr);
+        return;
+    }
+    if (ipAttempt_->checks >= kStatusChecks) {
+        finishIpContextAttempt(false, "the call is not up after the last status check");
+        return;
+    }
+    const QPointer<KVCorventWWANDevice> self(this);
+    ipAttempt_->step = services().scheduler.after(kStatusCheckPause, [self] {
+        if (self) self->checkIPContextStatus();
+    });
+}
+
+void KVCorventWWANDevice::finishIpContextAttempt(bool succeeded, const char* reason) {
+    if (!ipAttempt_) return;
+    IpContextAttempt attempt = std::move(*ipAttempt_);
+    ipAttempt_.reset();  // the delegate may start the next attempt from its callback
+    if (attempt.step != 0) services().scheduler.cancel(attempt.step);
+    if (succeeded) {
+        setExpectedDisconnection(false);
+    } else {
+        LC_LOG_ERROR("Connection failed: %s", reason);
+        // Nothing of a failed attempt is left open on the modem.
+        if (isOpen()) sendIpContextCommand(ndis::disconnectCommand(ndis::Family::Corvent), false);
+    }
+    updateLinkStatus();
+    if (!attempt.delegate) return;
+    if (succeeded)
+        attempt.delegate->deviceConnectionSucceedToProfile(attempt.request);
+    else if (attempt.iterate)
+        attempt.delegate->deviceSmartConnectionFailed_NextProfile(attempt.request, std::nullopt);
+    else
+        attempt.delegate->deviceConnectionFailedToProfile(attempt.request, std::nullopt);
+}
+
+bool KVCorventWWANDevice::disconnect() {
+    if (usesPPPD()) return KVWWANDevice::disconnect();
+    setExpectedDisconnection(true);
+    LC_LOG_VERBOSE("Disconnecting ...");
+    if (!hasActiveLink()) return true;
+    const bool ended = sendIpContextCommand(ndis::disconnectCommand(ndis::Family::Corvent), false).has_value();
+    if (!ended) LC_LOG_ERROR("The IP context could not be ended");
+    updateLinkStatus();
+    return ended;
+}
+
+void KVCorventWWANDevice::disconnectStop() {
+    if (usesPPPD()) {
+        KVWWANDevice::disconnectStop();
+        return;
+    }
+    if (ipAttempt_) {
+        setExpectedDisconnection(true);
+        finishIpContextAttempt(false, "cancelled");
+        return;
+    }
+    disconnect();
+}
+
+void KVCorventWWANDevice::disconnectAndTurnOff(std::function<void(bool)> done) {
+    if (usesPPPD()) {
+        KVWWANDevice::disconnectAndTurnOff(std::move(done));
+        return;
+    }
+    const bool ended = disconnect();
+    if (done) done(ended);
+}
+
+// ---- The link over the Ethernet data port ----
+
+void KVCorventWWANDevice::startLinkFollowing() {
+    updateLinkStatus();
+    if (linkTimer_ == 0) linkTimer_ = services().scheduler.every(kLinkCheckInterval, [this] { updateLinkStatus(); });
+}
+
+void KVCorventWWANDevice::stopLinkFollowing() {
+    if (linkTimer_ != 0) services().scheduler.cancel(linkTimer_);
+    linkTimer_ = 0;
+}
+
+void KVCorventWWANDevice::updateLinkStatus() {
+    if (usesPPPD()) {
+        KVWWANDevice::updateLinkStatus();
+        return;
+    }
+    const bool up = dataPort() != nullptr && ndis::readLink(dataPort()->interfaceName().toStdString()).up;
+    const int status = up ? kStatusConnected : kStatusDisconnected;
+    if (status == lastConnectionStatus() && up == hasActiveLink()) return;
+    setLinkState(status, up);
 }

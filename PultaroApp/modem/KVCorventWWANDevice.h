@@ -5,10 +5,21 @@
 // matching "only" mode, and when the modem is still not attached 20 s later
 // the selection goes back to automatic. Its legacy-data port is kept apart:
 // its network interface is also the device's.
+//
+// On a serial data port it connects over PPP as any modem. On an Ethernet
+// data port the modem opens an IP context itself: after the helper tool has
+// written the interface's service, the context is defined, the maker's
+// connect command sent, and the call's status read, then read again every
+// kStatusCheckPause until the data port's interface is up (at most
+// kStatusChecks reads), each a scheduled step on the main thread. The
+// commands are the NDIS library's own for the family. The link follows the
+// interface, read every kLinkCheckInterval.
 
 #include <memory>
+#include <optional>
 
 #include "PultaroApp/modem/KVWWANDevice.h"
+#include "platform/ndis/NdisDataCall.h"
 
 class KVCorventWWANDevice : public KVWWANDevice {
     Q_OBJECT
@@ -16,6 +27,11 @@ class KVCorventWWANDevice : public KVWWANDevice {
   public:
     // How long a "first" mode may leave the modem unattached.
     static constexpr platform::Duration kAutomaticFallbackDelay{20000};
+    static constexpr int kStatusChecks = 5;
+    static constexpr platform::Duration kStatusCheckPause{2000};
+    static constexpr platform::Duration kLinkCheckInterval{1000};
+    // The IP-context commands wait this long for their answer.
+    static constexpr int kIpContextCommandTimeout = 10;
 
     using KVWWANDevice::KVWWANDevice;
     ~KVCorventWWANDevice() override;
@@ -27,6 +43,20 @@ class KVCorventWWANDevice : public KVWWANDevice {
     bool isMultiZoneCapable() const override { return true; }
     KVUpdateDeviceCommand::DecoderFactory technologyDecoders() const override;
 
+    // Over PPP on a serial data port; else the IP context: 1 when the attempt
+    // started (its outcome follows through the delegate), -1 when it failed
+    // at once (not registered, the profile's texts don't fit the command,
+    // the service not written, an attempt already running).
+    std::int32_t connectToProfile(QVariantMap request, KVDeviceConnectionDelegate* delegate,
+                                  bool iterate) override;
+    // The IP context: its disconnect command's success (true when there is
+    // no call to end); over PPP the base's.
+    bool disconnect() override;
+    void disconnectStop() override;
+    void disconnectAndTurnOff(std::function<void(bool)> done) override;
+    void updateLinkStatus() override;
+    bool isIpContextConnecting() const { return ipAttempt_.has_value(); }
+
     bool containsInterfaceNamed(const QString& interfaceName) const override;
     const std::shared_ptr<KVDevicePort>& legacyPort() const { return legacyPort_; }
     bool isAutomaticFallbackPending() const { return automaticFallback_ != 0; }
@@ -36,8 +66,26 @@ class KVCorventWWANDevice : public KVWWANDevice {
     void removePort(const std::shared_ptr<KVDevicePort>& port, const QString& role) override;
 
   private:
+    struct IpContextAttempt {
+        QVariantMap request;
+        KVDeviceConnectionDelegate* delegate = nullptr;
+        bool iterate = false;
+        ndis::DialTexts texts;
+        int checks = 0;
+        platform::TimerId step = 0;
+    };
+
     void cancelAutomaticFallback();
+    // The line's answer when it ended with OK; none otherwise.
+    std::optional<QString> sendIpContextCommand(const std::string& line, bool secret);
+    void launchIPContext();
+    void checkIPContextStatus();
+    void finishIpContextAttempt(bool succeeded, const char* reason);
+    void startLinkFollowing();
+    void stopLinkFollowing();
 
     std::shared_ptr<KVDevicePort> legacyPort_;
     platform::TimerId automaticFallback_ = 0;
+    std::optional<IpContextAttempt> ipAttempt_;
+    platform::TimerId linkTimer_ = 0;
 };

@@ -75,7 +75,7 @@ class KVHaldenNDISDevice : public KVHaldenWWANDevice {
     // (nothing called) otherwise.
     bool disconnect() override;
     // The same, for cancelling an attempt; no answer.
-    void disconnectStop();
+    void disconnectStop() override;
     // A connection attempt is under way (its outcome not yet reported).
     bool isConnecting() const { return attempt_.has_value(); }
     // A library call is queued or runs on the connect worker (its result

@@ -335,7 +335,7 @@ class KVWWANDevice : public KVNetworkDevice {
     bool isConnectionAttemptRunning() const { return attempt_.has_value(); }
     // The disconnection is expected; stops the connection (an attempt under
     // way then ends with its failure callback).
-    void disconnectStop();
+    virtual void disconnectStop();
     // The dial-up service of the data port, by its user-visible name, and
     // the service of a BSD name, by its identifier, in the current set of the
     // network configuration; none when there is none.

@@ -10,9 +10,12 @@
 namespace udevrules {
 
 // The rules file for the table (vendor and product identifiers in decimal
-// text, "0" for any). A product "0" matches every product of its vendor; a
-// vendor "0" is left out, since it would take every USB serial port of the
-// machine; keys that are no 16-bit decimal number are left out as well.
+// text, "0" for any). A product "0" would take every device of its vendor,
+// phones included, so such a row takes only the serial ports on the
+// interfaces its "ports" name (by "bInterfaceNumber"); its other ports have
+// nothing that tells them from another device's, and are left out. A vendor
+// "0" is left out, since it would take every USB serial port of the machine;
+// keys that are no 16-bit decimal number are left out as well.
 std::string rulesForTable(const plist::Dictionary& table);
 
 }  // namespace udevrules

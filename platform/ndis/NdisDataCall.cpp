@@ -19,6 +19,7 @@ std::optional<std::string> fieldText(const char (&field)[NDIS_TEXT_FIELD]) {
 }
 
 std::string quoted(const std::string& text) { return "\"" + text + "\""; }
+std::string optionallyQuoted(const std::string& text) { return text.empty() ? text : quoted(text); }
 
 // 0 no authentication, 1 PAP.
 std::string authentication(const DialTexts& texts) { return texts.user.empty() ? "0" : "1"; }
@@ -35,19 +36,24 @@ std::optional<DialTexts> dialTextsOf(const tagNDISDIALPARAMS& params) {
     auto apn = fieldText(params.apn);
     auto user = fieldText(params.user);
     auto password = fieldText(params.password);
-    if (!apn || !user || !password) return std::nullopt;
-    return DialTexts{*apn, *user, *password};
+    auto primaryDNS = fieldText(params.primaryDNS);
+    auto secondaryDNS = fieldText(params.secondaryDNS);
+    if (!apn || !user || !password || !primaryDNS || !secondaryDNS) return std::nullopt;
+    return DialTexts{*apn, *user, *password, *primaryDNS, *secondaryDNS};
 }
 
 std::vector<std::string> connectCommands(Family family, const DialTexts& texts) {
+    const std::string context = "AT+CGDCONT=1,\"IP\"," + quoted(texts.apn);
     switch (family) {
         case Family::Vexo:
-            return {"AT+CGDCONT=1,\"IP\"," + quoted(texts.apn),
+            return {context,
                     "AT%IPDPCFG=1,0," + authentication(texts) + "," + quoted(texts.user) + "," + quoted(texts.password),
                     "AT%IPDPACT=1,1"};
         case Family::Corvent:
-            return {"AT$NWQMICONNECT=,,,,,," + quoted(texts.apn) + ",," + authentication(texts) + "," +
-                    quoted(texts.user) + "," + quoted(texts.password)};
+            // Fields 3 and 4 name the servers, left empty for the network's.
+            return {context, "AT$NWQMICONNECT=,," + optionallyQuoted(texts.primaryDNS) + "," +
+                                 optionallyQuoted(texts.secondaryDNS) + ",,," + quoted(texts.apn) + ",," +
+                                 authentication(texts) + "," + quoted(texts.user) + "," + quoted(texts.password)};
     }
     return {};
 }

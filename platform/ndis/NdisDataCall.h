@@ -23,15 +23,19 @@ struct DialTexts {
     std::string apn;
     std::string user;
     std::string password;
+    std::string primaryDNS;  // empty: the network's
+    std::string secondaryDNS;
 };
 
-// The record's access point name, user and password; none when a field is
-// not ended within its 128 bytes or holds anything but printable ASCII
-// without '"' and '\' (such text can't be put in a command line unchanged).
+// The record's access point name, user, password and name servers; none when
+// a field is not ended within its 128 bytes or holds anything but printable
+// ASCII without '"' and '\' (such text can't be put in a command line
+// unchanged).
 std::optional<DialTexts> dialTextsOf(const tagNDISDIALPARAMS& params);
 
-// The command lines that start the call, in order (without the ending CR).
-// They carry the password: never log them.
+// The command lines that start the call, in order (without the ending CR):
+// the packet context's definition, then the family's own. They carry the
+// password: never log them.
 std::vector<std::string> connectCommands(Family family, const DialTexts& texts);
 std::string stateQuery(Family family);
 // Whether the answer to stateQuery() says the call is up; none when the

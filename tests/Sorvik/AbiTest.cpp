@@ -1,14 +1,20 @@
 // The records' layouts, fixed byte for byte, as C++ and a C99 compiler see
-// them.
+// them; and the built library's exports, its C interface and nothing else.
 
 #include <gtest/gtest.h>
 
 #include <cstddef>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <set>
+#include <string>
 
 #include "Sorvik/Internal.h"
 #include "Sorvik/PppControllerClient.h"
 #include "Sorvik/QmiLink.h"
 #include "sorvik/sorvik.h"
+#include "tools/layercheck/ElfSymbols.h"
 
 extern "C" size_t sorvik_c_layout(int index);
 
@@ -44,6 +50,30 @@ TEST(SorvikAbi, AC99CompilerLaysTheRecordsOutAlike) {
         1068, 256, 512, 640, 768, 896, 1024, 1064, 96, 24, 24, 8, 16, 16, 8, 4 * sizeof(void*),
     };
     for (int i = 0; i < static_cast<int>(std::size(expected)); ++i) EXPECT_EQ(sorvik_c_layout(i), expected[i]) << i;
+}
+
+// Every name the library's headers declare with SORVIK_EXPORT.
+std::set<std::string> declaredExports() {
+    static const std::regex declaration(R"(^\s*SORVIK_EXPORT\s+[^;(\[]*?([A-Za-z_]\w*)\s*[(\[])");
+    std::set<std::string> names;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(PN_SOURCE_DIR "/Sorvik")) {
+        if (entry.path().extension() != ".h") continue;
+        std::ifstream header(entry.path());
+        std::smatch match;
+        for (std::string line; std::getline(header, line);)
+            if (std::regex_search(line, match, declaration)) names.insert(match[1]);
+    }
+    return names;
+}
+
+TEST(SorvikAbi, TheLibraryExportsItsDeclaredCInterfaceOnly) {
+    const auto exported = layercheck::exportedSymbols(SORVIK_LIBRARY);
+    ASSERT_TRUE(exported) << SORVIK_LIBRARY;
+    const std::set<std::string> declared = declaredExports();
+    ASSERT_TRUE(declared.contains("Con_Connect") && declared.contains("g_ConnectionFunc"));
+    const std::set<std::string> names(exported->begin(), exported->end());
+    for (const std::string& name : names) EXPECT_TRUE(declared.contains(name)) << "exported, not declared: " << name;
+    for (const std::string& name : declared) EXPECT_TRUE(names.contains(name)) << "declared, not exported: " << name;
 }
 
 }  // namespace

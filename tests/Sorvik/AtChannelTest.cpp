@@ -241,4 +241,46 @@ TEST_F(SorvikAtChannel, ANdisCallThatTheModemEndsStopsTheTimer) {
     EXPECT_EQ(sorvik::runningTimerLoop(), nullptr);
 }
 
+// Ports given by hand ($SORVIK_PORTS) never report a removal: the AT port's
+// hang-up alone must end the call, as the modem's removal does on the udev road.
+TEST_F(SorvikAtChannel, AnAtPortThatHangsUpEndsTheNdisCallWithoutItsRemoval) {
+    ::setenv("SORVIK_NDIS_INTERFACE", "lo", 1);
+    startModem();
+    plugExtAtPort();
+    ASSERT_TRUE(eventually([] { return get_device_platform() == 1; }));
+    ASSERT_EQ(Con_Init(CON_NDIS_OBJECT), 0);
+    Con_SetCurrentConnectType(2);
+    ASSERT_EQ(Con_Connect(), 0);
+    unsigned state = 0;
+    ASSERT_TRUE(eventually([&] {
+        tick();
+        Con_GetConnectionState(&state);
+        return state == CON_STATE_CONNECTED;
+    }));
+    tick(6);
+    RxTxCount count{};
+    Con_GetRxTxCount(&count);
+    ASSERT_GT(count.durationMs, 0u);
+
+    sim->control("hangup");
+    ASSERT_TRUE(eventually([&] {
+        tick();
+        Con_GetConnectionState(&state);
+        return state == CON_STATE_IDLE;
+    })) << "state " << state;
+    EXPECT_EQ(dc_at_port_is_open(), 0);
+    EXPECT_EQ(PortMonit_GetAtPortCount(), 1) << "the port list is as it was given";
+    Con_GetRxTxCount(&count);
+    EXPECT_EQ(count.durationMs, 0u);
+    EXPECT_EQ(count.bytesSent + count.bytesReceived, 0u);
+    EXPECT_EQ(sorvik::runningTimerLoop(), nullptr);
+    EXPECT_EQ(Con_Disconnect(), 0);
+
+    // The modem back on the same port name: the channel opens anew.
+    sim->plug();
+    ASSERT_EQ(open_dc_at_port(sim->slavePath().c_str()), 1);
+    EXPECT_EQ(handshake_with_device(), 1);
+    ::unsetenv("SORVIK_NDIS_INTERFACE");
+}
+
 }  // namespace

@@ -266,7 +266,7 @@ TEST_F(SorvikConnectInterface, LinkStatusesMapToStates) {
         std::uint32_t status;
         unsigned state;
     };
-    const Row rows[] = {{8, 2}, {5, 2}, {6, 2}, {11, 2}, {2, 1}, {4, 1}, {7, 1}, {8, 2}, {9, 3}, {10, 3}};
+    const Row rows[] = {{2, 1}, {4, 1}, {7, 1}, {8, 2}, {5, 2}, {6, 2}, {11, 2}, {8, 2}, {9, 3}, {10, 3}};
     for (const Row& row : rows) {
         controller->answer(row.status, 500, 50);
         tick();
@@ -277,6 +277,27 @@ TEST_F(SorvikConnectInterface, LinkStatusesMapToStates) {
     tick();
     EXPECT_EQ(state(), 0u);
     EXPECT_EQ(sorvik::runningTimerLoop(), nullptr) << "idle stops the timer";
+}
+
+// The helper's daemon reads "on the way" once its link has lost its address:
+// after the link was up that is the drop going down, never a new connect.
+TEST_F(SorvikConnectInterface, ALinkThatDropsReportsDisconnectingUntilIdle) {
+    connectRas();
+    for (std::uint32_t status : {1u, 2u, 4u, 7u}) {
+        controller->answer(8, 500, 50);
+        tick();
+        ASSERT_EQ(state(), 2u);
+        controller->answer(status);
+        tick();
+        EXPECT_EQ(state(), 3u) << "link status " << status << " after the link was up";
+        EXPECT_EQ(count().bytesReceived, 0u) << "going down resets the counters";
+        controller->answer(1);
+        tick();
+        EXPECT_EQ(state(), 3u) << "still going down";
+    }
+    controller->answer(0);
+    tick();
+    EXPECT_EQ(state(), 0u);
 }
 
 TEST_F(SorvikConnectInterface, AFailedStatusCallEndsTheConnection) {

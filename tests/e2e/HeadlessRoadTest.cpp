@@ -18,6 +18,8 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -28,11 +30,13 @@
 #include <filesystem>
 #include <iostream>
 #include <memory>
+#include <sstream>
 
 #include "PultaroApp/connection/core/KVConnectionCore.h"
 #include "PultaroApp/connection/session/KVDataSession.h"
 #include "PultaroApp/expenses/ExpensesTestSupport.h"
 #include "PultaroApp/expenses/KVAccounting.h"
+#include "PultaroApp/modem/KVCorventWWANDevice.h"
 #include "PultaroApp/modem/KVWWANDeviceFactory.h"
 #include "PultaroApp/shell/KVNetworkManagerDelegate.h"
 #include "fakes/CallRecorder.h"
@@ -43,6 +47,7 @@
 #include "platform/scheduler/QtScheduler.h"
 #include "support/DialupTestBed.h"
 #include "support/NetworkNamespace.h"
+#include "tools/modemsim/Family.h"
 #include "tools/modemsim/harness/ModemSimProcess.h"
 #include "tools/wwanctl/RegionalProfiles.h"
 
@@ -148,11 +153,7 @@ class HeadlessRoad : public testing::Test {
                                                           : " (no /dev/ppp in this kernel)")
                   << "\n";
 
-        modemsim::ModemSimProcess::Options options;
-        options.profile = "halden";
-        options.script = "pin-lock on\npin 1234\nsignal 18\ntechnology umts HSPA+\n";
-        options.wholeModem = true;
-        sim = std::make_unique<modemsim::ModemSimProcess>(options);
+        sim = std::make_unique<modemsim::ModemSimProcess>(modemOptions());
         // The helper dials the modem's ports from its own device folder.
         for (const auto& entry : std::filesystem::directory_iterator(sim->devicePath())) {
             if (entry.is_symlink())
@@ -194,6 +195,15 @@ class HeadlessRoad : public testing::Test {
         sim.reset();
         for (const char* variable : {"PULTARO_SIMULATED_MODEM", "PULTARO_SIMULATED_HELPER", "PULTARO_SYSTEM_ROOT"})
             ::unsetenv(variable);
+    }
+
+    // The modem the road starts from.
+    virtual modemsim::ModemSimProcess::Options modemOptions() const {
+        modemsim::ModemSimProcess::Options options;
+        options.profile = "halden";
+        options.script = "pin-lock on\npin 1234\nsignal 18\ntechnology umts HSPA+\n";
+        options.wholeModem = true;
+        return options;
     }
 
     template <typename Done>
@@ -330,6 +340,143 @@ TEST_F(HeadlessRoad, WwanctlConnectsOrReportsTheFailure) {
         EXPECT_TRUE(
             waitUntil([] { return pn::testing::processesNaming(DialupTestBed::root()).empty(); }, 10s));
         sim->control("clear-rules");
+    }
+}
+
+// The Corvent modem whose data port is its network interface (the TUN of
+// the simulated modem): no PPP daemon, the modem's own IP context.
+class HeadlessRoadOverEthernet : public HeadlessRoad {
+  protected:
+    void SetUp() override {
+        HeadlessRoad::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        // The helper finds network interfaces under /sys/class/net, which
+        // shows the namespace sysfs was mounted in: mounted anew in a mount
+        // namespace of this process's own, it shows the modem's.
+        ASSERT_EQ(::unshare(CLONE_NEWNS), 0);
+        ASSERT_EQ(::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr), 0);
+        ASSERT_EQ(::mount("sysfs", "/sys", "sysfs", 0, nullptr), 0);
+    }
+    modemsim::ModemSimProcess::Options modemOptions() const override {
+        modemsim::ModemSimProcess::Options options = HeadlessRoad::modemOptions();
+        options.profile = "corvent";
+        options.tun = "wwan0";
+        return options;
+    }
+};
+
+TEST_F(HeadlessRoadOverEthernet, TheCorventModemsIpContextConnectsCountsAndDisconnects) {
+    KVNetworkManager& manager = core->networkManager();
+    core->start();
+    ASSERT_TRUE(waitUntil([&] { return manager.wwanDevice() != nullptr; })) << "the modem was not discovered";
+    modem = std::dynamic_pointer_cast<KVWWANDevice>(manager.wwanDevice());
+    ASSERT_NE(dynamic_cast<KVCorventWWANDevice*>(modem.get()), nullptr);
+    EXPECT_EQ(modem->interfaceName(), "wwan0");
+    ASSERT_TRUE(modem->activateDeviceControl());
+    ASSERT_EQ(modem->sendPin(QStringLiteral("1234")), KVWWANDevice::kPinStatusReady);
+    modem->updateRadioStatus();
+    modem->updateNetworkinfo();
+    modem->startMaintenanceCycle();
+    ASSERT_TRUE(waitUntil([&] { return modem->isAttached(); })) << "the modem did not register";
+
+    const QVariantMap request = manager.wwanAvailableNetworksOrdered().value(0).toMap();
+    ASSERT_EQ(manager.connectToProfile(request), 1);
+    ASSERT_TRUE(waitUntil([&] { return !manager.connecting(); }));
+    ASSERT_TRUE(modem->hasActiveLink()) << "toasts: " << toastCalls.calls().size();
+    EXPECT_EQ(modem->lastConnectionStatus(), 2);
+    EXPECT_EQ(manager.actualProfile(), request.value("name").toString());
+    const std::vector<std::string> dialled = sim->receivedLines();
+    const auto sent = [&](const std::string& start) {
+        return std::any_of(dialled.begin(), dialled.end(), [&](const std::string& line) { return line.starts_with(start); });
+    };
+    EXPECT_TRUE(sent("AT+CGDCONT=1,\"IP\",\"" + request.value("longAPN").toString().toStdString() + "\""));
+    EXPECT_TRUE(sent("AT$NWQMICONNECT="));
+    EXPECT_TRUE(sent("AT$NWQMISTATUS"));
+    EXPECT_FALSE(sent("ATD")) << "no PPP call";
+
+    // The session counts the interface's traffic.
+    KVDataSession* session = modem->dataSession();
+    ASSERT_NE(session, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return session->seconds() >= 1.0; }, 5s)) << "the session is not counting";
+    const double sentBefore = session->megaBytesSent() * 1048576.0;
+    const double receivedBefore = session->megaBytesReceived() * 1048576.0;
+    EXPECT_EQ(pn::testing::ping("10.64.64.1", 4), 4);
+    const double echoes = 4 * 36;  // a 16-byte echo request with its IPv4 header
+    EXPECT_TRUE(waitUntil([&] {
+        return session->megaBytesSent() * 1048576.0 - sentBefore >= echoes &&
+               session->megaBytesReceived() * 1048576.0 - receivedBefore >= echoes;
+    }, 5s)) << "sent " << session->megaBytesSent() * 1048576.0 - sentBefore;
+
+    EXPECT_TRUE(modem->disconnect());
+    EXPECT_TRUE(waitUntil([&] { return modem->lastConnectionStatus() == 0; }));
+    EXPECT_FALSE(modem->hasActiveLink());
+    const std::vector<std::string> ended = sim->receivedLines();
+    EXPECT_NE(std::find(ended.begin(), ended.end(), "AT$NWQMIDISCONNECT"), ended.end());
+    EXPECT_TRUE(toastCalls.calls().empty()) << "no failure toast";
+}
+
+// Every family as a user starts it: scripts/simulated-modem --family F
+// (with the ports its device-table row expects), then wwanctl connects and
+// disconnects. The script serves the default build only.
+class ScriptedFamilies : public testing::Test {
+  protected:
+    void SetUp() override {
+        if (const std::string why = DialupTestBed::unavailable(); !why.empty()) GTEST_SKIP() << why;
+        if (std::filesystem::path(PN_BINARY_DIR) != std::filesystem::path(PN_SOURCE_DIR) / "build/default")
+            GTEST_SKIP() << "scripts/simulated-modem serves build/default only";
+        ASSERT_EQ(bed.prepare(), "");
+        // The helper finds network data ports under /sys/class/net: mounted
+        // anew here, it shows this namespace's.
+        ASSERT_EQ(::unshare(CLONE_NEWNS), 0);
+        ASSERT_EQ(::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr), 0);
+        ASSERT_EQ(::mount("sysfs", "/sys", "sysfs", 0, nullptr), 0);
+        ASSERT_TRUE(runtime.isValid());
+        ::setenv("XDG_RUNTIME_DIR", runtime.path().toLocal8Bit().constData(), 1);
+    }
+    void TearDown() override {
+        script({"--stop"});
+        for (const char* variable :
+             {"PULTARO_SIMULATED_MODEM", "PULTARO_SIMULATED_HELPER", "PULTARO_SYSTEM_ROOT", "XDG_RUNTIME_DIR"})
+            ::unsetenv(variable);
+    }
+
+    // Runs the script; its standard output, and its exit status.
+    static std::pair<std::string, int> script(const std::vector<std::string>& arguments) {
+        std::string command = PN_SOURCE_DIR "/scripts/simulated-modem";
+        for (const std::string& argument : arguments) command += " " + argument;
+        FILE* out = ::popen((command + " 2>/dev/null").c_str(), "r");
+        if (!out) return {"", -1};
+        std::string text;
+        char chunk[512];
+        while (std::size_t got = std::fread(chunk, 1, sizeof chunk, out)) text.append(chunk, got);
+        const int status = ::pclose(out);
+        return {text, WIFEXITED(status) ? WEXITSTATUS(status) : -1};
+    }
+
+    DialupTestBed bed;
+    QTemporaryDir runtime;
+};
+
+TEST_F(ScriptedFamilies, EveryFamilyConnectsWithWwanctlAndDisconnects) {
+    for (std::string_view family : modemsim::familyNames()) {
+        SCOPED_TRACE(std::string(family));
+        const auto [exports, status] = script({"--family", std::string(family)});
+        ASSERT_EQ(status, 0) << exports;
+        // "export NAME=VALUE" lines; the values are plain paths here.
+        std::istringstream lines(exports);
+        for (std::string line; std::getline(lines, line);) {
+            ASSERT_TRUE(line.starts_with("export ")) << line;
+            const std::size_t equals = line.find('=');
+            ASSERT_NE(equals, std::string::npos) << line;
+            ::setenv(line.substr(7, equals - 7).c_str(), line.substr(equals + 1).c_str(), 1);
+        }
+        const WwanctlRun run = runWwanctl({"--pin", "1234", "--connect", "--once"});
+        EXPECT_EQ(run.status, 0) << run.out << run.err;
+        const std::size_t connected = run.out.find("connected (");
+        EXPECT_NE(connected, std::string::npos) << run.out << run.err;
+        EXPECT_NE(run.out.find("disconnected", connected == std::string::npos ? 0 : connected), std::string::npos)
+            << run.out;
+        EXPECT_EQ(script({"--stop"}).second, 0);
     }
 }
 

@@ -116,6 +116,27 @@ TEST(SwitchCommandLine, SelectsByPlaceByIdsOrByBoth) {
     EXPECT_EQ(tessup::describeSelection(both), "1209:7a0f at bus 1 address 5");
 }
 
+// A device found by its place is switched only when the switcher lists it
+// (its udev rule's devices); ids on the command line take any device.
+TEST(SwitchCommandLine, AnUnlistedDeviceNeedsItsIdsGiven) {
+    struct Row {
+        const char* what;
+        DeviceSelection selection;
+        std::uint16_t vendor;
+        std::uint16_t product;
+        bool switched;
+    };
+    const Row rows[] = {
+        {"the rule's modem by its place", byPlace(1, 5), 0x1209, 0x7a0f, true},
+        {"a phone of another vendor by its place", byPlace(1, 5), 0x04e8, 0x6860, false},
+        {"a simulated modem already in its modem mode", byPlace(1, 5), 0x1209, 0x7a00, false},
+        {"an unlisted device by its ids", byIds(0x04e8, 0x6860), 0x04e8, 0x6860, true},
+        {"an unlisted device by its place and ids", byIds(0x04e8, 0x6860, byPlace(1, 5)), 0x04e8, 0x6860, true},
+    };
+    for (const Row& row : rows)
+        EXPECT_EQ(tessup::maySwitch(row.selection, row.vendor, row.product), row.switched) << row.what;
+}
+
 TEST(DryRun, TheDriverWritesOutItsRequestInsteadOfSendingIt) {
     tessup::DryRunProvider provider;
     Tessup driver;

@@ -176,6 +176,27 @@ TEST(SwitchProgram, SendsTheRequestThroughLibusbAndSucceedsWhateverTheDeviceAnsw
     }
 }
 
+// The same place holding a device the switcher does not list (a simulated
+// modem already in its modem mode): named by its place alone it is refused
+// before anything is opened; with its ids given it would be taken.
+TEST(SwitchProgram, RefusesAnUnlistedDeviceNamedByItsPlaceAlone) {
+    std::string description = testing_support::readFile(PN_SOURCE_DIR "/tests/tessup/modem-before-switch.umockdev");
+    for (auto [from, to] : {std::pair{"PRODUCT=1209/7a0f/", "PRODUCT=1209/7a00/"},
+                            std::pair{"idProduct=7a0f", "idProduct=7a00"}, std::pair{"09120f7a", "0912007a"}}) {
+        const std::size_t at = description.find(from);
+        ASSERT_NE(at, std::string::npos) << from;
+        description.replace(at, std::string_view(from).size(), to);
+    }
+    TempFolder folder;
+    testing_support::writeFile(folder / "other.umockdev", description);
+    const ProgramRun run = runProgram({"umockdev-run", "--device", folder / "other.umockdev", "--",
+                                       PN_TESSUP_SWITCH_BINARY, "--bus", "1", "--address", "5"});
+    EXPECT_EQ(run.status, 1) << run.err;
+    EXPECT_EQ(run.err,
+              "tessup-switch: 1209:7a00 at bus 1 address 5 is no modem the switcher lists; give its --vid and --pid "
+              "to switch it\n");
+}
+
 TEST(SwitchProgram, LeavesAloneAnotherDeviceThatCameAtTheAddress) {
     const ProgramRun run = runProgram(
         {"umockdev-run", "--device", PN_SOURCE_DIR "/tests/tessup/modem-before-switch.umockdev", "--",

@@ -39,6 +39,9 @@ struct Family {
     bool packedUssd = false;
     void (*addCommands)(CommandTable& table) = nullptr;
     std::uint16_t usbProductId = 0;
+    // The product the modem shows when its data port is a network interface
+    // (--tun), as a real modem does in its Ethernet composition; 0: the same.
+    std::uint16_t networkUsbProductId = 0;
     AnswerQuirks quirks{};
 };
 

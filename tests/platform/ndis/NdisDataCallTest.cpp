@@ -32,7 +32,16 @@ TEST(NdisDataCall, ConnectLinesCarryTheRecordsTexts) {
               (std::vector<std::string>{"AT+CGDCONT=1,\"IP\",\"internet.norvane\"",
                                         "AT%IPDPCFG=1,0,1,\"user\",\"secret\"", "AT%IPDPACT=1,1"}));
     EXPECT_EQ(connectCommands(Family::Corvent, *texts),
-              (std::vector<std::string>{"AT$NWQMICONNECT=,,,,,,\"internet.norvane\",,1,\"user\",\"secret\""}));
+              (std::vector<std::string>{"AT+CGDCONT=1,\"IP\",\"internet.norvane\"",
+                                        "AT$NWQMICONNECT=,,,,,,\"internet.norvane\",,1,\"user\",\"secret\""}));
+    tagNDISDIALPARAMS withServers = record("web", "", "");
+    std::strcpy(withServers.primaryDNS, "10.0.0.53");
+    std::strcpy(withServers.secondaryDNS, "10.0.1.53");
+    auto servers = dialTextsOf(withServers);
+    ASSERT_TRUE(servers);
+    EXPECT_EQ(connectCommands(Family::Corvent, *servers)[1],
+              "AT$NWQMICONNECT=,,\"10.0.0.53\",\"10.0.1.53\",,,\"web\",,0,\"\",\"\"")
+        << "the profile's name servers in fields 3 and 4";
     auto anonymous = dialTextsOf(record("web", "", ""));
     ASSERT_TRUE(anonymous);
     EXPECT_EQ(connectCommands(Family::Vexo, *anonymous)[1], "AT%IPDPCFG=1,0,0,\"\",\"\"") << "no authentication";

@@ -80,6 +80,7 @@ const Family& corventFamily() {
         .identity = {"Corvent Networks", "CV-U760", "CV.2.1.4", "353270000000066"},
         .addCommands = addCommands,
         .usbProductId = 0x7A05,
+        .networkUsbProductId = 0x7A08,
         .quirks = {.echo = false},
     };
     return family;

@@ -31,7 +31,9 @@ std::string DeviceDirectory::publish(const std::vector<DevicePort>& ports, const
     published_ = ports;
     plist::Dictionary description{
         {"idVendor", static_cast<int>(kUsbVendorId)},
-        {"idProduct", static_cast<int>(family_.usbProductId)},
+        {"idProduct", static_cast<int>(!network.empty() && family_.networkUsbProductId != 0
+                                           ? family_.networkUsbProductId
+                                           : family_.usbProductId)},
         {"family", std::string(family_.name)},
         {"serial", serial_},
         {"ports", std::move(entries)},
