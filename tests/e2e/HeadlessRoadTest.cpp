@@ -360,6 +360,12 @@ TEST_F(HeadlessRoad, DiscoveryPinRegistrationConnectTrafficAndDisconnect) {
 // counted from then by the data session and the accounting. A disconnect
 // then ends the daemon through the helper, and a new connect works.
 TEST_F(HeadlessRoad, ALinkLeftByAKilledRunIsTakenUpAndTheNextConnectWorks) {
+    // The link is up before the SIM is read again: the accounting books it to
+    // the SIM the killed run remembered in the settings, as the application's
+    // would.
+    constexpr const char* kImsi = "334020123456789";
+    ASSERT_EQ(sim->control(std::string("imsi ") + kImsi), "ok");
+    defaults.set("ultimaIMSIRegistrado", std::string(kImsi));
     {
         WwanctlProcess killed({"--pin", "1234", "--connect", "--watch"});
         ASSERT_TRUE(killed.waitForOutput("connected (ppp0)", 60s))
