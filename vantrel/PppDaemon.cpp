@@ -1,6 +1,5 @@
 #include "vantrel/PppDaemon.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <grp.h>
 #include <net/if.h>
@@ -12,15 +11,14 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <optional>
 #include <chrono>
 #include <csignal>
-#include <fstream>
+#include <optional>
 #include <set>
-#include <sstream>
 #include <vector>
 
 #include "platform/atomicfile/AtomicFile.h"
+#include "sysconfig/PppDaemonRecords.h"
 #include "sysconfig/PppFiles.h"
 #include "sysconfig/VantrelRequest.h"
 
@@ -33,79 +31,17 @@ namespace {
 constexpr int kMaxUnit = 255;
 constexpr std::chrono::milliseconds kTermPatience{8000};
 constexpr std::chrono::milliseconds kKillPatience{2000};
-constexpr const char* kLinkPrefix = "pultaro-";
-constexpr const char* kRecordSuffix = ".pid";
-
-std::string linkName(const std::string& serviceID) { return kLinkPrefix + serviceID; }
-std::string runFolder(const std::string& root) { return root + "/run"; }
-std::string recordPath(const std::string& root, const std::string& serviceID) {
-    return runFolder(root) + "/" + linkName(serviceID) + kRecordSuffix;
-}
 
 int pidfdOpen(pid_t pid) { return static_cast<int>(::syscall(SYS_pidfd_open, pid, 0)); }
 int pidfdSignal(int pidfd, int signal) {
     return static_cast<int>(::syscall(SYS_pidfd_send_signal, pidfd, signal, nullptr, 0));
 }
 
-std::string readSmallFile(const std::string& path, std::size_t limit) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
-    if (fd < 0) return {};
-    std::string content(limit, '\0');
-    std::size_t length = 0;
-    for (ssize_t n; length < limit && (n = ::read(fd, content.data() + length, limit - length)) > 0;) length += n;
-    ::close(fd);
-    content.resize(length);
-    return content;
-}
-
-struct Record {
-    pid_t pid = -1;
-    std::string interfaceName;
-};
-
-std::optional<Record> readRecord(const std::string& path) {
-    std::istringstream lines(readSmallFile(path, 256));
-    Record record;
-    long pid = 0;
-    if (!(lines >> pid) || pid <= 0 || pid > 4194304 || !(lines >> record.interfaceName)) return std::nullopt;
-    record.pid = static_cast<pid_t>(pid);
-    return record;
-}
-
-// A pidfd of the service's daemon when it still runs; -1 otherwise. The
-// pidfd pins the process, so the command line read after opening it is that
-// of the process any signal reaches.
-int openDaemon(const Record& record, const std::string& serviceID) {
-    const int pidfd = pidfdOpen(record.pid);
-    if (pidfd < 0) return -1;
-    const std::string commandLine = readSmallFile("/proc/" + std::to_string(record.pid) + "/cmdline", 65536);
-    pollfd exited{pidfd, POLLIN, 0};
-    if (!VantrelCommandLineNamesLink(commandLine, linkName(serviceID)) || ::poll(&exited, 1, 0) != 0) {
-        ::close(pidfd);
-        return -1;
-    }
-    return pidfd;
-}
-
 // The interfaces our running daemons hold.
 std::set<std::string> claimedInterfaces(const std::string& root) {
     std::set<std::string> claimed;
-    DIR* dir = ::opendir(runFolder(root).c_str());
-    if (dir == nullptr) return claimed;
-    while (const dirent* entry = ::readdir(dir)) {
-        const std::string name = entry->d_name;
-        if (!name.starts_with(kLinkPrefix) || !name.ends_with(kRecordSuffix)) continue;
-        const std::string serviceID =
-            name.substr(std::string(kLinkPrefix).size(), name.size() - std::string(kLinkPrefix).size() -
-                                                              std::string(kRecordSuffix).size());
-        const std::optional<Record> record = readRecord(runFolder(root) + "/" + name);
-        if (!record) continue;
-        if (const int pidfd = openDaemon(*record, serviceID); pidfd >= 0) {
-            claimed.insert(record->interfaceName);
-            ::close(pidfd);
-        }
-    }
-    ::closedir(dir);
+    for (const sysconfig::RunningPppDaemon& daemon : sysconfig::PppRunningDaemons(root))
+        claimed.insert(daemon.record.interfaceName);
     return claimed;
 }
 
@@ -113,8 +49,9 @@ std::set<std::string> claimedInterfaces(const std::string& root) {
 class RunLock {
   public:
     explicit RunLock(const std::string& root) {
-        if (atomicfile::makeFolders(runFolder(root)) != 0) return;
-        fd_ = ::open((runFolder(root) + "/.lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+        if (atomicfile::makeFolders(sysconfig::PppDaemonRunFolder(root)) != 0) return;
+        fd_ = ::open((sysconfig::PppDaemonRunFolder(root) + "/.lock").c_str(),
+                     O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
         if (fd_ >= 0 && ::flock(fd_, LOCK_EX) != 0) {
             ::close(fd_);
             fd_ = -1;
@@ -200,31 +137,12 @@ pid_t spawnDetached(const PppDaemonConfig& config, std::vector<std::string> argu
 
 }  // namespace
 
-bool VantrelCommandLineNamesLink(const std::string& commandLine, const std::string& link) {
-    std::vector<std::string> words;
-    for (std::size_t start = 0; start < commandLine.size();) {
-        const std::size_t end = commandLine.find('\0', start);
-        words.push_back(commandLine.substr(start, end == std::string::npos ? std::string::npos : end - start));
-        if (end == std::string::npos) break;
-        start = end + 1;
-    }
-    for (std::size_t i = 0; i + 1 < words.size(); ++i) {
-        if (words[i] == "linkname" && words[i + 1] == link) return true;
-    }
-    return false;
-}
-
 std::int32_t VantrelStartPppDaemon(const PppDaemonConfig& config, const std::string& serviceID,
                                    plist::Dictionary& response) {
     RunLock lock(config.root);
     if (!lock.held()) return errno != 0 ? errno : EIO;
-    const std::string record = recordPath(config.root, serviceID);
-    if (const std::optional<Record> running = readRecord(record)) {
-        if (const int pidfd = openDaemon(*running, serviceID); pidfd >= 0) {
-            ::close(pidfd);
-            return EBUSY;
-        }
-    }
+    const std::string record = sysconfig::PppDaemonRecordPath(config.root, serviceID);
+    if (sysconfig::PppRunningDaemon(config.root, serviceID)) return EBUSY;
     const std::set<std::string> claimed = claimedInterfaces(config.root);
     int unit = 0;
     for (; unit <= kMaxUnit; ++unit) {
@@ -235,11 +153,12 @@ std::int32_t VantrelStartPppDaemon(const PppDaemonConfig& config, const std::str
     const std::string interfaceName = "ppp" + std::to_string(unit);
 
     const pid_t pid = spawnDetached(
-        config, {config.program, "file", sysconfig::PppPathsForService(config.root, serviceID).options, "linkname",
-                 linkName(serviceID), "unit", std::to_string(unit), "nodetach"});
+        config,
+        {config.program, "file", sysconfig::PppPathsForService(config.root, serviceID).options, "linkname",
+         sysconfig::PppDaemonLinkName(serviceID), "unit", std::to_string(unit), "nodetach"});
     if (pid < 0) return -pid;
     const atomicfile::Result written =
-        atomicfile::replaceFile(record, std::to_string(pid) + "\n" + interfaceName + "\n", 0644);
+        atomicfile::replaceFile(record, sysconfig::PppDaemonRecordText({pid, interfaceName}), 0644);
     if (!written.replaced) {
         // Unrecorded, it could never be stopped: end it now.
         if (const int pidfd = pidfdOpen(pid); pidfd >= 0) {
@@ -257,9 +176,10 @@ std::int32_t VantrelStartPppDaemon(const PppDaemonConfig& config, const std::str
 std::int32_t VantrelStopPppDaemon(const PppDaemonConfig& config, const std::string& serviceID) {
     RunLock lock(config.root);
     if (!lock.held()) return errno != 0 ? errno : EIO;
-    const std::string record = recordPath(config.root, serviceID);
-    const std::optional<Record> running = readRecord(record);
-    const int pidfd = running ? openDaemon(*running, serviceID) : -1;
+    const std::string record = sysconfig::PppDaemonRecordPath(config.root, serviceID);
+    const std::optional<sysconfig::PppDaemonRecord> running =
+        sysconfig::PppDaemonRecordRead(config.root, serviceID);
+    const int pidfd = running ? sysconfig::PppDaemonOpen(*running, serviceID) : -1;
     if (pidfd < 0) {
         ::unlink(record.c_str());
         return 0;

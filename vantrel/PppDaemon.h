@@ -4,9 +4,9 @@
 // own session, as root (with the installed tool), with:
 //   <pppd> file <root>/ppp/peers/pultaro-<id> linkname pultaro-<id> unit <n> nodetach
 // where n is the lowest unit whose interface "ppp<n>" neither exists nor is
-// claimed by another of our daemons. The tool records each daemon in
-// <root>/run/pultaro-<id>.pid ("<pid>\n<interface>\n") and only ever signals
-// a process whose command line still names that service's link.
+// claimed by another of our daemons. The tool records each daemon
+// (sysconfig/PppDaemonRecords.h) and only ever signals a process whose
+// command line still names that service's link.
 
 #include <cstdint>
 #include <string>
@@ -34,8 +34,5 @@ std::int32_t VantrelStartPppDaemon(const PppDaemonConfig& config, const std::str
 // ETIMEDOUT when even SIGKILL did not end it within 2 s; EPERM when it may
 // not be signalled.
 std::int32_t VantrelStopPppDaemon(const PppDaemonConfig& config, const std::string& serviceID);
-
-// Whether a NUL-separated command line holds "linkname" followed by `link`.
-bool VantrelCommandLineNamesLink(const std::string& commandLine, const std::string& link);
 
 }  // namespace vantrel

@@ -348,6 +348,12 @@ class KVWWANDevice : public KVNetworkDevice {
     void removeNetworkConnection() {}
     bool startLinkMonitoring();
     void stopLinkMonitoring() { removeNetworkConnection(); }
+    // Takes up the link an earlier run left up on the data port's dial-up
+    // service (a killed run's daemon keeps running): the device then reads
+    // connected, and its session counts the link's traffic from now. A
+    // daemon left without its link up is stopped. True when a link was taken
+    // up. On the main thread, before the device is offered to anyone.
+    bool adoptLeftLink();
     // Has the helper tool write the dial-up service from the tool's request;
     // true when the tool did.
     bool configureServiceWithParameters(const plist::Dictionary& request);

@@ -302,3 +302,17 @@ bool KVWWANDevice::createNetworkConnectionForInterface(const QString& bsdName) {
 }
 
 bool KVWWANDevice::startLinkMonitoring() { return createNetworkConnectionForInterface(interfaceName()); }
+
+bool KVWWANDevice::adoptLeftLink() {
+    if (connectionRef_ || isNDIS() || !usesPPPD()) return false;
+    // A port never dialled has no service, and nothing can be left on it.
+    const std::optional<QString> serviceID = serviceIDForBSDPort(interfaceName());
+    if (!serviceID) return false;
+    std::shared_ptr<platform::NetConnection> connection =
+        services_.makeConnection ? services_.makeConnection(*serviceID) : pppConnection(*serviceID);
+    if (!connection || !connection->adoptLeftRunning()) return false;
+    LC_LOG_INFO("Took up the link an earlier run left up on service %s", logText(*serviceID).constData());
+    setConnectionRef(std::move(connection));
+    setExpectedDisconnection(false);
+    return true;
+}

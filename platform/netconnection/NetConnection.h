@@ -47,6 +47,16 @@ class NetConnection {
     // outlives its owner: destroying this object does not stop it.
     virtual bool start(const plist::Dictionary& userOptions) = 0;
 
+    // Takes up the service's link that an earlier owner started and left
+    // running (it was killed: a started connection outlives its owner). True
+    // when the link was up and is now followed: the status reads Connected,
+    // and the statistics and connect time count from now (what went before
+    // was the earlier owner's to count). A link left not up is stopped, so
+    // that the next start finds the service free. False, and nothing
+    // changed, also for a connection already started or a backend that
+    // can't tell.
+    virtual bool adoptLeftRunning() { return false; }
+
     // Asks the connection to end. True when the stop was carried out (the
     // status reads Disconnecting until the link has gone, then
     // Disconnected), also when nothing was running; false when it failed,

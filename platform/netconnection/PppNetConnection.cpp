@@ -32,15 +32,44 @@ PppNetConnection::~PppNetConnection() { release(); }
 
 bool PppNetConnection::start(const plist::Dictionary& /*userOptions*/) {
     if (status_ != NetConnectionStatus::Disconnected) return false;
-    const PppStartResult started = runner_.startPPP(serviceID_);
+    PppStartResult started = runner_.startPPP(serviceID_);
+    if (started.status == EBUSY && runner_.stopPPP(serviceID_) == 0) {
+        // The service's daemon runs, though not for this connection (a
+        // killed owner left it): ended, the start is made afresh with the
+        // service as it is configured now.
+        started = runner_.startPPP(serviceID_);
+    }
     if (started.status != 0) return false;
     if (started.pid <= 0 || !isPppInterfaceName(started.interfaceName)) {
         // Nothing this side could follow: end what may have started.
         runner_.stopPPP(serviceID_);
         return false;
     }
-    interfaceName_ = started.interfaceName;
-    interfaceSeen_ = false;
+    countedFrom_ = {};
+    follow(started.pid, started.interfaceName, NetConnectionStatus::Connecting);
+    return true;
+}
+
+bool PppNetConnection::adoptLeftRunning() {
+    if (status_ != NetConnectionStatus::Disconnected) return false;
+    const PppStartResult running = runner_.runningPPP(serviceID_);
+    if (running.status != 0) return false;
+    const std::optional<RouteLinkState> state =
+        isPppInterfaceName(running.interfaceName) ? RouteLinksQuery(running.interfaceName) : std::nullopt;
+    if (running.pid <= 0 || !state || !state->up || !state->hasIPv4) {
+        // Still dialling, or stuck: no attempt of ours waits for it, so it
+        // is ended and the next start finds the service free.
+        runner_.stopPPP(serviceID_);
+        return false;
+    }
+    countedFrom_ = state->counters;
+    follow(running.pid, running.interfaceName, NetConnectionStatus::Connected);
+    return status_ == NetConnectionStatus::Connected;
+}
+
+void PppNetConnection::follow(pid_t pid, const std::string& interfaceName, NetConnectionStatus from) {
+    interfaceName_ = interfaceName;
+    interfaceSeen_ = from == NetConnectionStatus::Connected;
     // Events first, then the first look at the interface: no change falls
     // between the two.
     linkEvents_ = RouteLinksOpenEventSocket();
@@ -48,22 +77,22 @@ bool PppNetConnection::start(const plist::Dictionary& /*userOptions*/) {
         linkNotifier_ = std::make_unique<QSocketNotifier>(linkEvents_, QSocketNotifier::Read);
         connect(linkNotifier_.get(), &QSocketNotifier::activated, this, [this] { linksChanged(); });
     }
-    pidfd_ = openPidfd(started.pid);
-    setStatus(NetConnectionStatus::Connecting);
+    pidfd_ = openPidfd(pid);
+    if (from == NetConnectionStatus::Connected) connectedAt_ = clock_.monotonicNow();
+    setStatus(from);
     if (pidfd_ < 0) {
-        // Gone already (ESRCH): the attempt is over before it was watched.
+        // Gone already (ESRCH): over before it was watched.
         daemonExited();
-        return true;
+        return;
     }
     exitNotifier_ = std::make_unique<QSocketNotifier>(pidfd_, QSocketNotifier::Read);
     connect(exitNotifier_.get(), &QSocketNotifier::activated, this, [this] { daemonExited(); });
     if (linkEvents_ < 0) {
         // Without the interface's changes the link can't be followed.
         stop();
-        return true;
+        return;
     }
     followInterface();
-    return true;
 }
 
 bool PppNetConnection::stop() {
@@ -77,7 +106,11 @@ std::optional<NetConnectionStatistics> PppNetConnection::statistics() const {
     if (status_ != NetConnectionStatus::Connected) return std::nullopt;
     const std::optional<RouteLinkState> state = RouteLinksQuery(interfaceName_);
     if (!state) return std::nullopt;
-    return state->counters;
+    const auto since = [](std::uint64_t now, std::uint64_t from) { return now >= from ? now - from : now; };
+    const NetConnectionStatistics& now = state->counters;
+    return NetConnectionStatistics{
+        since(now.bytesIn, countedFrom_.bytesIn), since(now.bytesOut, countedFrom_.bytesOut),
+        since(now.packetsIn, countedFrom_.packetsIn), since(now.packetsOut, countedFrom_.packetsOut)};
 }
 
 std::optional<std::chrono::steady_clock::duration> PppNetConnection::connectTime() const {

@@ -6,7 +6,9 @@
 // the interface went away under a running daemon, which is then stopped),
 // Disconnected once the daemon has exited. The daemon's exit comes from a
 // pidfd and the interface's changes from rtnetlink, both watched on the main
-// loop: nothing polls.
+// loop: nothing polls. A daemon of the service found running when it is not
+// this object's (left by a killed owner) is taken up when its link is up
+// (adoptLeftRunning), and stopped otherwise, or when a start finds it.
 
 #include <QObject>
 #include <chrono>
@@ -34,12 +36,16 @@ class PppNetConnection final : public QObject, public NetConnection {
 
     NetConnectionStatus status() const override { return status_; }
     bool start(const plist::Dictionary& userOptions) override;
+    bool adoptLeftRunning() override;
     bool stop() override;
     void setStatusCallback(StatusCallback callback) override { callback_ = std::move(callback); }
     std::optional<NetConnectionStatistics> statistics() const override;
     std::optional<std::chrono::steady_clock::duration> connectTime() const override;
 
   private:
+    // Watches the daemon and its interface from now on, with the status it
+    // starts from.
+    void follow(pid_t pid, const std::string& interfaceName, NetConnectionStatus from);
     void daemonExited();
     void linksChanged();
     void followInterface();
@@ -58,6 +64,8 @@ class PppNetConnection final : public QObject, public NetConnection {
     std::unique_ptr<QSocketNotifier> linkNotifier_;
     bool interfaceSeen_ = false;
     std::chrono::steady_clock::time_point connectedAt_{};
+    // The link's counters when it was taken up; zero for a link started here.
+    NetConnectionStatistics countedFrom_{};
 };
 
 }  // namespace platform

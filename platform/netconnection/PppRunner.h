@@ -26,6 +26,10 @@ class PppRunner {
     // Ends the service's daemon and answers 0 once it has gone (also when it
     // was not running); any other value is the helper's failure.
     virtual std::int32_t stopPPP(const std::string& serviceID) = 0;
+    // The service's daemon that runs already (started for an earlier owner,
+    // one that was killed): status 0 with its pid and interface, any other
+    // status when none runs. Starts nothing.
+    virtual PppStartResult runningPPP(const std::string& serviceID) = 0;
 };
 
 }  // namespace platform

@@ -29,6 +29,12 @@ bool ScriptedNetConnection::start(const plist::Dictionary& userOptions) {
     return true;
 }
 
+bool ScriptedNetConnection::adoptLeftRunning() {
+    if (!leftLinkUp_ || status_ != NetConnectionStatus::Disconnected) return false;
+    changeStatus(NetConnectionStatus::Connected);
+    return true;
+}
+
 bool ScriptedNetConnection::stop() {
     ++stopCount_;
     if (!stopResult_) return false;

@@ -32,6 +32,9 @@ class ScriptedNetConnection final : public NetConnection {
     void setStartResult(bool result) { startResult_ = result; }
     void setStopResult(bool result) { stopResult_ = result; }
     void setStatistics(const NetConnectionStatistics& statistics) { statistics_ = statistics; }
+    // Whether adoptLeftRunning() finds a link an earlier owner left up (it
+    // then reads Connected at once); none by default.
+    void setLeftLinkUp(bool up) { leftLinkUp_ = up; }
 
     // Changes the status now, as the system would on its own (a dropped link).
     void changeStatus(NetConnectionStatus status);
@@ -42,6 +45,7 @@ class ScriptedNetConnection final : public NetConnection {
 
     NetConnectionStatus status() const override { return status_; }
     bool start(const plist::Dictionary& userOptions) override;
+    bool adoptLeftRunning() override;
     bool stop() override;
     void setStatusCallback(StatusCallback callback) override { callback_ = std::move(callback); }
     std::optional<NetConnectionStatistics> statistics() const override;
@@ -55,6 +59,7 @@ class ScriptedNetConnection final : public NetConnection {
     std::vector<Step> startSteps_;
     std::vector<Step> stopSteps_;
     bool startResult_ = true;
+    bool leftLinkUp_ = false;
     bool stopResult_ = true;
     NetConnectionStatistics statistics_;
     NetConnectionStatus status_ = NetConnectionStatus::Disconnected;

@@ -10,6 +10,8 @@
 // session's counters by what was sent; a disconnect brings the status back
 // to 0 with nothing left running, and the accounting made beside the core
 // (as the application makes it) has the session in its "Expenses" store.
+// A run killed while connected leaves the link up: the next start takes it
+// up, counts it, and connects again after a disconnect.
 //
 // Needs root (TUN interfaces); the process runs in a network namespace of its
 // own. The helper's root is shared with the helper's own suites, so the test
@@ -19,12 +21,14 @@
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <sched.h>
+#include <signal.h>
 #include <sys/mount.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <QCoreApplication>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -47,6 +51,7 @@
 #include "platform/scheduler/QtScheduler.h"
 #include "support/DialupTestBed.h"
 #include "support/NetworkNamespace.h"
+#include "sysconfig/PppDaemonRecords.h"
 #include "tools/modemsim/Family.h"
 #include "tools/modemsim/harness/ModemSimProcess.h"
 #include "tools/wwanctl/RegionalProfiles.h"
@@ -89,51 +94,101 @@ struct WwanctlRun {
     std::string err;
 };
 
-// Runs wwanctl with `arguments` to its end (killed after 60 s), with this
-// process's environment and network namespace.
-WwanctlRun runWwanctl(std::vector<std::string> arguments) {
-    arguments.insert(arguments.begin(), {"wwanctl", "--table", PN_SOURCE_DIR "/operators/latam/WWANDevices.plist"});
-    std::vector<char*> argv;
-    for (std::string& argument : arguments) argv.push_back(argument.data());
-    argv.push_back(nullptr);
-    int out[2];
-    int err[2];
-    WwanctlRun run;
-    if (::pipe2(out, O_CLOEXEC) != 0 || ::pipe2(err, O_CLOEXEC) != 0) return run;
-    const pid_t child = ::fork();
-    if (child == 0) {
-        ::dup2(out[1], 1);
-        ::dup2(err[1], 2);
-        ::execv(WWANCTL_PATH, argv.data());
-        ::_exit(127);
+// wwanctl with `arguments`, started at once, with this process's environment
+// and network namespace; killed when still running as it goes.
+class WwanctlProcess {
+  public:
+    explicit WwanctlProcess(std::vector<std::string> arguments) {
+        arguments.insert(arguments.begin(),
+                         {"wwanctl", "--table", PN_SOURCE_DIR "/operators/latam/WWANDevices.plist"});
+        std::vector<char*> argv;
+        for (std::string& argument : arguments) argv.push_back(argument.data());
+        argv.push_back(nullptr);
+        int out[2];
+        int err[2];
+        if (::pipe2(out, O_CLOEXEC) != 0 || ::pipe2(err, O_CLOEXEC) != 0) return;
+        child_ = ::fork();
+        if (child_ == 0) {
+            ::dup2(out[1], 1);
+            ::dup2(err[1], 2);
+            ::execv(WWANCTL_PATH, argv.data());
+            ::_exit(127);
+        }
+        ::close(out[1]);
+        ::close(err[1]);
+        pipes_[0] = {out[0], POLLIN, 0};
+        pipes_[1] = {err[0], POLLIN, 0};
+        open_ = 2;
     }
-    ::close(out[1]);
-    ::close(err[1]);
-    const auto deadline = std::chrono::steady_clock::now() + 60s;
-    pollfd pipes[2] = {{out[0], POLLIN, 0}, {err[0], POLLIN, 0}};
-    std::string* texts[2] = {&run.out, &run.err};
-    int open = 2;
-    while (open > 0 && std::chrono::steady_clock::now() < deadline) {
-        if (::poll(pipes, 2, 100) <= 0) continue;
+    ~WwanctlProcess() { finish(0s); }
+
+    // Reads its output until standard output holds `text` (true) or the deadline.
+    bool waitForOutput(const std::string& text, std::chrono::milliseconds deadline) {
+        const auto end = std::chrono::steady_clock::now() + deadline;
+        while (run_.out.find(text) == std::string::npos) {
+            if (open_ == 0 || std::chrono::steady_clock::now() > end) return false;
+            readSome();
+        }
+        return true;
+    }
+
+    void signal(int number) {
+        if (child_ > 0) ::kill(child_, number);
+    }
+
+    // Reads its output to the end (killed at the deadline) and reaps it.
+    const WwanctlRun& finish(std::chrono::milliseconds deadline = 60s) {
+        if (child_ <= 0) return run_;
+        const auto end = std::chrono::steady_clock::now() + deadline;
+        while (open_ > 0 && std::chrono::steady_clock::now() < end) readSome();
+        if (open_ > 0) ::kill(child_, SIGKILL);
+        int status = 0;
+        ::waitpid(child_, &status, 0);
+        if (open_ == 0 && WIFEXITED(status)) run_.status = WEXITSTATUS(status);
+        for (pollfd& pipe : pipes_) {
+            if (pipe.fd >= 0) ::close(pipe.fd);
+            pipe.fd = -1;
+        }
+        child_ = -1;
+        return run_;
+    }
+
+    const WwanctlRun& output() const { return run_; }
+
+  private:
+    void readSome() {
+        if (::poll(pipes_, 2, 100) <= 0) return;
+        std::string* texts[2] = {&run_.out, &run_.err};
         for (int i = 0; i < 2; ++i) {
-            if (pipes[i].fd < 0 || pipes[i].revents == 0) continue;
+            if (pipes_[i].fd < 0 || pipes_[i].revents == 0) continue;
             char chunk[4096];
-            const ssize_t got = ::read(pipes[i].fd, chunk, sizeof chunk);
+            const ssize_t got = ::read(pipes_[i].fd, chunk, sizeof chunk);
             if (got > 0) {
                 texts[i]->append(chunk, static_cast<std::size_t>(got));
             } else {
-                pipes[i].fd = -1;
-                --open;
+                ::close(pipes_[i].fd);
+                pipes_[i].fd = -1;
+                --open_;
             }
         }
     }
-    if (open > 0) ::kill(child, SIGKILL);
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    if (open == 0 && WIFEXITED(status)) run.status = WEXITSTATUS(status);
-    ::close(out[0]);
-    ::close(err[0]);
-    return run;
+
+    pid_t child_ = -1;
+    pollfd pipes_[2] = {{-1, POLLIN, 0}, {-1, POLLIN, 0}};
+    int open_ = 0;
+    WwanctlRun run_;
+};
+
+// Runs wwanctl with `arguments` to its end (killed after 60 s).
+WwanctlRun runWwanctl(std::vector<std::string> arguments) {
+    WwanctlProcess process(std::move(arguments));
+    return process.finish();
+}
+
+std::size_t callsDialled(const modemsim::ModemSimProcess& sim) {
+    const std::vector<std::string> lines = sim.receivedLines();
+    return static_cast<std::size_t>(std::count_if(
+        lines.begin(), lines.end(), [](const std::string& line) { return line.starts_with("ATD"); }));
 }
 
 class HeadlessRoad : public testing::Test {
@@ -307,6 +362,92 @@ TEST_F(HeadlessRoad, DiscoveryPinRegistrationConnectTrafficAndDisconnect) {
         return query.integer(0);
     };
     EXPECT_TRUE(waitUntil([&] { return closedSessions() == 1; }, 5s)) << "sessions: " << closedSessions();
+}
+
+// A run killed while connected (wwanctl, SIGKILL) leaves its PPP daemon and
+// the link up. The next start takes that link up as the modem arrives:
+// connected without dialling again, the modem primary, the link's traffic
+// counted from then by the data session and the accounting. A disconnect
+// then ends the daemon through the helper, and a new connect works.
+TEST_F(HeadlessRoad, ALinkLeftByAKilledRunIsTakenUpAndTheNextConnectWorks) {
+    // The link is up before the SIM is read again: the accounting books it to
+    // the SIM the killed run remembered in the settings, as the application's
+    // would.
+    constexpr const char* kImsi = "334020123456789";
+    ASSERT_EQ(sim->control(std::string("imsi ") + kImsi), "ok");
+    defaults.set("ultimaIMSIRegistrado", std::string(kImsi));
+    {
+        WwanctlProcess killed({"--pin", "1234", "--connect", "--watch"});
+        ASSERT_TRUE(killed.waitForOutput("connected (ppp0)", 60s))
+            << killed.output().out << killed.output().err << bed.daemonLog();
+        killed.signal(SIGKILL);
+        killed.finish();
+    }
+    const auto leftDaemon = [] {
+        const std::vector<sysconfig::RunningPppDaemon> running =
+            sysconfig::PppRunningDaemons(DialupTestBed::root());
+        return running.size() == 1 ? running[0].record.pid : pid_t{-1};
+    };
+    const pid_t daemon = leftDaemon();
+    ASSERT_GT(daemon, 0) << "the daemon went with the killed run";
+    const std::size_t dialled = callsDialled(*sim);
+
+    KVNetworkManager& manager = core->networkManager();
+    core->start();
+    ASSERT_TRUE(waitUntil([&] { return manager.wwanDevice() != nullptr; })) << "the modem was not discovered";
+    modem = std::dynamic_pointer_cast<KVWWANDevice>(manager.wwanDevice());
+    ASSERT_TRUE(modem);
+    EXPECT_EQ(modem->lastConnectionStatus(), 2);
+    EXPECT_TRUE(modem->hasActiveLink());
+    EXPECT_EQ(leftDaemon(), daemon);
+    EXPECT_EQ(callsDialled(*sim), dialled);
+    EXPECT_TRUE(waitUntil([&] { return manager.primaryDevice() == modem.get(); }, 5s));
+
+    // The SIM as the application's start reads it (the accounting's IMSI).
+    ASSERT_TRUE(modem->activateDeviceControl());
+    modem->updatePinStatus();
+    if (modem->pinStatus() == KVWWANDevice::kPinStatusSimPin) modem->sendPin(QStringLiteral("1234"));
+    modem->updateRadioStatus();
+    modem->updateNetworkinfo();
+    modem->startMaintenanceCycle();
+    ASSERT_TRUE(waitUntil([&] { return modem->isAttached(); })) << "the modem did not register";
+
+    KVDataSession* session = modem->dataSession();
+    ASSERT_NE(session, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return session->isMonitoring() && session->seconds() >= 1.0; }, 5s));
+    EXPECT_EQ(pn::testing::echoThroughTheLink(50, 1000), 50);
+    const std::uint64_t sent = 50 * (1000 + 28);
+    EXPECT_TRUE(waitUntil(
+        [&] {
+            return session->megaBytesSent() * 1048576.0 >= static_cast<double>(sent) &&
+                   session->megaBytesReceived() * 1048576.0 >= static_cast<double>(sent);
+        },
+        5s))
+        << "sent " << session->megaBytesSent() * 1048576.0 << " of " << sent;
+
+    EXPECT_TRUE(modem->disconnect());
+    EXPECT_TRUE(waitUntil([&] { return modem->lastConnectionStatus() == 0; }));
+    EXPECT_TRUE(waitUntil([] { return pn::testing::processesNaming(DialupTestBed::root()).empty(); }, 10s));
+    const auto closedSessions = [&] {
+        auto query = store->managedObjectContext()
+                         .database("Expenses")
+                         ->prepare(
+                             "SELECT count(*) FROM session WHERE endDate IS NOT NULL AND bytesReceived + "
+                             "bytesSent >= ?1");
+        query.bind(1, static_cast<std::int64_t>(2 * sent));
+        query.step();
+        return query.integer(0);
+    };
+    EXPECT_TRUE(waitUntil([&] { return closedSessions() == 1; }, 5s)) << "sessions: " << closedSessions();
+
+    // Connect again, with the default profile.
+    const QVariantList rows = manager.wwanAvailableNetworksOrdered();
+    ASSERT_FALSE(rows.isEmpty());
+    ASSERT_EQ(manager.connectToProfile(rows.first().toMap()), 1);
+    ASSERT_TRUE(waitUntil([&] { return !manager.connecting(); })) << bed.daemonLog();
+    EXPECT_TRUE(modem->hasActiveLink()) << bed.daemonLog();
+    EXPECT_EQ(callsDialled(*sim), dialled + 1);
+    EXPECT_TRUE(toastCalls.calls().empty()) << "no failure toast";
 }
 
 // The same road driven by wwanctl --connect --once (its own assembly, in a

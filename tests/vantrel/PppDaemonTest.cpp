@@ -150,19 +150,4 @@ TEST_F(PppDaemonTest, WhatCantStartLeavesNothingRecorded) {
     EXPECT_TRUE(readFile(programs / "arguments").empty());
 }
 
-TEST(PppDaemonCommandLine, NamesTheLinkOnlyAsTheLinknameOptionsValue) {
-    using namespace std::string_literals;
-    const std::pair<std::string, bool> cases[] = {
-        {"pppd\0file\0/p\0linkname\0pultaro-9\0unit\0000\0"s, true},
-        {"/bin/sh\0/x/pppd\0linkname\0pultaro-9"s, true},
-        {"pppd\0linkname\0pultaro-90\0"s, false},
-        {"pppd\0pultaro-9\0linkname\0"s, false},
-        {"pppd\0linkname pultaro-9\0"s, false},
-        {""s, false},
-    };
-    for (const auto& [commandLine, names] : cases) {
-        EXPECT_EQ(VantrelCommandLineNamesLink(commandLine, "pultaro-9"), names) << commandLine;
-    }
-}
-
 }  // namespace

@@ -75,6 +75,12 @@ void ConnectionDriver::end(int status) {
 }
 
 void ConnectionDriver::connectWithDefaultProfile() {
+    if (device_->hasActiveLink()) {
+        // The link a killed run left up, taken up as the modem arrived.
+        printLine(QStringLiteral("Already connected"));
+        linkUp();
+        return;
+    }
     const QVariantList rows = manager_.wwanAvailableNetworksOrdered();
     if (rows.isEmpty()) {
         std::fprintf(stderr, "wwanctl: no connection profile to connect with (is the radio on?)\n");
@@ -107,11 +113,7 @@ void ConnectionDriver::statusChanged() {
     if (status != shownStatus_) printLine(QStringLiteral("Connection: ") + statusText(status));
     shownStatus_ = status;
     if (status == 2 && device_->hasActiveLink() && !connected_) {
-        connected_ = true;
-        attempting_ = false;
-        printLine(QStringLiteral("connected (%1)").arg(linkInterface(*device_)));
-        if (options_.watch) figures_.start();
-        if (options_.once) disconnect();
+        linkUp();
         return;
     }
     if (status == 0 && connected_) {
@@ -125,6 +127,15 @@ void ConnectionDriver::statusChanged() {
             end(1);
         }
     }
+}
+
+void ConnectionDriver::linkUp() {
+    shownStatus_ = device_->lastConnectionStatus();
+    connected_ = true;
+    attempting_ = false;
+    printLine(QStringLiteral("connected (%1)").arg(linkInterface(*device_)));
+    if (options_.watch) figures_.start();
+    if (options_.once) disconnect();
 }
 
 void ConnectionDriver::disconnect() {

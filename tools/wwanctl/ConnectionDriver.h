@@ -1,7 +1,8 @@
 #pragma once
 // wwanctl's connect: with the default profile (the first WWAN row of the
 // network manager, "profilesOrder" order) through the network manager, as
-// the application's connect button does. Prints one line per connection
+// the application's connect button does; a modem that arrived with the link
+// a killed run left up is not dialled again ("Already connected"). Prints one line per connection
 // state change and "connected (<interface>)"; with `watch`, the data
 // session's figures every second while connected. Ends with 0 after
 // "disconnected" once asked to disconnect (or right away with `once`), with
@@ -37,7 +38,8 @@ class ConnectionDriver final : public QObject {
                      std::function<void(int)> finish);
     ~ConnectionDriver() override;
 
-    // Starts the attempt with the default profile.
+    // Starts the attempt with the default profile; a link already up (left
+    // by a killed run and taken up) is followed instead.
     void connectWithDefaultProfile();
     // Disconnects (or cancels the attempt under way) and ends after "disconnected".
     void disconnect();
@@ -46,6 +48,7 @@ class ConnectionDriver final : public QObject {
 
   private:
     void statusChanged();
+    void linkUp();
     void printFigures();
     void end(int status);
 

@@ -8,6 +8,8 @@
 #include "platform/bundle/ResourcesFolder.h"
 #include "platform/netconnection/PppNetConnection.h"
 #include "platform/netprefs/SystemRoot.h"
+#include "platform/notifications/NotificationCenter.h"
+#include "sysconfig/PppDaemonRecords.h"
 
 namespace {
 
@@ -36,8 +38,13 @@ KVConnectionCore::KVConnectionCore(KVConnectionCoreServices services)
     if (dynamicStore_) {
         networkState_ = std::make_unique<KVSystemNetworkState>(dynamicStore_, netprefs::systemRoot());
         networkState_->setLinkServiceLookup([this](const QString& interfaceName) {
-            const platform::PppNetConnection* connection = dialupConnectionWithInterface(interfaceName);
-            return connection ? QString::fromStdString(connection->serviceID()) : QString();
+            if (const platform::PppNetConnection* connection = dialupConnectionWithInterface(interfaceName))
+                return QString::fromStdString(connection->serviceID());
+            // A daemon this run did not start (a killed run left it): the
+            // helper's record names its service.
+            const auto left =
+                sysconfig::PppRunningDaemonWithInterface(netprefs::systemRoot(), interfaceName.toStdString());
+            return left ? QString::fromStdString(left->serviceID) : QString();
         });
     }
 
@@ -51,6 +58,15 @@ KVConnectionCore::KVConnectionCore(KVConnectionCoreServices services)
                                                        std::move(modemServices),
                                                        deviceTable(services.deviceTablePath), dynamicStore_,
                                                        std::move(services.wifi));
+
+    // A link a killed run left up on a modem's dial-up service is taken up
+    // before anyone is told of the modem, so it arrives connected.
+    services.center.addObserver(
+        deviceManager_.get(), KVDeviceManager::KVDeviceManagerWillAddDeviceNofication,
+        platform::senderOf(deviceManager_.get()), [](const platform::Notification& notification) {
+            QObject* device = notification.userInfo.value(KVDeviceManager::KVDeviceKey).value<QObject*>();
+            if (auto* modem = dynamic_cast<KVWWANDevice*>(device)) modem->adoptLeftLink();
+        });
 
     KVNetworkManagerServices managerServices{services.scheduler,          services.center,
                                              services.defaults,           services.toasts,

@@ -8,7 +8,10 @@
 //
 // The dial-up connections it makes are known by their daemon's interface, so
 // that a connected modem's link ("ppp0") counts as the modem's service and
-// the modem becomes the primary device.
+// the modem becomes the primary device; a daemon this run did not start is
+// known by the helper's record of it. A modem whose dial-up service still
+// has a daemon running from an earlier run (one that was killed) takes that
+// link up as it arrives (KVWWANDevice::adoptLeftLink).
 //
 // Usage, on the main thread once the Qt application object exists:
 //   KVConnectionCore core({scheduler, center, defaults, toasts});

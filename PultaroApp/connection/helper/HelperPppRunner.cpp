@@ -1,7 +1,11 @@
 #include "PultaroApp/connection/helper/HelperPppRunner.h"
 
+#include <cerrno>
+
 #include "PultaroApp/connection/helper/HelperToolRun.h"
 #include "logcore/LCLogMacros.h"
+#include "platform/netprefs/SystemRoot.h"
+#include "sysconfig/PppDaemonRecords.h"
 #include "sysconfig/VantrelRequest.h"
 
 namespace pn {
@@ -24,7 +28,8 @@ HelperPppRunner::HelperPppRunner()
           return runInHelperTool(request, response);
       }) {}
 
-HelperPppRunner::HelperPppRunner(ToolRun run) : run_(std::move(run)) {}
+HelperPppRunner::HelperPppRunner(ToolRun run, std::string systemRoot)
+    : run_(std::move(run)), systemRoot_(std::move(systemRoot)) {}
 
 platform::PppStartResult HelperPppRunner::startPPP(const std::string& serviceID) {
     plist::Dictionary response;
@@ -53,6 +58,15 @@ std::int32_t HelperPppRunner::stopPPP(const std::string& serviceID) {
     const std::int32_t status = run_(daemonRequest(kStopPPPCommand, serviceID), response);
     if (status != 0) LC_LOG_ERROR("PPP daemon not stopped: %d", status);
     return status;
+}
+
+platform::PppStartResult HelperPppRunner::runningPPP(const std::string& serviceID) {
+    const std::optional<sysconfig::PppDaemonRecord> running =
+        sysconfig::PppRunningDaemon(systemRoot_.empty() ? netprefs::systemRoot() : systemRoot_, serviceID);
+    if (!running) return {ESRCH, -1, {}};
+    LC_LOG_INFO("PPP daemon %d of service %s found running on %s", static_cast<int>(running->pid),
+                serviceID.c_str(), running->interfaceName.c_str());
+    return {0, running->pid, running->interfaceName};
 }
 
 }  // namespace pn

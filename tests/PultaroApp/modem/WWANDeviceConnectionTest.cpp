@@ -448,6 +448,43 @@ TEST_F(WWANDeviceConnection, DisconnectAndTurnOffWaitsForTheLinkWithinItsBound) 
     }
 }
 
+// ---- A link left up by an earlier run ----
+
+// The modem takes up what a killed run left on its port's service: a link
+// that is up makes it read connected, with no attempt and nothing dialled; a
+// port without a left link, or without a service, keeps no connection.
+TEST_F(WWANDeviceConnection, TakesUpALinkLeftUpOnItsServiceAndNothingElse) {
+    struct Case {
+        const char* name;
+        bool leftLinkUp;
+        bool portHasService;
+        bool takenUp;
+        std::vector<QString> madeFor;
+    };
+    const Case cases[] = {
+        {"left up", true, true, true, {QStringLiteral("9")}},
+        {"none left", false, true, false, {QStringLiteral("9")}},
+        {"a port never dialled", true, false, false, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        if (!c.portHasService) vantrel_testing::writeStore(prefs.path(), "ttyUSB0");
+        connection->setLeftLinkUp(c.leftLinkUp);
+        device->setExpectedDisconnection(true);
+        EXPECT_EQ(device->adoptLeftLink(), c.takenUp);
+        EXPECT_EQ(connectionsMadeFor, c.madeFor);
+        EXPECT_EQ(device->hasActiveLink(), c.takenUp);
+        EXPECT_EQ(device->lastConnectionStatus(), c.takenUp ? 2 : -1);
+        EXPECT_EQ(device->getConnectionRef() != nullptr, c.takenUp);
+        EXPECT_EQ(device->expectedDisconnection(), !c.takenUp) << "a drop of a taken-up link is unexpected";
+        EXPECT_TRUE(toolRequests.empty());
+        EXPECT_EQ(connection->startCount(), 0u);
+        EXPECT_FALSE(device->adoptLeftLink()) << "once";
+        TearDown();
+    }
+}
+
 // ---- A modem pulled mid-connect ----
 
 TEST_F(WWANDeviceConnection, AModemPulledWhileConnectingEndsTheAttemptAtOnce) {

@@ -1,6 +1,6 @@
 // The PPP connection's backend with a runner standing in for the helper:
-// what a refused start, a daemon gone before it is watched, a failed stop
-// and an answer it can't follow do. The road through the real helper and
+// what a refused start, a daemon gone before it is watched, a failed stop,
+// an answer it can't follow and a daemon left by an earlier owner do. The road through the real helper and
 // the daemon's stand-in is tested with the helper's client
 // (tests/PultaroApp/connection/helper).
 
@@ -8,6 +8,9 @@
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <deque>
 
 #include "StatusRecorder.h"
 #include "platform/netconnection/PppNetConnection.h"
@@ -22,14 +25,22 @@ class FakeRunner final : public platform::PppRunner {
   public:
     PppStartResult startPPP(const std::string& serviceID) override {
         starts.push_back(serviceID);
+        if (!firstStarts.empty()) {
+            const PppStartResult first = firstStarts.front();
+            firstStarts.pop_front();
+            return first;
+        }
         return startResult;
     }
+    PppStartResult runningPPP(const std::string&) override { return running; }
     std::int32_t stopPPP(const std::string& serviceID) override {
         stops.push_back(serviceID);
         if (stopResult == 0 && startResult.pid > 0) ::kill(startResult.pid, SIGTERM);
         return stopResult;
     }
     PppStartResult startResult;
+    std::deque<PppStartResult> firstStarts;  // answered before startResult, in order
+    PppStartResult running{ESRCH, -1, {}};
     std::int32_t stopResult = 0;
     std::vector<std::string> starts;
     std::vector<std::string> stops;
@@ -120,6 +131,59 @@ TEST_F(PppNetConnectionTest, ADaemonThatDiesWhileConnectingEndsTheAttempt) {
     EXPECT_TRUE(recorder.waitFor(Status::Disconnected));
     EXPECT_EQ(recorder.seen, (std::vector<Status>{Status::Connecting, Status::Disconnected}));
     EXPECT_TRUE(runner.stops.empty());
+}
+
+// A daemon of the service that runs for no one (its owner was killed)
+// answers a start with EBUSY: it is stopped, and the start made afresh.
+TEST_F(PppNetConnectionTest, AStartThatFindsALeftDaemonStopsItAndStartsAfresh) {
+    struct Case {
+        const char* name;
+        std::int32_t stopResult;
+        bool started;
+        std::size_t starts;
+    };
+    const Case cases[] = {
+        {"the left daemon is stopped", 0, true, 2},
+        {"the left daemon can't be stopped", 1, false, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const pid_t daemon = startSleeper();
+        children.push_back(daemon);
+        runner.starts.clear();
+        runner.stops.clear();
+        runner.firstStarts = {PppStartResult{EBUSY, -1, {}}};
+        runner.startResult = {0, daemon, "ppp96"};
+        runner.stopResult = c.stopResult;
+        EXPECT_EQ(connection.start({}), c.started);
+        EXPECT_EQ(runner.starts.size(), c.starts);
+        EXPECT_EQ(runner.stops, std::vector<std::string>{"9"});
+        EXPECT_EQ(connection.status(), c.started ? Status::Connecting : Status::Disconnected);
+        runner.stopResult = 0;
+        connection.stop();
+        EXPECT_TRUE(recorder.waitFor(Status::Disconnected));
+        recorder.seen.clear();
+    }
+}
+
+// Only a left daemon whose link is up is taken up (that case runs through
+// the helper, as root); one without its link is stopped, so that the next
+// start finds the service free.
+TEST_F(PppNetConnectionTest, ALeftDaemonWithoutItsLinkIsStoppedNotTakenUp) {
+    EXPECT_FALSE(connection.adoptLeftRunning());  // none runs
+    EXPECT_TRUE(runner.stops.empty());
+
+    const pid_t daemon = startSleeper();
+    children.push_back(daemon);
+    for (const std::string interfaceName : {"ppp97", "eth0", ""}) {
+        runner.stops.clear();
+        runner.running = {0, daemon, interfaceName};
+        EXPECT_FALSE(connection.adoptLeftRunning()) << interfaceName;
+        EXPECT_EQ(runner.stops, std::vector<std::string>{"9"}) << interfaceName;
+    }
+    EXPECT_EQ(connection.status(), Status::Disconnected);
+    EXPECT_TRUE(recorder.seen.empty());
+    EXPECT_TRUE(runner.starts.empty());
 }
 
 }  // namespace

@@ -124,6 +124,14 @@ class PppConnectionEndToEnd : public testing::Test {
         EXPECT_EQ(recorder->seen, (std::vector<Status>{Status::Disconnecting, Status::Disconnected}));
     }
 
+    // The owner goes without a stop, as a killed one does: its daemon stays.
+    // A new connection object of the service takes the owner's place.
+    void leaveTheDaemonToANewOwner() {
+        recorder.reset();
+        connection = std::make_unique<platform::PppNetConnection>(kService, runner);
+        recorder = std::make_unique<StatusRecorder>(*connection);
+    }
+
     bool modemWasDialled() {
         return eventually(
             [&] {
@@ -138,8 +146,10 @@ class PppConnectionEndToEnd : public testing::Test {
     DialupTestBed bed;
     std::unique_ptr<modemsim::ModemSimProcess> sim;
     pn::HelperPppRunner runner{[](const plist::Dictionary& request, plist::Dictionary& response) {
-        return sysconfig::PrivExecRunVantrelRequest(DialupTestBed::tool(), request, response);
-    }};
+                                   return sysconfig::PrivExecRunVantrelRequest(DialupTestBed::tool(), request,
+                                                                               response);
+                               },
+                               DialupTestBed::root()};
     std::unique_ptr<platform::PppNetConnection> connection;
     std::unique_ptr<StatusRecorder> recorder;
 };
@@ -243,6 +253,76 @@ TEST_F(PppConnectionEndToEnd, AnInterfaceThatVanishesEndsTheLinkAndItsDaemon) {
     EXPECT_EQ(recorder->seen, (std::vector<Status>{Status::Connecting, Status::Connected, Status::Disconnecting,
                                                    Status::Disconnected}));
     expectNothingLeftAndAWorkingNextConnection();
+}
+
+TEST_F(PppConnectionEndToEnd, ALinkLeftByAKilledOwnerIsTakenUpAndCountedFromThen) {
+    connectFully();
+    ASSERT_EQ(pn::testing::echoThroughTheLink(20, 1000), 20);  // the earlier owner's traffic
+    const pid_t daemon = bed.daemonPid(kService);
+    leaveTheDaemonToANewOwner();
+
+    ASSERT_TRUE(connection->adoptLeftRunning());
+    EXPECT_EQ(recorder->seen, std::vector<Status>{Status::Connected});
+    EXPECT_EQ(connection->interfaceName(), "ppp0");
+    EXPECT_EQ(bed.daemonPid(kService), daemon);
+    ASSERT_TRUE(connection->connectTime());
+    const auto taken = connection->statistics();
+    ASSERT_TRUE(taken);
+    EXPECT_LT(taken->bytesOut, 20000u) << "the earlier owner's traffic counted again";
+    EXPECT_FALSE(connection->adoptLeftRunning());  // once
+
+    ASSERT_EQ(pn::testing::echoThroughTheLink(3, 1000), 3);
+    const auto after = connection->statistics();
+    ASSERT_TRUE(after);
+    EXPECT_GE(after->bytesOut - taken->bytesOut, 3u * 1028);
+    EXPECT_GE(after->bytesIn - taken->bytesIn, 3u * 1028);
+
+    recorder->seen.clear();
+    EXPECT_TRUE(connection->stop());
+    EXPECT_TRUE(recorder->waitFor(Status::Disconnected));
+    EXPECT_EQ(recorder->seen, (std::vector<Status>{Status::Disconnecting, Status::Disconnected}));
+    expectNothingLeftAndAWorkingNextConnection();
+}
+
+// A left daemon that is not taken up is ended through the helper: one still
+// dialling when the new owner looks, or one the new owner's start finds.
+TEST_F(PppConnectionEndToEnd, ALeftDaemonNotTakenUpIsEndedAndTheNextConnectionWorks) {
+    struct Case {
+        const char* name;
+        const char* rule;  // the modem's behaviour while the earlier owner connects
+        std::function<void()> newOwner;
+    };
+    const Case cases[] = {
+        {"still dialling when looked at", "on ATD silence",
+         [&] {
+             EXPECT_FALSE(connection->adoptLeftRunning());
+             EXPECT_TRUE(
+                 eventually([] { return pn::testing::processesNaming("pultaro-" + kService).empty(); }, 10s));
+         }},
+        {"found by a start", nullptr,
+         [&] {
+             const pid_t left = bed.daemonPid(kService);
+             connectFully();
+             EXPECT_NE(bed.daemonPid(kService), left);
+             EXPECT_TRUE(connection->stop());
+             EXPECT_TRUE(recorder->waitFor(Status::Disconnected));
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.rule != nullptr) {
+            sim->control(c.rule);
+            ASSERT_TRUE(connection->start({}));
+            ASSERT_TRUE(modemWasDialled());
+        } else {
+            connectFully();
+        }
+        leaveTheDaemonToANewOwner();
+        c.newOwner();
+        EXPECT_EQ(connection->status(), Status::Disconnected);
+        sim->control("clear-rules");
+        expectNothingLeftAndAWorkingNextConnection();
+    }
 }
 
 TEST_F(PppConnectionEndToEnd, TheRealDaemonWhereTheKernelHasPPP) {
