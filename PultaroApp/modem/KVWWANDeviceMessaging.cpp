@@ -209,7 +209,8 @@ void KVWWANDevice::searchCarriersWhenFinishedSendSelector(CarrierSearchHandler h
         self->executeAsyncCommand(
             Commands::searchCarriers(), [handler, charset](KVATCommand& finished, const QVariantMap& result) {
                 std::optional<QList<pn::answers::OperatorListEntry>> operators;
-                if (finished.isSuccessful()) operators = pn::answers::parseOperatorList(responseOf(result), charset);
+                if (finished.isSuccessful())
+                    operators = pn::answers::parseOperatorList(responseOf(result), charset);
                 handler(finished, operators);
             });
     });
