@@ -18,12 +18,13 @@
 
 class KVATCommand : public KVOperation {
   public:
-    // A final result line: "OK", a bare "ERROR", or a whole "+CME ERROR:" or
-    // "+CMS ERROR:" line. An error's code or text is part of the answer, so
+    // A final result line: "OK", a bare "ERROR", a whole "+CME ERROR:" or
+    // "+CMS ERROR:" line, or "COMMAND NOT SUPPORT" (one maker's answer to a
+    // command it lacks). An error's code or text is part of the answer, so
     // reading goes on to the end of that line; and a failure ends the read as
     // soon as it is in rather than after the whole time-out.
     static inline const QString kBasicATTerminatorRegex =
-        QStringLiteral("(\r\nOK\r)|(\r\n(\\+CM[ES] )?ERROR(:[^\r\n]*)?\r)");
+        QStringLiteral("(\r\nOK\r)|(\r\n((\\+CM[ES] )?ERROR(:[^\r\n]*)?|COMMAND NOT SUPPORT)\r)");
     static inline const QString kMultipleResponsesKey = QStringLiteral("responses");
     // Keys that the completion adds to the caller's user info.
     static inline const QString kErrorCodeKey = QStringLiteral("errorCode");

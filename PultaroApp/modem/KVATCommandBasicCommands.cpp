@@ -145,6 +145,10 @@ Command KVATCommandBasicCommands::sendUpdateNetworkRegistrationBasicCommand() {
     return make(QStringLiteral("AT+CGREG?"), 1, 10);
 }
 
+Command KVATCommandBasicCommands::sendUpdateEpsRegistrationCommand() {
+    return make(QStringLiteral("AT+CEREG?"), 1, 10);
+}
+
 Command KVATCommandBasicCommands::sendUpdateRadioStatusCommand() {
     return make(QStringLiteral("AT+CFUN?"), 1, 10, QStringLiteral(R"re(\+CFUN: [0-9])re"));
 }

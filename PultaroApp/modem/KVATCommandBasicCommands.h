@@ -27,15 +27,15 @@ struct KVATCommandBasicCommands {
     // User-info key of the USSD commands.
     static inline const QString kWriteEncodingKey = QStringLiteral("write-encoding");
     // A USSD answer is whole once the final result and the "+CUSD:" line (its
-    // quoted text may run over lines) are both in, in either order; an error
-    // ends it at once.
+    // quoted text may run over lines; a bare text is one line) are both in, in
+    // either order; an error ends it at once.
     static inline const QString kUssdTerminatorRegex = QStringLiteral(
-        "(\r\nOK\r[\\s\\S]*\\+CUSD: *\\d+( *, *\"[^\"]*\"( *, *\\d*)?)? *\r)|"
-        "(\\+CUSD: *\\d+( *, *\"[^\"]*\"( *, *\\d*)?)? *\r[\\s\\S]*\r\nOK\r)|"
-        "(\r\n(\\+CM[ES] )?ERROR(:[^\r\n]*)?\r)");
+        "(\r\nOK\r[\\s\\S]*\\+CUSD: *\\d+( *, *(\"[^\"]*\"|[^\",\r\n]*)( *, *\\d*)?)? *\r)|"
+        "(\\+CUSD: *\\d+( *, *(\"[^\"]*\"|[^\",\r\n]*)( *, *\\d*)?)? *\r[\\s\\S]*\r\nOK\r)|"
+        "(\r\n((\\+CM[ES] )?ERROR(:[^\r\n]*)?|COMMAND NOT SUPPORT)\r)");
     // The message prompt of "AT+CMGS", or an error.
     static inline const QString kSmsPromptTerminatorRegex =
-        QStringLiteral("(\r\n> )|(\r\n(\\+CM[ES] )?ERROR(:[^\r\n]*)?\r)");
+        QStringLiteral("(\r\n> )|(\r\n((\\+CM[ES] )?ERROR(:[^\r\n]*)?|COMMAND NOT SUPPORT)\r)");
 
     using Command = std::shared_ptr<KVATCommand>;
     using Composite = std::shared_ptr<KVCompositeATCommand>;
@@ -64,6 +64,7 @@ struct KVATCommandBasicCommands {
     static Command sendUpdateNetworkInfoBasicCommand();
     static Command sendUpdateNetworkRegistrationCommand();
     static Command sendUpdateNetworkRegistrationBasicCommand();
+    static Command sendUpdateEpsRegistrationCommand();
     static Command sendUpdateRadioStatusCommand();
     static Command searchCarriers();
 

@@ -4,8 +4,9 @@
 #include "PultaroApp/modem/answers/AccessTechnology.h"
 #include "PultaroApp/modem/answers/VexoAnswers.h"
 
-int KVDecodeVexoTechnologyCommand::decodeNetworkTechnology(int) {
+int KVDecodeVexoTechnologyCommand::decodeNetworkTechnology(int rawTech) {
+    const int fallback = KVDecodeTechnologyCommand::decodeNetworkTechnology(rawTech);
     const auto command = pn::makeVendorCommand(QStringLiteral("AT+ZPAS?"));
-    if (!runCommand(command)) return pn::kTechnologyUnknown;
-    return pn::answers::vexoTechnologyOfAnswer(pn::answerOf(*command)).value_or(pn::kTechnologyUnknown);
+    if (!runCommand(command)) return fallback;
+    return pn::answers::vexoTechnologyOfAnswer(pn::answerOf(*command)).value_or(fallback);
 }

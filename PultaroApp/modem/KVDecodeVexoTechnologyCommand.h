@@ -1,7 +1,7 @@
 #pragma once
 // The Vexo family's technology decoder: "AT+ZPAS?" names the technology in
-// use. Unlike the other families it has no fallback: a name it does not know,
-// or no answer, is an unknown technology.
+// use. A name it does not know ("LTE", "GPRS/EDGE"), or no answer, falls back
+// to the base decoding of the operator answer's access technology.
 
 #include "PultaroApp/modem/KVDecodeTechnologyCommand.h"
 

@@ -27,6 +27,11 @@ struct KVDeviceUpdate {
     // to "AT+CREG?" and "AT+CGREG?".
     std::optional<QString> networkRegistration;
     std::optional<QString> networkRegistrationBasic;
+    // The whole answer to "AT+CEREG?", when it was asked and succeeded; and
+    // whether the modem refused it (it has no such command: asking again is
+    // pointless).
+    std::optional<QString> epsRegistration;
+    bool epsRegistrationRefused = false;
     // "zoneRaw" and "zoneFlags": the service-provider name file, when it was asked for and read.
     std::optional<QString> zoneRaw;
     std::optional<QString> zoneFlags;

@@ -93,6 +93,14 @@ void KVUpdateDeviceCommand::networkRegistration(KVDeviceUpdate& update) {
     if (isCancelled()) return;
     const auto packet = Commands::sendUpdateNetworkRegistrationBasicCommand();
     if (run(packet) && packet->response()) update.networkRegistrationBasic = answerOf(packet);
+    if (isCancelled() || !asksEpsRegistration_) return;
+    // Some LTE modems report their attach only here.
+    const auto eps = Commands::sendUpdateEpsRegistrationCommand();
+    if (run(eps))
+        update.epsRegistration = answerOf(eps);
+    else
+        update.epsRegistrationRefused =
+            pn::ATHasAnswer(answerOf(eps), eps->commandString()) && !pn::ATIsSimBusyResponse(answerOf(eps));
 }
 
 void KVUpdateDeviceCommand::homeZone(KVDeviceUpdate& update) {

@@ -1,8 +1,8 @@
 #pragma once
 // One maintenance update of a modem, queued on its control port at low
 // priority: signal, operator and technology (numeric operator first, then the
-// long name), circuit and packet registration and, when asked, the SIM's
-// zone file. The answers reach the device in one KVDeviceUpdate on the main
+// long name), circuit, packet and (where the modem has it) LTE registration
+// and, when asked, the SIM's zone file. The answers reach the device in one KVDeviceUpdate on the main
 // thread, without the port waiting. A cancelled update sends nothing more
 // and reports nothing; a modem that does not answer the signal query is
 // asked nothing else this time.
@@ -35,6 +35,8 @@ class KVUpdateDeviceCommand final : public KVOperation {
     void homeZone(KVDeviceUpdate& update);
 
     bool updatesZone() const { return updateZone_; }
+    // Whether "AT+CEREG?" is asked; true unless the device knows the modem refuses it.
+    void setAsksEpsRegistration(bool asks) { asksEpsRegistration_ = asks; }
 
   private:
     // Runs the command in place on this worker; true when it succeeded.
@@ -43,4 +45,5 @@ class KVUpdateDeviceCommand final : public KVOperation {
     Delivery delivery_;
     DecoderFactory decoders_;
     bool updateZone_;
+    bool asksEpsRegistration_ = true;
 };

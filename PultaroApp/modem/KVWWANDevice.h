@@ -271,9 +271,13 @@ class KVWWANDevice : public KVNetworkDevice {
     int updateNetworkinfo();
     void updateNetworkRegistrationStatusInitialized(int previousTechnology);
     void updateNetworkRegistrationStatus();
-    // Circuit and packet registration answers (none when the query failed).
+    // Circuit, packet and LTE registration answers (none when the query
+    // failed or, for LTE, was not asked). The LTE state comes from the
+    // "+CEREG" answer or else from the last "+CEREG" report mixed into any of
+    // the answers; any domain registered makes the modem registered.
     void updateForNetworkRegistration(const std::optional<QString>& registration,
-                                      const std::optional<QString>& basicRegistration);
+                                      const std::optional<QString>& basicRegistration,
+                                      const std::optional<QString>& epsRegistration = std::nullopt);
     void displayRegisteredNotification();
     void updateDeviceInfo();
     QString buildDeviceInfoString(const QVariantMap& infoDict);
@@ -693,6 +697,7 @@ class KVWWANDevice : public KVNetworkDevice {
     std::weak_ptr<KVUpdateDeviceCommand> pendingUpdate_;
     int updateStep_ = 0;
     int silentUpdates_ = 0;
+    bool asksEpsRegistration_ = true;  // false once the modem has refused "AT+CEREG?"
     bool isResponding_ = true;
     // Scheduled steps of an earlier turn-on or lock query end when a new one starts.
     int turnOnGeneration_ = 0;

@@ -9,6 +9,7 @@
 #include "PultaroApp/modem/KVATCommandBasicCommands.h"
 #include "PultaroApp/modem/KVModemPort.h"
 #include "PultaroApp/modem/KVWWANDevice.h"
+#include "PultaroApp/modem/answers/CharacterSet.h"
 #include "PultaroApp/modem/answers/MessageListAnswer.h"
 #include "PultaroApp/modem/answers/UssdAnswer.h"
 #include "logcore/LCLogMacros.h"
@@ -193,9 +194,24 @@ QStringList KVWWANDevice::readPDUS(const std::function<bool(const QStringList& p
 // ---- Operator scan ----
 
 void KVWWANDevice::searchCarriersWhenFinishedSendSelector(CarrierSearchHandler handler) {
-    executeAsyncCommand(Commands::searchCarriers(), [handler](KVATCommand& finished, const QVariantMap& result) {
-        std::optional<QList<pn::answers::OperatorListEntry>> operators;
-        if (finished.isSuccessful()) operators = pn::answers::parseOperatorList(responseOf(result));
-        handler(finished, operators);
+    // The names come in the modem's character set, which is asked first.
+    const auto characterSet = KVATCommand::create(QStringLiteral("AT+CSCS?"));
+    characterSet->setTimeout(5);
+    characterSet->setRetries(0);
+    const QPointer<KVWWANDevice> self(this);
+    executeAsyncCommand(characterSet, [self, handler](KVATCommand& asked, const QVariantMap& answer) {
+        if (!self) {
+            handler(asked, std::nullopt);
+            return;
+        }
+        const auto charset =
+            pn::answers::parseCharacterSet(responseOf(answer)).value_or(pn::answers::CharacterSet::Text);
+        self->executeAsyncCommand(
+            Commands::searchCarriers(), [handler, charset](KVATCommand& finished, const QVariantMap& result) {
+                std::optional<QList<pn::answers::OperatorListEntry>> operators;
+                if (finished.isSuccessful())
+                    operators = pn::answers::parseOperatorList(responseOf(result), charset);
+                handler(finished, operators);
+            });
     });
 }

@@ -3,6 +3,7 @@
 // maintenance cycle that keeps them current.
 
 #include <QPointer>
+#include <algorithm>
 
 #include "PultaroApp/foundation/strings/LocalizedFormat.h"
 #include "PultaroApp/modem/KVATCommand.h"
@@ -29,6 +30,23 @@ namespace {
 constexpr qint64 kSilentTechnologyVendor = 4505;
 
 QByteArray utf8(const QString& text) { return text.toUtf8(); }
+
+// The LTE registration state: the read answer of "AT+CEREG?", else the last
+// "+CEREG" report that came along with any of the registration answers.
+std::optional<int> epsRegistrationState(const QString& circuit, const QString& packet,
+                                        const std::optional<QString>& eps) {
+    using pn::answers::RegistrationDomain;
+    if (eps) {
+        if (auto read = pn::answers::parseRegistrationRead(*eps, RegistrationDomain::Eps)) return read->stat;
+    }
+    std::optional<int> latest;
+    for (const QString* answer : {&circuit, &packet, eps ? &*eps : nullptr}) {
+        if (!answer) continue;
+        if (auto report = pn::answers::latestRegistrationReport(*answer, RegistrationDomain::Eps))
+            latest = report->stat;
+    }
+    return latest;
+}
 
 bool isFastUmtsTechnology(int technology) {
     return technology == pn::kTechnologyHSDPA || technology == pn::kTechnologyHSPA ||
@@ -110,7 +128,13 @@ void KVWWANDevice::updateNetworkRegistrationStatus() {
     if (!execute(circuit)) return;
     const auto packet = Commands::sendUpdateNetworkRegistrationBasicCommand();
     if (!execute(packet)) return;
-    updateForNetworkRegistration(circuit->response().value_or(QString()), packet->response().value_or(QString()));
+    std::optional<QString> eps;
+    if (asksEpsRegistration_) {
+        const auto command = Commands::sendUpdateEpsRegistrationCommand();
+        if (execute(command)) eps = command->response().value_or(QString());
+    }
+    updateForNetworkRegistration(circuit->response().value_or(QString()), packet->response().value_or(QString()),
+                                 eps);
 }
 
 void KVWWANDevice::announceRegistration(bool roaming) {
@@ -127,7 +151,8 @@ void KVWWANDevice::announceRegistration(bool roaming) {
 }
 
 void KVWWANDevice::updateForNetworkRegistration(const std::optional<QString>& registration,
-                                                const std::optional<QString>& basicRegistration) {
+                                                const std::optional<QString>& basicRegistration,
+                                                const std::optional<QString>& epsRegistration) {
     const int before = networkRegistrationStatus_;
     if (fakeRoaming_) {
         setNetworkRegistrationStatus(kRegistrationRoaming);
@@ -137,11 +162,18 @@ void KVWWANDevice::updateForNetworkRegistration(const std::optional<QString>& re
     if (!registration || !basicRegistration) return;
     const std::optional<int> circuit = parseNetworkRegistrationResponse(*registration);
     const std::optional<int> packet = parseNetworkRegistrationResponse(*basicRegistration);
-    if (!circuit && !packet) {
+    const std::optional<int> eps = epsRegistrationState(*registration, *basicRegistration, epsRegistration);
+    if (!circuit && !packet && !eps) {
         LC_LOG_VERBOSE("Unreadable registration answers: the registration stays as it was");
         return;
     }
-    auto either = [&](int stat) { return circuit == stat || packet == stat; };
+    // The restricted forms (SMS only, no circuit fallback) carry data all the same.
+    const std::optional<int> states[] = {circuit, packet, eps};
+    auto either = [&](int stat) {
+        return std::any_of(std::begin(states), std::end(states), [stat](const std::optional<int>& state) {
+            return state && pn::answers::dataRegistrationState(*state) == stat;
+        });
+    };
     if (either(kRegistrationRoaming)) {
         setNetworkRegistrationStatus(kRegistrationRoaming);
         if (before != kRegistrationRoaming) announceRegistration(true);
@@ -426,6 +458,7 @@ void KVWWANDevice::updateDevice() {
             if (self) self->deviceUpdateFinished(result);
         },
         technologyDecoders(), updateZone);
+    update->setAsksEpsRegistration(asksEpsRegistration_);
     pendingUpdate_ = update;
     controlPort_->queueOperation(update);
 }
@@ -470,6 +503,8 @@ void KVWWANDevice::deviceUpdateFinished(const KVDeviceUpdate& update) {
         updateTechlabel();
     }
     if (update.carrierName) setTheCarrierName(*update.carrierName);
-    updateForNetworkRegistration(update.networkRegistration, update.networkRegistrationBasic);
+    if (update.epsRegistrationRefused) asksEpsRegistration_ = false;
+    updateForNetworkRegistration(update.networkRegistration, update.networkRegistrationBasic,
+                                 update.epsRegistration);
     if (update.zoneRaw && update.zoneFlags) updateCurrentZone(*update.zoneRaw, *update.zoneFlags);
 }

@@ -280,6 +280,13 @@ std::string actStyleDirective(Modem& modem, const Words& words) {
     return {};
 }
 
+std::string lteReportsDirective(Modem& modem, const Words& words) {
+    if (std::string e = needs(words, 2, 2, "lte-reports all|eps"); !e.empty()) return e;
+    if (words[1] != "all" && words[1] != "eps") return "lte-reports: all or eps";
+    modem.network().setLteReportedOnlyInEps(words[1] == "eps");
+    return {};
+}
+
 std::string settingsDirective(Modem& modem, const Words& words) {
     if (std::string e = needs(words, 2, 2, "cmee 0|1|2, echo on|off"); !e.empty()) return e;
     if (words[0] == "cmee") {
@@ -517,6 +524,7 @@ const std::map<std::string, Handler>& handlers() {
         {"serving", networkChoiceDirective},
         {"technology", technologyDirective},
         {"act-style", actStyleDirective},
+        {"lte-reports", lteReportsDirective},
         {"signal", signalDirective},
         {"registration", registrationDirective},
         {"register-delay", millisDirective},

@@ -88,12 +88,17 @@ std::optional<Reply> Modem::simNotReadyError(bool messageService) const {
 int Modem::registration(bool packet) const { return network_.registration(simReady(), packet, now_); }
 
 int Modem::registration(RegistrationDomain domain) const {
-    if (domain != RegistrationDomain::Eps) return registration(domain == RegistrationDomain::Packet);
+    std::optional<Tech> tech = network_.currentTech();
+    const bool onLte = tech && ratOf(*tech) == Rat::Lte;
+    if (domain != RegistrationDomain::Eps) {
+        int stat = registration(domain == RegistrationDomain::Packet);
+        // Some LTE modems report the attach in +CEREG only.
+        return onLte && reg::inService(stat) && network_.lteReportedOnlyInEps() ? reg::kNotRegistered : stat;
+    }
     int packet = registration(true);
     if (!reg::inService(packet)) return packet;
     // Registered for packets on GSM or UMTS: not on LTE.
-    std::optional<Tech> tech = network_.currentTech();
-    return tech && ratOf(*tech) == Rat::Lte ? packet : reg::kNotRegistered;
+    return onLte ? packet : reg::kNotRegistered;
 }
 
 bool Modem::registered() const { return inService(false) || inService(true); }

@@ -59,6 +59,9 @@ class Network {
     void setOverride(RegistrationOverride value) { override_ = value; }
     void setDetailedAccessTechnology(bool detailed) { detailedAct_ = detailed; }
     bool detailedAccessTechnology() const { return detailedAct_; }
+    // On LTE, the registration shows in +CEREG alone: +CREG and +CGREG report 0.
+    void setLteReportedOnlyInEps(bool only) { lteOnlyInEps_ = only; }
+    bool lteReportedOnlyInEps() const { return lteOnlyInEps_; }
     void setSearchingUntil(Millis when) { searchingUntil_ = when; }
     Millis searchingUntil() const { return searchingUntil_; }
 
@@ -94,6 +97,7 @@ class Network {
     int ber_ = 99;
     RegistrationOverride override_ = RegistrationOverride::Auto;
     bool detailedAct_ = false;
+    bool lteOnlyInEps_ = false;
     Millis searchingUntil_ = 0;
 };
 

@@ -66,7 +66,8 @@ std::optional<QStringView> unquoted(QStringView field) {
 bool isFinalResult(QStringView line) {
     static const QLatin1String kResults[] = {QLatin1String("OK"),         QLatin1String("ERROR"),
                                              QLatin1String("NO CARRIER"), QLatin1String("BUSY"),
-                                             QLatin1String("NO ANSWER"),  QLatin1String("NO DIALTONE")};
+                                             QLatin1String("NO ANSWER"),  QLatin1String("NO DIALTONE"),
+                                             QLatin1String("COMMAND NOT SUPPORT")};
     for (const QLatin1String& result : kResults) {
         if (line.compare(result, Qt::CaseInsensitive) == 0) return true;
     }

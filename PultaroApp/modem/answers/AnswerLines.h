@@ -31,7 +31,7 @@ std::optional<int> boundedNumber(QStringView text, int min, int max);
 std::optional<QStringView> unquoted(QStringView field);
 
 // A final result that ends an answer: "OK", "ERROR", "+CME ERROR: ...",
-// "+CMS ERROR: ...", "NO CARRIER" and the like.
+// "+CMS ERROR: ...", "NO CARRIER", "COMMAND NOT SUPPORT" and the like.
 bool isFinalResult(QStringView line);
 
 // The command line as the modem echoes it back ("AT+CGMI", "at^sysinfo").

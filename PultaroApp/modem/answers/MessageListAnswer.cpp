@@ -1,5 +1,6 @@
 #include "PultaroApp/modem/answers/MessageListAnswer.h"
 
+#include <cstdlib>
 #include <optional>
 
 #include "PultaroApp/modem/answers/AnswerLines.h"
@@ -34,10 +35,16 @@ std::optional<Header> headerOf(QStringView line) {
     return Header{*index, *stat, *length};
 }
 
-bool pduFits(const QByteArray& octets, int length) {
-    if (octets.isEmpty()) return false;
+// The TPDU's own length (the octets after the service-centre part) when it
+// agrees with the header's within one octet: some modems count one octet too
+// many or too few, and the PDU itself is what the message is.
+std::optional<int> tpduLength(const QByteArray& octets, int headerLength) {
+    if (octets.isEmpty()) return std::nullopt;
     const int serviceCentre = static_cast<uint8_t>(octets.front());
-    return serviceCentre <= kLongestServiceCentre && octets.size() == 1 + serviceCentre + length;
+    if (serviceCentre > kLongestServiceCentre) return std::nullopt;
+    const qsizetype length = octets.size() - 1 - serviceCentre;
+    if (length < 1 || length > kLongestTpdu || std::abs(length - headerLength) > 1) return std::nullopt;
+    return static_cast<int>(length);
 }
 
 }  // namespace
@@ -50,8 +57,9 @@ QList<ListedMessage> parseMessageList(const QString& response) {
         if (!header) continue;
         const QStringView pdu = lines[i + 1];
         const auto octets = octetsOfHex(pdu);
-        if (!octets || !pduFits(*octets, header->length)) continue;
-        messages.append(ListedMessage{header->index, header->stat, header->length, pdu.toString().toUpper()});
+        const auto length = octets ? tpduLength(*octets, header->length) : std::nullopt;
+        if (!length) continue;
+        messages.append(ListedMessage{header->index, header->stat, *length, pdu.toString().toUpper()});
         ++i;
     }
     return messages;

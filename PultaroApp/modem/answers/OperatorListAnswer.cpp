@@ -1,8 +1,9 @@
 #include "PultaroApp/modem/answers/OperatorListAnswer.h"
 
+#include <algorithm>
+
 #include "PultaroApp/modem/answers/AnswerLines.h"
 #include "PultaroApp/modem/answers/HexText.h"
-#include "PultaroApp/modem/answers/OperatorAnswer.h"
 
 namespace pn::answers {
 
@@ -11,26 +12,78 @@ namespace {
 constexpr int kHighestStat = 3;
 constexpr int kHighestAccessTechnology = 255;
 constexpr qsizetype kLongestName = 64;
+// UCS2 hexadecimal takes four digits per character.
+constexpr qsizetype kLongestField = 4 * kLongestName;
+// A list line and its continuations: far more than kMaxOperators entries.
+constexpr qsizetype kLongestList = 64 * 1024;
 
-// The quoted field's text, when it is quoted and not too long.
-std::optional<QString> quotedName(QStringView field) {
-    if (!field.startsWith(u'"')) return std::nullopt;
-    const auto text = unquoted(field);
-    if (!text || text->size() > kLongestName) return std::nullopt;
-    for (QChar c : *text) {
-        if (c.unicode() < 0x20 || c.unicode() == 0x7F) return std::nullopt;
-    }
-    return textOfLatin1Bytes(*text);
+bool isAsciiDigit(QChar c) { return c >= u'0' && c <= u'9'; }
+
+bool isOperatorCode(QStringView text) {
+    return text.size() >= 5 && text.size() <= 7 && std::all_of(text.begin(), text.end(), isAsciiDigit);
 }
 
-std::optional<OperatorListEntry> operatorOf(QStringView group) {
+bool isListValue(QStringView value) { return value.startsWith(u'(') || value.startsWith(u','); }
+
+// The list as one text: the first list line's value and the values of the
+// lines that go on with it, joined by commas (which separate groups anyway).
+std::optional<QString> listText(const QString& response) {
+    std::optional<QString> list;
+    for (QStringView line : answerLines(response)) {
+        if (list && isFinalResult(line)) break;
+        const auto value = valueAfterPrefix(line, u"+COPS");
+        if (!list) {
+            if (value && isListValue(*value)) list = value->toString();
+            continue;
+        }
+        const QStringView more = value ? *value : line;
+        if (!isListValue(more) || list->size() + more.size() >= kLongestList) continue;
+        list->append(u',');
+        list->append(more);
+    }
+    return list;
+}
+
+// The numeric code of a field, quoted or bare: digits, or UCS2 hexadecimal of
+// digits (then `ucs2` is set).
+std::optional<QString> numericOf(QStringView field, bool& ucs2) {
+    const auto text = unquoted(field);
+    if (!text) return std::nullopt;
+    if (isOperatorCode(*text)) return text->toString();
+    if (text->size() > 4 * 7) return std::nullopt;
+    const auto decoded = textOfUcs2Hex(*text);
+    if (!decoded || !isOperatorCode(*decoded)) return std::nullopt;
+    ucs2 = true;
+    return decoded;
+}
+
+// A name field: empty, or quoted text in the character set; what is not
+// valid in the set is kept as the bytes read.
+std::optional<QString> nameOf(QStringView field, CharacterSet charset) {
+    if (field.isEmpty()) return QString();
+    if (!field.startsWith(u'"')) return std::nullopt;
+    const auto text = unquoted(field);
+    if (!text || text->size() > kLongestField) return std::nullopt;
+    for (QChar c : *text) {
+        // GSM text uses the low values for letters; line ends never reach here.
+        if ((c.unicode() < 0x20 && charset != CharacterSet::Gsm) || c.unicode() == 0x7F) return std::nullopt;
+    }
+    QString name = textInCharacterSet(*text, charset).value_or(textOfLatin1Bytes(*text));
+    if (name.size() > kLongestName) return std::nullopt;
+    return name;
+}
+
+std::optional<OperatorListEntry> operatorOf(QStringView group, CharacterSet charset) {
     const QList<QStringView> fields = splitFields(group);
     if (fields.size() < 4) return std::nullopt;
     const auto stat = boundedNumber(fields[0], 0, kHighestStat);
-    const auto longName = quotedName(fields[1]);
-    const auto shortName = quotedName(fields[2]);
-    const auto numeric = quotedName(fields[3]);
-    if (!stat || !longName || !shortName || !numeric || !numericOperatorCode(*numeric)) return std::nullopt;
+    bool ucs2 = false;
+    const auto numeric = numericOf(fields[3], ucs2);
+    if (!stat || !numeric) return std::nullopt;
+    const CharacterSet names = ucs2 ? CharacterSet::Ucs2 : charset;
+    const auto longName = nameOf(fields[1], names);
+    const auto shortName = nameOf(fields[2], names);
+    if (!longName || !shortName) return std::nullopt;
     OperatorListEntry entry{*stat, *longName, *shortName, *numeric, -1};
     if (fields.size() > 4) entry.accessTechnology = boundedNumber(fields[4], 0, kHighestAccessTechnology).value_or(-1);
     return entry;
@@ -47,29 +100,63 @@ qsizetype groupEnd(QStringView value, qsizetype open) {
     return -1;
 }
 
+bool isListed(const QList<OperatorListEntry>& operators, qsizetype before, const OperatorListEntry& entry) {
+    return std::any_of(operators.begin(), operators.begin() + before, [&](const OperatorListEntry& listed) {
+        return listed.numeric == entry.numeric && listed.accessTechnology == entry.accessTechnology;
+    });
+}
+
 }  // namespace
 
-std::optional<QList<OperatorListEntry>> parseOperatorList(const QString& response) {
-    for (QStringView line : answerLines(response)) {
-        const auto value = valueAfterPrefix(line, u"+COPS");
-        if (!value || value->isEmpty() || (value->front() != u'(' && value->front() != u',')) continue;
-        QList<OperatorListEntry> operators;
-        qsizetype at = 0;
-        while (at < value->size() && operators.size() < kMaxOperators) {
-            const QChar c = value->at(at);
-            if (c == u',' || c == u' ') {
-                ++at;
-                continue;
-            }
-            if (c != u'(') break;
-            const qsizetype end = groupEnd(*value, at);
+QString OperatorListEntry::shownName() const {
+    if (!longName.trimmed().isEmpty()) return longName;
+    if (!shortName.trimmed().isEmpty()) return shortName;
+    return numeric;
+}
+
+std::optional<QList<OperatorListEntry>> parseOperatorList(const QString& response, CharacterSet charset) {
+    const std::optional<QString> list = listText(response);
+    if (!list) return std::nullopt;
+    const QStringView value(*list);
+    QList<OperatorListEntry> operators;
+    // The last entry came from the group just closed and has no technology yet.
+    bool openToTechnology = false;
+    qsizetype at = 0;
+    while (at < value.size()) {
+        const QChar c = value[at];
+        if (c == u'(') {
+            if (operators.size() >= kMaxOperators) break;
+            const qsizetype end = groupEnd(value, at);
             if (end < 0) break;
-            if (auto entry = operatorOf(value->sliced(at + 1, end - at - 1))) operators.append(*entry);
+            openToTechnology = false;
+            if (auto entry = operatorOf(value.sliced(at + 1, end - at - 1), charset)) {
+                if (!isListed(operators, operators.size(), *entry)) {
+                    operators.append(*entry);
+                    openToTechnology = entry->accessTechnology < 0;
+                }
+            }
             at = end + 1;
+            continue;
         }
-        return operators;
+        if (isAsciiDigit(c)) {
+            // "...,"99901"),7)": the technology of the group that closed too early.
+            qsizetype end = at;
+            while (end < value.size() && isAsciiDigit(value[end])) ++end;
+            qsizetype close = end;
+            while (close < value.size() && value[close] == u' ') ++close;
+            const bool strayClose = close < value.size() && value[close] == u')';
+            const auto technology = boundedNumber(value.sliced(at, end - at), 0, kHighestAccessTechnology);
+            if (openToTechnology && strayClose && technology) {
+                operators.last().accessTechnology = *technology;
+                if (isListed(operators, operators.size() - 1, operators.last())) operators.removeLast();
+            }
+            openToTechnology = false;
+            at = end;
+            continue;
+        }
+        ++at;  // commas, blanks and stray ")" between groups
     }
-    return std::nullopt;
+    return operators;
 }
 
 }  // namespace pn::answers

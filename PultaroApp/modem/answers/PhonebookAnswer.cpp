@@ -54,8 +54,7 @@ std::optional<QString> numberOf(QStringView field, PhonebookCharset charset) {
 QString nameOf(QStringView field, PhonebookCharset charset) {
     const auto text = unquoted(field);
     if (!text || text->size() > kLongestName) return {};
-    if (charset == PhonebookCharset::Ucs2) return textOfUcs2Hex(*text).value_or(QString());
-    return textOfLatin1Bytes(*text);
+    return textInCharacterSet(*text, charset).value_or(QString());
 }
 
 }  // namespace
@@ -85,7 +84,9 @@ QList<PhonebookEntry> parsePhonebookEntries(const QString& response, PhonebookCh
         if (fields.size() < 3) continue;
         const auto index = boundedNumber(fields[0], 0, kHighestPhonebookIndex);
         const auto number = numberOf(fields[1], charset);
-        const auto type = boundedNumber(fields[2], 0, 255);
+        // An entry that holds only a name may leave its type empty.
+        const auto type =
+            fields[2].isEmpty() ? std::optional<int>(PhonebookEntry().type) : boundedNumber(fields[2], 0, 255);
         if (!index || !number || !type) continue;
         PhonebookEntry entry{*index, *number, *type, {}};
         if (fields.size() > 3) entry.name = nameOf(fields[3], charset);

@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <optional>
 
+#include "PultaroApp/modem/answers/CharacterSet.h"
+
 namespace pn::answers {
 
 struct PhonebookRange {
@@ -31,13 +33,14 @@ struct PhonebookEntry {
 };
 
 // The character set the modem answers in ("AT+CSCS").
-enum class PhonebookCharset { Text, Ucs2 };
+using PhonebookCharset = CharacterSet;
 
 // The entries in the modem's order; indexes need not follow each other (a
-// phonebook has holes). With UCS2, names are hexadecimal UTF-16 and numbers
-// may be too; a name that is not valid UCS2 hexadecimal gives an empty name.
-// In the text sets a name is taken as UTF-8 when it is valid UTF-8. Lines
-// whose index, number or type can't be read are left out. At most
+// phonebook has holes). Names are read in the character set
+// (textInCharacterSet), an unreadable one giving an empty name; with UCS2,
+// numbers may be hexadecimal too. Number,
+// type and name may each be empty (an entry with only a name) and the name
+// bare. Lines whose index, number or type can't be read are left out. At most
 // kMaxPhonebookEntries entries.
 QList<PhonebookEntry> parsePhonebookEntries(const QString& response, PhonebookCharset charset);
 

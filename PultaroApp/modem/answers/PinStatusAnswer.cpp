@@ -39,9 +39,13 @@ std::optional<PinStatus> parsePinStatus(const QString& response) {
     for (QStringView line : answerLines(response)) {
         const auto value = valueAfterPrefix(line, u"+CPIN");
         if (!value) continue;
-        if (value->isEmpty() || !isPrintableAscii(*value)) return std::nullopt;
+        // Some modems quote the code ("+CPIN: "SIM PIN""); the code is what the quotes hold.
+        const auto code = value->startsWith(u'"') ? unquoted(*value) : value;
+        if (!code) return std::nullopt;
+        const QStringView trimmed = code->trimmed();
+        if (trimmed.isEmpty() || !isPrintableAscii(trimmed) || trimmed.contains(u'"')) return std::nullopt;
         PinStatus status;
-        status.code = value->toString().toUpper();
+        status.code = trimmed.toString().toUpper();
         status.request = requestOf(status.code);
         return status;
     }

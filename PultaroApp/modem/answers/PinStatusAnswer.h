@@ -17,11 +17,12 @@ enum class SimRequest {
 
 struct PinStatus {
     SimRequest request = SimRequest::Other;
-    QString code;  // the value as given, trimmed and upper-cased
+    QString code;  // the value as given, without its quotes, trimmed and upper-cased
 };
 
-// The first "+CPIN: <code>" line of the answer; none when there is no such
-// line or its code is empty or not printable ASCII.
+// The first "+CPIN: <code>" line of the answer, the code bare or in double
+// quotes; none when there is no such line or its code is empty, not printable
+// ASCII or quoted only on one side.
 std::optional<PinStatus> parsePinStatus(const QString& response);
 
 // True when the answer's error line says the SIM can't be used: "SIM failure",

@@ -7,7 +7,9 @@ namespace pn::answers {
 namespace {
 
 constexpr int kHighestMode = 5;
-constexpr int kHighestStat = 10;
+// 0 to 10 are defined, later standards add more: a higher state is read as
+// such rather than refused, and the caller treats it as not registered.
+constexpr int kHighestStat = 255;
 constexpr int kHighestAccessTechnology = 255;
 // A cell identity has up to 28 bits on the radios reported here; a little
 // room is left for vendors that pad.
@@ -34,10 +36,14 @@ bool isHexText(QStringView text) {
 }
 
 // An area or cell field, quoted or bare; an empty field gives empty text.
+// Some modems pad the digits with blanks, inside the quotes or between them.
 std::optional<QString> hexField(QStringView field) {
-    const auto text = unquoted(field);
-    if (!text || text->size() > kLongestHexField || !isHexText(*text)) return std::nullopt;
-    return text->toString();
+    const auto quoted = unquoted(field);
+    if (!quoted || quoted->size() > 2 * kLongestHexField) return std::nullopt;
+    QString text = quoted->toString();
+    text.remove(u' ');
+    if (text.size() > kLongestHexField || !isHexText(text)) return std::nullopt;
+    return text;
 }
 
 // A read answer begins "<n>,<stat>" with both bare small numbers; an
@@ -92,8 +98,37 @@ std::optional<Registration> parseRegistrationReport(const QString& line, Registr
     const auto value = valueAfterPrefix(lines.first(), prefixOf(domain));
     if (!value) return std::nullopt;
     const QList<QStringView> fields = splitFields(*value);
-    if (looksLikeReadAnswer(fields)) return std::nullopt;
+    // Some modems repeat the presentation mode in their reports; "<n>,<stat>"
+    // is tried first, since an area code needs its cell after it.
+    if (looksLikeReadAnswer(fields)) {
+        if (std::optional<Registration> registration = readStatusFields(fields, 1)) {
+            registration->n = boundedNumber(fields[0], 0, kHighestMode);
+            return registration;
+        }
+    }
     return readStatusFields(fields, 0);
+}
+
+std::optional<Registration> latestRegistrationReport(const QString& response, RegistrationDomain domain) {
+    std::optional<Registration> latest;
+    for (QStringView line : answerLines(response)) {
+        if (!valueAfterPrefix(line, prefixOf(domain))) continue;
+        if (auto report = parseRegistrationReport(line.toString(), domain)) latest = report;
+    }
+    return latest;
+}
+
+int dataRegistrationState(int stat) {
+    switch (stat) {
+        case 6:
+        case 9:
+            return 1;
+        case 7:
+        case 10:
+            return 5;
+        default:
+            return stat;
+    }
 }
 
 }  // namespace pn::answers

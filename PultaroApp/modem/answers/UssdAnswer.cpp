@@ -1,5 +1,7 @@
 #include "PultaroApp/modem/answers/UssdAnswer.h"
 
+#include <algorithm>
+
 #include "PultaroApp/foundation/strings/Gsm7Text.h"
 #include "PultaroApp/modem/answers/AnswerLines.h"
 #include "PultaroApp/modem/answers/HexText.h"
@@ -55,6 +57,46 @@ qsizetype closingQuote(QStringView text, qsizetype from, QStringView& dcsDigits)
     return -1;
 }
 
+// "<text>[,<dcs>]" without quotes, as some USB sticks answer (packed hex):
+// the text runs to the next comma or the line's end.
+UssdResponse withBareText(UssdResponse result, QStringView text, qsizetype at) {
+    qsizetype end = at;
+    while (end < text.size() && text[end] != u',' && !isLineEnd(text[end])) ++end;
+    const QStringView bare = text.sliced(at, end - at).trimmed();
+    if (bare.isEmpty() || bare.size() > kLongestUssdText) return result;
+    result.text = bare.toString();
+    if (end == text.size() || text[end] != u',') return result;
+    const qsizetype start = skipBlanks(text, end + 1);
+    const qsizetype digitsEnd = skipDigits(text, start);
+    const qsizetype after = skipBlanks(text, digitsEnd);
+    if (after == text.size() || isLineEnd(text[after]))
+        result.dcs = boundedNumber(text.sliced(start, digitsEnd - start), 0, kHighestDcs);
+    return result;
+}
+
+bool isReadable(QChar c) {
+    const char16_t u = c.unicode();
+    return (u >= 0x20 && u <= 0x7E) || u == u'\r' || u == u'\n' || (u >= 0xA1 && u <= 0xFF) || u == 0x20AC;
+}
+
+bool isAsciiAlphanumeric(QChar c) {
+    const char16_t u = c.unicode();
+    return (u >= u'0' && u <= u'9') || (u >= u'a' && u <= u'z') || (u >= u'A' && u <= u'Z');
+}
+
+// The text of packed GSM 7-bit hex that a modem gave in answer to a text
+// request; none when the text is not such hex. Real texts are not made of
+// hex digits alone, and packed hex read as septets gives Latin text: both
+// must hold, so that a plain answer such as "1234" is left as it is.
+std::optional<QString> textOfStrayPackedHex(const QString& text) {
+    if (text.isEmpty() || !octetsOfHex(text)) return std::nullopt;
+    const QString decoded = pn::stringWithHexGSM7String(text);
+    if (decoded.isEmpty() || !std::all_of(decoded.begin(), decoded.end(), isReadable) ||
+        !std::any_of(decoded.begin(), decoded.end(), isAsciiAlphanumeric))
+        return std::nullopt;
+    return decoded;
+}
+
 }  // namespace
 
 std::optional<UssdResponse> parseUssdResponse(const QString& response) {
@@ -70,7 +112,8 @@ std::optional<UssdResponse> parseUssdResponse(const QString& response) {
     at = skipBlanks(text, statusEnd);
     if (at >= text.size() || text[at] != u',') return result;
     at = skipBlanks(text, at + 1);
-    if (at >= text.size() || text[at] != u'"') return result;
+    if (at >= text.size() || isLineEnd(text[at])) return result;
+    if (text[at] != u'"') return withBareText(result, text, at);
     QStringView dcsDigits;
     const qsizetype close = closingQuote(text, at + 1, dcsDigits);
     if (close < 0 || close - at - 1 > kLongestUssdText) return result;
@@ -108,7 +151,7 @@ std::optional<QString> decodeUssdText(const QString& text, int dcs, bool packed)
         case UssdAlphabet::Gsm7:
             break;
     }
-    if (!packed) return text;
+    if (!packed) return textOfStrayPackedHex(text).value_or(text);
     if (!octetsOfHex(text)) return std::nullopt;
     return pn::stringWithHexGSM7String(text);
 }

@@ -45,7 +45,7 @@ QVariantMap carrierDictForEntry(const answers::OperatorListEntry& entry) {
     if (entry.accessTechnology >= 0) carrier.insert(kCarrierTechnology, entry.accessTechnology);
     carrier.insert(kCarrierVisibleName,
                    QStringLiteral("%1 %2 %3")
-                       .arg(isPermitted(entry.stat) ? QString() : QStringLiteral("[X]"), longName,
+                       .arg(isPermitted(entry.stat) ? QString() : QStringLiteral("[X]"), trimmed(entry.shownName()),
                             carrierTechnologyLabel(entry.accessTechnology)));
     return carrier;
 }

@@ -24,10 +24,13 @@ void require(bool condition) {
 }
 
 void readRegistration(const QString& answer, RegistrationDomain domain) {
-    for (const auto& registration :
-         {parseRegistrationRead(answer, domain), parseRegistrationReport(answer, domain)}) {
+    for (const auto& registration : {parseRegistrationRead(answer, domain), parseRegistrationReport(answer, domain),
+                                     latestRegistrationReport(answer, domain)}) {
         if (!registration) continue;
-        require(registration->stat >= 0 && registration->stat <= 10);
+        require(registration->stat >= 0 && registration->stat <= 255);
+        require(registration->lac.size() <= 10 && registration->ci.size() <= 10);
+        const int state = dataRegistrationState(registration->stat);
+        require(state >= 0 && state <= 255);
         require(!registration->n || (*registration->n >= 0 && *registration->n <= 5));
         pn::decodeAccessTechnology(registration->accessTechnology);
     }

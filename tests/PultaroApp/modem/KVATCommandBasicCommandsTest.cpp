@@ -143,6 +143,8 @@ INSTANTIATE_TEST_SUITE_P(
                       1,
                       10,
                       {}},
+        CatalogueCase{"registrationEps", [] { return Commands::sendUpdateEpsRegistrationCommand(); }, "AT+CEREG?",
+                      1, 10, {}},
         CatalogueCase{"radioStatus", [] { return Commands::sendUpdateRadioStatusCommand(); }, "AT+CFUN?", 1,
                       10, "\\+CFUN: [0-9]"},
         CatalogueCase{"model", [] { return Commands::sendGetDeviceModelCommand(); }, "AT+CGMM", 1, 10,
@@ -335,6 +337,11 @@ TEST(KVATCommandCatalogue, UssdReadingEndsOnceTheNetworkAnswerIsIn) {
         {"\r\n+CUSD: 0,\"Saldo 5\",15\r\n\r\nOK\r\n", true},
         {"\r\nERROR\r\n", true},
         {"\r\n+CME ERROR: no network service\r\n", true},
+        {"\r\nCOMMAND NOT SUPPORT\r\n", true},
+        // A USB stick's bare packed hex, without a coding scheme.
+        {"\r\nOK\r\n\r\n+CUSD: 0,D3E614\r\n", true},
+        {"\r\n+CUSD: 0,D3E614,15\r\n\r\nOK\r\n", true},
+        {"\r\nOK\r\n\r\n+CUSD: 0,D3E6", false},
     };
     for (const auto& [answer, whole] : cases) {
         EXPECT_EQ(platform::matchesPattern(QString::fromLatin1(answer), terminator), whole) << answer;
@@ -342,6 +349,7 @@ TEST(KVATCommandCatalogue, UssdReadingEndsOnceTheNetworkAnswerIsIn) {
     const platform::Pattern prompt = pn::ATCachedPattern(Commands::kSmsPromptTerminatorRegex);
     EXPECT_TRUE(platform::matchesPattern(QStringLiteral("at+cmgs=22\r\r\n> "), prompt));
     EXPECT_TRUE(platform::matchesPattern(QStringLiteral("\r\n+CMS ERROR: 304\r\n"), prompt));
+    EXPECT_TRUE(platform::matchesPattern(QStringLiteral("\r\nCOMMAND NOT SUPPORT\r\n"), prompt));
     EXPECT_FALSE(platform::matchesPattern(QStringLiteral("at+cmgs=22\r"), prompt));
 }
 

@@ -172,7 +172,10 @@ INSTANTIATE_TEST_SUITE_P(Answers, KVATCommandFailures,
                                            FailureCase{"cmee 2\nsim absent", "AT+CMGL=4",
                                                        "\r\n+CMS ERROR: SIM not inserted"},
                                            FailureCase{"cmee 1\nsim absent\non AT+CMGL chunks 3 20",
-                                                       "AT+CMGL=4", "\r\n+CMS ERROR: 310"}));
+                                                       "AT+CMGL=4", "\r\n+CMS ERROR: 310"},
+                                           // One maker's final answer to a command it lacks.
+                                           FailureCase{"on AT+XBAD reply \"\\r\\nCOMMAND NOT SUPPORT\\r\\n\"",
+                                                       "AT+XBAD", "\r\nCOMMAND NOT SUPPORT"}));
 
 TEST(KVATCommand, CancelledBeforeItsFirstTrySendsNothing) {
     SimulatedModem modem;

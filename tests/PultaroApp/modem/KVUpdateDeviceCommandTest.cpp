@@ -64,7 +64,7 @@ TEST(KVUpdateDeviceCommand, TheOwnOperatorIsNamedWithoutAskingForTheLongName) {
     EXPECT_FALSE(update->zoneFlags);
     // The numeric format is set, then read; the registrations follow.
     EXPECT_EQ(modem.sim().receivedLines(),
-              (Lines{"AT+CSQ", "AT+COPS=3,2", "AT+COPS?", "AT+CREG?", "AT+CGREG?"}));
+              (Lines{"AT+CSQ", "AT+COPS=3,2", "AT+COPS?", "AT+CREG?", "AT+CGREG?", "AT+CEREG?"}));
 }
 
 TEST(KVUpdateDeviceCommand, RegistrationAnswersAreHandedOverWhole) {
@@ -97,7 +97,7 @@ TEST(KVUpdateDeviceCommand, AnotherOperatorIsNamedByItsLongName) {
     EXPECT_EQ(update->networkSelectionMode, 0);
     EXPECT_EQ(update->networkTech, 2);
     EXPECT_EQ(modem.sim().receivedLines(), (Lines{"AT+CSQ", "AT+COPS=3,2", "AT+COPS?", "AT+COPS=3,0", "AT+COPS?",
-                                                  "AT+CREG?", "AT+CGREG?"}));
+                                                  "AT+CREG?", "AT+CGREG?", "AT+CEREG?"}));
 }
 
 // A query that fails leaves only its own keys out.
@@ -109,6 +109,8 @@ struct FailingQueryCase {
     bool carrierName;
     bool registration;
     bool basicRegistration;
+    bool epsRegistration = true;
+    bool epsRefused = false;
 };
 
 void PrintTo(const FailingQueryCase& c, std::ostream* os) { *os << c.name; }
@@ -128,6 +130,8 @@ TEST_P(KVUpdateDeviceCommandFailures, LeaveOnlyTheirKeysOut) {
     EXPECT_EQ(update->carrierName.has_value(), c.carrierName);
     EXPECT_EQ(update->networkRegistration.has_value(), c.registration);
     EXPECT_EQ(update->networkRegistrationBasic.has_value(), c.basicRegistration);
+    EXPECT_EQ(update->epsRegistration.has_value(), c.epsRegistration);
+    EXPECT_EQ(update->epsRegistrationRefused, c.epsRefused);
     EXPECT_FALSE(update->decodedNetworkTech);
 }
 
@@ -143,8 +147,31 @@ INSTANTIATE_TEST_SUITE_P(
                                        "serving 99904\non AT+COPS=3,0 error",
                          true, true, false, true, true},
         FailingQueryCase{"circuitRegistration", "on AT+CREG? error", true, true, true, false, true},
-        FailingQueryCase{"packetRegistration", "on AT+CGREG? error", true, true, true, true, false}),
+        FailingQueryCase{"packetRegistration", "on AT+CGREG? error", true, true, true, true, false},
+        // A modem without the LTE query is remembered as such; one that stays silent or busy is not.
+        FailingQueryCase{"epsRegistration", "on AT+CEREG? error", true, true, true, true, true, false, true},
+        FailingQueryCase{"epsRegistrationNotSupported",
+                         "on AT+CEREG? reply \"\\r\\nCOMMAND NOT SUPPORT\\r\\n\"", true, true, true, true,
+                         true, false, true},
+        FailingQueryCase{"epsRegistrationBusy", "cmee 2\non AT+CEREG? busy 20", true, true, true, true, true, false,
+                         false}),
     [](const auto& test) { return std::string(test.param.name); });
+
+TEST(KVUpdateDeviceCommand, AsksNoLteRegistrationWhenTold) {
+    SimulatedModem modem;
+    ASSERT_TRUE(modem.port().open());
+    std::optional<KVDeviceUpdate> delivered;
+    auto update = std::make_shared<KVUpdateDeviceCommand>([&](const KVDeviceUpdate& result) { delivered = result; },
+                                                          KVUpdateDeviceCommand::DecoderFactory{}, false);
+    update->setAsksEpsRegistration(false);
+    modem.port().queueOperation(update);
+    update->waitUntilFinished();
+    modem.scheduler().runPending();
+    ASSERT_TRUE(delivered);
+    EXPECT_FALSE(delivered->epsRegistration);
+    EXPECT_FALSE(delivered->epsRegistrationRefused);
+    EXPECT_EQ(modem.sim().receivedLines().back(), "AT+CGREG?");
+}
 
 TEST(KVUpdateDeviceCommand, AnUnreadableLongNameAnswerGivesNoName) {
     // Some modems answer the format switch with the operator itself; the
@@ -159,7 +186,7 @@ TEST(KVUpdateDeviceCommand, AnUnreadableLongNameAnswerGivesNoName) {
     EXPECT_EQ(update->networkTech, 7);
     EXPECT_FALSE(update->carrierName);
     EXPECT_EQ(modem.sim().receivedLines(),
-              (Lines{"AT+CSQ", "AT+COPS=3,2", "AT+COPS=3,0", "AT+COPS?", "AT+CREG?", "AT+CGREG?"}));
+              (Lines{"AT+CSQ", "AT+COPS=3,2", "AT+COPS=3,0", "AT+COPS?", "AT+CREG?", "AT+CGREG?", "AT+CEREG?"}));
 }
 
 // A decoder of a modem family: asks the modem a command of its own on the
@@ -197,7 +224,7 @@ TEST(KVUpdateDeviceCommand, TheFamilyDecoderRefinesTheTechnologyOnThePort) {
     EXPECT_EQ(update->decodedNetworkTech, pn::kTechnologyHSPAPlus);
     EXPECT_EQ(update->networkTech, 2) << "the raw technology is handed over too";
     EXPECT_EQ(modem.sim().receivedLines(),
-              (Lines{"AT+CSQ", "AT+COPS=3,2", "AT+COPS?", "AT+CGMM", "AT+CREG?", "AT+CGREG?"}));
+              (Lines{"AT+CSQ", "AT+COPS=3,2", "AT+COPS?", "AT+CGMM", "AT+CREG?", "AT+CGREG?", "AT+CEREG?"}));
 }
 
 struct DecoderCase {

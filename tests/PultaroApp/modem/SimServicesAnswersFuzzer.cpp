@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "PultaroApp/modem/answers/CharacterSet.h"
 #include "PultaroApp/modem/answers/HomeZoneAnswer.h"
 #include "PultaroApp/modem/answers/MessageListAnswer.h"
 #include "PultaroApp/modem/answers/MsisdnRecord.h"
@@ -19,7 +20,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // A port reads bytes as Latin-1.
     const QString answer = QString::fromLatin1(bytes);
 
-    if (const auto operators = parseOperatorList(answer); operators && operators->size() > kMaxOperators) __builtin_trap();
+    for (CharacterSet charset : {CharacterSet::Text, CharacterSet::Gsm, CharacterSet::Ucs2}) {
+        const auto operators = parseOperatorList(answer, charset);
+        if (operators && operators->size() > kMaxOperators) __builtin_trap();
+        for (const auto& entry : operators.value_or(QList<OperatorListEntry>{})) {
+            if (entry.longName.size() > 64 || entry.shortName.size() > 64 || entry.shownName().isEmpty())
+                __builtin_trap();
+        }
+        parsePhonebookEntries(answer, charset);
+    }
+    parseCharacterSet(answer);
     if (const auto ussd = parseUssdResponse(answer); ussd && ussd->text) {
         for (int dcs : {15, 0x44, 72}) {
             decodeUssdText(*ussd->text, dcs, false);
@@ -28,8 +38,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     ussdRequestRefused(answer);
     if (const auto range = parsePhonebookRange(answer)) static_cast<void>(range->isEmpty());
-    parsePhonebookEntries(answer, PhonebookCharset::Ucs2);
-    parsePhonebookEntries(answer, PhonebookCharset::Text);
     if (parseMessageList(answer).size() > kMaxListedMessages) __builtin_trap();
     parseGenericSimAccess(answer);
     parseSimAccess(answer);

@@ -275,6 +275,32 @@ TEST(WWANDeviceScenario, LostRegistrationIsFollowed) {
     EXPECT_FALSE(device.isAttached());
 }
 
+TEST(WWANDeviceScenario, AnLteAttachReportedOnlyInCeregIsARegistration) {
+    SimulatedDevice modem("technology lte LTE\nlte-reports eps");
+    KVWWANDevice& device = modem.device();
+    modem.activate();
+    modem.cycle();
+    EXPECT_EQ(device.networkRegistrationStatus(), KVWWANDevice::kRegistrationHome);
+    EXPECT_TRUE(device.isAttached());
+    EXPECT_EQ(device.networkTechnology(), pn::kTechnologyLTE);
+    modem.sim().control("registration searching");
+    modem.cycle();
+    EXPECT_EQ(device.networkRegistrationStatus(), KVWWANDevice::kRegistrationSearching);
+}
+
+TEST(WWANDeviceScenario, AModemWithoutCeregIsNotAskedAgain) {
+    SimulatedDevice modem("on AT+CEREG? error");
+    KVWWANDevice& device = modem.device();
+    modem.activate();
+    modem.newLines();
+    modem.cycle();
+    EXPECT_EQ(device.networkRegistrationStatus(), KVWWANDevice::kRegistrationHome);
+    EXPECT_TRUE(sent(modem.newLines(), "AT+CEREG?"));
+    modem.cycle();
+    EXPECT_FALSE(sent(modem.newLines(), "AT+CEREG?"));
+    EXPECT_EQ(device.networkRegistrationStatus(), KVWWANDevice::kRegistrationHome);
+}
+
 TEST(WWANDeviceScenario, ASilentModemIsNotRespondingUntilItAnswersAgain) {
     SimulatedDevice modem("signal 12");
     KVWWANDevice& device = modem.device();

@@ -209,6 +209,20 @@ TEST(WWANDeviceSimServices, UssdAnswerBeforeTheFinalResult) {
     EXPECT_LT(watch.elapsed(), 5s);
 }
 
+TEST(WWANDeviceSimServices, UssdPackedHexAnsweringATextRequestIsDecoded) {
+    // A USB stick's bare packed hex without a coding scheme, and quoted packed hex with one.
+    for (const char* answer : {"\\r\\nOK\\r\\n\\r\\n+CUSD: 0,D3309BFC06D540C5AA14\\r\\n",
+                               "\\r\\nOK\\r\\n\\r\\n+CUSD: 0,\\\"D3309BFC06D540C5AA14\\\",15\\r\\n"}) {
+        SimulatedDevice modem;
+        activated(modem);
+        modem.sim().control(std::string("on AT+CUSD reply \"") + answer + "\"");
+        const modemtest::Stopwatch watch;
+        EXPECT_EQ(ussd(modem, "*100#"), QStringLiteral("Saldo 5 EUR")) << answer;
+        EXPECT_LT(watch.elapsed(), 5s) << "the bare answer ends the read";
+        EXPECT_EQ(modem.device().ussdWriteEncoding(), KVWWANDevice::kUSSDWriteText);
+    }
+}
+
 TEST(WWANDeviceSimServices, UssdGoesPackedAfterTheModemRefusesText) {
     SimulatedDevice modem("ussd *100# \"Saldo 5 EUR\"\nussd *101# \"Hola\"", "halden");
     activated(modem);
@@ -348,6 +362,33 @@ TEST(WWANDeviceSimServices, OperatorScanWithAnswerInPieces) {
     for (const auto& entry : *operators) names << entry.numeric + " " + entry.longName;
     EXPECT_TRUE(names.contains("99901 Norvane")) << names.join(", ").toStdString();
     EXPECT_TRUE(names.contains("99904 AT&T Test+")) << names.join(", ").toStdString();
+}
+
+TEST(WWANDeviceSimServices, OperatorScanReadsNamesInTheModemsCharacterSet) {
+    SimulatedDevice modem("operator 99906 \"¡Señal €\" Senal");
+    KVWWANDevice& device = activated(modem).device();
+    auto scannedName = [&] {
+        std::optional<QString> name;
+        bool finished = false;
+        device.searchCarriersWhenFinishedSendSelector(
+            [&](KVATCommand&, const std::optional<QList<pn::answers::OperatorListEntry>>& list) {
+                for (const auto& entry : list.value_or(QList<pn::answers::OperatorListEntry>{})) {
+                    if (entry.numeric == "99906") name = entry.longName;
+                }
+                finished = true;
+            });
+        EXPECT_TRUE(waitFor(modem, [&] { return finished; }));
+        return name;
+    };
+    // A contact import that ended badly leaves the modem in UCS2.
+    ASSERT_TRUE(device.initDeviceForContactImport());
+    EXPECT_EQ(scannedName(), QStringLiteral("¡Señal €"));
+    // Put back to GSM: "¡" travels as "@", "ñ" as "}", "€" as an escape.
+    modem.sim().control("on AT+CSCS? reply \"\\r\\n+CSCS: \\\"GSM\\\"\\r\\n\\r\\nOK\\r\\n\" times=1");
+    ASSERT_TRUE(device.initDeviceForContactImport());
+    ASSERT_TRUE(device.endContactImport());
+    EXPECT_TRUE(sent(modem.newLines(), "AT+CSCS=\"GSM\""));
+    EXPECT_EQ(scannedName(), QStringLiteral("¡Señal €"));
 }
 
 TEST(WWANDeviceSimServices, OperatorSelection) {

@@ -30,6 +30,7 @@ using Answer = std::optional<QString>;
 
 QString creg(const char* body) { return QStringLiteral("\r\n+CREG: %1\r\n\r\nOK\r\n").arg(QLatin1String(body)); }
 QString cgreg(const char* body) { return QStringLiteral("\r\n+CGREG: %1\r\n\r\nOK\r\n").arg(QLatin1String(body)); }
+QString cereg(const char* body) { return QStringLiteral("\r\n+CEREG: %1\r\n\r\nOK\r\n").arg(QLatin1String(body)); }
 
 // The device with the hooks and port slots a test needs.
 class BareDevice final : public KVWWANDevice {
@@ -127,6 +128,7 @@ struct RegistrationCase {
     Answer packet;
     int after;
     bool announced;  // "PNDeviceRegistered" posted
+    Answer eps = std::nullopt;
 };
 
 void PrintTo(const RegistrationCase& c, std::ostream* os) { *os << c.name; }
@@ -144,7 +146,7 @@ TEST_P(WWANDeviceRegistration, MergesCircuitAndPacketAnswers) {
     posted.clear();
     int changes = 0;
     QObject::connect(device.get(), &KVWWANDevice::networkRegistrationStatusChanged, [&] { ++changes; });
-    device->updateForNetworkRegistration(c.circuit, c.packet);
+    device->updateForNetworkRegistration(c.circuit, c.packet, c.eps);
     EXPECT_EQ(device->networkRegistrationStatus(), c.after);
     EXPECT_EQ(device->isRoaming(), c.after == KVWWANDevice::kRegistrationRoaming);
     EXPECT_EQ(device->isAttached(),
@@ -169,7 +171,25 @@ INSTANTIATE_TEST_SUITE_P(
         RegistrationCase{"searchingAndDenied", 1, creg("0,3"), cgreg("0,2"), 2, false},
         RegistrationCase{"searchingAndUnknown", 5, creg("0,2"), cgreg("0,4"), 2, false},
         RegistrationCase{"searchingAndUnreadable", 1, creg("0,2"), QStringLiteral("\r\nERROR\r\n"), 2, false},
-        RegistrationCase{"unknownStates", 5, creg("0,4"), cgreg("0,6"), 4, false},
+        RegistrationCase{"unknownStates", 5, creg("0,4"), cgreg("0,8"), 4, false},
+        RegistrationCase{"stateAboveTen", 4, creg("0,11"), cgreg("0,2"), 2, false},
+        // Restricted registrations still carry data: 6 and 9 at home, 7 and 10 roaming.
+        RegistrationCase{"smsOnlyHome", 4, creg("0,6"), cgreg("0,0"), 1, true},
+        RegistrationCase{"noCircuitFallbackHome", 4, creg("0,9"), cgreg("0,4"), 1, true},
+        RegistrationCase{"smsOnlyRoaming", 4, creg("0,7"), cgreg("0,0"), 5, true},
+        RegistrationCase{"noCircuitFallbackRoaming", 1, creg("0,10"), cgreg("0,0"), 5, true},
+        // LTE attach reported only in +CEREG: its answer, or its report inside another answer.
+        RegistrationCase{"lteOnlyInEps", 4, creg("0,0"), cgreg("0,0"), 1, true, cereg("0,1")},
+        RegistrationCase{"lteRoamingOnlyInEps", 4, creg("0,0"), cgreg("0,4"), 5, true,
+                         cereg("2,5,\"3039\",\"0E6A9B02\",7")},
+        RegistrationCase{"epsReportInTheCircuitAnswer", 4,
+                         QStringLiteral("\r\n+CEREG: 1,\"3039\",\"0E6A9B02\",7\r\n\r\n+CREG: 0,0\r\n\r\nOK\r\n"),
+                         cgreg("0,0"), 1, true},
+        RegistrationCase{"epsReadAnswerOverReports", 1, QStringLiteral("\r\n+CEREG: 1\r\n+CREG: 0,0\r\nOK\r\n"),
+                         cgreg("0,0"), 4, false, cereg("0,0")},
+        RegistrationCase{"epsRefused", 4, creg("0,2"), cgreg("0,0"), 2, false, QStringLiteral("\r\nERROR\r\n")},
+        RegistrationCase{"onlyEpsReadable", 4, QStringLiteral("\r\nERROR\r\n"), QStringLiteral("\r\nERROR\r\n"), 1,
+                         true, cereg("0,1")},
         RegistrationCase{"stillHome", 1, creg("0,1"), cgreg("0,1"), 1, false},
         RegistrationCase{"stillRoaming", 5, creg("0,5"), cgreg("0,5"), 5, false},
         RegistrationCase{"homeToRoaming", 1, creg("0,5"), cgreg("0,5"), 5, true},

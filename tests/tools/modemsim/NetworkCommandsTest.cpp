@@ -77,6 +77,19 @@ TEST(NetworkCommands, ReportsLteRegistrationInEveryMode) {
     }
 }
 
+TEST(NetworkCommands, OnLteCanReportTheRegistrationInCeregAlone) {
+    ModemHarness h;
+    h.script("technology lte LTE\nlte-reports eps");
+    EXPECT_EQ(h.send("AT+CREG?;+CGREG?;+CEREG?"), ok("+CREG: 0,0\r\n\r\n+CGREG: 0,0\r\n\r\n+CEREG: 0,1"));
+    EXPECT_EQ(h.send("AT+COPS?"), ok("+COPS: 0,0,\"Norvane\",7")) << "still in service";
+    h.send("AT+CREG=1;+CGREG=1;+CEREG=1");
+    EXPECT_EQ(h.directive("technology lte none"), "");
+    EXPECT_EQ(h.modem.flush().text(), "\r\n+CREG: 1\r\n\r\n+CGREG: 1\r\n\r\n+CEREG: 0\r\n")
+        << "off LTE every domain reports again";
+    EXPECT_EQ(h.directive("lte-reports all"), "");
+    EXPECT_EQ(h.directive("lte-reports some"), "lte-reports: all or eps");
+}
+
 TEST(NetworkCommands, AnswersTheOperatorInTheChosenFormat) {
     ModemHarness h;
     EXPECT_EQ(h.send("AT+COPS?"), ok("+COPS: 0,0,\"Norvane\",2"));

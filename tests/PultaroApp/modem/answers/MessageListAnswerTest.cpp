@@ -30,10 +30,15 @@ TEST(MessageListAnswer, ReadsTheMessages) {
         {"alphaLeftOut", line("+CMGL: 12,1,24\r\n") + line(kHello) + line("\r\nOK\r\n"), {{12, 1, 24, kHello}}},
         {"lowerCaseHex", line("+CMGL: 4,1,,19\r\n") + line(kAbc).toLower() + line("\r\nOK\r\n"), {{4, 1, 19, kAbc}}},
         {"none", line("\r\nOK\r\n"), {}},
-        {"lengthDisagrees",
-         line("+CMGL: 1,1,,23\r\n") + line(kHello) + line("\r\n+CMGL: 2,1,,19\r\n") + line(kAbc) +
+        // A header one octet off is read by the PDU's own length; further off, the message is left.
+        {"lengthOneOctetOff",
+         line("+CMGL: 1,1,,23\r\n") + line(kHello) + line("\r\n+CMGL: 2,1,,20\r\n") + line(kAbc) +
              line("\r\nOK\r\n"),
-         {{2, 1, 19, kAbc}}},
+         {{1, 1, 24, kHello}, {2, 1, 19, kAbc}}},
+        {"lengthFarOff",
+         line("+CMGL: 1,1,,22\r\n") + line(kHello) + line("\r\n+CMGL: 2,1,,21\r\n") + line(kAbc) +
+             line("\r\n+CMGL: 3,1,,19\r\n") + line(kAbc) + line("\r\nOK\r\n"),
+         {{3, 1, 19, kAbc}}},
         {"pduCutShort", line("+CMGL: 1,1,,24\r\n07919999999999F9040B91\r\nOK\r\n"), {}},
         {"pduNotHex", line("+CMGL: 1,1,,2\r\n00GG\r\n+CMGL: 2,1,,19\r\n") + line(kAbc) + line("\r\nOK\r\n"),
          {{2, 1, 19, kAbc}}},

@@ -73,6 +73,19 @@ TEST(PhonebookAnswer, ReadsTheEntries) {
          PhonebookCharset::Text,
          {{1, "+34600111222", 145, "Ana, M."}, {7, "600", 129, QStringLiteral("José")}}},
         {"withoutName", "+CPBR: 1,\"600\",129\r\nOK\r\n", PhonebookCharset::Text, {{1, "600", 129, ""}}},
+        // Entries that hold only a name, leave a field empty or give the name bare: kept and decoded.
+        {"onlyAName",
+         "+CPBR: 1,\"\",,\"0041006E0061\"\r\n+CPBR: 2,,,\"0042\"\r\n+CPBR: 3,\"\",129,\"0043\"\r\nOK\r\n",
+         PhonebookCharset::Ucs2,
+         {{1, "", 129, "Ana"}, {2, "", 129, "B"}, {3, "", 129, "C"}}},
+        {"emptySecondField", "+CPBR: 4,,129,\"Eva\"\r\n+CPBR: 5,\"600\",,\"Flo\"\r\nOK\r\n",
+         PhonebookCharset::Text,
+         {{4, "", 129, "Eva"}, {5, "600", 129, "Flo"}}},
+        {"bareHexName",
+         "+CPBR: 6,\"600111222\",129,004A006F007300E9\r\n"
+         "+CPBR: 7,\"002B0033003400360030\",145,0041006E0061,0\r\nOK\r\n",
+         PhonebookCharset::Ucs2,
+         {{6, "600111222", 129, QStringLiteral("José")}, {7, "+3460", 145, "Ana"}}},
         {"unreadableLinesLeftOut",
          "+CPBR: x,\"600\",129,\"A\"\r\n+CPBR: 2,\"60\"0\",129,\"A\"\r\n+CPBR: 3,\"abc\",129,\"A\"\r\n"
          "+CPBR: 4,\"600\",999,\"A\"\r\n+CPBR: 5,\"600\",129,\"E\"\r\nOK\r\n",

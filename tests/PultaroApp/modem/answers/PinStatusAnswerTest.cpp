@@ -44,6 +44,12 @@ INSTANTIATE_TEST_SUITE_P(
         // Vendors' spacing and case.
         PinStatusCase{bytes("+CPIN:READY\r\nOK"), SimRequest::Ready, "READY"},
         PinStatusCase{bytes("\r\n+cpin:   sim pin  \r\nOK"), SimRequest::SimPin, "SIM PIN"},
+        // Quoted codes: the quotes go, the whole-value rule stays.
+        PinStatusCase{bytes("\r\n+CPIN: \"SIM PIN\"\r\n\r\nOK\r\n"), SimRequest::SimPin, "SIM PIN"},
+        PinStatusCase{bytes("\r\n+CPIN: \"SIM PUK\"\r\n\r\nOK\r\n"), SimRequest::SimPuk, "SIM PUK"},
+        PinStatusCase{bytes("+CPIN:\"READY\"\r\nOK"), SimRequest::Ready, "READY"},
+        PinStatusCase{bytes("\r\n+CPIN: \"SIM PIN2\"\r\nOK"), SimRequest::Other, "SIM PIN2"},
+        PinStatusCase{bytes("\r\n+CPIN: \" SIM PIN \"\r\nOK"), SimRequest::SimPin, "SIM PIN"},
         // Unsolicited reports around it; only the first status counts.
         PinStatusCase{bytes("\r\n^RSSI:12\r\n+CREG: 1\r\n+CPIN: READY\r\n+CMTI: \"SM\",1\r\nOK\r\n"),
                       SimRequest::Ready, "READY"},
@@ -58,6 +64,9 @@ INSTANTIATE_TEST_SUITE_P(
         PinStatusCase{bytes("\r\n+CPINX: READY\r\nOK"), std::nullopt},
         PinStatusCase{bytes("\r\n+CPIN: \xffREADY\r\nOK"), std::nullopt},
         PinStatusCase{bytes("\r\n+CPIN: SIM\tPIN\r\nOK"), std::nullopt},
+        PinStatusCase{bytes("\r\n+CPIN: \"SIM PIN\r\nOK"), std::nullopt},
+        PinStatusCase{bytes("\r\n+CPIN: \"\"\r\nOK"), std::nullopt},
+        PinStatusCase{bytes("\r\n+CPIN: \"SIM\" PIN\"\r\nOK"), std::nullopt},
         PinStatusCase{answertest::hugeLine("+CPIN: ", QChar(0xe9)), std::nullopt}));
 
 struct ErrorCase {

@@ -58,6 +58,17 @@ INSTANTIATE_TEST_SUITE_P(
                          "n 2 stat 1 lac \"1a2b\" ci \"00C3D4E5\" AcT 7"},
         RegistrationCase{bytes("\r\n+CREG:2, 3, \"1A2B\", \"00C3D4E5\"\r\nOK\r\n"), kCircuit,
                          "n 2 stat 3 lac \"1A2B\" ci \"00C3D4E5\" AcT -1"},
+        // Blanks inside the quotes, around and among the digits.
+        RegistrationCase{bytes("\r\n+CREG: 2,1,\" 1A2B\",\"00C3D4E5 \",2\r\nOK\r\n"), kCircuit,
+                         "n 2 stat 1 lac \"1A2B\" ci \"00C3D4E5\" AcT 2"},
+        RegistrationCase{bytes("\r\n+CGREG: 2,5, \" 1A 2B \" , \"00 C3 D4 E5\" ,7\r\nOK\r\n"), kPacket,
+                         "n 2 stat 5 lac \"1A2B\" ci \"00C3D4E5\" AcT 7"},
+        // States past 10 and further fields are read, not refused.
+        RegistrationCase{bytes("\r\n+CEREG: 2,11,\"3039\",\"0E6A9B02\",7\r\nOK\r\n"), kEps,
+                         "n 2 stat 11 lac \"3039\" ci \"0E6A9B02\" AcT 7"},
+        RegistrationCase{bytes("\r\n+CREG: 0,12\r\nOK\r\n"), kCircuit, "n 0 stat 12 lac \"\" ci \"\" AcT -1"},
+        RegistrationCase{bytes("\r\n+CREG: 2,1,\"1A2B\",\"00C3D4E5\",7,\"FF\",0,1\r\nOK\r\n"), kCircuit,
+                         "n 2 stat 1 lac \"1A2B\" ci \"00C3D4E5\" AcT 7"},
         // Packet: a routing area and, in newer forms, empty fields and causes after it.
         RegistrationCase{bytes("\r\n+CGREG: 2,1,\"1A2B\",\"00C3D4E5\",2,\"BC\"\r\n\r\nOK\r\n"), kPacket,
                          "n 2 stat 1 lac \"1A2B\" ci \"00C3D4E5\" AcT 2"},
@@ -88,7 +99,8 @@ INSTANTIATE_TEST_SUITE_P(
         RegistrationCase{bytes("\r\n+CEREG: 0,1\r\nOK\r\n"), kCircuit, "none"},
         RegistrationCase{bytes("\r\n+CREG: 1\r\n+CREG: 1,\"1A2B\",\"00C3D4E5\"\r\nOK\r\n"), kCircuit, "none"},
         RegistrationCase{bytes("\r\n+CREG: 6,1\r\nOK\r\n"), kCircuit, "none"},
-        RegistrationCase{bytes("\r\n+CREG: 0,11\r\nOK\r\n"), kCircuit, "none"},
+        RegistrationCase{bytes("\r\n+CREG: 0,256\r\nOK\r\n"), kCircuit, "none"},
+        RegistrationCase{bytes("\r\n+CREG: 2,1,\"1A 2B 3C 4D 5E 6F\",\"00C3D4E5\"\r\nOK\r\n"), kCircuit, "none"},
         RegistrationCase{bytes("\r\n+CREG: 2,1,\"1A2B\"\r\nOK\r\n"), kCircuit, "none"},
         RegistrationCase{bytes("\r\n+CREG: 2,1,\"1A2B\",\"00C3D4E5FFFF\"\r\nOK\r\n"), kCircuit, "none"},
         RegistrationCase{bytes("\r\n+CREG: 2,1,\"1A2B\",\"00C3D4E5\",x\r\nOK\r\n"), kCircuit, "none"},
@@ -123,12 +135,22 @@ INSTANTIATE_TEST_SUITE_P(
                       RegistrationCase{bytes("+CEREG: 1,\"3039\",\"0E6A9B02\",7"), kEps,
                                        "n none stat 1 lac \"3039\" ci \"0E6A9B02\" AcT 7"},
                       RegistrationCase{bytes("+CEREG: 0"), kEps, "n none stat 0 lac \"\" ci \"\" AcT -1"},
+                      RegistrationCase{bytes("+CEREG: 11"), kEps, "n none stat 11 lac \"\" ci \"\" AcT -1"},
+                      RegistrationCase{bytes("+CREG: 1,\" 1A2B \",\"00C3 D4E5\""), kCircuit,
+                                       "n none stat 1 lac \"1A2B\" ci \"00C3D4E5\" AcT -1"},
+                      // Reports that repeat the presentation mode first, with further fields.
+                      RegistrationCase{bytes("+CREG: 2,1"), kCircuit, "n 2 stat 1 lac \"\" ci \"\" AcT -1"},
+                      RegistrationCase{bytes("+CREG: 2,1,\"1A2B\",\"00C3D4E5\",2"), kCircuit,
+                                       "n 2 stat 1 lac \"1A2B\" ci \"00C3D4E5\" AcT 2"},
+                      RegistrationCase{bytes("+CEREG: 2,5,\"3039\",\"0E6A9B02\",7,,,\"00100100\""), kEps,
+                                       "n 2 stat 5 lac \"3039\" ci \"0E6A9B02\" AcT 7"},
+                      // A bare area code that reads as a state: the cell after it settles it.
+                      RegistrationCase{bytes("+CREG: 1,12,ABCD"), kCircuit,
+                                       "n none stat 1 lac \"12\" ci \"ABCD\" AcT -1"},
                       // Not an unsolicited report of the domain.
-                      RegistrationCase{bytes("+CREG: 2,1"), kCircuit, "none"},  // a read answer
-                      RegistrationCase{bytes("+CREG: 2,1,\"1A2B\",\"00C3D4E5\",2"), kCircuit, "none"},
                       RegistrationCase{bytes("+CGREG: 1"), kCircuit, "none"},
                       RegistrationCase{bytes("+CREG: 1"), kEps, "none"},
-                      RegistrationCase{bytes("+CREG: 11"), kCircuit, "none"},
+                      RegistrationCase{bytes("+CREG: 256"), kCircuit, "none"},
                       RegistrationCase{bytes("+CREG: 1,\"1A2B\""), kCircuit, "none"},
                       RegistrationCase{bytes("+CREG: 1,\"1A2B\",\"00C3D4E5\",x"), kCircuit, "none"},
                       RegistrationCase{bytes("+CREG: 1,\"1A2B\",\"00C3"), kCircuit, "none"},

@@ -31,6 +31,11 @@ TEST(UssdAnswer, ReadsTheCusdLine) {
         {"terminated", "\r\n+CUSD: 2\r\n", 2, std::nullopt, std::nullopt},
         {"textCutShort", "\r\nOK\r\n\r\n+CUSD: 0,\"Your bal", 0, std::nullopt, std::nullopt},
         {"emptyText", "+CUSD: 0,\"\",15\r\n", 0, QString(), 15},
+        // USB sticks: packed hex without quotes, with or without a coding scheme.
+        {"bareWithoutDcs", "\r\nOK\r\n\r\n+CUSD: 0,C8329BFD06\r\n", 0, QStringLiteral("C8329BFD06"), std::nullopt},
+        {"bareWithDcs", "\r\n+CUSD: 2, C8329BFD06 ,15\r\n\r\nOK\r\n", 2, QStringLiteral("C8329BFD06"), 15},
+        {"bareAtTheEnd", "+CUSD: 1,C8329BFD06", 1, QStringLiteral("C8329BFD06"), std::nullopt},
+        {"bareWithUnreadableDcs", "+CUSD: 0,C8329BFD06,x\r\n", 0, QStringLiteral("C8329BFD06"), std::nullopt},
     };
     for (const ParseCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -78,6 +83,13 @@ struct DecodeCase {
 TEST(UssdAnswer, DecodesByAlphabet) {
     const std::vector<DecodeCase> cases = {
         {"textAsSent", QStringLiteral("Saldo 5 EUR"), 15, false, QStringLiteral("Saldo 5 EUR")},
+        // Packed hex in answer to a text request is decoded; texts that only look like hex are not.
+        {"packedAnsweringText", QStringLiteral("C8329BFD06"), 15, false, QStringLiteral("Hello")},
+        {"packedBalanceAnsweringText", QStringLiteral("D3309BFC06D540C5AA14"), 15, false,
+         QStringLiteral("Saldo 5 EUR")},
+        {"digitsAnsweringText", QStringLiteral("1234"), 15, false, QStringLiteral("1234")},
+        {"oddHexAnsweringText", QStringLiteral("C8329BFD0"), 15, false, QStringLiteral("C8329BFD0")},
+        {"hexWordAnsweringText", QStringLiteral("1000"), 15, false, QStringLiteral("1000")},
         {"packedSeptets", QStringLiteral("C8329BFD06"), 15, true, QStringLiteral("Hello")},
         {"packedLowerCase", QStringLiteral("c8329bfd06"), 15, true, QStringLiteral("Hello")},
         {"packedNotHex", QStringLiteral("Hello"), 15, true, std::nullopt},

@@ -1,8 +1,8 @@
 // The Vexo family: its command and answer tables, and a Vexo modem made by
 // the factory from the device table, against the simulator: technology
 // selection set and read, service domain, and the technology decoded alike by
-// the update cycle and by the device's own refresh, unknown when "+ZPAS"
-// gives nothing.
+// the update cycle and by the device's own refresh, from the operator answer
+// when "+ZPAS" names nothing it knows.
 
 #include <gtest/gtest.h>
 
@@ -107,7 +107,7 @@ TEST(VexoModem, OneDecodingForTheCycleAndTheDevicesRefresh) {
     EXPECT_EQ(device.networkTechnology(), pn::kTechnologyEDGE);
 }
 
-TEST(VexoModem, NoAnswerToZpasIsAnUnknownTechnologyEverywhere) {
+TEST(VexoModem, WhatZpasDoesNotNameFallsBackToTheOperatorAnswer) {
     SimulatedDevice modem({}, "vexo");
     auto& device = familytest::openFamilyModem<KVVexoWWANDevice>(modem);
     modem.cycle();
@@ -115,10 +115,20 @@ TEST(VexoModem, NoAnswerToZpasIsAnUnknownTechnologyEverywhere) {
     modem.newLines();
     modem.sim().control("on AT+ZPAS error");
     modem.cycle();
-    EXPECT_EQ(device.networkTechnology(), pn::kTechnologyUnknown) << "no fallback to the operator answer";
+    EXPECT_EQ(device.networkTechnology(), pn::kTechnologyUMTS) << "the operator answer's AcT 2";
     EXPECT_EQ(count(modem.newLines(), "AT+ZPAS?"), 1) << "the update's answer is the device's answer";
     EXPECT_EQ(device.updateNetworkinfo(), 0);
-    EXPECT_EQ(device.networkTechnology(), pn::kTechnologyUnknown);
+    EXPECT_EQ(device.networkTechnology(), pn::kTechnologyUMTS);
+    // Names the decoder does not know: LTE, and the maker's "GPRS/EDGE".
+    modem.sim().control("clear-rules");
+    modem.sim().control("technology lte LTE");
+    modem.cycle();
+    EXPECT_EQ(device.networkTechnology(), pn::kTechnologyLTE) << "AcT 7";
+    modem.sim().control("technology lte none");
+    modem.sim().control("technology umts none");
+    modem.sim().control("on AT+ZPAS? reply \"\\r\\n+ZPAS: \\\"GPRS/EDGE\\\",\\\"CS_PS\\\"\\r\\nOK\\r\\n\"");
+    modem.cycle();
+    EXPECT_EQ(device.networkTechnology(), pn::kTechnologyGPRS) << "AcT 0";
 }
 
 }  // namespace

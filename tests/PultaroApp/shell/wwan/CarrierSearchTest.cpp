@@ -42,6 +42,9 @@ TEST(CarrierList, ScanAnswersBecomeTheListedCarriers) {
          "(1,\"D\",\"D\",\"00104\",5),(1,\"E\",\"E\",\"00105\",6),(0,\"F\",\"F\",\"00106\",9)",
          {" A (2G)", " B (2G)", " C (3G)", " D (3G)", " E (3G)", "[X] F "},
          {"00101", "00102", "00103", "00104", "00105", "00106"}},
+        // Without a long name the short one shows, without either the numeric code.
+        {"+COPS: (1,,,\"99913\",7),(1,\"\",\"Short\",\"99914\",2)", {" 99913 (4G)", " Short (3G)"},
+         {"99913", "99914"}},
         {"+COPS: ,,(0,1,2,3,4),(0,1,2)", {}, {}},
         {"ERROR", {}, {}},
     };
