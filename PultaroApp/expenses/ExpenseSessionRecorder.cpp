@@ -18,18 +18,26 @@ bool ExpenseSessionRecorder::open(std::int64_t expenseId, bool roaming, Millis n
     stepIndex_ = 0;
     lastCheckpoint_ = steadyNow;
     dirty_ = false;
+    stepPending_ = false;
     return true;
 }
 
 Millis ExpenseSessionRecorder::notBeforeStart(Millis now) const { return std::max(now, session_->startDate); }
 
+bool ExpenseSessionRecorder::checkpointDue(Steady steadyNow) const {
+    const auto since = steadyNow - lastCheckpoint_;
+    if (since >= kCheckpointInterval) return true;
+    return dirty_ && stepPending_ && since >= kCheckpointMinimumSpacing;
+}
+
 bool ExpenseSessionRecorder::checkpoint(Millis now, Steady steadyNow) {
     KVExpenseSession stored = *session_;
     stored.checkpointDate = notBeforeStart(now);
-    if (!store_.checkpointSession(stored)) return false;
+    if (!store_.checkpointSession(stored, objectstore::Durability::kProgramCrash)) return false;
     session_->checkpointDate = stored.checkpointDate;
     lastCheckpoint_ = steadyNow;
     dirty_ = false;
+    stepPending_ = false;
     return true;
 }
 
@@ -48,8 +56,9 @@ ExpenseSessionRecorder::FeedResult ExpenseSessionRecorder::feed(std::int64_t byt
     if (step != stepIndex_) {
         stepIndex_ = step;
         result.historyStep = true;
+        stepPending_ = true;
     }
-    if (dirty_ && (result.historyStep || steadyNow - lastCheckpoint_ >= kCheckpointInterval)) {
+    if (dirty_ && checkpointDue(steadyNow)) {
         result.checkpointed = checkpoint(now, steadyNow);
         result.storeFailed = !result.checkpointed;
     }
@@ -58,7 +67,7 @@ ExpenseSessionRecorder::FeedResult ExpenseSessionRecorder::feed(std::int64_t byt
 
 ExpenseSessionRecorder::FeedResult ExpenseSessionRecorder::tick(Millis now, Steady steadyNow) {
     FeedResult result;
-    if (!session_ || steadyNow - lastCheckpoint_ < kCheckpointInterval) return result;
+    if (!session_ || !checkpointDue(steadyNow)) return result;
     result.checkpointed = checkpoint(now, steadyNow);
     result.storeFailed = !result.checkpointed;
     return result;

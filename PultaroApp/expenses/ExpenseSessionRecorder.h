@@ -1,11 +1,14 @@
 #pragma once
 // Keeps the running connection's session safe in the store. The session is
-// committed when it opens; its figures are checkpointed (one transaction) at
-// every history step of traffic and at least every 30 s while it runs, and
-// the close writes the final figures with the end date. A process killed at
-// any moment therefore loses at most the traffic since the last checkpoint;
-// the next start closes the session at that checkpoint
-// (ExpenseStore::closeUnfinishedSessions).
+// committed (synced) when it opens; its figures are checkpointed (one
+// transaction) at every history step of traffic and at least every 30 s
+// while it runs, but never twice within 10 s, and the close writes the final
+// figures with the end date (synced). Checkpoints go to the store's
+// write-ahead log without a sync: they survive the program's crash, which
+// therefore loses at most the traffic since the last checkpoint; the next
+// start closes the session at that checkpoint
+// (ExpenseStore::closeUnfinishedSessions). A power cut may also undo the
+// checkpoints the system had not yet written.
 //
 // Feeding is cheap (a few comparisons) except when a checkpoint falls due.
 // Wall-clock dates never run backwards within a session: a clock set back
@@ -24,6 +27,8 @@ class ExpenseStore;
 // The history is fed, and the figures checkpointed, every 0.15 MB.
 inline constexpr std::int64_t kHistoryStepBytes = 157286;  // 0.15 x 1,048,576, rounded down
 inline constexpr std::chrono::seconds kCheckpointInterval{30};
+// However fast the traffic, checkpoints are at least this far apart.
+inline constexpr std::chrono::seconds kCheckpointMinimumSpacing{10};
 
 class ExpenseSessionRecorder {
   public:
@@ -44,12 +49,14 @@ class ExpenseSessionRecorder {
 
     // The session's figures so far, in bytes.
     FeedResult feed(std::int64_t bytesReceived, std::int64_t bytesSent, Millis now, Steady steadyNow);
-    // Stores the figures when the last checkpoint is 30 s old or more.
+    // Stores the figures when a checkpoint is due: the last one is 30 s old,
+    // or a step of traffic waits for the 10 s since the last one to pass.
     FeedResult tick(Millis now, Steady steadyNow);
     // Final figures and end date; the session is closed in the store.
     bool close(Millis now);
 
   private:
+    bool checkpointDue(Steady steadyNow) const;
     bool checkpoint(Millis now, Steady steadyNow);
     Millis notBeforeStart(Millis now) const;
 
@@ -58,6 +65,8 @@ class ExpenseSessionRecorder {
     std::int64_t stepIndex_ = 0;
     Steady lastCheckpoint_{};
     bool dirty_ = false;
+    // A step of traffic was crossed since the last checkpoint.
+    bool stepPending_ = false;
 };
 
 }  // namespace expenses

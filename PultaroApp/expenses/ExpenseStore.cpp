@@ -263,8 +263,8 @@ bool ExpenseStore::insertSession(std::int64_t expenseId, KVExpenseSession& sessi
     return true;
 }
 
-bool ExpenseStore::checkpointSession(const KVExpenseSession& session) {
-    objectstore::Transaction tx(db_);
+bool ExpenseStore::checkpointSession(const KVExpenseSession& session, objectstore::Durability durability) {
+    objectstore::Transaction tx(db_, durability);
     if (!tx.active()) return false;
     auto st = db_.prepare(
         "UPDATE session SET bytesSent = ?1, bytesReceived = ?2, checkpointDate = ?3, endDate = ?4 WHERE id = ?5");

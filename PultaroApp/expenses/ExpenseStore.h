@@ -13,6 +13,7 @@
 #include "PultaroApp/expenses/ExpenseRecords.h"
 #include "platform/objectstore/Database.h"
 #include "platform/objectstore/StoreStack.h"
+#include "platform/objectstore/Transaction.h"
 
 namespace expenses {
 
@@ -49,8 +50,10 @@ class ExpenseStore {
     std::vector<KVExpenseSession> sessions(std::int64_t expenseId, std::optional<Millis> since = std::nullopt);
     // Stores a new session; its id is set.
     bool insertSession(std::int64_t expenseId, KVExpenseSession& session);
-    // Stores the session's figures, checkpoint instant and end date at once.
-    bool checkpointSession(const KVExpenseSession& session);
+    // Stores the session's figures, checkpoint instant and end date at once;
+    // the running session's checkpoints need only survive the program's crash.
+    bool checkpointSession(const KVExpenseSession& session,
+                           objectstore::Durability durability = objectstore::Durability::kPowerLoss);
     // Sessions left open by a run that ended without closing them end at
     // their last checkpoint; answers how many there were (-1 on failure).
     int closeUnfinishedSessions(std::int64_t expenseId);

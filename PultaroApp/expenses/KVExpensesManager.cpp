@@ -202,12 +202,16 @@ void KVExpensesManager::loadExpenses(const QString& imsiGiven, const QString& bi
 
 // ---- Totals ----
 
+int KVExpensesManager::billingDay() const {
+    const QString dayText =
+        thebillingdayData_.billingdayString.isEmpty() ? actual_->thebillingday : thebillingdayData_.billingdayString;
+    return billingDayFromText(dayText);
+}
+
 void KVExpensesManager::calculateexpenses() {
     totals_ = {};
     if (!actual_) return;
-    const QString dayText =
-        thebillingdayData_.billingdayString.isEmpty() ? actual_->thebillingday : thebillingdayData_.billingdayString;
-    const int day = billingDayFromText(dayText);
+    const int day = billingDay();
     const QDate today = localDate(now());
     const std::int64_t running = recorder_ && recorder_->session() ? recorder_->session()->id : 0;
     totals_ = expenses::periodTotals(sessions_, currentPeriod(today, day), actual_->resetHistoryDate, running);
@@ -216,14 +220,12 @@ void KVExpensesManager::calculateexpenses() {
 
 void KVExpensesManager::refreshHistory() {
     if (historyController_ == nullptr || !actual_) return;
-    const QString dayText =
-        thebillingdayData_.billingdayString.isEmpty() ? actual_->thebillingday : thebillingdayData_.billingdayString;
     const KVExpenseSession* running = recorder_ ? recorder_->session() : nullptr;
     std::int64_t runningBytes = 0;
     if (running != nullptr)
         runningBytes = std::max<std::int64_t>(
             0, running->totalBytes() - static_cast<std::int64_t>(std::llround(totalOffset() * kBytesPerMegabyte)));
-    historyController_->setBillingday(billingDayFromText(dayText));
+    historyController_->setBillingday(billingDay());
     historyController_->rebuild(sessions_, actual_->resetHistoryDate, running ? running->id : 0, runningBytes,
                                 localDate(now()));
 }
@@ -279,6 +281,9 @@ void KVExpensesManager::crearNuevaSesionExpenseTrasConnect() {
 
 void KVExpensesManager::feedSessionTraffic(std::int64_t bytesReceived, std::int64_t bytesSent) {
     if (!recorder_ || !recorder_->isOpen()) return;
+    // What came before the period's start was counted before it.
+    splitRunningSessionAtPeriodStart();
+    if (!recorder_->isOpen()) return;
     // After a reset the connection's counters go on from where they were:
     // the session counts what came after it, and never less than it had.
     const KVExpenseSession* running = recorder_->session();
@@ -295,6 +300,8 @@ void KVExpensesManager::feedSessionTraffic(std::int64_t bytesReceived, std::int6
 
 void KVExpensesManager::checkpointIfDue() {
     if (!recorder_ || !recorder_->isOpen()) return;
+    splitRunningSessionAtPeriodStart();
+    if (!recorder_->isOpen()) return;
     if (recorder_->tick(now(), services_.scheduler.clock().monotonicNow()).storeFailed) checkpointFailed();
 }
 
@@ -306,6 +313,40 @@ void KVExpensesManager::checkpointFailed() {
     }
     checkpointFailureShown_ = true;
     saveFailed(QStringLiteral("storing the session's traffic"));
+}
+
+// Each session lies in one billing period, as the period totals and the
+// history book it: a connection that runs past a period's start ends its
+// session there, with the figures counted so far, and a new one takes what
+// follows (a connection over several periods leaves one, maybe empty, in each).
+void KVExpensesManager::splitRunningSessionAtPeriodStart() {
+    if (!actual_) return;
+    const int day = billingDay();
+    bool split = false;
+    while (recorder_->isOpen()) {
+        const KVExpenseSession* running = recorder_->session();
+        const Millis periodEnd = currentPeriod(localDate(running->startDate), day).end;
+        if (now() < periodEnd) break;
+        if (!restartRunningSession(periodEnd, running->roaming, "at the billing period's start")) break;
+        split = true;
+    }
+    if (!split) return;
+    LC_LOG_INFO("Expenses: the connection goes on into a new billing period");
+    calculateexpenses();
+    darAltaAlertas();
+    emit periodBegan();
+    emit trafficChanged();
+}
+
+void KVExpensesManager::roamingChanged(bool roaming) {
+    roaming_ = roaming;
+    if (!actual_ || !recorder_ || !recorder_->isOpen() || recorder_->session()->roaming == roaming) return;
+    LC_LOG_INFO("Expenses: the connection goes on %s", roaming ? "in roaming" : "at home");
+    if (!restartRunningSession(std::max(now(), recorder_->session()->startDate), roaming, "at the roaming change"))
+        return;
+    calculateexpenses();
+    darAltaAlertas();
+    emit trafficChanged();
 }
 
 void KVExpensesManager::procesarDidDisconnect() {
@@ -560,32 +601,36 @@ void KVExpensesManager::setTheBillingday(int day) {
 void KVExpensesManager::setResetHistory() {
     if (!actual_) return;
     const Millis instant = now();
-    if (recorder_ && recorder_->isOpen()) restartRunningSession(instant);
+    if (recorder_ && recorder_->isOpen()) restartRunningSession(instant, recorder_->session()->roaming, "at the reset");
     actual_->resetHistoryDate = instant;
     if (!store()->setResetHistoryDate(actual_->id, *actual_->resetHistoryDate))
         saveFailed(QStringLiteral("resetting the history"));
     calculateexpenses();
 }
 
-// The running connection's traffic so far ends with the reset (a session
-// that ended at the reset instant no longer counts), and a new session takes
-// what follows, so the connection counts from zero, in the store too.
-void KVExpensesManager::restartRunningSession(Millis instant) {
+// The running connection's session ends at `instant` with its figures so
+// far, and a new one (in the given roaming state) takes what follows: the
+// connection's counters go on, so what the closed one holds becomes the
+// baseline of the feed. Used by the reset (a session that ended at the reset
+// instant no longer counts), at a billing period's start and when roaming
+// starts or ends.
+bool KVExpensesManager::restartRunningSession(Millis instant, bool roaming, const char* why) {
     KVExpenseSession closed = *recorder_->session();
     feedBaselineReceived_ += closed.bytesReceived;
     feedBaselineSent_ += closed.bytesSent;
-    if (!recorder_->close(instant)) saveFailed(QStringLiteral("closing the session at the reset"));
+    if (!recorder_->close(instant)) saveFailed(QStringLiteral("closing the session %1").arg(QLatin1String(why)));
     closed.endDate = std::max(instant, closed.startDate);
     for (KVExpenseSession& session : sessions_) {
         if (session.id == closed.id) session = closed;
     }
-    if (!recorder_->open(actual_->id, closed.roaming, instant, services_.scheduler.clock().monotonicNow())) {
-        saveFailed(QStringLiteral("opening the session after the reset"));
-        return;
+    if (!recorder_->open(actual_->id, roaming, instant, services_.scheduler.clock().monotonicNow())) {
+        saveFailed(QStringLiteral("opening the session %1").arg(QLatin1String(why)));
+        return false;
     }
     sessions_.push_back(*recorder_->session());
     sessionBytesSendOffest_ = 0;
     sessionBytesReceOffset_ = 0;
+    return true;
 }
 
 void KVExpensesManager::setmbnValue(const QString& number) {

@@ -106,8 +106,11 @@ class KVExpensesManager final : public QObject {
     void crearNuevaSesionExpenseTrasConnect();
     // The running session's figures so far (bytes since it opened).
     void feedSessionTraffic(std::int64_t bytesReceived, std::int64_t bytesSent);
-    // Stores the running session's figures when the last checkpoint is old.
+    // Stores the running session's figures when a checkpoint is due.
     void checkpointIfDue();
+    // The roaming state of the running connection changed: its session ends
+    // and one with the new state takes what follows.
+    void roamingChanged(bool roaming);
     void procesarDidDisconnect();
     void darAltaAlertas();
     const expenses::KVExpenseSession* actualexpenseSession() const {
@@ -166,6 +169,9 @@ class KVExpensesManager final : public QObject {
     void trafficChanged();
     // The traffic crossed a 0.15 MB step.
     void historyStep();
+    // The running connection went on into a new billing period: its session
+    // was split at the period's start.
+    void periodBegan();
 
   private:
     void registerForNotifications();
@@ -186,7 +192,9 @@ class KVExpensesManager final : public QObject {
     expenses::KVExpenseAlert& alert(bool roamingAlert);
     void post(const QString& name);
     void refreshHistory();
-    void restartRunningSession(expenses::Millis instant);
+    int billingDay() const;
+    void splitRunningSessionAtPeriodStart();
+    bool restartRunningSession(expenses::Millis instant, bool roaming, const char* why);
 
     Services services_;
     PNHistoricController* historyController_ = nullptr;

@@ -30,6 +30,9 @@ KVExpensesSessionFeed::KVExpensesSessionFeed(Services services, QObject* parent)
                                         [this](const platform::Notification& n) {
                                             if (namesWWAN(n)) disconnected();
                                         });
+    services_.notifications.addObserver(this, PNDeviceRegisteredNotification, {},
+                                        [this](const platform::Notification&) { followRoaming(); });
+    connect(&services_.manager, &KVExpensesManager::periodBegan, this, &KVExpensesSessionFeed::rearmAlerts);
 }
 
 KVExpensesSessionFeed::~KVExpensesSessionFeed() {
@@ -38,10 +41,8 @@ KVExpensesSessionFeed::~KVExpensesSessionFeed() {
 }
 
 void KVExpensesSessionFeed::connected() {
-    services_.alerts.setShowedWarningMessage(false);
     services_.manager.crearNuevaSesionExpenseTrasConnect();
-    services_.alerts.clearOnlyLimitAdvice();
-    services_.alerts.markAlertsOverload();
+    rearmAlerts();
     KVNetworkDevice* device = services_.devices ? services_.devices->wwanDevice() : nullptr;
     follow(device ? device->dataSession() : nullptr);
 }
@@ -61,7 +62,9 @@ void KVExpensesSessionFeed::follow(KVDataSession* session) {
     QPointer<KVExpensesSessionFeed> self(this);
     // Looked at every second, so that no checkpoint is more than 30 s old.
     checkpointTimer_ = services_.scheduler.every(std::chrono::seconds(1), [self] {
-        if (self) self->services_.manager.checkpointIfDue();
+        if (!self) return;
+        self->followRoaming();
+        self->services_.manager.checkpointIfDue();
     });
 }
 
@@ -73,15 +76,39 @@ void KVExpensesSessionFeed::unfollow() {
     checkpointTimer_ = 0;
 }
 
-void KVExpensesSessionFeed::trafficChanged() {
+void KVExpensesSessionFeed::rearmAlerts() {
+    services_.alerts.setShowedWarningMessage(false);
+    services_.alerts.clearOnlyLimitAdvice();
+    services_.alerts.markAlertsOverload();
+}
+
+void KVExpensesSessionFeed::followRoaming() {
     if (!followed_) return;
     const expenses::KVExpenseSession* running = services_.manager.actualexpenseSession();
-    if (running == nullptr) return;
+    KVNetworkDevice* device = services_.devices ? services_.devices->wwanDevice() : nullptr;
+    if (running == nullptr || device == nullptr || device->isRoaming() == running->roaming) return;
+    // What the link counted so far belongs to the state it leaves; its
+    // alerts are weighed by the new state's figures.
+    feedFigures();
+    services_.manager.roamingChanged(device->isRoaming());
+    rearmAlerts();
+    services_.notifications.post(OptimizationTrafficAlertChanged, platform::senderOf(this));
+}
+
+void KVExpensesSessionFeed::trafficChanged() {
+    if (!feedFigures()) return;
+    services_.alerts.checkExpensesLimits();
+    services_.notifications.post(OptimizationTrafficAlertChanged, platform::senderOf(this));
+}
+
+bool KVExpensesSessionFeed::feedFigures() {
+    if (!followed_) return false;
+    const expenses::KVExpenseSession* running = services_.manager.actualexpenseSession();
+    if (running == nullptr) return false;
     // The data session zeroes its total when the link drops; the session's
     // figures only ever grow.
     const std::int64_t received = std::max(running->bytesReceived, bytesOf(followed_->megaBytesReceived()));
     const std::int64_t sent = std::max(running->bytesSent, bytesOf(followed_->megaBytesSent()));
     services_.manager.feedSessionTraffic(received, sent);
-    services_.alerts.checkExpensesLimits();
-    services_.notifications.post(OptimizationTrafficAlertChanged, platform::senderOf(this));
+    return true;
 }

@@ -3,10 +3,14 @@
 // ("PNNetworkControllerConnectedNotification" for "WWAN") opens the expense
 // session and marks the alerts already passed; each change of the modem's
 // data-session traffic feeds the session, checks the usage alerts and posts
-// "OptimizationTrafficAlertChanged"; every 30 s the figures are checkpointed;
+// "OptimizationTrafficAlertChanged"; every second a due checkpoint is taken;
 // the disconnection ("PNNetworkControllerDisconnectedNotification" for
-// "WWAN") writes the final figures and closes the session. The shell only
-// has to construct it next to the manager.
+// "WWAN") writes the final figures and closes the session. When the modem
+// starts or stops roaming during the connection (looked at on each
+// registration announcement and every second), and when the connection runs
+// into a new billing period, the session is split, and the alerts start
+// again from what the new session's kind or period has already used. The
+// shell only has to construct it next to the manager.
 
 #include <QMetaObject>
 #include <QObject>
@@ -43,11 +47,17 @@ class KVExpensesSessionFeed final : public QObject {
     void disconnected();
     // One change of the followed data session's traffic.
     void trafficChanged();
+    // Splits the session when the modem's roaming state is no longer the session's.
+    void followRoaming();
     bool isFollowing() const { return !followed_.isNull(); }
 
   private:
     void follow(KVDataSession* session);
     void unfollow();
+    // Hands the data session's figures to the running session; false without one.
+    bool feedFigures();
+    // Only thresholds crossed from now on fire.
+    void rearmAlerts();
 
     Services services_;
     QPointer<KVDataSession> followed_;

@@ -110,8 +110,11 @@ void PNHistoricController::rebuild(const std::vector<KVExpenseSession>& sessions
         if (!running) {
             const Millis last = session.endDate ? *session.endDate : session.checkpointDate;
             if (reset && last <= *reset) continue;
-            if (last < bounds[0] || last >= bounds[kBands]) continue;
-            slot = static_cast<int>(std::upper_bound(bounds, bounds + kBands + 1, last) - bounds) - 1;
+            // A session's end is not part of it: one that ends at a period's
+            // start belongs to the period before.
+            const Millis lastInstant = std::max(session.startDate, last - 1);
+            if (lastInstant < bounds[0] || lastInstant >= bounds[kBands]) continue;
+            slot = static_cast<int>(std::upper_bound(bounds, bounds + kBands + 1, lastInstant) - bounds) - 1;
             bytes = session.totalBytes();
         }
         if (bytes <= 0) continue;

@@ -50,7 +50,8 @@ class PNHistoricController {
 
     // Clears the stored history and books every session again: a session
     // counts when it ended after the reset instant (the running one always),
-    // in the slot of the period its end (or, running, today) falls in.
+    // in the slot of the period its last moment before its end (or, running,
+    // today) falls in.
     void rebuild(const std::vector<expenses::KVExpenseSession>& sessions, const std::optional<expenses::Millis>& reset,
                  std::int64_t runningSessionId, std::int64_t runningBytes, const QDate& today);
 

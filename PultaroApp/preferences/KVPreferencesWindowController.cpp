@@ -10,6 +10,7 @@
 
 #include "PultaroApp/preferences/KVPreferencesViewController.h"
 #include "PultaroApp/preferences/PreferencePaneRoles.h"
+#include "PultaroApp/shell/ToastRequests.h"
 #include "PultaroApp/widgets/drawing/DrawingAdditions.h"
 #include "logcore/LCLogMacros.h"
 #include "platform/notifications/NotificationCenter.h"
@@ -86,6 +87,7 @@ void KVPreferencesWindowController::addPanelController(std::shared_ptr<Preferenc
 }
 
 void KVPreferencesWindowController::setTitle(const QString& title) {
+    appName_ = title;
     window_->setWindowTitle(title + QStringLiteral(" - ") + baseTitle_);
 }
 
@@ -193,6 +195,16 @@ void KVPreferencesWindowController::centerWindow() {
 }
 
 void KVPreferencesWindowController::showWindow() {
+    if (!hasPanes()) {
+        LC_LOG_INFO("Preferences: no pane to show, the window stays closed");
+        const QString key = QStringLiteral("preferences.window.nothing.to.show");
+        const QVariantMap toast{{pn::kToastIdKey, kNothingToShowToast},
+                                {pn::kToastTitleKey, appName_.isEmpty() ? baseTitle_ : appName_},
+                                {pn::kToastMessageKey, services_.localize ? services_.localize(key) : key}};
+        services_.notifications.postSoon(kPNVislNotification, platform::senderOf(this), toast,
+                                         platform::NotificationCenter::Coalescing::None);
+        return;
+    }
     QWidget* shown = window();
     if (!initObserver_) {
         window_->onClose = [this] { itWillClose(); };

@@ -6,7 +6,9 @@
 //
 // The window works with the panes it is given: identifiers without a pane
 // select nothing, and what goes to the General or the Services pane is
-// dropped while that pane is absent.
+// dropped while that pane is absent. Without any pane (a region that offers
+// no alerts, in this build) it never opens empty: a toast tells the user
+// there is nothing to set.
 
 #include <QObject>
 #include <QPointer>
@@ -44,7 +46,10 @@ class KVPreferencesWindowController final : public QObject, public PreferencesWi
         std::function<QWidget*()> mainWindow = {};
         // The window's own title as its interface gives it.
         QString windowTitle = {};
+        // The localised text of a key (the key itself when unset).
+        std::function<QString(const QString&)> localize = {};
     };
+    static inline const QString kNothingToShowToast = QStringLiteral("PNPreferencesNothingToShow");
 
     explicit KVPreferencesWindowController(Services services, QObject* parent = nullptr);
     ~KVPreferencesWindowController() override;
@@ -58,6 +63,7 @@ class KVPreferencesWindowController final : public QObject, public PreferencesWi
     void showWindow() override;
     void removeToolbarItemWithId(const QString& id) override;
     void addToolbarItemWithId(const QString& id) override;
+    bool hasPanes() const override { return !preferencePanelControllers_.empty(); }
 
     void showDevicesTab();
     void selectService(const QString& uid);
@@ -96,6 +102,7 @@ class KVPreferencesWindowController final : public QObject, public PreferencesWi
     QStackedWidget* preferencesTabView_ = nullptr;
     QStringList tabIdentifiers_;
     QString baseTitle_;
+    QString appName_;  // the title it was given
     QString selectedId_;
     bool loaded_ = false;
     bool initObserver_ = false;

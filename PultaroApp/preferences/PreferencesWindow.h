@@ -36,4 +36,6 @@ class PreferencesWindow {
     virtual void showWindow() = 0;
     virtual void removeToolbarItemWithId(const QString& id) = 0;
     virtual void addToolbarItemWithId(const QString& id) = 0;
+    // Whether the window has any pane to show.
+    virtual bool hasPanes() const = 0;
 };

@@ -140,7 +140,8 @@ void KVRegionalMananager::configurePreferences() {
     std::shared_ptr<ServicesPreferencePane> services = panes->servicesPane();
     if (services) services->setShowUserDetail(false);
     add(services);
-    add(panes->alertsPane());
+    // Limits that never take effect are not offered: no alerts, no pane.
+    if (isAlertsAvailable()) add(panes->alertsPane());
     if (services && subZone() == "es") services->setShowUserDetail(true);
     window->setTitle(appName());
 }

@@ -63,7 +63,8 @@ void KVRegionalMananager::createDockableForId(const QString& id) {
     } else if (id == "settings") {
         PreferencesWindow* preferences =
             outlets_.appModel ? outlets_.appModel->preferencesController() : nullptr;
-        if (preferences) {
+        // A window without panes has nothing to open on.
+        if (preferences && preferences->hasPanes()) {
             item = std::make_shared<KVDockableProxy>(id, ImageRef{QStringLiteral("settings-normal"), false},
                                                      [preferences] { preferences->showWindow(); });
         }

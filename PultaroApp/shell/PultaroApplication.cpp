@@ -269,7 +269,7 @@ void PultaroApplication::Parts::makeInterface() {
 void PultaroApplication::Parts::makePreferences() {
     preferences = std::make_unique<KVPreferencesWindowController>(KVPreferencesWindowController::Services{
         scheduler, center, [this]() -> QWidget* { return dock ? dock->window() : nullptr; },
-        localize(QStringLiteral("preferences.window.title"))});
+        localize(QStringLiteral("preferences.window.title")), localize});
     preferencePanes = std::make_unique<ShellPreferencePanes>([this]() -> std::shared_ptr<PreferencePane> {
         const QIcon icon(pn::KVThemeManager::shared().imageNamed(QStringLiteral("ALERTS_icon_mac_32x32")).pixmap(2));
         auto pane = std::make_shared<KVPNAlertsController>(

@@ -55,6 +55,7 @@ class FakePreferencesWindow final : public PreferencesWindow {
         recorder_.record("prefs.removeToolbarItem " + id);
     }
     void addToolbarItemWithId(const QString& id) override { recorder_.record("prefs.addToolbarItem " + id); }
+    bool hasPanes() const override { return !panes.empty(); }
 
     std::vector<std::shared_ptr<PreferencePane>> panes;
 

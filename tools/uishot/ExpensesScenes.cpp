@@ -4,10 +4,12 @@
 #include <QPainter>
 #include <QTabWidget>
 
+#include "PultaroApp/expenses/ExpenseStore.h"
 #include "PultaroApp/expenses/ExpensesWindowRig.h"
 #include "PultaroApp/expenses/ui/BillingDaySheet.h"
 #include "PultaroApp/expenses/ui/KVExpensesWindow.h"
 #include "PultaroApp/foundation/strings/StringsTables.h"
+#include "platform/objectstore/Transaction.h"
 #include "tools/uishot/RenderWidget.h"
 
 namespace uishot {
@@ -41,30 +43,52 @@ struct Scene {
         : rig(body, std::move(zone), std::move(subzone)) {
         rig.localize = localize;
         rig.model.setNow(2011, 5, 20, 9);
-        rig.make();
-        // What the dock window settles for the region.
-        const bool uk = rig.model.regional.subZone() == QLatin1String("gb");
-        rig.model.defaults.set("KVPNHistoryTitle", uk ? "history.graph.title.uk" : "graph.history.title");
-        rig.model.defaults.set("KVPNHistoryNeedsBillingText", uk);
-        window = std::make_unique<KVExpensesWindow>(*rig.controller, rig.accounting->history(), rig.model.defaults);
+    }
+    // The accounting and the window, on what the store holds; shown.
+    void open() {
+        if (!window) {
+            rig.make();
+            // What the dock window settles for the region.
+            const bool uk = rig.model.regional.subZone() == QLatin1String("gb");
+            rig.model.defaults.set("KVPNHistoryTitle", uk ? "history.graph.title.uk" : "graph.history.title");
+            rig.model.defaults.set("KVPNHistoryNeedsBillingText", uk);
+            window =
+                std::make_unique<KVExpensesWindow>(*rig.controller, rig.accounting->history(), rig.model.defaults);
+        }
+        window->showWindow();
     }
     // Earlier months of the history, then this period's traffic so far.
     void month(double periodMegabytes) {
         const double earlier[] = {620, 880, 410, 950, 700};
-        for (int back = 5; back >= 1; --back) {
-            const QDate day = QDate(2011, 5, 15).addMonths(-back);
-            rig.model.setNow(day.year(), day.month(), day.day(), 10);
-            bulk(earlier[5 - back]);
-        }
-        rig.model.setNow(2011, 5, 12, 10);
-        bulk(periodMegabytes * 0.6);
-        rig.model.setNow(2011, 5, 20, 9);
+        std::vector<std::pair<QDate, double>> connections;
+        for (int back = 5; back >= 1; --back)
+            connections.emplace_back(QDate(2011, 5, 15).addMonths(-back), earlier[5 - back]);
+        connections.emplace_back(QDate(2011, 5, 12), periodMegabytes * 0.6);
+        finished(connections);
     }
-    // A finished connection that carried `megabytes` over two minutes.
-    void bulk(double megabytes) {
-        rig.connect();
-        for (int second = 0; second < 120; ++second) rig.traffic(megabytes / 120 * 0.95, megabytes / 120 * 0.05);
-        rig.disconnect();
+    // Finished connections, each carrying its megabytes over two minutes from
+    // 08:00 of its day, written to the store in one transaction before the
+    // accounting reads it.
+    void finished(const std::vector<std::pair<QDate, double>>& connections) {
+        {
+            auto manager = rig.model.makeManager();  // builds the store and makes the SIM's record
+            manager->loadOnlyExpenses();
+            if (manager->actualexpense() == nullptr) return;
+            const std::int64_t expense = manager->actualexpense()->id;
+            objectstore::Database& db = *rig.model.store.managedObjectContext().database("Expenses");
+            expenses::ExpenseStore store(db);
+            objectstore::Transaction transaction(db);
+            for (const auto& [day, megabytes] : connections) {
+                expenses::KVExpenseSession session;
+                session.startDate = expensestest::at(day.year(), day.month(), day.day(), 8);
+                session.endDate = session.startDate + 120 * 1000;
+                session.checkpointDate = *session.endDate;
+                session.bytesReceived = static_cast<std::int64_t>(megabytes * 0.95 * expenses::kBytesPerMegabyte);
+                session.bytesSent = static_cast<std::int64_t>(megabytes * 0.05 * expenses::kBytesPerMegabyte);
+                if (!store.insertSession(expense, session)) return;
+            }
+            transaction.commit();
+        }
     }
     // A running connection whose traffic ends at `megabytes` more, with a
     // minute of varied speeds on the graph.
@@ -89,8 +113,8 @@ QList<std::pair<QString, QImage>> renderExpensesScenes(qreal scale) {
     QList<std::pair<QString, QImage>> scenes;
     {
         Scene scene;
-        scene.window->showWindow();
         scene.month(300);
+        scene.open();
         scene.smsSent(4);
         scene.live(18);
         scene.window->showWindow();
@@ -100,16 +124,16 @@ QList<std::pair<QString, QImage>> renderExpensesScenes(qreal scale) {
     }
     for (int level : {50, 75, 90, 100}) {
         Scene scene;
-        scene.window->showWindow();
-        scene.bulk(level * 10.0 + 12);
+        scene.finished({{QDate(2011, 5, 20), level * 10.0 + 12}});
+        scene.open();
         scene.live(8);
         scene.window->showWindow();
         scenes.append({QStringLiteral("alert-%1").arg(level), render(*scene.window, scale)});
     }
     {
         Scene scene;
-        scene.window->showWindow();
         scene.month(200);
+        scene.open();
         scene.live(35, true);
         scene.window->showWindow();
         scenes.append({QStringLiteral("roaming"), render(*scene.window, scale)});
@@ -117,8 +141,8 @@ QList<std::pair<QString, QImage>> renderExpensesScenes(qreal scale) {
     {
         // A region that offers no alerts: no limit, no data left.
         Scene scene(expensestest::trafficBody("custom", "10", "0") + kSelfCare);
-        scene.window->showWindow();
         scene.month(240);
+        scene.open();
         scene.smsSent(2);
         scene.live(12);
         scene.window->showWindow();
@@ -127,8 +151,8 @@ QList<std::pair<QString, QImage>> renderExpensesScenes(qreal scale) {
     {
         // The United Kingdom: its plain banner, the session figures, the narrower window.
         Scene scene(expensestest::trafficBody("fixed", "1"), "kyrauk", "gb");
-        scene.window->showWindow();
         scene.month(320);
+        scene.open();
         scene.live(20);
         scene.window->showWindow();
         scenes.append({QStringLiteral("gb"), render(*scene.window, scale)});
@@ -138,13 +162,13 @@ QList<std::pair<QString, QImage>> renderExpensesScenes(qreal scale) {
     {
         Scene scene;
         scene.rig.model.devices.present = false;
-        scene.window->showWindow();
+        scene.open();
         scenes.append({QStringLiteral("nosim"), render(*scene.window, scale)});
     }
     {
         Scene scene(expensestest::trafficBody("custom", "18") + kSelfCare, "dax", "es");
-        scene.window->showWindow();
         scene.month(150);
+        scene.open();
         scene.live(25);
         scene.window->showWindow();
         scene.window->setCustomBillingDay();

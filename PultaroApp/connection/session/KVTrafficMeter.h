@@ -2,10 +2,12 @@
 // Turns successive readings of a link's byte counters into the session's
 // totals and speeds. Counters are 64-bit; some drivers keep 32-bit ones that
 // wrap at 2^32. Between two readings a counter that went forward by less
-// than half its range (modulo 2^64, or modulo 2^32 for a counter that still
-// fits in 32 bits) moved by that much, across a wrap if need be; any other
-// fall is a reset of the counter (the interface was made anew): the reading
-// becomes the new baseline and the totals keep what they had.
+// than half its range (modulo 2^64) moved by that much. A counter that fell
+// while both readings fit in 32 bits wrapped only when the bytes the wrap
+// stands for could have passed in the time between the readings, at the
+// fastest link we count; any other fall is a reset of the counter (the
+// interface was made anew): the reading becomes the new baseline and the
+// totals keep what they had.
 
 #include <chrono>
 #include <cstdint>
@@ -42,8 +44,13 @@ class KVTrafficMeter {
 
     const Figures& figures() const { return figures_; }
 
-    // How far a counter moved from `before` to `now`; none when it fell.
-    static std::optional<std::uint64_t> forwardDistance(std::uint64_t before, std::uint64_t now);
+    // The fastest link whose 32-bit counters we tell from a reset: 1 Gbit/s.
+    static constexpr std::uint64_t kFastestLinkBytesPerSecond = 125'000'000;
+
+    // How far a counter moved from `before` to `now`, read `elapsed` apart;
+    // none when it fell.
+    static std::optional<std::uint64_t> forwardDistance(std::uint64_t before, std::uint64_t now,
+                                                        std::chrono::steady_clock::duration elapsed);
 
   private:
     struct Last {

@@ -54,13 +54,8 @@ QDateTime historicDate(const QString& billingDay, const QDateTime& date) {
 }
 
 bool mustUseBillingday(const QString& billingDay, const QDate& installDate, const QDate& today) {
-    const qint64 installed = installDate.daysTo(today);
-    const int b = billingDayFromText(billingDay);
-    const int t = today.day();
-    int since = 0;
-    if (b < t) since = t - b;
-    else if (b > t) since = t + (today.addMonths(-1).daysInMonth() - b);  // 29 for a leap February
-    return since <= installed;
+    const qint64 since = periodStart(today, billingDayFromText(billingDay)).daysTo(today);
+    return since <= installDate.daysTo(today);
 }
 
 QString addonemonth(const QString& text, DateStyle style) {
@@ -93,26 +88,14 @@ QString buildSumaryString(const SummaryInputs& in) {
     QString day = in.billingDay;
     if (in.installDate && !mustUseBillingday(day, *in.installDate, in.today))
         day = in.installDate->toString(QStringLiteral("dd"));
-    int b = billingDayFromText(day);
-    const int t = in.today.day();
-    const int m = in.today.month();
-    int year = in.today.year();
-    QString month;
-    int days = 0;
-    if (b <= t) {
-        days = b == t ? 1 : t - b;
-        month = getIntFromMonth(m);
-    } else {
-        // A billing day the previous month lacks starts on its last day
-        // (29 February in a leap year), as the accounting's own calendar has it.
-        if (m == 1) year -= 1;
-        const QDate start = billingDateInMonth(year, previousMonth(m), b);
-        b = start.day();
-        days = static_cast<int>(start.daysTo(in.today));
-        month = minusoneMonth(m);
-    }
-    const QString dayText = twoDigits(b);
-    const QString yearText = QString::number(year);
+    // The one billing calendar says where the period began; a billing day the
+    // month lacks begins on its last day, the first day of such a period too.
+    const QDate begin = periodStart(in.today, billingDayFromText(day));
+    const qint64 elapsed = begin.daysTo(in.today);
+    const int days = elapsed == 0 ? 1 : static_cast<int>(elapsed);
+    const QString dayText = twoDigits(begin.day());
+    const QString month = getIntFromMonth(begin.month());
+    const QString yearText = QString::number(begin.year());
     QString start;
     switch (in.style) {
         case DateStyle::DayFirstDash: start = dayText + '-' + month + '-' + yearText; break;

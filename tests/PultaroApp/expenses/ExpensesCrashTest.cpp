@@ -30,9 +30,14 @@ WriterRun parse(const QByteArray& output) {
     return run;
 }
 
+// What the writer counts in one of its seconds.
+constexpr std::int64_t kWriterBytesPerSecond = 40000;
+
 // Kills the checkpointing writer with SIGKILL at random moments, then checks
 // that every session holds at least what the writer had checkpointed before
-// it died, at most one checkpoint step more, and that the store is sound.
+// it died, at most one checkpoint's interval more, and that the store is
+// sound. Its checkpoints are not synced to the disk: a killed program loses
+// none of them.
 TEST(ExpensesCrash, AKilledWriterLosesAtMostTheTrafficSinceItsLastCheckpoint) {
     QTemporaryDir folder;
     std::mt19937 random(20261212);
@@ -69,7 +74,7 @@ TEST(ExpensesCrash, AKilledWriterLosesAtMostTheTrafficSinceItsLastCheckpoint) {
     std::int64_t sum = 0;
     for (const KVExpenseSession& session : store.sessions(expense->id)) {
         EXPECT_TRUE(session.endDate.has_value());
-        EXPECT_EQ(session.totalBytes() % 10000, 0) << "only whole checkpointed figures";
+        EXPECT_EQ(session.totalBytes() % kWriterBytesPerSecond, 0) << "only whole checkpointed figures";
         byId[session.id] = session;
         sum += session.totalBytes();
     }
@@ -79,7 +84,7 @@ TEST(ExpensesCrash, AKilledWriterLosesAtMostTheTrafficSinceItsLastCheckpoint) {
         ASSERT_TRUE(byId.count(run.sessionId)) << "a session that said it opened is stored";
         const std::int64_t bytes = byId[run.sessionId].totalBytes();
         EXPECT_GE(bytes, run.lastCheckpoint);
-        EXPECT_LE(bytes, run.lastCheckpoint + kHistoryStepBytes + 10000);
+        EXPECT_LE(bytes, run.lastCheckpoint + kCheckpointMinimumSpacing.count() * kWriterBytesPerSecond);
         if (run.lastCheckpoint > 0) ++checkpointed;
     }
     EXPECT_GT(checkpointed, 0) << "some runs lived long enough to checkpoint";

@@ -35,9 +35,10 @@ int main(int argc, char** argv) {
     if (!recorder.open(expense->id, false, wallStart, steadyStart)) return 5;
     std::printf("O %lld\n", static_cast<long long>(recorder.session()->id));
     std::fflush(stdout);
-    // One loop turn stands for one second of a connection moving 10,000 bytes.
+    // One loop turn stands for one second of a connection moving 40,000
+    // bytes: a history step every 4 s, so checkpoints come at their 10 s spacing.
     for (std::int64_t second = 1;; ++second) {
-        const std::int64_t bytes = second * 10000;
+        const std::int64_t bytes = second * 40000;
         const auto result =
             recorder.feed(bytes, 0, wallStart + second * 1000, steadyStart + std::chrono::seconds(second));
         if (result.storeFailed) return 6;

@@ -228,6 +228,7 @@ TEST(ExpensesManager, ASessionLeftOpenIsClosedAtItsLastCheckpointAndCounted) {
     {
         auto crashed = model.makeManager();
         crashed->crearNuevaSesionExpenseTrasConnect();
+        model.scheduler.advance(expenses::kCheckpointMinimumSpacing);
         crashed->feedSessionTraffic(expenses::kHistoryStepBytes, 0);  // a checkpoint
         model.scheduler.advance(std::chrono::seconds(5));
         crashed->feedSessionTraffic(expenses::kHistoryStepBytes + 1000, 0);  // not yet stored
@@ -263,7 +264,9 @@ TEST(ExpensesManager, AFailingStoreIsShownOnceAndCountingGoesOn) {
     auto manager = model.makeManager();
     manager->crearNuevaSesionExpenseTrasConnect();
     ASSERT_TRUE(model.store.managedObjectContext().database("Expenses")->execute("PRAGMA query_only = 1"));
+    model.scheduler.advance(expenses::kCheckpointMinimumSpacing);
     manager->feedSessionTraffic(expenses::kHistoryStepBytes, 0);
+    model.scheduler.advance(expenses::kCheckpointMinimumSpacing);
     manager->feedSessionTraffic(3 * expenses::kHistoryStepBytes, 0);
     ASSERT_EQ(model.saveErrors.size(), 1u);
     EXPECT_EQ(model.saveErrors[0].userInfo.value(KVStoreConfigurationKey), "Expenses");

@@ -74,6 +74,8 @@ TEST(ExpensesWindowDates, MustUseBillingdayCountsSincePeriodStart) {
     // 5 March of a leap year: 5 + (29 - 10) = 24.
     EXPECT_TRUE(mustUseBillingday("10", QDate(2012, 3, 5).addDays(-24), QDate(2012, 3, 5)));
     EXPECT_FALSE(mustUseBillingday("10", QDate(2012, 3, 5).addDays(-23), QDate(2012, 3, 5)));
+    // 28 February 2027, billing day 31: the period began today.
+    EXPECT_TRUE(mustUseBillingday("31", QDate(2027, 2, 28), QDate(2027, 2, 28)));
 }
 
 TEST(ExpensesWindowDates, SummaryString) {
@@ -95,6 +97,11 @@ TEST(ExpensesWindowDates, SummaryString) {
         {"31", "es", DateStyle::DayFirstDash, {2012, 3, 5}, "expenses.summarystring.text.format|5|29-02-2012"},
         {"29", "es", DateStyle::DayFirstDash, {2012, 3, 5}, "expenses.summarystring.text.format|5|29-02-2012"},
         {"20", "es", DateStyle::DayFirstDash, {2012, 3, 5}, "expenses.summarystring.text.format|14|20-02-2012"},
+        // The first day of a period that begins on a short month's last day.
+        {"31", "mx", DateStyle::DayFirstDash, {2027, 2, 28}, "expenses.summarystring.text.format.1day|1|28-02-2027"},
+        {"29", "mx", DateStyle::DayFirstDash, {2027, 2, 28}, "expenses.summarystring.text.format.1day|1|28-02-2027"},
+        {"31", "es", DateStyle::DayFirstDash, {2028, 2, 29}, "expenses.summarystring.text.format.1day|1|29-02-2028"},
+        {"31", "mx", DateStyle::MonthFirstDash, {2027, 4, 30}, "expenses.summarystring.text.format.1day|1|04-30-2027"},
         {"20", "gb", DateStyle::MonthFirstDash, {2011, 2, 5}, "expenses.summarystring.text.format.gb|01-20-2011|"},
         {"20", "", DateStyle::MonthFirstDash, {2011, 2, 5}, ""},
     };
@@ -107,6 +114,10 @@ TEST(ExpensesWindowDates, SummaryString) {
     SummaryInputs installed{"1", "mx", DateStyle::MonthFirstDash, {2011, 3, 20}, QDate(2011, 3, 12),
                             [](const QString& key) { return key + "|%@|%@"; }};
     EXPECT_EQ(buildSumaryString(installed), "expenses.summarystring.text.format|8|03-12-2011");
+    // Installed before a clamped period began, on its first day: the billing day starts it.
+    SummaryInputs clamped{"31", "mx", DateStyle::DayFirstDash, {2027, 2, 28}, QDate(2027, 2, 25),
+                          [](const QString& key) { return key + "|%@|%@"; }};
+    EXPECT_EQ(buildSumaryString(clamped), "expenses.summarystring.text.format.1day|1|28-02-2027");
 }
 
 TEST(ExpensesWindowDates, TimeIntervalText) {

@@ -7,6 +7,7 @@
 #include "PultaroApp/preferences/KVPreferencesViewController.h"
 #include "PultaroApp/preferences/KVPreferencesWindowController.h"
 #include "PultaroApp/preferences/PreferencePaneRoles.h"
+#include "PultaroApp/shell/ToastRequests.h"
 #include "platform/notifications/NotificationCenter.h"
 #include "platform/scheduler/FakeScheduler.h"
 
@@ -208,6 +209,31 @@ TEST_F(PreferencesWindowTest, WorksWithTheAlertsPaneAlone) {
     window.window()->close();
     scheduler.advance(1s);
     EXPECT_FALSE(window.window()->isVisible()) << "nothing asks to reopen";
+}
+
+// A region without alerts gives this build no pane at all: every way in
+// (the launcher, the expenses window, the device settings) finds the window
+// closed, and a toast says why instead of an empty window.
+TEST_F(PreferencesWindowTest, WithoutPanesTheWindowStaysClosedAndTheUserIsTold) {
+    std::vector<QVariantMap> toasts;
+    notifications.addObserver(nullptr, kPNVislNotification, {},
+                              [&](const platform::Notification& n) { toasts.push_back(n.userInfo); });
+    KVPreferencesWindowController empty{{scheduler, notifications, {}, QStringLiteral("Preferences"),
+                                         [](const QString& key) { return "text of " + key; }}};
+    empty.setTitle(QStringLiteral("Pultaro"));
+    EXPECT_FALSE(empty.hasPanes());
+    empty.selectTab(0, false);
+    empty.showWindow();
+    scheduler.runPending();
+    EXPECT_FALSE(empty.window()->isVisible());
+    ASSERT_EQ(toasts.size(), 1u);
+    EXPECT_EQ(toasts[0].value(pn::kToastMessageKey), "text of preferences.window.nothing.to.show");
+    EXPECT_EQ(toasts[0].value(pn::kToastTitleKey), "Pultaro");
+
+    empty.addPanelController(std::make_shared<SizedPane>(kPNAlerts, QSize(560, 380)));
+    empty.showWindow();
+    EXPECT_TRUE(empty.window()->isVisible());
+    empty.window()->close();
 }
 
 }  // namespace

@@ -53,6 +53,7 @@ TEST(DockItems, ProxiesRunTheirTargets) {
     for (const Case& c : cases) {
         RegionalHarness h;
         h.make("dax", "es");
+        h.manager->configurePreferences();
         h.manager->createDockableForId(c.id);
         auto proxy = std::dynamic_pointer_cast<KVDockableProxy>(h.dock.item(c.id));
         ASSERT_TRUE(proxy) << c.id;
@@ -61,6 +62,16 @@ TEST(DockItems, ProxiesRunTheirTargets) {
         proxy->run();
         EXPECT_EQ(h.recorder.calls(), Calls{c.action}) << c.id;
     }
+}
+
+TEST(DockItems, NoSettingsItemForAPreferencesWindowWithoutPanes) {
+    RegionalHarness h;
+    h.make("dax", "es");
+    h.manager->createDockableForId("settings");
+    EXPECT_EQ(h.dock.item("settings"), nullptr) << "it would open nothing";
+    h.manager->configurePreferences();
+    h.manager->createDockableForId("settings");
+    EXPECT_NE(h.dock.item("settings"), nullptr);
 }
 
 TEST(DockItems, TheAddressBookLearnsThePreferencesWindow) {

@@ -180,6 +180,18 @@ TEST(Preferences, SixPanesInOrderThenTheTitle) {
     }
 }
 
+TEST(Preferences, ARegionWithoutAlertsHasNoAlertsPane) {
+    for (const char* countryCode : {"MX", "AR"}) {
+        RegionalHarness h;
+        h.makeLatam(countryCode);
+        h.manager->configurePreferences();
+        const auto added = h.recorder.callsStartingWith("prefs.addPanelController");
+        const bool hasAlerts = std::find(added.begin(), added.end(), "prefs.addPanelController alerts") != added.end();
+        EXPECT_EQ(hasAlerts, h.manager->isAlertsAvailable()) << countryCode;
+        EXPECT_EQ(hasAlerts, std::string(countryCode) == "MX") << "the shipped documents: alerts in Mexico only";
+    }
+}
+
 TEST(Launch, FirstLaunchInGbOpensThePreferencesOnce) {
     RegionalHarness h;
     h.make("kyrauk", "gb");

@@ -78,6 +78,42 @@ TEST_F(DatabaseTest, TransactionCommitsOrRollsBackAsAWhole) {
     EXPECT_EQ(names(*reopened), std::vector<std::string>{"kept"});
 }
 
+// A transaction that need only survive the program's crash commits to the
+// log without a sync; the connection's own setting holds again for every
+// write after it, whether it committed, rolled back or never began.
+TEST_F(DatabaseTest, AnUnsyncedTransactionLeavesTheConnectionsSettingAsItWas) {
+    auto db = openStore();
+    ASSERT_TRUE(db->execute("CREATE TABLE item (id INTEGER PRIMARY KEY, name TEXT NOT NULL)"));
+    auto synchronous = [&db] {
+        Statement st = db->prepare("PRAGMA synchronous");
+        return st.step() == Statement::Step::Row ? st.integer(0) : -1;
+    };
+    const std::int64_t own = synchronous();
+    constexpr std::int64_t kNormal = 1;
+    ASSERT_NE(own, kNormal);
+    {
+        Transaction tx(*db, Durability::kProgramCrash);
+        ASSERT_TRUE(tx.active());
+        EXPECT_EQ(synchronous(), kNormal);
+        db->prepare("INSERT INTO item (name) VALUES ('kept')").run();
+        ASSERT_TRUE(tx.commit());
+    }
+    EXPECT_EQ(synchronous(), own);
+    {
+        Transaction tx(*db, Durability::kProgramCrash);
+        db->prepare("INSERT INTO item (name) VALUES ('dropped')").run();
+    }
+    EXPECT_EQ(synchronous(), own) << "after a rollback";
+    {
+        Transaction outer(*db);
+        Transaction inner(*db, Durability::kProgramCrash);
+        EXPECT_FALSE(inner.active());
+    }
+    EXPECT_EQ(synchronous(), own) << "after a transaction that could not begin";
+    db.reset();
+    EXPECT_EQ(names(*openStore()), std::vector<std::string>{"kept"});
+}
+
 TEST_F(DatabaseTest, ReportsErrorsInsteadOfFailingSilently) {
     auto db = openStore();
     Statement bad = db->prepare("SELECT missing FROM nowhere");

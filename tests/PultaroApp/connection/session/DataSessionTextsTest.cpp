@@ -61,22 +61,30 @@ TEST(DataSessionTexts, SpeedsDivideByTheTimeThatPassed) {
 TEST(TrafficMeter, CountersMoveForwardAcrossWrapsAndFallOnResets) {
     constexpr std::uint64_t k32 = std::uint64_t{1} << 32;
     constexpr std::uint64_t kMax64 = std::numeric_limits<std::uint64_t>::max();
+    constexpr std::uint64_t MiB = 1 << 20;
+    constexpr std::uint64_t GiB = MiB << 10;
     const struct {
         std::uint64_t before, now;
+        std::chrono::milliseconds elapsed;
         std::optional<std::uint64_t> distance;
         const char* why;
     } cases[] = {
-        {100, 150, 50, "forward"},
-        {5, 5, 0, "still"},
-        {k32 - 10, 5, 15, "a 32-bit counter wraps"},
-        {k32 - 1, k32 + 9, 10, "a 64-bit counter passes 2^32"},
-        {kMax64 - 9, 5, 15, "a 64-bit counter wraps"},
-        {5'000'000, 100, std::nullopt, "a 32-bit counter reset"},
-        {std::uint64_t{1} << 40, 5, std::nullopt, "a 64-bit counter reset"},
-        {std::uint64_t{1} << 40, (std::uint64_t{1} << 40) + 7, 7, "forward, high"},
+        {100, 150, 1s, 50, "forward"},
+        {5, 5, 1s, 0, "still"},
+        {k32 - 10, 5, 1s, 15, "a 32-bit counter wraps"},
+        {k32 - 50 * MiB, 50 * MiB, 1s, 100 * MiB, "a wrap a fast link makes in a second"},
+        {k32 - 1, k32 + 9, 1s, 10, "a 64-bit counter passes 2^32"},
+        {kMax64 - 9, 5, 1s, 15, "a 64-bit counter wraps"},
+        {5'000'000, 100, 1s, std::nullopt, "a 32-bit counter reset"},
+        {3 * GiB, 100, 1s, std::nullopt, "a fall from 3 GiB in a second is a reset, not a 1 GiB wrap"},
+        {2 * GiB + 1, 0, 1s, std::nullopt, "a fall from just above 2 GiB"},
+        {3 * GiB, 100, 0s, std::nullopt, "no time, no wrap"},
+        {3 * GiB, 100, 60s, GiB + 100, "a minute allows that wrap"},
+        {std::uint64_t{1} << 40, 5, 1s, std::nullopt, "a 64-bit counter reset"},
+        {std::uint64_t{1} << 40, (std::uint64_t{1} << 40) + 7, 1s, 7, "forward, high"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(KVTrafficMeter::forwardDistance(c.before, c.now), c.distance) << c.why;
+        EXPECT_EQ(KVTrafficMeter::forwardDistance(c.before, c.now, c.elapsed), c.distance) << c.why;
 }
 
 TEST(TrafficMeter, FirstReadingIsTheBaselineUnlessTheCountersStartedWithTheSession) {
