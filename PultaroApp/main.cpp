@@ -52,11 +52,22 @@ int main(int argc, char* argv[]) {
     const QStringList documents = application.arguments().mid(1);
 
     SingleInstance instance;
-    if (!instance.listen()) {
-        const bool forwarded = instance.forwardToRunning(documents);
-        std::fprintf(stderr, "pultaro: %s\n",
-                     forwarded ? "already running; the documents went to it" : "already running, and it did not answer");
-        return forwarded ? 0 : 1;
+    switch (instance.start()) {
+        case SingleInstance::Start::AnotherRuns: {
+            const bool forwarded = instance.forwardToRunning(documents);
+            std::fprintf(stderr, "pultaro: %s\n",
+                         forwarded ? "already running; the documents went to it"
+                                   : "already running, and it did not answer");
+            return forwarded ? 0 : 1;
+        }
+        case SingleInstance::Start::Alone:
+            // Another copy could start beside this one, but the user gets the application.
+            LC_LOG_ERROR("Running without the single-instance socket: %s", qUtf8Printable(instance.problem()));
+            std::fprintf(stderr, "pultaro: running without the single-instance socket: %s\n",
+                         qUtf8Printable(instance.problem()));
+            break;
+        case SingleInstance::Start::Listening:
+            break;
     }
 
     platform::SystemTrayAppTile tile;

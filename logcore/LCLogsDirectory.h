@@ -24,4 +24,10 @@ std::string logsDirectory(const char* xdgDataHome, const char* home, const char*
 // The folder of this process, named after the application's bundle name.
 std::string defaultLogsDirectory();
 
+// Makes `path` with its parents (as usual) and keeps it for its owner only:
+// mode 0700, whatever the umask or an older build made of it. A link, a
+// file or a folder of another user in its place is not used and is left as
+// it is. Answers "" or what is wrong.
+std::string makeOwnFolder(const std::string& path);
+
 }  // namespace logcore

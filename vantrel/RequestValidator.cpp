@@ -1,6 +1,5 @@
 #include "vantrel/RequestValidator.h"
 
-#include <arpa/inet.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -9,6 +8,7 @@
 
 #include "platform/plist/QuotedName.h"
 #include "platform/plist/Utf8.h"
+#include "sysconfig/DialupRequestRules.h"
 #include "sysconfig/ModemScripts.h"
 #include "sysconfig/PppFiles.h"
 #include "sysconfig/PppValues.h"
@@ -21,73 +21,11 @@ using namespace sysconfig::toolrequest;
 
 namespace {
 
-enum class KeyKind { Script, DNSServer, SearchDomains, Port, Text, AccessPointName, Boolean, ProxyPort };
-
-struct KeySpec {
-    std::string_view key;
-    KeyKind kind;
-    bool required = false;
-};
-
-constexpr KeySpec kDialupKeys[] = {
-    {kOriginalModemScriptKey, KeyKind::Script, true},
-    {kModemScriptKey, KeyKind::Script, true},
-    {kBSDPortKey, KeyKind::Port, true},
-    {kPrimaryDNSKey, KeyKind::DNSServer},
-    {kSecondaryDNSKey, KeyKind::DNSServer},
-    {kAutomaticDNSKey, KeyKind::Boolean},
-    {kSearchDomainsKey, KeyKind::SearchDomains},
-    {kNameKey, KeyKind::Text},
-    {kLoginKey, KeyKind::Text},
-    {kPasswordKey, KeyKind::Text},
-    {kLongAPNKey, KeyKind::AccessPointName},
-    {kUseProxyKey, KeyKind::Boolean},
-    {kUseSameProxyConfigurationKey, KeyKind::Boolean},
-    {kUseFTPPassiveModeKey, KeyKind::Boolean},
-    {kUseBypassLocalAddressesKey, KeyKind::Boolean},
-    {kBypassLocalAddressesKey, KeyKind::Text},
-    {kForcePrimaryKey, KeyKind::Boolean},
-};
-
-// The key's kind: one of the table above, or a proxy's address or port.
-const KeySpec* specOf(std::string_view key) {
-    static const std::vector<KeySpec> specs = [] {
-        std::vector<KeySpec> all(std::begin(kDialupKeys), std::end(kDialupKeys));
-        for (const sysconfig::ProxyProtocol& proxy : sysconfig::kProxyProtocols) {
-            all.push_back({proxy.addressKey, KeyKind::Text});
-            all.push_back({proxy.portKey, KeyKind::ProxyPort});
-        }
-        return all;
-    }();
-    const auto found =
-        std::find_if(specs.begin(), specs.end(), [&](const KeySpec& each) { return each.key == key; });
-    return found == specs.end() ? nullptr : &*found;
-}
+using sysconfig::toolrequest::DialupKey;
+using sysconfig::toolrequest::TextFault;
+using sysconfig::toolrequest::ValueKind;
 
 constexpr int kMaxNesting = 2;  // the request, and the service order inside it
-constexpr std::size_t kMaxDomainName = 253;
-
-bool isAlnum(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'); }
-
-std::vector<std::string_view> split(std::string_view text, char separator) {
-    std::vector<std::string_view> pieces;
-    for (std::size_t start = 0;;) {
-        const auto at = text.find(separator, start);
-        pieces.push_back(
-            text.substr(start, at == std::string_view::npos ? std::string_view::npos : at - start));
-        if (at == std::string_view::npos) return pieces;
-        start = at + 1;
-    }
-}
-
-bool isDomainName(std::string_view name) {
-    if (name.empty() || name.size() > kMaxDomainName) return false;
-    const auto labels = split(name, '.');
-    return std::all_of(labels.begin(), labels.end(), [](std::string_view label) {
-        return !label.empty() && label.size() <= 63 && label.front() != '-' && label.back() != '-' &&
-               std::all_of(label.begin(), label.end(), [](char c) { return isAlnum(c) || c == '-'; });
-    });
-}
 
 // Keys and texts are UTF-8, and nothing nests deeper than a request needs.
 RequestCheck checkStructure(const plist::Value& value, int depth, const std::string& key) {
@@ -139,51 +77,51 @@ RequestCheck checkPppDaemonRequest(const plist::Dictionary& request) {
     return {};
 }
 
-bool hasType(const plist::Value& value, KeyKind kind) {
+bool hasType(const plist::Value& value, ValueKind kind) {
     switch (kind) {
-        case KeyKind::Boolean:
+        case ValueKind::Boolean:
             return value.type() == plist::Value::Type::Boolean;
-        case KeyKind::ProxyPort:
+        case ValueKind::ProxyPort:
             return value.type() == plist::Value::Type::Integer;
         default:
             return value.isString();
     }
 }
 
-RequestFault checkValue(const plist::Value& value, KeyKind kind, const PortLookup& portExists) {
-    const std::string text = value.isString() ? *value.asString() : std::string();
-    switch (kind) {
-        case KeyKind::Script:
-            return VantrelIsValidScriptName(text) ? RequestFault::None : RequestFault::ScriptNotAName;
-        case KeyKind::DNSServer:
-            return text.empty() || VantrelIsIPv4Address(text) ? RequestFault::None
-                                                              : RequestFault::BadDNSServer;
-        case KeyKind::SearchDomains: {
-            if (text.empty()) return RequestFault::None;
-            const auto domains = split(text, ',');
-            if (domains.size() > static_cast<std::size_t>(kMaxSearchDomains))
-                return RequestFault::TooManySearchDomains;
-            const bool allNames = std::all_of(domains.begin(), domains.end(), [](std::string_view domain) {
-                return domain.empty() || isDomainName(domain);
-            });
-            return allNames ? RequestFault::None : RequestFault::BadSearchDomain;
-        }
-        case KeyKind::Port:
-            return sysconfig::PppIsValidDeviceName(text) && portExists(text) ? RequestFault::None
-                                                                             : RequestFault::UnknownPort;
-        case KeyKind::Text:
-            return sysconfig::PppIsValidAccountText(text) ? RequestFault::None : RequestFault::UnsafeText;
-        case KeyKind::AccessPointName:
-            return sysconfig::PppIsValidAccessPointName(text) ? RequestFault::None
-                                                              : RequestFault::BadAccessPointName;
-        case KeyKind::ProxyPort: {
-            const std::int64_t port = *value.asInteger();
-            return port >= 0 && port <= 65535 ? RequestFault::None : RequestFault::BadProxyPort;
-        }
-        case KeyKind::Boolean:
-            break;
+RequestFault faultOf(TextFault fault) {
+    switch (fault) {
+        case TextFault::None:
+            return RequestFault::None;
+        case TextFault::NotAScriptName:
+            return RequestFault::ScriptNotAName;
+        case TextFault::BadPortName:
+            return RequestFault::UnknownPort;
+        case TextFault::UnsafeText:
+            return RequestFault::UnsafeText;
+        case TextFault::BadAccessPointName:
+            return RequestFault::BadAccessPointName;
+        case TextFault::BadDNSServer:
+            return RequestFault::BadDNSServer;
+        case TextFault::TooManySearchDomains:
+            return RequestFault::TooManySearchDomains;
+        case TextFault::BadSearchDomain:
+            return RequestFault::BadSearchDomain;
     }
-    return RequestFault::None;
+    return RequestFault::UnsafeText;
+}
+
+// The shared rules for texts; besides, a port must exist and a proxy's port
+// be one.
+RequestFault checkValue(const plist::Value& value, ValueKind kind, const PortLookup& portExists) {
+    if (kind == ValueKind::ProxyPort) {
+        const std::int64_t port = *value.asInteger();
+        return port >= 0 && port <= 65535 ? RequestFault::None : RequestFault::BadProxyPort;
+    }
+    if (kind == ValueKind::Boolean) return RequestFault::None;
+    const std::string& text = *value.asString();
+    if (RequestFault fault = faultOf(sysconfig::toolrequest::DialupTextFault(kind, text)); fault != RequestFault::None)
+        return fault;
+    return kind == ValueKind::Port && !portExists(text) ? RequestFault::UnknownPort : RequestFault::None;
 }
 
 bool isTrue(const plist::Dictionary& request, const char* key) {
@@ -204,16 +142,16 @@ RequestCheck checkDialupRequest(const plist::Dictionary& request, const PortLook
     for (const auto& entry : request) {
         const std::string& key = entry.first;
         const plist::Value& value = entry.second;
-        const KeySpec* spec = specOf(key);
+        const DialupKey* spec = sysconfig::toolrequest::DialupKeyNamed(key);
         if (spec == nullptr) return {RequestFault::UnknownKey, key};
         if (value.isDictionary() || value.isArray()) return {RequestFault::TooDeep, key};
         if (!hasType(value, spec->kind)) return {RequestFault::WrongType, key};
-        if (spec->kind == KeyKind::DNSServer && automaticDNS) continue;
+        if (spec->kind == ValueKind::DNSServer && automaticDNS) continue;
         if (RequestFault fault = checkValue(value, spec->kind, portExists); fault != RequestFault::None) {
             return {fault, key};
         }
     }
-    for (const KeySpec& spec : kDialupKeys) {
+    for (const DialupKey& spec : sysconfig::toolrequest::DialupKeys()) {
         if (spec.required && request.find(spec.key) == request.end()) {
             return {RequestFault::MissingKey, std::string(spec.key)};
         }
@@ -329,9 +267,6 @@ bool VantrelIsValidScriptName(const std::string& name) {
     return sysconfig::NetPrefIsRequestableModemScriptName(name);
 }
 
-bool VantrelIsIPv4Address(const std::string& text) {
-    in_addr address{};
-    return ::inet_aton(text.c_str(), &address) != 0;
-}
+bool VantrelIsIPv4Address(const std::string& text) { return sysconfig::toolrequest::DialupIsIPv4Address(text); }
 
 }  // namespace vantrel

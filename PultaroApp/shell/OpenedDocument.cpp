@@ -1,11 +1,14 @@
 #include "PultaroApp/shell/OpenedDocument.h"
 
 #include <QFile>
+#include <cerrno>
+#include <cstring>
 #include <pugixml.hpp>
 #include <sstream>
 
 #include "PultaroApp/foundation/strings/StringsTables.h"
 #include "PultaroApp/regional/XmlElementHelpers.h"
+#include "platform/atomicfile/WholeFileRead.h"
 
 OpenedDocument readOpenedDocumentText(const QByteArray& xml) {
     pugi::xml_document document;
@@ -24,11 +27,21 @@ OpenedDocument readOpenedDocumentText(const QByteArray& xml) {
 }
 
 OpenedDocument readOpenedDocument(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) return {OpenedDocument::Kind::Unreadable, {}, file.errorString()};
-    if (file.size() > kMaxOpenedDocumentBytes)
-        return {OpenedDocument::Kind::Unreadable,
-                {},
-                pn::StringsTables::shared().localizedString(QStringLiteral("error.open.document.too.large"))};
-    return readOpenedDocumentText(file.readAll());
+    // Whoever handed us the path chose what lies there: a FIFO or a device is
+    // refused at once, never waited on or read without end.
+    constexpr auto kLimit = static_cast<std::size_t>(kMaxOpenedDocumentBytes);
+    const atomicfile::RegularFileRead file = atomicfile::readRegularFile(QFile::encodeName(path).toStdString(), kLimit);
+    if (file.error == 0) return readOpenedDocumentText(QByteArray::fromStdString(file.text));
+    const auto localized = [](const char* key) {
+        return pn::StringsTables::shared().localizedString(QString::fromLatin1(key));
+    };
+    QString problem;
+    if (file.error == atomicfile::kNotRegularFile) {
+        problem = localized("error.open.document.not.a.file");
+    } else if (file.error == EFBIG) {
+        problem = localized("error.open.document.too.large");
+    } else {
+        problem = QString::fromLocal8Bit(std::strerror(file.error));
+    }
+    return {OpenedDocument::Kind::Unreadable, {}, problem};
 }

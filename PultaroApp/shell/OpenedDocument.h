@@ -15,5 +15,7 @@ struct OpenedDocument {
 // Documents above this size are refused unread.
 inline constexpr qint64 kMaxOpenedDocumentBytes = 4 * 1024 * 1024;
 
+// Reads a regular file only, at most kMaxOpenedDocumentBytes of it; anything
+// else at `path` (a FIFO, a device, a link to one) is refused without waiting.
 OpenedDocument readOpenedDocument(const QString& path);
 OpenedDocument readOpenedDocumentText(const QByteArray& xml);

@@ -10,6 +10,7 @@
 #include "PultaroApp/shell/ShellNetwork.h"
 #include "PultaroApp/shell/ShellProfiles.h"
 #include "PultaroApp/shell/ShellRegional.h"
+#include "PultaroApp/regional/profiles/ProfileText.h"
 #include "logcore/LCLogMacros.h"
 #include "platform/defaults/Defaults.h"
 #include "platform/notifications/NotificationCenter.h"
@@ -218,7 +219,7 @@ bool PNPultaroNorvane::askBeforeConnecting(const ShellServicePtr& service, const
 }
 
 void PNPultaroNorvane::connectWithProfile(const ShellServicePtr& service, const QString& profile) {
-    LC_LOG_INFO("Connecting with the connection %s", profile.toUtf8().constData());
+    LC_LOG_INFO("Connecting with the connection %s", pn::profiletext::quotedName(profile).toUtf8().constData());
     currentProfileName_ = profile;
     if (outlets_.dock) outlets_.dock->setProfileShowName(profile);
     currentService_ = service;

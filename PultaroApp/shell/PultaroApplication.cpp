@@ -41,6 +41,7 @@
 #include "PultaroApp/shell/ValueTransformers.h"
 #include "logcore/LCLog.h"
 #include "logcore/LCLogMacros.h"
+#include "logcore/LCLogsDirectory.h"
 #include "platform/apptile/AppTile.h"
 #include "platform/bundle/ResourcesFolder.h"
 #include "platform/defaults/Defaults.h"
@@ -218,8 +219,10 @@ void PultaroApplication::Parts::makeInterface() {
     toasts = std::make_unique<PNVisualNotificationCenter>(center, scheduler);
 
     // The profile manager.
+    // The stores in it hold the SIM's identity, own numbers and traffic: for the user only.
     const QString support = pn::applicationSupportFolder();
-    QDir().mkpath(support);
+    if (const std::string problem = logcore::makeOwnFolder(support.toStdString()); !problem.empty())
+        LC_LOG_ERROR("Application-support folder: %s", problem.c_str());
     coreData = std::make_unique<KVCoreDataManager>(center, support, [this](const Error& error) {
         profileAlerts->presentError(error);
     });

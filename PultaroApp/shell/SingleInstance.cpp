@@ -1,38 +1,108 @@
 #include "PultaroApp/shell/SingleInstance.h"
 
-#include <unistd.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLocalSocket>
+#include <cerrno>
+#include <cstring>
 
-QString SingleInstance::defaultServerName() { return QStringLiteral("pultaro-%1").arg(::getuid()); }
+#include "PultaroApp/shell/RuntimeFolder.h"
 
-SingleInstance::SingleInstance(QString serverName, QObject* parent)
-    : QObject(parent), serverName_(std::move(serverName)) {}
+namespace {
+
+constexpr int kProbeMilliseconds = 1000;
+
+// The user id of the process listening at the other end, or -1 unknown.
+long long peerUid(const QLocalSocket& socket) {
+    ucred credentials{};
+    socklen_t size = sizeof credentials;
+    const int fd = static_cast<int>(socket.socketDescriptor());
+    if (fd < 0 || ::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &credentials, &size) != 0) return -1;
+    return credentials.uid;
+}
+
+}  // namespace
+
+QString SingleInstance::defaultSocketPath(QString* problem) {
+    QString why;
+    const QString folder = pn::privateRuntimeFolder(&why);
+    if (problem) *problem = why;
+    return folder.isEmpty() ? QString() : folder + QStringLiteral("/pultaro-instance");
+}
+
+SingleInstance::SingleInstance(QString socketPath, uid_t owner, QObject* parent)
+    : QObject(parent), socketPath_(std::move(socketPath)), owner_(owner) {
+    if (socketPath_.isEmpty()) defaultSocketPath(&problem_);
+}
 
 SingleInstance::~SingleInstance() = default;
 
-bool SingleInstance::listen() {
-    // Asked first: listening with an access option replaces whatever lies
-    // at the socket's path, a running instance's socket included.
-    {
-        QLocalSocket probe;
-        probe.connectToServer(serverName_);
-        if (probe.waitForConnected(1000)) return false;
+SingleInstance::Probe SingleInstance::probe(QLocalSocket& socket, int timeoutMilliseconds) {
+    struct stat facts {};
+    if (::lstat(QFile::encodeName(socketPath_).constData(), &facts) != 0) {
+        if (errno == ENOENT) return Probe::Absent;
+        problem_ = QStringLiteral("cannot look at %1: %2").arg(socketPath_, QString::fromLocal8Bit(std::strerror(errno)));
+        return Probe::Unusable;
     }
-    // Nobody answers: a socket left by an instance that crashed can go.
-    QLocalServer::removeServer(serverName_);
+    // A link could lead a hand-over anywhere, and what is not a socket is
+    // none of ours to remove.
+    if (!S_ISSOCK(facts.st_mode)) {
+        problem_ = QStringLiteral("%1 is not a socket; it is left as it is").arg(socketPath_);
+        return Probe::Unusable;
+    }
+    socket.connectToServer(socketPath_);
+    if (!socket.waitForConnected(timeoutMilliseconds)) {
+        if (socket.error() == QLocalSocket::ConnectionRefusedError) return Probe::Stale;
+        problem_ = QStringLiteral("%1 does not answer: %2").arg(socketPath_, socket.errorString());
+        return Probe::Unusable;
+    }
+    const long long uid = peerUid(socket);
+    if (uid == static_cast<long long>(owner_)) return Probe::Owner;
+    socket.abort();
+    problem_ = QStringLiteral("%1 is held by a program of user %2, not this user's").arg(socketPath_).arg(uid);
+    return Probe::Unusable;
+}
+
+SingleInstance::Start SingleInstance::start() {
+    if (socketPath_.isEmpty()) return Start::Alone;  // the constructor said why
+    problem_.clear();
+    QLocalSocket socket;
+    switch (probe(socket, kProbeMilliseconds)) {
+        case Probe::Owner:
+            return Start::AnotherRuns;
+        case Probe::Unusable:
+            return Start::Alone;
+        case Probe::Absent:
+            return listen();
+        case Probe::Stale:
+            break;
+    }
+    // Left by an instance that ended without removing it.
+    if (::unlink(QFile::encodeName(socketPath_).constData()) != 0 && errno != ENOENT) {
+        problem_ = QStringLiteral("cannot remove the stale %1: %2")
+                       .arg(socketPath_, QString::fromLocal8Bit(std::strerror(errno)));
+        return Start::Alone;
+    }
+    return listen();
+}
+
+SingleInstance::Start SingleInstance::listen() {
+    // No access option: with one, listening replaces whatever lies at the
+    // path. The folder keeps other users out.
     server_ = std::make_unique<QLocalServer>();
-    server_->setSocketOptions(QLocalServer::UserAccessOption);
-    if (!server_->listen(serverName_)) {
+    if (!server_->listen(socketPath_)) {
+        problem_ = QStringLiteral("cannot listen on %1: %2").arg(socketPath_, server_->errorString());
         server_.reset();
-        return true;  // no socket to be had: this instance runs on its own
+        return Start::Alone;
     }
     connect(server_.get(), &QLocalServer::newConnection, this, [this] {
         while (server_->hasPendingConnections()) takeConnection();
     });
-    return true;
+    return Start::Listening;
 }
 
 void SingleInstance::takeConnection() {
@@ -61,9 +131,14 @@ void SingleInstance::takeConnection() {
 }
 
 bool SingleInstance::forwardToRunning(const QStringList& paths, int timeoutMilliseconds) {
+    if (socketPath_.isEmpty()) return false;
+    problem_.clear();
     QLocalSocket socket;
-    socket.connectToServer(serverName_);
-    if (!socket.waitForConnected(timeoutMilliseconds)) return false;
+    // Checked again on the connection that carries the paths.
+    if (probe(socket, timeoutMilliseconds) != Probe::Owner) {
+        if (problem_.isEmpty()) problem_ = QStringLiteral("nothing listens on %1").arg(socketPath_);
+        return false;
+    }
     QByteArray message;
     for (const QString& path : paths.mid(0, kMaxPaths)) message += QFileInfo(path).absoluteFilePath().toUtf8() + '\n';
     socket.write(message.left(kMaxMessageBytes));

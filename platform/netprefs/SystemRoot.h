@@ -8,7 +8,9 @@ namespace netprefs {
 
 inline constexpr const char* kDefaultSystemRoot = "/var/lib/pultaro";
 
-// $PULTARO_SYSTEM_ROOT when it is an absolute path, else kDefaultSystemRoot.
+// $PULTARO_SYSTEM_ROOT when it is an absolute path and PULTARO_SIMULATED_MODEM
+// is set beside it (a developer setting, never a production one), else
+// kDefaultSystemRoot.
 std::string systemRoot();
 
 }  // namespace netprefs

@@ -1,6 +1,12 @@
 #include "platform/objectstore/Database.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 
 namespace objectstore {
 
@@ -11,9 +17,38 @@ std::string describe(sqlite3* db, int rc) {
     return text + " (" + std::to_string(rc) + ")";
 }
 
+// Sets `path` to 0600 when it is a file of ours; a missing one is made so when
+// `create`. Answers "" or what went wrong.
+std::string keepForOwner(const std::string& path, bool create) {
+    const int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC | (create ? O_CREAT : 0), 0600);
+    if (fd < 0) return errno == ENOENT && !create ? std::string() : path + ": " + std::strerror(errno);
+    struct stat facts {};
+    std::string problem;
+    if (::fstat(fd, &facts) == 0 && S_ISREG(facts.st_mode) && facts.st_uid == ::geteuid() &&
+        (facts.st_mode & 07777) != 0600 && ::fchmod(fd, 0600) != 0) {
+        problem = path + ": " + std::strerror(errno);
+    }
+    ::close(fd);
+    return problem;
+}
+
+// The store and its journals hold what the user did: for the user only,
+// whatever the umask or an older build made of them. The journals take the
+// store's mode when they are made.
+std::string closeToOthers(const std::string& path) {
+    std::string problem = keepForOwner(path, true);
+    for (const char* journal : {"-wal", "-shm", "-journal"}) {
+        if (problem.empty()) problem = keepForOwner(path + journal, false);
+    }
+    return problem;
+}
+
 }  // namespace
 
 Database::OpenResult Database::open(const std::string& path) {
+    if (path != kInMemoryPath) {
+        if (std::string problem = closeToOthers(path); !problem.empty()) return {nullptr, "cannot open " + problem};
+    }
     sqlite3* raw = nullptr;
     const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
     int rc = sqlite3_open_v2(path.c_str(), &raw, flags, nullptr);

@@ -55,7 +55,8 @@ class SorvikDialEndToEnd : public testing::Test {
 TEST_F(SorvikDialEndToEnd, DialsThroughTheRasTypeAndPrintsStatesAndCounters) {
     const std::string ports =
         "atext=" + sim->portPath(1) + ",modem=" + DialupTestBed::deviceFolder() + "/" + kPort;
-    const std::string command = "SORVIK_PORTS='" + ports + "' PULTARO_SYSTEM_ROOT='" + DialupTestBed::root() +
+    const std::string command = "SORVIK_PORTS='" + ports + "' PULTARO_SIMULATED_MODEM='" + sim->devicePath() +
+                                "' PULTARO_SYSTEM_ROOT='" + DialupTestBed::root() +
                                 "' SORVIK_HELPER_TOOL='" + DialupTestBed::tool() +
                                 "' SORVIK_PASSWORD=secret '" + kDial +
                                 "' --apn internet.operator.example --seconds 3 2>&1";

@@ -104,10 +104,13 @@ class ServiceRoot {
             store.edit().set("NetworkServices", plist::Dictionary{{"9", plist::Value(std::move(service))}});
             store.commit();
         }
+        // The root is a developer setting, read only beside a simulated modem.
+        ::setenv("PULTARO_SIMULATED_MODEM", (root_ + "/modem").c_str(), 1);
         ::setenv("PULTARO_SYSTEM_ROOT", root_.c_str(), 1);
     }
     ~ServiceRoot() {
         ::unsetenv("PULTARO_SYSTEM_ROOT");
+        ::unsetenv("PULTARO_SIMULATED_MODEM");
         std::error_code ignored;
         std::filesystem::remove_all(root_, ignored);
     }

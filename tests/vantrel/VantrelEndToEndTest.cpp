@@ -328,9 +328,12 @@ TEST_F(RealTool, TakesItsRootFromNothingButItsBuild) {
     TempFolder elsewhere;
     writeStore(elsewhere.path(), "lo");
     const std::string elsewhereBefore = readFile(elsewhere / "preferences.plist");
+    // As a developer's session has them, the simulated modem included.
+    ::setenv("PULTARO_SIMULATED_MODEM", elsewhere.path().c_str(), 1);
     ::setenv("PULTARO_SYSTEM_ROOT", elsewhere.path().c_str(), 1);
     ::setenv("PULTARO_RESOURCES", elsewhere.path().c_str(), 1);
     const std::int32_t result = sysconfig::PrivExecRunVantrelRequest(kTool, serviceOrderRequest({"9", "7"}));
+    ::unsetenv("PULTARO_SIMULATED_MODEM");
     ::unsetenv("PULTARO_SYSTEM_ROOT");
     ::unsetenv("PULTARO_RESOURCES");
     ASSERT_EQ(result, 0);

@@ -1,15 +1,13 @@
 #include "PultaroApp/connection/helper/DialupToolRequest.h"
 
-#include <arpa/inet.h>
-
 #include <QMetaType>
 #include <QStringList>
 #include <vector>
 
 #include "PultaroApp/regional/profiles/ProfileText.h"
 #include "platform/plist/QuotedName.h"
+#include "sysconfig/DialupRequestRules.h"
 #include "sysconfig/ModemScripts.h"
-#include "sysconfig/PppValues.h"
 #include "sysconfig/ProxyProtocols.h"
 #include "sysconfig/VantrelRequest.h"
 
@@ -80,40 +78,19 @@ std::optional<QString> textOf(const QVariantMap& map, const char* key) {
 // The file name at the end of a path ("" for a path that ends in "/").
 QString fileNameOf(const QString& path) { return path.mid(path.lastIndexOf(u'/') + 1); }
 
-const std::string* textAt(const plist::Dictionary& request, const char* key) {
-    const auto found = request.find(key);
-    return found == request.end() ? nullptr : found->second.asString();
-}
-
-// As the tool reads a server address (inet_aton): only the number it
-// stands for is ever written, so what it takes is safe.
-bool isIPv4Address(const std::string& text) {
-    in_addr address{};
-    return text.find('\0') == std::string::npos && ::inet_aton(text.c_str(), &address) != 0;
-}
-
-// The first key whose value would not stay inside its place in the chat
-// script, the daemon's options or the modem's AT line; none when all do.
+// The first key whose value the tool would refuse by its rules for texts,
+// so that nothing breaks out of the chat script, the daemon's options or the
+// modem's AT line; none when all pass.
 const char* unsafeValueKey(const plist::Dictionary& request) {
-    if (const std::string* apn = textAt(request, toolrequest::kLongAPNKey);
-        apn && !sysconfig::PppIsValidAccessPointName(*apn)) {
-        return toolrequest::kLongAPNKey;
-    }
-    for (const char* key : {toolrequest::kLoginKey, toolrequest::kPasswordKey}) {
-        const std::string* text = textAt(request, key);
-        if (text && !sysconfig::PppIsValidAccountText(*text)) return key;
-    }
     const auto automatic = request.find(toolrequest::kAutomaticDNSKey);
     const bool manualDNS = automatic == request.end() || !automatic->second.asBoolean().value_or(false);
-    for (const char* key : {toolrequest::kPrimaryDNSKey, toolrequest::kSecondaryDNSKey}) {
-        const std::string* server = textAt(request, key);
-        if (manualDNS && server && !server->empty() && !isIPv4Address(*server)) return key;
-    }
-    if (const std::string* domains = textAt(request, toolrequest::kSearchDomainsKey)) {
-        for (const QString& domain : QString::fromStdString(*domains).split(u',')) {
-            if (!domain.isEmpty() && !sysconfig::PppIsValidDomainName(domain.toStdString()))
-                return toolrequest::kSearchDomainsKey;
-        }
+    for (const auto& [key, value] : request) {
+        const toolrequest::DialupKey* spec = toolrequest::DialupKeyNamed(key);
+        const std::string* text = value.asString();
+        if (spec == nullptr || text == nullptr) continue;
+        // With automatic DNS the tool never reads the server addresses.
+        if (spec->kind == toolrequest::ValueKind::DNSServer && !manualDNS) continue;
+        if (toolrequest::DialupTextFault(spec->kind, *text) != toolrequest::TextFault::None) return spec->key.data();
     }
     return nullptr;
 }

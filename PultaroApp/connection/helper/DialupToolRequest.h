@@ -30,11 +30,12 @@ struct DialupToolRequest {
 //  - "bsdPort" and "forcePrimary" true.
 // Refused, naming the key, for a missing or bad script, a value of another
 // type than its key takes, a stored password that does not decode, or a
-// value that could break out of the chat script, the daemon's options or an
-// AT line: an access point name that is not DNS-style labels, a login or
-// password with quotes, line breaks or other control characters (or longer
-// than 255 octets), a DNS server that the tool would not read as an IPv4
-// address where the manual servers are used, or a search domain that is not a DNS name.
+// text the tool refuses by its rules (sysconfig/DialupRequestRules.h): an
+// access point name that is not DNS-style labels, a login, password, proxy
+// or bypass address with quotes, line breaks or other control characters (or
+// longer than 255 octets), a DNS server that the tool would not read as an
+// IPv4 address where the manual servers are used, search domains that are
+// not DNS names or more than six, or a port that is not a device name.
 DialupToolRequest makeDialupToolRequest(const QVariantMap& connectionRequest, const QString& bsdPort,
                                         const std::optional<QString>& typedPassword = std::nullopt);
 

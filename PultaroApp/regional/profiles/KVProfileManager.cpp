@@ -15,6 +15,13 @@ namespace {
 // user typed with blanks around it stays so until the next load.
 QString keptName(const KVProfilev2& profile) { return pn::profiletext::trimBlanks(profile.name()); }
 
+// The order as a log line takes it: every name escaped (names come from files).
+QString loggedOrder(const QStringList& order) {
+    QStringList quoted;
+    for (const QString& name : order) quoted << pn::profiletext::quotedName(name);
+    return quoted.join(u',');
+}
+
 }  // namespace
 
 KVProfileManager::KVProfileManager(Environment environment, QObject* parent)
@@ -124,10 +131,10 @@ QStringList KVProfileManager::profilesOrder() const { return storedOrder().value
 
 void KVProfileManager::addNewProfileToOrderedList(const QString& name) {
     QStringList order = profilesOrder();
-    LC_LOG_VERBOSE("Stored Value inical es %s", qUtf8Printable(order.join(u',')));
+    LC_LOG_VERBOSE("Stored Value inical es %s", qUtf8Printable(loggedOrder(order)));
     order << name;
     storeOrder(order);
-    LC_LOG_VERBOSE("Stored Value final es %s", qUtf8Printable(order.join(u',')));
+    LC_LOG_VERBOSE("Stored Value final es %s", qUtf8Printable(loggedOrder(order)));
 }
 
 void KVProfileManager::removeProfileFromOrderedList(const QString& name) {
@@ -250,8 +257,8 @@ int KVProfileManager::createNewUserDefinedProfileFromFile(const QString& path, Q
     const QString name = profile->name();
     appendProfile(std::move(profile));
     addNewProfileToOrderedList(name);
-    LC_LOG_VERBOSE("createNewUserDefinedProfileFromFile Inserto %s en index %d", qUtf8Printable(name),
-                   countOfProfiles() - 1);
+    LC_LOG_VERBOSE("createNewUserDefinedProfileFromFile Inserto %s en index %d",
+                   qUtf8Printable(pn::profiletext::quotedName(name)), countOfProfiles() - 1);
     return 0;
 }
 

@@ -9,6 +9,8 @@
 #include "PultaroApp/regional/profiles/ProfileXmlDocument.h"
 #include "logcore/LCLogMacros.h"
 #include "platform/pattern/PatternMatch.h"
+#include "sysconfig/DialupRequestRules.h"
+#include "sysconfig/VantrelRequest.h"
 
 using namespace pn::profilexml;
 using pn::profiletext::boolFromText;
@@ -28,6 +30,26 @@ int portFromText(const QString& text) {
 
 void setError(QString* error, const QString& text) {
     if (error) *error = text;
+}
+
+// What the helper tool would refuse when the sub-profile is dialled, by its
+// own rules for texts, checked on the request the profile is dialled with:
+// "<key>: <fault>", or empty.
+QString dialupTextProblem(const KVSubProfilev2& sub) {
+    namespace toolrequest = sysconfig::toolrequest;
+    const QVariantMap request = sub.asDictionary();
+    const bool automaticDNS = request.value(QString::fromLatin1(toolrequest::kAutomaticDNSKey)).toBool();
+    for (auto entry = request.begin(); entry != request.end(); ++entry) {
+        const toolrequest::DialupKey* spec = toolrequest::DialupKeyNamed(entry.key().toStdString());
+        if (spec == nullptr || entry->typeId() != QMetaType::QString) continue;
+        if (spec->kind == toolrequest::ValueKind::DNSServer && automaticDNS) continue;
+        // The request carries the password encoded; the tool gets it in clear.
+        const QString text = entry.key() == QLatin1String(toolrequest::kPasswordKey) ? sub.password() : entry->toString();
+        const toolrequest::TextFault fault = toolrequest::DialupTextFault(spec->kind, text.toStdString());
+        if (fault != toolrequest::TextFault::None)
+            return entry.key() + QStringLiteral(": ") + QLatin1String(toolrequest::DialupTextFaultText(fault));
+    }
+    return {};
 }
 
 }  // namespace
@@ -169,6 +191,10 @@ QString KVProfileXMLCodec::importProblem(const KVProfilev2& profile) {
         if (sub->apn().isNull())
             return QStringLiteral("the profile %1 has no access point name").arg(quotedName(profile.name()));
         QString problem = pn::criterionProblem(sub->selectionCriteria());
+        if (problem.isEmpty()) {
+            if (const QString refused = dialupTextProblem(*sub); !refused.isEmpty())
+                problem = QStringLiteral("the helper tool would refuse its %1").arg(refused);
+        }
         if (!problem.isEmpty())
             return QStringLiteral("the profile %1: %2").arg(quotedName(profile.name()), problem);
     }

@@ -1,9 +1,11 @@
 // Documents opened with the application, routed by their root element.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <QTemporaryDir>
 
+#include "PultaroApp/foundation/strings/StringsTables.h"
 #include "PultaroApp/shell/OpenedDocument.h"
 #include "ShellTestSupport.h"
 
@@ -46,6 +48,50 @@ INSTANTIATE_TEST_SUITE_P(
         DocumentCase{"Broken", "<kova><wwan-connection></kova>", Kind::Unreadable},
         DocumentCase{"Empty", "", Kind::Unreadable}),
     [](const auto& test) { return std::string(test.param.name); });
+
+// What may lie at a document's path: only a regular file within the size
+// cap is read; the rest is refused at once, never waited on or read to no end.
+TEST(OpenedDocumentReader, ReadsOnlyARegularFileWithinTheCap) {
+    QTemporaryDir folder;
+    const QString profile = writeDocument(folder, "profile.xml", "<kova><wwan-connection/></kova>");
+    ASSERT_FALSE(profile.isEmpty());
+    const QString fifo = folder.filePath(QStringLiteral("fifo.xml"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QString large = folder.filePath(QStringLiteral("large.xml"));
+    {
+        QFile file(large);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(file.resize(kMaxOpenedDocumentBytes + 1));
+    }
+    const auto link = [&folder](const char* name, const QString& target) {
+        const QString path = folder.filePath(QLatin1String(name));
+        return QFile::link(target, path) ? path : QString();
+    };
+    const QString notAFile =
+        pn::StringsTables::shared().localizedString(QStringLiteral("error.open.document.not.a.file"));
+    const QString tooLarge =
+        pn::StringsTables::shared().localizedString(QStringLiteral("error.open.document.too.large"));
+    struct Case {
+        const char* what;
+        QString path;
+        OpenedDocument::Kind kind;
+        QString problem;
+    };
+    for (const Case& c : {Case{"regular file", profile, OpenedDocument::Kind::WwanConnection, {}},
+                          Case{"link to a regular file", link("profile-link.xml", profile),
+                               OpenedDocument::Kind::WwanConnection, {}},
+                          Case{"FIFO without a writer", fifo, OpenedDocument::Kind::Unreadable, notAFile},
+                          Case{"endless device", QStringLiteral("/dev/zero"), OpenedDocument::Kind::Unreadable, notAFile},
+                          Case{"link to the device", link("zero.xml", QStringLiteral("/dev/zero")),
+                               OpenedDocument::Kind::Unreadable, notAFile},
+                          Case{"link to the FIFO", link("fifo-link.xml", fifo), OpenedDocument::Kind::Unreadable, notAFile},
+                          Case{"file over the cap", large, OpenedDocument::Kind::Unreadable, tooLarge}}) {
+        ASSERT_FALSE(c.path.isEmpty()) << c.what;
+        const OpenedDocument read = readOpenedDocument(c.path);
+        EXPECT_EQ(read.kind, c.kind) << c.what;
+        EXPECT_EQ(read.problem, c.problem) << c.what;
+    }
+}
 
 TEST(OpenedDocumentDelegate, RefusesADocumentThatIsNotOursWithAnAlert) {
     QTemporaryDir folder;

@@ -48,8 +48,9 @@ status=$?
 grep -q "KOVAErrorDomain 100" "$work/invalid.out" || fail "invalid document: no error 100 shown"
 
 # A good launch idles; a second instance forwards its document and exits.
+# Under the usual umask, what it keeps is still the user's alone.
 export PULTARO_INSTALL_PREFERENCES=$(install_file mx)
-"$binary" >"$work/first.out" 2>&1 &
+(umask 022 && exec "$binary") >"$work/first.out" 2>&1 &
 first_pid=$!
 log="$XDG_DATA_HOME/Pultaro Norvane Latam/Logs"
 for _ in $(seq 1 100); do
@@ -59,6 +60,10 @@ done
 grep -qs "Idle: waiting for devices" "$log"/kovalog-*.txt || fail "first instance: not idle"
 grep -qs "Launch finished" "$log"/kovalog-*.txt || fail "first instance: no launch line"
 grep -qs "v0.1.0" "$log"/kovalog.txt || fail "first instance: no start-up lines in the connection log"
+support="$XDG_DATA_HOME/Pultaro Norvane Latam"
+[ -f "$support/UserDefinedProfiles.db-wal" ] || fail "first instance: no profile store in the support folder"
+open_to_others=$(find "$support" \( -type d ! -perm 0700 \) -o \( -type f ! -perm 0600 \) | sed "s|^$support|.|")
+[ -z "$open_to_others" ] || fail "first instance: open to others: $(echo $open_to_others)"
 echo "<html/>" >"$work/page.xml"
 timeout 30 "$binary" "$work/page.xml" >"$work/second.out" 2>&1
 status=$?

@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <fstream>
 #include <future>
@@ -124,6 +126,30 @@ TEST_F(DatabaseTest, ReportsErrorsInsteadOfFailingSilently) {
     ASSERT_TRUE(db->execute("CREATE TABLE item (id INTEGER PRIMARY KEY)"));
     Statement outOfRange = db->prepare("SELECT id FROM item WHERE id = ?");
     EXPECT_EQ(outOfRange.bind(2, 1).step(), Statement::Step::Error);
+}
+
+// Whatever the umask, and whatever an older build left: the store and its
+// journals are the user's alone once opened.
+TEST_F(DatabaseTest, TheStoreAndItsJournalsAreForTheOwnerOnly) {
+    const mode_t umaskBefore = ::umask(022);
+    const std::string older = folder / "older.db";
+    for (const std::string& file : {older, older + "-wal", older + "-shm"}) {
+        std::ofstream{file};
+        ::chmod(file.c_str(), 0644);
+    }
+    ::truncate((older + "-shm").c_str(), 0);
+    for (const std::string& path : {folder / "store.db", older}) {
+        auto opened = Database::open(path);
+        ASSERT_TRUE(opened.database) << opened.error;
+        ASSERT_TRUE(opened.database->execute("CREATE TABLE item (id INTEGER PRIMARY KEY, name TEXT)"));
+        ASSERT_TRUE(opened.database->execute("INSERT INTO item (name) VALUES ('x')"));
+        for (const char* suffix : {"", "-wal", "-shm"}) {
+            struct stat facts {};
+            ASSERT_EQ(::stat((path + suffix).c_str(), &facts), 0) << path << suffix;
+            EXPECT_EQ(facts.st_mode & 07777, 0600u) << path << suffix;
+        }
+    }
+    ::umask(umaskBefore);
 }
 
 TEST_F(DatabaseTest, FileThatIsNotAStoreFailsToOpen) {

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include "ProfileFixtures.h"
+#include "logcore/LogTestSupport.h"
 #include "PultaroApp/foundation/codecs/ObfuscatedPassword.h"
 #include "PultaroApp/regional/profiles/KVProfileManager.h"
 #include "PultaroApp/regional/profiles/KVUserDefinedProfile.h"
@@ -243,6 +244,20 @@ INSTANTIATE_TEST_SUITE_P(
                                  -1,
                                  0,
                                  {"Alfa", "Beta", "Casa"}}));
+
+// A name comes from a file: its line feed must not forge a log line.
+TEST_F(ProfileManagerTest, AnImportedNameReachesTheLogEscaped) {
+    logtest::resetLogging();
+    auto recorder = std::make_shared<logtest::RecordingLogger>();
+    LCLog::addLogger(recorder);
+    manager().loadProfiles();
+    writeText(file("in.kova"), "<kova>" + connectionXml("Oficina&#10;FORGED") + "</kova>");
+    EXPECT_EQ(manager().createNewUserDefinedProfileFromFile(file("in.kova")), 0);
+    LCLog::flushLog();
+    EXPECT_GT(recorder->countContaining("Oficina\\nFORGED"), 0u) << "the name is logged, escaped";
+    EXPECT_EQ(recorder->countContaining("Oficina\nFORGED"), 0u);
+    logtest::resetLogging();
+}
 
 TEST_F(ProfileManagerTest, NameClashAlertsUseTheirTexts) {
     writeUserFile({"Casa"});

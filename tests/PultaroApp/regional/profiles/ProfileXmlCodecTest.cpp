@@ -472,6 +472,13 @@ std::string nested(int depth) {
     return "<kova>" + open + connectionXml("Deep") + close + "</kova>";
 }
 
+// A complete profile with one part of `connectionXml` replaced.
+std::string profileWith(const std::string& part, const std::string& replacement) {
+    std::string xml = connectionXml("Op");
+    xml.replace(xml.find(part), part.size(), replacement);
+    return "<kova>" + xml + "</kova>";
+}
+
 std::string manyConnections(int count) {
     std::string text = "<kova>";
     for (int i = 0; i < count; ++i) text += connectionXml("P" + std::to_string(i));
@@ -498,10 +505,58 @@ INSTANTIATE_TEST_SUITE_P(
                     [] { return "<kova>" + connectionXml("Op", "match-imsi:(^214") + "</kova>"; },
                     "does not compile"},
         BadFileCase{"no name", [] { return "<kova>" + connectionXml("  ") + "</kova>"; }, "no name"},
+        // What the helper tool would refuse at dial time, by its own rules.
+        BadFileCase{"login with a line break",
+                    [] { return profileWith("<username>u<", "<username>u&#13;&#10;ATH<"); },
+                    "helper tool would refuse its login"},
+        BadFileCase{"password with a quote",
+                    [] {
+                        const QString encoded = pn::profiletext::encodedPassword(QStringLiteral("pa\"ss"));
+                        return profileWith("<password><", "<password>" + encoded.toStdString() + "<");
+                    },
+                    "helper tool would refuse its password"},
+        BadFileCase{"access point name with a line break",
+                    [] { return "<kova>" + connectionXml("Op", "default", "op.apn&#10;ATD") + "</kova>"; },
+                    "helper tool would refuse its longAPN"},
+        BadFileCase{"access point name with a quote",
+                    [] { return "<kova>" + connectionXml("Op", "default", "op&quot;apn") + "</kova>"; },
+                    "helper tool would refuse its longAPN"},
+        BadFileCase{"manual DNS server that is no address",
+                    [] {
+                        return profileWith("<manual-dns-server>0</manual-dns-server><dns-server-list><dns-server/>",
+                                           "<manual-dns-server>1</manual-dns-server><dns-server-list>"
+                                           "<dns-server>dns&quot;.example</dns-server>");
+                    },
+                    "helper tool would refuse its primaryDNS"},
+        BadFileCase{"search domain with a line break",
+                    [] { return profileWith("<suffixes/>", "<suffixes>example.com&#10;nameserver</suffixes>"); },
+                    "helper tool would refuse its searchDomains"},
+        BadFileCase{"more search domains than the helper takes",
+                    [] { return profileWith("<suffixes/>", "<suffixes>a.ex,b.ex,c.ex,d.ex,e.ex,f.ex,g.ex</suffixes>"); },
+                    "helper tool would refuse its searchDomains"},
+        BadFileCase{"proxy address with a quote",
+                    [] {
+                        return profileWith("<configuration>0</configuration>",
+                                           "<configuration>1</configuration><proxy type='http'>h&quot;x:80</proxy>");
+                    },
+                    "helper tool would refuse its httpProxyAddress"},
         BadFileCase{
             "no sub-profile",
             [] { return std::string("<kova><wwan-connection><name>Half</name></wwan-connection></kova>"); },
             "no access point name"}));
+
+// The helper reads no server address with automatic DNS, so the import
+// does not either; a name's line feed is no value the helper takes.
+TEST_F(CodecTest, ImportTakesWhatTheHelperTakes) {
+    for (const std::string& xml :
+         {profileWith("<dns-server/>", "<dns-server>dns.example</dns-server>"),
+          "<kova>" + connectionXml("Oficina&#10;Norte") + "</kova>"}) {
+        writeText(path("in.kova"), xml);
+        KVUserDefinedProfilev2 read("aName");
+        QString error;
+        EXPECT_TRUE(codec.importProfile(read, path("in.kova"), &error)) << xml << ": " << error.toStdString();
+    }
+}
 
 // A FIFO or a device in place of a profiles file is refused at once, never
 // waited on or read without end.
