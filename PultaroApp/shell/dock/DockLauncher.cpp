@@ -257,6 +257,12 @@ void KVDockWindowController::showServiceMenu(QWidget* sender) {
             if (auto held = weak.lock()) held->run();
         });
     }
+    // With every item shown there is nothing more, and an empty menu is never
+    // shown: it would only pile up under the view.
+    if (menu->isEmpty()) {
+        delete menu;
+        return;
+    }
     popUpMenu(menu, under, false);
 }
 

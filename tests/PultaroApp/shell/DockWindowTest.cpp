@@ -679,6 +679,14 @@ TEST_F(DockLauncher, TheMoreItemOpensTheOverflowMenuUnderItself) {
     ASSERT_NE(menu, nullptr);
     EXPECT_EQ(menu->parentWidget(), overflowButton);
     EXPECT_EQ(menu->actions().size(), expected.size());
+    menu.reset();
+
+    // Everything fits: nothing more to list, and no menu is left behind.
+    dock().window()->resize(2000, dock().window()->height());
+    more = dock().window()->findChild<QAbstractButton*>(QStringLiteral("dockButton_kova.more"));
+    ASSERT_NE(more, nullptr);
+    QTest::mouseClick(more, Qt::LeftButton);
+    EXPECT_TRUE(dock().window()->findChildren<QMenu*>(QStringLiteral("serviceMenu")).isEmpty());
 }
 
 // The launcher's own items (as the regional document lists them) show the
