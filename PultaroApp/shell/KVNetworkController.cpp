@@ -127,12 +127,16 @@ void KVNetworkController::updateMonitorizedDevice() {
     if (!candidate) candidate = manager.wwanDevice().get();
     LC_LOG_VERBOSE("Current Device es %s", utf8(technologyOf(monitorized_)).constData());
     LC_LOG_VERBOSE("newDevice es %s", utf8(technologyOf(candidate)).constData());
-    if (candidate == monitorized_) return;
+    if (candidate == monitorized_) {
+        // The followed device stays (a cable, say) while the modem or the
+        // Wi-Fi device behind the accounting may have come or gone.
+        followForExpenses(candidate);
+        return;
+    }
     monitorDevice(candidate);
 }
 
 void KVNetworkController::monitorDevice(KVNetworkDevice* candidate) {
-    KVNetworkManager& manager = networkManager();
     for (const auto& connection : monitoredConnections_) disconnect(connection);
     monitoredConnections_.clear();
     monitorized_ = candidate;
@@ -146,14 +150,18 @@ void KVNetworkController::monitorDevice(KVNetworkDevice* candidate) {
             connect(candidate, &KVNetworkDevice::hasActiveLinkChanged, this, [this] { hasValidAddressChanged(); }));
         LC_LOG_INFO("Monitorized Device: %s", utf8(candidate->technology()).constData());
     }
-    KVNetworkDevice* forExpenses =
-        candidate && candidate == manager.wifiDevice().get() ? candidate : manager.wwanDevice().get();
     emit monitorizedDeviceChanged();
-    if (forExpenses != monitorizedForExpenses_) {
-        monitorizedForExpenses_ = forExpenses;
-        emit monitorizedForExpensesDeviceChanged();
-    }
+    followForExpenses(candidate);
     hasValidAddressChanged();
+}
+
+void KVNetworkController::followForExpenses(KVNetworkDevice* followed) {
+    KVNetworkManager& manager = networkManager();
+    KVNetworkDevice* forExpenses =
+        followed && followed == manager.wifiDevice().get() ? followed : manager.wwanDevice().get();
+    if (forExpenses == monitorizedForExpenses_) return;
+    monitorizedForExpenses_ = forExpenses;
+    emit monitorizedForExpensesDeviceChanged();
 }
 
 void KVNetworkController::orderChangedInterfaces() {

@@ -193,6 +193,9 @@ class KVNetworkController final : public QObject,
     // Makes `candidate` the followed device (the accounting follows it when
     // it is the Wi-Fi device, else the modem).
     void monitorDevice(KVNetworkDevice* candidate);
+    // The accounting's device for the followed one: its Wi-Fi device when
+    // that is followed, else the modem.
+    void followForExpenses(KVNetworkDevice* followed);
     void airportChanged();
     void searchWiFiNetworks();
     void wifiNetworksScanfininishedForDefaultProfile(const QVariantList& rows);

@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QPointer>
 #include <QUrl>
 #include <utility>
 
@@ -339,10 +340,12 @@ void PultaroApplication::Parts::makeDock() {
         {},
         &workspace});
     dockAlerts.setParent(dock->window());
+    alerts.setParentWindow(dock->window());
     dockTile.setWindow(dock->window());
     dockSource = std::make_unique<pn::dock::NetworkManagerDockSource>(core->networkManager());
     dockSource->setShowAvailableNetworks([this] { openAvailableNetworks(); });
     dockSource->setRoamingAdvice([this] { return network->showTheRoamingAdvice(); });
+    dockSource->setExpensesDevice([this] { return network->monitorizedForExpensesDevice(); });
     dockSource->setDeviceMenu([this]() -> QMenu* { return wwan ? wwan->wwanDeviceMenu() : nullptr; });
     dock->setNetworkControllerToDock(dockSource.get());
 }
@@ -447,10 +450,17 @@ bool PultaroApplication::launch() {
         LCLog::addLogger(p.connectionLogger);
     }
     p.makeWWANController();
+    // The first-launch notice, which may end the application, comes before
+    // any question about the modem's SIM: a modem found while it is shown
+    // waits, and is asked for once the event loop runs.
+    p.wwan->holdUnlock();
     if (!p.delegate.applicationDidFinishLaunching()) return false;
     p.dock->composeTitleBar();
     LC_LOG_INFO("Launch finished: %s, zone %s, subzone %s", p.regional.appName().toUtf8().constData(),
                 p.regional.zone().toUtf8().constData(), p.regional.subZone().toUtf8().constData());
+    p.scheduler.after(platform::Duration{0}, [wwan = QPointer<KVWWANController>(p.wwan.get())] {
+        if (wwan) wwan->releaseUnlock();
+    });
     return true;
 }
 

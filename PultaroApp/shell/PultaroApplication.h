@@ -11,7 +11,8 @@
 // (a missing or invalid regional document ends the launch with its error of
 // code 100); the WWAN controller, which drives a plugged modem through its
 // PIN, radio and registration; the delegate's launch-finished step
-// (connection log, first-launch notice); the dock's title bar.
+// (connection log, first-launch notice); the dock's title bar. The modem's
+// SIM questions wait for the notice and come once the event loop runs.
 
 #include <QString>
 #include <QStringList>

@@ -11,6 +11,7 @@
 #include <QVBoxLayout>
 #include <cstdio>
 
+#include "PultaroApp/widgets/drawing/DrawingAdditions.h"
 #include "logcore/LCLogMacros.h"
 
 namespace {
@@ -30,12 +31,12 @@ bool QtShellAlerts::canShowAlerts() {
 
 AlertAnswer QtShellAlerts::runAlert(const AlertRequest& request) {
     const QStringList buttons = request.buttons.isEmpty() ? QStringList{QStringLiteral("OK")} : request.buttons;
-    if (!canShowAlerts()) {
+    if (!canShow_()) {
         report(QStringLiteral("alert answered \"") + buttons.first() + QStringLiteral("\" (no display)"),
                request.title, request.message);
         return {};
     }
-    QMessageBox box;
+    QMessageBox box(parentWindow_.data());
     box.setWindowTitle(request.title);
     box.setText(request.message.isEmpty() ? request.title : request.message);
     box.setTextFormat(Qt::PlainText);
@@ -52,6 +53,12 @@ AlertAnswer QtShellAlerts::runAlert(const AlertRequest& request) {
         suppression = new QCheckBox(request.suppressionText);
         box.setCheckBox(suppression);
     }
+    // Placed once shown, at the size its texts gave it.
+    QTimer::singleShot(0, &box, [&box, over = parentWindow_] {
+        pn::placeOver(&box, over.data());
+        box.raise();
+        box.activateWindow();
+    });
     box.exec();
     AlertAnswer answer;
     for (int i = 0; i < int(added.size()); ++i)
@@ -74,7 +81,7 @@ void QtShellAlerts::presentErrorAndTerminate(const Error& error) {
                               : error.localizedDescription();
     report(QStringLiteral("fatal error %1 %2").arg(error.domain).arg(error.code), title,
            error.localizedRecoverySuggestion());
-    if (canShowAlerts()) {
+    if (canShow_()) {
         AlertRequest request{title, error.localizedRecoverySuggestion(), {}, {}, {}, AlertRequest::Style::Critical};
         runAlert(request);
     }

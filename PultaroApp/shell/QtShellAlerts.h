@@ -4,7 +4,10 @@
 // one can answer (Qt's offscreen platform) an alert is written to the log
 // and standard error and takes its default answer.
 
+#include <QPointer>
 #include <QString>
+#include <QWidget>
+#include <functional>
 
 #include "PultaroApp/shell/PNWarningController.h"
 #include "PultaroApp/shell/ShellAlerts.h"
@@ -12,6 +15,13 @@
 
 class QtShellAlerts final : public ShellAlerts, public UserAlerts {
   public:
+    // `canShow` false: no one can answer (by default, on Qt's offscreen platform).
+    explicit QtShellAlerts(std::function<bool()> canShow = &QtShellAlerts::canShowAlerts)
+        : canShow_(std::move(canShow)) {}
+    // The window the alerts belong to (the dock): they open over it and in
+    // front of it. None: they open where the screen places them.
+    void setParentWindow(QWidget* window) { parentWindow_ = window; }
+
     AlertAnswer runAlert(const AlertRequest& request) override;
     bool runModalAlert(const QString& title, const QString& message, const QString& defaultButton,
                        const QString& alternateButton) override;
@@ -20,6 +30,10 @@ class QtShellAlerts final : public ShellAlerts, public UserAlerts {
 
     // True when alerts can be shown to someone.
     static bool canShowAlerts();
+
+  private:
+    std::function<bool()> canShow_;
+    QPointer<QWidget> parentWindow_;
 };
 
 class WarningPanelDialog final : public WarningPanelView {

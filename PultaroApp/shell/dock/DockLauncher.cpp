@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QMenu>
 #include <algorithm>
+#include <utility>
 
 #include "PultaroApp/services/KVServiceBase.h"
 #include "PultaroApp/shell/dock/KVDockButton.h"
@@ -150,8 +151,12 @@ void KVDockWindowController::rebuildLauncher() {
         button->setFont(systemFontOfSize(11));
         button->setDockable(item, dockableName(*item));
         std::weak_ptr<KVDockable> weak = item;
-        connect(button, &QAbstractButton::clicked, this, [weak] {
-            if (auto held = weak.lock()) held->run();
+        connect(button, &QAbstractButton::clicked, this, [this, weak, button] {
+            const auto held = weak.lock();
+            if (!held) return;
+            const QPointer<QWidget> outer = std::exchange(itemSender_, button);
+            held->run();
+            itemSender_ = outer;
         });
         buttons << button;
     }
@@ -237,9 +242,12 @@ std::vector<std::shared_ptr<KVDockable>> KVDockWindowController::overflowItems()
     return {shown.begin() + first, shown.end()};
 }
 
-void KVDockWindowController::showServiceMenu() {
+void KVDockWindowController::showServiceMenu(QWidget* sender) {
     lastIndex_ = launcherCollection_->maxVisibleServices() - 2;
-    auto* menu = new QMenu(QStringLiteral("title"), moreButton_);
+    if (sender) backupButtonsView_ = sender;
+    // Nothing pressed yet: under the overflow button's place.
+    QWidget* under = backupButtonsView_ ? backupButtonsView_.data() : moreButton_;
+    auto* menu = new QMenu(QStringLiteral("title"), under);
     menu->setObjectName(QStringLiteral("serviceMenu"));
     menu->setAttribute(Qt::WA_DeleteOnClose);
     for (const auto& item : overflowItems()) {
@@ -249,7 +257,13 @@ void KVDockWindowController::showServiceMenu() {
             if (auto held = weak.lock()) held->run();
         });
     }
-    popUpMenu(menu, moreButton_, false);
+    // With every item shown there is nothing more, and an empty menu is never
+    // shown: it would only pile up under the view.
+    if (menu->isEmpty()) {
+        delete menu;
+        return;
+    }
+    popUpMenu(menu, under, false);
 }
 
 bool KVDockWindowController::isBackupName(const QString& name) const {

@@ -226,7 +226,7 @@ void KVDockWindowController::buildWindow() {
         themedImageNamed(QStringLiteral("icon-more")).resized(KVDockButton::kPictureSize));
     moreButton_->setTitleColor(KVThemeManager::shared().launcherButtonLabelColor());
     moreButton_->hide();
-    connect(moreButton_, &QAbstractButton::clicked, this, [this] { showServiceMenu(); });
+    connect(moreButton_, &QAbstractButton::clicked, this, [this] { showServiceMenu(moreButton_); });
     expensesButton_ = new KVLevelButtonImages(window);
     expensesButton_->setObjectName(QStringLiteral("expensesButton"));
     expensesButton_->resize(300, 20);

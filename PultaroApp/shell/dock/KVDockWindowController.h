@@ -74,7 +74,11 @@ class KVDockWindowController final : public QObject, public DockWindow, public D
     void setShowSettingsButtonInCaption(bool show) override;
     void observeBadgeOf(std::shared_ptr<KVServiceBase> service) override;
     void showHelp() override;
-    void showServiceMenu() override;
+    // The item's own action: the launcher button that runs it is the sender.
+    void showServiceMenu() override { showServiceMenu(itemSender_.data()); }
+    // The overflow menu: the shown items from the last slot on. It pops up
+    // under `sender`, which is remembered, or under the view remembered last.
+    void showServiceMenu(QWidget* sender);
 
     // ---- Security applications ----
     // Pops up their menu under `sender`, or under the view of the last
@@ -302,6 +306,8 @@ class KVDockWindowController final : public QObject, public DockWindow, public D
     std::vector<std::shared_ptr<KVDockable>> sortedDockables_;
     std::vector<std::shared_ptr<KVServiceBase>> guardisServices_;
     QPointer<QWidget> backupButtonsView_;
+    // The launcher button whose item runs now: the sender of its action.
+    QPointer<QWidget> itemSender_;
     std::shared_ptr<KVServiceBase> badgeService_;
     QStringList dockOrder_;
 };

@@ -105,6 +105,7 @@ KVNetworkDevice* NetworkManagerDockSource::monitorizedDevice() const {
 }
 
 KVNetworkDevice* NetworkManagerDockSource::monitorizedForExpensesDevice() const {
+    if (expensesDevice_) return expensesDevice_();
     KVNetworkDevice* device = monitorizedDevice();
     if (device && device == manager_.wifiDevice().get()) return device;
     return manager_.wwanDevice().get();

@@ -33,6 +33,11 @@ class NetworkManagerDockSource final : public QObject, public DockNetworkSource 
     // The menu as its owner has it now (the WWAN controller makes one per modem).
     void setDeviceMenu(std::function<QMenu*()> menu) { menu_ = std::move(menu); }
     void setShowAvailableNetworks(std::function<void()> show) { showNetworks_ = std::move(show); }
+    // The device the accounting follows (the network controller's), whose
+    // session the speed is read from, so that the dock and the expenses
+    // texts read one session. Unset: the Wi-Fi device when it is the
+    // monitored one, else the modem.
+    void setExpensesDevice(std::function<KVNetworkDevice*()> device) { expensesDevice_ = std::move(device); }
 
     KVNetworkDevice* monitorizedDevice() const override;
     KVNetworkDevice* monitorizedForExpensesDevice() const override;
@@ -70,6 +75,7 @@ class NetworkManagerDockSource final : public QObject, public DockNetworkSource 
     std::function<bool()> roamingAdvice_;
     std::function<void()> showNetworks_;
     std::function<QMenu*()> menu_;
+    std::function<KVNetworkDevice*()> expensesDevice_;
 };
 
 }  // namespace pn::dock

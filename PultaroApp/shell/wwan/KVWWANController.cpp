@@ -104,13 +104,29 @@ bool KVWWANController::initializeDevice(const std::shared_ptr<KVNetworkDevice>& 
 
 bool KVWWANController::initializeModem(const std::shared_ptr<KVWWANModem>& modem) {
     if (!modem->activateDeviceControl()) return false;
+    if (unlockHeld_)
+        waitingForUnlock_ = modem;
+    else
+        unlockAndSetUp(modem);
+    services_.scheduler.cancel(maintenanceTimer_);
+    maintenanceTimer_ = services_.scheduler.every(kMaintenanceInterval, [this] { deviceMaintenance(); });
+    return true;
+}
+
+void KVWWANController::releaseUnlock() {
+    unlockHeld_ = false;
+    const std::shared_ptr<KVWWANModem> waiting = std::move(waitingForUnlock_);
+    waitingForUnlock_.reset();
+    // A modem unplugged or replaced meanwhile asks nothing.
+    const auto current = modem();
+    if (waiting && current && current->deviceObject() == waiting->deviceObject()) unlockAndSetUp(waiting);
+}
+
+void KVWWANController::unlockAndSetUp(const std::shared_ptr<KVWWANModem>& modem) {
     QPointer<KVWWANController> self(this);
     unlockDevice(modem, [self, modem](bool unlocked) {
         if (self) self->afterUnlock(modem, unlocked);
     });
-    services_.scheduler.cancel(maintenanceTimer_);
-    maintenanceTimer_ = services_.scheduler.every(kMaintenanceInterval, [this] { deviceMaintenance(); });
-    return true;
 }
 
 void KVWWANController::afterUnlock(const std::shared_ptr<KVWWANModem>& modem, bool unlocked) {

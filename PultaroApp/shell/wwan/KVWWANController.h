@@ -89,7 +89,14 @@ class KVWWANController final : public QObject, public KVWWANControllerInterface 
     void receiveWakeNote() override;
 
     // ---- The modem seen through KVWWANModem ----
+    // Takes the modem into use and unlocks its SIM, or, while unlocking is
+    // held, keeps the unlock for the release.
     bool initializeModem(const std::shared_ptr<KVWWANModem>& modem);
+    // While held, a modem taken into use waits with its SIM questions (PIN,
+    // PUK): at start-up the first-launch notice is answered first. The
+    // release unlocks the modem still in use that waited, if any.
+    void holdUnlock() { unlockHeld_ = true; }
+    void releaseUnlock();
     // Unlocks the SIM by its state; `done` gets true once it reads ready.
     // May finish later (a SIM that answers slowly is read again).
     void unlockDevice(const std::shared_ptr<KVWWANModem>& modem, std::function<void(bool)> done);
@@ -127,6 +134,7 @@ class KVWWANController final : public QObject, public KVWWANControllerInterface 
     void showPukCancelAlert();
     void pinReady(KVWWANModem& modem);
     void afterUnlock(const std::shared_ptr<KVWWANModem>& modem, bool unlocked);
+    void unlockAndSetUp(const std::shared_ptr<KVWWANModem>& modem);
     void afterTurnOn(const std::shared_ptr<KVWWANModem>& modem);
     // Sends the mode; on success stores it, ticks its item and answers true.
     bool applyTechnologyMode(int mode, KVWWANModem& modem);
@@ -146,6 +154,8 @@ class KVWWANController final : public QObject, public KVWWANControllerInterface 
     platform::TimerId registrationUpdateTimer_ = 0;
     int tech_ = -1;
     bool reconnect_ = false;
+    bool unlockHeld_ = false;
+    std::shared_ptr<KVWWANModem> waitingForUnlock_;
     // Scheduled SIM re-reads of an earlier unlock end when a new one starts.
     int unlockGeneration_ = 0;
 };

@@ -4,11 +4,13 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include "PultaroApp/connection/devices/KVDeviceManager.h"
 #include "PultaroApp/shell/wwan/KVWWANModem.h"
 #include "PultaroApp/shell/wwan/ShellTexts.h"
+#include "PultaroApp/widgets/drawing/DrawingAdditions.h"
 #include "logcore/LCLogMacros.h"
 
 namespace {
@@ -84,7 +86,13 @@ int KVWWANDeviceWindowControllerBase::runForDevice(std::shared_ptr<KVWWANModem> 
     return result;
 }
 
-int KVWWANDeviceWindowControllerBase::runWindowOnce() { return window_->exec(); }
+int KVWWANDeviceWindowControllerBase::runWindowOnce() {
+    // Over the window it is modal to, every time: that one may have moved.
+    // Once shown, its frame is known and kept on the screen too.
+    pn::placeOver(window_, window_->parentWidget());
+    QTimer::singleShot(0, window_, [shown = window_] { pn::keepOnScreen(shown); });
+    return window_->exec();
+}
 
 int KVWWANDeviceWindowControllerBase::dialogFinishedWithCode(int modalCode) {
     return modalCode == kAccepted ? kDone : kClosed;

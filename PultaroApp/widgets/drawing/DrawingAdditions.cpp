@@ -130,4 +130,13 @@ void keepOnScreen(QWidget* window) {
     window->move(window->pos() + QPoint(x - frame.x(), y - frame.y()));
 }
 
+void placeOver(QWidget* window, const QWidget* over) {
+    if (!window) return;
+    if (over && over->isVisible()) {
+        const QRect frame = window->frameGeometry();
+        window->move(window->pos() + over->frameGeometry().center() - frame.center());
+    }
+    keepOnScreen(window);
+}
+
 }  // namespace pn

@@ -54,4 +54,9 @@ void centerRelativeTo(QWidget* window, const QWidget* other);
 // window manager nothing else keeps it from opening off the screen.
 void keepOnScreen(QWidget* window);
 
+// Centres the window, at its present size, over `over` when that window is
+// shown, then keeps it on the screen. Without a window manager nothing
+// else places a dialog: it would open at the screen's corner.
+void placeOver(QWidget* window, const QWidget* over);
+
 }  // namespace pn

@@ -13,6 +13,7 @@
 #include "PultaroApp/services/KVServiceBase.h"
 #include "PultaroApp/shell/KVDockableProxy.h"
 #include "PultaroApp/widgets/buttons/KVLevelButton.h"
+#include "PultaroApp/widgets/drawing/DrawingAdditions.h"
 #include "PultaroApp/widgets/buttons/KVRollOverButtonDevice.h"
 #include "PultaroApp/widgets/buttons/KVRollOverButtonWithImages.h"
 #include "PultaroApp/widgets/views/KVCollectionView.h"
@@ -632,6 +633,60 @@ TEST_F(DockLauncher, OverflowShowsTheMoreButtonAndMenuItems) {
     EXPECT_EQ(overflow.front()->uid(), QString(QChar(u'a' + m - 1)));
     dock().window()->resize(2000, dock().window()->height());
     EXPECT_FALSE(outlet("moreButton")->isVisible());
+}
+
+// The launcher's "more" item runs the overflow menu with its own button as
+// the sender: the menu opens under the pressed item, lists the items that do
+// not fit, and an entry runs its item; the overflow button opens it under itself.
+TEST_F(DockLauncher, TheMoreItemOpensTheOverflowMenuUnderItself) {
+    dock().addDockable(std::make_shared<KVDockableProxy>(QStringLiteral("kova.more"), ImageRef{QStringLiteral("icon-more")},
+                                                         [this] { dock().showServiceMenu(); }));
+    std::vector<std::shared_ptr<BadgedItem>> items;
+    for (const char* uid : {"a", "b", "c", "d", "e", "f", "g", "h", "i", "j"}) items.push_back(add(uid));
+    dock().showWindow();
+    const int m = outlet<pn::KVCollectionView>("launcherCollection")->maxVisibleServices();
+    ASSERT_GT(m, 2);
+    ASSERT_LT(m, 11);
+    const auto openedMenu = [this]() -> std::unique_ptr<QMenu> {
+        auto menus = dock().window()->findChildren<QMenu*>(QStringLiteral("serviceMenu"));
+        if (menus.size() != 1) return nullptr;
+        return std::unique_ptr<QMenu>(menus.front());
+    };
+
+    auto* more = dock().window()->findChild<QAbstractButton*>(QStringLiteral("dockButton_kova.more"));
+    ASSERT_NE(more, nullptr);
+    ASSERT_TRUE(more->isVisible());
+    QTest::mouseClick(more, Qt::LeftButton);
+    auto menu = openedMenu();
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(menu->parentWidget(), more);
+    EXPECT_TRUE(menu->isVisible());
+    EXPECT_EQ(menu->pos(), pn::popUpMenuPosition(more, false));
+    // The shown items are "kova.more", "a", ... : from the last slot on they do not fit.
+    QStringList titles;
+    for (const QAction* action : menu->actions()) titles << action->text();
+    QStringList expected;
+    for (int i = m - 1; i <= 10; ++i) expected << QStringLiteral("service.%1.name").arg(QChar(u'a' + i - 1));
+    EXPECT_EQ(titles, expected);
+    menu->actions().front()->trigger();
+    EXPECT_EQ(items[size_t(m - 2)]->runs, 1);
+    menu.reset();
+
+    QWidget* overflowButton = outlet("moreButton");
+    ASSERT_TRUE(overflowButton->isVisible());
+    QTest::mouseClick(overflowButton, Qt::LeftButton);
+    menu = openedMenu();
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(menu->parentWidget(), overflowButton);
+    EXPECT_EQ(menu->actions().size(), expected.size());
+    menu.reset();
+
+    // Everything fits: nothing more to list, and no menu is left behind.
+    dock().window()->resize(2000, dock().window()->height());
+    more = dock().window()->findChild<QAbstractButton*>(QStringLiteral("dockButton_kova.more"));
+    ASSERT_NE(more, nullptr);
+    QTest::mouseClick(more, Qt::LeftButton);
+    EXPECT_TRUE(dock().window()->findChildren<QMenu*>(QStringLiteral("serviceMenu")).isEmpty());
 }
 
 // The launcher's own items (as the regional document lists them) show the

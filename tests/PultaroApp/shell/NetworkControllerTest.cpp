@@ -9,6 +9,7 @@
 #include "PultaroApp/connection/manager/NetworkManagerTestSupport.h"
 #include "PultaroApp/connection/wifi/KVWIFIDevice.h"
 #include "PultaroApp/connection/wifi/KVWIFIDeviceControls.h"
+#include "PultaroApp/modem/KVWWANDevice.h"
 #include "PultaroApp/shell/KVNetworkController.h"
 #include "PultaroApp/shell/ShellDefaults.h"
 #include "PultaroApp/shell/ShellStatisticsSources.h"
@@ -461,6 +462,51 @@ TEST_F(NetworkControllerFixture, TheCableAlertFollowsTheCablesLinkOnly) {
     wifi->setLink(true);
     scheduler_.runPending();
     EXPECT_EQ(alerts_.asked.size(), 1u);
+}
+
+// The accounting (and the speed the dock shows from it) follows the modem
+// also while the followed device stays a cable: the modem that comes and
+// goes beside it is the one whose session counts.
+TEST_F(NetworkControllerFixture, TheAccountingFollowsTheModemBesideAFollowedCable) {
+    auto lan = std::make_shared<FakeLAN>(scheduler_);
+    controller_->deviceManager().addDevice(lan);
+    const auto waitFor = [this](const std::function<bool()>& done) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (!done() && std::chrono::steady_clock::now() < deadline) {
+            scheduler_.runPending();
+            std::this_thread::yield();
+        }
+        return done();
+    };
+    ASSERT_TRUE(waitFor([&] { return controller_->networkManager().lanDevice() == lan; }));
+    state_.addService(QStringLiteral("lan"), QStringLiteral("eth0"), QStringLiteral("Ethernet"));
+    state_.setPrimary(QStringLiteral("lan"), QStringLiteral("eth0"));
+    state_.announce({QStringLiteral("State:/Network/Global/IPv4")});
+    scheduler_.runPending();
+    ASSERT_EQ(controller_->monitorizedDevice(), lan.get());
+    EXPECT_EQ(controller_->monitorizedForExpensesDevice(), nullptr);
+    int changes = 0;
+    QObject::connect(controller_.get(), &KVNetworkController::monitorizedForExpensesDeviceChanged,
+                     [&changes] { ++changes; });
+
+    auto usb = std::make_shared<platform::FakeHwObject>(platform::kUsbDeviceClass, "/usb1", nullptr,
+                                                        platform::HwProperties{{platform::kVendorIDKey, 4817}});
+    auto tty = std::make_shared<platform::FakeHwObject>(
+        "serial", "/usb1/tty", usb, platform::HwProperties{{platform::kCalloutDeviceKey, "/dev/ttyUSB0"}});
+    auto modem = std::make_shared<KVWWANDevice>(
+        tty, plist::Dictionary{{KVWWANDevice::kKVAutoselect, plist::Value(true)}},
+        KVWWANDeviceServices{scheduler_, defaults_, center_, nullptr, {}, nullptr});
+    controller_->deviceManager().addDevice(modem);
+    ASSERT_TRUE(waitFor([&] { return controller_->networkManager().wwanDevice() == modem; }));
+    EXPECT_EQ(controller_->monitorizedDevice(), lan.get());
+    EXPECT_EQ(controller_->monitorizedForExpensesDevice(), modem.get());
+    EXPECT_EQ(changes, 1);
+
+    // Unplugged, its session no longer counts, though the object lives on.
+    controller_->deviceManager().removeDevice(modem);
+    ASSERT_TRUE(waitFor([&] { return controller_->networkManager().wwanDevice() == nullptr; }));
+    EXPECT_EQ(controller_->monitorizedForExpensesDevice(), nullptr);
+    EXPECT_EQ(changes, 2);
 }
 
 TEST_F(NetworkControllerFixture, TheCaptiveNetworkAssistantIsStoppedOnTheOperatorsHotspotOnly) {

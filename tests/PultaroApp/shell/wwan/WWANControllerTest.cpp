@@ -6,6 +6,7 @@
 
 #include <QAction>
 #include <QMenu>
+#include <QScreen>
 #include <memory>
 
 #include "FakeModem.h"
@@ -152,6 +153,87 @@ TEST_F(WWANControllerTest, WithoutADisplayTheCodeDialogsAreTakenAsClosed) {
         EXPECT_TRUE(modem->calls.contains(QStringLiteral("turnOffDevice")));
         EXPECT_FALSE(posted.contains(KVWWANController::kPNPinReady));
         EXPECT_EQ(alerts.alerts.size(), state == KVWWANDevice::kPinStatusSimPuk ? 1 : 0);
+    }
+}
+
+// While unlocking is held (the first-launch notice is up) a modem taken into
+// use asks nothing; the release asks for the PIN of the modem still in use,
+// and of none that went or was replaced meanwhile.
+TEST_F(WWANControllerTest, AHeldUnlockAsksForThePinOnlyOnTheRelease) {
+    const struct {
+        const char* name;
+        bool replacedMeanwhile;
+    } cases[] = {{"the same modem", false}, {"another modem meanwhile", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        controller_.reset();
+        posted.clear();
+        modem = std::make_shared<FakeModem>();
+        modem->state = KVWWANDevice::kPinStatusSimPin;
+        const auto held = modem;
+        {
+            ModalScript script;
+            script.then(answer("pin 1234"));
+            controller().holdUnlock();
+            ASSERT_TRUE(controller().initializeModem(held));
+            EXPECT_EQ(script.shown(), 0);
+            EXPECT_TRUE(controller().isMaintenanceRunning());
+            if (c.replacedMeanwhile) modem = std::make_shared<FakeModem>();
+
+            controller().releaseUnlock();
+            EXPECT_EQ(script.shown(), c.replacedMeanwhile ? 0 : 1);
+            EXPECT_EQ(posted.contains(KVWWANController::kPNPinReady), !c.replacedMeanwhile);
+            EXPECT_EQ(held->calls.contains("updateNetworkinfo"), !c.replacedMeanwhile);
+        }
+        // Released: the next modem is asked at once.
+        modem = std::make_shared<FakeModem>();
+        modem->state = KVWWANDevice::kPinStatusSimPin;
+        ModalScript next;
+        next.then(answer("pin 1234"));
+        ASSERT_TRUE(controller().initializeModem(modem));
+        EXPECT_EQ(next.shown(), 1);
+    }
+}
+
+// The PIN dialog opens over the window it is modal to (the dock), wherever
+// that is, and on the screen even when the dock reaches past its edge.
+TEST_F(WWANControllerTest, ThePinDialogOpensOverTheDockAndOnTheScreen) {
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    QWidget dock;
+    dock.resize(600, 200);
+    dock.show();
+    KVWWANControllerServices services{scheduler, defaults, center, alerts, zone, [this] { return modem; },
+                                      {}, &dock, [] { return true; }};
+    controller_ = std::make_unique<KVWWANController>(std::move(services));
+    const struct {
+        const char* name;
+        QPoint dockAt;
+        bool centred;
+    } cases[] = {
+        {"dock in the middle", screen.center() - QPoint(300, 100), true},
+        {"dock moved since", screen.topLeft() + QPoint(40, 60), true},
+        {"dock past the bottom right", screen.bottomRight() - QPoint(100, 50), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        dock.move(c.dockAt);
+        modem = std::make_shared<FakeModem>();
+        modem->state = KVWWANDevice::kPinStatusSimPin;
+        QRect shownAt;
+        ModalScript script;
+        script.then([&shownAt](QDialog& dialog) {
+            shownAt = dialog.frameGeometry();
+            answer("pin 1234")(dialog);
+        });
+        std::optional<bool> unlocked;
+        controller().unlockDevice(modem, [&](bool result) { unlocked = result; });
+        ASSERT_EQ(unlocked, std::optional<bool>(true));
+        EXPECT_TRUE(screen.contains(shownAt)) << shownAt.x() << "," << shownAt.y();
+        if (c.centred) {
+            // Within the width of the frames, which come with the showing.
+            EXPECT_LE((shownAt.center() - dock.frameGeometry().center()).manhattanLength(), 8)
+                << shownAt.x() << "," << shownAt.y();
+        }
     }
 }
 
