@@ -150,7 +150,7 @@ bool hasType(const plist::Value& value, KeyKind kind) {
     }
 }
 
-RequestFault checkValue(const plist::Value& value, KeyKind kind, const PortLookup& portExists) {
+RequestFault checkValue(const plist::Value& value, KeyKind kind, const PortLookup& isModemPort) {
     const std::string text = value.isString() ? *value.asString() : std::string();
     switch (kind) {
         case KeyKind::Script:
@@ -169,7 +169,7 @@ RequestFault checkValue(const plist::Value& value, KeyKind kind, const PortLooku
             return allNames ? RequestFault::None : RequestFault::BadSearchDomain;
         }
         case KeyKind::Port:
-            return sysconfig::PppIsValidDeviceName(text) && portExists(text) ? RequestFault::None
+            return sysconfig::PppIsValidDeviceName(text) && isModemPort(text) ? RequestFault::None
                                                                              : RequestFault::UnknownPort;
         case KeyKind::Text:
             return sysconfig::PppIsValidAccountText(text) ? RequestFault::None : RequestFault::UnsafeText;
@@ -198,7 +198,7 @@ bool proxyApplies(const plist::Dictionary& request, const sysconfig::ProxyProtoc
     return &proxy == &sysconfig::kProxyProtocols[0] || !isTrue(request, kUseSameProxyConfigurationKey);
 }
 
-RequestCheck checkDialupRequest(const plist::Dictionary& request, const PortLookup& portExists) {
+RequestCheck checkDialupRequest(const plist::Dictionary& request, const PortLookup& isModemPort) {
     // With automatic DNS the tool never reads the server addresses.
     const bool automaticDNS = isTrue(request, kAutomaticDNSKey);
     for (const auto& entry : request) {
@@ -209,7 +209,7 @@ RequestCheck checkDialupRequest(const plist::Dictionary& request, const PortLook
         if (value.isDictionary() || value.isArray()) return {RequestFault::TooDeep, key};
         if (!hasType(value, spec->kind)) return {RequestFault::WrongType, key};
         if (spec->kind == KeyKind::DNSServer && automaticDNS) continue;
-        if (RequestFault fault = checkValue(value, spec->kind, portExists); fault != RequestFault::None) {
+        if (RequestFault fault = checkValue(value, spec->kind, isModemPort); fault != RequestFault::None) {
             return {fault, key};
         }
     }
@@ -251,7 +251,7 @@ const char* RequestFaultText(RequestFault fault) {
         case RequestFault::ScriptNotAName:
             return "modem script is not a plain script name";
         case RequestFault::UnknownPort:
-            return "port is not an existing tty or network interface";
+            return "port is not a modem's port";
         case RequestFault::UnsafeText:
             return "text with control characters or quotes, or too long";
         case RequestFault::BadAccessPointName:
@@ -282,19 +282,10 @@ std::string RequestRefusalText(const RequestCheck& check) {
     return text;
 }
 
-bool VantrelPortExists(const std::string& name) {
-    if (!sysconfig::PppIsValidDeviceName(name)) return false;
-    for (const char* folder : {"/sys/class/tty/", "/sys/class/net/"}) {
-        struct stat st {};
-        if (::stat((folder + name).c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return true;
-    }
-    return false;
-}
-
-RequestCheck VantrelValidateRequest(const plist::Dictionary& request, const PortLookup& portExists) {
+RequestCheck VantrelValidateRequest(const plist::Dictionary& request, const PortLookup& isModemPort) {
     if (RequestCheck check = checkStructure(plist::Value(request), 0, {}); !check) return check;
     auto command = request.find(kCommandKey);
-    if (command == request.end()) return checkDialupRequest(request, portExists);
+    if (command == request.end()) return checkDialupRequest(request, isModemPort);
     const std::string* name = command->second.asString();
     if (name != nullptr && (*name == kStartPPPCommand || *name == kStopPPPCommand))
         return checkPppDaemonRequest(request);
