@@ -37,7 +37,7 @@ void addMachineWithAModem(platform::FakeHardwareRegistry& registry) {
                  {{platform::kBSDNameKey, std::string("eth0")}});
 }
 
-TEST(ModemPorts, OnlyPortsOnAUSBDeviceAreAModems) {
+TEST(ModemPorts, OnlyPortsOnAUSBDeviceAreModemPorts) {
     platform::FakeHardwareRegistry registry;
     addMachineWithAModem(registry);
     const std::pair<const char*, bool> cases[] = {
