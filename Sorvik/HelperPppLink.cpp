@@ -9,6 +9,7 @@
 #include <cstring>
 #include <fstream>
 
+#include "Sorvik/Environment.h"
 #include "Sorvik/Internal.h"
 #include "sysconfig/PrivExecClient.h"
 #include "sysconfig/VantrelPaths.h"
@@ -22,11 +23,6 @@ using namespace sysconfig::toolrequest;
 
 constexpr std::int64_t kMaxPid = 4194304;  // the kernel's pid_max limit
 constexpr std::int32_t kMalformedAnswer = -4960;
-
-std::string toolPath() {
-    const char* own = std::getenv("SORVIK_HELPER_TOOL");
-    return own != nullptr && *own == '/' ? own : sysconfig::kVantrelToolPath;
-}
 
 bool processExists(pid_t pid) {
     struct stat info {};
@@ -53,9 +49,14 @@ bool plainInterfaceName(const std::string& name) {
 
 }  // namespace
 
+std::string helperToolPath() {
+    const char* own = environmentValue("SORVIK_HELPER_TOOL");
+    return own != nullptr && *own == '/' ? own : sysconfig::kVantrelToolPath;
+}
+
 HelperPppLink::HelperPppLink()
     : run_([](const plist::Dictionary& request, plist::Dictionary& response) {
-          return sysconfig::PrivExecRunVantrelRequest(toolPath(), request, response);
+          return sysconfig::PrivExecRunVantrelRequest(helperToolPath(), request, response);
       }) {}
 
 HelperPppLink::HelperPppLink(ToolRun run) : run_(std::move(run)) {}

@@ -24,12 +24,16 @@ struct PppLinkReading {
     std::uint64_t bytesOut = 0;
 };
 
+// The helper tool requests go to: $SORVIK_HELPER_TOOL (an absolute path),
+// else the installed one.
+std::string helperToolPath();
+
 class HelperPppLink {
   public:
     // Runs one request in the helper tool; 0 or the failure.
     using ToolRun = std::function<std::int32_t(const plist::Dictionary& request, plist::Dictionary& response)>;
 
-    // By default the tool at $SORVIK_HELPER_TOOL, else the installed one.
+    // By default the tool at helperToolPath().
     HelperPppLink();
     explicit HelperPppLink(ToolRun run);
 

@@ -4,7 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cstdlib>
+#include "Sorvik/Environment.h"
 
 namespace sorvik {
 
@@ -19,15 +19,16 @@ bool makePrivateFolder(const std::string& path) {
     ::mkdir(path.c_str(), 0700);
     struct stat info {};
     if (::lstat(path.c_str(), &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != ::geteuid()) return false;
-    if ((info.st_mode & 0077) != 0 && ::chmod(path.c_str(), 0700) != 0) return false;
-    return true;
+    // A folder found in place keeps the mode its owner gave it: one that
+    // others may enter is not used.
+    return (info.st_mode & 0077) == 0;
 }
 
 std::string chosenFolder() {
-    if (const char* own = std::getenv("SORVIK_LOG_DIR"); own != nullptr && *own == '/') return own;
-    if (const char* state = std::getenv("XDG_STATE_HOME"); state != nullptr && *state == '/')
+    if (const char* own = environmentValue("SORVIK_LOG_DIR"); own != nullptr && *own == '/') return own;
+    if (const char* state = environmentValue("XDG_STATE_HOME"); state != nullptr && *state == '/')
         return std::string(state) + "/sorvik";
-    if (const char* home = std::getenv("HOME"); home != nullptr && *home == '/')
+    if (const char* home = environmentValue("HOME"); home != nullptr && *home == '/')
         return std::string(home) + "/.local/state/sorvik";
     return {};
 }

@@ -16,6 +16,7 @@
 #include <sstream>
 #include <string>
 
+#include "Sorvik/Environment.h"
 #include "Sorvik/Internal.h"
 
 namespace {
@@ -120,7 +121,7 @@ int MacTool_GetInterfaceName(char* buffer, size_t length) {
     if (buffer == nullptr || length == 0) return 0;
     // The modem's network interface: $SORVIK_NDIS_INTERFACE when set (a
     // simulated modem's TUN interface), else the last Ethernet-type one.
-    if (const char* chosen = std::getenv("SORVIK_NDIS_INTERFACE"); chosen != nullptr && plainInterfaceName(chosen)) {
+    if (const char* chosen = sorvik::environmentValue("SORVIK_NDIS_INTERFACE"); chosen != nullptr && plainInterfaceName(chosen)) {
         dc_strlcpy(buffer, chosen, length);
         return 1;
     }

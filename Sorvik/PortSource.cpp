@@ -7,6 +7,8 @@
 #include <sstream>
 #include <sys/stat.h>
 
+#include "Sorvik/Environment.h"
+
 namespace sorvik {
 
 namespace {
@@ -152,7 +154,7 @@ void setPortSourceForTesting(std::shared_ptr<PortSource> source) { testSource = 
 
 std::shared_ptr<PortSource> choosePortSource() {
     if (testSource) return testSource;
-    if (const char* ports = std::getenv("SORVIK_PORTS"); ports != nullptr && *ports != '\0') {
+    if (const char* ports = environmentValue("SORVIK_PORTS"); ports != nullptr && *ports != '\0') {
         auto source = std::make_shared<ManualPortSource>();
         std::stringstream list(ports);
         std::string item;

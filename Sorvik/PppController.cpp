@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "Sorvik/Environment.h"
 #include "Sorvik/HelperPppLink.h"
 #include "Sorvik/PppControllerClient.h"
 
@@ -80,7 +81,7 @@ std::unique_ptr<PppController> makeHelperPppController() { return std::make_uniq
 
 std::unique_ptr<PppController> makePppController() {
     struct stat info {};
-    const char* own = std::getenv("SORVIK_PPP_CONTROLLER");
+    const char* own = environmentValue("SORVIK_PPP_CONTROLLER");
     if ((own != nullptr && *own != '\0') || (::stat(kPppControllerPath, &info) == 0 && S_ISSOCK(info.st_mode)))
         return makeSocketPppController();
     return makeHelperPppController();

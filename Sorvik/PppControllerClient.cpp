@@ -12,10 +12,12 @@
 #include <mutex>
 #include <vector>
 
+#include "Sorvik/Environment.h"
+
 namespace sorvik {
 
 const char* pppControllerPath() {
-    const char* own = std::getenv("SORVIK_PPP_CONTROLLER");
+    const char* own = environmentValue("SORVIK_PPP_CONTROLLER");
     return own != nullptr && *own != '\0' ? own : kPppControllerPath;
 }
 

@@ -5,10 +5,10 @@
 #include <functional>
 #include <string>
 
+#include "Sorvik/Environment.h"
 #include "Sorvik/Internal.h"
 #include "Sorvik/ServiceLookup.h"
 #include "platform/netprefs/Store.h"
-#include "platform/netprefs/SystemRoot.h"
 #include "sysconfig/ServiceInterface.h"
 
 namespace sorvik {
@@ -17,7 +17,7 @@ namespace {
 
 // The first service, the current set's first, for which `matches` holds.
 std::string findService(const std::function<bool(const plist::Dictionary&)>& matches) {
-    netprefs::Store store(netprefs::systemRoot(), "sorvik");
+    netprefs::Store store(systemRoot(), "sorvik");
     if (store.load() != 0) return {};
     const plist::Value* services = store.content().find("NetworkServices");
     const plist::Dictionary* all = services != nullptr ? services->asDictionary() : nullptr;

@@ -1,15 +1,28 @@
 #include "vantrel/DeviceFolderPorts.h"
 
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 
 #include <algorithm>
 #include <filesystem>
 
 #include "sysconfig/PppValues.h"
+#include "vantrel/ModemPorts.h"
 
 namespace vantrel {
 
 namespace {
+
+// The kernel's pseudo-terminal ends that programs open as terminals
+// (/dev/pts/N): majors 136 to 143.
+constexpr unsigned kFirstPseudoTerminalMajor = 136;
+constexpr unsigned kPseudoTerminalMajors = 8;
+
+bool isNetworkInterface(const std::string& name) {
+    struct stat st {};
+    return sysconfig::PppIsValidDeviceName(name) && ::stat(("/sys/class/net/" + name).c_str(), &st) == 0 &&
+           S_ISDIR(st.st_mode);
+}
 
 class DeviceFolderPorts final : public sysconfig::HardwarePorts {
   public:
@@ -37,17 +50,13 @@ class DeviceFolderPorts final : public sysconfig::HardwarePorts {
     }
 
   private:
-    // The folder's entries that are (links to) character devices with a
-    // name the daemon's files may carry, in name order.
+    // The folder's terminals, in name order.
     std::vector<std::string> terminals() const {
         std::vector<std::string> names;
         std::error_code error;
         for (const auto& entry : std::filesystem::directory_iterator(folder_, error)) {
             const std::string name = entry.path().filename().string();
-            struct stat st {};
-            if (sysconfig::PppIsValidDeviceName(name) && ::stat(entry.path().c_str(), &st) == 0 &&
-                S_ISCHR(st.st_mode))
-                names.push_back(name);
+            if (VantrelIsFolderTerminal(folder_, name)) names.push_back(name);
         }
         std::sort(names.begin(), names.end());
         return names;
@@ -58,6 +67,24 @@ class DeviceFolderPorts final : public sysconfig::HardwarePorts {
 };
 
 }  // namespace
+
+bool VantrelIsFolderTerminal(const std::string& folder, const std::string& name) {
+    if (!sysconfig::PppIsValidDeviceName(name)) return false;
+    std::error_code error;
+    const std::filesystem::path target = std::filesystem::canonical(folder + "/" + name, error);
+    if (error || !target.string().starts_with("/dev/")) return false;
+    struct stat st {};
+    if (::stat(target.c_str(), &st) != 0 || !S_ISCHR(st.st_mode)) return false;
+    const unsigned deviceMajor = major(st.st_rdev);
+    return deviceMajor >= kFirstPseudoTerminalMajor &&
+           deviceMajor < kFirstPseudoTerminalMajor + kPseudoTerminalMajors;
+}
+
+PortLookup makeDeviceFolderPortLookup(std::string folder) {
+    return [folder = std::move(folder)](const std::string& name) {
+        return VantrelIsModemPort(name) || VantrelIsFolderTerminal(folder, name) || isNetworkInterface(name);
+    };
+}
 
 std::shared_ptr<sysconfig::HardwarePorts> makeDeviceFolderPorts(std::shared_ptr<sysconfig::HardwarePorts> system,
                                                                  std::string folder) {

@@ -110,9 +110,9 @@ RequestFault faultOf(TextFault fault) {
     return RequestFault::UnsafeText;
 }
 
-// The shared rules for texts; besides, a port must exist and a proxy's port
+// The shared rules for texts; besides, a port must be a modem's and a proxy's port
 // be one.
-RequestFault checkValue(const plist::Value& value, ValueKind kind, const PortLookup& portExists) {
+RequestFault checkValue(const plist::Value& value, ValueKind kind, const PortLookup& isModemPort) {
     if (kind == ValueKind::ProxyPort) {
         const std::int64_t port = *value.asInteger();
         return port >= 0 && port <= 65535 ? RequestFault::None : RequestFault::BadProxyPort;
@@ -121,7 +121,7 @@ RequestFault checkValue(const plist::Value& value, ValueKind kind, const PortLoo
     const std::string& text = *value.asString();
     if (RequestFault fault = faultOf(sysconfig::toolrequest::DialupTextFault(kind, text)); fault != RequestFault::None)
         return fault;
-    return kind == ValueKind::Port && !portExists(text) ? RequestFault::UnknownPort : RequestFault::None;
+    return kind == ValueKind::Port && !isModemPort(text) ? RequestFault::UnknownPort : RequestFault::None;
 }
 
 bool isTrue(const plist::Dictionary& request, const char* key) {
@@ -136,7 +136,7 @@ bool proxyApplies(const plist::Dictionary& request, const sysconfig::ProxyProtoc
     return &proxy == &sysconfig::kProxyProtocols[0] || !isTrue(request, kUseSameProxyConfigurationKey);
 }
 
-RequestCheck checkDialupRequest(const plist::Dictionary& request, const PortLookup& portExists) {
+RequestCheck checkDialupRequest(const plist::Dictionary& request, const PortLookup& isModemPort) {
     // With automatic DNS the tool never reads the server addresses.
     const bool automaticDNS = isTrue(request, kAutomaticDNSKey);
     for (const auto& entry : request) {
@@ -147,7 +147,7 @@ RequestCheck checkDialupRequest(const plist::Dictionary& request, const PortLook
         if (value.isDictionary() || value.isArray()) return {RequestFault::TooDeep, key};
         if (!hasType(value, spec->kind)) return {RequestFault::WrongType, key};
         if (spec->kind == ValueKind::DNSServer && automaticDNS) continue;
-        if (RequestFault fault = checkValue(value, spec->kind, portExists); fault != RequestFault::None) {
+        if (RequestFault fault = checkValue(value, spec->kind, isModemPort); fault != RequestFault::None) {
             return {fault, key};
         }
     }
@@ -189,7 +189,7 @@ const char* RequestFaultText(RequestFault fault) {
         case RequestFault::ScriptNotAName:
             return "modem script is not a plain script name";
         case RequestFault::UnknownPort:
-            return "port is not an existing tty or network interface";
+            return "port is not a modem's port";
         case RequestFault::UnsafeText:
             return "text with control characters or quotes, or too long";
         case RequestFault::BadAccessPointName:
@@ -220,19 +220,10 @@ std::string RequestRefusalText(const RequestCheck& check) {
     return text;
 }
 
-bool VantrelPortExists(const std::string& name) {
-    if (!sysconfig::PppIsValidDeviceName(name)) return false;
-    for (const char* folder : {"/sys/class/tty/", "/sys/class/net/"}) {
-        struct stat st {};
-        if (::stat((folder + name).c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return true;
-    }
-    return false;
-}
-
-RequestCheck VantrelValidateRequest(const plist::Dictionary& request, const PortLookup& portExists) {
+RequestCheck VantrelValidateRequest(const plist::Dictionary& request, const PortLookup& isModemPort) {
     if (RequestCheck check = checkStructure(plist::Value(request), 0, {}); !check) return check;
     auto command = request.find(kCommandKey);
-    if (command == request.end()) return checkDialupRequest(request, portExists);
+    if (command == request.end()) return checkDialupRequest(request, isModemPort);
     const std::string* name = command->second.asString();
     if (name != nullptr && (*name == kStartPPPCommand || *name == kStopPPPCommand))
         return checkPppDaemonRequest(request);

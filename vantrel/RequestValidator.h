@@ -20,7 +20,7 @@ enum class RequestFault {
     WrongType,             // a value of another type than its key takes
     MissingKey,            // a required key is absent
     ScriptNotAName,        // a modem script given as a path, or a name not allowed
-    UnknownPort,           // not the name of an existing tty or network interface
+    UnknownPort,           // not the name of a modem's port
     UnsafeText,            // control characters or quotes, or too long
     BadAccessPointName,    // not DNS-style labels of at most 100 octets
     BadDNSServer,          // not an IPv4 address, where the addresses are used
@@ -46,13 +46,13 @@ const char* RequestFaultText(RequestFault fault);
 // text and may hold control characters or be very long.
 std::string RequestRefusalText(const RequestCheck& check);
 
-// Whether `name` names a tty or a network interface of this machine.
+// Whether `name` is a port the tool may configure: a modem's
+// (vantrel/ModemPorts.h), or a developer copy's (vantrel/DeviceFolderPorts.h).
 using PortLookup = std::function<bool(const std::string& name)>;
-bool VantrelPortExists(const std::string& name);
 
 // Everything that can be checked without the store. A service-order request
 // without its order passes (the tool answers it with 1).
-RequestCheck VantrelValidateRequest(const plist::Dictionary& request, const PortLookup& portExists);
+RequestCheck VantrelValidateRequest(const plist::Dictionary& request, const PortLookup& isModemPort);
 
 // The order's identifiers against the current set's services.
 RequestCheck VantrelValidateServiceOrder(const plist::Array& order,

@@ -128,7 +128,7 @@ std::int32_t runPppDaemonRequest(const VantrelConfig& config, const std::string&
 std::int32_t ToolProc(const VantrelConfig& config, const plist::Dictionary& request,
                       plist::Dictionary& response) {
     // Checked with the caller's user id; root only for the change itself.
-    if (RequestCheck check = VantrelValidateRequest(request, config.portExists); !check) return refuse(check);
+    if (RequestCheck check = VantrelValidateRequest(request, config.isModemPort); !check) return refuse(check);
     if (config.privileged) {
         if (std::int32_t status = sysconfig::PrivExecSetPrivilegedEUID(); status != 0) return status;
     }

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/plist/PropertyList.h"
+#include "vantrel/ModemPorts.h"
 #include "vantrel/RequestValidator.h"
 
 namespace vantrel {
@@ -16,7 +17,7 @@ struct VantrelConfig {
     // take scripts only from a folder root owns and others can't write.
     bool privileged = true;
     std::string scriptsFolder;  // the tool's own read-only modem-scripts folder
-    PortLookup portExists = VantrelPortExists;
+    PortLookup isModemPort = VantrelIsModemPort;
     std::string pppDaemon = "/usr/sbin/pppd";  // the program startPPP runs
 };
 

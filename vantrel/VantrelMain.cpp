@@ -2,8 +2,6 @@
 // network configuration and exits. Its system root and scripts folder are
 // compiled in; nothing is taken from the environment of whoever started it.
 
-#include <sys/stat.h>
-
 #include <chrono>
 #include <cstdio>
 #include <string>
@@ -15,7 +13,6 @@
 #include "sysconfig/PrivExecHygiene.h"
 #include "sysconfig/PrivExecProtocol.h"
 #include "sysconfig/PppFiles.h"
-#include "sysconfig/PppValues.h"
 #include "sysconfig/PrivExecTool.h"
 #include "sysconfig/SysconfigStatus.h"
 #include "sysconfig/UnixIO.h"
@@ -70,13 +67,7 @@ int main(int argc, char** argv) {
         sysconfig::PppSetDeviceFolder(PN_VANTREL_DEVICE_DIR);
         sysconfig::NetPrefSetHardwarePorts(
             vantrel::makeDeviceFolderPorts(sysconfig::NetPrefGetHardwarePorts(), PN_VANTREL_DEVICE_DIR));
-        config.portExists = [](const std::string& name) {
-            struct stat st {};
-            return vantrel::VantrelPortExists(name) ||
-                   (sysconfig::PppIsValidDeviceName(name) &&
-                    ::stat((std::string(PN_VANTREL_DEVICE_DIR) + "/" + name).c_str(), &st) == 0 &&
-                    S_ISCHR(st.st_mode));
-        };
+        config.isModemPort = vantrel::makeDeviceFolderPortLookup(PN_VANTREL_DEVICE_DIR);
     }
     sysconfig::PolkitAuthority authority(PN_VANTREL_AUTHORITY_CHECK);
     const std::int32_t status = sysconfig::PrivExecVantrelMain(

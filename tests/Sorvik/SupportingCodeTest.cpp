@@ -7,6 +7,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 #include "Sorvik/Internal.h"
@@ -263,19 +264,53 @@ TEST(SorvikLogs, LogsGoToAPrivateFolderAndNeverThroughALink) {
     EXPECT_EQ(readAll(target), "untouched");
 }
 
-TEST(SorvikLogs, AFolderThatIsNotPrivateIsMadeSoOrRefused) {
-    LogFolder folder;
-    std::filesystem::create_directories(folder.path());
-    ::chmod(folder.path().c_str(), 0777);
-    EXPECT_EQ(sorvik::logFolder(), folder.path());
-    struct stat info {};
-    ::lstat(folder.path().c_str(), &info);
-    EXPECT_EQ(info.st_mode & 0777, 0700u);
-
-    std::filesystem::remove(folder.path());
-    ::symlink("/tmp", folder.path().c_str());
-    EXPECT_EQ(sorvik::logFolder(), "") << "a link in the folder's place is not used";
-    EXPECT_EQ(sorvik::openLogFile("ndissdk.log"), -1);
+// What may sit where the logs go: a missing folder is made private; one
+// found in place is used only when it is private already, and whatever is
+// found keeps its mode (a privileged program must not open up or close a
+// folder it was pointed at).
+TEST(SorvikLogs, OnlyAPrivateFolderIsUsedAndAFolderFoundInPlaceKeepsItsMode) {
+    const auto folderOfMode = [](mode_t mode) {
+        return [mode](const std::string& path) {
+            std::filesystem::create_directory(path);
+            ::chmod(path.c_str(), mode);
+        };
+    };
+    const auto linkToFolderOfMode = [](mode_t mode) {
+        return [mode](const std::string& path) {
+            const std::string target = path + "-target";
+            std::filesystem::create_directory(target);
+            ::chmod(target.c_str(), mode);
+            ::symlink(target.c_str(), path.c_str());
+        };
+    };
+    struct Case {
+        const char* name;
+        std::function<void(const std::string& path)> place;
+        bool used;
+        mode_t modeAfter;  // of what the path leads to
+    };
+    const Case cases[] = {
+        {"nothing", [](const std::string&) {}, true, 0700},
+        {"a private folder", folderOfMode(0700), true, 0700},
+        {"a folder others may read", folderOfMode(0755), false, 0755},
+        {"a folder others may change", folderOfMode(0777), false, 0777},
+        {"a folder of the group", folderOfMode(0770), false, 0770},
+        {"a link to a private folder", linkToFolderOfMode(0700), false, 0700},
+        {"a link to a folder others may read", linkToFolderOfMode(0755), false, 0755},
+        {"a file", [](const std::string& path) { std::ofstream(path) << "x"; ::chmod(path.c_str(), 0644); },
+         false, 0644},
+    };
+    for (const Case& c : cases) {
+        LogFolder folder;
+        c.place(folder.path());
+        EXPECT_EQ(sorvik::logFolder(), c.used ? folder.path() : "") << c.name;
+        const int log = sorvik::openLogFile("ndissdk.log");
+        EXPECT_EQ(log >= 0, c.used) << c.name;
+        if (log >= 0) ::close(log);
+        struct stat info {};
+        ASSERT_EQ(::stat(folder.path().c_str(), &info), 0) << c.name;
+        EXPECT_EQ(info.st_mode & 0777, c.modeAfter) << c.name;
+    }
 }
 
 TEST(SorvikLogs, TheDatedLogStartsAnewAtItsLimit) {

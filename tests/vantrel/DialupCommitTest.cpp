@@ -68,7 +68,7 @@ class DialupCommit : public testing_support::SysconfigTest {
         testing_support::writeFile(scripts / "PNGPRS", testing_support::shippedScript("PNGPRS"));
         config.privileged = false;
         config.scriptsFolder = scripts.path();
-        config.portExists = [](const std::string&) { return true; };
+        config.isModemPort = [](const std::string&) { return true; };
     }
     std::int32_t request(const DialupAccount& account) {
         plist::Dictionary response;

@@ -1,7 +1,8 @@
 #pragma once
 // Requests the helper tool must refuse, each with the fault it is refused
 // for. The dial-up requests name the port "lo", which every Linux machine
-// has; the service orders are judged against a current set of "7" and "9".
+// has and the tool's copies in the build tree take as a port; the service
+// orders are judged against a current set of "7" and "9".
 
 #include <string>
 #include <vector>
@@ -62,6 +63,14 @@ inline std::vector<RejectedRequest> rejectedRequests() {
         {"PortAsPath", with("bsdPort", plist::Value("/dev/ttyUSB0")), RequestFault::UnknownPort},
         {"PortEscapingItsFolder", with("bsdPort", plist::Value("../net/lo")), RequestFault::UnknownPort},
         {"EmptyPort", with("bsdPort", plist::Value("")), RequestFault::UnknownPort},
+        // Terminals of the machine that are no modem's: root's PPP daemon
+        // and chat script would open them.
+        {"PortIsAVirtualConsole", with("bsdPort", plist::Value("tty1")), RequestFault::UnknownPort},
+        {"PortIsTheSystemConsole", with("bsdPort", plist::Value("console")), RequestFault::UnknownPort},
+        {"PortIsASerialLine", with("bsdPort", plist::Value("ttyS0")), RequestFault::UnknownPort},
+        {"PortIsTheControllingTerminal", with("bsdPort", plist::Value("tty")), RequestFault::UnknownPort},
+        {"PortIsAConsoleByPath", with("bsdPort", plist::Value("/dev/console")), RequestFault::UnknownPort},
+        {"PortOutsideTheDeviceFolder", with("bsdPort", plist::Value("/tmp/ttyUSB0")), RequestFault::UnknownPort},
         {"NameWithNewline", with("name", plist::Value("a\nb")), RequestFault::UnsafeText},
         {"LoginWithDoubleQuote", with("login", plist::Value("we\"b")), RequestFault::UnsafeText},
         {"PasswordWithSingleQuote", with("password", plist::Value("pa'ss")), RequestFault::UnsafeText},

@@ -1,5 +1,5 @@
-// The request validator: every refusal of the table, the requests it must
-// let through, and the lookup of ports on this machine.
+// The request validator: every refusal of the table and the requests it must
+// let through.
 
 #include <gtest/gtest.h>
 
@@ -8,6 +8,7 @@
 #include "RejectedRequests.h"
 #include "support/FileContents.h"
 #include "support/TempFolder.h"
+#include "vantrel/DeviceFolderPorts.h"
 #include "vantrel/RequestValidator.h"
 
 namespace {
@@ -15,10 +16,17 @@ namespace {
 using namespace vantrel;
 using namespace vantrel_testing;
 
+// The ports of a copy of the tool in the build tree with nothing in its
+// device folder: the machine's modems and its network interfaces.
+const PortLookup& copysPorts() {
+    static const PortLookup lookup = makeDeviceFolderPortLookup("/nonexistent-devices");
+    return lookup;
+}
+
 // Both checks the tool makes, the second one against a current set of "7"
 // and "9" as the tool would read it from the store.
 RequestFault validate(const plist::Dictionary& request, const std::string& root = "/nonexistent-root") {
-    RequestCheck check = VantrelValidateRequest(request, VantrelPortExists);
+    RequestCheck check = VantrelValidateRequest(request, copysPorts());
     if (!check) return check.fault;
     if (auto command = request.find("cmd");
         command != request.end() && command->second == plist::Value("startPPP")) {
@@ -117,18 +125,9 @@ TEST(Refusal, NamesTheKeyEscapedAndShortAndNeverTheValue) {
          "request refused: text with control characters or quotes, or too long (\"password\")"},
     };
     for (const Case& c : cases) {
-        const RequestCheck check = VantrelValidateRequest(c.request, VantrelPortExists);
+        const RequestCheck check = VantrelValidateRequest(c.request, copysPorts());
         EXPECT_EQ(RequestRefusalText(check), c.text) << c.name;
     }
-}
-
-TEST(PortLookup, FindsOnlyInterfacesAndTerminalsOfThisMachine) {
-    EXPECT_TRUE(VantrelPortExists("lo"));
-    EXPECT_TRUE(VantrelPortExists("tty"));
-    EXPECT_FALSE(VantrelPortExists("ttyNOPE9"));
-    EXPECT_FALSE(VantrelPortExists("bonding_masters"));  // a file beside the interfaces, not one of them
-    EXPECT_FALSE(VantrelPortExists("../class/net/lo"));
-    EXPECT_FALSE(VantrelPortExists(""));
 }
 
 }  // namespace

@@ -26,7 +26,7 @@ class ToolProcTest : public testing_support::SysconfigTest {
         writeFile(scripts / "PNGPRS", testing_support::shippedScript("PNGPRS"));
         config.privileged = false;
         config.scriptsFolder = scripts.path();
-        config.portExists = [](const std::string&) { return true; };
+        config.isModemPort = [](const std::string&) { return true; };
     }
     std::int32_t run(const plist::Dictionary& request) {
         plist::Dictionary response;
