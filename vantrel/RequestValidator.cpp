@@ -110,8 +110,8 @@ RequestFault faultOf(TextFault fault) {
     return RequestFault::UnsafeText;
 }
 
-// The shared rules for texts; besides, a port must be a modem's and a proxy's port
-// be one.
+// The shared rules for texts; besides, a port must be a modem's, and a proxy's
+// port a port number.
 RequestFault checkValue(const plist::Value& value, ValueKind kind, const PortLookup& isModemPort) {
     if (kind == ValueKind::ProxyPort) {
         const std::int64_t port = *value.asInteger();
