@@ -142,10 +142,10 @@ bool Defaults::save(std::vector<std::string>& problems) {
     return true;
 }
 
-bool Defaults::saveChange(std::vector<std::string>& problems, bool& askForWrite) {
+bool Defaults::saveChange(std::vector<std::string>& problems, bool& ask) {
     unsaved_ = true;
     if (scheduler_ == nullptr || storage_ != Storage::File) return save(problems);
-    askForWrite = !writeAsked_;
+    ask = !writeAsked_;
     writeAsked_ = true;
     return true;
 }

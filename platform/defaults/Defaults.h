@@ -92,8 +92,7 @@ class Defaults {
 
     // From now on changes are written once per turn of the scheduler's event
     // loop: the first change of a turn asks the scheduler for a write soon().
-    // The scheduler must outlive these settings or never run that write
-    // after they are gone (a write left for a destroyed object is skipped).
+    // A write asked for by settings that have gone since is skipped.
     void gatherWritesOn(Scheduler& scheduler);
     // Writes the changes not written yet, now; true when there were none or
     // they were written.
@@ -107,8 +106,8 @@ class Defaults {
     void removeLeftoverTemporaries() const;
     bool save(std::vector<std::string>& problems);
     // After a change, under the mutex: writes it now, or tells the caller to
-    // ask for a gathered write (`askForWrite`).
-    bool saveChange(std::vector<std::string>& problems, bool& askForWrite);
+    // ask for a gathered write (`ask`, then askForWrite outside the mutex).
+    bool saveChange(std::vector<std::string>& problems, bool& ask);
     void askForWrite();
     void report(const std::vector<std::string>& problems) const;
     const plist::Value* lookup(std::string_view key) const;
