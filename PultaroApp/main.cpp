@@ -17,6 +17,7 @@
 #include "platform/apptile/SystemTrayAppTile.h"
 #include "platform/bundle/ResourcesFolder.h"
 #include "platform/power/LogindPowerEvents.h"
+#include "platform/scheduler/QtScheduler.h"
 #include "platform/wifi/SystemWifiBackend.h"
 
 namespace {
@@ -43,6 +44,9 @@ int main(int argc, char* argv[]) {
     // Lives as long as the process.
     const auto defaults = pn::openApplicationDefaults(platform::Defaults::standardFolder());
     QApplication application(argc, argv);
+    // A start sets dozens of settings in a few turns of the event loop: each
+    // turn's changes reach the file as one replacement.
+    defaults->gatherWritesOn(platform::defaultScheduler());
     QApplication::setApplicationName(QStringLiteral("Pultaro Norvane Latam"));
     QApplication::setApplicationVersion(QStringLiteral(PN_VERSION));
     // Ties the windows to the installed menu entry (its name and icon).
@@ -85,5 +89,7 @@ int main(int argc, char* argv[]) {
     LC_LOG_INFO("Idle: waiting for devices and the user");
     const int status = application.exec();
     pultaro.willTerminate();
+    // The event loop is over: what the last turns changed is written now.
+    defaults->flush();
     return status;
 }

@@ -2,26 +2,27 @@
 // manager's connect request with the default profile to "connected" (the
 // modem's link up and the attempt ended), against a simulated modem, through
 // the assembly the application uses (KVConnectionCore), the helper tool's
-// test copy and the PPP daemon's stand-in. Counted is the main thread's CPU
-// time (every step of the road runs there) less the CPU the main thread
-// spends in the helper runs (starting the tool, the request's exchange);
-// the modem's answers cost this process nothing (the simulator is a process
-// of its own and the maintenance cycle is stopped), and waiting is free.
-// Prints each round and the median; the aim is under 50 ms.
+// test copy and the PPP daemon's stand-in. Counted is the process's CPU time,
+// all threads (the main thread, the port's serial worker, device discovery),
+// less what the main thread spends in the helper runs (starting the tool, the
+// request's exchange); the helper runs are printed beside it, with the CPU of
+// the tool's own processes. The modem's answers cost this process nothing
+// (the simulator is a process of its own and the maintenance cycle is
+// stopped), and waiting is free: the loop sleeps until the state it waits
+// for is signalled. Prints each round and the median; the aim is under 50 ms.
 //
 // Needs root (TUN interfaces): it runs in a network namespace of its own and
 // holds the test copy's lock, as the whole-road tests do.
 //   connectroad_bench [--rounds N]
 
+#include <sys/resource.h>
 #include <time.h>
 #include <unistd.h>
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QTimer>
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -45,10 +46,32 @@ namespace {
 constexpr int kDefaultRounds = 5;
 constexpr int kWaitMs = 20000;
 
+double milliseconds(const timespec& t) {
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+}
+
+double milliseconds(const timeval& t) {
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_usec) / 1e3;
+}
+
 double threadCpuMs() {
     timespec now{};
     ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
+    return milliseconds(now);
+}
+
+// Every thread of this process.
+double processCpuMs() {
+    timespec now{};
+    ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return milliseconds(now);
+}
+
+// The children this process has waited for: the helper tool's runs.
+double childrenCpuMs() {
+    rusage usage{};
+    ::getrusage(RUSAGE_CHILDREN, &usage);
+    return milliseconds(usage.ru_utime) + milliseconds(usage.ru_stime);
 }
 
 class AcceptingModems final : public KVNetworkManagerDelegate {
@@ -61,19 +84,17 @@ class AcceptingModems final : public KVNetworkManagerDelegate {
     std::optional<QString> passwordForProfile(const QVariantMap&) override { return std::nullopt; }
 };
 
-// Runs the event loop until `done`, looking every 5 ms; asleep in between,
-// so that waiting costs (nearly) no CPU.
-template <typename Done>
-bool waitUntil(Done done) {
-    QElapsedTimer waited;
-    waited.start();
+// Runs the event loop until `done` holds, looking each time `sender` emits
+// `changed`; asleep in between, so that waiting costs no CPU.
+template <typename Sender, typename Signal, typename Done>
+bool waitFor(const Sender* sender, Signal changed, Done done) {
+    if (done()) return true;
     QEventLoop loop;
-    QTimer look;
-    QObject::connect(&look, &QTimer::timeout, &loop, [&] {
-        if (done() || waited.elapsed() > kWaitMs) loop.quit();
+    QObject::connect(sender, changed, &loop, [&] {
+        if (done()) loop.quit();
     });
-    look.start(5);
-    if (!done()) loop.exec();
+    QTimer::singleShot(kWaitMs, &loop, &QEventLoop::quit);
+    loop.exec();
     return done();
 }
 
@@ -136,37 +157,55 @@ int main(int argc, char** argv) {
     manager.setDelegate(&delegate);
     manager.setWwanProfileManger(&profiles->source());
     core.start();
-    if (!waitUntil([&] { return manager.wwanDevice() != nullptr; })) return fail("the modem was not discovered");
+    if (!waitFor(&manager, &KVNetworkManager::wwanDeviceChanged, [&] { return manager.wwanDevice() != nullptr; }))
+        return fail("the modem was not discovered");
     auto modem = std::dynamic_pointer_cast<KVWWANDevice>(manager.wwanDevice());
     if (!modem || !modem->activateDeviceControl()) return fail("the modem's control port can't be opened");
     modem->updateRadioStatus();
     modem->updateNetworkinfo();
     modem->startMaintenanceCycle();
-    if (!waitUntil([&] { return modem->isAttached(); })) return fail("the modem did not register");
+    if (!waitFor(modem.get(), &KVWWANDevice::networkRegistrationStatusChanged, [&] { return modem->isAttached(); }))
+        return fail("the modem did not register");
     modem->stopMaintenanceCycle();
-    if (!waitUntil([&] { return !modem->isUpdatePending(); })) return fail("the last update did not finish");
+    // Nothing signals an update's end; this wait comes before any measuring.
+    QTimer look;
+    look.start(5);
+    if (!waitFor(&look, &QTimer::timeout, [&] { return !modem->isUpdatePending(); }))
+        return fail("the last update did not finish");
+    look.stop();
 
     std::vector<double> roadMs;
+    std::vector<double> helperMs;  // both sides of the helper runs
     for (int round = 0; round < rounds; ++round) {
         const QVariantList rows = manager.wwanAvailableNetworksOrdered();
         if (rows.isEmpty()) return fail("no connection profile");
         helperCpuMs = 0;
-        const double before = threadCpuMs();
+        const double before = processCpuMs();
+        const double toolBefore = childrenCpuMs();
         if (manager.connectToProfile(rows.first().toMap()) != 1) return fail("the connect was refused");
-        if (!waitUntil([&] { return !manager.connecting(); }) || !modem->hasActiveLink())
+        if (!waitFor(&manager, &KVNetworkManager::connectingChanged, [&] { return !manager.connecting(); }) ||
+            !modem->hasActiveLink())
             return fail("the modem did not connect");
-        const double total = threadCpuMs() - before;
+        const double total = processCpuMs() - before;
+        const double toolMs = childrenCpuMs() - toolBefore;
         roadMs.push_back(total - helperCpuMs);
-        std::printf("round %d: %.2f ms application CPU to connected (%.2f ms in the helper runs left out)\n",
-                    round + 1, roadMs.back(), helperCpuMs);
+        helperMs.push_back(helperCpuMs + toolMs);
+        std::printf("round %d: %.2f ms application CPU to connected, all threads; helper runs beside it: "
+                    "%.2f ms in this process, %.2f ms in the tool's processes\n",
+                    round + 1, roadMs.back(), helperCpuMs, toolMs);
         modem->disconnect();
-        if (!waitUntil([&] { return modem->lastConnectionStatus() == 0; })) return fail("the link did not go down");
+        if (!waitFor(modem.get(), &KVWWANDevice::lastConnectionStatusChanged,
+                     [&] { return modem->lastConnectionStatus() == 0; }))
+            return fail("the link did not go down");
     }
-    std::sort(roadMs.begin(), roadMs.end());
-    const double median = roadMs[roadMs.size() / 2];
-    std::printf("connect road: median %.2f ms of the application's own CPU from the request to \"connected\" "
-                "(target under 50 ms: %s)\n",
-                median, median < 50.0 ? "met" : "missed");
+    const auto median = [](std::vector<double> values) {
+        std::sort(values.begin(), values.end());
+        return values[values.size() / 2];
+    };
+    const double road = median(roadMs);
+    std::printf("connect road: median %.2f ms of the application's own CPU, all threads, from the request to "
+                "\"connected\" (target under 50 ms: %s); the helper runs beside it: median %.2f ms\n",
+                road, road < 50.0 ? "met" : "missed", median(helperMs));
     modem->deactivateDeviceControl();
     return 0;
 }

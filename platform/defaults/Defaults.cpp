@@ -13,6 +13,7 @@
 #include "platform/atomicfile/AtomicFile.h"
 #include "platform/atomicfile/FolderLock.h"
 #include "platform/defaults/SettingsFile.h"
+#include "platform/scheduler/Scheduler.h"
 
 namespace platform {
 
@@ -73,6 +74,8 @@ Defaults::Defaults(std::string folder, std::string domain, ProblemHandler onProb
 }
 
 Defaults::Defaults(InMemory) {}
+
+Defaults::~Defaults() { flush(); }
 
 Defaults Defaults::inMemory() { return Defaults(InMemory{}); }
 
@@ -135,7 +138,39 @@ bool Defaults::save(std::vector<std::string>& problems) {
         problems.push_back(error);
         return false;
     }
+    unsaved_ = false;
     return true;
+}
+
+bool Defaults::saveChange(std::vector<std::string>& problems, bool& ask) {
+    unsaved_ = true;
+    if (scheduler_ == nullptr || storage_ != Storage::File) return save(problems);
+    ask = !writeAsked_;
+    writeAsked_ = true;
+    return true;
+}
+
+void Defaults::askForWrite() {
+    scheduler_->soon([this, alive = std::weak_ptr<char>(alive_)] {
+        if (alive.lock()) flush();
+    });
+}
+
+void Defaults::gatherWritesOn(Scheduler& scheduler) {
+    std::lock_guard lock(mutex_);
+    scheduler_ = &scheduler;
+}
+
+bool Defaults::flush() {
+    std::vector<std::string> problems;
+    bool saved = true;
+    {
+        std::lock_guard lock(mutex_);
+        writeAsked_ = false;
+        if (unsaved_) saved = save(problems);
+    }
+    report(problems);
+    return saved;
 }
 
 void Defaults::report(const std::vector<std::string>& problems) const {
@@ -235,13 +270,20 @@ bool Defaults::set(std::string_view key, plist::Value value) {
         report({"setting refused, it holds what a settings file cannot carry: " + problem});
         return false;
     }
+    plist::Value& checked = entry.asDictionary()->begin()->second;
     std::vector<std::string> problems;
-    bool saved;
+    bool saved = true;
+    bool ask = false;
     {
         std::lock_guard lock(mutex_);
-        stored_.insert_or_assign(std::string(key), std::move(entry.asDictionary()->begin()->second));
-        saved = save(problems);
+        // A value set again (many are, at every start) leaves the file as it
+        // is; changes whose write failed are tried again all the same.
+        const auto it = stored_.find(key);
+        const bool same = it != stored_.end() && it->second == checked;
+        if (!same) stored_.insert_or_assign(std::string(key), std::move(checked));
+        if (!same || unsaved_) saved = saveChange(problems, ask);
     }
+    if (ask) askForWrite();
     report(problems);
     return saved;
 }
@@ -249,13 +291,15 @@ bool Defaults::set(std::string_view key, plist::Value value) {
 bool Defaults::remove(std::string_view key) {
     std::vector<std::string> problems;
     bool saved = true;
+    bool ask = false;
     {
         std::lock_guard lock(mutex_);
         if (auto it = stored_.find(key); it != stored_.end()) {
             stored_.erase(it);
-            saved = save(problems);
+            saved = saveChange(problems, ask);
         }
     }
+    if (ask) askForWrite();
     report(problems);
     return saved;
 }

@@ -1,16 +1,21 @@
 #pragma once
 // The user's settings: one property-list file per domain, holding typed values
 // (a boolean stays a boolean, the text "NO" stays a text), with registered
-// defaults beneath the stored values. Every change is written through at once,
-// atomically, so a setting survives a crash the moment `set` returns; the
+// defaults beneath the stored values. A change that leaves the values as they
+// are writes nothing. Otherwise the file is replaced atomically: at once, so a
+// setting survives a crash the moment `set` returns, or, once writes are
+// gathered on a scheduler, once for all the changes of one turn of the event
+// loop, so a crash loses at most the changes of the turn it happens in. The
 // temporary of a writer killed in mid-write is removed by the next open or
 // write (under a lock on the settings folder that every writer takes).
 //
 // Threads: one thread at a time is the intended use; calls are serialised by a
-// mutex all the same, and problem reports are made outside it.
+// mutex all the same, and problem reports are made outside it. Gathered
+// writes are made on the scheduler's main thread.
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -20,6 +25,8 @@
 #include "platform/plist/PropertyList.h"
 
 namespace platform {
+
+class Scheduler;
 
 class Defaults {
   public:
@@ -36,6 +43,9 @@ class Defaults {
     // Settings that live in memory only and are never read from nor written
     // to disk; for tests of the subsystems that use settings.
     static Defaults inMemory();
+
+    // Writes what gathered writes have not written yet.
+    ~Defaults();
 
     Defaults(const Defaults&) = delete;
     Defaults& operator=(const Defaults&) = delete;
@@ -68,15 +78,25 @@ class Defaults {
     std::optional<plist::Array> array(std::string_view key) const;
     std::optional<plist::Dictionary> dictionary(std::string_view key) const;
 
-    // Stores the value and writes the file. Answers false, leaving everything
-    // as it was, when the key or value holds what a settings file cannot
-    // carry (see plist::checkWritable). When only writing fails the value is
-    // kept in memory, the problem is reported, false is answered, and the
-    // next successful write saves it.
+    // Stores the value and writes the file (nothing when the key holds that
+    // value already). Answers false, leaving everything as it was, when the
+    // key or value holds what a settings file cannot carry (see
+    // plist::checkWritable). When only writing fails the value is kept in
+    // memory, the problem is reported, false is answered, and the next
+    // successful write saves it. With gathered writes the answer is true once
+    // the value is stored, and a failed write is only reported.
     bool set(std::string_view key, plist::Value value);
     // Removes the stored value (a registered one shows through again) and
     // writes the file; false when writing fails.
     bool remove(std::string_view key);
+
+    // From now on changes are written once per turn of the scheduler's event
+    // loop: the first change of a turn asks the scheduler for a write soon().
+    // A write asked for by settings that have gone since is skipped.
+    void gatherWritesOn(Scheduler& scheduler);
+    // Writes the changes not written yet, now; true when there were none or
+    // they were written.
+    bool flush();
 
   private:
     struct InMemory {};
@@ -85,6 +105,10 @@ class Defaults {
     void load(std::vector<std::string>& problems);
     void removeLeftoverTemporaries() const;
     bool save(std::vector<std::string>& problems);
+    // After a change, under the mutex: writes it now, or tells the caller to
+    // ask for a gathered write (`ask`, then askForWrite outside the mutex).
+    bool saveChange(std::vector<std::string>& problems, bool& ask);
+    void askForWrite();
     void report(const std::vector<std::string>& problems) const;
     const plist::Value* lookup(std::string_view key) const;
 
@@ -102,6 +126,11 @@ class Defaults {
     mutable std::mutex mutex_;
     plist::Dictionary stored_;
     plist::Dictionary registered_;
+    bool unsaved_ = false;  // stored_ holds changes the file does not have
+    Scheduler* scheduler_ = nullptr;  // set when writes are gathered
+    bool writeAsked_ = false;         // a gathered write is waiting for its turn
+    // Lets a gathered write that outlives these settings see that they are gone.
+    std::shared_ptr<char> alive_ = std::make_shared<char>();
 };
 
 }  // namespace platform

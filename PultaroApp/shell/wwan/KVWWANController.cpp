@@ -110,6 +110,11 @@ bool KVWWANController::initializeModem(const std::shared_ptr<KVWWANModem>& modem
         unlockAndSetUp(modem);
     services_.scheduler.cancel(maintenanceTimer_);
     maintenanceTimer_ = services_.scheduler.every(kMaintenanceInterval, [this] { deviceMaintenance(); });
+    // The modem is usually ready at once: waiting a whole interval for the
+    // first update would show its registration late on every start and
+    // plug-in. The network manager takes the modem only after this answer,
+    // so the update goes to the modem itself.
+    modem->updateDevice();
     return true;
 }
 

@@ -1,13 +1,17 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <limits>
 
 #include "platform/defaults/Defaults.h"
 #include "platform/defaults/SettingsFile.h"
+#include "platform/scheduler/FakeScheduler.h"
 #include "support/TempFolder.h"
 
 namespace {
@@ -315,6 +319,135 @@ TEST_F(DefaultsTest, TemporariesOfAKilledWriterGoAtTheNextOpenAndTheNextWrite) {
     EXPECT_FALSE(std::filesystem::exists(atWrite));
     EXPECT_TRUE(std::filesystem::exists(other));
     EXPECT_TRUE(problems.empty());
+}
+
+}  // namespace
+
+namespace {
+
+// Counts the times a file in `folder` named `name` is replaced (renamed into
+// place), as any other process watching the folder would see it.
+class ReplacementCounter {
+  public:
+    ReplacementCounter(const std::string& folder, std::string name)
+        : fd_(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC)), name_(std::move(name)) {
+        if (fd_ < 0 || ::inotify_add_watch(fd_, folder.c_str(), IN_MOVED_TO) < 0)
+            throw std::runtime_error("inotify unavailable");
+    }
+    ~ReplacementCounter() { ::close(fd_); }
+    ReplacementCounter(const ReplacementCounter&) = delete;
+    ReplacementCounter& operator=(const ReplacementCounter&) = delete;
+
+    // Replacements since the last call.
+    int take() {
+        int count = 0;
+        alignas(inotify_event) char buffer[4096];
+        for (ssize_t n; (n = ::read(fd_, buffer, sizeof buffer)) > 0;) {
+            for (char* at = buffer; at < buffer + n;) {
+                const auto* event = reinterpret_cast<const inotify_event*>(at);
+                if (event->len > 0 && name_ == event->name) ++count;
+                at += sizeof(inotify_event) + event->len;
+            }
+        }
+        return count;
+    }
+
+  private:
+    int fd_;
+    std::string name_;
+};
+
+TEST_F(DefaultsTest, AChangeThatLeavesTheValuesAsTheyAreWritesNothing) {
+    const plist::Dictionary table{{"inner", Value(1)}};
+    {
+        Defaults first(folder.path(), "com.example.test");
+        ASSERT_TRUE(first.set("limit", 5));
+        ASSERT_TRUE(first.set("table", table));
+    }
+    ReplacementCounter replacements(folder.path(), "com.example.test.plist");
+    Defaults defaults(folder.path(), "com.example.test", recorder());
+    struct Step {
+        const char* what;
+        std::function<bool()> change;
+        int written;
+    };
+    const Step steps[] = {
+        {"the value read from the file", [&] { return defaults.set("limit", 5); }, 0},
+        {"an equal dictionary", [&] { return defaults.set("table", table); }, 0},
+        {"the same number as a real", [&] { return defaults.set("limit", 5.0); }, 1},
+        {"that real again", [&] { return defaults.set("limit", 5.0); }, 0},
+        {"a key never stored removed", [&] { return defaults.remove("never"); }, 0},
+        {"a stored key removed", [&] { return defaults.remove("limit"); }, 1},
+        {"a new key", [&] { return defaults.set("other", "x"); }, 1},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        EXPECT_TRUE(step.change());
+        EXPECT_EQ(replacements.take(), step.written);
+    }
+    EXPECT_TRUE(problems.empty());
+}
+
+TEST_F(DefaultsTest, GatheredWritesReplaceTheFileOncePerTurnAndKeepEveryValue) {
+    platform::FakeScheduler scheduler;
+    ReplacementCounter replacements(folder.path(), "com.example.test.plist");
+    Defaults defaults(folder.path(), "com.example.test", recorder());
+    defaults.gatherWritesOn(scheduler);
+    ASSERT_TRUE(defaults.set("gone", 1));
+    scheduler.runPending();
+    ASSERT_EQ(replacements.take(), 1);
+
+    // One turn's burst: nothing reaches the file until the turn ends, then
+    // everything does at once.
+    for (int i = 0; i < 10; ++i) EXPECT_TRUE(defaults.set("count", i));
+    EXPECT_TRUE(defaults.set("name", "modem"));
+    EXPECT_TRUE(defaults.remove("gone"));
+    EXPECT_EQ(replacements.take(), 0);
+    EXPECT_EQ(Defaults(folder.path(), "com.example.test").integer("gone"), 1);
+    scheduler.runPending();
+    EXPECT_EQ(replacements.take(), 1);
+    {
+        // What a start after a crash right now would read.
+        Defaults after(folder.path(), "com.example.test");
+        EXPECT_EQ(after.integer("count"), 9);
+        EXPECT_EQ(after.string("name"), "modem");
+        EXPECT_FALSE(after.hasStoredValue("gone"));
+    }
+
+    // A turn that only sets what is there writes nothing.
+    EXPECT_TRUE(defaults.set("count", 9));
+    scheduler.runPending();
+    EXPECT_EQ(replacements.take(), 0);
+    EXPECT_TRUE(problems.empty());
+}
+
+TEST_F(DefaultsTest, ChangesNotWrittenYetReachTheFileWhenTheSettingsGo) {
+    platform::FakeScheduler scheduler;
+    {
+        Defaults defaults(folder.path(), "com.example.test");
+        defaults.gatherWritesOn(scheduler);
+        defaults.set("last", "before exit");
+    }
+    EXPECT_EQ(Defaults(folder.path(), "com.example.test").string("last"), "before exit");
+    scheduler.runPending();  // the write left for the settings that went is skipped
+}
+
+TEST_F(DefaultsTest, AGatheredWriteThatFailsIsReportedAndTriedAgain) {
+    const std::string blocked = folder.file("not-a-folder");
+    TempFolder::write(blocked, "");
+    platform::FakeScheduler scheduler;
+    Defaults defaults(blocked + "/pultaro", "com.example.test", recorder());
+    defaults.gatherWritesOn(scheduler);
+    EXPECT_TRUE(defaults.set("a", "x"));
+    scheduler.runPending();
+    ASSERT_EQ(problems.size(), 1u);
+    EXPECT_NE(problems[0].find("cannot create the settings folder"), std::string::npos) << problems[0];
+
+    std::filesystem::remove(blocked);
+    EXPECT_TRUE(defaults.set("a", "x"));  // unchanged, but never written
+    scheduler.runPending();
+    EXPECT_EQ(Defaults(blocked + "/pultaro", "com.example.test").string("a"), "x");
+    EXPECT_EQ(problems.size(), 1u);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <QMenu>
 #include <QScreen>
 #include <memory>
+#include <utility>
 
 #include "FakeModem.h"
 #include "ModalScript.h"
@@ -246,7 +247,21 @@ TEST_F(WWANControllerTest, AModemThatStaysLockedIsSwitchedOffAndStillMaintained)
     EXPECT_FALSE(modem->calls.contains("updateNetworkinfo"));
     EXPECT_TRUE(controller().isMaintenanceRunning());
     scheduler.advance(KVWWANController::kMaintenanceInterval);
-    EXPECT_EQ(modem->calls.count("updateDevice"), 1);
+    EXPECT_EQ(modem->calls.count("updateDevice"), 2);
+}
+
+TEST_F(WWANControllerTest, TheFirstUpdateRunsAtOnceThenEveryInterval) {
+    // The network manager asks before it takes the modem: no current modem yet.
+    const auto proposed = std::exchange(modem, nullptr);
+    ASSERT_TRUE(controller().initializeModem(proposed));
+    EXPECT_EQ(proposed->calls.count("updateDevice"), 1);
+    EXPECT_LT(proposed->calls.indexOf("updateNetworkinfo"), proposed->calls.indexOf("updateDevice"));
+
+    modem = proposed;  // taken by the network manager
+    scheduler.advance(KVWWANController::kMaintenanceInterval - 1ms);
+    EXPECT_EQ(proposed->calls.count("updateDevice"), 1);
+    scheduler.advance(1ms);
+    EXPECT_EQ(proposed->calls.count("updateDevice"), 2);
 }
 
 TEST_F(WWANControllerTest, AControlPortThatWillNotOpenRefusesTheModem) {
