@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstdlib>
 
+#include "platform/atomicfile/AtomicFile.h"
 #include "platform/atomicfile/WholeFileRead.h"
 #include "platform/bundle/ResourcesFolder.h"
 #include "sysconfig/NaturalCompare.h"
@@ -66,6 +67,10 @@ bool trusted(const struct stat& st, bool requireRootOwned) {
 }  // namespace
 
 std::string NetPrefModemScriptsInstallFolder() { return NetPrefGetSystemRoot() + kScriptsSubfolder; }
+
+void NetPrefRemoveModemScriptLeftovers(const std::string& root) {
+    atomicfile::removeEveryLeftoverTemporary(root + kScriptsSubfolder);
+}
 
 std::string NetPrefShippedModemScriptsFolder() { return platform::resourcesFolder() + kScriptsSubfolder; }
 

@@ -21,6 +21,11 @@ inline constexpr std::size_t kMaxModemScriptBytes = 64 * 1024;
 
 // <system root>/modem-scripts: where the helper installs a profile's script.
 std::string NetPrefModemScriptsInstallFolder();
+// Removes the temporaries that helpers killed while installing a script left
+// in the install folder of the system root `root`, whatever script they were
+// for. Only under the network-preferences store's lock, which every writer of
+// the folder holds.
+void NetPrefRemoveModemScriptLeftovers(const std::string& root);
 // <resources>/modem-scripts, resources being platform::resourcesFolder().
 // Scanned for names only; never read into the PPP daemon's files.
 std::string NetPrefShippedModemScriptsFolder();

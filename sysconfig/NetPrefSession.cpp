@@ -8,6 +8,7 @@
 #include "platform/netprefs/NetPrefsStatus.h"
 #include "platform/netprefs/SecretStore.h"
 #include "platform/netprefs/SystemRoot.h"
+#include "sysconfig/ModemScripts.h"
 #include "sysconfig/PppFiles.h"
 #include "sysconfig/PppPasswords.h"
 #include "sysconfig/SysconfigStatus.h"
@@ -67,8 +68,10 @@ namespace {
 std::int32_t commitAndApplyLocked(netprefs::Store& prefs) {
     const plist::Value before = prefs.content();
     netprefs::SecretStore secrets(prefs.root());
-    // What a killed writer of the secret store alone left, before anything else.
+    // What a killed writer of the secret store alone left, before anything else,
+    // then what killed installs of a modem script left.
     atomicfile::removeLeftoverTemporaries(secrets.filePath());
+    NetPrefRemoveModemScriptLeftovers(prefs.root());
     std::int32_t secretsStatus = secrets.load();
     atomicfile::FileSwitch change(prefs.root());
     std::int32_t notRendered = kNoErr;

@@ -19,11 +19,10 @@ std::int32_t VantrelInstallModemScript(const std::string& folder, const std::str
     }
     const std::string installFolder = sysconfig::NetPrefModemScriptsInstallFolder();
     if (int status = atomicfile::makeFolders(installFolder); status != 0) return status;
-    const std::string installed = installFolder + "/" + destName;
     // Only the helper writes here, under the store's lock: what a killed
-    // helper left half written can go.
-    atomicfile::removeLeftoverTemporaries(installed);
-    return atomicfile::replaceFile(installed, content, 0644).error;
+    // helper left half written can go, whichever script it was installing.
+    atomicfile::removeEveryLeftoverTemporary(installFolder);
+    return atomicfile::replaceFile(installFolder + "/" + destName, content, 0644).error;
 }
 
 }  // namespace vantrel

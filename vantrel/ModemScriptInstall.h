@@ -15,7 +15,7 @@ namespace vantrel {
 // `requireRootOwned` - whose file or folder is not owned by root or is
 // writable by its group or others. Answers 0 or an errno value. Called under
 // the network-preferences store's lock, which every writer of the folder
-// holds: the temporaries a killed writer left beside the copy are removed.
+// holds: the temporaries killed writers left in the install folder are removed.
 std::int32_t VantrelInstallModemScript(const std::string& folder, const std::string& sourceName,
                                        const std::string& destName, bool requireRootOwned);
 

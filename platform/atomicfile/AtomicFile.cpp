@@ -22,6 +22,26 @@ using steps::folderOf;
 // takes one for a real file.
 std::string temporaryPrefix(const std::string& path) { return "." + baseOf(path) + ".new-"; }
 constexpr std::string_view kRandomPart = "XXXXXX";
+constexpr std::string_view kTemporaryMark = ".new-";
+
+// A name writeTemporary makes: "." + a target's name + ".new-" + the random
+// part; `prefix` given, for that target only.
+bool isTemporaryName(std::string_view name, std::string_view prefix) {
+    if (!prefix.empty())
+        return name.size() == prefix.size() + kRandomPart.size() && name.starts_with(prefix);
+    const std::size_t marked = kTemporaryMark.size() + kRandomPart.size();
+    return name.size() > 1 + marked && name.front() == '.' &&
+           name.substr(name.size() - marked, kTemporaryMark.size()) == kTemporaryMark;
+}
+
+void removeTemporariesIn(const std::string& folder, std::string_view prefix) {
+    DIR* dir = ::opendir(folder.c_str());
+    if (dir == nullptr) return;
+    while (const dirent* entry = ::readdir(dir)) {
+        if (isTemporaryName(entry->d_name, prefix)) ::unlinkat(::dirfd(dir), entry->d_name, 0);
+    }
+    ::closedir(dir);
+}
 
 Result failed(int error, const std::string& step) {
     return {error, false, "cannot " + step + ": " + std::strerror(error)};
@@ -62,17 +82,10 @@ Result replaceFile(const std::string& path, std::string_view bytes, unsigned mod
 }
 
 void removeLeftoverTemporaries(const std::string& path) {
-    const std::string prefix = temporaryPrefix(path);
-    DIR* dir = ::opendir(folderOf(path).c_str());
-    if (dir == nullptr) return;
-    while (const dirent* entry = ::readdir(dir)) {
-        const std::string_view name = entry->d_name;
-        if (name.size() == prefix.size() + kRandomPart.size() && name.starts_with(prefix)) {
-            ::unlinkat(::dirfd(dir), entry->d_name, 0);
-        }
-    }
-    ::closedir(dir);
+    removeTemporariesIn(folderOf(path), temporaryPrefix(path));
 }
+
+void removeEveryLeftoverTemporary(const std::string& folder) { removeTemporariesIn(folder, {}); }
 
 int makeFolders(const std::string& folder) {
     if (folder.empty()) return ENOENT;

@@ -32,6 +32,11 @@ Result replaceFile(const std::string& path, std::string_view bytes, unsigned mod
 // work, that is under the lock they all take.
 void removeLeftoverTemporaries(const std::string& path);
 
+// The same for every file of `folder`: for a folder whose files are all
+// written under one lock, where a killed writer's temporary may carry the
+// name of a file no later writer replaces.
+void removeEveryLeftoverTemporary(const std::string& folder);
+
 // Creates `folder` and its missing parents with mode 0755; answers 0 or the
 // errno of the failure (ENOTDIR when something other than a folder is in
 // the way).

@@ -93,6 +93,18 @@ TEST_F(NetPrefLayer, AFailedWriteMarksNothingForCommit) {
     EXPECT_FALSE(std::filesystem::exists(root / "preferences.plist"));
 }
 
+TEST_F(NetPrefLayer, ACommitRemovesWhatKilledModemScriptInstallsLeft) {
+    writeTwoSets();
+    const std::string scripts = NetPrefModemScriptsInstallFolder();
+    for (const char* leftover : {"/.Datacard-PNGPRS.new-AbC123", "/.Older.new-x1Y2z3"}) {
+        testing_support::writeFile(scripts + leftover, "half written");
+    }
+    ASSERT_EQ(NetPrefRenameSet("2", "First"), 0);
+    std::set<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(scripts)) names.insert(entry.path().filename());
+    EXPECT_EQ(names, (std::set<std::string>{"PNGPRS"}));
+}
+
 TEST_F(NetPrefLayer, DeletingTheCurrentSetIsRefusedButUnreferencedServicesStillGo) {
     writeTwoSets();
     {

@@ -161,7 +161,8 @@ TEST_F(DialupCommit, StoppedAfterAnyStepLeavesOneRequestsAccountWhole) {
     // Nothing a stopped request wrote survives the next one, nor what a
     // killed writer of one of the files alone left beside it.
     for (const char* leftover :
-         {".secrets.plist.new-AbC123", "ppp/.pultaro-9.secrets.new-AbC123", ".preferences.plist.new-AbC123"}) {
+         {".secrets.plist.new-AbC123", "ppp/.pultaro-9.secrets.new-AbC123", ".preferences.plist.new-AbC123",
+          "modem-scripts/.Datacard-PNGPRS.new-AbC123", "modem-scripts/.Older-PNGPRS.new-AbC123"}) {
         testing_support::writeFile(root / leftover, "half written");
     }
     EXPECT_EQ(request(kBefore), 0);

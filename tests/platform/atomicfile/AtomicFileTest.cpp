@@ -103,6 +103,27 @@ TEST(AtomicFile, RemovesOnlyTheTargetsLeftoverTemporaries) {
     EXPECT_EQ(folder.entries(), expected);
 }
 
+TEST(AtomicFile, RemovesTheLeftoverTemporariesOfEveryFileOfAFolder) {
+    TempFolder folder;
+    const std::vector<std::string> kept = {
+        ".hidden",
+        ".new-abc123",              // names no target
+        ".store.plist.new-abc",     // not a name the writer makes
+        "Datacard",
+        "Datacard.new-abc123",      // a visible file of that name is someone's own
+    };
+    for (const auto& name : kept) TempFolder::write(folder.file(name), "x");
+    for (const char* leftover : {".store.plist.new-abc123", ".Datacard.new-Xy9_0z", ".a.new-000000"}) {
+        TempFolder::write(folder.file(leftover), "half-written");
+    }
+
+    atomicfile::removeEveryLeftoverTemporary(folder.path());
+    std::vector<std::string> expected = kept;
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(folder.entries(), expected);
+    atomicfile::removeEveryLeftoverTemporary(folder.file("missing"));  // nothing to do, no failure
+}
+
 TEST(AtomicFile, MakeFoldersCreatesMissingParents) {
     TempFolder folder;
     TempFolder::write(folder.file("file"), "x");
