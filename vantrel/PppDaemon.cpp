@@ -5,7 +5,6 @@
 #include <net/if.h>
 #include <poll.h>
 #include <signal.h>
-#include <sys/file.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -18,6 +17,8 @@
 #include <vector>
 
 #include "platform/atomicfile/AtomicFile.h"
+#include "platform/netprefs/FileLock.h"
+#include "platform/netprefs/NetPrefsStatus.h"
 #include "sysconfig/PppDaemonRecords.h"
 #include "sysconfig/PppFiles.h"
 #include "sysconfig/VantrelRequest.h"
@@ -45,26 +46,18 @@ std::set<std::string> claimedInterfaces(const std::string& root) {
     return claimed;
 }
 
-// Serialises the tool's runs that start or stop daemons.
-class RunLock {
-  public:
-    explicit RunLock(const std::string& root) {
-        if (atomicfile::makeFolders(sysconfig::PppDaemonRunFolder(root)) != 0) return;
-        fd_ = ::open((sysconfig::PppDaemonRunFolder(root) + "/.lock").c_str(),
-                     O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
-        if (fd_ >= 0 && ::flock(fd_, LOCK_EX) != 0) {
-            ::close(fd_);
-            fd_ = -1;
-        }
-    }
-    ~RunLock() {
-        if (fd_ >= 0) ::close(fd_);
-    }
-    bool held() const { return fd_ >= 0; }
+// The lock that serialises the tool's runs that start or stop daemons.
+std::string runLockPath(const std::string& root) { return sysconfig::PppDaemonRunFolder(root) + "/.lock"; }
 
-  private:
-    int fd_ = -1;
-};
+// Takes the run lock, waiting for another run no longer than the store's lock
+// would: a run stopped while it holds the lock must not hang every later
+// connect and disconnect. 0, kPrefsBusy when another run still holds it after
+// `patience`, or the errno of the step that failed.
+std::int32_t takeRunLock(netprefs::FileLock& lock, const std::string& root, std::chrono::milliseconds patience) {
+    if (const int error = atomicfile::makeFolders(sysconfig::PppDaemonRunFolder(root)); error != 0) return error;
+    const int error = lock.acquire(patience);
+    return error == EWOULDBLOCK ? netprefs::kPrefsBusy : error;
+}
 
 // Waits for the pidfd to report the exit; true when it did in time.
 bool waitForExit(int pidfd, std::chrono::milliseconds patience) {
@@ -139,8 +132,8 @@ pid_t spawnDetached(const PppDaemonConfig& config, std::vector<std::string> argu
 
 std::int32_t VantrelStartPppDaemon(const PppDaemonConfig& config, const std::string& serviceID,
                                    plist::Dictionary& response) {
-    RunLock lock(config.root);
-    if (!lock.held()) return errno != 0 ? errno : EIO;
+    netprefs::FileLock lock(runLockPath(config.root));
+    if (const std::int32_t status = takeRunLock(lock, config.root, config.lockPatience); status != 0) return status;
     const std::string record = sysconfig::PppDaemonRecordPath(config.root, serviceID);
     if (sysconfig::PppRunningDaemon(config.root, serviceID)) return EBUSY;
     const std::set<std::string> claimed = claimedInterfaces(config.root);
@@ -174,8 +167,8 @@ std::int32_t VantrelStartPppDaemon(const PppDaemonConfig& config, const std::str
 }
 
 std::int32_t VantrelStopPppDaemon(const PppDaemonConfig& config, const std::string& serviceID) {
-    RunLock lock(config.root);
-    if (!lock.held()) return errno != 0 ? errno : EIO;
+    netprefs::FileLock lock(runLockPath(config.root));
+    if (const std::int32_t status = takeRunLock(lock, config.root, config.lockPatience); status != 0) return status;
     const std::string record = sysconfig::PppDaemonRecordPath(config.root, serviceID);
     const std::optional<sysconfig::PppDaemonRecord> running =
         sysconfig::PppDaemonRecordRead(config.root, serviceID);

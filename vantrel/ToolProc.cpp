@@ -112,7 +112,8 @@ std::int32_t configureDialup(const VantrelConfig& config, const plist::Dictionar
 // The daemon of a rendered service, started or stopped as root.
 std::int32_t runPppDaemonRequest(const VantrelConfig& config, const std::string& command,
                                  const std::string& serviceID, plist::Dictionary& response) {
-    const PppDaemonConfig daemon{config.pppDaemon, sysconfig::NetPrefGetSystemRoot(), config.privileged};
+    const PppDaemonConfig daemon{config.pppDaemon, sysconfig::NetPrefGetSystemRoot(), config.privileged,
+                                 sysconfig::NetPrefGetLockPatience()};
     if (command == kStopPPPCommand) {
         const std::int32_t status = VantrelStopPppDaemon(daemon, serviceID);
         if (status != 0) std::fprintf(stderr, "ERROR: PPP daemon of %s not stopped: %d\n", serviceID.c_str(), status);

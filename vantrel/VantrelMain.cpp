@@ -38,7 +38,7 @@
 #define PN_VANTREL_DEVICE_DIR "/dev"
 #endif
 #ifndef PN_VANTREL_LOCK_PATIENCE_MS
-#error "PN_VANTREL_LOCK_PATIENCE_MS must give the wait for the store's lock in milliseconds"
+#error "PN_VANTREL_LOCK_PATIENCE_MS must give the wait for the store's and the PPP daemons' locks in milliseconds"
 #endif
 
 int main(int argc, char** argv) {

@@ -632,7 +632,7 @@ class KVWWANDevice : public KVNetworkDevice {
     void startConnection();
     void watchConnection(platform::NetConnectionStatus status);
     // Ends the attempt (stopping what still runs on failure) and reports it.
-    void finishAttempt(bool succeeded, const char* reason);
+    void finishAttempt(bool succeeded, const char* reason, const std::optional<Error>& error = std::nullopt);
     void cancelAttemptTimers();
     void finishTurnOffWait(bool result);
     void pinLockStep(int attempt, std::function<void(bool)> done);

@@ -8,10 +8,12 @@
 #include "PultaroApp/connection/devices/KVDeviceConnectionDelegate.h"
 #include "PultaroApp/connection/helper/DialupToolRequest.h"
 #include "PultaroApp/connection/helper/HelperPppRunner.h"
+#include "PultaroApp/connection/helper/HelperToolError.h"
 #include "PultaroApp/connection/helper/HelperToolRun.h"
 #include "PultaroApp/modem/KVWWANDevice.h"
 #include "logcore/LCLogMacros.h"
 #include "platform/netconnection/PppNetConnection.h"
+#include "platform/netprefs/NetPrefsStatus.h"
 #include "platform/netprefs/Store.h"
 #include "platform/netprefs/StoreSchema.h"
 #include "platform/netprefs/SystemRoot.h"
@@ -129,7 +131,11 @@ void KVWWANDevice::startConnection() {
     if (!connectionRef_->start({})) {
         // Nothing was started: whatever runs (a link already up) is not ours to stop.
         if (attempt_) attempt_->started = false;
-        finishAttempt(false, "the connection did not start");
+        // Busy is the one refusal the user can act on (wait, try again);
+        // the others keep the connection's general text.
+        const std::int32_t status = connectionRef_ ? connectionRef_->lastFailureStatus() : 0;
+        finishAttempt(false, "the connection did not start",
+                      status == netprefs::kPrefsBusy ? pn::helperToolError(status) : std::nullopt);
         return;
     }
     // The start may already have reported its status through the callback.
@@ -155,7 +161,7 @@ void KVWWANDevice::watchConnection(Status status) {
     }
 }
 
-void KVWWANDevice::finishAttempt(bool succeeded, const char* reason) {
+void KVWWANDevice::finishAttempt(bool succeeded, const char* reason, const std::optional<Error>& error) {
     if (!attempt_) return;
     cancelAttemptTimers();
     ConnectAttempt ended = std::move(*attempt_);
@@ -170,9 +176,9 @@ void KVWWANDevice::finishAttempt(bool succeeded, const char* reason) {
     if (succeeded) {
         ended.delegate->deviceConnectionSucceedToProfile(ended.request);
     } else if (ended.iterate) {
-        ended.delegate->deviceSmartConnectionFailed_NextProfile(ended.request, std::nullopt);
+        ended.delegate->deviceSmartConnectionFailed_NextProfile(ended.request, error);
     } else {
-        ended.delegate->deviceConnectionFailedToProfile(ended.request, std::nullopt);
+        ended.delegate->deviceConnectionFailedToProfile(ended.request, error);
     }
 }
 

@@ -63,6 +63,11 @@ class NetConnection {
     // and the link may still be up.
     virtual bool stop() = 0;
 
+    // Why the last start was refused or the last stop failed: the answer of
+    // the privileged side that runs the link (a helper's status), 0 when it
+    // gave none or the backend has no such side.
+    virtual std::int32_t lastFailureStatus() const { return 0; }
+
     // Called on the main thread after each change of status(), with the new
     // status. Replaces the callback set before; an empty one clears it.
     virtual void setStatusCallback(StatusCallback callback) = 0;

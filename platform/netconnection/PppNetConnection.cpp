@@ -32,14 +32,23 @@ PppNetConnection::~PppNetConnection() { release(); }
 
 bool PppNetConnection::start(const plist::Dictionary& /*userOptions*/) {
     if (status_ != NetConnectionStatus::Disconnected) return false;
+    lastFailureStatus_ = 0;
     PppStartResult started = runner_.startPPP(serviceID_);
-    if (started.status == EBUSY && runner_.stopPPP(serviceID_) == 0) {
+    if (started.status == EBUSY) {
         // The service's daemon runs, though not for this connection (a
         // killed owner left it): ended, the start is made afresh with the
         // service as it is configured now.
-        started = runner_.startPPP(serviceID_);
+        const std::int32_t stopped = runner_.stopPPP(serviceID_);
+        if (stopped == 0) {
+            started = runner_.startPPP(serviceID_);
+        } else {
+            started.status = stopped;
+        }
     }
-    if (started.status != 0) return false;
+    if (started.status != 0) {
+        lastFailureStatus_ = started.status;
+        return false;
+    }
     if (started.pid <= 0 || !isPppInterfaceName(started.interfaceName)) {
         // Nothing this side could follow: end what may have started.
         runner_.stopPPP(serviceID_);
@@ -97,7 +106,8 @@ void PppNetConnection::follow(pid_t pid, const std::string& interfaceName, NetCo
 
 bool PppNetConnection::stop() {
     if (status_ == NetConnectionStatus::Disconnected) return true;
-    if (runner_.stopPPP(serviceID_) != 0) return false;
+    lastFailureStatus_ = runner_.stopPPP(serviceID_);
+    if (lastFailureStatus_ != 0) return false;
     setStatus(NetConnectionStatus::Disconnecting);
     return true;
 }

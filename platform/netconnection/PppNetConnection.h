@@ -38,6 +38,7 @@ class PppNetConnection final : public QObject, public NetConnection {
     bool start(const plist::Dictionary& userOptions) override;
     bool adoptLeftRunning() override;
     bool stop() override;
+    std::int32_t lastFailureStatus() const override { return lastFailureStatus_; }
     void setStatusCallback(StatusCallback callback) override { callback_ = std::move(callback); }
     std::optional<NetConnectionStatistics> statistics() const override;
     std::optional<std::chrono::steady_clock::duration> connectTime() const override;
@@ -56,6 +57,7 @@ class PppNetConnection final : public QObject, public NetConnection {
     PppRunner& runner_;
     const Clock& clock_;
     NetConnectionStatus status_ = NetConnectionStatus::Disconnected;
+    std::int32_t lastFailureStatus_ = 0;
     StatusCallback callback_;
     std::string interfaceName_;
     int pidfd_ = -1;

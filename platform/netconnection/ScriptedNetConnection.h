@@ -4,6 +4,7 @@
 // the counters. Everything runs on the main thread.
 
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 #include "platform/netconnection/NetConnection.h"
@@ -31,6 +32,8 @@ class ScriptedNetConnection final : public NetConnection {
     // plays nothing; a failed stop plays nothing either.
     void setStartResult(bool result) { startResult_ = result; }
     void setStopResult(bool result) { stopResult_ = result; }
+    // What lastFailureStatus() reads (0 by default).
+    void setFailureStatus(std::int32_t status) { failureStatus_ = status; }
     void setStatistics(const NetConnectionStatistics& statistics) { statistics_ = statistics; }
     // Whether adoptLeftRunning() finds a link an earlier owner left up (it
     // then reads Connected at once); none by default.
@@ -47,6 +50,7 @@ class ScriptedNetConnection final : public NetConnection {
     bool start(const plist::Dictionary& userOptions) override;
     bool adoptLeftRunning() override;
     bool stop() override;
+    std::int32_t lastFailureStatus() const override { return failureStatus_; }
     void setStatusCallback(StatusCallback callback) override { callback_ = std::move(callback); }
     std::optional<NetConnectionStatistics> statistics() const override;
     std::optional<std::chrono::steady_clock::duration> connectTime() const override;
@@ -61,6 +65,7 @@ class ScriptedNetConnection final : public NetConnection {
     bool startResult_ = true;
     bool leftLinkUp_ = false;
     bool stopResult_ = true;
+    std::int32_t failureStatus_ = 0;
     NetConnectionStatistics statistics_;
     NetConnectionStatus status_ = NetConnectionStatus::Disconnected;
     std::chrono::steady_clock::time_point connectedAt_{};

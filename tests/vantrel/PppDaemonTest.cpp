@@ -1,7 +1,9 @@
 // Starting and stopping a service's PPP daemon through the command
 // procedure, with a shell script in the daemon's place: how it is started
 // (arguments, its own session, a free unit), what is refused, and that a
-// stop ends only the service's own daemon, by force when it must.
+// stop ends only the service's own daemon, by force when it must, and that
+// a run stopped while it starts or stops a daemon makes the others busy, not
+// stuck.
 
 #include <gtest/gtest.h>
 #include <poll.h>
@@ -12,9 +14,13 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <filesystem>
 
 #include "VantrelTestSupport.h"
+#include "platform/netprefs/NetPrefsStatus.h"
+#include "platform/netprefs/StoppedLockHolder.h"
+#include "sysconfig/NetPrefSession.h"
 #include "sysconfig/SysconfigFixture.h"
 #include "sysconfig/SysconfigStatus.h"
 #include "vantrel/PppDaemon.h"
@@ -48,6 +54,7 @@ class PppDaemonTest : public testing_support::SysconfigTest {
         for (const char* id : {"9", "8"}) render(id);
     }
     void TearDown() override {
+        sysconfig::NetPrefSetLockPatience(netprefs::kDefaultLockPatience);
         for (pid_t pid : started) {
             ::kill(pid, SIGKILL);
             ::waitpid(pid, nullptr, 0);
@@ -148,6 +155,41 @@ TEST_F(PppDaemonTest, WhatCantStartLeavesNothingRecorded) {
     config.pppDaemon = programs / "pppd";
     EXPECT_EQ(run(pppDaemonRequest("startPPP", "7")), sysconfig::kParamErr);
     EXPECT_TRUE(readFile(programs / "arguments").empty());
+}
+
+// Another run of the tool that holds the daemon lock and is stopped (a
+// caller stopped its own helper mid-start): a start or stop waits no longer
+// than the store's lock patience, answers busy and touches no daemon.
+TEST_F(PppDaemonTest, AStoppedRunHoldingTheDaemonLockMakesStartAndStopBusyWithinThePatience) {
+    plist::Dictionary response;
+    ASSERT_EQ(run(pppDaemonRequest("startPPP", "9"), response), 0);
+    const auto pid = static_cast<pid_t>(*response.at("pid").asInteger());
+    const std::string record = readFile(root / "run/pultaro-9.pid");
+    arguments();
+    std::filesystem::remove(programs / "arguments");
+
+    constexpr std::chrono::milliseconds kPatience{150};
+    sysconfig::NetPrefSetLockPatience(kPatience);
+    for (const char* command : {"startPPP", "stopPPP"}) {
+        SCOPED_TRACE(command);
+        const std::string service = command == std::string("startPPP") ? "8" : "9";
+        testing_support::StoppedLockHolder holder = testing_support::StoppedLockHolder::ofFile(root / "run/.lock");
+        ASSERT_TRUE(holder.holds());
+        const auto began = std::chrono::steady_clock::now();
+        EXPECT_EQ(run(pppDaemonRequest(command, service)), netprefs::kPrefsBusy);
+        const auto took = std::chrono::steady_clock::now() - began;
+        EXPECT_GE(took, kPatience);
+        EXPECT_LT(took, kPatience + std::chrono::seconds(2));
+        EXPECT_TRUE(readFile(programs / "arguments").empty()) << "nothing started";
+        EXPECT_FALSE(std::filesystem::exists(root / "run/pultaro-8.pid"));
+        EXPECT_FALSE(hasExited(pid)) << "nothing stopped";
+        EXPECT_EQ(readFile(root / "run/pultaro-9.pid"), record);
+    }
+
+    // With the holder gone both go through.
+    EXPECT_EQ(run(pppDaemonRequest("startPPP", "8")), 0);
+    EXPECT_EQ(run(pppDaemonRequest("stopPPP", "9")), 0);
+    EXPECT_TRUE(hasExited(pid));
 }
 
 }  // namespace

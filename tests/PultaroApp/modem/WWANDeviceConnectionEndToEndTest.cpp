@@ -6,7 +6,8 @@
 // against the modem and brings up the interface. The device reaches its
 // active link, traffic crosses the interface, and a disconnect brings the
 // status back to 0; an attempt that fails ends with its failure callback and
-// nothing left running.
+// nothing left running; one that finds another run of the helper stopped
+// mid-start ends soon with the helper's busy error.
 //
 // Needs root, for TUN interfaces; the process runs in a network namespace of
 // its own. The tool's root is shared with the tool's own suites, so each
@@ -17,6 +18,7 @@
 
 #include <QCoreApplication>
 #include <chrono>
+#include <filesystem>
 #include <memory>
 
 #include "DeviceTestSupport.h"
@@ -24,6 +26,8 @@
 #include "PultaroApp/connection/helper/HelperPppRunner.h"
 #include "PultaroApp/regional/profiles/KVSubProfilev2.h"
 #include "platform/netconnection/PppNetConnection.h"
+#include "platform/netprefs/NetPrefsStatus.h"
+#include "platform/netprefs/StoppedLockHolder.h"
 #include "support/DialupTestBed.h"
 #include "support/NetworkNamespace.h"
 #include "sysconfig/PrivExecClient.h"
@@ -37,8 +41,9 @@ using pn::testing::DialupTestBed;
 
 class RecordingDelegate final : public KVDeviceConnectionDelegate {
   public:
-    void deviceConnectionFailedToProfile(const QVariantMap&, const std::optional<Error>&) override {
+    void deviceConnectionFailedToProfile(const QVariantMap&, const std::optional<Error>& error) override {
         outcomes.emplace_back("failed");
+        errorCode = error ? error->code : 0;
     }
     void deviceSmartConnectionFailed_NextProfile(const QVariantMap&, const std::optional<Error>&) override {
         outcomes.emplace_back("next");
@@ -47,6 +52,7 @@ class RecordingDelegate final : public KVDeviceConnectionDelegate {
     std::optional<QString> passwordForProfile(const QVariantMap&) override { return std::nullopt; }
     void incrementaPasswordCount() override {}
     std::vector<std::string> outcomes;
+    std::int32_t errorCode = 0;  // of the last failure, 0 without an error
 };
 
 QVariantMap profileRequest() {
@@ -193,6 +199,25 @@ TEST_F(WWANDeviceConnectionEndToEnd, AFailedAttemptLeavesNothingRunningAndTheNex
         EXPECT_TRUE(modem->device().disconnect());
         EXPECT_TRUE(waitUntil([&] { return modem->device().lastConnectionStatus() == 0; }));
     }
+}
+
+// A caller stopped its own helper while it started a daemon: the helper
+// still holds the daemon lock. The next connect answers busy within the
+// helper's patience instead of waiting for it, and goes through once it has
+// gone.
+TEST_F(WWANDeviceConnectionEndToEnd, AHelperStoppedMidStartMakesTheNextAttemptBusyNotStuck) {
+    const std::string runFolder = DialupTestBed::root() + "/run";
+    std::filesystem::create_directories(runFolder);
+    {
+        testing_support::StoppedLockHolder holder = testing_support::StoppedLockHolder::ofFile(runFolder + "/.lock");
+        ASSERT_TRUE(holder.holds());
+        const auto began = std::chrono::steady_clock::now();
+        EXPECT_EQ(connectAndWait(false), "failed");
+        EXPECT_LT(std::chrono::steady_clock::now() - began, 5s);
+        EXPECT_EQ(delegate.errorCode, netprefs::kPrefsBusy);
+        EXPECT_TRUE(nothingRunning());
+    }
+    EXPECT_EQ(connectAndWait(false), "succeeded") << bed.daemonLog();
 }
 
 TEST_F(WWANDeviceConnectionEndToEnd, ADaemonThatDiesAfterConnectingDropsTheLinkAndTheNextConnects) {

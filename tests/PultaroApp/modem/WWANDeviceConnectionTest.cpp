@@ -2,19 +2,21 @@
 // recording stand-in, the connection a scripted one on virtual time, and the
 // network configuration a store in a scratch folder holding the data port's
 // dial-up service. What reaches the tool, the one callback of each attempt
-// and when it comes, the disconnect variants, a modem pulled mid-connect,
+// and when it comes, the error a start refused as busy shows, the disconnect variants, a modem pulled mid-connect,
 // and the password kept out of the log.
 
 #include <gtest/gtest.h>
 
 #include <QString>
 #include <QVariantMap>
+#include <cerrno>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
 
 #include "PultaroApp/connection/devices/KVDeviceConnectionDelegate.h"
+#include "PultaroApp/connection/helper/HelperToolError.h"
 #include "PultaroApp/connection/helper/HelperToolRun.h"
 #include "PultaroApp/connection/manager/KVNetworkManagerModem.h"
 #include "PultaroApp/modem/KVModemPort.h"
@@ -22,6 +24,7 @@
 #include "PultaroApp/regional/profiles/KVSubProfilev2.h"
 #include "platform/defaults/Defaults.h"
 #include "platform/netconnection/ScriptedNetConnection.h"
+#include "platform/netprefs/NetPrefsStatus.h"
 #include "platform/notifications/NotificationCenter.h"
 #include "platform/scheduler/FakeScheduler.h"
 #include "support/TempFolder.h"
@@ -69,6 +72,7 @@ class RecordingDelegate final : public KVDeviceConnectionDelegate {
     std::vector<std::string> outcomes;
     QVariantMap lastRequest;
     bool errorGiven = false;
+    std::optional<Error> lastError;
     int passwordAsked = 0;
     QVariantMap askedWith;
     std::optional<QString> password;
@@ -79,6 +83,7 @@ class RecordingDelegate final : public KVDeviceConnectionDelegate {
         outcomes.emplace_back(outcome);
         lastRequest = request;
         errorGiven = errorGiven || error.has_value();
+        lastError = error;
         if (onOutcome) onOutcome();
     }
 };
@@ -319,6 +324,43 @@ TEST_F(WWANDeviceConnection, EachAttemptEndsWithOneCallbackAtItsMoment) {
             delegate.outcomes.clear();
             ASSERT_EQ(connect(iterate), 1);
             EXPECT_EQ(after(Duration(1000)), Outcomes{"succeeded"});
+        }
+    }
+}
+
+// The helper busy with another run (the network configuration or a PPP
+// daemon's start or stop) is the one refusal with its own error: the
+// helper's busy texts. Any other refusal leaves the general text to the
+// delegate.
+TEST_F(WWANDeviceConnection, AStartRefusedAsBusyEndsWithTheHelpersBusyError) {
+    struct Case {
+        const char* name;
+        std::int32_t status;
+        bool busyError;
+    };
+    const Case cases[] = {
+        {"busy", netprefs::kPrefsBusy, true},
+        {"refused otherwise", EPERM, false},
+        {"refused without a status", 0, false},
+    };
+    for (const bool iterate : {true, false}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (iterate ? " (iterating)" : " (single)"));
+            TearDown();
+            SetUp();
+            connection->setStartResult(false);
+            connection->setFailureStatus(c.status);
+            ASSERT_EQ(connect(iterate), 1);
+            EXPECT_EQ(after(Duration(0)), Outcomes{iterate ? "next" : "failed"});
+            if (!c.busyError) {
+                EXPECT_FALSE(delegate.lastError.has_value());
+                continue;
+            }
+            ASSERT_TRUE(delegate.lastError.has_value());
+            const std::optional<Error> busy = pn::helperToolError(netprefs::kPrefsBusy);
+            EXPECT_EQ(delegate.lastError->code, netprefs::kPrefsBusy);
+            EXPECT_EQ(delegate.lastError->localizedDescription(), busy->localizedDescription());
+            EXPECT_EQ(delegate.lastError->localizedRecoverySuggestion(), busy->localizedRecoverySuggestion());
         }
     }
 }

@@ -75,6 +75,7 @@ TEST_F(PppNetConnectionTest, ARefusedStartChangesNothing) {
     EXPECT_EQ(connection.status(), Status::Disconnected);
     EXPECT_TRUE(recorder.seen.empty());
     EXPECT_EQ(runner.starts, std::vector<std::string>{"9"});
+    EXPECT_EQ(connection.lastFailureStatus(), 13) << "the helper's answer, for its owner to show";
     EXPECT_FALSE(connection.statistics());
     EXPECT_FALSE(connection.connectTime());
 }
@@ -104,15 +105,18 @@ TEST_F(PppNetConnectionTest, StopsThroughTheHelperAndReportsAFailedStop) {
     children.push_back(daemon);
     runner.startResult = {0, daemon, "ppp94"};
     ASSERT_TRUE(connection.start({}));
+    EXPECT_EQ(connection.lastFailureStatus(), 0);
     EXPECT_FALSE(connection.start({}));  // one attempt at a time
     EXPECT_EQ(connection.status(), Status::Connecting);
 
     runner.stopResult = 1;
     EXPECT_FALSE(connection.stop());
     EXPECT_EQ(connection.status(), Status::Connecting);
+    EXPECT_EQ(connection.lastFailureStatus(), 1);
 
     runner.stopResult = 0;
     EXPECT_TRUE(connection.stop());
+    EXPECT_EQ(connection.lastFailureStatus(), 0);
     EXPECT_EQ(connection.status(), Status::Disconnecting);
     // The daemon is this test's child: its exit is seen while it is a zombie.
     EXPECT_TRUE(recorder.waitFor(Status::Disconnected));
@@ -141,10 +145,11 @@ TEST_F(PppNetConnectionTest, AStartThatFindsALeftDaemonStopsItAndStartsAfresh) {
         std::int32_t stopResult;
         bool started;
         std::size_t starts;
+        std::int32_t failure;  // the stop's answer, not the start's EBUSY
     };
     const Case cases[] = {
-        {"the left daemon is stopped", 0, true, 2},
-        {"the left daemon can't be stopped", 1, false, 1},
+        {"the left daemon is stopped", 0, true, 2, 0},
+        {"the left daemon can't be stopped", 1, false, 1, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -159,6 +164,7 @@ TEST_F(PppNetConnectionTest, AStartThatFindsALeftDaemonStopsItAndStartsAfresh) {
         EXPECT_EQ(runner.starts.size(), c.starts);
         EXPECT_EQ(runner.stops, std::vector<std::string>{"9"});
         EXPECT_EQ(connection.status(), c.started ? Status::Connecting : Status::Disconnected);
+        EXPECT_EQ(connection.lastFailureStatus(), c.failure);
         runner.stopResult = 0;
         connection.stop();
         EXPECT_TRUE(recorder.waitFor(Status::Disconnected));
