@@ -1,7 +1,7 @@
 #include "tools/layercheck/ElfFile.h"
 
+#include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <string_view>
 
 namespace layercheck {
@@ -16,10 +16,15 @@ bool within(std::uint64_t total, std::uint64_t offset, std::uint64_t size) {
 }  // namespace
 
 std::optional<ElfFile> ElfFile::read(const std::string& path) {
+    // A regular file only: a directory or a device has no size to trust.
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(path, error)) return std::nullopt;
+    const std::uintmax_t size = std::filesystem::file_size(path, error);
+    if (error) return std::nullopt;
     std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
     ElfFile file;
-    file.bytes_.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    file.bytes_.resize(size);
+    if (!in.read(file.bytes_.data(), static_cast<std::streamsize>(size))) return std::nullopt;
     const std::string& bytes = file.bytes_;
     Elf64_Ehdr header{};
     if (!within(bytes.size(), 0, sizeof(header))) return std::nullopt;

@@ -163,12 +163,13 @@ TEST(ElfNeeded, ReadsTheLibrariesAProgramLinks) {
 
     EXPECT_FALSE(layercheck::neededLibraries(std::string(PN_SOURCE_DIR) + "/README.md").has_value());
     EXPECT_FALSE(layercheck::neededLibraries("/nonexistent/program").has_value());
+    EXPECT_FALSE(layercheck::neededLibraries(PN_SOURCE_DIR).has_value()) << "a folder";
 }
 
 // A copy of a real program, damaged in one place, is refused by both readers
 // of the built files: none reads past the end of the file or of a table.
 TEST(ElfFile, ADamagedFileIsRefused) {
-    const std::string program = TempFolder::contents(PN_VANTREL_BINARY);
+    const std::string program = TempFolder::contents(PN_LAYERCHECK);
     Elf64_Ehdr header{};
     ASSERT_GE(program.size(), sizeof(header));
     std::memcpy(&header, program.data(), sizeof(header));
@@ -224,23 +225,33 @@ TEST(ElfFile, ADamagedFileIsRefused) {
          [&](std::string& bytes) { eachTable(bytes, [&](Elf64_Shdr& s) { s.sh_link = header.e_shnum; }); }},
         {"string table past the end",
          [&](std::string& bytes) { eachLinkedStringTable(bytes, [](Elf64_Shdr& s) { s.sh_offset = kWrapsAround; }); }},
-        // The table ends one byte into the first library's name: that name
-        // runs on past it, into whatever follows.
+        // The table ends one byte into its first name: that name runs on
+        // past it, into whatever follows, and the later ones lie outside.
         {"string table ending inside a name",
          [&](std::string& bytes) {
              std::uint64_t firstName = ~std::uint64_t{0};
+             const auto take = [&](std::uint64_t name) {
+                 if (name != 0) firstName = std::min(firstName, name);
+             };
              eachSection(bytes, SHT_DYNAMIC, [&](Elf64_Shdr& s) {
                  for (std::uint64_t at = 0; at + sizeof(Elf64_Dyn) <= s.sh_size; at += sizeof(Elf64_Dyn)) {
                      Elf64_Dyn entry{};
                      std::memcpy(&entry, bytes.data() + s.sh_offset + at, sizeof(entry));
-                     if (entry.d_tag == DT_NEEDED) firstName = std::min<std::uint64_t>(firstName, entry.d_un.d_val);
+                     if (entry.d_tag == DT_NEEDED) take(entry.d_un.d_val);
+                 }
+             });
+             eachSection(bytes, SHT_DYNSYM, [&](Elf64_Shdr& s) {
+                 for (std::uint64_t at = 0; at + sizeof(Elf64_Sym) <= s.sh_size; at += sizeof(Elf64_Sym)) {
+                     Elf64_Sym symbol{};
+                     std::memcpy(&symbol, bytes.data() + s.sh_offset + at, sizeof(symbol));
+                     take(symbol.st_name);
                  }
              });
              eachLinkedStringTable(bytes, [&](Elf64_Shdr& s) { s.sh_size = firstName + 1; });
          }},
     };
-    ASSERT_TRUE(layercheck::neededLibraries(PN_VANTREL_BINARY).has_value());
-    ASSERT_TRUE(layercheck::exportedSymbols(PN_VANTREL_BINARY).has_value());
+    ASSERT_TRUE(layercheck::neededLibraries(PN_LAYERCHECK).has_value());
+    ASSERT_FALSE(layercheck::exportedSymbols(PN_LAYERCHECK).value_or(std::vector<std::string>{}).empty());
     const TempFolder folder;
     for (const Damage& damage : damages) {
         std::string bytes = program;
