@@ -47,7 +47,8 @@ bool KVATCommand::isSimBusyResponse() const {
 
 bool KVATCommand::isRefused() const {
     const std::optional<QString> answer = response();
-    return !isSuccessful_ && answer && pn::ATHasAnswer(*answer, commandString_) && !pn::ATIsSimBusyResponse(*answer);
+    return !isSuccessful_ && answer && pn::ATHasAnswer(*answer, commandString_) &&
+           !pn::ATIsSimBusyResponse(*answer);
 }
 
 QVariantMap KVATCommand::captureNamesAndValuesFromRegex(const QString& regex, const QString& text) {

@@ -152,8 +152,9 @@ TEST(SwitchCommandLine, TheUsageListsEveryOptionBeforeTheNotes) {
     std::size_t firstNote = 2;
     while (firstNote < lines.size() && lines[firstNote].starts_with("  ")) ++firstNote;
     for (const char* option : {"--bus", "--address", "--vid", "--pid", "--dry-run", "--help"}) {
-        const auto it = std::find_if(lines.begin() + 2, lines.begin() + firstNote,
-                                     [&](const std::string& line) { return line.find(option) != std::string::npos; });
+        const auto it =
+            std::find_if(lines.begin() + 2, lines.begin() + firstNote,
+                         [&](const std::string& line) { return line.find(option) != std::string::npos; });
         EXPECT_NE(it, lines.begin() + firstNote) << option << " in the options block of\n" << usage;
     }
     ASSERT_LT(firstNote, lines.size()) << "notes after the options";

@@ -39,7 +39,8 @@ std::optional<ElfFile> ElfFile::read(const std::string& path) {
         return std::nullopt;
     }
     file.sections_.resize(header.e_shnum);
-    std::memcpy(file.sections_.data(), bytes.data() + header.e_shoff, file.sections_.size() * sizeof(Elf64_Shdr));
+    std::memcpy(file.sections_.data(), bytes.data() + header.e_shoff,
+                file.sections_.size() * sizeof(Elf64_Shdr));
     return file;
 }
 

@@ -28,7 +28,8 @@ class ElfFile {
     std::optional<std::vector<Entry>> entries(const Elf64_Shdr& section) const {
         if (!holds(section)) return std::nullopt;
         std::vector<Entry> all(section.sh_size / sizeof(Entry));
-        if (!all.empty()) std::memcpy(all.data(), bytes_.data() + section.sh_offset, all.size() * sizeof(Entry));
+        if (!all.empty())
+            std::memcpy(all.data(), bytes_.data() + section.sh_offset, all.size() * sizeof(Entry));
         return all;
     }
 

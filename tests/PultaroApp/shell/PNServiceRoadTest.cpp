@@ -99,7 +99,8 @@ TEST(ServiceRoadTexts, TheOfferNamesTheLinkThatIsUp) {
         f.regional.zoneName = QString::fromLatin1(row.zone);
         f.network.radioOn = false;
         (row.wifi ? f.network.wifiLink : f.network.lanLink) = true;
-        f.texts.insert(QStringLiteral("dock.window.use.actual.connection.to.service"), QStringLiteral("Use %@?"));
+        f.texts.insert(QStringLiteral("dock.window.use.actual.connection.to.service"),
+                       QStringLiteral("Use %@?"));
         f.delegate.activateService(
             std::make_shared<RecordingService>(f.recorder, QStringLiteral("Portal"), true, false, 0));
         ASSERT_EQ(f.alerts.asked.size(), 1u) << row.zone;

@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <functional>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -174,7 +174,8 @@ TEST(ElfFile, ADamagedFileIsRefused) {
     ASSERT_GE(program.size(), sizeof(header));
     std::memcpy(&header, program.data(), sizeof(header));
     // Changes every section header of the given type.
-    const auto eachSection = [&](std::string& bytes, std::uint32_t type, const std::function<void(Elf64_Shdr&)>& change) {
+    const auto eachSection = [&](std::string& bytes, std::uint32_t type,
+                                 const std::function<void(Elf64_Shdr&)>& change) {
         for (std::size_t i = 0; i < header.e_shnum; ++i) {
             const std::size_t at = header.e_shoff + i * sizeof(Elf64_Shdr);
             Elf64_Shdr section{};
@@ -189,7 +190,8 @@ TEST(ElfFile, ADamagedFileIsRefused) {
         eachSection(bytes, SHT_DYNAMIC, change);
         eachSection(bytes, SHT_DYNSYM, change);
     };
-    const auto eachLinkedStringTable = [&](std::string& bytes, const std::function<void(Elf64_Shdr&)>& change) {
+    const auto eachLinkedStringTable = [&](std::string& bytes,
+                                           const std::function<void(Elf64_Shdr&)>& change) {
         std::vector<std::uint32_t> links;
         eachTable(bytes, [&](Elf64_Shdr& table) { links.push_back(table.sh_link); });
         for (const std::uint32_t link : links) {
@@ -218,13 +220,16 @@ TEST(ElfFile, ADamagedFileIsRefused) {
              moved.e_shoff = kWrapsAround;
              std::memcpy(bytes.data(), &moved, sizeof(moved));
          }},
-        {"table past the end", [&](std::string& bytes) { eachTable(bytes, [](Elf64_Shdr& s) { s.sh_offset = kWrapsAround; }); }},
+        {"table past the end",
+         [&](std::string& bytes) { eachTable(bytes, [](Elf64_Shdr& s) { s.sh_offset = kWrapsAround; }); }},
         {"table longer than the file",
          [&](std::string& bytes) { eachTable(bytes, [&](Elf64_Shdr& s) { s.sh_size = bytes.size(); }); }},
         {"link to no section",
          [&](std::string& bytes) { eachTable(bytes, [&](Elf64_Shdr& s) { s.sh_link = header.e_shnum; }); }},
         {"string table past the end",
-         [&](std::string& bytes) { eachLinkedStringTable(bytes, [](Elf64_Shdr& s) { s.sh_offset = kWrapsAround; }); }},
+         [&](std::string& bytes) {
+             eachLinkedStringTable(bytes, [](Elf64_Shdr& s) { s.sh_offset = kWrapsAround; });
+         }},
         // The table ends one byte into its first name: that name runs on
         // past it, into whatever follows, and the later ones lie outside.
         {"string table ending inside a name",
