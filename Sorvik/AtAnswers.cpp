@@ -28,8 +28,10 @@ std::optional<int> callStateOf(std::string_view text) {
 }
 
 bool isErrorResult(std::string_view line) {
-    return line == "ERROR" || line.starts_with("+CME ERROR") || line.starts_with("+CMS ERROR") ||
-           line == "NO CARRIER" || line == "BUSY" || line == "NO DIALTONE" || line == "NO ANSWER";
+    // "COMMAND NOT SUPPORT" is one maker's refusal in place of "ERROR".
+    return line == "ERROR" || line == "COMMAND NOT SUPPORT" || line.starts_with("+CME ERROR") ||
+           line.starts_with("+CMS ERROR") || line == "NO CARRIER" || line == "BUSY" ||
+           line == "NO DIALTONE" || line == "NO ANSWER";
 }
 
 bool isFinalResult(std::string_view line) { return line == "OK" || line == "CONNECT" || isErrorResult(line); }

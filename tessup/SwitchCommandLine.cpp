@@ -27,10 +27,10 @@ const char* const kSwitchUsage =
     "  --vid HEX, --pid HEX  its vendor and product identifiers, 1 to 4 hexadecimal digits\n"
     "                        (\"0x\" allowed); with --bus and --address they must match that device\n"
     "  --dry-run             print the setup packet instead of sending it\n"
+    "  --help                print this text\n"
     "A device found by its place alone is switched only when it is one the switcher lists.\n"
     "Exit status: 0 the request was sent (its result is logged), 1 no such device, not\n"
-    "listed, or not sent, 2 a command line it cannot use.\n"
-    "  --help                print this text\n";
+    "listed, or not sent, 2 a command line it cannot use.\n";
 
 std::optional<std::uint16_t> parseUsbId(std::string_view text) {
     if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) text.remove_prefix(2);

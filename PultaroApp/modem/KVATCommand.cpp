@@ -45,6 +45,12 @@ bool KVATCommand::isSimBusyResponse() const {
     return answer && pn::ATIsSimBusyResponse(*answer);
 }
 
+bool KVATCommand::isRefused() const {
+    const std::optional<QString> answer = response();
+    return !isSuccessful_ && answer && pn::ATHasAnswer(*answer, commandString_) &&
+           !pn::ATIsSimBusyResponse(*answer);
+}
+
 QVariantMap KVATCommand::captureNamesAndValuesFromRegex(const QString& regex, const QString& text) {
     return pn::ATCaptureNamesAndValues(regex, text);
 }

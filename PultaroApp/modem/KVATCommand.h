@@ -51,6 +51,10 @@ class KVATCommand : public KVOperation {
     // Judging of the current response.
     bool isSucessfullAtCommandResponse() const;
     bool isSimBusyResponse() const;
+    // The modem answered and turned the command down: it failed with an
+    // answer of the modem's own that is not "SIM busy". Silence, an echo alone
+    // or a busy SIM are no refusal: asking again later may succeed.
+    bool isRefused() const;
 
     static QVariantMap captureNamesAndValuesFromRegex(const QString& regex, const QString& text);
     // None, one dictionary, or {"responses": [...]} (then multipleResponses is set).

@@ -99,8 +99,7 @@ void KVUpdateDeviceCommand::networkRegistration(KVDeviceUpdate& update) {
     if (run(eps))
         update.epsRegistration = answerOf(eps);
     else
-        update.epsRegistrationRefused =
-            pn::ATHasAnswer(answerOf(eps), eps->commandString()) && !pn::ATIsSimBusyResponse(answerOf(eps));
+        update.epsRegistrationRefused = eps->isRefused();
 }
 
 void KVUpdateDeviceCommand::homeZone(KVDeviceUpdate& update) {

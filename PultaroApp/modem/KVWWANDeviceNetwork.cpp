@@ -131,7 +131,10 @@ void KVWWANDevice::updateNetworkRegistrationStatus() {
     std::optional<QString> eps;
     if (asksEpsRegistration_) {
         const auto command = Commands::sendUpdateEpsRegistrationCommand();
-        if (execute(command)) eps = command->response().value_or(QString());
+        if (execute(command))
+            eps = command->response().value_or(QString());
+        else if (command->isRefused())
+            asksEpsRegistration_ = false;  // as the maintenance cycle does
     }
     updateForNetworkRegistration(circuit->response().value_or(QString()), packet->response().value_or(QString()),
                                  eps);

@@ -2,6 +2,7 @@
 // disconnected handling with the reconnections, and connection errors.
 
 #include "PultaroApp/foundation/strings/LocalizedFormat.h"
+#include "PultaroApp/regional/profiles/ProfileText.h"
 #include "PultaroApp/shell/DockConnectionRoad.h"
 #include "PultaroApp/shell/PNPultaroNorvane.h"
 #include "PultaroApp/shell/PNWarningController.h"
@@ -10,7 +11,7 @@
 #include "PultaroApp/shell/ShellNetwork.h"
 #include "PultaroApp/shell/ShellProfiles.h"
 #include "PultaroApp/shell/ShellRegional.h"
-#include "PultaroApp/regional/profiles/ProfileText.h"
+#include "PultaroApp/shell/dock/DockTexts.h"
 #include "logcore/LCLogMacros.h"
 #include "platform/defaults/Defaults.h"
 #include "platform/notifications/NotificationCenter.h"
@@ -136,8 +137,10 @@ bool PNPultaroNorvane::serviceRoadWithProfile(const ShellServicePtr& service, co
         AlertRequest offer;
         offer.message = pn::fillLocalizedFormat(text("dock.window.use.actual.connection.to.service.title"),
                                                 {service->name()});
-        const QString linkName =
-            network->monitoredTechnology() == QLatin1String("WI-FI") ? network->currentSSID() : QStringLiteral("LAN");
+        const bool kyraUK = outlets_.regional && outlets_.regional->zone() == QLatin1String("kyrauk");
+        const QString linkName = network->monitoredTechnology() == QLatin1String("WI-FI")
+                                     ? network->currentSSID()
+                                     : text(pn::dock::lanTextKey(kyraUK));
         offer.informativeText =
             pn::fillLocalizedFormat(text("dock.window.use.actual.connection.to.service"), {linkName});
         offer.buttons = {text("OK"), text("button.label.cancel.min")};

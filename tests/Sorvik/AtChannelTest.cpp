@@ -51,6 +51,31 @@ TEST(SorvikAtAnswers, PlatformIsZeroOrOne) {
     for (const Row& row : rows) EXPECT_EQ(at::platformOf(row.text), row.platform) << row.text;
 }
 
+TEST(SorvikAtAnswers, FinalAndErrorResults) {
+    struct Row {
+        const char* line;
+        bool final;
+        bool error;
+    };
+    const Row rows[] = {
+        {"OK", true, false},
+        {"CONNECT", true, false},
+        {"ERROR", true, true},
+        {"+CME ERROR: 10", true, true},
+        {"+CMS ERROR: 500", true, true},
+        {"NO CARRIER", true, true},
+        {"BUSY", true, true},
+        {"COMMAND NOT SUPPORT", true, true},  // one maker's refusal
+        {"+ZPLATFORM: 1", false, false},
+        {"%IPDPACT: 1, 1", false, false},
+        {"", false, false},
+    };
+    for (const Row& row : rows) {
+        EXPECT_EQ(at::isFinalResult(row.line), row.final) << row.line;
+        EXPECT_EQ(at::isErrorResult(row.line), row.error) << row.line;
+    }
+}
+
 TEST(SorvikAtCommands, ValuesThatCouldEndOrEscapeTheLineAreRefused) {
     for (const char* bad : {"a\"b", "a\rb", "a\nb", "a\x1A" "b", "a\x1B" "b"}) {
         EXPECT_FALSE(at::cgdcont(bad)) << bad;

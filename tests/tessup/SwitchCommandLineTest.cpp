@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -135,6 +136,31 @@ TEST(SwitchCommandLine, AnUnlistedDeviceNeedsItsIdsGiven) {
     };
     for (const Row& row : rows)
         EXPECT_EQ(tessup::maySwitch(row.selection, row.vendor, row.product), row.switched) << row.what;
+}
+
+// The options, --help among them, form one block under the description;
+// the notes on selection and exit status follow it.
+TEST(SwitchCommandLine, TheUsageListsEveryOptionBeforeTheNotes) {
+    std::vector<std::string> lines;
+    const std::string usage = tessup::kSwitchUsage;
+    for (std::size_t start = 0, end; start < usage.size(); start = end + 1) {
+        end = usage.find('\n', start);
+        ASSERT_NE(end, std::string::npos) << "the text ends with a line end";
+        lines.push_back(usage.substr(start, end - start));
+    }
+    ASSERT_GE(lines.size(), 3u);
+    std::size_t firstNote = 2;
+    while (firstNote < lines.size() && lines[firstNote].starts_with("  ")) ++firstNote;
+    for (const char* option : {"--bus", "--address", "--vid", "--pid", "--dry-run", "--help"}) {
+        const auto it =
+            std::find_if(lines.begin() + 2, lines.begin() + firstNote,
+                         [&](const std::string& line) { return line.find(option) != std::string::npos; });
+        EXPECT_NE(it, lines.begin() + firstNote) << option << " in the options block of\n" << usage;
+    }
+    ASSERT_LT(firstNote, lines.size()) << "notes after the options";
+    EXPECT_EQ(lines[firstNote].rfind("A device found by its place", 0), 0u) << usage;
+    for (std::size_t i = firstNote; i < lines.size(); ++i)
+        EXPECT_FALSE(lines[i].starts_with("  ")) << "an option after the notes: " << lines[i];
 }
 
 TEST(DryRun, TheDriverWritesOutItsRequestInsteadOfSendingIt) {

@@ -31,16 +31,20 @@ QString technologyLabel(int code, const Localize& localize) {
         case 40:
             return localize(QStringLiteral("device.tech.label.hspa"));
         case 60:
-            return QStringLiteral("HSPA+");  // as the modem names it in the log and its toast
+            return localize(QStringLiteral("HSPA+"));  // the modem's own label key
         case 50:
             return localize(QStringLiteral("device.tech.label.edge"));
         case 70:
-            return QStringLiteral("DC-HSPA+");
+            return localize(QStringLiteral("DC-HSPA+"));
         case 80:
-            return QStringLiteral("LTE");
+            return localize(QStringLiteral("LTE"));
         default:
             return {};
     }
+}
+
+QString lanTextKey(bool isKyraUK) {
+    return isKyraUK ? QStringLiteral("dock.window.lan.text.kyrauk") : QStringLiteral("dock.window.lan.text");
 }
 
 bool isFastTechnology(int code) { return code == 20 || code == 30 || code == 40 || code == 60 || code == 70; }

@@ -16,6 +16,8 @@ QString capitalized(const QString& text);
 // one of the fast ones (shown as UMTS until a WWAN link is up).
 QString technologyLabel(int code, const Localize& localize);
 bool isFastTechnology(int code);
+// The strings key of a cable link's name, wherever it is shown.
+QString lanTextKey(bool isKyraUK);
 // The localised HSDPA and HSUPA labels both read "HSDPA".
 QString transformTechLabelString(const QString& label, const Localize& localize);
 

@@ -180,7 +180,7 @@ void KVDockWindowController::buildWindow() {
         ->setText(tr_(QStringLiteral("dock.window.wifi.text")));
     auto* lanPage = new QWidget;
     lanPage->setObjectName(KVLANTechnology);
-    if (lanText_.isEmpty()) lanText_ = tr_(QStringLiteral("dock.window.lan.text"));
+    if (lanText_.isEmpty()) lanText_ = tr_(lanTextKey(services_.regional.isKyraUK()));
     textLabel(lanPage, QStringLiteral("lanLabel"), QRect(2, 0, 300, 20), 12, true)->setText(lanText_);
     for (QWidget* page : {wwanPage, wifiPage, lanPage}) deviceInfoTabView_->addWidget(page);
 
@@ -361,8 +361,8 @@ void KVDockWindowController::regionalInfoAvailable() {
             // blue (the "Spanish" colours) keeps it readable.
             expensesButton_->setBordered(false);
             expensesButton_->changeModetoSpain();
-            lanText_ = tr_(QStringLiteral("dock.window.lan.text.kyrauk"));
         }
+        lanText_ = tr_(lanTextKey(regional.isKyraUK()));
         if (auto* lan = window_->findChild<QLabel*>(QStringLiteral("lanLabel"))) lan->setText(lanText_);
         if (regional.isDaxFamily()) {
             progressDoubleIndicator_ = 0;

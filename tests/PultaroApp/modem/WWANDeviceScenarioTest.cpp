@@ -288,17 +288,40 @@ TEST(WWANDeviceScenario, AnLteAttachReportedOnlyInCeregIsARegistration) {
     EXPECT_EQ(device.networkRegistrationStatus(), KVWWANDevice::kRegistrationSearching);
 }
 
+// Both ways of reading the registration, the maintenance cycle and the
+// synchronous check, stop asking a modem that refused "AT+CEREG?"; one that
+// was only busy is asked again.
 TEST(WWANDeviceScenario, AModemWithoutCeregIsNotAskedAgain) {
-    SimulatedDevice modem("on AT+CEREG? error");
-    KVWWANDevice& device = modem.device();
-    modem.activate();
-    modem.newLines();
-    modem.cycle();
-    EXPECT_EQ(device.networkRegistrationStatus(), KVWWANDevice::kRegistrationHome);
-    EXPECT_TRUE(sent(modem.newLines(), "AT+CEREG?"));
-    modem.cycle();
-    EXPECT_FALSE(sent(modem.newLines(), "AT+CEREG?"));
-    EXPECT_EQ(device.networkRegistrationStatus(), KVWWANDevice::kRegistrationHome);
+    struct Row {
+        const char* script;
+        bool askedAgain;
+    };
+    const Row rows[] = {
+        {"on AT+CEREG? error", false},
+        {"on AT+CEREG? reply \"\\r\\nCOMMAND NOT SUPPORT\\r\\n\"", false},
+        {"cmee 2\non AT+CEREG? busy 20", true},
+    };
+    for (const bool synchronous : {false, true}) {
+        for (const Row& row : rows) {
+            SCOPED_TRACE(std::string(synchronous ? "synchronous: " : "cycle: ") + row.script);
+            SimulatedDevice modem(row.script);
+            KVWWANDevice& device = modem.device();
+            modem.activate();
+            modem.newLines();
+            auto check = [&] {
+                if (synchronous)
+                    device.updateNetworkRegistrationStatus();
+                else
+                    modem.cycle();
+            };
+            check();
+            EXPECT_EQ(device.networkRegistrationStatus(), KVWWANDevice::kRegistrationHome);
+            EXPECT_TRUE(sent(modem.newLines(), "AT+CEREG?"));
+            check();
+            EXPECT_EQ(sent(modem.newLines(), "AT+CEREG?"), row.askedAgain);
+            EXPECT_EQ(device.networkRegistrationStatus(), KVWWANDevice::kRegistrationHome);
+        }
+    }
 }
 
 TEST(WWANDeviceScenario, ASilentModemIsNotRespondingUntilItAnswersAgain) {

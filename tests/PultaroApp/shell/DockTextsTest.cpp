@@ -13,7 +13,9 @@ using namespace pn::dock;
 
 namespace {
 
-QString keyItself(const QString& key) { return key; }
+// Every label a user sees comes from the strings table: the marks show a
+// text that did not.
+QString marked(const QString& key) { return QLatin1Char('<') + key + QLatin1Char('>'); }
 
 TEST(DockTexts, TechnologyLabelsByCode) {
     const struct {
@@ -21,20 +23,20 @@ TEST(DockTexts, TechnologyLabelsByCode) {
         const char* label;
         bool fast;
     } cases[] = {
-        {0, "device.tech.label.gprs", false},
-        {10, "device.tech.label.umts", false},
-        {20, "device.tech.label.hsdpa", true},
-        {30, "device.tech.label.hsupa", true},
-        {40, "device.tech.label.hspa", true},
-        {60, "HSPA+", true},
-        {50, "device.tech.label.edge", false},
-        {70, "DC-HSPA+", true},
-        {80, "LTE", false},
+        {0, "<device.tech.label.gprs>", false},
+        {10, "<device.tech.label.umts>", false},
+        {20, "<device.tech.label.hsdpa>", true},
+        {30, "<device.tech.label.hsupa>", true},
+        {40, "<device.tech.label.hspa>", true},
+        {60, "<HSPA+>", true},
+        {50, "<device.tech.label.edge>", false},
+        {70, "<DC-HSPA+>", true},
+        {80, "<LTE>", false},
         {90, "", false},
         {-1, "", false},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(technologyLabel(c.code, keyItself), QString::fromLatin1(c.label)) << c.code;
+        EXPECT_EQ(technologyLabel(c.code, marked), QString::fromLatin1(c.label)) << c.code;
         EXPECT_EQ(isFastTechnology(c.code), c.fast) << c.code;
     }
 }

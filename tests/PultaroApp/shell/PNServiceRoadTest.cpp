@@ -81,6 +81,34 @@ TEST(ServiceRoadTexts, NamesAreInsertedOnceNeverReadAsAFormat) {
               QStringLiteral("To open 50%@ off %1$@, Pultaro Norvane connects with Casa %2$@ 100%."));
 }
 
+// With the modem's radio off, a service may use the link that is up: the
+// offer names it as the dock does, a cable by the zone's strings key.
+TEST(ServiceRoadTexts, TheOfferNamesTheLinkThatIsUp) {
+    struct Row {
+        const char* zone;
+        bool wifi;
+        const char* named;
+    };
+    const Row rows[] = {
+        {"latam", false, "dock.window.lan.text"},
+        {"kyrauk", false, "dock.window.lan.text.kyrauk"},
+        {"kyrauk", true, "Home"},
+    };
+    for (const Row& row : rows) {
+        DelegateFixture f;
+        f.regional.zoneName = QString::fromLatin1(row.zone);
+        f.network.radioOn = false;
+        (row.wifi ? f.network.wifiLink : f.network.lanLink) = true;
+        f.texts.insert(QStringLiteral("dock.window.use.actual.connection.to.service"),
+                       QStringLiteral("Use %@?"));
+        f.delegate.activateService(
+            std::make_shared<RecordingService>(f.recorder, QStringLiteral("Portal"), true, false, 0));
+        ASSERT_EQ(f.alerts.asked.size(), 1u) << row.zone;
+        EXPECT_EQ(f.alerts.asked[0].informativeText, QStringLiteral("Use %1?").arg(QLatin1String(row.named)))
+            << row.zone;
+    }
+}
+
 TEST(ServiceRoadQuestions, ADeclinedQuestionStartsNothing) {
     DelegateFixture f;
     f.panel.next = {0, false};

@@ -1,14 +1,19 @@
+#include <elf.h>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "support/TempFolder.h"
 #include "tools/layercheck/ElfNeeded.h"
+#include "tools/layercheck/ElfSymbols.h"
 #include "tools/layercheck/IncludeScan.h"
 #include "tools/layercheck/LayerRules.h"
 
@@ -158,6 +163,109 @@ TEST(ElfNeeded, ReadsTheLibrariesAProgramLinks) {
 
     EXPECT_FALSE(layercheck::neededLibraries(std::string(PN_SOURCE_DIR) + "/README.md").has_value());
     EXPECT_FALSE(layercheck::neededLibraries("/nonexistent/program").has_value());
+    EXPECT_FALSE(layercheck::neededLibraries(PN_SOURCE_DIR).has_value()) << "a folder";
+}
+
+// A copy of a real program, damaged in one place, is refused by both readers
+// of the built files: none reads past the end of the file or of a table.
+TEST(ElfFile, ADamagedFileIsRefused) {
+    const std::string program = TempFolder::contents(PN_LAYERCHECK);
+    Elf64_Ehdr header{};
+    ASSERT_GE(program.size(), sizeof(header));
+    std::memcpy(&header, program.data(), sizeof(header));
+    // Changes every section header of the given type.
+    const auto eachSection = [&](std::string& bytes, std::uint32_t type,
+                                 const std::function<void(Elf64_Shdr&)>& change) {
+        for (std::size_t i = 0; i < header.e_shnum; ++i) {
+            const std::size_t at = header.e_shoff + i * sizeof(Elf64_Shdr);
+            Elf64_Shdr section{};
+            std::memcpy(&section, bytes.data() + at, sizeof(section));
+            if (section.sh_type != type) continue;
+            change(section);
+            std::memcpy(bytes.data() + at, &section, sizeof(section));
+        }
+    };
+    // Both tables the readers use, and the string tables they link to.
+    const auto eachTable = [&](std::string& bytes, const std::function<void(Elf64_Shdr&)>& change) {
+        eachSection(bytes, SHT_DYNAMIC, change);
+        eachSection(bytes, SHT_DYNSYM, change);
+    };
+    const auto eachLinkedStringTable = [&](std::string& bytes,
+                                           const std::function<void(Elf64_Shdr&)>& change) {
+        std::vector<std::uint32_t> links;
+        eachTable(bytes, [&](Elf64_Shdr& table) { links.push_back(table.sh_link); });
+        for (const std::uint32_t link : links) {
+            Elf64_Shdr section{};
+            const std::size_t at = header.e_shoff + link * sizeof(Elf64_Shdr);
+            std::memcpy(&section, bytes.data() + at, sizeof(section));
+            change(section);
+            std::memcpy(bytes.data() + at, &section, sizeof(section));
+        }
+    };
+    constexpr std::uint64_t kWrapsAround = ~std::uint64_t{0} - 7;
+    struct Damage {
+        const char* name;
+        std::function<void(std::string&)> apply;
+    };
+    const Damage damages[] = {
+        {"not ELF", [](std::string& bytes) { bytes[0] = 'X'; }},
+        {"32-bit", [](std::string& bytes) { bytes[EI_CLASS] = ELFCLASS32; }},
+        {"big-endian", [](std::string& bytes) { bytes[EI_DATA] = ELFDATA2MSB; }},
+        {"header cut short", [](std::string& bytes) { bytes.resize(sizeof(Elf64_Ehdr) - 1); }},
+        {"section headers cut short",
+         [&](std::string& bytes) { bytes.resize(header.e_shoff + header.e_shnum * sizeof(Elf64_Shdr) - 1); }},
+        {"section headers past the end",
+         [&](std::string& bytes) {
+             Elf64_Ehdr moved = header;
+             moved.e_shoff = kWrapsAround;
+             std::memcpy(bytes.data(), &moved, sizeof(moved));
+         }},
+        {"table past the end",
+         [&](std::string& bytes) { eachTable(bytes, [](Elf64_Shdr& s) { s.sh_offset = kWrapsAround; }); }},
+        {"table longer than the file",
+         [&](std::string& bytes) { eachTable(bytes, [&](Elf64_Shdr& s) { s.sh_size = bytes.size(); }); }},
+        {"link to no section",
+         [&](std::string& bytes) { eachTable(bytes, [&](Elf64_Shdr& s) { s.sh_link = header.e_shnum; }); }},
+        {"string table past the end",
+         [&](std::string& bytes) {
+             eachLinkedStringTable(bytes, [](Elf64_Shdr& s) { s.sh_offset = kWrapsAround; });
+         }},
+        // The table ends one byte into its first name: that name runs on
+        // past it, into whatever follows, and the later ones lie outside.
+        {"string table ending inside a name",
+         [&](std::string& bytes) {
+             std::uint64_t firstName = ~std::uint64_t{0};
+             const auto take = [&](std::uint64_t name) {
+                 if (name != 0) firstName = std::min(firstName, name);
+             };
+             eachSection(bytes, SHT_DYNAMIC, [&](Elf64_Shdr& s) {
+                 for (std::uint64_t at = 0; at + sizeof(Elf64_Dyn) <= s.sh_size; at += sizeof(Elf64_Dyn)) {
+                     Elf64_Dyn entry{};
+                     std::memcpy(&entry, bytes.data() + s.sh_offset + at, sizeof(entry));
+                     if (entry.d_tag == DT_NEEDED) take(entry.d_un.d_val);
+                 }
+             });
+             eachSection(bytes, SHT_DYNSYM, [&](Elf64_Shdr& s) {
+                 for (std::uint64_t at = 0; at + sizeof(Elf64_Sym) <= s.sh_size; at += sizeof(Elf64_Sym)) {
+                     Elf64_Sym symbol{};
+                     std::memcpy(&symbol, bytes.data() + s.sh_offset + at, sizeof(symbol));
+                     take(symbol.st_name);
+                 }
+             });
+             eachLinkedStringTable(bytes, [&](Elf64_Shdr& s) { s.sh_size = firstName + 1; });
+         }},
+    };
+    ASSERT_TRUE(layercheck::neededLibraries(PN_LAYERCHECK).has_value());
+    ASSERT_FALSE(layercheck::exportedSymbols(PN_LAYERCHECK).value_or(std::vector<std::string>{}).empty());
+    const TempFolder folder;
+    for (const Damage& damage : damages) {
+        std::string bytes = program;
+        damage.apply(bytes);
+        const std::string damaged = folder / "damaged";
+        TempFolder::write(damaged, bytes);
+        EXPECT_FALSE(layercheck::neededLibraries(damaged).has_value()) << damage.name;
+        EXPECT_FALSE(layercheck::exportedSymbols(damaged).has_value()) << damage.name;
+    }
 }
 
 }  // namespace
