@@ -166,14 +166,18 @@ void KVWWANDevice::finishAttempt(bool succeeded, const char* reason) {
         if (ended.started && connectionRef_ && connectionRef_->status() != Status::Disconnected)
             connectionRef_->stop();
     }
-    if (!ended.delegate) return;
-    if (succeeded) {
-        ended.delegate->deviceConnectionSucceedToProfile(ended.request);
-    } else if (ended.iterate) {
-        ended.delegate->deviceSmartConnectionFailed_NextProfile(ended.request, std::nullopt);
-    } else {
-        ended.delegate->deviceConnectionFailedToProfile(ended.request, std::nullopt);
-    }
+    reportConnectionOutcome(ended.delegate, ended.request, ended.iterate, succeeded);
+}
+
+void KVWWANDevice::reportConnectionOutcome(KVDeviceConnectionDelegate* delegate, const QVariantMap& request,
+                                           bool iterate, bool succeeded) {
+    if (!delegate) return;
+    if (succeeded)
+        delegate->deviceConnectionSucceedToProfile(request);
+    else if (iterate)
+        delegate->deviceSmartConnectionFailed_NextProfile(request, std::nullopt);
+    else
+        delegate->deviceConnectionFailedToProfile(request, std::nullopt);
 }
 
 void KVWWANDevice::cancelAttemptTimers() {
