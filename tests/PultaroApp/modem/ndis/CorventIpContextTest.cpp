@@ -7,7 +7,6 @@
 
 #include <algorithm>
 
-#include "PultaroApp/connection/devices/KVDeviceConnectionDelegate.h"
 #include "PultaroApp/modem/KVCorventWWANDevice.h"
 #include "tests/PultaroApp/modem/DeviceTestSupport.h"
 #include "tests/support/NetworkNamespace.h"
@@ -23,20 +22,6 @@ constexpr const char* kInterface = "wwan0";
 // Far more than the main thread may spend on any one call or turn.
 constexpr auto kSlowAnswer = 1500ms;
 constexpr auto kPromptly = 500ms;
-
-class OutcomeDelegate final : public KVDeviceConnectionDelegate {
-  public:
-    void deviceConnectionFailedToProfile(const QVariantMap&, const std::optional<Error>&) override {
-        outcomes << "failed";
-    }
-    void deviceSmartConnectionFailed_NextProfile(const QVariantMap&, const std::optional<Error>&) override {
-        outcomes << "next";
-    }
-    void deviceConnectionSucceedToProfile(const QVariantMap&) override { outcomes << "succeeded"; }
-    std::optional<QString> passwordForProfile(const QVariantMap&) override { return std::nullopt; }
-    void incrementaPasswordCount() override {}
-    QStringList outcomes;
-};
 
 // How long `step` held the calling (main) thread.
 template <class Step>
@@ -106,23 +91,16 @@ class CorventIpContext : public ::testing::Test {
                              std::to_string(std::chrono::milliseconds(kSlowAnswer).count()));
     }
 
-    static QVariantMap profile() {
-        return {{"device", "modem"},     {"longAPN", "internet.norvane"},
-                {"automaticDNS", true},  {"name", "Norvane"},
-                {"modemScript", "PNGPRS"},
-                {"originalModemScript", PN_SOURCE_DIR "/operators/latam/modem-scripts/PNGPRS"}};
-    }
-
     std::unique_ptr<SimulatedDevice> modem;
     KVCorventWWANDevice* device = nullptr;
-    OutcomeDelegate delegate;
+    modemtest::OutcomeDelegate delegate;
     std::size_t mark = 0;
 };
 
 TEST_F(CorventIpContext, ASlowModemNeverHoldsTheMainThreadFromConnectToDisconnect) {
     slowly("AT+CGDCONT");
     slowly("AT$NWQMISTATUS");
-    EXPECT_LT(timed([&] { ASSERT_EQ(device->connectToProfile(profile(), &delegate, false), 1); }), kPromptly);
+    EXPECT_LT(timed([&] { ASSERT_EQ(device->connectToProfile(modemtest::simulatedNetworkProfile(), &delegate, false), 1); }), kPromptly);
     EXPECT_LT(timed([&] { settle(); }), kPromptly + 200ms) << "the main thread's turns go on";
     EXPECT_TRUE(delegate.outcomes.isEmpty()) << "the modem has not answered yet";
     EXPECT_TRUE(device->isIpContextConnecting());
@@ -162,7 +140,7 @@ TEST_F(CorventIpContext, ACancelEndsTheAttemptAtOnceAndTheContextIsEndedAfterIt)
         slowly(c.slowCommand);
         markLines();
         delegate.outcomes.clear();
-        ASSERT_EQ(device->connectToProfile(profile(), &delegate, false), 1);
+        ASSERT_EQ(device->connectToProfile(modemtest::simulatedNetworkProfile(), &delegate, false), 1);
         ASSERT_TRUE(eventually([&] {
             modem->scheduler().runPending();
             return received(c.slowCommand);
@@ -184,7 +162,7 @@ TEST_F(CorventIpContext, ACancelEndsTheAttemptAtOnceAndTheContextIsEndedAfterIt)
 
     modem->sim().control("clear-rules");
     delegate.outcomes.clear();
-    ASSERT_EQ(device->connectToProfile(profile(), &delegate, true), 1);
+    ASSERT_EQ(device->connectToProfile(modemtest::simulatedNetworkProfile(), &delegate, true), 1);
     drive();
     EXPECT_EQ(delegate.outcomes, QStringList{"succeeded"}) << "the next attempt connects";
 }
@@ -196,7 +174,7 @@ TEST_F(CorventIpContext, ACommandTheModemRefusesFailsTheAttemptAndEndsTheContext
         modem->sim().control(std::string("on ") + refused + " error");
         markLines();
         delegate.outcomes.clear();
-        ASSERT_EQ(device->connectToProfile(profile(), &delegate, true), 1);
+        ASSERT_EQ(device->connectToProfile(modemtest::simulatedNetworkProfile(), &delegate, true), 1);
         EXPECT_TRUE(delegate.outcomes.isEmpty()) << "the outcome follows the answer";
         drive();
         EXPECT_EQ(delegate.outcomes, QStringList{"next"});
