@@ -8,18 +8,10 @@
 #include "PultaroApp/modem/VendorCommand.h"
 #include "PultaroApp/modem/answers/CorventAnswers.h"
 #include "logcore/LCLogMacros.h"
-#include "platform/ndis/NetworkLink.h"
-
-namespace {
-
-constexpr int kStatusDisconnected = 0;
-constexpr int kStatusConnected = 2;
-
-}  // namespace
 
 KVCorventWWANDevice::~KVCorventWWANDevice() {
     cancelAutomaticFallback();
-    stopLinkFollowing();
+    stopFollowingInterfaceLink();
     if (ipAttempt_ && ipAttempt_->step != 0) services().scheduler.cancel(ipAttempt_->step);
 }
 
@@ -64,14 +56,14 @@ bool KVCorventWWANDevice::containsInterfaceNamed(const QString& interfaceName) c
 void KVCorventWWANDevice::addPort(std::shared_ptr<KVDevicePort> port, const QString& role) {
     if (role == KVLegacyDataPortRole) legacyPort_ = port;
     KVWWANDevice::addPort(std::move(port), role);
-    if (role == KVDataPortRole && !usesPPPD()) startLinkFollowing();
+    if (role == KVDataPortRole && !usesPPPD()) startFollowingInterfaceLink();
 }
 
 void KVCorventWWANDevice::removePort(const std::shared_ptr<KVDevicePort>& port, const QString& role) {
     if (role == KVLegacyDataPortRole) legacyPort_.reset();
     // A modem that is going away is not switched any more.
     cancelAutomaticFallback();
-    stopLinkFollowing();
+    stopFollowingInterfaceLink();
     if (ipAttempt_) {
         LC_LOG_WARN("The modem went away while connecting");
         finishIpContextAttempt(false, "the modem went away");
@@ -109,63 +101,69 @@ std::int32_t KVCorventWWANDevice::connectToProfile(QVariantMap request, KVDevice
         LC_LOG_ERROR("Failed to configure the service");
         return -1;
     }
-    ipAttempt_ = IpContextAttempt{std::move(prepared->request), delegate, iterate, std::move(*texts)};
-    // The outcome always follows this answer.
-    const QPointer<KVCorventWWANDevice> self(this);
-    ipAttempt_->step = services().scheduler.after(platform::Duration::zero(), [self] {
-        if (self) self->launchIPContext();
-    });
+    ipAttempt_ = IpContextAttempt{nextIpAttemptId_++, std::move(prepared->request), delegate, iterate,
+                                  std::move(*texts)};
+    // Only queued here: the outcome always follows this answer.
+    launchIPContext(0);
     return 1;
 }
 
-std::optional<QString> KVCorventWWANDevice::sendIpContextCommand(const std::string& line, bool secret) {
+void KVCorventWWANDevice::sendIpContextCommand(const std::string& line, bool secret, IpContextAnswer answered) {
     auto command = pn::makeVendorCommand(QString::fromStdString(line), 0, kIpContextCommandTimeout);
     command->setQueuePriority(KVOperation::kQueuePriorityHigh);  // ahead of the maintenance cycle's commands
-    if (secret && ipAttempt_) command->setSecrets({QString::fromStdString(ipAttempt_->texts.password)});
-    if (!execute(command)) return std::nullopt;
-    return pn::answerOf(*command);
+    if (secret) command->setSecrets({QString::fromStdString(ipAttempt_->texts.password)});
+    const QPointer<KVCorventWWANDevice> self(this);
+    executeAsyncCommand(command, [self, id = ipAttempt_->id, answered = std::move(answered)](
+                                     KVATCommand& done, const QVariantMap& result) {
+        // A cancelled attempt's late answers are not its successor's.
+        if (!self || !self->ipAttempt_ || self->ipAttempt_->id != id) return;
+        if (result.value(KVATCommand::kErrorCodeKey).toBool())
+            answered(pn::answerOf(done));
+        else
+            answered(std::nullopt);
+    });
 }
 
-void KVCorventWWANDevice::launchIPContext() {
-    if (!ipAttempt_) return;
-    ipAttempt_->step = 0;
+void KVCorventWWANDevice::launchIPContext(std::size_t index) {
     const std::vector<std::string> lines = ndis::connectCommands(ndis::Family::Corvent, ipAttempt_->texts);
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-        // The context's definition carries no secret; the connect command does.
-        if (!sendIpContextCommand(lines[i], i > 0)) {
-            finishIpContextAttempt(false, "context cmd failed");
-            return;
-        }
-        if (!ipAttempt_) return;  // the modem went away meanwhile
+    if (index >= lines.size()) {
+        LC_LOG_INFO("checking status");
+        checkIPContextStatus();
+        return;
     }
-    LC_LOG_INFO("checking status");
-    checkIPContextStatus();
+    // The context's definition carries no secret; the connect command does.
+    sendIpContextCommand(lines[index], index > 0, [this, index](const std::optional<QString>& answer) {
+        if (answer)
+            launchIPContext(index + 1);
+        else
+            finishIpContextAttempt(false, "context cmd failed");
+    });
 }
 
 void KVCorventWWANDevice::checkIPContextStatus() {
-    if (!ipAttempt_) return;
     ipAttempt_->step = 0;
     ++ipAttempt_->checks;
-    const std::optional<QString> answer = sendIpContextCommand(ndis::stateQuery(ndis::Family::Corvent), false);
-    const std::optional<bool> up = answer ? ndis::callIsUp(ndis::Family::Corvent, answer->toStdString()) : std::nullopt;
-    if (!ipAttempt_) return;
-    if (!up) {
-        finishIpContextAttempt(false, "status cmd failed");
-        return;
-    }
-    updateLinkStatus();
-    LC_LOG_INFO("Success = %d", *up && hasActiveLink() ? 1 : 0);
-    if (*up && hasActiveLink()) {
-        finishIpContextAttempt(true, nullptr);
-        return;
-    }
-    if (ipAttempt_->checks >= kStatusChecks) {
-        finishIpContextAttempt(false, "the call is not up after the last status check");
-        return;
-    }
-    const QPointer<KVCorventWWANDevice> self(this);
-    ipAttempt_->step = services().scheduler.after(kStatusCheckPause, [self] {
-        if (self) self->checkIPContextStatus();
+    sendIpContextCommand(ndis::stateQuery(ndis::Family::Corvent), false, [this](const std::optional<QString>& answer) {
+        const std::optional<bool> up =
+            answer ? ndis::callIsUp(ndis::Family::Corvent, answer->toStdString()) : std::nullopt;
+        if (!up) {
+            finishIpContextAttempt(false, "status cmd failed");
+            return;
+        }
+        updateLinkStatus();
+        LC_LOG_INFO("Success = %d", *up && hasActiveLink() ? 1 : 0);
+        if (*up && hasActiveLink()) {
+            finishIpContextAttempt(true, nullptr);
+            return;
+        }
+        if (ipAttempt_->checks >= kStatusChecks) {
+            finishIpContextAttempt(false, "the call is not up after the last status check");
+            return;
+        }
+        const QPointer<KVCorventWWANDevice> self(this);
+        ipAttempt_->step = services().scheduler.after(kStatusCheckPause, [self] {
+            if (self && self->ipAttempt_) self->checkIPContextStatus();
+        });
     });
 }
 
@@ -178,17 +176,25 @@ void KVCorventWWANDevice::finishIpContextAttempt(bool succeeded, const char* rea
         setExpectedDisconnection(false);
     } else {
         LC_LOG_ERROR("Connection failed: %s", reason);
-        // Nothing of a failed attempt is left open on the modem.
-        if (isOpen()) sendIpContextCommand(ndis::disconnectCommand(ndis::Family::Corvent), false);
+        // Nothing of a failed attempt is left open on the modem; queued
+        // behind the attempt's own command, the end follows it.
+        if (isOpen()) endIpContext(nullptr);
     }
     updateLinkStatus();
-    if (!attempt.delegate) return;
-    if (succeeded)
-        attempt.delegate->deviceConnectionSucceedToProfile(attempt.request);
-    else if (attempt.iterate)
-        attempt.delegate->deviceSmartConnectionFailed_NextProfile(attempt.request, std::nullopt);
-    else
-        attempt.delegate->deviceConnectionFailedToProfile(attempt.request, std::nullopt);
+    reportConnectionOutcome(attempt.delegate, attempt.request, attempt.iterate, succeeded);
+}
+
+void KVCorventWWANDevice::endIpContext(std::function<void(bool)> ended) {
+    auto command = pn::makeVendorCommand(QString::fromStdString(ndis::disconnectCommand(ndis::Family::Corvent)), 0,
+                                         kIpContextCommandTimeout);
+    command->setQueuePriority(KVOperation::kQueuePriorityHigh);
+    const QPointer<KVCorventWWANDevice> self(this);
+    executeAsyncCommand(command, [self, ended = std::move(ended)](KVATCommand&, const QVariantMap& result) {
+        const bool succeeded = result.value(KVATCommand::kErrorCodeKey).toBool();
+        if (!succeeded) LC_LOG_ERROR("The IP context could not be ended");
+        if (self) self->updateLinkStatus();
+        if (ended) ended(succeeded);
+    });
 }
 
 bool KVCorventWWANDevice::disconnect() {
@@ -196,10 +202,12 @@ bool KVCorventWWANDevice::disconnect() {
     setExpectedDisconnection(true);
     LC_LOG_VERBOSE("Disconnecting ...");
     if (!hasActiveLink()) return true;
-    const bool ended = sendIpContextCommand(ndis::disconnectCommand(ndis::Family::Corvent), false).has_value();
-    if (!ended) LC_LOG_ERROR("The IP context could not be ended");
-    updateLinkStatus();
-    return ended;
+    if (!isOpen()) {
+        LC_LOG_ERROR("The IP context could not be ended: the modem is not open");
+        return false;
+    }
+    endIpContext(nullptr);
+    return true;
 }
 
 void KVCorventWWANDevice::disconnectStop() {
@@ -220,29 +228,18 @@ void KVCorventWWANDevice::disconnectAndTurnOff(std::function<void(bool)> done) {
         KVWWANDevice::disconnectAndTurnOff(std::move(done));
         return;
     }
-    const bool ended = disconnect();
-    if (done) done(ended);
-}
-
-// ---- The link over the Ethernet data port ----
-
-void KVCorventWWANDevice::startLinkFollowing() {
-    updateLinkStatus();
-    if (linkTimer_ == 0) linkTimer_ = services().scheduler.every(kLinkCheckInterval, [this] { updateLinkStatus(); });
-}
-
-void KVCorventWWANDevice::stopLinkFollowing() {
-    if (linkTimer_ != 0) services().scheduler.cancel(linkTimer_);
-    linkTimer_ = 0;
+    setExpectedDisconnection(true);
+    if (!hasActiveLink() || !isOpen()) {
+        const bool ended = disconnect();
+        if (done) done(ended);
+        return;
+    }
+    endIpContext(std::move(done));
 }
 
 void KVCorventWWANDevice::updateLinkStatus() {
-    if (usesPPPD()) {
+    if (usesPPPD())
         KVWWANDevice::updateLinkStatus();
-        return;
-    }
-    const bool up = dataPort() != nullptr && ndis::readLink(dataPort()->interfaceName().toStdString()).up;
-    const int status = up ? kStatusConnected : kStatusDisconnected;
-    if (status == lastConnectionStatus() && up == hasActiveLink()) return;
-    setLinkState(status, up);
+    else
+        updateLinkFromInterface();
 }

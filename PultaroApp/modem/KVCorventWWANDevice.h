@@ -11,10 +11,12 @@
 // written the interface's service, the context is defined, the maker's
 // connect command sent, and the call's status read, then read again every
 // kStatusCheckPause until the data port's interface is up (at most
-// kStatusChecks reads), each a scheduled step on the main thread. The
-// commands are the NDIS library's own for the family. The link follows the
-// interface, read every kLinkCheckInterval.
+// kStatusChecks reads). The commands are the NDIS library's own for the
+// family; they run on the control port's worker, one after the other, and
+// each answer is judged on the main thread, which never waits for the
+// modem. The link follows the interface, read every kLinkCheckInterval.
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -29,8 +31,8 @@ class KVCorventWWANDevice : public KVWWANDevice {
     static constexpr platform::Duration kAutomaticFallbackDelay{20000};
     static constexpr int kStatusChecks = 5;
     static constexpr platform::Duration kStatusCheckPause{2000};
-    static constexpr platform::Duration kLinkCheckInterval{1000};
-    // The IP-context commands wait this long for their answer.
+    static constexpr platform::Duration kLinkCheckInterval = kInterfaceLinkCheckInterval;
+    // The IP-context commands wait this long (seconds) for their answer.
     static constexpr int kIpContextCommandTimeout = 10;
 
     using KVWWANDevice::KVWWANDevice;
@@ -44,15 +46,20 @@ class KVCorventWWANDevice : public KVWWANDevice {
     KVUpdateDeviceCommand::DecoderFactory technologyDecoders() const override;
 
     // Over PPP on a serial data port; else the IP context: 1 when the attempt
-    // started (its outcome follows through the delegate), -1 when it failed
-    // at once (not registered, the profile's texts don't fit the command,
-    // the service not written, an attempt already running).
+    // started (its outcome follows through the delegate, never before this
+    // returns), -1 when it failed at once (not registered, the profile's
+    // texts don't fit the command, the service not written, an attempt
+    // already running).
     std::int32_t connectToProfile(QVariantMap request, KVDeviceConnectionDelegate* delegate,
                                   bool iterate) override;
-    // The IP context: its disconnect command's success (true when there is
-    // no call to end); over PPP the base's.
+    // The IP context: true when its disconnect command is queued or there is
+    // no call to end, false without an open control port; the link follows
+    // the interface as it goes down. Over PPP the base's.
     bool disconnect() override;
+    // An IP-context attempt ends at once with its failure callback; what it
+    // opened on the modem is ended after it.
     void disconnectStop() override;
+    // `done` gets the disconnect command's success once the modem answered.
     void disconnectAndTurnOff(std::function<void(bool)> done) override;
     void updateLinkStatus() override;
     bool isIpContextConnecting() const { return ipAttempt_.has_value(); }
@@ -67,6 +74,7 @@ class KVCorventWWANDevice : public KVWWANDevice {
 
   private:
     struct IpContextAttempt {
+        int id = 0;
         QVariantMap request;
         KVDeviceConnectionDelegate* delegate = nullptr;
         bool iterate = false;
@@ -76,16 +84,20 @@ class KVCorventWWANDevice : public KVWWANDevice {
     };
 
     void cancelAutomaticFallback();
-    // The line's answer when it ended with OK; none otherwise.
-    std::optional<QString> sendIpContextCommand(const std::string& line, bool secret);
-    void launchIPContext();
+    using IpContextAnswer = std::function<void(const std::optional<QString>& answer)>;
+    // Queues the line; `answered` gets its answer when it ended with OK (none
+    // otherwise), on the main thread, and only while the attempt that sent
+    // it still runs.
+    void sendIpContextCommand(const std::string& line, bool secret, IpContextAnswer answered);
+    // The connect commands from the index-th on, then the status checks.
+    void launchIPContext(std::size_t index);
     void checkIPContextStatus();
     void finishIpContextAttempt(bool succeeded, const char* reason);
-    void startLinkFollowing();
-    void stopLinkFollowing();
+    // Queues the context's end; `ended`, if any, gets whether the modem took it.
+    void endIpContext(std::function<void(bool)> ended);
 
     std::shared_ptr<KVDevicePort> legacyPort_;
     platform::TimerId automaticFallback_ = 0;
     std::optional<IpContextAttempt> ipAttempt_;
-    platform::TimerId linkTimer_ = 0;
+    int nextIpAttemptId_ = 1;
 };

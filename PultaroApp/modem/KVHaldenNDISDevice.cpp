@@ -3,11 +3,6 @@
 #include <QFileInfo>
 
 #include <dlfcn.h>
-#include <net/if.h>
-#include <netinet/in.h>
-#include <sys/ioctl.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <cstring>
 #include <mutex>
@@ -35,8 +30,6 @@ struct KVHaldenNDISDevice::Entries {
 namespace {
 
 constexpr int kConnected = 1;
-constexpr int kStatusDisconnected = 0;
-constexpr int kStatusConnected = 2;
 
 // The device follows the link through its data port; the library's reports are not needed.
 void HaldenNdisConnectionStatusCallback(int32_t) {}
@@ -49,19 +42,6 @@ std::mutex& libraryPathMutex() {
 QString& libraryPathOverride() {
     static QString path;
     return path;
-}
-
-// The interface is up and has its carrier.
-bool isInterfaceRunning(const QString& name) {
-    const QByteArray bytes = name.toLocal8Bit();
-    if (bytes.isEmpty() || bytes.size() >= IFNAMSIZ) return false;
-    const int sock = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
-    if (sock < 0) return false;
-    ifreq ifr{};
-    std::memcpy(ifr.ifr_name, bytes.constData(), static_cast<size_t>(bytes.size()));
-    const bool known = ::ioctl(sock, SIOCGIFFLAGS, &ifr) == 0;
-    ::close(sock);
-    return known && (ifr.ifr_flags & IFF_UP) && (ifr.ifr_flags & IFF_RUNNING);
 }
 
 // Puts the ASCII text into a 128-byte field; false when it doesn't fit.
@@ -96,7 +76,7 @@ KVHaldenNDISDevice::KVHaldenNDISDevice(const platform::HwObjectPtr& object, plis
 }
 
 KVHaldenNDISDevice::~KVHaldenNDISDevice() {
-    stopLinkMonitoring();
+    stopFollowingInterfaceLink();
     connectQueue_.reset();  // waits for a library call under way
     LC_LOG_INFO("---------- Closing ndis ------------------------");
     if (entries_ && !entries_->close()) LC_LOG_ERROR("Closing ndis.... FAILED");
@@ -179,11 +159,11 @@ void KVHaldenNDISDevice::addPort(std::shared_ptr<KVDevicePort> port, const QStri
     }
     LC_LOG_INFO("Halden NDIS API successfuly loaded");
     KVWWANDevice::addPort(std::move(port), role);
-    startLinkMonitoring();
+    startFollowingInterfaceLink();
 }
 
 void KVHaldenNDISDevice::removePort(const std::shared_ptr<KVDevicePort>& port, const QString& role) {
-    stopLinkMonitoring();
+    stopFollowingInterfaceLink();
     if (attempt_) {
         LC_LOG_WARN("The modem went away while connecting");
         finishAttempt(false);
@@ -195,25 +175,7 @@ void KVHaldenNDISDevice::removePort(const std::shared_ptr<KVDevicePort>& port, c
 
 // ---- Link ----
 
-bool KVHaldenNDISDevice::startLinkMonitoring() {
-    updateLinkStatus();
-    if (linkTimer_ == 0)
-        linkTimer_ = services().scheduler.every(kLinkCheckInterval, [this] { updateLinkStatus(); });
-    return true;
-}
-
-void KVHaldenNDISDevice::stopLinkMonitoring() {
-    if (linkTimer_ != 0) services().scheduler.cancel(linkTimer_);
-    linkTimer_ = 0;
-}
-
-void KVHaldenNDISDevice::updateLinkStatus() {
-    const bool up = dataPort() != nullptr && isInterfaceRunning(dataPort()->interfaceName());
-    const int status = up ? kStatusConnected : kStatusDisconnected;
-    if (status == lastConnectionStatus()) return;
-    LC_LOG_VERBOSE("Conenction sttus changed ... %d", status);
-    setLinkState(status, up);
-}
+void KVHaldenNDISDevice::updateLinkStatus() { updateLinkFromInterface(); }
 
 // ---- Connecting ----
 
@@ -355,13 +317,7 @@ void KVHaldenNDISDevice::finishAttempt(bool succeeded) {
     if (stepTimer_ != 0) services().scheduler.cancel(stepTimer_);
     stepTimer_ = 0;
     updateLinkStatus();
-    if (!attempt.delegate) return;
-    if (succeeded)
-        attempt.delegate->deviceConnectionSucceedToProfile(attempt.request);
-    else if (attempt.iterate)
-        attempt.delegate->deviceSmartConnectionFailed_NextProfile(attempt.request, std::nullopt);
-    else
-        attempt.delegate->deviceConnectionFailedToProfile(attempt.request, std::nullopt);
+    reportConnectionOutcome(attempt.delegate, attempt.request, attempt.iterate, succeeded);
 }
 
 // ---- Disconnecting ----

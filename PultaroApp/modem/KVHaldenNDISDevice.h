@@ -33,7 +33,7 @@ class KVHaldenNDISDevice : public KVHaldenWWANDevice {
     static constexpr platform::Duration kConnStatePollPause{2000};
     // After the helper tool has written the service, before dialling.
     static constexpr platform::Duration kServiceSettlePause{1000};
-    static constexpr platform::Duration kLinkCheckInterval{1000};
+    static constexpr platform::Duration kLinkCheckInterval = kInterfaceLinkCheckInterval;
     static inline const char* const kLibraryName = "libndis.so";
     // The product whose modem also takes technology-selection modes 5 and 6.
     static constexpr qint64 kProductWithExtendedModes = 5386;
@@ -61,8 +61,6 @@ class KVHaldenNDISDevice : public KVHaldenWWANDevice {
     bool configureNDIS();
     bool isLibraryLoaded() const { return entries_ != nullptr; }
 
-    bool startLinkMonitoring();
-    void stopLinkMonitoring();
     void updateLinkStatus() override;
 
     // 1 when the attempt started (the outcome follows through the delegate),
@@ -121,7 +119,6 @@ class KVHaldenNDISDevice : public KVHaldenWWANDevice {
     ServiceConfigurator configurator_;
     std::optional<Attempt> attempt_;
     int nextAttemptId_ = 1;
-    platform::TimerId linkTimer_ = 0;
     platform::TimerId stepTimer_ = 0;  // the attempt's next scheduled step
     // Tasks posted back to the main thread run only while this lives.
     std::shared_ptr<int> alive_ = std::make_shared<int>(0);

@@ -97,6 +97,7 @@ KVWWANDevice::~KVWWANDevice() {
     if (connectionRef_) connectionRef_->setStatusCallback({});
     if (attempt_) cancelAttemptTimers();
     if (turnOffWait_ && turnOffWait_->limitTimer != 0) services_.scheduler.cancel(turnOffWait_->limitTimer);
+    stopFollowingInterfaceLink();
     // The port's worker ends its command before the device goes.
     if (controlPort_) controlPort_->close();
 }

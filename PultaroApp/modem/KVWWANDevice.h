@@ -570,6 +570,10 @@ class KVWWANDevice : public KVNetworkDevice {
     // Runs the command on the control port and waits for it; false without
     // an open port.
     bool execute(const std::shared_ptr<KVATCommand>& command);
+    // Queues the command with its completion, on the main thread; without an
+    // open port the completion comes at once as a failure.
+    void executeAsyncCommand(const std::shared_ptr<KVATCommand>& command,
+                             std::function<void(KVATCommand&, const QVariantMap&)> completion);
     // The SIM's multi-zone answer, asked once and cached.
     virtual bool isMultiZoneEnabled();
     // A null value (not read) only clears the home zone.
@@ -583,6 +587,18 @@ class KVWWANDevice : public KVNetworkDevice {
     // The connection status (0 disconnected, 2 connected...) and the link, as
     // a subclass that follows its link itself finds them.
     void setLinkState(int status, bool active);
+    // A data port that is a network interface has no PPP daemon to report
+    // its link: the link is up (connected) while the interface is up and has
+    // its carrier, read now and then every kInterfaceLinkCheckInterval until
+    // stopped; each reading goes through the virtual updateLinkStatus().
+    static constexpr platform::Duration kInterfaceLinkCheckInterval{1000};
+    void startFollowingInterfaceLink();
+    void stopFollowingInterfaceLink();
+    void updateLinkFromInterface();
+    // The one callback an ended attempt owes its delegate (if any).
+    static void reportConnectionOutcome(KVDeviceConnectionDelegate* delegate, const QVariantMap& request,
+                                        bool iterate, bool succeeded,
+                                        const std::optional<Error>& error = std::nullopt);
     QString localized(const QString& key) const;
     // The localised text, or empty when the tables lack the key.
     QString localizedOrEmpty(const QString& key) const;
@@ -643,10 +659,6 @@ class KVWWANDevice : public KVNetworkDevice {
     // ---- SIM services ----
     void setPrepaid(bool prepaid);
     void applyCurrentZone(bool isHomeZone, const QString& zone);
-    // Queues the command with its completion, on the main thread; without an
-    // open port the completion comes at once as a failure.
-    void executeAsyncCommand(const std::shared_ptr<KVATCommand>& command,
-                             std::function<void(KVATCommand&, const QVariantMap&)> completion);
     void sendUSSDCommand(const QString& code, int writeEncoding, USSDAnswerHandler handler);
     void manageUSSDCommand(const QVariantMap& result, USSDAnswerHandler handler);
     void finishedUSSDCommand(const QVariantMap& result, const USSDAnswerHandler& handler);
@@ -691,6 +703,7 @@ class KVWWANDevice : public KVNetworkDevice {
     bool hasActiveLink_ = false;
     std::optional<ConnectAttempt> attempt_;
     std::optional<TurnOffWait> turnOffWait_;
+    platform::TimerId interfaceLinkTimer_ = 0;
     KVDataSession* dataSession_ = nullptr;  // a child: it moves to the main thread with the device
 
     platform::TimerId maintenanceTimer_ = 0;

@@ -172,14 +172,18 @@ void KVWWANDevice::finishAttempt(bool succeeded, const char* reason, const std::
         if (ended.started && connectionRef_ && connectionRef_->status() != Status::Disconnected)
             connectionRef_->stop();
     }
-    if (!ended.delegate) return;
-    if (succeeded) {
-        ended.delegate->deviceConnectionSucceedToProfile(ended.request);
-    } else if (ended.iterate) {
-        ended.delegate->deviceSmartConnectionFailed_NextProfile(ended.request, error);
-    } else {
-        ended.delegate->deviceConnectionFailedToProfile(ended.request, error);
-    }
+    reportConnectionOutcome(ended.delegate, ended.request, ended.iterate, succeeded, error);
+}
+
+void KVWWANDevice::reportConnectionOutcome(KVDeviceConnectionDelegate* delegate, const QVariantMap& request,
+                                           bool iterate, bool succeeded, const std::optional<Error>& error) {
+    if (!delegate) return;
+    if (succeeded)
+        delegate->deviceConnectionSucceedToProfile(request);
+    else if (iterate)
+        delegate->deviceSmartConnectionFailed_NextProfile(request, error);
+    else
+        delegate->deviceConnectionFailedToProfile(request, error);
 }
 
 void KVWWANDevice::cancelAttemptTimers() {

@@ -558,13 +558,11 @@ TEST_F(HeadlessRoadOverEthernet, TheCorventModemsIpContextConnectsCountsAndDisco
 
 // Every family as a user starts it: scripts/simulated-modem --family F
 // (with the ports its device-table row expects), then wwanctl connects and
-// disconnects. The script serves the default build only.
+// disconnects. The script serves this test's own build folder.
 class ScriptedFamilies : public testing::Test {
   protected:
     void SetUp() override {
         if (const std::string why = DialupTestBed::unavailable(); !why.empty()) GTEST_SKIP() << why;
-        if (std::filesystem::path(PN_BINARY_DIR) != std::filesystem::path(PN_SOURCE_DIR) / "build/default")
-            GTEST_SKIP() << "scripts/simulated-modem serves build/default only";
         ASSERT_EQ(bed.prepare(), "");
         // The helper finds network data ports under /sys/class/net: mounted
         // anew here, it shows this namespace's.
@@ -583,7 +581,7 @@ class ScriptedFamilies : public testing::Test {
 
     // Runs the script; its standard output, and its exit status.
     static std::pair<std::string, int> script(const std::vector<std::string>& arguments) {
-        std::string command = PN_SOURCE_DIR "/scripts/simulated-modem";
+        std::string command = PN_SOURCE_DIR "/scripts/simulated-modem --build-dir '" PN_BINARY_DIR "'";
         for (const std::string& argument : arguments) command += " " + argument;
         FILE* out = ::popen((command + " 2>/dev/null").c_str(), "r");
         if (!out) return {"", -1};

@@ -12,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "PultaroApp/connection/devices/KVDeviceConnectionDelegate.h"
 #include "PultaroApp/modem/KVModemPort.h"
 #include "PultaroApp/modem/KVWWANDevice.h"
 #include "PultaroApp/modem/KVWWANDeviceFactory.h"
@@ -46,6 +47,30 @@ class RecordingAlerts final : public UserAlerts {
     void presentErrorAndTerminate(const Error&) override { alerts << "fatal"; }
     QStringList alerts;
 };
+
+// The outcomes a device reports, in order: "succeeded", "failed", "next".
+class OutcomeDelegate final : public KVDeviceConnectionDelegate {
+  public:
+    void deviceConnectionFailedToProfile(const QVariantMap&, const std::optional<Error>&) override {
+        outcomes << "failed";
+    }
+    void deviceSmartConnectionFailed_NextProfile(const QVariantMap&, const std::optional<Error>&) override {
+        outcomes << "next";
+    }
+    void deviceConnectionSucceedToProfile(const QVariantMap&) override { outcomes << "succeeded"; }
+    std::optional<QString> passwordForProfile(const QVariantMap&) override { return std::nullopt; }
+    void incrementaPasswordCount() override {}
+    QStringList outcomes;
+};
+
+// A connect request for the simulated modem's network, with the modem
+// script the network manager adds to every modem's request.
+inline QVariantMap simulatedNetworkProfile() {
+    return {{"device", "modem"},     {"longAPN", "internet.norvane"},
+            {"automaticDNS", true},  {"name", "Norvane"},
+            {"modemScript", "PNGPRS"},
+            {"originalModemScript", QString::fromStdString(platform::resourcesFolder() + "/modem-scripts/PNGPRS")}};
+}
 
 class SimulatedDevice {
   public:

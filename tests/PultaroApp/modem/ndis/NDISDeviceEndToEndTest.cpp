@@ -7,7 +7,6 @@
 
 #include <cstdlib>
 
-#include "PultaroApp/connection/devices/KVDeviceConnectionDelegate.h"
 #include "PultaroApp/modem/KVHaldenNDISDevice.h"
 #include "tests/PultaroApp/modem/DeviceTestSupport.h"
 #include "tests/support/NetworkNamespace.h"
@@ -21,20 +20,6 @@ using pn::testing::interfaceCounters;
 using pn::testing::interfaceState;
 
 constexpr const char* kInterface = "wwan0";
-
-class OutcomeDelegate final : public KVDeviceConnectionDelegate {
-  public:
-    void deviceConnectionFailedToProfile(const QVariantMap&, const std::optional<Error>&) override {
-        outcomes << "failed";
-    }
-    void deviceSmartConnectionFailed_NextProfile(const QVariantMap&, const std::optional<Error>&) override {
-        outcomes << "next";
-    }
-    void deviceConnectionSucceedToProfile(const QVariantMap&) override { outcomes << "succeeded"; }
-    std::optional<QString> passwordForProfile(const QVariantMap&) override { return std::nullopt; }
-    void incrementaPasswordCount() override {}
-    QStringList outcomes;
-};
 
 class NDISDeviceEndToEnd : public ::testing::Test {
   protected:
@@ -83,16 +68,8 @@ class NDISDeviceEndToEnd : public ::testing::Test {
         modem->scheduler().runPending();
     }
 
-    static QVariantMap profile() {
-        // With the modem script the network manager adds to every modem's request.
-        return {{"device", "modem"},     {"longAPN", "internet.norvane"},
-                {"automaticDNS", true},  {"name", "Norvane"},
-                {"modemScript", "PNGPRS"},
-                {"originalModemScript", PN_SOURCE_DIR "/operators/latam/modem-scripts/PNGPRS"}};
-    }
-
     std::unique_ptr<SimulatedDevice> modem;
-    OutcomeDelegate delegate;
+    modemtest::OutcomeDelegate delegate;
     QList<QVariantMap> toolRequests;
 };
 
@@ -100,7 +77,7 @@ TEST_F(NDISDeviceEndToEnd, ConnectsCountsTrafficAndDisconnects) {
     KVHaldenNDISDevice& device = readyDevice();
     EXPECT_EQ(device.interfaceName(), kInterface);
     EXPECT_FALSE(device.hasActiveLink());
-    ASSERT_EQ(device.connectToProfile(profile(), &delegate, false), 1);
+    ASSERT_EQ(device.connectToProfile(modemtest::simulatedNetworkProfile(), &delegate, false), 1);
     drive(device);
     ASSERT_EQ(delegate.outcomes, QStringList{"succeeded"});
     EXPECT_TRUE(device.hasActiveLink());
@@ -128,7 +105,7 @@ TEST_F(NDISDeviceEndToEnd, ConnectsCountsTrafficAndDisconnects) {
     EXPECT_FALSE(device.disconnect()) << "nothing left to hang up";
 
     delegate.outcomes.clear();
-    ASSERT_EQ(device.connectToProfile(profile(), &delegate, true), 1);
+    ASSERT_EQ(device.connectToProfile(modemtest::simulatedNetworkProfile(), &delegate, true), 1);
     drive(device);
     EXPECT_EQ(delegate.outcomes, QStringList{"succeeded"}) << "the next connection works";
     EXPECT_TRUE(device.disconnect());
@@ -148,7 +125,7 @@ TEST_F(NDISDeviceEndToEnd, FaultsMidConnectEndWithTheFailureCallbackAndTheNextCo
         delegate.outcomes.clear();
         {
             KVHaldenNDISDevice& device = readyDevice();
-            ASSERT_EQ(device.connectToProfile(profile(), &delegate, false), 1);
+            ASSERT_EQ(device.connectToProfile(modemtest::simulatedNetworkProfile(), &delegate, false), 1);
             f.cause(*modem);
             runPending(device);
             modem->removeAll();
@@ -160,7 +137,7 @@ TEST_F(NDISDeviceEndToEnd, FaultsMidConnectEndWithTheFailureCallbackAndTheNextCo
         ASSERT_TRUE(modem->rediscover());
         KVHaldenNDISDevice& device = readyDevice();
         delegate.outcomes.clear();
-        ASSERT_EQ(device.connectToProfile(profile(), &delegate, false), 1);
+        ASSERT_EQ(device.connectToProfile(modemtest::simulatedNetworkProfile(), &delegate, false), 1);
         drive(device);
         EXPECT_EQ(delegate.outcomes, QStringList{"succeeded"}) << "the next connect works";
         EXPECT_TRUE(device.disconnect());
