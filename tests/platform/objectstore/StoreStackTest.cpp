@@ -163,8 +163,8 @@ TEST(StoreStackTest, ADamagedStoreIsSetAsideAsFoundWithItsLogAndANewOneOpens) {
         EXPECT_EQ(aside.asidePath.rfind(path + ".damaged-", 0), 0u) << aside.asidePath;
         EXPECT_FALSE(aside.damage.empty());
         // As it was found: its log neither copied into it nor left behind.
-        EXPECT_EQ(readFile(aside.asidePath), store);
-        if (!log.empty()) EXPECT_EQ(readFile(aside.asidePath + "-wal"), log);
+        EXPECT_TRUE(readFile(aside.asidePath) == store) << "the store was changed";
+        if (!log.empty()) EXPECT_TRUE(readFile(aside.asidePath + "-wal") == log) << "the log was changed or left";
         EXPECT_EQ(noteCount(*db), 0);
         EXPECT_TRUE(db->prepare("INSERT INTO note (text) VALUES ('new')").run());
     }
