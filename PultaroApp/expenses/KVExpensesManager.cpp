@@ -75,16 +75,19 @@ ExpenseStore* KVExpensesManager::store() {
 
 bool KVExpensesManager::isAvailable() { return store() != nullptr; }
 
-void KVExpensesManager::saveFailed(const QString& what) {
-    const QString detail = store_ ? QString::fromStdString(store_->lastError()) : QString();
-    LC_LOG_ERROR("Expenses: %s failed: %s", qUtf8Printable(what), qUtf8Printable(detail));
+void KVExpensesManager::saveFailed(const QString& stepKey, const char* when) {
+    // The store's own words go to the log only: the user reads the table's.
+    const std::string detail = store_ ? store_->lastError() : std::string();
+    LC_LOG_ERROR("Expenses: %s failed%s%s: %s", qUtf8Printable(stepKey), when ? " " : "", when ? when : "",
+                 detail.c_str());
     if (!services_.presentError) return;
+    const pn::StringsTables& strings = pn::StringsTables::shared();
     Error error{Error::kPultaroErrorDomain, KVStoreUnavailableErrorCode, {}};
-    error.userInfo.insert(
-        Error::kLocalizedDescriptionKey,
-        pn::fillLocalizedFormat(
-            pn::StringsTables::shared().localizedString(QStringLiteral("error.expenses.not.saved")), {what}));
-    error.userInfo.insert(Error::kLocalizedRecoverySuggestionKey, detail);
+    error.userInfo.insert(Error::kLocalizedDescriptionKey,
+                          pn::fillLocalizedFormat(strings.localizedString(QStringLiteral("error.expenses.not.saved")),
+                                                  {strings.localizedString(stepKey)}));
+    error.userInfo.insert(Error::kLocalizedRecoverySuggestionKey,
+                          strings.localizedString(QStringLiteral("error.expenses.not.saved.msg")));
     error.userInfo.insert(KVStoreConfigurationKey, pn::kExpensesStoreConfiguration);
     services_.presentError(error);
 }
@@ -133,7 +136,7 @@ void KVExpensesManager::loadRecord(const QString& imsi, bool create, const QStri
     if (!sameRecord && !recorder_->isOpen()) {
         const int closed = expenseStore->closeUnfinishedSessions(found->id);
         if (closed > 0) LC_LOG_INFO("Expenses: %d unfinished session(s) closed at their last checkpoint", closed);
-        if (closed < 0) saveFailed(QStringLiteral("closing unfinished sessions"));
+        if (closed < 0) saveFailed(QStringLiteral("error.expenses.step.unfinished.sessions"));
     }
     // The sessions in memory follow every change this process makes; they
     // are read from the store once per record.
@@ -162,7 +165,7 @@ std::optional<KVExpense> KVExpensesManager::createNewKVExpense(const QString& im
     }
     std::optional<KVExpense> created = store()->createExpense(imsi, day, regionalAlert(false), regionalAlert(true));
     if (!created) {
-        saveFailed(QStringLiteral("creating the record"));
+        saveFailed(QStringLiteral("error.expenses.step.record"));
         return std::nullopt;
     }
     services_.defaults.registerDefaults({{"pduSentCount", 0}, {"pduSentCountRoaming", 0}});
@@ -265,7 +268,7 @@ void KVExpensesManager::crearNuevaSesionExpenseTrasConnect() {
     if (!recorder_->isOpen()) {
         calculateexpenses();
         if (!recorder_->open(actual_->id, roaming_, now(), services_.scheduler.clock().monotonicNow())) {
-            saveFailed(QStringLiteral("opening the session"));
+            saveFailed(QStringLiteral("error.expenses.step.session.open"));
             return;
         }
         sessions_.push_back(*recorder_->session());
@@ -312,7 +315,7 @@ void KVExpensesManager::checkpointFailed() {
         return;
     }
     checkpointFailureShown_ = true;
-    saveFailed(QStringLiteral("storing the session's traffic"));
+    saveFailed(QStringLiteral("error.expenses.step.traffic"));
 }
 
 // Each session lies in one billing period, as the period totals and the
@@ -354,7 +357,7 @@ void KVExpensesManager::procesarDidDisconnect() {
     if (!recorder_ || !recorder_->isOpen()) return;
     const std::int64_t id = recorder_->session()->id;
     KVExpenseSession closed = *recorder_->session();
-    if (!recorder_->close(now())) saveFailed(QStringLiteral("closing the session"));
+    if (!recorder_->close(now())) saveFailed(QStringLiteral("error.expenses.step.session.close"));
     closed.endDate = std::max(now(), closed.startDate);
     for (KVExpenseSession& session : sessions_) {
         if (session.id == id) session = closed;
@@ -393,7 +396,7 @@ void KVExpensesManager::smsPduSent() {
             sessions_.push_back(sms);
             (sms.roaming ? totals_.smsRoaming : totals_.smsHome) += 1;
         } else {
-            saveFailed(QStringLiteral("counting the SMS"));
+            saveFailed(QStringLiteral("error.expenses.step.sms"));
         }
         post(NotificationSMSModified);
     }
@@ -415,7 +418,7 @@ KVExpenseAlert& KVExpensesManager::alert(bool roamingAlert) {
 }
 
 void KVExpensesManager::updateAlert(KVExpenseAlert& changed) {
-    if (store() == nullptr || !store()->updateAlert(changed)) saveFailed(QStringLiteral("changing the alert"));
+    if (store() == nullptr || !store()->updateAlert(changed)) saveFailed(QStringLiteral("error.expenses.step.alert"));
     darAltaAlertas();
 }
 
@@ -536,7 +539,7 @@ billingdayData KVExpensesManager::loadBillingDay() {
     auto giveRecordDay = [this](const QString& day) {
         if (!actual_ || actual_->thebillingday == day) return;
         actual_->thebillingday = day;
-        if (!store()->setBillingDay(actual_->id, day)) saveFailed(QStringLiteral("changing the billing day"));
+        if (!store()->setBillingDay(actual_->id, day)) saveFailed(QStringLiteral("error.expenses.step.billing.day"));
         LC_LOG_VERBOSE("Expense es %s y billingday %s", qUtf8Printable(actual_->imsi), qUtf8Printable(day));
     };
     if (zone == QLatin1String("gb")) {
@@ -594,7 +597,7 @@ void KVExpensesManager::setTheBillingday(int day) {
     if (text == actual_->thebillingday) return;
     actual_->thebillingday = text;
     thebillingdayData_.billingdayString = text;
-    if (!store()->setBillingDay(actual_->id, text)) saveFailed(QStringLiteral("changing the billing day"));
+    if (!store()->setBillingDay(actual_->id, text)) saveFailed(QStringLiteral("error.expenses.step.billing.day"));
     calculateexpenses();
 }
 
@@ -604,7 +607,7 @@ void KVExpensesManager::setResetHistory() {
     if (recorder_ && recorder_->isOpen()) restartRunningSession(instant, recorder_->session()->roaming, "at the reset");
     actual_->resetHistoryDate = instant;
     if (!store()->setResetHistoryDate(actual_->id, *actual_->resetHistoryDate))
-        saveFailed(QStringLiteral("resetting the history"));
+        saveFailed(QStringLiteral("error.expenses.step.reset"));
     calculateexpenses();
 }
 
@@ -618,13 +621,13 @@ bool KVExpensesManager::restartRunningSession(Millis instant, bool roaming, cons
     KVExpenseSession closed = *recorder_->session();
     feedBaselineReceived_ += closed.bytesReceived;
     feedBaselineSent_ += closed.bytesSent;
-    if (!recorder_->close(instant)) saveFailed(QStringLiteral("closing the session %1").arg(QLatin1String(why)));
+    if (!recorder_->close(instant)) saveFailed(QStringLiteral("error.expenses.step.session.close"), why);
     closed.endDate = std::max(instant, closed.startDate);
     for (KVExpenseSession& session : sessions_) {
         if (session.id == closed.id) session = closed;
     }
     if (!recorder_->open(actual_->id, roaming, instant, services_.scheduler.clock().monotonicNow())) {
-        saveFailed(QStringLiteral("opening the session %1").arg(QLatin1String(why)));
+        saveFailed(QStringLiteral("error.expenses.step.session.open"), why);
         return false;
     }
     sessions_.push_back(*recorder_->session());
@@ -636,13 +639,13 @@ bool KVExpensesManager::restartRunningSession(Millis instant, bool roaming, cons
 void KVExpensesManager::setmbnValue(const QString& number) {
     if (!actual_) return;
     actual_->mbn = number;
-    if (!store()->setMbn(actual_->id, number)) saveFailed(QStringLiteral("storing the broadband number"));
+    if (!store()->setMbn(actual_->id, number)) saveFailed(QStringLiteral("error.expenses.step.mbn"));
 }
 
 void KVExpensesManager::setmpnValue(const QString& number) {
     if (!actual_) return;
     actual_->mpn = number;
-    if (!store()->setMpn(actual_->id, number)) saveFailed(QStringLiteral("storing the mobile number"));
+    if (!store()->setMpn(actual_->id, number)) saveFailed(QStringLiteral("error.expenses.step.mpn"));
 }
 
 void KVExpensesManager::readAlertsFromRegionalInfo() {

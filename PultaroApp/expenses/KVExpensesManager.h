@@ -186,7 +186,9 @@ class KVExpensesManager final : public QObject {
     QString subzone() const;
     std::optional<QString> installationDay() const;
     expenses::Millis now() const;
-    void saveFailed(const QString& what);
+    // Tells the user that a step (a key of the strings table) could not be
+    // stored; `when` adds to the log what led to it.
+    void saveFailed(const QString& stepKey, const char* when = nullptr);
     void checkpointFailed();
     void updateAlert(expenses::KVExpenseAlert& alert);
     expenses::KVExpenseAlert& alert(bool roamingAlert);

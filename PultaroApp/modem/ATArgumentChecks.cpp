@@ -1,5 +1,7 @@
 #include "PultaroApp/modem/ATArgumentChecks.h"
 
+#include "PultaroApp/modem/answers/OperatorListAnswer.h"
+
 namespace pn {
 
 namespace {
@@ -47,8 +49,7 @@ QString ATCheckUssdCode(const QString& code) {
 }
 
 QString ATCheckOperatorNumber(const QString& number) {
-    if (number.size() < 5 || number.size() > 6 || !allOf(number, isAsciiDigit))
-        return QStringLiteral("an operator code is 5 or 6 digits");
+    if (!answers::isNumericOperatorCode(number)) return QStringLiteral("an operator code is 5 to 7 digits");
     return {};
 }
 

@@ -13,7 +13,8 @@ QString ATCheckPin(const QString& pin);
 QString ATCheckPuk(const QString& puk);
 // Digits, "*", "#" and "+", at most 182 characters (the longest USSD string).
 QString ATCheckUssdCode(const QString& code);
-// An operator's numeric code: 5 or 6 digits (MCC and MNC).
+// An operator's numeric code as the operator scan lists it (MCC and MNC, 5
+// to 7 digits).
 QString ATCheckOperatorNumber(const QString& number);
 // Hexadecimal digits in pairs, at least one pair.
 QString ATCheckHexOctets(const QString& hex);

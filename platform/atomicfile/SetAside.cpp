@@ -68,4 +68,20 @@ AsideResult setAside(const std::string& path, std::string_view tag, std::chrono:
     return result;
 }
 
+AsideResult setAsideWithCompanions(const std::string& path, std::string_view tag,
+                                   std::initializer_list<std::string_view> suffixes,
+                                   std::chrono::system_clock::time_point now) {
+    AsideResult result = setAside(path, tag, now);
+    if (!result) return result;
+    for (std::string_view suffix : suffixes) {
+        const std::string companion = path + std::string(suffix);
+        const int error = renameWithoutReplacing(companion, result.path + std::string(suffix));
+        if (error == 0 || error == ENOENT) continue;
+        result.error = error;
+        result.message = "cannot set " + companion + " aside with " + path + ": " + std::strerror(error);
+        return result;
+    }
+    return result;
+}
+
 }  // namespace atomicfile

@@ -3,6 +3,7 @@
 // ever written over it, and no file set aside earlier is ever replaced.
 
 #include <chrono>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 
@@ -25,5 +26,13 @@ struct AsideResult {
 // unlink where the file system lacks it). A symbolic link is moved itself.
 AsideResult setAside(const std::string& path, std::string_view tag,
                      std::chrono::system_clock::time_point now = std::chrono::system_clock::now());
+
+// As setAside, with the files that belong to `path` and are named after it
+// ("<path><suffix>", such as a store's "-wal" and "-shm"): each one present
+// goes along as "<new name><suffix>", so that they stay together. A companion
+// that cannot be moved is reported, with `path` the file's new name.
+AsideResult setAsideWithCompanions(const std::string& path, std::string_view tag,
+                                   std::initializer_list<std::string_view> suffixes,
+                                   std::chrono::system_clock::time_point now = std::chrono::system_clock::now());
 
 }  // namespace atomicfile

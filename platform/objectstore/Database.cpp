@@ -12,6 +12,12 @@ namespace objectstore {
 
 namespace {
 
+// SQLite's answers for a file that is not a store or a store that is malformed.
+bool isDamage(int rc) {
+    const int primary = rc & 0xFF;
+    return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT;
+}
+
 std::string describe(sqlite3* db, int rc) {
     std::string text = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
     return text + " (" + std::to_string(rc) + ")";
@@ -67,13 +73,29 @@ Database::OpenResult Database::open(const std::string& path) {
         Statement wal = db->prepare("PRAGMA journal_mode=WAL");
         if (wal.step() != Statement::Step::Row || wal.text(0).value_or("") != "wal") {
             std::string reason = wal.error().empty() ? "WAL mode refused" : wal.error();
-            return {nullptr, "cannot open " + path + ": " + reason};
+            return failedOpen(std::move(db), "cannot open " + path + ": " + reason);
         }
     }
-    if (db->userVersion() < 0 || !db->execute("PRAGMA foreign_keys=ON")) {
-        return {nullptr, "cannot open " + path + ": " + db->lastError()};
+    if (db->userVersion() < 0 || !db->execute("PRAGMA foreign_keys=ON") || !db->readsSchema()) {
+        return failedOpen(std::move(db), "cannot open " + path + ": " + db->lastError());
     }
     return {std::move(db), {}};
+}
+
+Database::OpenResult Database::failedOpen(std::unique_ptr<Database> db, std::string error) {
+    const bool damaged = isDamage(sqlite3_errcode(db->db_));
+    // Closing the last connection would copy the -wal file into the store
+    // and remove it: a damaged pair is left as it was found.
+    sqlite3_db_config(db->db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    return {nullptr, std::move(error), damaged};
+}
+
+bool Database::readsSchema() {
+    // The first statement that names a table reads the whole schema.
+    Statement schema = prepare("SELECT count(*) FROM sqlite_master");
+    if (schema.step() == Statement::Step::Row) return true;
+    setError(schema.error());
+    return false;
 }
 
 Database::Database(sqlite3* db, std::string path)

@@ -28,10 +28,14 @@ class Database {
     struct OpenResult {
         std::unique_ptr<Database> database;  // null on failure
         std::string error;
+        // The failure is the file's own: it is not a store, or its store (with
+        // its -wal file) is malformed. Such a failed open leaves the files as
+        // they were.
+        bool damaged = false;
     };
 
-    // Opens or creates the store at `path`. A file that is not an SQLite store
-    // fails here rather than at the first query.
+    // Opens or creates the store at `path`. A file that is not an SQLite store,
+    // or whose schema can't be read, fails here rather than at the first query.
     static OpenResult open(const std::string& path);
 
     Database(const Database&) = delete;
@@ -59,6 +63,8 @@ class Database {
     friend class Statement;
     friend class Transaction;
     Database(sqlite3* db, std::string path);
+    static OpenResult failedOpen(std::unique_ptr<Database> db, std::string error);
+    bool readsSchema();
     bool checkThread();
     void setError(std::string message) const { lastError_ = std::move(message); }
 

@@ -2,6 +2,7 @@
 
 #include <system_error>
 
+#include "platform/atomicfile/SetAside.h"
 #include "platform/objectstore/Transaction.h"
 
 namespace objectstore {
@@ -45,7 +46,9 @@ void StoreStack::build() {
         if (onDisk && !folderReady) {
             error = "cannot create the folder " + folder_.string() + (ec ? ": " + ec.message() : "");
         } else {
-            db = openStore(configuration, error);
+            bool damaged = false;
+            db = openStore(configuration, error, damaged);
+            if (damaged && onDisk) db = replaceDamagedStore(configuration, error);
         }
         if (db) {
             stores_.emplace_back(configuration.name, std::move(db));
@@ -55,13 +58,33 @@ void StoreStack::build() {
     }
 }
 
-std::unique_ptr<Database> StoreStack::openStore(const StoreConfiguration& configuration,
-                                                std::string& error) const {
+// A damaged store would keep its configuration unavailable at every start.
+// It goes aside for whoever can mend it, its -wal and -shm files with it
+// (left beside a new store, they would be read into it), and an empty store
+// takes its place.
+std::unique_ptr<Database> StoreStack::replaceDamagedStore(const StoreConfiguration& configuration,
+                                                          std::string& error) {
+    const std::string path = storePath(configuration).string();
+    const std::string damage = error;
+    const atomicfile::AsideResult aside = atomicfile::setAsideWithCompanions(path, "damaged", {"-wal", "-shm"});
+    if (!aside) {
+        error = damage + "; " + aside.message;
+        return nullptr;
+    }
+    bool damaged = false;
+    std::unique_ptr<Database> db = openStore(configuration, error, damaged);
+    if (db) setAside_.push_back({configuration.name, path, aside.path, damage});
+    return db;
+}
+
+std::unique_ptr<Database> StoreStack::openStore(const StoreConfiguration& configuration, std::string& error,
+                                                bool& damaged) const {
     const std::string path = configuration.type == StoreType::InMemory ? std::string(kInMemoryPath)
                                                                        : storePath(configuration).string();
     auto opened = Database::open(path);
     if (!opened.database) {
         error = opened.error;
+        damaged = opened.damaged;
         return nullptr;
     }
     Database& db = *opened.database;

@@ -43,6 +43,15 @@ struct StoreFailure {
     std::string error;
 };
 
+// One store found damaged at its opening: set aside with its -wal and -shm
+// files, never deleted, and a new, empty store opened in its place.
+struct StoreSetAside {
+    std::string configuration;
+    std::string path;
+    std::string asidePath;
+    std::string damage;  // what was found wrong with it
+};
+
 class StoreStack {
   public:
     explicit StoreStack(std::filesystem::path folder);
@@ -53,23 +62,28 @@ class StoreStack {
     const std::vector<StoreConfiguration>& configurations() const { return configurations_; }
 
     // Creates the folder and opens every store once; later calls do nothing.
+    // A damaged store file is set aside and a new one takes its place.
     void build();
     bool isBuilt() const { return built_; }
 
     // The open store of a configuration, or null when it failed or is unknown.
     Database* database(std::string_view configuration) const;
     const std::vector<StoreFailure>& failures() const { return failures_; }
+    const std::vector<StoreSetAside>& setAside() const { return setAside_; }
 
     const std::filesystem::path& folder() const { return folder_; }
     std::filesystem::path storePath(const StoreConfiguration& configuration) const;
 
   private:
-    std::unique_ptr<Database> openStore(const StoreConfiguration& configuration, std::string& error) const;
+    std::unique_ptr<Database> openStore(const StoreConfiguration& configuration, std::string& error,
+                                        bool& damaged) const;
+    std::unique_ptr<Database> replaceDamagedStore(const StoreConfiguration& configuration, std::string& error);
 
     std::filesystem::path folder_;
     std::vector<StoreConfiguration> configurations_;
     std::vector<std::pair<std::string, std::unique_ptr<Database>>> stores_;
     std::vector<StoreFailure> failures_;
+    std::vector<StoreSetAside> setAside_;
     bool built_ = false;
 };
 

@@ -37,7 +37,7 @@ QString ussdCodeProblem(const QString& code) {
 
 QString operatorChoiceProblem(const QString& choice) {
     if (choice == kAutomaticSelection || pn::ATCheckOperatorNumber(choice).isEmpty()) return {};
-    return QStringLiteral("an operator code is 5 or 6 digits, or \"%1\"").arg(kAutomaticSelection);
+    return QStringLiteral("an operator code is 5 to 7 digits, or \"%1\"").arg(kAutomaticSelection);
 }
 
 QString terminalText(const QString& text, bool keepLineBreaks) {

@@ -17,7 +17,7 @@ inline const QString kAutomaticSelection = QStringLiteral("auto");
 
 // Why the code can't be sent, or empty when it can: 1 to 160 of 0-9 * # +.
 QString ussdCodeProblem(const QString& code);
-// Why the choice names no operator, or empty: 5 or 6 digits, or "auto".
+// Why the choice names no operator, or empty: 5 to 7 digits, or "auto".
 QString operatorChoiceProblem(const QString& choice);
 
 // Modem text made safe for a terminal: line breaks (CR LF, CR) become LF

@@ -19,10 +19,6 @@ constexpr qsizetype kLongestList = 64 * 1024;
 
 bool isAsciiDigit(QChar c) { return c >= u'0' && c <= u'9'; }
 
-bool isOperatorCode(QStringView text) {
-    return text.size() >= 5 && text.size() <= 7 && std::all_of(text.begin(), text.end(), isAsciiDigit);
-}
-
 bool isListValue(QStringView value) { return value.startsWith(u'(') || value.startsWith(u','); }
 
 // The list as one text: the first list line's value and the values of the
@@ -49,10 +45,10 @@ std::optional<QString> listText(const QString& response) {
 std::optional<QString> numericOf(QStringView field, bool& ucs2) {
     const auto text = unquoted(field);
     if (!text) return std::nullopt;
-    if (isOperatorCode(*text)) return text->toString();
+    if (isNumericOperatorCode(*text)) return text->toString();
     if (text->size() > 4 * 7) return std::nullopt;
     const auto decoded = textOfUcs2Hex(*text);
-    if (!decoded || !isOperatorCode(*decoded)) return std::nullopt;
+    if (!decoded || !isNumericOperatorCode(*decoded)) return std::nullopt;
     ucs2 = true;
     return decoded;
 }
@@ -107,6 +103,10 @@ bool isListed(const QList<OperatorListEntry>& operators, qsizetype before, const
 }
 
 }  // namespace
+
+bool isNumericOperatorCode(QStringView text) {
+    return text.size() >= 5 && text.size() <= 7 && std::all_of(text.begin(), text.end(), isAsciiDigit);
+}
 
 QString OperatorListEntry::shownName() const {
     if (!longName.trimmed().isEmpty()) return longName;

@@ -4,6 +4,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringView>
 #include <optional>
 
 #include "PultaroApp/modem/answers/CharacterSet.h"
@@ -14,7 +15,7 @@ struct OperatorListEntry {
     int stat = 0;            // 0 unknown, 1 available, 2 current, 3 forbidden
     QString longName;        // as the network names it, decoded; may be empty
     QString shortName;
-    QString numeric;         // MCC and MNC, 5 or 6 digits (7 on some modems)
+    QString numeric;         // see isNumericOperatorCode
     int accessTechnology = -1;  // the AcT field; -1 when the modem gives none
 
     // The name to show: the long name, else the short one, else the numeric code.
@@ -37,5 +38,9 @@ std::optional<QList<OperatorListEntry>> parseOperatorList(const QString& respons
                                                           CharacterSet charset = CharacterSet::Text);
 
 inline constexpr qsizetype kMaxOperators = 64;
+
+// A numeric operator code as modems list it and take it back in a selection:
+// the MCC and MNC, 5 or 6 digits, and 7 on some modems.
+bool isNumericOperatorCode(QStringView text);
 
 }  // namespace pn::answers

@@ -36,6 +36,39 @@ qsizetype skipDigits(QStringView text, qsizetype at) {
     return at;
 }
 
+// Where the line after the one holding `at` begins; the text's size when
+// there is none.
+qsizetype nextLineStart(QStringView text, qsizetype at) {
+    while (at < text.size() && !isLineEnd(text[at])) ++at;
+    while (at < text.size() && isLineEnd(text[at])) ++at;
+    return at;
+}
+
+bool isReportNameCharacter(QChar c) { return (c >= u'A' && c <= u'Z') || isDigit(c); }
+
+// A line the modem writes on its own: a final result, or a report or answer
+// such as "+CREG: 1" or "^RSSI:12". Menu lines such as "+50 MB: 1 EUR" are not.
+bool isModemLine(QStringView line) {
+    if (isFinalResult(line)) return true;
+    if (line.size() < 3 || (line[0] != u'+' && line[0] != u'^') || !(line[1] >= u'A' && line[1] <= u'Z'))
+        return false;
+    qsizetype at = 2;
+    while (at < line.size() && isReportNameCharacter(line[at])) ++at;
+    return at < line.size() && line[at] == u':';
+}
+
+// How far a text opened at `from` may run: up to the first later line that
+// the modem wrote on its own, so that a quote left open never takes in the
+// lines that follow.
+qsizetype textLimit(QStringView text, qsizetype from) {
+    for (qsizetype line = nextLineStart(text, from); line < text.size(); line = nextLineStart(text, line)) {
+        qsizetype end = line;
+        while (end < text.size() && !isLineEnd(text[end])) ++end;
+        if (isModemLine(text.sliced(line, end - line).trimmed())) return line;
+    }
+    return text.size();
+}
+
 // The closing quote of a text opened before `from`: the first quote after
 // which only blanks and an optional ",<dcs>" stand before the line's end.
 // Fills the dcs digits; -1 when there is no such quote.
@@ -115,7 +148,7 @@ std::optional<UssdResponse> parseUssdResponse(const QString& response) {
     if (at >= text.size() || isLineEnd(text[at])) return result;
     if (text[at] != u'"') return withBareText(result, text, at);
     QStringView dcsDigits;
-    const qsizetype close = closingQuote(text, at + 1, dcsDigits);
+    const qsizetype close = closingQuote(text.first(textLimit(text, at)), at + 1, dcsDigits);
     if (close < 0 || close - at - 1 > kLongestUssdText) return result;
     result.text = text.sliced(at + 1, close - at - 1).toString();
     if (!dcsDigits.isEmpty()) result.dcs = boundedNumber(dcsDigits, 0, kHighestDcs);

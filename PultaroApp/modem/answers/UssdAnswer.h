@@ -17,7 +17,9 @@ struct UssdResponse {
 
 // The first "+CUSD:" line (with the lines its quoted text runs over). A text
 // whose closing quote never comes, or longer than kLongestUssdText, counts as
-// no text; a text without quotes runs to the next comma or the line's end.
+// no text; a text without quotes runs to the next comma or the line's end. A
+// quoted text never runs into a line the modem writes on its own (a final
+// result, a "+NAME:" report): a quote left open before one is no text.
 // None when there is no readable "+CUSD:" line.
 std::optional<UssdResponse> parseUssdResponse(const QString& response);
 

@@ -4,6 +4,23 @@
 #include "PultaroApp/regional/RegionalTexts.h"
 #include "logcore/LCLogMacros.h"
 
+namespace {
+
+// An error naming the store, with the description `descriptionKey` filled
+// with the configuration's name.
+Error storeError(int code, const std::string& configurationName, const std::string& path,
+                 const QString& descriptionKey) {
+    const QString configuration = QString::fromStdString(configurationName);
+    Error error{Error::kPultaroErrorDomain, code, {}};
+    error.userInfo.insert(Error::kLocalizedDescriptionKey,
+                          pn::fillLocalizedFormat(pn::regional::localizedString(descriptionKey), {configuration}));
+    error.userInfo.insert(KVStoreConfigurationKey, configuration);
+    error.userInfo.insert(KVStorePathKey, QString::fromStdString(path));
+    return error;
+}
+
+}  // namespace
+
 KVCoreDataManager::KVCoreDataManager(platform::NotificationCenter& notifications, QString folder,
                                      FailureHandler onFailure, QObject* parent)
     : QObject(parent),
@@ -35,17 +52,26 @@ void KVCoreDataManager::addConfigurationHotSpots(const QString& name, objectstor
 
 void KVCoreDataManager::build(objectstore::StoreStack& stack) {
     stack.build();
+    // What SQLite said stays in the log: the user reads the table's texts.
     for (const auto& failure : stack.failures()) {
-        const QString configuration = QString::fromStdString(failure.configuration);
         LC_LOG_ERROR("Store %s unavailable: %s", failure.configuration.c_str(), failure.error.c_str());
-        Error error{Error::kPultaroErrorDomain, KVStoreUnavailableErrorCode, {}};
+        Error error = storeError(KVStoreUnavailableErrorCode, failure.configuration, failure.path,
+                                 QStringLiteral("error.store.not.opened"));
+        error.userInfo.insert(Error::kLocalizedRecoverySuggestionKey,
+                              pn::regional::localizedString(QStringLiteral("error.store.not.opened.msg")));
+        if (onFailure_) onFailure_(error);
+    }
+    for (const auto& aside : stack.setAside()) {
+        LC_LOG_ERROR("Store %s damaged (%s): set aside as %s, a new one started", aside.configuration.c_str(),
+                     aside.damage.c_str(), aside.asidePath.c_str());
+        const QString asidePath = QString::fromStdString(aside.asidePath);
+        Error error = storeError(KVStoreSetAsideErrorCode, aside.configuration, aside.path,
+                                 QStringLiteral("error.store.set.aside"));
         error.userInfo.insert(
-            Error::kLocalizedDescriptionKey,
-            pn::fillLocalizedFormat(pn::regional::localizedString(QStringLiteral("error.store.not.opened")),
-                                    {configuration}));
-        error.userInfo.insert(Error::kLocalizedRecoverySuggestionKey, QString::fromStdString(failure.error));
-        error.userInfo.insert(KVStoreConfigurationKey, configuration);
-        error.userInfo.insert(KVStorePathKey, QString::fromStdString(failure.path));
+            Error::kLocalizedRecoverySuggestionKey,
+            pn::fillLocalizedFormat(pn::regional::localizedString(QStringLiteral("error.store.set.aside.msg")),
+                                    {asidePath}));
+        error.userInfo.insert(KVStoreSetAsidePathKey, asidePath);
         if (onFailure_) onFailure_(error);
     }
 }

@@ -7,7 +7,9 @@
 //
 // A store that cannot be opened is left out: the others work, its clients see
 // no store and behave as with an empty one, and the user is told which store
-// is unavailable through the failure handler. Main thread only.
+// is unavailable through the failure handler. A damaged store is set aside and
+// a new, empty one used instead; the handler tells the user, once, where the
+// damaged one was kept. Main thread only.
 
 #include <QObject>
 #include <QString>
@@ -35,11 +37,16 @@ inline const QString& KVApplicationWillFinishLaunchingNotification =
 inline constexpr int KVStoreUnavailableErrorCode = 72;
 inline const QString KVStoreConfigurationKey = QStringLiteral("configuration");
 inline const QString KVStorePathKey = QStringLiteral("path");
+// The error shown for a damaged store that was set aside and started again,
+// with the path of the damaged file as the user-info's "setAsidePath".
+inline constexpr int KVStoreSetAsideErrorCode = 73;
+inline const QString KVStoreSetAsidePathKey = QStringLiteral("setAsidePath");
 
 class KVCoreDataManager final : public QObject {
     Q_OBJECT
   public:
-    // Receives one error per store that could not be opened, to show it.
+    // Receives one error per store that could not be opened or was set
+    // aside, to show it.
     using FailureHandler = std::function<void(const Error&)>;
 
     KVCoreDataManager(platform::NotificationCenter& notifications, QString folder, FailureHandler onFailure,

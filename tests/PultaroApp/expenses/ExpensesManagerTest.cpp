@@ -4,6 +4,7 @@
 #include <QFile>
 
 #include "ExpensesTestSupport.h"
+#include "support/DamagedStores.h"
 
 using namespace expensestest;
 
@@ -41,18 +42,20 @@ TEST(ExpensesManager, ALoadWithoutAnImsiFindsAndCreatesNothing) {
     EXPECT_EQ(st.integer(0), 0);
 }
 
+// A store from a newer version of the program: whole, but not this one's.
 TEST(ExpensesManager, AStoreThatCannotBeOpenedLeavesAccountingOffAndTheFileAsItWas) {
     Model model;
     const QString path = QDir(model.folder.path()).filePath("Expenses.db");
-    const QByteArray damaged(300, 'x');
     {
-        QFile file(path);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(damaged);
+        auto newer = objectstore::Database::open(path.toStdString());
+        ASSERT_TRUE(newer.database);
+        ASSERT_TRUE(newer.database->setUserVersion(expenses::ExpenseStore::model().version + 1));
     }
+    const std::string before = testing_support::readFile(path.toStdString());
     auto manager = model.makeManager();
     EXPECT_FALSE(manager->isAvailable());
     ASSERT_EQ(model.storeErrors.size(), 1u) << "the user is told";
+    EXPECT_EQ(model.storeErrors[0].code, KVStoreUnavailableErrorCode);
     manager->loadOnlyExpenses();
     manager->crearNuevaSesionExpenseTrasConnect();
     manager->feedSessionTraffic(MB, MB);
@@ -60,9 +63,51 @@ TEST(ExpensesManager, AStoreThatCannotBeOpenedLeavesAccountingOffAndTheFileAsItW
     manager->procesarDidDisconnect();
     EXPECT_EQ(manager->actualexpense(), nullptr);
     EXPECT_EQ(manager->getTotalTraffic(), 0);
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    EXPECT_EQ(file.readAll(), damaged) << "no new empty store over the old one";
+    EXPECT_EQ(testing_support::readFile(path.toStdString()), before) << "no new empty store over the old one";
+}
+
+TEST(ExpensesManager, ADamagedStoreIsSetAsideWithOneMessageAndAccountingGoesOn) {
+    using testing_support::StoreDamage;
+    for (StoreDamage damage : {StoreDamage::RandomBytes, StoreDamage::TruncatedHeader, StoreDamage::GarbageLog}) {
+        SCOPED_TRACE(static_cast<int>(damage));
+        Model model;
+        const QString path = QDir(model.folder.path()).filePath("Expenses.db");
+        {
+            auto earlier = objectstore::Database::open(path.toStdString());
+            ASSERT_TRUE(earlier.database);
+            ASSERT_TRUE(earlier.database->execute("CREATE TABLE kept (a); INSERT INTO kept VALUES (1)"));
+        }
+        testing_support::damageStore(path.toStdString(), damage);
+
+        auto manager = model.makeManager();
+        ASSERT_TRUE(manager->isAvailable());
+        ASSERT_EQ(model.storeErrors.size(), 1u);
+        const Error& told = model.storeErrors[0];
+        EXPECT_EQ(told.code, KVStoreSetAsideErrorCode);
+        EXPECT_EQ(told.userInfo.value(KVStoreConfigurationKey), "Expenses");
+        const QString aside = told.userInfo.value(KVStoreSetAsidePathKey).toString();
+        EXPECT_TRUE(aside.startsWith(path + ".damaged-")) << aside.toStdString();
+        EXPECT_TRUE(QFile::exists(aside));
+        EXPECT_NE(told.localizedDescription().indexOf("Expenses"), -1) << told.localizedDescription().toStdString();
+        EXPECT_NE(told.localizedRecoverySuggestion().indexOf(aside), -1);
+
+        manager->loadOnlyExpenses();
+        ASSERT_NE(manager->actualexpense(), nullptr);
+        manager->crearNuevaSesionExpenseTrasConnect();
+        manager->feedSessionTraffic(MB, MB);
+        manager->procesarDidDisconnect();
+        EXPECT_DOUBLE_EQ(manager->getTotalTraffic(), 2.0);
+        EXPECT_TRUE(model.saveErrors.empty());
+
+        // The next start finds the new store: nothing more to tell.
+        platform::NotificationCenter center(model.scheduler);
+        std::vector<Error> toldAgain;
+        KVCoreDataManager nextStart(center, model.folder.path(), [&](const Error& e) { toldAgain.push_back(e); });
+        nextStart.addConfiguration(pn::kExpensesStoreConfiguration, expenses::ExpenseStore::model(),
+                                   objectstore::StoreType::SQLite);
+        EXPECT_NE(nextStart.managedObjectContext().database("Expenses"), nullptr);
+        EXPECT_TRUE(toldAgain.empty());
+    }
 }
 
 struct BillingCase {
@@ -270,6 +315,13 @@ TEST(ExpensesManager, AFailingStoreIsShownOnceAndCountingGoesOn) {
     manager->feedSessionTraffic(3 * expenses::kHistoryStepBytes, 0);
     ASSERT_EQ(model.saveErrors.size(), 1u);
     EXPECT_EQ(model.saveErrors[0].userInfo.value(KVStoreConfigurationKey), "Expenses");
+    // The step and the advice come from the strings table; SQLite's words ("readonly") stay in the log.
+    for (const QString& text :
+         {model.saveErrors[0].localizedDescription(), model.saveErrors[0].localizedRecoverySuggestion()}) {
+        EXPECT_FALSE(text.isEmpty());
+        EXPECT_EQ(text.indexOf("error."), -1) << "a raw key: " << text.toStdString();
+        EXPECT_EQ(text.indexOf("readonly"), -1) << text.toStdString();
+    }
     EXPECT_DOUBLE_EQ(manager->getTotalTraffic(), expenses::megabytes(3 * expenses::kHistoryStepBytes));
 }
 

@@ -8,6 +8,7 @@
 #include "PultaroApp/modem/ATLogString.h"
 #include "PultaroApp/modem/ATPatternCache.h"
 #include "PultaroApp/modem/KVATCommandBasicCommands.h"
+#include "PultaroApp/modem/answers/OperatorListAnswer.h"
 #include "platform/pattern/PatternFunctions.h"
 
 namespace {
@@ -432,6 +433,28 @@ INSTANTIATE_TEST_SUITE_P(
                     }},
         RefusalCase{"messageIndexNegative", [](Error* e) { return !!Commands::deleteMessageCommand(-1, e); }}),
     [](const auto& test) { return std::string(test.param.name); });
+
+// A numeric operator code is the MCC (3 digits) and the MNC (2 or 3), and some
+// modems list a seventh digit: a selection takes back what the scan lists.
+TEST(KVATCommandCatalogue, ACarrierIsChosenByAnyCodeTheScanLists) {
+    const auto scanned = pn::answers::parseOperatorList(QStringLiteral(
+        "+COPS: (1,\"Net A\",\"A\",\"99901\",2),(1,\"Net B\",\"B\",\"310410\",7),(1,\"Claro AR\",\"Claro\","
+        "\"7220310\",2)\r\nOK\r\n"));
+    ASSERT_TRUE(scanned);
+    ASSERT_EQ(scanned->size(), 3);
+    for (const auto& entry : *scanned) {
+        const auto command = Commands::sendchangeToCarrierCommand(QVariantMap{{"numericId", entry.numeric}});
+        ASSERT_TRUE(command) << entry.numeric.toStdString();
+        EXPECT_EQ(command->commandString(), QStringLiteral("AT+COPS=1,2,\"%1\"").arg(entry.numeric));
+    }
+    for (const char* refused : {"9990", "72203101", "9990A", "", "99 901", "٩٩٩٠١"}) {
+        Error error;
+        EXPECT_FALSE(Commands::sendchangeToCarrierCommand(QVariantMap{{"numericId", QString::fromUtf8(refused)}},
+                                                          &error))
+            << refused;
+        EXPECT_EQ(error.code, Commands::kInvalidArgumentErrorCode) << refused;
+    }
+}
 
 struct MaskingCase {
     const char* name;

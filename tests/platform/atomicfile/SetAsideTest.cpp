@@ -77,6 +77,37 @@ TEST(SetAside, MovesASymbolicLinkItselfNotItsTarget) {
     EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(path)));
 }
 
+TEST(SetAside, CompanionsGoAlongUnderTheNewName) {
+    TempFolder folder;
+    const std::string path = folder.file("Expenses.db");
+    TempFolder::write(path, "store");
+    TempFolder::write(path + "-wal", "log");
+    const atomicfile::AsideResult result =
+        atomicfile::setAsideWithCompanions(path, "damaged", {"-wal", "-shm"}, kMarch9);
+    ASSERT_TRUE(result) << result.message;
+    const std::string base = path + ".damaged-20240309T130507Z";
+    EXPECT_EQ(result.path, base);
+    EXPECT_EQ(folder.entries(), (std::vector<std::string>{"Expenses.db.damaged-20240309T130507Z",
+                                                           "Expenses.db.damaged-20240309T130507Z-wal"}));
+    EXPECT_EQ(TempFolder::contents(base + "-wal"), "log");
+}
+
+TEST(SetAside, ACompanionThatCannotGoIsReportedAndNothingIsReplaced) {
+    TempFolder folder;
+    const std::string path = folder.file("Expenses.db");
+    const std::string base = path + ".damaged-20240309T130507Z";
+    TempFolder::write(path, "store");
+    TempFolder::write(path + "-wal", "log");
+    TempFolder::write(base + "-wal", "earlier");
+    const atomicfile::AsideResult result = atomicfile::setAsideWithCompanions(path, "damaged", {"-wal"}, kMarch9);
+    EXPECT_FALSE(result);
+    EXPECT_EQ(result.error, EEXIST);
+    EXPECT_EQ(result.path, base);
+    EXPECT_NE(result.message.find(path + "-wal"), std::string::npos) << result.message;
+    EXPECT_EQ(TempFolder::contents(base + "-wal"), "earlier");
+    EXPECT_EQ(TempFolder::contents(path + "-wal"), "log");
+}
+
 TEST(SetAside, AMissingFileIsReportedAndNothingIsCreated) {
     TempFolder folder;
     const std::string path = folder.file("missing");

@@ -1,12 +1,15 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
 
 #include "platform/objectstore/StoreStack.h"
+#include "support/DamagedStores.h"
 #include "support/TempFolder.h"
 
-
 using namespace objectstore;
+using testing_support::readFile;
+using testing_support::StoreDamage;
 
 namespace {
 
@@ -69,7 +72,7 @@ TEST(StoreStackTest, UpgradesAnOlderStoreAndKeepsItsRows) {
 
 TEST(StoreStackTest, OneBadStoreIsReportedByNameAndTheOthersOpen) {
     TempFolder folder;
-    std::ofstream(folder / "Expenses.db") << "not a database, but long enough to look like a header......";
+    std::filesystem::create_directory(folder / "Expenses.db");
     {
         StoreStack newer(folder.path());
         newer.addConfiguration({"Favourites", notesModel(2), StoreType::SQLite});
@@ -96,9 +99,75 @@ TEST(StoreStackTest, OneBadStoreIsReportedByNameAndTheOthersOpen) {
     EXPECT_EQ(reopened.database->userVersion(), 0);
     EXPECT_FALSE(reopened.database->prepare("SELECT * FROM note").valid());
 
+    // None of them is damaged: each stays as it is.
+    EXPECT_TRUE(stack.setAside().empty());
+    EXPECT_TRUE(std::filesystem::is_directory(folder / "Expenses.db"));
     EXPECT_EQ(stack.database("Expenses"), nullptr);
     ASSERT_NE(stack.database("UserDefinedProfiles"), nullptr);
     EXPECT_TRUE(stack.database("UserDefinedProfiles")->prepare("INSERT INTO note (text) VALUES ('x')").run());
+}
+
+std::int64_t noteCount(Database& db) {
+    Statement st = db.prepare("SELECT count(*) FROM note");
+    return st.step() == Statement::Step::Row ? st.integer(0) : -1;
+}
+
+struct DamageCase {
+    const char* name;
+    std::function<void(const std::string& path)> damage;
+    bool setAside;
+};
+
+TEST(StoreStackTest, ADamagedStoreIsSetAsideAsFoundWithItsLogAndANewOneOpens) {
+    auto damaged = [](StoreDamage damage) {
+        return [damage](const std::string& path) { testing_support::damageStore(path, damage); };
+    };
+    const DamageCase cases[] = {
+        {"randomBytes", damaged(StoreDamage::RandomBytes), true},
+        {"truncatedHeader", damaged(StoreDamage::TruncatedHeader), true},
+        {"garbageLog", damaged(StoreDamage::GarbageLog), true},
+        // SQLite reads a log without its header as empty: the store is whole.
+        {"logOfRandomBytes",
+         [](const std::string& path) { testing_support::writeFile(path + "-wal", testing_support::randomBytes(9000)); },
+         false},
+    };
+    for (const DamageCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder folder;
+        const std::string path = folder / "Notes.db";
+        {
+            StoreStack first(folder.path());
+            first.addConfiguration({"Notes", notesModel(1), StoreType::SQLite});
+            first.build();
+            ASSERT_TRUE(first.database("Notes")->prepare("INSERT INTO note (text) VALUES ('old')").run());
+        }
+        c.damage(path);
+        const std::string store = readFile(path);
+        const std::string log = readFile(path + "-wal");
+
+        StoreStack stack(folder.path());
+        stack.addConfiguration({"Notes", notesModel(1), StoreType::SQLite});
+        stack.build();
+        EXPECT_TRUE(stack.failures().empty()) << stack.failures()[0].error;
+        Database* db = stack.database("Notes");
+        ASSERT_NE(db, nullptr);
+        if (!c.setAside) {
+            EXPECT_TRUE(stack.setAside().empty());
+            EXPECT_EQ(noteCount(*db), 1);
+            continue;
+        }
+        ASSERT_EQ(stack.setAside().size(), 1u);
+        const StoreSetAside& aside = stack.setAside()[0];
+        EXPECT_EQ(aside.configuration, "Notes");
+        EXPECT_EQ(aside.path, path);
+        EXPECT_EQ(aside.asidePath.rfind(path + ".damaged-", 0), 0u) << aside.asidePath;
+        EXPECT_FALSE(aside.damage.empty());
+        // As it was found: its log neither copied into it nor left behind.
+        EXPECT_TRUE(readFile(aside.asidePath) == store) << "the store was changed";
+        if (!log.empty()) EXPECT_TRUE(readFile(aside.asidePath + "-wal") == log) << "the log was changed or left";
+        EXPECT_EQ(noteCount(*db), 0);
+        EXPECT_TRUE(db->prepare("INSERT INTO note (text) VALUES ('new')").run());
+    }
 }
 
 TEST(StoreStackTest, FolderThatCannotBeCreatedFailsOnlyTheFileStores) {

@@ -16,6 +16,14 @@ TEST(SimServiceTextTest, UssdCodesUpToTheLongestAccepted) {
     EXPECT_NE(ussdCodeProblem(QString()), QString());
 }
 
+TEST(SimServiceTextTest, SelectTakesTheCodesAScanListsOrAuto) {
+    const std::pair<const char*, bool> cases[] = {{"99901", true},     {"310410", true},  {"7220310", true},
+                                                  {"auto", true},      {"9990", false},   {"72203101", false},
+                                                  {"7220A10", false}, {"", false}};
+    for (const auto& [choice, accepted] : cases)
+        EXPECT_EQ(operatorChoiceProblem(QString::fromLatin1(choice)).isEmpty(), accepted) << choice;
+}
+
 struct SelectionCase {
     const char* name;
     QList<OperatorListEntry> operators;

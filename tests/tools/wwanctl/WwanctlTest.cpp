@@ -357,7 +357,7 @@ TEST(WwanctlTest, BadUsageExitsWithTwoAndNamesTheProblem) {
         {"--ussd", "*" + std::string(159, '1') + "#"},  // 161 characters
         {"--ussd"},
         {"--select", "1234"},
-        {"--select", "1234567"},
+        {"--select", "12345678"},
         {"--select", "9990a"},
         {"--select", "automatic"},
         {"--select"},

@@ -30,6 +30,14 @@ TEST(UssdAnswer, ReadsTheCusdLine) {
         {"notSupported", "\r\nOK\r\n\r\n+CUSD: 4\r\n", 4, std::nullopt, std::nullopt},
         {"terminated", "\r\n+CUSD: 2\r\n", 2, std::nullopt, std::nullopt},
         {"textCutShort", "\r\nOK\r\n\r\n+CUSD: 0,\"Your bal", 0, std::nullopt, std::nullopt},
+        // A quote left open never takes in the lines the modem writes after it.
+        {"openQuoteBeforeAReport", "+CUSD: 0,\"Saldo 5\r\n+CREG: 1,\"00A1\",\"1234\"\r\n", 0, std::nullopt,
+         std::nullopt},
+        {"openQuoteBeforeTheNextCusd", "+CUSD: 1,\"Saldo 5\r\nOK\r\n\r\n+CUSD: 2,\"Fin\",15\r\n", 1, std::nullopt,
+         std::nullopt},
+        {"openQuoteBeforeAVendorReport", "+CUSD: 1,\"Menu\r\n^RSSI:12,\"x\",15\r\n", 1, std::nullopt, std::nullopt},
+        {"menuLinesThatLookLikeReports", "+CUSD: 1,\"Bonos:\r\n+50 MB: 1 EUR\r\n+1 GB: 5 EUR\",15\r\nOK\r\n", 1,
+         QStringLiteral("Bonos:\r\n+50 MB: 1 EUR\r\n+1 GB: 5 EUR"), 15},
         {"emptyText", "+CUSD: 0,\"\",15\r\n", 0, QString(), 15},
         // USB sticks: packed hex without quotes, with or without a coding scheme.
         {"bareWithoutDcs", "\r\nOK\r\n\r\n+CUSD: 0,C8329BFD06\r\n", 0, QStringLiteral("C8329BFD06"), std::nullopt},

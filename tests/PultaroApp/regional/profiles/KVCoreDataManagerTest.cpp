@@ -61,7 +61,8 @@ TEST_F(CoreDataManagerTest, ManagersRegisterWhenTheStackIsAboutToBeBuilt) {
 }
 
 TEST_F(CoreDataManagerTest, AStoreThatCannotOpenIsNamedAndTheOthersWork) {
-    writeText(QDir(dir.path()).filePath("Expenses.db"), std::string(200, 'x'));
+    // A folder where the store should be: it cannot open, and it is not a damaged store to set aside.
+    ASSERT_TRUE(QDir(dir.path()).mkdir("Expenses.db"));
     manager().addConfiguration("Expenses", pn::versionOneProfilesModel(), objectstore::StoreType::SQLite);
     manager().addConfiguration("UserDefinedFavourites", pn::versionOneProfilesModel(),
                                objectstore::StoreType::SQLite);
@@ -72,6 +73,11 @@ TEST_F(CoreDataManagerTest, AStoreThatCannotOpenIsNamedAndTheOthersWork) {
     EXPECT_EQ(failures[0].code, KVStoreUnavailableErrorCode);
     EXPECT_EQ(failures[0].userInfo.value(KVStoreConfigurationKey), "Expenses");
     EXPECT_NE(failures[0].localizedDescription().indexOf("Expenses"), -1);
+    // SQLite's own words stay in the log.
+    const QString suggestion = failures[0].localizedRecoverySuggestion();
+    EXPECT_FALSE(suggestion.isEmpty());
+    EXPECT_FALSE(suggestion.startsWith("error.")) << "a raw key";
+    EXPECT_EQ(suggestion.indexOf("database"), -1) << suggestion.toStdString();
     EXPECT_EQ(stack.database("Expenses"), nullptr);
     EXPECT_NE(stack.database("UserDefinedFavourites"), nullptr);
     // Built without the will/did pair, which is kept for the main context's own first build.
