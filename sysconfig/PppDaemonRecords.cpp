@@ -8,6 +8,8 @@
 
 #include <charconv>
 
+#include "sysconfig/PppValues.h"
+
 namespace sysconfig {
 
 namespace {
@@ -16,7 +18,6 @@ constexpr const char* kLinkPrefix = "pultaro-";
 constexpr const char* kRecordSuffix = ".pid";
 constexpr long kMaxPid = 4194304;  // the kernel's pid_max limit
 constexpr std::size_t kMaxInterfaceName = 15;
-constexpr std::size_t kMaxServiceID = 64;
 constexpr std::size_t kMaxRecordSize = 256;
 constexpr std::size_t kMaxCommandLine = 65536;
 
@@ -30,16 +31,6 @@ std::string readSmallFile(const std::string& path, std::size_t limit) {
     ::close(fd);
     content.resize(length);
     return content;
-}
-
-bool isServiceID(std::string_view id) {
-    if (id.empty() || id.size() > kMaxServiceID) return false;
-    for (const char c : id) {
-        const bool allowed = (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
-                             c == '-' || c == '_';
-        if (!allowed) return false;
-    }
-    return true;
 }
 
 std::string_view nextWord(std::string_view& text) {
@@ -111,7 +102,7 @@ int PppDaemonOpen(const PppDaemonRecord& record, const std::string& serviceID) {
 }
 
 std::optional<PppDaemonRecord> PppDaemonRecordRead(const std::string& root, const std::string& serviceID) {
-    if (!isServiceID(serviceID)) return std::nullopt;
+    if (!PppIsValidFileID(serviceID)) return std::nullopt;
     return PppDaemonRecordParse(readSmallFile(PppDaemonRecordPath(root, serviceID), kMaxRecordSize));
 }
 

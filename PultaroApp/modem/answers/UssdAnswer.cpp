@@ -120,9 +120,12 @@ bool isAsciiAlphanumeric(QChar c) {
 // The text of packed GSM 7-bit hex that a modem gave in answer to a text
 // request; none when the text is not such hex. Real texts are not made of
 // hex digits alone, and packed hex read as septets gives Latin text: both
-// must hold, so that a plain answer such as "1234" is left as it is.
+// must hold, so that a plain answer such as "1234" is left as it is. An
+// answer of decimal digits alone (a code, a number, an amount) is always
+// taken as it stands: many of them decode to readable nonsense.
 std::optional<QString> textOfStrayPackedHex(const QString& text) {
     if (text.isEmpty() || !octetsOfHex(text)) return std::nullopt;
+    if (std::all_of(text.begin(), text.end(), [](QChar c) { return c >= u'0' && c <= u'9'; })) return std::nullopt;
     const QString decoded = pn::stringWithHexGSM7String(text);
     if (decoded.isEmpty() || !std::all_of(decoded.begin(), decoded.end(), isReadable) ||
         !std::any_of(decoded.begin(), decoded.end(), isAsciiAlphanumeric))

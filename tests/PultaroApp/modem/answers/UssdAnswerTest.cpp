@@ -98,6 +98,10 @@ TEST(UssdAnswer, DecodesByAlphabet) {
         {"digitsAnsweringText", QStringLiteral("1234"), 15, false, QStringLiteral("1234")},
         {"oddHexAnsweringText", QStringLiteral("C8329BFD0"), 15, false, QStringLiteral("C8329BFD0")},
         {"hexWordAnsweringText", QStringLiteral("1000"), 15, false, QStringLiteral("1000")},
+        // Codes and numbers that would decode to readable nonsense stay as they are.
+        {"amountAnsweringText", QStringLiteral("3000"), 15, false, QStringLiteral("3000")},
+        {"oneTimeCodeAnsweringText", QStringLiteral("305512"), 15, false, QStringLiteral("305512")},
+        {"phoneNumberAnsweringText", QStringLiteral("541123456789"), 15, false, QStringLiteral("541123456789")},
         {"packedSeptets", QStringLiteral("C8329BFD06"), 15, true, QStringLiteral("Hello")},
         {"packedLowerCase", QStringLiteral("c8329bfd06"), 15, true, QStringLiteral("Hello")},
         {"packedNotHex", QStringLiteral("Hello"), 15, true, std::nullopt},
