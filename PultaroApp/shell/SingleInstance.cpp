@@ -109,17 +109,20 @@ void SingleInstance::takeConnection() {
     QLocalSocket* socket = server_->nextPendingConnection();
     if (!socket) return;
     auto buffer = std::make_shared<QByteArray>();
-    connect(socket, &QLocalSocket::readyRead, this, [socket, buffer] {
+    auto overflowed = std::make_shared<bool>(false);
+    connect(socket, &QLocalSocket::readyRead, this, [socket, buffer, overflowed] {
         const QByteArray chunk = socket->readAll();
-        if (buffer->size() + chunk.size() > kMaxMessageBytes) {
+        if (*overflowed || buffer->size() + chunk.size() > kMaxMessageBytes) {
+            // Too long to be ours: none of it is acted on.
+            *overflowed = true;
             socket->abort();
             return;
         }
         buffer->append(chunk);
     });
-    connect(socket, &QLocalSocket::disconnected, this, [this, socket, buffer] {
+    connect(socket, &QLocalSocket::disconnected, this, [this, socket, buffer, overflowed] {
         socket->deleteLater();
-        if (buffer->size() > kMaxMessageBytes) return;
+        if (*overflowed) return;
         QStringList paths;
         for (const QByteArray& line : buffer->split('\n')) {
             const QString path = QString::fromUtf8(line).trimmed();

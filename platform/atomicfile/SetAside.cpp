@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstring>
 #include <ctime>
+#include <vector>
 
 namespace atomicfile {
 
@@ -73,12 +74,22 @@ AsideResult setAsideWithCompanions(const std::string& path, std::string_view tag
                                    std::chrono::system_clock::time_point now) {
     AsideResult result = setAside(path, tag, now);
     if (!result) return result;
+    std::vector<std::string> moved;
     for (std::string_view suffix : suffixes) {
         const std::string companion = path + std::string(suffix);
         const int error = renameWithoutReplacing(companion, result.path + std::string(suffix));
-        if (error == 0 || error == ENOENT) continue;
+        if (error == ENOENT) continue;
+        if (error == 0) {
+            moved.emplace_back(suffix);
+            continue;
+        }
+        // A file without its companions must not be left apart: a new file at
+        // the path would take up the old log. Everything goes back as it was.
+        for (const std::string& back : moved) renameWithoutReplacing(result.path + back, path + back);
+        renameWithoutReplacing(result.path, path);
         result.error = error;
         result.message = "cannot set " + companion + " aside with " + path + ": " + std::strerror(error);
+        result.path.clear();
         return result;
     }
     return result;

@@ -66,7 +66,7 @@ std::unique_ptr<Database> StoreStack::replaceDamagedStore(const StoreConfigurati
                                                           std::string& error) {
     const std::string path = storePath(configuration).string();
     const std::string damage = error;
-    const atomicfile::AsideResult aside = atomicfile::setAsideWithCompanions(path, "damaged", {"-wal", "-shm"});
+    const atomicfile::AsideResult aside = atomicfile::setAsideWithCompanions(path, "damaged", {"-wal", "-shm", "-journal"});
     if (!aside) {
         error = damage + "; " + aside.message;
         return nullptr;

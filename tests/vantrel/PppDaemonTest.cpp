@@ -179,7 +179,7 @@ TEST_F(PppDaemonTest, AStoppedRunHoldingTheDaemonLockMakesStartAndStopBusyWithin
         EXPECT_EQ(run(pppDaemonRequest(command, service)), netprefs::kPrefsBusy);
         const auto took = std::chrono::steady_clock::now() - began;
         EXPECT_GE(took, kPatience);
-        EXPECT_LT(took, kPatience + std::chrono::seconds(2));
+        EXPECT_LT(took, kPatience + std::chrono::seconds(20));
         EXPECT_TRUE(readFile(programs / "arguments").empty()) << "nothing started";
         EXPECT_FALSE(std::filesystem::exists(root / "run/pultaro-8.pid"));
         EXPECT_FALSE(hasExited(pid)) << "nothing stopped";

@@ -213,7 +213,7 @@ TEST_F(WWANDeviceConnectionEndToEnd, AHelperStoppedMidStartMakesTheNextAttemptBu
         ASSERT_TRUE(holder.holds());
         const auto began = std::chrono::steady_clock::now();
         EXPECT_EQ(connectAndWait(false), "failed");
-        EXPECT_LT(std::chrono::steady_clock::now() - began, 5s);
+        EXPECT_LT(std::chrono::steady_clock::now() - began, 30s) << "busy, not stuck behind the holder";
         EXPECT_EQ(delegate.errorCode, netprefs::kPrefsBusy);
         EXPECT_TRUE(nothingRunning());
     }

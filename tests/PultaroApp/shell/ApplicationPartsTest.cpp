@@ -12,6 +12,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QLocalSocket>
 #include <QTemporaryDir>
 #include <cstring>
 
@@ -175,6 +176,29 @@ TEST(SingleInstanceHandOver, ASecondInstanceForwardsItsDocumentsAbsolute) {
     ASSERT_TRUE(second.forwardToRunning({QStringLiteral("a.xml"), QStringLiteral("/tmp/b.xml")}));
     ASSERT_TRUE(waitFor([&] { return !received.isEmpty(); }));
     EXPECT_EQ(received, (QStringList{QDir::current().absoluteFilePath("a.xml"), QStringLiteral("/tmp/b.xml")}));
+}
+
+// A message over the cap is dropped whole: no prefix of it is opened.
+TEST(SingleInstanceHandOver, AMessageOverTheCapOpensNothing) {
+    ensureApplication();
+    QTemporaryDir folder;
+    const QString socketPath = folder.filePath(QStringLiteral("pultaro-test"));
+    SingleInstance running(socketPath);
+    ASSERT_EQ(running.start(), SingleInstance::Start::Listening);
+    bool received = false;
+    QObject::connect(&running, &SingleInstance::documentsReceived, [&] { received = true; });
+    QLocalSocket client;
+    client.connectToServer(socketPath);
+    ASSERT_TRUE(client.waitForConnected(5000));
+    QByteArray message("/tmp/a.xml\n");
+    message.append(QByteArray(SingleInstance::kMaxMessageBytes, 'x'));
+    client.write(message);
+    client.flush();
+    ASSERT_TRUE(waitFor([&] { return client.state() == QLocalSocket::UnconnectedState; }));
+    QElapsedTimer settle;
+    settle.start();
+    while (settle.elapsed() < 200) QCoreApplication::processEvents();
+    EXPECT_FALSE(received);
 }
 
 // A failed listen is reported, and the instance runs on its own.

@@ -92,20 +92,28 @@ TEST(SetAside, CompanionsGoAlongUnderTheNewName) {
     EXPECT_EQ(TempFolder::contents(base + "-wal"), "log");
 }
 
-TEST(SetAside, ACompanionThatCannotGoIsReportedAndNothingIsReplaced) {
+// A store set aside without its log would leave the log to the next store
+// opened at the path: everything goes back as it was.
+TEST(SetAside, ACompanionThatCannotGoIsReportedAndEverythingStaysInPlace) {
     TempFolder folder;
     const std::string path = folder.file("Expenses.db");
     const std::string base = path + ".damaged-20240309T130507Z";
     TempFolder::write(path, "store");
+    TempFolder::write(path + "-shm", "shared");
     TempFolder::write(path + "-wal", "log");
     TempFolder::write(base + "-wal", "earlier");
-    const atomicfile::AsideResult result = atomicfile::setAsideWithCompanions(path, "damaged", {"-wal"}, kMarch9);
+    const atomicfile::AsideResult result =
+        atomicfile::setAsideWithCompanions(path, "damaged", {"-shm", "-wal"}, kMarch9);
     EXPECT_FALSE(result);
     EXPECT_EQ(result.error, EEXIST);
-    EXPECT_EQ(result.path, base);
+    EXPECT_EQ(result.path, "");
     EXPECT_NE(result.message.find(path + "-wal"), std::string::npos) << result.message;
     EXPECT_EQ(TempFolder::contents(base + "-wal"), "earlier");
+    EXPECT_EQ(TempFolder::contents(path), "store");
+    EXPECT_EQ(TempFolder::contents(path + "-shm"), "shared");
     EXPECT_EQ(TempFolder::contents(path + "-wal"), "log");
+    EXPECT_FALSE(std::filesystem::exists(base));
+    EXPECT_FALSE(std::filesystem::exists(base + "-shm"));
 }
 
 TEST(SetAside, AMissingFileIsReportedAndNothingIsCreated) {

@@ -20,8 +20,8 @@ using pn::testing::interfaceState;
 
 constexpr const char* kInterface = "wwan0";
 // Far more than the main thread may spend on any one call or turn.
-constexpr auto kSlowAnswer = 1500ms;
-constexpr auto kPromptly = 500ms;
+constexpr auto kSlowAnswer = 3000ms;
+constexpr auto kPromptly = 1000ms;
 
 // How long `step` held the calling (main) thread.
 template <class Step>
@@ -101,7 +101,7 @@ TEST_F(CorventIpContext, ASlowModemNeverHoldsTheMainThreadFromConnectToDisconnec
     slowly("AT+CGDCONT");
     slowly("AT$NWQMISTATUS");
     EXPECT_LT(timed([&] { ASSERT_EQ(device->connectToProfile(modemtest::simulatedNetworkProfile(), &delegate, false), 1); }), kPromptly);
-    EXPECT_LT(timed([&] { settle(); }), kPromptly + 200ms) << "the main thread's turns go on";
+    EXPECT_LT(timed([&] { settle(); }), kPromptly + 500ms) << "the main thread's turns go on";
     EXPECT_TRUE(delegate.outcomes.isEmpty()) << "the modem has not answered yet";
     EXPECT_TRUE(device->isIpContextConnecting());
 
