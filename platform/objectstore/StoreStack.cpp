@@ -59,20 +59,22 @@ void StoreStack::build() {
 }
 
 // A damaged store would keep its configuration unavailable at every start.
-// It goes aside for whoever can mend it, its -wal and -shm files with it
-// (left beside a new store, they would be read into it), and an empty store
-// takes its place.
+// It goes aside for whoever can mend it, its journals with it (left beside a
+// new store, they would be read into it), and an empty store takes its place.
 std::unique_ptr<Database> StoreStack::replaceDamagedStore(const StoreConfiguration& configuration,
                                                           std::string& error) {
     const std::string path = storePath(configuration).string();
     const std::string damage = error;
-    const atomicfile::AsideResult aside = atomicfile::setAsideWithCompanions(path, "damaged", {"-wal", "-shm", "-journal"});
+    const atomicfile::AsideResult aside =
+        atomicfile::setAsideWithCompanions(path, "damaged", {"-wal", "-shm", "-journal"});
     if (!aside) {
         error = damage + "; " + aside.message;
         return nullptr;
     }
     bool damaged = false;
     std::unique_ptr<Database> db = openStore(configuration, error, damaged);
+    // Where the damaged store went is told even when its successor fails.
+    if (!db) error = damage + "; set aside as " + aside.path + "; " + error;
     if (db) setAside_.push_back({configuration.name, path, aside.path, damage});
     return db;
 }
