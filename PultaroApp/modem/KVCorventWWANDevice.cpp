@@ -167,7 +167,8 @@ void KVCorventWWANDevice::checkIPContextStatus() {
     });
 }
 
-void KVCorventWWANDevice::finishIpContextAttempt(bool succeeded, const char* reason) {
+void KVCorventWWANDevice::finishIpContextAttempt(bool succeeded, const char* reason,
+                                                 std::function<void(bool)> contextEnded) {
     if (!ipAttempt_) return;
     IpContextAttempt attempt = std::move(*ipAttempt_);
     ipAttempt_.reset();  // the delegate may start the next attempt from its callback
@@ -178,7 +179,10 @@ void KVCorventWWANDevice::finishIpContextAttempt(bool succeeded, const char* rea
         LC_LOG_ERROR("Connection failed: %s", reason);
         // Nothing of a failed attempt is left open on the modem; queued
         // behind the attempt's own command, the end follows it.
-        if (isOpen()) endIpContext(nullptr);
+        if (isOpen())
+            endIpContext(std::move(contextEnded));
+        else if (contextEnded)
+            contextEnded(true);  // a closed port leaves nothing to end
     }
     updateLinkStatus();
     reportConnectionOutcome(attempt.delegate, attempt.request, attempt.iterate, succeeded);
@@ -229,6 +233,12 @@ void KVCorventWWANDevice::disconnectAndTurnOff(std::function<void(bool)> done) {
         return;
     }
     setExpectedDisconnection(true);
+    if (ipAttempt_) {
+        // An attempt under way ends first, as cancelled; `done` waits for the
+        // end of its context, so the radio goes off after it.
+        finishIpContextAttempt(false, "cancelled", std::move(done));
+        return;
+    }
     if (!hasActiveLink() || !isOpen()) {
         const bool ended = disconnect();
         if (done) done(ended);

@@ -92,7 +92,10 @@ class KVCorventWWANDevice : public KVWWANDevice {
     // The connect commands from the index-th on, then the status checks.
     void launchIPContext(std::size_t index);
     void checkIPContextStatus();
-    void finishIpContextAttempt(bool succeeded, const char* reason);
+    // Ends the attempt under way; a failed one's context is ended on the
+    // modem, and `contextEnded` has that end's answer.
+    void finishIpContextAttempt(bool succeeded, const char* reason,
+                                std::function<void(bool)> contextEnded = nullptr);
     // Queues the context's end; `ended`, if any, gets whether the modem took it.
     void endIpContext(std::function<void(bool)> ended);
 

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 
 #include "PultaroApp/modem/KVCorventWWANDevice.h"
 #include "tests/PultaroApp/modem/DeviceTestSupport.h"
@@ -165,6 +166,34 @@ TEST_F(CorventIpContext, ACancelEndsTheAttemptAtOnceAndTheContextIsEndedAfterIt)
     ASSERT_EQ(device->connectToProfile(modemtest::simulatedNetworkProfile(), &delegate, true), 1);
     drive();
     EXPECT_EQ(delegate.outcomes, QStringList{"succeeded"}) << "the next attempt connects";
+}
+
+// Going to sleep mid-attempt: the attempt ends as cancelled at once, and the
+// turn-off is answered only once the context is ended on the modem.
+TEST_F(CorventIpContext, ATurnOffDuringAnAttemptEndsItFirstAndAnswersAfterTheContextsEnd) {
+    slowly("AT$NWQMICONNECT");
+    ASSERT_EQ(device->connectToProfile(modemtest::simulatedNetworkProfile(), &delegate, false), 1);
+    ASSERT_TRUE(eventually([&] {
+        modem->scheduler().runPending();
+        return received("AT$NWQMICONNECT");
+    }));
+    std::optional<bool> turnedOff;
+    device->disconnectAndTurnOff([&](bool ended) { turnedOff = ended; });
+    EXPECT_EQ(delegate.outcomes, QStringList{"failed"}) << "the attempt ends at once";
+    EXPECT_FALSE(device->isIpContextConnecting());
+    EXPECT_FALSE(turnedOff.has_value()) << "the context is still being ended";
+    ASSERT_TRUE(eventually([&] {
+        modem->scheduler().runPending();
+        return turnedOff.has_value();
+    }, 10s));
+    EXPECT_TRUE(*turnedOff);
+    settle();
+    modem->scheduler().advance(KVCorventWWANDevice::kStatusCheckPause * 2);
+    settle();
+    const std::vector<std::string> lines = modem->newLines();
+    EXPECT_GE(indexOf(lines, "AT$NWQMIDISCONNECT"), 0);
+    EXPECT_EQ(indexOf(lines, "AT$NWQMISTATUS"), -1) << "the ended attempt went no further";
+    EXPECT_EQ(delegate.outcomes, QStringList{"failed"}) << "no second outcome";
 }
 
 TEST_F(CorventIpContext, ACommandTheModemRefusesFailsTheAttemptAndEndsTheContext) {
