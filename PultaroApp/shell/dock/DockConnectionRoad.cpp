@@ -1,5 +1,6 @@
-// The connect button: what a press does in each state, its look, its
-// tooltip, the named-profile connection and the cannot-connect road.
+// The connect button's side of the controller: the road's facts for its
+// machine (ConnectButtonMachine.h), the road actions the machine asks for, the
+// button's look and tooltip, and the named-profile connection.
 
 #include <QDir>
 
@@ -46,67 +47,90 @@ void KVDockWindowController::cancelDelayed() {
     delayed_.clear();
 }
 
-void KVDockWindowController::connectOrDisconnect() {
+ConnectionFacts KVDockWindowController::connectionFacts() const {
     KVNetworkDevice* m = monitored();
-    const bool wwanUnusable = !radioOn();
-    const bool wifiUsable = source_ && source_->wifiDevice() && source_->isActiveAirport();
-    if (wwanUnusable && (!m || m->technology() == KVWWANTechnology) && !wifiUsable) {
-        fillGotoSettings();
-        return;
-    }
-    services_.appModel.setUsedConnectButton(true);
-    if (m && m->hasActiveLink() && m == modemDevice()) {
-        setConnectEnabled(false);
-        const QString text = fillLocalizedFormat(
-            tr_(QStringLiteral("dock.window.disconnect.message.confirmation")), {currentProfileName()});
-        const int answer = services_.alerts.runAlert(
-            tr_(QStringLiteral("dock.window.disconnect.message.confirmation.title")), text,
-            {tr_(QStringLiteral("button.label.disconect")), tr_(QStringLiteral("button.label.cancel.min"))});
-        if (answer == 0) {
+    ConnectionFacts road;
+    road.monitored = m != nullptr;
+    road.monitoredIsModem = m && m == modemDevice();
+    road.monitoredIsWwan = m && m->technology() == KVWWANTechnology;
+    road.linked = m && m->hasActiveLink();
+    road.connecting = connecting();
+    road.disconnecting = disconnecting();
+    road.radioOn = radioOn();
+    road.wifiUsable = source_ && source_->wifiDevice() && source_->isActiveAirport();
+    return road;
+}
+
+void KVDockWindowController::connectOrDisconnect() { connectMachine_.press(); }
+
+bool KVDockWindowController::confirmDisconnect() {
+    const QString text = fillLocalizedFormat(tr_(QStringLiteral("dock.window.disconnect.message.confirmation")),
+                                             {currentProfileName()});
+    const int answer = services_.alerts.runAlert(
+        tr_(QStringLiteral("dock.window.disconnect.message.confirmation.title")), text,
+        {tr_(QStringLiteral("button.label.disconect")), tr_(QStringLiteral("button.label.cancel.min"))});
+    return answer == 0;
+}
+
+void KVDockWindowController::performConnectRequest(ConnectRequest request) {
+    switch (request) {
+        case ConnectRequest::ShowCannotConnect:
+            fillGotoSettings();
+            break;
+        case ConnectRequest::NotePress:
+            services_.appModel.setUsedConnectButton(true);
+            break;
+        case ConnectRequest::Disconnect:
             services_.appModel.cancelConnection();
-            setConnectEnabled(false);
-            m->disconnect();
+            if (KVNetworkDevice* link = modemDevice()) link->disconnect();
             LC_LOG_CONNECTION("WWAN user disconnection");
-            source_->updateNetManagerActualProfile(QString());
-        } else {
-            setConnectEnabled(true);
-        }
-        clearTimerSpeed();
-        return;
+            if (source_) source_->updateNetManagerActualProfile(QString());
+            clearTimerSpeed();
+            break;
+        case ConnectRequest::DisconnectDeclined:
+            // The next status refresh starts the speed figures again.
+            clearTimerSpeed();
+            break;
+        case ConnectRequest::CancelAttempt:
+            cancelAttempt();
+            break;
+        case ConnectRequest::StartConnection:
+            directConnection();
+            break;
     }
-    if (m && connecting()) {
-        services_.appModel.cancelConnection();
-        cancelDelayed();
-        setConnectEnabled(false);
-        m->disconnect();
+}
+
+void KVDockWindowController::cancelAttempt() {
+    services_.appModel.cancelConnection();
+    cancelDelayed();
+    if (KVNetworkDevice* m = monitored()) m->disconnect();
+    if (source_) {
         source_->notifyCancelStartConnection();
         source_->updateNetManagerActualProfile(QString());
-        after(5000ms, [this] { updateConnectButton(); });
-        clearTimerProgress();
-        newprogressIndicator_->setProgressText(capitalized(tr_(QStringLiteral("status.disconnecting"))));
-        startProgressTimer(600ms);
-        services_.appModel.changeCurrentProfile(services_.appModel.defaultProfileName());
-        return;
     }
-    after(1000ms, [this] { directConnection(); });
-    setConnectEnabled(false);
+    clearTimerProgress();
+    newprogressIndicator_->setProgressText(capitalized(tr_(QStringLiteral("status.disconnecting"))));
+    startProgressTimer(600ms);
+    services_.appModel.changeCurrentProfile(services_.appModel.defaultProfileName());
 }
 
 void KVDockWindowController::directConnection() {
     if (!source_) return;
-    const int result = source_->directConnection();
-    if (result != -1) {
-        setConnectEnabled(false);
-        after(5000ms, [this] { updateConnectButton(); });
+    answerStart(source_->directConnection() != -1, services_.appModel.defaultProfileName());
+}
+
+void KVDockWindowController::answerStart(bool started, const QString& profile) {
+    if (started) {
+        connectMachine_.startAnswered(true);
         updateConectionProgressBar();
-        services_.appModel.changeCurrentProfile(services_.appModel.defaultProfileName());
+        services_.appModel.changeCurrentProfile(profile);
         return;
     }
     services_.alerts.runAlert(tr_(QStringLiteral("error.failed.connection.start.title")),
                               tr_(QStringLiteral("error.failed.connection.start.title")),
                               {tr_(QStringLiteral("button.label.accept"))});
     clearTimerProgress();
-    updateConnectButton();
+    connectMachine_.startAnswered(false);
 }
 
 void KVDockWindowController::directConnectionToProfile(const QString& name) {
@@ -123,21 +147,10 @@ void KVDockWindowController::directConnectionToProfile(const QString& name) {
         row.insert(QStringLiteral("name"), name);
         result = source_->connectToProfile(row);
     }
-    if (result != -1) {
-        setConnectEnabled(false);
-        after(5000ms, [this] { updateConnectButton(); });
-        updateConectionProgressBar();
-        services_.appModel.changeCurrentProfile(name);
-        return;
-    }
-    services_.alerts.runAlert(tr_(QStringLiteral("error.failed.connection.start.title")),
-                              tr_(QStringLiteral("error.failed.connection.start.title")),
-                              {tr_(QStringLiteral("button.label.accept"))});
-    clearTimerProgress();
-    updateConnectButton();
+    answerStart(result != -1, name);
 }
 
-void KVDockWindowController::setConnectEnabled(bool enabled) { connectButton_->setEnabled(enabled); }
+void KVDockWindowController::enableConnectButton(bool enabled) { connectButton_->setEnabled(enabled); }
 
 bool KVDockWindowController::isConnectButtonEnabled() const { return connectButton_->isEnabled(); }
 
@@ -152,7 +165,6 @@ void KVDockWindowController::setProfileShowName(const QString& name) {
 }
 
 void KVDockWindowController::setLook(ConnectLook look) {
-    look_ = look;
     QString title = tr_(connectTitleKey(look, services_.regional.isDE()));
     if (services_.regional.isKyraUK() || services_.regional.isDaxFamily()) title = capitalized(title);
     connectButton_->setText(title);
@@ -160,12 +172,11 @@ void KVDockWindowController::setLook(ConnectLook look) {
     connectButton_->setOriginalImage(themedImageNamed(connectImageName(look)));
 }
 
-void KVDockWindowController::updateConnectButton() {
-    KVNetworkDevice* m = monitored();
-    const ConnectButtonState state = connectButtonState(m != nullptr, connecting(), disconnecting(),
-                                                        m && m->hasActiveLink(), m && m == modemDevice());
+void KVDockWindowController::updateConnectButton() { connectMachine_.refresh(); }
+
+void KVDockWindowController::showConnectButton(const ConnectButtonState& state) {
     setLook(state.look);
-    setConnectEnabled(state.enabled);
+    enableConnectButton(state.enabled);
     calculateConnectButtonTooltip(state.tooltip);
     calculateStatusTooltip(state.tooltip);
 }

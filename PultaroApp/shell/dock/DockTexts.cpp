@@ -140,14 +140,6 @@ int tooltipStateForStatus(int status) {
     }
 }
 
-ConnectButtonState connectButtonState(bool monitored, bool connecting, bool disconnecting, bool linked,
-                                      bool monitoredIsModem) {
-    if (monitored && connecting) return {ConnectLook::Cancel, 0, true};
-    if (monitored && disconnecting) return {ConnectLook::Cancel, 2, false};
-    if (monitored && linked) return {ConnectLook::Disconnect, 1, monitoredIsModem};
-    return {ConnectLook::Connect, 3, true};
-}
-
 QString connectTitleKey(ConnectLook look, bool germanZone) {
     const QString prefix = germanZone ? QStringLiteral("button.label.") : QStringLiteral("buttonDock.label.");
     switch (look) {

@@ -5,6 +5,8 @@
 #include <QString>
 #include <functional>
 
+#include "PultaroApp/shell/dock/ConnectButtonMachine.h"  // the looks of the connect button
+
 namespace pn::dock {
 
 using Localize = std::function<QString(const QString&)>;
@@ -46,17 +48,6 @@ int networkStatus(bool disconnecting, bool connecting, bool linked);
 // Tooltip state of a network status (0 -> 3, 1 -> 0, 2 -> 1, 3 -> 2).
 int tooltipStateForStatus(int status);
 
-enum class ConnectLook { Connect, Cancel, Disconnect };
-struct ConnectButtonState {
-    ConnectLook look;
-    int tooltip;  // state code: 0 connecting, 1 linked, 2 disconnecting, 3 idle, 4 cable
-    bool enabled;
-    friend bool operator==(const ConnectButtonState&, const ConnectButtonState&) = default;
-};
-// The button for the monitored device (present, linked, is the modem) and
-// the controller's flags.
-ConnectButtonState connectButtonState(bool monitored, bool connecting, bool disconnecting, bool linked,
-                                      bool monitoredIsModem);
 // The strings key of a look's title, and its background picture.
 QString connectTitleKey(ConnectLook look, bool germanZone);
 QString connectImageName(ConnectLook look);

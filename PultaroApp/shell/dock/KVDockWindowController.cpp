@@ -67,7 +67,7 @@ ElidedLabel* textLabel(QWidget* parent, const QString& name, QRect geometry, qre
 }  // namespace
 
 KVDockWindowController::KVDockWindowController(DockServices services, QObject* parent)
-    : QObject(parent), services_(std::move(services)) {
+    : QObject(parent), services_(std::move(services)), connectMachine_(*this, services_.scheduler) {
     noDeviceText_ = tr_(QStringLiteral("dock.window.nodevice.text"));
     aboutHelp_ = tr_(QStringLiteral("dock.window.about.text"));
     buildWindow();
@@ -604,12 +604,8 @@ void KVDockWindowController::updateDockTile() {
 
 bool KVDockWindowController::handleCommandKey(int key) {
     if (!services_.regional.isLATAM()) return false;
-    KVNetworkDevice* m = monitored();
-    const bool busy = (m && m->hasActiveLink()) || connecting();
-    if (connectButton_->isEnabled()) {
-        if (key == Qt::Key_C && !busy) connectOrDisconnect();
-        if (key == Qt::Key_D && busy) connectOrDisconnect();
-    }
+    if (key == Qt::Key_C) connectMachine_.commandKey(ConnectKey::Connect);
+    if (key == Qt::Key_D) connectMachine_.commandKey(ConnectKey::Disconnect);
     if (key == Qt::Key_Q) services_.appModel.terminate();
     return true;
 }

@@ -20,6 +20,7 @@
 
 #include "PultaroApp/shell/DockConnectionRoad.h"
 #include "PultaroApp/shell/DockWindow.h"
+#include "PultaroApp/shell/dock/ConnectButtonMachine.h"
 #include "PultaroApp/shell/dock/DockCollaborators.h"
 #include "PultaroApp/shell/dock/DockTexts.h"
 #include "PultaroApp/shell/dock/KVDockWindow.h"
@@ -47,7 +48,10 @@ class KVDockWindow;
 class KVDockButton;
 class ElidedLabel;
 
-class KVDockWindowController final : public QObject, public DockWindow, public DockConnectionRoad {
+class KVDockWindowController final : public QObject,
+                                     public DockWindow,
+                                     public DockConnectionRoad,
+                                     private ConnectButtonOwner {
     Q_OBJECT
   public:
     explicit KVDockWindowController(DockServices services, QObject* parent = nullptr);
@@ -92,7 +96,7 @@ class KVDockWindowController final : public QObject, public DockWindow, public D
 
     // ---- DockConnectionRoad: the application delegate's side of the dock ----
     void showDockWindow() override { showWindow(); }
-    void setConnectButtonEnabled(bool enabled) override { setConnectEnabled(enabled); }
+    void setConnectButtonEnabled(bool enabled) override { connectMachine_.setEnabled(enabled); }
     void setConnectButtonToolTip(const QString& text) override;
     void connectOrDisconnect() override;
     void directConnectionToProfile(const QString& name) override;
@@ -175,7 +179,7 @@ class KVDockWindowController final : public QObject, public DockWindow, public D
     bool isLogoAnimating() const { return timer_ != 0; }
     bool isSpeedTimerRunning() const { return speedtimer_ != 0; }
     bool isProgressTimerRunning() const { return timerProgress_ != 0; }
-    ConnectLook connectLook() const { return look_; }
+    ConnectLook connectLook() const { return connectMachine_.shown().look; }
     const QString& techProfileUK() const { return techProfileUK_; }
 
   protected:
@@ -205,8 +209,17 @@ class KVDockWindowController final : public QObject, public DockWindow, public D
     bool radioOn() const;
     QString techLabelText() const;
 
+    // ---- ConnectButtonOwner: the connect button's machine acts through these ----
+    ConnectionFacts connectionFacts() const override;
+    void showConnectButton(const ConnectButtonState& state) override;
+    void enableConnectButton(bool enabled) override;
+    bool confirmDisconnect() override;
+    void performConnectRequest(ConnectRequest request) override;
+    // After a start was asked of the network controller: on success the
+    // shown profile becomes `profile`, on failure the user is told.
+    void answerStart(bool started, const QString& profile);
+    void cancelAttempt();
     void setLook(ConnectLook look);
-    void setConnectEnabled(bool enabled);
     void setStatusLine(const QString& text, const QColor& colour);
     void showProgressBar(bool show);
     void startLogoAnimation(platform::Duration interval);
@@ -272,7 +285,6 @@ class KVDockWindowController final : public QObject, public DockWindow, public D
     QWidget* gotoSettingsButton_ = nullptr;
 
     // Display state.
-    ConnectLook look_ = ConnectLook::Connect;
     QString statusTooltipText_, buttonconnectTooltipText_, deviceTooltipText_, expensesTooltipText_;
     QString candidateConnectionText_, nameGirandoFile_, deviceText_, noDeviceText_;
     QString helpText_, helpText1_, urlhelpText_, thehelpText_, aboutHelp_, versionHelp_;
@@ -295,6 +307,7 @@ class KVDockWindowController final : public QObject, public DockWindow, public D
     int lastStatusConnection_ = -1;
     int lastIndex_ = 0;
 
+    ConnectButtonMachine connectMachine_;
     platform::TimerId timer_ = 0;
     platform::TimerId speedtimer_ = 0;
     platform::TimerId timerProgress_ = 0;

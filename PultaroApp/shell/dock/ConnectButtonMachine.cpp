@@ -1,0 +1,123 @@
+#include "PultaroApp/shell/dock/ConnectButtonMachine.h"
+
+#include <algorithm>
+#include <memory>
+
+namespace pn::dock {
+
+ConnectButtonState connectButtonState(bool monitored, bool connecting, bool disconnecting, bool linked,
+                                      bool monitoredIsModem) {
+    if (monitored && connecting) return {ConnectLook::Cancel, 0, true};
+    if (monitored && disconnecting) return {ConnectLook::Cancel, 2, false};
+    if (monitored && linked) return {ConnectLook::Disconnect, 1, monitoredIsModem};
+    return {ConnectLook::Connect, 3, true};
+}
+
+ConnectButtonMachine::ConnectButtonMachine(ConnectButtonOwner& owner, platform::Scheduler& scheduler)
+    : owner_(owner), scheduler_(scheduler) {}
+
+ConnectButtonMachine::~ConnectButtonMachine() { cancelWaits(); }
+
+ConnectStep ConnectButtonMachine::step() const {
+    if (confirming_) return ConnectStep::Confirming;
+    if (waiting(Wait::Start)) return ConnectStep::StartPending;
+    if (waiting(Wait::Settle)) return ConnectStep::Settling;
+    return ConnectStep::Ready;
+}
+
+void ConnectButtonMachine::refresh() {
+    const ConnectionFacts road = owner_.connectionFacts();
+    shown_ = connectButtonState(road.monitored, road.connecting, road.disconnecting, road.linked,
+                                road.monitoredIsModem);
+    owner_.showConnectButton(shown_);
+}
+
+void ConnectButtonMachine::press() {
+    const ConnectionFacts road = owner_.connectionFacts();
+    if (!road.radioOn && (!road.monitored || road.monitoredIsWwan) && !road.wifiUsable) {
+        owner_.performConnectRequest(ConnectRequest::ShowCannotConnect);
+        return;
+    }
+    owner_.performConnectRequest(ConnectRequest::NotePress);
+    // While the modem's link reads up a press asks to end it, even when an
+    // attempt reads in progress too.
+    if (road.monitored && road.linked && road.monitoredIsModem) {
+        askToDisconnect();
+        return;
+    }
+    if (road.monitored && road.connecting) {
+        cancelAttempt();
+        return;
+    }
+    waitFor(Wait::Start, kStartDelay);
+    hold(false);
+}
+
+void ConnectButtonMachine::commandKey(ConnectKey key) {
+    if (!shown_.enabled) return;
+    const ConnectionFacts road = owner_.connectionFacts();
+    const bool busy = road.linked || road.connecting;
+    if (busy == (key == ConnectKey::Disconnect)) press();
+}
+
+void ConnectButtonMachine::startAnswered(bool started) {
+    if (!started) {
+        refresh();
+        return;
+    }
+    hold(false);
+    waitFor(Wait::Settle, kSettleTime);
+}
+
+void ConnectButtonMachine::setEnabled(bool enabled) { hold(enabled); }
+
+void ConnectButtonMachine::askToDisconnect() {
+    hold(false);
+    confirming_ = true;
+    const bool confirmed = owner_.confirmDisconnect();
+    confirming_ = false;
+    if (confirmed) {
+        // Held off again: a refresh while the question was open may have let it go.
+        hold(false);
+        owner_.performConnectRequest(ConnectRequest::Disconnect);
+    } else {
+        hold(true);
+        owner_.performConnectRequest(ConnectRequest::DisconnectDeclined);
+    }
+}
+
+void ConnectButtonMachine::cancelAttempt() {
+    // A start still waiting for its second would undo the cancel.
+    cancelWaits();
+    hold(false);
+    waitFor(Wait::Settle, kSettleTime);
+    owner_.performConnectRequest(ConnectRequest::CancelAttempt);
+}
+
+void ConnectButtonMachine::hold(bool enabled) {
+    shown_.enabled = enabled;
+    owner_.enableConnectButton(enabled);
+}
+
+void ConnectButtonMachine::waitFor(Wait wait, platform::Duration delay) {
+    auto id = std::make_shared<platform::TimerId>(0);
+    *id = scheduler_.after(delay, [this, id, wait] {
+        std::erase_if(pending_, [&](const Pending& p) { return p.id == *id; });
+        if (wait == Wait::Start)
+            owner_.performConnectRequest(ConnectRequest::StartConnection);
+        else
+            refresh();
+    });
+    pending_.push_back({*id, wait});
+}
+
+void ConnectButtonMachine::cancelWaits() {
+    for (const Pending& p : pending_) scheduler_.cancel(p.id);
+    pending_.clear();
+}
+
+bool ConnectButtonMachine::waiting(Wait wait) const {
+    return std::ranges::any_of(pending_, [wait](const Pending& p) { return p.wait == wait; });
+}
+
+}  // namespace pn::dock
