@@ -64,8 +64,8 @@ ConnectionFacts KVDockWindowController::connectionFacts() const {
 void KVDockWindowController::connectOrDisconnect() { connectMachine_.press(); }
 
 bool KVDockWindowController::confirmDisconnect() {
-    const QString text = fillLocalizedFormat(tr_(QStringLiteral("dock.window.disconnect.message.confirmation")),
-                                             {currentProfileName()});
+    const QString text = fillLocalizedFormat(
+        tr_(QStringLiteral("dock.window.disconnect.message.confirmation")), {currentProfileName()});
     const int answer = services_.alerts.runAlert(
         tr_(QStringLiteral("dock.window.disconnect.message.confirmation.title")), text,
         {tr_(QStringLiteral("button.label.disconect")), tr_(QStringLiteral("button.label.cancel.min"))});
