@@ -8,7 +8,10 @@
 //
 // The controller follows a DockNetworkSource (set once by the shell) and
 // recomputes the display from it on every announced change; timers run on
-// the scheduler it is given, so tests run in virtual time.
+// the scheduler it is given, so tests run in virtual time. Which state the
+// connect button is in and what a press does there is the ConnectButtonMachine's
+// (ConnectButtonMachine.h); the controller feeds it the road's events, draws
+// what it shows and carries out the road actions it asks for.
 
 #include <QList>
 #include <QObject>
@@ -109,7 +112,9 @@ class KVDockWindowController final : public QObject,
     bool isConnectButtonEnabled() const;
 
     // ---- Connect button and connection road ----
+    // The start a press asked for, with the default profile.
     void directConnection();
+    // The button shows the road's state now.
     void updateConnectButton();
     void calculateConnectButtonTooltip(int state);
     void networkStatusChanged();
