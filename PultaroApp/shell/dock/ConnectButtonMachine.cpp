@@ -29,11 +29,18 @@ void ConnectButtonMachine::refresh() {
     const ConnectionFacts road = owner_.connectionFacts();
     shown_ = connectButtonState(road.monitored, road.connecting, road.disconnecting, road.linked,
                                 road.monitoredIsModem);
+    // The second before a start holds the button off unless an attempt can
+    // be cancelled: a press now would queue a second start.
+    if (waiting(Wait::Start) && shown_.look == ConnectLook::Connect) shown_.enabled = false;
     owner_.showConnectButton(shown_);
 }
 
 void ConnectButtonMachine::press() {
     const ConnectionFacts road = owner_.connectionFacts();
+    // One start per press: a press that comes anyway (from the delegate)
+    // while a start waits for its second, with nothing to cancel, changes nothing.
+    const bool cancellable = road.monitored && (road.connecting || (road.linked && road.monitoredIsModem));
+    if (waiting(Wait::Start) && !cancellable) return;
     if (!road.radioOn && (!road.monitored || road.monitoredIsWwan) && !road.wifiUsable) {
         owner_.performConnectRequest(ConnectRequest::ShowCannotConnect);
         return;

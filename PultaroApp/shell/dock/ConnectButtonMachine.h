@@ -17,7 +17,9 @@
 //   Settling      up to five seconds after a start or a cancel, until a refresh
 //                 shows what the road made of it
 // A refresh shows the road's state at once, pressable as that state says,
-// whatever the wait; a pending start still runs when its second is over.
+// except that a Connect button stays held off during a start's second and a
+// press then is ignored (a second press would dial twice); a pending start
+// still runs when its second is over.
 //
 // Inputs: refresh() at every change the road announces, press() and
 // commandKey(), startAnswered() after each start, and setEnabled() from the
