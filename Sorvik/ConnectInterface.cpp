@@ -25,14 +25,14 @@ void freeObject(ConnectObj*& object) {
 extern "C" {
 
 int Con_Init(int flags) {
-    int result = 1;
+    int result = CON_NO_OBJECT;
     if (flags & CON_RAS_OBJECT) {
-        if (g_pRasConnectObj == nullptr) g_pRasConnectObj = newConnectObj(1);
-        result = g_pRasConnectObj != nullptr ? 0 : 1;
+        if (g_pRasConnectObj == nullptr) g_pRasConnectObj = newConnectObj(CON_RAS_OBJECT);
+        result = g_pRasConnectObj != nullptr ? CON_OK : CON_NO_OBJECT;
     }
     if (flags & CON_NDIS_OBJECT) {
-        if (g_pNDISConnectObj == nullptr) g_pNDISConnectObj = newConnectObj(2);
-        result = g_pNDISConnectObj != nullptr ? 0 : 1;
+        if (g_pNDISConnectObj == nullptr) g_pNDISConnectObj = newConnectObj(CON_NDIS_OBJECT);
+        result = g_pNDISConnectObj != nullptr ? CON_OK : CON_NO_OBJECT;
     }
     return result;
 }
@@ -44,19 +44,19 @@ int Con_Uninit(int flags) {
     sorvik::reapStoppedTimers();
     DCLog(0, "\nUninit: success\n");
     g_pConnectObj = defaultObject();
-    return 0;
+    return CON_OK;
 }
 
 int Con_SetCurrentConnectType(int type) {
-    g_pConnectObj = type == 1 ? g_pRasConnectObj : g_pNDISConnectObj;
-    return g_pConnectObj == nullptr ? 1 : 0;
+    g_pConnectObj = type == CON_RAS_OBJECT ? g_pRasConnectObj : g_pNDISConnectObj;
+    return g_pConnectObj == nullptr ? CON_NO_OBJECT : CON_OK;
 }
 
 int Con_GetCurrentConnectType(int* type) {
-    if (type == nullptr) return 4;
-    if (g_pConnectObj == nullptr) return 1;
-    *type = g_pConnectObj == g_pRasConnectObj ? 1 : 2;
-    return 0;
+    if (type == nullptr) return CON_NULL_ARGUMENT;
+    if (g_pConnectObj == nullptr) return CON_NO_OBJECT;
+    *type = g_pConnectObj == g_pRasConnectObj ? CON_RAS_OBJECT : CON_NDIS_OBJECT;
+    return CON_OK;
 }
 
 ConnectObj* Con_SetDefaultConnectObj(void) {
@@ -65,87 +65,87 @@ ConnectObj* Con_SetDefaultConnectObj(void) {
 }
 
 int Con_RegConnectionStateCallback(ConnectionStateCallback callback) {
-    if (callback == nullptr) return 4;
-    int result = 1;
+    if (callback == nullptr) return CON_NULL_ARGUMENT;
+    int result = CON_NO_OBJECT;
     for (ConnectObj* object : {g_pRasConnectObj, g_pNDISConnectObj}) {
         if (object == nullptr) continue;
         object->callback = callback;
-        result = 0;
+        result = CON_OK;
     }
     DCLog(0, "\nRegister callback: %d\n", result);
     return result;
 }
 
 int Con_SetConnectProfile(const ConnectProfile* profile) {
-    if (profile == nullptr) return 4;
+    if (profile == nullptr) return CON_NULL_ARGUMENT;
     if (g_pConnectObj != nullptr) return g_pConnectObj->_SetConnectProfile(g_pConnectObj, profile);
-    int result = 1;
+    int result = CON_NO_OBJECT;
     for (ConnectObj* object : {g_pRasConnectObj, g_pNDISConnectObj}) {
         if (object == nullptr) continue;
         object->_SetConnectProfile(object, profile);
-        result = 0;
+        result = CON_OK;
     }
     return result;
 }
 
 int Con_GetConnectProfile(ConnectProfile* profile) {
-    if (profile == nullptr) return 4;
-    if (g_pConnectObj == nullptr) return 1;
+    if (profile == nullptr) return CON_NULL_ARGUMENT;
+    if (g_pConnectObj == nullptr) return CON_NO_OBJECT;
     return g_pConnectObj->_GetConnectProfile(g_pConnectObj, profile);
 }
 
 int Con_Connect(void) {
     ConnectObj* object = g_pConnectObj;
-    if (object == nullptr) return 1;
+    if (object == nullptr) return CON_NO_OBJECT;
     switch (object->state.load()) {
         case CON_STATE_CONNECTING:
-        case CON_STATE_CONNECTED: return 0;
-        case CON_STATE_DISCONNECTING: return 1;
+        case CON_STATE_CONNECTED: return CON_OK;
+        case CON_STATE_DISCONNECTING: return CON_NO_OBJECT;
         default: break;
     }
     // One connection at a time: the other object's connection still runs.
     sorvik::reapStoppedTimers();
-    if (sorvik::timerBusyWithOther(object)) return 1;
+    if (sorvik::timerBusyWithOther(object)) return CON_NO_OBJECT;
     return object->_ConnectionConnect(object);
 }
 
 int Con_Disconnect(void) {
     ConnectObj* object = g_pConnectObj;
-    if (object == nullptr) return 1;
+    if (object == nullptr) return CON_NO_OBJECT;
     switch (object->state.load()) {
-        case CON_STATE_CONNECTING: return 1;
+        case CON_STATE_CONNECTING: return CON_NO_OBJECT;
         case CON_STATE_CONNECTED: return object->_ConnectionDisconnect(object);
-        default: return 0;
+        default: return CON_OK;
     }
 }
 
 int Con_GetConnectionState(unsigned int* state) {
-    if (state == nullptr) return 4;
-    if (g_pConnectObj == nullptr) return 1;
+    if (state == nullptr) return CON_NULL_ARGUMENT;
+    if (g_pConnectObj == nullptr) return CON_NO_OBJECT;
     return g_pConnectObj->_GetConnectionState(g_pConnectObj, state);
 }
 
 int Con_GetConnectionBaseInfo(ConnectionBaseInfo* info) {
-    if (info == nullptr) return 4;
-    if (g_pConnectObj == nullptr) return 1;
+    if (info == nullptr) return CON_NULL_ARGUMENT;
+    if (g_pConnectObj == nullptr) return CON_NO_OBJECT;
     return g_pConnectObj->_GetConnectionBaseInfo(g_pConnectObj, info);
 }
 
 int Con_GetRxTxCount(RxTxCount* count) {
-    if (count == nullptr) return 4;
-    if (g_pConnectObj == nullptr) return 1;
+    if (count == nullptr) return CON_NULL_ARGUMENT;
+    if (g_pConnectObj == nullptr) return CON_NO_OBJECT;
     return g_pConnectObj->_GetRxTxCount(g_pConnectObj, count);
 }
 
 int Con_GetRxTxRate(RxTxRate* rate) {
-    if (rate == nullptr) return 4;
-    if (g_pConnectObj == nullptr) return 1;
+    if (rate == nullptr) return CON_NULL_ARGUMENT;
+    if (g_pConnectObj == nullptr) return CON_NO_OBJECT;
     return g_pConnectObj->_GetRxTxRate(g_pConnectObj, rate);
 }
 
 int Con_GetConnectErrorCode(int* errorCode) {
-    if (errorCode == nullptr) return 4;
-    if (g_pConnectObj == nullptr) return 1;
+    if (errorCode == nullptr) return CON_NULL_ARGUMENT;
+    if (g_pConnectObj == nullptr) return CON_NO_OBJECT;
     return g_pConnectObj->_GetConnectErrorCode(g_pConnectObj, errorCode);
 }
 

@@ -44,48 +44,48 @@ namespace {
 
 int _SetConnectProfile(ConnectObj* object, const ConnectProfile* profile) {
     std::memcpy(&object->profile, profile, sizeof(ConnectProfile));
-    return 0;
+    return CON_OK;
 }
 
 int _GetConnectProfile(ConnectObj* object, ConnectProfile* profile) {
     std::memcpy(profile, &object->profile, sizeof(ConnectProfile));
-    return 0;
+    return CON_OK;
 }
 
 int _GetConnectionState(ConnectObj* object, unsigned* state) {
     *state = static_cast<unsigned>(object->state.load());
-    return 0;
+    return CON_OK;
 }
 
 int _GetConnectionBaseInfo(ConnectObj* object, ConnectionBaseInfo* info) {
     std::lock_guard lock(object->mutex);
     *info = object->baseInfo;
-    return 0;
+    return CON_OK;
 }
 
 int _GetRxTxCount(ConnectObj* object, RxTxCount* count) {
     const sorvik::Counters counters = sorvik::countersOf(object);
     *count = RxTxCount{counters.bytesSent, counters.bytesReceived, counters.durationMs};
-    return 0;
+    return CON_OK;
 }
 
 int _GetRxTxRate(ConnectObj* object, RxTxRate* rate) {
     const sorvik::Counters counters = sorvik::countersOf(object);
     *rate = RxTxRate{counters.receivedPerSecond, counters.sentPerSecond};
-    return 0;
+    return CON_OK;
 }
 
 int _GetConnectErrorCode(ConnectObj* object, int* code) {
     *code = object->lastError.load();
-    return 0;
+    return CON_OK;
 }
 
 int _ConnectionConnect(ConnectObj* object) {
-    return ConnectionFunction_Connect(object, object->type) == 1 ? 0 : 1;
+    return ConnectionFunction_Connect(object, object->type) == 1 ? CON_OK : CON_NO_OBJECT;
 }
 
 int _ConnectionDisconnect(ConnectObj* object) {
-    return ConnectionFunction_Disconnect(object, object->type) == 1 ? 0 : 1;
+    return ConnectionFunction_Disconnect(object, object->type) == 1 ? CON_OK : CON_NO_OBJECT;
 }
 
 int _ConnectionInit(ConnectObj* object) { return ConnectionFunction_Init(object, object->type); }
@@ -146,8 +146,8 @@ ConnectObj* newNDISConnectObj(void) {
 }
 
 ConnectObj* newConnectObj(int type) {
-    if (type == 1) return newRasConnectObj();
-    if (type == 2) return newNDISConnectObj();
+    if (type == CON_RAS_OBJECT) return newRasConnectObj();
+    if (type == CON_NDIS_OBJECT) return newNDISConnectObj();
     return nullptr;
 }
 

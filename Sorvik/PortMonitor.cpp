@@ -33,8 +33,8 @@ int gATCount = 0;
 std::set<std::string> watched;  // the AT ports whose removal ends the device
 
 struct Monitor {
-    std::shared_ptr<PortSource> source;
     std::unique_ptr<EventLoop> loop;
+    std::unique_ptr<PortSource> source;
 };
 std::mutex monitorMutex;
 std::unique_ptr<Monitor> gMyInstance;
@@ -52,12 +52,12 @@ void store(char* name, const std::string& path) { dc_strlcpy(name, path.c_str(),
 
 void update_serial_bsdname(const PortEvent& event) {
     const PortRole role = portRoleOf(event.portName);
-    if (event.kind != PortEvent::Kind::Added) {
+    if (event.kind == PortEvent::Kind::Removed) {
         bool removeDevice = false;
         {
             std::lock_guard lock(namesMutex);
             if (!watched.contains(event.devicePath)) return;
-            removeDevice = event.kind == PortEvent::Kind::Removed && gATCount != 0;
+            removeDevice = gATCount != 0;
             watched.erase(event.devicePath);
         }
         if (removeDevice) {
@@ -117,8 +117,8 @@ int PortMonit_OpenPortMonitor(void) {
     std::lock_guard lock(monitorMutex);
     if (!gMyInstance) {
         auto monitor = std::make_unique<Monitor>();
-        monitor->source = choosePortSource();
         monitor->loop = std::make_unique<EventLoop>();
+        monitor->source = std::make_unique<PortSource>(chooseHardwareRegistry());
         if (monitor->loop->start() && monitor->source->start(*monitor->loop, update_serial_bsdname)) {
             gMyInstance = std::move(monitor);
         } else {
@@ -152,8 +152,8 @@ int PortMonit_IsPortMonitorOpened(void) {
 int PortMonit_IsPortExists(const char* path) {
     if (path == nullptr) return 0;
     std::lock_guard lock(monitorMutex);
-    std::shared_ptr<PortSource> source = gMyInstance ? gMyInstance->source : choosePortSource();
-    return source->exists(path) ? 1 : 0;
+    if (gMyInstance) return gMyInstance->source->exists(path) ? 1 : 0;
+    return PortSource(chooseHardwareRegistry()).exists(path) ? 1 : 0;
 }
 
 int PortMonit_GetAtPortCount(void) {

@@ -1,170 +1,108 @@
 #include "Sorvik/PortSource.h"
 
-#include <libudev.h>
-
 #include <algorithm>
-#include <cstdlib>
-#include <sstream>
-#include <sys/stat.h>
 
 #include "Sorvik/Environment.h"
+#include "platform/hardware/UdevHardwareRegistry.h"
 
 namespace sorvik {
 
 namespace {
 
-std::string portNameOf(udev_device* device) {
-    for (udev_device* node = device; node != nullptr; node = udev_device_get_parent(node)) {
-        if (const char* value = udev_device_get_property_value(node, "VXPortNameValue")) return value;
-        if (const char* value = udev_device_get_sysattr_value(node, "VXPortNameValue")) return value;
-    }
-    return {};
+std::string textOf(const platform::HwObject& port, std::string_view key) {
+    return platform::propertyText(platform::findProperty(port, key)).value_or(std::string());
 }
 
-class UdevPortSource final : public PortSource {
-  public:
-    ~UdevPortSource() override { stop(); }
+std::string devicePathOf(const platform::HwObject& port) { return textOf(port, platform::kCalloutDeviceKey); }
 
-    bool start(EventLoop& loop, Handler handler) override {
-        udev_ = udev_new();
-        if (udev_ == nullptr) return false;
-        monitor_ = udev_monitor_new_from_netlink(udev_, "udev");
-        if (monitor_ == nullptr || udev_monitor_filter_add_match_subsystem_devtype(monitor_, "tty", nullptr) < 0 ||
-            udev_monitor_enable_receiving(monitor_) < 0) {
-            stop();
-            return false;
-        }
-        loop_ = &loop;
-        handler_ = std::move(handler);
-        loop.post([this] { reportPresent(); });
-        loop.watch(udev_monitor_get_fd(monitor_), [this] { receive(); });
-        return true;
-    }
-
-    void stop() override {
-        if (loop_ != nullptr && monitor_ != nullptr) loop_->unwatch(udev_monitor_get_fd(monitor_));
-        if (monitor_ != nullptr) udev_monitor_unref(monitor_);
-        if (udev_ != nullptr) udev_unref(udev_);
-        monitor_ = nullptr;
-        udev_ = nullptr;
-        loop_ = nullptr;
-    }
-
-    bool exists(const std::string& devicePath) const override {
-        struct stat info {};
-        if (::stat(devicePath.c_str(), &info) != 0 || !S_ISCHR(info.st_mode)) return false;
-        udev* context = udev_new();
-        if (context == nullptr) return false;
-        udev_device* device = udev_device_new_from_devnum(context, 'c', info.st_rdev);
-        const bool found = device != nullptr;
-        if (device != nullptr) udev_device_unref(device);
-        udev_unref(context);
-        return found;
-    }
-
-  private:
-    void reportPresent() {
-        udev_enumerate* enumeration = udev_enumerate_new(udev_);
-        if (enumeration == nullptr) return;
-        udev_enumerate_add_match_subsystem(enumeration, "tty");
-        udev_enumerate_scan_devices(enumeration);
-        udev_list_entry* entry = nullptr;
-        udev_list_entry_foreach(entry, udev_enumerate_get_list_entry(enumeration)) {
-            udev_device* device = udev_device_new_from_syspath(udev_, udev_list_entry_get_name(entry));
-            if (device == nullptr) continue;
-            report(device, PortEvent::Kind::Added);
-            udev_device_unref(device);
-        }
-        udev_enumerate_unref(enumeration);
-    }
-
-    void receive() {
-        udev_device* device = udev_monitor_receive_device(monitor_);
-        if (device == nullptr) return;
-        const std::string action = udev_device_get_action(device) ? udev_device_get_action(device) : "";
-        if (action == "add") report(device, PortEvent::Kind::Added);
-        if (action == "remove") report(device, PortEvent::Kind::Removed);
-        if (action == "change") report(device, PortEvent::Kind::Changed);
-        udev_device_unref(device);
-    }
-
-    void report(udev_device* device, PortEvent::Kind kind) {
-        const char* node = udev_device_get_devnode(device);
-        if (node == nullptr) return;
-        handler_(PortEvent{kind, node, portNameOf(device)});
-    }
-
-    udev* udev_ = nullptr;
-    udev_monitor* monitor_ = nullptr;
-    EventLoop* loop_ = nullptr;
-    Handler handler_;
-};
-
-std::shared_ptr<PortSource> testSource;
+std::shared_ptr<platform::HardwareRegistry> testRegistry;
 
 }  // namespace
 
-std::unique_ptr<PortSource> makeUdevPortSource() { return std::make_unique<UdevPortSource>(); }
+PortSource::PortSource(std::shared_ptr<platform::HardwareRegistry> registry)
+    : registry_(std::move(registry)) {}
 
-bool ManualPortSource::start(EventLoop& loop, Handler handler) {
-    std::lock_guard lock(mutex_);
+PortSource::~PortSource() { stop(); }
+
+bool PortSource::start(EventLoop& loop, Handler handler) {
+    stop();
     loop_ = &loop;
     handler_ = std::move(handler);
-    for (const PortEvent& event : present_) {
-        loop.post([handler = handler_, event] { handler(event); });
+    std::vector<platform::HwObjectPtr> present = registry_->startWatching();
+    descriptor_ = registry_->eventDescriptor();
+    if (descriptor_ < 0) {
+        registry_->stopWatching();
+        loop_ = nullptr;
+        return false;
     }
+    loop.post([this, present = std::move(present)] {
+        for (const auto& port : present) {
+            if (port->className() != platform::kSerialClientClass) continue;
+            const std::string path = devicePathOf(*port);
+            if (!path.empty())
+                handler_(PortEvent{PortEvent::Kind::Added, path, textOf(*port, platform::kMakerPortNameKey)});
+        }
+    });
+    loop.watch(descriptor_, [this] { takeEvents(); });
     return true;
 }
 
-void ManualPortSource::stop() {
-    std::lock_guard lock(mutex_);
+void PortSource::stop() {
+    if (loop_ == nullptr) return;
+    loop_->unwatch(descriptor_);
+    registry_->stopWatching();
     loop_ = nullptr;
-    handler_ = nullptr;
+    descriptor_ = -1;
 }
 
-bool ManualPortSource::exists(const std::string& devicePath) const {
-    std::lock_guard lock(mutex_);
-    return std::any_of(present_.begin(), present_.end(),
-                       [&](const PortEvent& event) { return event.devicePath == devicePath; });
+bool PortSource::exists(const std::string& devicePath) const {
+    const auto ports = registry_->objectsOfClass(platform::kSerialClientClass);
+    return std::any_of(ports.begin(), ports.end(),
+                       [&](const platform::HwObjectPtr& port) { return devicePathOf(*port) == devicePath; });
 }
 
-void ManualPortSource::add(const std::string& portName, const std::string& devicePath) {
-    report(PortEvent{PortEvent::Kind::Added, devicePath, portName});
-}
-
-void ManualPortSource::remove(const std::string& devicePath) {
-    report(PortEvent{PortEvent::Kind::Removed, devicePath, {}});
-}
-
-void ManualPortSource::report(PortEvent event) {
-    std::lock_guard lock(mutex_);
-    if (event.kind == PortEvent::Kind::Added) {
-        present_.push_back(event);
-    } else {
-        auto gone = std::find_if(present_.begin(), present_.end(),
-                                 [&](const PortEvent& known) { return known.devicePath == event.devicePath; });
-        if (gone == present_.end()) return;
-        event.portName = gone->portName;
-        present_.erase(gone);
+void PortSource::takeEvents() {
+    for (const platform::HwEvent& event : registry_->takeEvents()) {
+        if (event.object->className() != platform::kSerialClientClass) continue;
+        const std::string path = devicePathOf(*event.object);
+        if (path.empty()) continue;
+        const auto kind = event.kind == platform::HwEvent::Kind::Arrival ? PortEvent::Kind::Added
+                                                                         : PortEvent::Kind::Removed;
+        handler_(PortEvent{kind, path, textOf(*event.object, platform::kMakerPortNameKey)});
     }
-    if (loop_ != nullptr && handler_) loop_->post([handler = handler_, event] { handler(event); });
 }
 
-void setPortSourceForTesting(std::shared_ptr<PortSource> source) { testSource = std::move(source); }
+void addNamedPort(platform::FakeHardwareRegistry& registry, const std::string& portName,
+                  const std::string& devicePath) {
+    registry.add(devicePath, platform::kSerialClientClass, {},
+                 {{platform::kCalloutDeviceKey, devicePath}, {platform::kMakerPortNameKey, portName}});
+}
 
-std::shared_ptr<PortSource> choosePortSource() {
-    if (testSource) return testSource;
-    if (const char* ports = environmentValue("SORVIK_PORTS"); ports != nullptr && *ports != '\0') {
-        auto source = std::make_shared<ManualPortSource>();
-        std::stringstream list(ports);
-        std::string item;
-        while (std::getline(list, item, ',')) {
-            const std::size_t equals = item.find('=');
-            if (equals != std::string::npos && equals > 0) source->add(item.substr(0, equals), item.substr(equals + 1));
-        }
-        return source;
+std::shared_ptr<platform::FakeHardwareRegistry> listedPorts(std::string_view list) {
+    auto registry = std::make_shared<platform::FakeHardwareRegistry>();
+    while (!list.empty()) {
+        const std::size_t comma = list.find(',');
+        const std::string_view item = list.substr(0, comma);
+        list = comma == std::string_view::npos ? std::string_view() : list.substr(comma + 1);
+        const std::size_t equals = item.find('=');
+        if (equals != std::string_view::npos && equals > 0 && equals + 1 < item.size())
+            addNamedPort(*registry, std::string(item.substr(0, equals)),
+                         std::string(item.substr(equals + 1)));
     }
-    return makeUdevPortSource();
+    return registry;
+}
+
+void setHardwareRegistryForTesting(std::shared_ptr<platform::HardwareRegistry> registry) {
+    testRegistry = std::move(registry);
+}
+
+std::shared_ptr<platform::HardwareRegistry> chooseHardwareRegistry() {
+    if (testRegistry) return testRegistry;
+    if (const char* ports = environmentValue("SORVIK_PORTS"); ports != nullptr && *ports != '\0')
+        return listedPorts(ports);
+    // udev alone: the simulated modem's ports carry no maker's names, and the
+    // library reads no environment the platform would.
+    return std::make_shared<platform::UdevHardwareRegistry>();
 }
 
 }  // namespace sorvik

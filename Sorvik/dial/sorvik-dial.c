@@ -120,7 +120,7 @@ int main(int argc, char** argv) {
             break;
         pause200ms();
     }
-    if (Con_Init(flags) != CON_OK || Con_SetCurrentConnectType(flags == CON_NDIS_OBJECT ? 2 : 1) != CON_OK) {
+    if (Con_Init(flags) != CON_OK || Con_SetCurrentConnectType(flags) != CON_OK) {
         fprintf(stderr, "no connect object (is the modem there?)\n");
         goto done;
     }

@@ -29,6 +29,9 @@ inline constexpr const char* kCalloutDeviceKey = "IOCalloutDevice";  // serial: 
 inline constexpr const char* kTTYDeviceKey = "IOTTYDevice";          // serial: the device's own name
 inline constexpr const char* kTTYBaseNameKey = "IOTTYBaseName";      // serial: "usbmodem", "serial"
 inline constexpr const char* kSerialClientTypeKey = "IOSerialBSDClientType";
+// serial: the maker's name for the port ("atext0", "modem0"), which a udev
+// rule gives the port or its USB interface
+inline constexpr const char* kMakerPortNameKey = "VXPortNameValue";
 inline constexpr const char* kBSDNameKey = "BSD Name";         // network interface name
 inline constexpr const char* kMACAddressKey = "IOMACAddress";  // network interface, "aa:bb:..."
 inline constexpr const char* kDevTypeKey = "DEVTYPE";          // network interface: "wlan", "wwan"...

@@ -60,6 +60,16 @@ UsbParents usbParents(udev_device* device) {
     return {true, interfaceObject};
 }
 
+// The maker's port name a udev rule set, as a property or an attribute, on
+// the port or one of its parents; empty when none did.
+std::string makerPortName(udev_device* device) {
+    for (udev_device* node = device; node != nullptr; node = udev_device_get_parent(node)) {
+        if (const char* value = udev_device_get_property_value(node, kMakerPortNameKey)) return value;
+        if (const char* value = udev_device_get_sysattr_value(node, kMakerPortNameKey)) return value;
+    }
+    return {};
+}
+
 HwObjectPtr serialObject(udev_device* device) {
     const char* node = udev_device_get_devnode(device);
     if (node == nullptr) return nullptr;
@@ -70,6 +80,7 @@ HwObjectPtr serialObject(udev_device* device) {
         if (!usb.parent) return nullptr;
         properties.emplace(kTTYBaseNameKey, "usbmodem");
         properties.emplace(kSerialClientTypeKey, kModemSerialStream);
+        if (std::string name = makerPortName(device); !name.empty()) properties.emplace(kMakerPortNameKey, name);
     } else {
         // Only UARTs that firmware or a bus announced; the legacy ttyS
         // placeholders of the platform driver and the consoles are not ports.

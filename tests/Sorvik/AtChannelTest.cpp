@@ -108,7 +108,7 @@ class SorvikAtChannel : public LibraryFixture {
         sim = std::make_unique<modemsim::ModemSimProcess>(options);
     }
     void plugExtAtPort() {
-        ports->add("atext", sim->slavePath());
+        sorvik::addNamedPort(*ports, "atext", sim->slavePath());
         PortMonit_OpenPortMonitor();
     }
     bool sawLine(const std::string& wanted) {
@@ -128,7 +128,7 @@ class SorvikAtChannel : public LibraryFixture {
 
 TEST_F(SorvikAtChannel, TheExtendedAtPortOpensTheChannelAndLearnsThePlatform) {
     startModem("vendor platform 1");
-    ports->add("at", "/dev/ttySORVIK-AT");
+    sorvik::addNamedPort(*ports, "at", "/dev/ttySORVIK-AT");
     plugExtAtPort();
     ASSERT_TRUE(eventually([] { return get_device_platform() == 1; }));
     EXPECT_EQ(dc_at_port_is_open(), 1);
@@ -146,9 +146,9 @@ TEST_F(SorvikAtChannel, TheExtendedAtPortOpensTheChannelAndLearnsThePlatform) {
 }
 
 TEST_F(SorvikAtChannel, AnAtPortAloneIsRememberedButNotOpened) {
-    ports->add("at", "/dev/ttySORVIK-AT");
-    ports->add("modem", "/dev/ttySORVIK-PPP");
-    ports->add("unnamed", "/dev/ttySORVIK-X");
+    sorvik::addNamedPort(*ports, "at", "/dev/ttySORVIK-AT");
+    sorvik::addNamedPort(*ports, "modem", "/dev/ttySORVIK-PPP");
+    sorvik::addNamedPort(*ports, "unnamed", "/dev/ttySORVIK-X");
     PortMonit_OpenPortMonitor();
     ASSERT_TRUE(eventually([] { return PortMonit_GetAtPortCount() == 1; }));
     EXPECT_EQ(dc_at_port_is_open(), 0);
@@ -206,9 +206,9 @@ TEST_F(SorvikAtChannel, TheChipMakersNdisCallFollowsTheModemsAnswers) {
     startModem();
     plugExtAtPort();
     ASSERT_TRUE(eventually([] { return get_device_platform() == 1; }));
-    ASSERT_EQ(Con_Init(CON_NDIS_OBJECT), 0);
+    ASSERT_EQ(Con_Init(CON_NDIS_OBJECT), CON_OK);
     ASSERT_EQ(g_pNDISConnectObj->type, CON_TYPE_NDIS_AT);
-    ASSERT_EQ(Con_SetCurrentConnectType(2), 0);
+    ASSERT_EQ(Con_SetCurrentConnectType(CON_NDIS_OBJECT), CON_OK);
     ConnectProfile profile{};
     std::strcpy(profile.apn, "internet.example");
     std::strcpy(profile.userName, "web");
@@ -216,7 +216,7 @@ TEST_F(SorvikAtChannel, TheChipMakersNdisCallFollowsTheModemsAnswers) {
     profile.authType = 1;
     Con_SetConnectProfile(&profile);
 
-    ASSERT_EQ(Con_Connect(), 0);
+    ASSERT_EQ(Con_Connect(), CON_OK);
     EXPECT_TRUE(sawLine("AT+CGDCONT=1,\"IP\",\"internet.example\""));
     EXPECT_TRUE(sawLine("AT%IPDPACT=1,1"));
     unsigned state = 0;
@@ -229,7 +229,7 @@ TEST_F(SorvikAtChannel, TheChipMakersNdisCallFollowsTheModemsAnswers) {
     Con_GetConnectionBaseInfo(&info);
     EXPECT_STREQ(info.ipAddress, "127.0.0.1") << "the interface's address, learnt once";
 
-    ASSERT_EQ(Con_Disconnect(), 0);
+    ASSERT_EQ(Con_Disconnect(), CON_OK);
     EXPECT_TRUE(sawLine("AT%IPDPACT=1,0"));
     ASSERT_TRUE(eventually([&] {
         tick();
@@ -248,9 +248,9 @@ TEST_F(SorvikAtChannel, ANdisCallThatTheModemEndsStopsTheTimer) {
     startModem();
     plugExtAtPort();
     ASSERT_TRUE(eventually([] { return get_device_platform() == 1; }));
-    ASSERT_EQ(Con_Init(CON_NDIS_OBJECT), 0);
-    Con_SetCurrentConnectType(2);
-    ASSERT_EQ(Con_Connect(), 0);
+    ASSERT_EQ(Con_Init(CON_NDIS_OBJECT), CON_OK);
+    Con_SetCurrentConnectType(CON_NDIS_OBJECT);
+    ASSERT_EQ(Con_Connect(), CON_OK);
     unsigned state = 0;
     ASSERT_TRUE(eventually([&] {
         tick();
@@ -273,9 +273,9 @@ TEST_F(SorvikAtChannel, AnAtPortThatHangsUpEndsTheNdisCallWithoutItsRemoval) {
     startModem();
     plugExtAtPort();
     ASSERT_TRUE(eventually([] { return get_device_platform() == 1; }));
-    ASSERT_EQ(Con_Init(CON_NDIS_OBJECT), 0);
-    Con_SetCurrentConnectType(2);
-    ASSERT_EQ(Con_Connect(), 0);
+    ASSERT_EQ(Con_Init(CON_NDIS_OBJECT), CON_OK);
+    Con_SetCurrentConnectType(CON_NDIS_OBJECT);
+    ASSERT_EQ(Con_Connect(), CON_OK);
     unsigned state = 0;
     ASSERT_TRUE(eventually([&] {
         tick();
@@ -299,7 +299,7 @@ TEST_F(SorvikAtChannel, AnAtPortThatHangsUpEndsTheNdisCallWithoutItsRemoval) {
     EXPECT_EQ(count.durationMs, 0u);
     EXPECT_EQ(count.bytesSent + count.bytesReceived, 0u);
     EXPECT_EQ(sorvik::runningTimerLoop(), nullptr);
-    EXPECT_EQ(Con_Disconnect(), 0);
+    EXPECT_EQ(Con_Disconnect(), CON_OK);
 
     // The modem back on the same port name: the channel opens anew.
     sim->plug();

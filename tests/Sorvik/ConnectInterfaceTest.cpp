@@ -26,8 +26,8 @@ class SorvikConnectInterface : public LibraryFixture {
     }
 
     ConnectObj* makeRasCurrent() {
-        EXPECT_EQ(Con_Init(CON_RAS_OBJECT), 0);
-        EXPECT_EQ(Con_SetCurrentConnectType(1), 0);
+        EXPECT_EQ(Con_Init(CON_RAS_OBJECT), CON_OK);
+        EXPECT_EQ(Con_SetCurrentConnectType(CON_RAS_OBJECT), CON_OK);
         return g_pConnectObj;
     }
 
@@ -35,25 +35,25 @@ class SorvikConnectInterface : public LibraryFixture {
     void connectRas(const ConnectProfile& profile = ConnectProfile{}) {
         addModemPort(kModemPort);
         makeRasCurrent();
-        ASSERT_EQ(Con_SetConnectProfile(&profile), 0);
+        ASSERT_EQ(Con_SetConnectProfile(&profile), CON_OK);
         controller->answer(1);
-        ASSERT_EQ(Con_Connect(), 0);
+        ASSERT_EQ(Con_Connect(), CON_OK);
         syncTimer();
     }
 
     static RxTxCount count() {
         RxTxCount value{};
-        EXPECT_EQ(Con_GetRxTxCount(&value), 0);
+        EXPECT_EQ(Con_GetRxTxCount(&value), CON_OK);
         return value;
     }
     static RxTxRate rate() {
         RxTxRate value{};
-        EXPECT_EQ(Con_GetRxTxRate(&value), 0);
+        EXPECT_EQ(Con_GetRxTxRate(&value), CON_OK);
         return value;
     }
     static unsigned state() {
         unsigned value = 99;
-        EXPECT_EQ(Con_GetConnectionState(&value), 0);
+        EXPECT_EQ(Con_GetConnectionState(&value), CON_OK);
         return value;
     }
 
@@ -61,43 +61,43 @@ class SorvikConnectInterface : public LibraryFixture {
 };
 
 TEST_F(SorvikConnectInterface, ObjectsAreMadeAndChosenByFlagsAndType) {
-    EXPECT_EQ(Con_Init(0), 1);
+    EXPECT_EQ(Con_Init(0), CON_NO_OBJECT);
     EXPECT_EQ(g_pRasConnectObj, nullptr);
     EXPECT_EQ(g_pNDISConnectObj, nullptr);
 
-    EXPECT_EQ(Con_SetCurrentConnectType(1), 1);
+    EXPECT_EQ(Con_SetCurrentConnectType(CON_RAS_OBJECT), CON_NO_OBJECT);
     int type = 0;
-    EXPECT_EQ(Con_GetCurrentConnectType(&type), 1);
-    EXPECT_EQ(Con_GetCurrentConnectType(nullptr), 4);
+    EXPECT_EQ(Con_GetCurrentConnectType(&type), CON_NO_OBJECT);
+    EXPECT_EQ(Con_GetCurrentConnectType(nullptr), CON_NULL_ARGUMENT);
     EXPECT_EQ(Con_SetDefaultConnectObj(), nullptr);
 
-    EXPECT_EQ(Con_Init(CON_RAS_OBJECT), 0);
+    EXPECT_EQ(Con_Init(CON_RAS_OBJECT), CON_OK);
     ConnectObj* ras = g_pRasConnectObj;
-    EXPECT_EQ(Con_Init(CON_RAS_OBJECT), 0);
+    EXPECT_EQ(Con_Init(CON_RAS_OBJECT), CON_OK);
     EXPECT_EQ(g_pRasConnectObj, ras) << "a second init keeps the object";
     EXPECT_EQ(g_pConnectObj, nullptr) << "init chooses no current object";
     EXPECT_EQ(Con_SetDefaultConnectObj(), ras);
-    EXPECT_EQ(Con_GetCurrentConnectType(&type), 0);
-    EXPECT_EQ(type, 1);
-    EXPECT_EQ(Con_SetCurrentConnectType(2), 1) << "no NDIS object";
+    EXPECT_EQ(Con_GetCurrentConnectType(&type), CON_OK);
+    EXPECT_EQ(type, CON_RAS_OBJECT);
+    EXPECT_EQ(Con_SetCurrentConnectType(CON_NDIS_OBJECT), CON_NO_OBJECT) << "no NDIS object";
     EXPECT_EQ(g_pConnectObj, nullptr);
 }
 
 TEST_F(SorvikConnectInterface, AnNdisObjectNeedsAKnownPlatform) {
     PortMonit_OpenPortMonitor();
     const auto before = clock.elapsed();
-    EXPECT_EQ(Con_Init(CON_NDIS_OBJECT), 1);
+    EXPECT_EQ(Con_Init(CON_NDIS_OBJECT), CON_NO_OBJECT);
     EXPECT_EQ(clock.elapsed() - before, std::chrono::milliseconds(2500)) << "five checks 0.5 s apart";
     EXPECT_EQ(g_pNDISConnectObj, nullptr);
 
     sorvik::setDevicePlatform(1);
-    EXPECT_EQ(Con_Init(CON_NDIS_OBJECT), 0);
+    EXPECT_EQ(Con_Init(CON_NDIS_OBJECT), CON_OK);
     ASSERT_NE(g_pNDISConnectObj, nullptr);
     EXPECT_EQ(g_pNDISConnectObj->type, CON_TYPE_NDIS_AT);
     Con_Uninit(CON_NDIS_OBJECT);
 
     sorvik::setDevicePlatform(0);
-    EXPECT_EQ(Con_Init(CON_NDIS_OBJECT), 0);
+    EXPECT_EQ(Con_Init(CON_NDIS_OBJECT), CON_OK);
     EXPECT_EQ(g_pNDISConnectObj->type, CON_TYPE_NDIS_QMI);
 }
 
@@ -128,8 +128,8 @@ TEST_F(SorvikConnectInterface, WithoutACurrentObjectEveryCallAnswersOneAndNullAr
         EXPECT_EQ(row.withNull, 4) << row.call;
         EXPECT_EQ(row.withoutObject, 1) << row.call;
     }
-    EXPECT_EQ(Con_Connect(), 1);
-    EXPECT_EQ(Con_Disconnect(), 1);
+    EXPECT_EQ(Con_Connect(), CON_NO_OBJECT);
+    EXPECT_EQ(Con_Disconnect(), CON_NO_OBJECT);
 }
 
 // Connect and disconnect in each state of the current object: what they
@@ -145,9 +145,9 @@ TEST_F(SorvikConnectInterface, ConnectAndDisconnectAnswerByState) {
         bool disconnectCalled;
     };
     const Row rows[] = {
-        {CON_STATE_CONNECTING, 0, false, 1, false},
-        {CON_STATE_CONNECTED, 0, false, 0, true},
-        {CON_STATE_DISCONNECTING, 1, false, 0, false},
+        {CON_STATE_CONNECTING, CON_OK, false, CON_NO_OBJECT, false},
+        {CON_STATE_CONNECTED, CON_OK, false, CON_OK, true},
+        {CON_STATE_DISCONNECTING, CON_NO_OBJECT, false, CON_OK, false},
     };
     for (const Row& row : rows) {
         controller->calls.clear();
@@ -159,17 +159,17 @@ TEST_F(SorvikConnectInterface, ConnectAndDisconnectAnswerByState) {
         EXPECT_EQ(object->state, row.disconnectCalled ? CON_STATE_DISCONNECTING : row.state);
     }
     object->state = CON_STATE_IDLE;
-    EXPECT_EQ(Con_Disconnect(), 0) << "idle: nothing to end";
+    EXPECT_EQ(Con_Disconnect(), CON_OK) << "idle: nothing to end";
     controller->connectResult = 5;
-    EXPECT_EQ(Con_Connect(), 1);
+    EXPECT_EQ(Con_Connect(), CON_NO_OBJECT);
     int error = 0;
-    EXPECT_EQ(Con_GetConnectErrorCode(&error), 0);
+    EXPECT_EQ(Con_GetConnectErrorCode(&error), CON_OK);
     EXPECT_EQ(error, 5) << "the controller's result is the last error";
     EXPECT_EQ(object->state, CON_STATE_IDLE);
     controller->connectResult = 0;
     controller->answer(1);
-    EXPECT_EQ(Con_Connect(), 0);
-    EXPECT_EQ(Con_GetConnectErrorCode(&error), 0);
+    EXPECT_EQ(Con_Connect(), CON_OK);
+    EXPECT_EQ(Con_GetConnectErrorCode(&error), CON_OK);
     EXPECT_EQ(error, 0);
     EXPECT_EQ(object->state, CON_STATE_CONNECTING);
 }
@@ -194,13 +194,13 @@ TEST_F(SorvikConnectInterface, RasConnectSetsTheControllersOptionsFromTheProfile
 TEST_F(SorvikConnectInterface, RasConnectWithoutModemPortOrServiceStaysIdle) {
     makeRasCurrent();
     PortMonit_OpenPortMonitor();
-    EXPECT_EQ(Con_Connect(), 1);
+    EXPECT_EQ(Con_Connect(), CON_NO_OBJECT);
     int error = 0;
     Con_GetConnectErrorCode(&error);
     EXPECT_EQ(error, ENODEV);
 
     addModemPort("/dev/ttyNOSERVICE");
-    EXPECT_EQ(Con_Connect(), 1);
+    EXPECT_EQ(Con_Connect(), CON_NO_OBJECT);
     Con_GetConnectErrorCode(&error);
     EXPECT_EQ(error, ENOENT);
     EXPECT_EQ(state(), 0u);
@@ -214,7 +214,7 @@ TEST_F(SorvikConnectInterface, ValuesThatWouldBreakTheApnCommandAreRefused) {
         ConnectProfile profile{};
         std::strcpy(profile.apn, apn);
         Con_SetConnectProfile(&profile);
-        EXPECT_EQ(Con_Connect(), 1);
+        EXPECT_EQ(Con_Connect(), CON_NO_OBJECT);
         int error = 0;
         Con_GetConnectErrorCode(&error);
         EXPECT_EQ(error, EINVAL);
@@ -314,7 +314,7 @@ TEST_F(SorvikConnectInterface, TheStateCallbackHearsEveryTick) {
     static std::vector<int> heard;
     heard.clear();
     connectRas();
-    EXPECT_EQ(Con_RegConnectionStateCallback([](int value, void*) { heard.push_back(value); }), 0);
+    EXPECT_EQ(Con_RegConnectionStateCallback([](int value, void*) { heard.push_back(value); }), CON_OK);
     controller->answer(8);
     tick(2);
     EXPECT_EQ(heard, (std::vector<int>{2, 2}));
@@ -324,9 +324,9 @@ TEST_F(SorvikConnectInterface, ASecondConnectionIsRefusedWhileTheFirstRuns) {
     connectRas();
     ConnectObj* ras = g_pRasConnectObj;
     sorvik::setDevicePlatform(1);
-    ASSERT_EQ(Con_Init(CON_NDIS_OBJECT), 0);
-    ASSERT_EQ(Con_SetCurrentConnectType(2), 0);
-    EXPECT_EQ(Con_Connect(), 1);
+    ASSERT_EQ(Con_Init(CON_NDIS_OBJECT), CON_OK);
+    ASSERT_EQ(Con_SetCurrentConnectType(CON_NDIS_OBJECT), CON_OK);
+    EXPECT_EQ(Con_Connect(), CON_NO_OBJECT);
     EXPECT_EQ(ConnectTimerRun(g_pNDISConnectObj, [](ConnectObj*) {}), EBUSY);
     EXPECT_EQ(ras->timer.load() != nullptr, true) << "the first connection's timer runs on";
     controller->answer(8, 42);
@@ -338,12 +338,12 @@ TEST_F(SorvikConnectInterface, UninitStopsTheTimerAndForgetsEveryObject) {
     connectRas();
     controller->answer(8, 42);
     tick();
-    EXPECT_EQ(Con_Uninit(CON_RAS_OBJECT), 0);
+    EXPECT_EQ(Con_Uninit(CON_RAS_OBJECT), CON_OK);
     EXPECT_EQ(sorvik::runningTimerLoop(), nullptr);
     EXPECT_EQ(g_pRasConnectObj, nullptr);
     EXPECT_EQ(g_pConnectObj, nullptr);
     unsigned value = 0;
-    EXPECT_EQ(Con_GetConnectionState(&value), 1);
+    EXPECT_EQ(Con_GetConnectionState(&value), CON_NO_OBJECT);
     tick(3);  // nothing ticks a freed object
 }
 
@@ -358,17 +358,17 @@ TEST_F(SorvikConnectInterface, TheTableRefusesBadIndexesAndNullObjects) {
 }
 
 TEST_F(SorvikConnectInterface, ProfilesGoToTheCurrentObjectOrToBoth) {
-    ASSERT_EQ(Con_Init(CON_RAS_OBJECT), 0);
+    ASSERT_EQ(Con_Init(CON_RAS_OBJECT), CON_OK);
     ConnectProfile profile{};
     std::strcpy(profile.apn, "first");
-    EXPECT_EQ(Con_SetConnectProfile(&profile), 0) << "no current object: every object takes it";
+    EXPECT_EQ(Con_SetConnectProfile(&profile), CON_OK) << "no current object: every object takes it";
     EXPECT_STREQ(g_pRasConnectObj->profile.apn, "first");
-    Con_SetCurrentConnectType(1);
+    Con_SetCurrentConnectType(CON_RAS_OBJECT);
     std::strcpy(profile.apn, "second");
     profile.authType = -7;
-    EXPECT_EQ(Con_SetConnectProfile(&profile), 0);
+    EXPECT_EQ(Con_SetConnectProfile(&profile), CON_OK);
     ConnectProfile copy{};
-    EXPECT_EQ(Con_GetConnectProfile(&copy), 0);
+    EXPECT_EQ(Con_GetConnectProfile(&copy), CON_OK);
     EXPECT_EQ(std::memcmp(&copy, &profile, sizeof profile), 0);
 }
 

@@ -34,8 +34,9 @@ std::string modemInterface() {
 }
 
 std::string portSourceKind() {
-    return dynamic_cast<sorvik::ManualPortSource*>(sorvik::choosePortSource().get()) != nullptr ? "listed"
-                                                                                                 : "udev";
+    return dynamic_cast<platform::FakeHardwareRegistry*>(sorvik::chooseHardwareRegistry().get()) != nullptr
+               ? "listed"
+               : "udev";
 }
 
 class SorvikEnvironment : public testing::Test {

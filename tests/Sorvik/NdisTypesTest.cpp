@@ -126,10 +126,10 @@ class SorvikQmiType : public LibraryFixture {
 };
 
 TEST_F(SorvikQmiType, ConnectsThroughTheDriverAndFollowsItsInterface) {
-    ASSERT_EQ(Con_Init(CON_NDIS_OBJECT), 0);
+    ASSERT_EQ(Con_Init(CON_NDIS_OBJECT), CON_OK);
     ASSERT_EQ(g_pNDISConnectObj->type, CON_TYPE_NDIS_QMI);
     EXPECT_EQ(driver->device->calls, (std::vector<std::uint32_t>{15, 13, 31})) << "versions, events, interface";
-    ASSERT_EQ(Con_SetCurrentConnectType(2), 0);
+    ASSERT_EQ(Con_SetCurrentConnectType(CON_NDIS_OBJECT), CON_OK);
     ConnectProfile profile{};
     std::strcpy(profile.apn, "internet.example");
     std::strcpy(profile.userName, "web");
@@ -137,7 +137,7 @@ TEST_F(SorvikQmiType, ConnectsThroughTheDriverAndFollowsItsInterface) {
     profile.authType = 1;
     Con_SetConnectProfile(&profile);
 
-    ASSERT_EQ(Con_Connect(), 0);
+    ASSERT_EQ(Con_Connect(), CON_OK);
     ASSERT_TRUE(eventually([&] { return stateAfterTick() == CON_STATE_CONNECTED; }));
     {
         std::lock_guard lock(driver->device->mutex);
@@ -154,7 +154,7 @@ TEST_F(SorvikQmiType, ConnectsThroughTheDriverAndFollowsItsInterface) {
     Con_GetConnectionBaseInfo(&info);
     EXPECT_STREQ(info.ipAddress, "127.0.0.1");
 
-    ASSERT_EQ(Con_Disconnect(), 0);
+    ASSERT_EQ(Con_Disconnect(), CON_OK);
     ASSERT_TRUE(eventually([&] { return stateAfterTick() == CON_STATE_IDLE; }));
     tick();
     EXPECT_EQ(sorvik::runningTimerLoop(), nullptr);
@@ -165,9 +165,9 @@ TEST_F(SorvikQmiType, ConnectsThroughTheDriverAndFollowsItsInterface) {
 }
 
 TEST_F(SorvikQmiType, ADriverThatGoesAwayEndsTheConnection) {
-    ASSERT_EQ(Con_Init(CON_NDIS_OBJECT), 0);
-    Con_SetCurrentConnectType(2);
-    ASSERT_EQ(Con_Connect(), 0);
+    ASSERT_EQ(Con_Init(CON_NDIS_OBJECT), CON_OK);
+    Con_SetCurrentConnectType(CON_NDIS_OBJECT);
+    ASSERT_EQ(Con_Connect(), CON_OK);
     ASSERT_TRUE(eventually([&] { return stateAfterTick() == CON_STATE_CONNECTED; }));
     driver->attached = false;
     EXPECT_EQ(stateAfterTick(), CON_STATE_IDLE);
@@ -176,9 +176,9 @@ TEST_F(SorvikQmiType, ADriverThatGoesAwayEndsTheConnection) {
 
 TEST_F(SorvikQmiType, ARefusedCallEndsIdle) {
     driver->device->refuseConnect = true;
-    ASSERT_EQ(Con_Init(CON_NDIS_OBJECT), 0);
-    Con_SetCurrentConnectType(2);
-    ASSERT_EQ(Con_Connect(), 0) << "the call is made on its own thread";
+    ASSERT_EQ(Con_Init(CON_NDIS_OBJECT), CON_OK);
+    Con_SetCurrentConnectType(CON_NDIS_OBJECT);
+    ASSERT_EQ(Con_Connect(), CON_OK) << "the call is made on its own thread";
     ASSERT_TRUE(eventually([&] { return stateAfterTick() == CON_STATE_IDLE; }));
     int error = 0;
     Con_GetConnectErrorCode(&error);
@@ -187,9 +187,9 @@ TEST_F(SorvikQmiType, ARefusedCallEndsIdle) {
 
 TEST_F(SorvikQmiType, WithoutAnAttachedDriverNothingConnects) {
     sorvik::setQmiDriverForTesting(nullptr);
-    ASSERT_EQ(Con_Init(CON_NDIS_OBJECT), 0);
-    Con_SetCurrentConnectType(2);
-    EXPECT_EQ(Con_Connect(), 1);
+    ASSERT_EQ(Con_Init(CON_NDIS_OBJECT), CON_OK);
+    Con_SetCurrentConnectType(CON_NDIS_OBJECT);
+    EXPECT_EQ(Con_Connect(), CON_NO_OBJECT);
     int error = 0;
     Con_GetConnectErrorCode(&error);
     EXPECT_EQ(error, ENODEV);

@@ -290,15 +290,15 @@ class SorvikRasOverController : public LibraryFixture {
 TEST_F(SorvikRasOverController, TheRasTypeDialsThroughTheControllersSocket) {
     if (std::endian::native != std::endian::little) GTEST_SKIP();
     addModemPort("/dev/ttySORVIK4");
-    ASSERT_EQ(Con_Init(CON_RAS_OBJECT), 0);
-    Con_SetCurrentConnectType(1);
+    ASSERT_EQ(Con_Init(CON_RAS_OBJECT), CON_OK);
+    Con_SetCurrentConnectType(CON_RAS_OBJECT);
     ConnectProfile profile{};
     std::strcpy(profile.dialNumber, "*99#");
     profile.authType = 0;
     Con_SetConnectProfile(&profile);
     std::string status = word(8) + word(0) + word(0) + word(4096) + word(0) + word(0) + word(512) + word(0) + word(0);
     fake.standingReply(2, headerBytes(0x8000, 2, 0, 1, 36) + "9" + status);
-    ASSERT_EQ(Con_Connect(), 0);
+    ASSERT_EQ(Con_Connect(), CON_OK);
     syncTimer();
     const std::vector<std::string> sent = fake.requests();
     ASSERT_GE(sent.size(), 6u);
@@ -314,7 +314,7 @@ TEST_F(SorvikRasOverController, TheRasTypeDialsThroughTheControllersSocket) {
     Con_GetRxTxCount(&count);
     EXPECT_EQ(count.bytesReceived, 4096u);
     EXPECT_EQ(count.bytesSent, 512u);
-    ASSERT_EQ(Con_Disconnect(), 0);
+    ASSERT_EQ(Con_Disconnect(), CON_OK);
     EXPECT_EQ(static_cast<std::uint16_t>(fake.requests().back()[2]), 5);
 }
 

@@ -144,7 +144,7 @@ class LibraryFixture : public testing::Test {
   protected:
     void SetUp() override {
         sorvik::setLibraryClock(&clock);
-        sorvik::setPortSourceForTesting(ports);
+        sorvik::setHardwareRegistryForTesting(ports);
         sorvik::setPppControllerFactoryForTesting(
             [script = controller] { return std::make_unique<ScriptedPppController>(script); });
     }
@@ -152,7 +152,7 @@ class LibraryFixture : public testing::Test {
         Con_Uninit(CON_RAS_OBJECT | CON_NDIS_OBJECT);
         PortMonit_ClosePortMonitor();
         sorvik::setPppControllerFactoryForTesting(nullptr);
-        sorvik::setPortSourceForTesting(nullptr);
+        sorvik::setHardwareRegistryForTesting(nullptr);
         sorvik::setLibraryClock(nullptr);
     }
 
@@ -170,7 +170,7 @@ class LibraryFixture : public testing::Test {
         sorvik::reapStoppedTimers();
     }
     void addModemPort(const std::string& path) {
-        ports->add("modem", path);
+        sorvik::addNamedPort(*ports, "modem", path);
         PortMonit_OpenPortMonitor();
         ASSERT_TRUE(eventually([] {
             char name[256];
@@ -180,7 +180,7 @@ class LibraryFixture : public testing::Test {
 
     LogFolder logs;
     sorvik::VirtualClock clock;
-    std::shared_ptr<sorvik::ManualPortSource> ports = std::make_shared<sorvik::ManualPortSource>();
+    std::shared_ptr<platform::FakeHardwareRegistry> ports = std::make_shared<platform::FakeHardwareRegistry>();
     std::shared_ptr<ControllerScript> controller = std::make_shared<ControllerScript>();
 };
 

@@ -43,15 +43,6 @@ bool accepted(std::initializer_list<QString> reasons, Error* error) {
 
 QString quoted(const QString& text) { return QLatin1Char('"') + text + QLatin1Char('"'); }
 
-const QString kCpinPattern = QStringLiteral(R"re(\s*\+CPIN:\s*(?<pinstatus>.*))re");
-const QString kCsimPattern = QStringLiteral(R"re(\+CSIM: (\d+),"(.*)")re");
-const QString kCrsmRawInfoPattern = QStringLiteral(R"re(\+CRSM: [0-9]*,[0-9]*,"(?<raw_info>[A-F0-9]*)")re");
-const QString kCusdPattern = QStringLiteral(R"re(CUSD: \d+,"((.*|\n*|\r*)*)",(?<encoding>(\d*)))re");
-
-QString identityPattern(const QString& command, const QString& name) {
-    return QStringLiteral(R"re((\+%1)*[.\r\n]*(?<%2>(.)*)[.\n\r]*OK)re").arg(command, name);
-}
-
 // Read until the network's answer is in, within the time-out.
 Command ussd(const QString& code) {
     Command command = make(QStringLiteral("AT+CUSD=1,\"%1\",15").arg(code), 60, 0);
@@ -62,7 +53,7 @@ Command ussd(const QString& code) {
 }  // namespace
 
 Command KVATCommandBasicCommands::updatePinStatusCommand() {
-    return make(QStringLiteral("AT+CPIN?"), 20, 10, kCpinPattern);
+    return make(QStringLiteral("AT+CPIN?"), 20, 10);
 }
 
 Command KVATCommandBasicCommands::sendPinCommandWithCode(const QString& pin, Error* error) {
@@ -88,7 +79,7 @@ Command KVATCommandBasicCommands::sendChangeOldPinCommand(const QString& oldPin,
 }
 
 Command KVATCommandBasicCommands::updatePinEnabledStatusCommand() {
-    return make(QStringLiteral("AT+CLCK=\"SC\",2"), 1, 10, QStringLiteral(R"re(\+CLCK: [0-9])re"));
+    return make(QStringLiteral("AT+CLCK=\"SC\",2"), 1, 10);
 }
 
 Command KVATCommandBasicCommands::sendPukCommandWithCode(const QString& puk, const QString& newPin,
@@ -150,46 +141,34 @@ Command KVATCommandBasicCommands::sendUpdateEpsRegistrationCommand() {
 }
 
 Command KVATCommandBasicCommands::sendUpdateRadioStatusCommand() {
-    return make(QStringLiteral("AT+CFUN?"), 1, 10, QStringLiteral(R"re(\+CFUN: [0-9])re"));
+    return make(QStringLiteral("AT+CFUN?"), 1, 10);
 }
 
-Command KVATCommandBasicCommands::searchCarriers() {
-    return make(QStringLiteral("AT+COPS=?"), 120, 0,
-                // Names may hold any character but a quote; the technology is left off by GSM-only modems.
-                QStringLiteral(R"re((?<stat>\d+),"(?<long_alpha_carrier>[^"\r\n]*)",)re"
-                               R"re("(?<short_alpha_carrier>[^"\r\n]*)","(?<numeric_carrier>\d+)")re"
-                               R"re((,(?<AcT>\d+))?)re"));
-}
+Command KVATCommandBasicCommands::searchCarriers() { return make(QStringLiteral("AT+COPS=?"), 120, 0); }
 
 Command KVATCommandBasicCommands::sendGetDeviceModelCommand() {
-    return make(QStringLiteral("AT+CGMM"), 1, 10,
-                identityPattern(QStringLiteral("CGMM"), QStringLiteral("model")));
+    return make(QStringLiteral("AT+CGMM"), 1, 10);
 }
 
 Command KVATCommandBasicCommands::sendGetDeviceVendorCommand() {
-    return make(QStringLiteral("AT+CGMI"), 1, 10,
-                identityPattern(QStringLiteral("CGMI"), QStringLiteral("manufacturer")));
+    return make(QStringLiteral("AT+CGMI"), 1, 10);
 }
 
 Command KVATCommandBasicCommands::sendGetDeviceFirmwareCommand() {
-    return make(QStringLiteral("AT+CGMR"), 1, 10,
-                identityPattern(QStringLiteral("CGMR"), QStringLiteral("firmware")));
+    return make(QStringLiteral("AT+CGMR"), 1, 10);
 }
 
-Command KVATCommandBasicCommands::sendGetDeviceIMEICommand() {
-    return make(QStringLiteral("AT+GSN"), 1, 10,
-                identityPattern(QStringLiteral("GSN"), QStringLiteral("imei")));
-}
+Command KVATCommandBasicCommands::sendGetDeviceIMEICommand() { return make(QStringLiteral("AT+GSN"), 1, 10); }
 
 Command KVATCommandBasicCommands::sendReadSimFile_Select(const QString& apdu, Error* error) {
     if (!accepted({pn::ATCheckHexOctets(apdu)}, error)) return nullptr;
     // The length counts the APDU's hexadecimal digits (18 for a SELECT by path of two files).
-    return make(QStringLiteral("AT+CSIM=%1,%2").arg(apdu.size()).arg(quoted(apdu)), 1, 10, kCsimPattern);
+    return make(QStringLiteral("AT+CSIM=%1,%2").arg(apdu.size()).arg(quoted(apdu)), 1, 10);
 }
 
 Command KVATCommandBasicCommands::sendReadSimFile_Read(const QString& apdu, Error* error) {
     if (!accepted({pn::ATCheckHexOctets(apdu)}, error)) return nullptr;
-    return make(QStringLiteral("AT+CSIM=%1,%2").arg(apdu.size()).arg(quoted(apdu)), 1, 10, kCsimPattern);
+    return make(QStringLiteral("AT+CSIM=%1,%2").arg(apdu.size()).arg(quoted(apdu)), 1, 10);
 }
 
 Command KVATCommandBasicCommands::send_Select_ReadSimFilePrePayUKCommand() {
@@ -204,6 +183,7 @@ Command KVATCommandBasicCommands::send_Read_ReadSimFilePrePayUKCommand() {
 }
 
 Command KVATCommandBasicCommands::sendUpdateCurrentZone() {
+    // The device reads the record's "flags" and "current_zone_raw" captures.
     return make(
         QStringLiteral("AT+CRSM=176,28486,0,0,17"), 60, 0,
         QStringLiteral(R"re(\+CRSM: [0-9]*,[0-9]*,"(?<flags>[0-9][0-9])(?<current_zone_raw>[0-9ABCDEF]*)")re"
@@ -211,22 +191,19 @@ Command KVATCommandBasicCommands::sendUpdateCurrentZone() {
 }
 
 Command KVATCommandBasicCommands::readDAXContractInfo() {
-    return make(QStringLiteral("AT+CRSM=176,28478,0,0,1"), 60, 0,
-                QStringLiteral(
-                    R"re(\+CRSM: [0-9]*,[0-9]*,"(?<contract>[0-9][0-9])(?<flags>[0-9ABCDEF]*)"[\r\n]*OK)re"));
+    return make(QStringLiteral("AT+CRSM=176,28478,0,0,1"), 60, 0);
 }
 
 Command KVATCommandBasicCommands::sendMultiZoneEnabledSim() {
-    return make(QStringLiteral("AT+CRSM=176,28472,0,0,5"), 60, 0, kCrsmRawInfoPattern);
+    return make(QStringLiteral("AT+CRSM=176,28472,0,0,5"), 60, 0);
 }
 
 Command KVATCommandBasicCommands::sendGetUICCNumber() {
-    return make(QStringLiteral("AT+CRSM=176,12258,0,0,10"), 20, 0, kCrsmRawInfoPattern);
+    return make(QStringLiteral("AT+CRSM=176,12258,0,0,10"), 20, 0);
 }
 
 Command KVATCommandBasicCommands::sendPrepayPostpayCR() {
-    return make(QStringLiteral("AT+CRSM=176,28478,0,0,1"), 60, 0,
-                QStringLiteral(R"re(\+CRSM: [0-9]*,[0-9]*,"(?<prepay_info>[A-F0-9]*)")re"));
+    return make(QStringLiteral("AT+CRSM=176,28478,0,0,1"), 60, 0);
 }
 
 Command KVATCommandBasicCommands::sendUSSDCommandWithCode(const QString& code, Error* error) {
@@ -241,8 +218,7 @@ Command KVATCommandBasicCommands::sendUSSDCommandWithCode(const QString& code, i
     if (!accepted({pn::ATCheckUssdCode(code)}, error)) return nullptr;
     const bool packed = encoding == 4;
     Command command =
-        make(QStringLiteral("AT+CUSD=1,%1,15").arg(quoted(packed ? pn::hexGSM7String(code) : code)), 10, 1,
-             kCusdPattern);
+        make(QStringLiteral("AT+CUSD=1,%1,15").arg(quoted(packed ? pn::hexGSM7String(code) : code)), 10, 1);
     command->setTerminationRegex(kUssdTerminatorRegex);
     command->setUserInfo(QVariantMap{{kWriteEncodingKey, packed ? 4 : 15}});
     return command;
@@ -274,8 +250,7 @@ Command KVATCommandBasicCommands::sendSetPhonebookToSim() {
 }
 
 Command KVATCommandBasicCommands::sendGetPhonebookContacts() {
-    return make(QStringLiteral("AT+CPBR=?"), 5, 0,
-                QStringLiteral(R"re(\((?<min>[0-9]*)-(?<max>[0-9]*)\))re"));
+    return make(QStringLiteral("AT+CPBR=?"), 5, 0);
 }
 
 Command KVATCommandBasicCommands::sendGetPhonebookContact(int first, int last) {
@@ -317,11 +292,8 @@ Composite KVATCommandBasicCommands::sendPDUCommandWithContent(const QString& pdu
 }
 
 Composite KVATCommandBasicCommands::readPDUSCommand() {
-    Command listRead =
-        make(QStringLiteral("at+cmgl=1"), 15, -1,
-             QStringLiteral(R"re(\+CMGL:[ 0-9]*,[ 0-9]*,[ 0-9]*,[ 0-9]*\r\n(?<pdu>[0-9ABCDEF\n]*))re"));
-    listRead->setFlatternUniqueResponses(false);
-    return KVCompositeATCommand::create({make(QStringLiteral("at+cmgl=0"), 15, -1), listRead},
+    return KVCompositeATCommand::create({make(QStringLiteral("at+cmgl=0"), 15, -1),
+                                         make(QStringLiteral("at+cmgl=1"), 15, -1)},
                                         KVCompositeATCommand::kStopAtFirstFailure, false);
 }
 

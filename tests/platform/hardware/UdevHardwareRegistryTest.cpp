@@ -182,3 +182,28 @@ TEST_F(UdevHardwareRegistryTest, MarksNetworkInterfacesWithoutHardwareAsVirtual)
     ASSERT_TRUE(present.contains("wwan0"));
     EXPECT_FALSE(present["wwan0"]->property(platform::kVirtualInterfaceKey));
 }
+
+TEST_F(UdevHardwareRegistryTest, GivesAPortTheMakersNameThatARuleSetOnItOrItsInterface) {
+    GError* error = nullptr;
+    ASSERT_TRUE(umockdev_testbed_add_from_string(testbed_,
+                                                 "P: /devices/pci0000:00/0000:00:14.0/usb1/1-2/1-2:1.4\n"
+                                                 "E: DEVTYPE=usb_interface\nE: SUBSYSTEM=usb\n"
+                                                 "E: VXPortNameValue=atext0\nA: bInterfaceNumber=04\n\n"
+                                                 "P: /devices/pci0000:00/0000:00:14.0/usb1/1-2/1-2:1.4/ttyUSB3/tty/ttyUSB3\n"
+                                                 "N: ttyUSB3\nE: DEVNAME=/dev/ttyUSB3\nE: SUBSYSTEM=tty\n\n"
+                                                 "P: /devices/pci0000:00/0000:00:14.0/usb1/1-2/1-2:1.4/ttyUSB4/tty/ttyUSB4\n"
+                                                 "N: ttyUSB4\nE: DEVNAME=/dev/ttyUSB4\nE: SUBSYSTEM=tty\n"
+                                                 "E: VXPortNameValue=modem0\n",
+                                                 &error))
+        << (error != nullptr ? error->message : "");
+    auto present = byName(registry_.startWatching());
+    struct Row {
+        const char* port;
+        const char* name;
+    };
+    for (auto [port, name] : {Row{"ttyUSB3", "atext0"}, Row{"ttyUSB4", "modem0"}, Row{"ttyUSB0", "<none>"}}) {
+        SCOPED_TRACE(port);
+        ASSERT_TRUE(present.contains(port));
+        EXPECT_EQ(textOf(present[port], platform::kMakerPortNameKey), name);
+    }
+}

@@ -1,5 +1,6 @@
-// The command catalogue: each factory's exact line and settings, refused
-// arguments, masking, and a few commands run against the modem simulator.
+// The command catalogue: each factory's exact line and settings with a sample
+// answer its typed parser reads, refused arguments, masking, and a few
+// commands run against the modem simulator.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -7,8 +8,20 @@
 #include "tests/PultaroApp/modem/port/ModemPortTestSupport.h"
 #include "PultaroApp/modem/port/ATLogString.h"
 #include "PultaroApp/modem/commands/ATPatternCache.h"
+#include "PultaroApp/modem/commands/ATResponse.h"
 #include "PultaroApp/modem/commands/KVATCommandBasicCommands.h"
+#include "PultaroApp/modem/answers/FacilityLockAnswer.h"
+#include "PultaroApp/modem/answers/FunctionalityAnswer.h"
+#include "PultaroApp/modem/answers/HomeZoneAnswer.h"
+#include "PultaroApp/modem/answers/IdentityAnswers.h"
+#include "PultaroApp/modem/answers/OperatorAnswer.h"
 #include "PultaroApp/modem/answers/OperatorListAnswer.h"
+#include "PultaroApp/modem/answers/PhonebookAnswer.h"
+#include "PultaroApp/modem/answers/PinStatusAnswer.h"
+#include "PultaroApp/modem/answers/RegistrationAnswer.h"
+#include "PultaroApp/modem/answers/SignalQualityAnswer.h"
+#include "PultaroApp/modem/answers/SimAccessAnswer.h"
+#include "PultaroApp/modem/answers/UssdAnswer.h"
 #include "platform/pattern/PatternFunctions.h"
 
 namespace {
@@ -18,48 +31,93 @@ using Commands = KVATCommandBasicCommands;
 
 const QString kBasic = KVATCommand::kBasicATTerminatorRegex;
 
+// A sample answer to a row's command as a modem gives it, and what the
+// typed parser the device reads that answer with must take out of it.
+struct Reading {
+    const char* answer = nullptr;
+    std::function<bool(const QString& answer)> reads;
+};
+
 struct CatalogueCase {
     const char* name;
     std::function<std::shared_ptr<KVATCommand>()> make;
     QString text;
     int timeout;
     int retries;
-    QString parsing;
+    Reading reading;
     QString terminator = kBasic;
-    bool flatten = true;
+    bool capturesRead = false;  // the device reads the captures of the command's pattern
 };
 
 class KVATCommandCatalogue : public ::testing::TestWithParam<CatalogueCase> {};
 
-TEST_P(KVATCommandCatalogue, BuildsTheExactCommand) {
+TEST_P(KVATCommandCatalogue, BuildsTheExactCommandWhoseAnswerItsParserReads) {
     const CatalogueCase& c = GetParam();
     const std::shared_ptr<KVATCommand> command = c.make();
     ASSERT_TRUE(command);
     EXPECT_EQ(command->commandString(), c.text);
     EXPECT_EQ(command->timeout(), c.timeout);
     EXPECT_EQ(command->retries(), c.retries);
-    EXPECT_EQ(command->responseParsingRegex(), c.parsing);
     EXPECT_EQ(command->terminationRegex(), c.terminator);
-    EXPECT_EQ(command->flatternUniqueResponses(), c.flatten);
+    EXPECT_EQ(command->responseParsingRegex().isEmpty(), !c.capturesRead)
+        << "a pattern runs on the answer only where something reads its captures";
+    if (c.reading.reads) EXPECT_TRUE(c.reading.reads(QString::fromLatin1(c.reading.answer))) << c.reading.answer;
 }
 
 void PrintTo(const CatalogueCase& c, std::ostream* os) { *os << c.name; }
 
-// Patterns as the table writes them: \r, \n, \s, \d and \+ are the pattern's own escapes.
-QString identity(const char* command, const char* name) {
-    return QStringLiteral(R"re((\+%1)*[.\r\n]*(?<%2>(.)*)[.\n\r]*OK)re")
-        .arg(QLatin1String(command), QLatin1String(name));
+namespace answers = pn::answers;
+
+const Reading kPinStatus{"AT+CPIN?\r\r\n+CPIN: SIM PIN\r\n\r\nOK\r\n", [](const QString& answer) {
+                             const auto status = answers::parsePinStatus(answer);
+                             return status && status->code == "SIM PIN";
+                         }};
+
+Reading identity(const char* answer, std::optional<QString> (*parse)(const QString&), const char* value) {
+    return {answer, [parse, value](const QString& text) { return parse(text) == QString::fromLatin1(value); }};
 }
 
-const QString kCsim = QStringLiteral(R"re(\+CSIM: (\d+),"(.*)")re");
-const QString kRawInfo = QStringLiteral(R"re(\+CRSM: [0-9]*,[0-9]*,"(?<raw_info>[A-F0-9]*)")re");
-const QString kCusd = QStringLiteral(R"re(CUSD: \d+,"((.*|\n*|\r*)*)",(?<encoding>(\d*)))re");
+// Generic access: the selected file's response data, then 0x90 0x00.
+const Reading kCsim{"\r\n+CSIM: 8,\"62039000\"\r\n\r\nOK\r\n", [](const QString& answer) {
+                        const auto sim = answers::parseGenericSimAccess(answer);
+                        return sim && sim->sw1 == 0x90 && sim->data == QByteArray::fromHex("6203");
+                    }};
+
+const Reading kUssd{"\r\nOK\r\n\r\n+CUSD: 0,\"Saldo 5\",15\r\n", [](const QString& answer) {
+                        const auto ussd = answers::parseUssdResponse(answer);
+                        return ussd && ussd->status == 0 && ussd->text == "Saldo 5" && ussd->dcs == 15;
+                    }};
+
+Reading restrictedRead(const char* answer, const char* data) {
+    return {answer, [data](const QString& text) {
+                const auto sim = answers::parseSimAccess(text);
+                return sim && sim->isSuccess() && sim->data == QByteArray::fromHex(data);
+            }};
+}
+
+// The zone record is read through the command's captures.
+const Reading kCurrentZone{
+    "\r\n+CRSM: 144,0,\"01416C7068610AFFFFFFFFFFFFFFFFFFFF\"\r\n\r\nOK\r\n", [](const QString& answer) {
+        const QString pattern = Commands::sendUpdateCurrentZone()->responseParsingRegex();
+        const auto captures = pn::ATExtractAllMatches(pattern, answer, true).parsed;
+        if (!captures) return false;
+        const answers::CurrentZone zone = answers::currentZoneFromRecord(
+            captures->value("current_zone_raw").toString(), captures->value("flags").toString());
+        return zone.isHomeZone && zone.zone == "416C7068610A";
+    }};
+
+Reading registration(const char* answer, answers::RegistrationDomain domain, int stat) {
+    return {answer, [domain, stat](const QString& text) {
+                const auto read = answers::parseRegistrationRead(text, domain);
+                return read && read->stat == stat;
+            }};
+}
 
 INSTANTIATE_TEST_SUITE_P(
     Factories, KVATCommandCatalogue,
     ::testing::Values(
-        CatalogueCase{"updatePinStatus", [] { return Commands::updatePinStatusCommand(); }, "AT+CPIN?", 20,
-                      10, "\\s*\\+CPIN:\\s*(?<pinstatus>.*)"},
+        CatalogueCase{"updatePinStatus", [] { return Commands::updatePinStatusCommand(); }, "AT+CPIN?", 20, 10,
+                      kPinStatus},
         CatalogueCase{
             "sendPin", [] { return Commands::sendPinCommandWithCode("1234"); }, "AT+CPIN=1234", 1, 10, {}},
         CatalogueCase{"enablePin",
@@ -81,7 +139,9 @@ INSTANTIATE_TEST_SUITE_P(
                       10,
                       {}},
         CatalogueCase{"pinEnabledStatus", [] { return Commands::updatePinEnabledStatusCommand(); },
-                      "AT+CLCK=\"SC\",2", 1, 10, "\\+CLCK: [0-9]"},
+                      "AT+CLCK=\"SC\",2", 1, 10,
+                      Reading{"\r\n+CLCK: 1\r\n\r\nOK\r\n",
+                              [](const QString& answer) { return answers::parseFacilityLockStatus(answer) == true; }}},
         CatalogueCase{"puk",
                       [] { return Commands::sendPukCommandWithCode("12345678", "4321"); },
                       "AT+CPIN=\"12345678\",\"4321\"",
@@ -112,8 +172,14 @@ INSTANTIATE_TEST_SUITE_P(
                       50,
                       10,
                       {}},
-        CatalogueCase{"imsi", [] { return Commands::sendGetIMSICommand(); }, "AT+CIMI", 1, 10, {}},
-        CatalogueCase{"signal", [] { return Commands::sendUpdateSignalLevelCommand(); }, "AT+CSQ", 1, 10, {}},
+        CatalogueCase{"imsi", [] { return Commands::sendGetIMSICommand(); }, "AT+CIMI", 1, 10,
+                      identity("AT+CIMI\r\r\n999010123456789\r\n\r\nOK\r\n", answers::parseImsi, "999010123456789")},
+        CatalogueCase{"signal", [] { return Commands::sendUpdateSignalLevelCommand(); }, "AT+CSQ", 1, 10,
+                      Reading{"\r\n+CSQ: 17,99\r\n\r\nOK\r\n",
+                              [](const QString& answer) {
+                                  const auto quality = answers::parseSignalQuality(answer);
+                                  return quality && quality->rssi == 17 && quality->ber == 99;
+                              }}},
         CatalogueCase{"networkInfo",
                       [] { return Commands::sendUpdateNetworkInfoCommand(); },
                       "AT+COPS=3,2",
@@ -126,36 +192,35 @@ INSTANTIATE_TEST_SUITE_P(
                       1,
                       10,
                       {}},
-        CatalogueCase{"networkInfoBasic",
-                      [] { return Commands::sendUpdateNetworkInfoBasicCommand(); },
-                      "AT+COPS?",
-                      1,
-                      10,
-                      {}},
-        CatalogueCase{"registration",
-                      [] { return Commands::sendUpdateNetworkRegistrationCommand(); },
-                      "AT+CREG?",
-                      1,
-                      10,
-                      {}},
-        CatalogueCase{"registrationBasic",
-                      [] { return Commands::sendUpdateNetworkRegistrationBasicCommand(); },
-                      "AT+CGREG?",
-                      1,
-                      10,
-                      {}},
+        CatalogueCase{"networkInfoBasic", [] { return Commands::sendUpdateNetworkInfoBasicCommand(); }, "AT+COPS?",
+                      1, 10,
+                      Reading{"\r\n+COPS: 0,2,\"99901\",7\r\n\r\nOK\r\n",
+                              [](const QString& answer) {
+                                  const auto selection = answers::parseOperatorSelection(answer);
+                                  return selection && selection->format == 2 && selection->oper == "99901" &&
+                                         selection->accessTechnology == 7;
+                              }}},
+        CatalogueCase{"registration", [] { return Commands::sendUpdateNetworkRegistrationCommand(); }, "AT+CREG?",
+                      1, 10,
+                      registration("\r\n+CREG: 2,5,\"00A1\",\"1B2C\"\r\n\r\nOK\r\n",
+                                   answers::RegistrationDomain::Circuit, 5)},
+        CatalogueCase{"registrationBasic", [] { return Commands::sendUpdateNetworkRegistrationBasicCommand(); },
+                      "AT+CGREG?", 1, 10,
+                      registration("\r\n+CGREG: 0,1\r\n\r\nOK\r\n", answers::RegistrationDomain::Packet, 1)},
         CatalogueCase{"registrationEps", [] { return Commands::sendUpdateEpsRegistrationCommand(); }, "AT+CEREG?",
-                      1, 10, {}},
-        CatalogueCase{"radioStatus", [] { return Commands::sendUpdateRadioStatusCommand(); }, "AT+CFUN?", 1,
-                      10, "\\+CFUN: [0-9]"},
+                      1, 10, registration("\r\n+CEREG: 0,1\r\n\r\nOK\r\n", answers::RegistrationDomain::Eps, 1)},
+        CatalogueCase{"radioStatus", [] { return Commands::sendUpdateRadioStatusCommand(); }, "AT+CFUN?", 1, 10,
+                      Reading{"\r\n+CFUN: 1\r\n\r\nOK\r\n",
+                              [](const QString& answer) { return answers::parseFunctionality(answer) == 1; }}},
         CatalogueCase{"model", [] { return Commands::sendGetDeviceModelCommand(); }, "AT+CGMM", 1, 10,
-                      identity("CGMM", "model")},
+                      identity("AT+CGMM\r\r\nMS2372\r\n\r\nOK\r\n", answers::parseModel, "MS2372")},
         CatalogueCase{"vendor", [] { return Commands::sendGetDeviceVendorCommand(); }, "AT+CGMI", 1, 10,
-                      identity("CGMI", "manufacturer")},
+                      identity("\r\n+CGMI: Norvane Devices\r\n\r\nOK\r\n", answers::parseManufacturer,
+                               "Norvane Devices")},
         CatalogueCase{"firmware", [] { return Commands::sendGetDeviceFirmwareCommand(); }, "AT+CGMR", 1, 10,
-                      identity("CGMR", "firmware")},
+                      identity("\r\n21.110.99.00.00\r\n\r\nOK\r\n", answers::parseRevision, "21.110.99.00.00")},
         CatalogueCase{"imei", [] { return Commands::sendGetDeviceIMEICommand(); }, "AT+GSN", 1, 10,
-                      identity("GSN", "imei")},
+                      identity("\r\n356938035643809\r\n\r\nOK\r\n", answers::parseImei, "356938035643809")},
         // The length counts the APDU's digits, whatever the APDU.
         CatalogueCase{"simSelect", [] { return Commands::sendReadSimFile_Select("00A40804047F436F02"); },
                       "AT+CSIM=18,\"00A40804047F436F02\"", 1, 10, kCsim},
@@ -180,21 +245,21 @@ INSTANTIATE_TEST_SUITE_P(
                       "AT+CUSD=1,\"*100#\",15",
                       10,
                       1,
-                      kCusd,
+                      kUssd,
                       Commands::kUssdTerminatorRegex},
         CatalogueCase{"ussd15",
                       [] { return Commands::sendUSSDCommandWithCode("*100#", 15); },
                       "AT+CUSD=1,\"*100#\",15",
                       10,
                       1,
-                      kCusd,
+                      kUssd,
                       Commands::kUssdTerminatorRegex},
         CatalogueCase{"ussdPacked",
                       [] { return Commands::sendUSSDCommandWithCode("*100#", 4); },
                       "AT+CUSD=1,\"aa180c3602\",15",
                       10,
                       1,
-                      kCusd,
+                      kUssd,
                       Commands::kUssdTerminatorRegex},
         CatalogueCase{"mobilityActivate",
                       [] { return Commands::sendactivateMobilityPlanSession(); },
@@ -217,25 +282,34 @@ INSTANTIATE_TEST_SUITE_P(
                       1,
                       {},
                       Commands::kUssdTerminatorRegex},
-        CatalogueCase{
-            "searchCarriers", [] { return Commands::searchCarriers(); }, "AT+COPS=?", 120, 0,
-            R"re((?<stat>\d+),"(?<long_alpha_carrier>[^"\r\n]*)","(?<short_alpha_carrier>[^"\r\n]*)",)re"
-            R"re("(?<numeric_carrier>\d+)"(,(?<AcT>\d+))?)re"},
-        CatalogueCase{
-            "currentZone", [] { return Commands::sendUpdateCurrentZone(); }, "AT+CRSM=176,28486,0,0,17", 60,
-            0,
-            R"re(\+CRSM: [0-9]*,[0-9]*,"(?<flags>[0-9][0-9])(?<current_zone_raw>[0-9ABCDEF]*)"[\r\n]*OK)re"},
-        CatalogueCase{
-            "daxContract", [] { return Commands::readDAXContractInfo(); }, "AT+CRSM=176,28478,0,0,1", 60, 0,
-            R"re(\+CRSM: [0-9]*,[0-9]*,"(?<contract>[0-9][0-9])(?<flags>[0-9ABCDEF]*)"[\r\n]*OK)re"},
-        CatalogueCase{"multiZone", [] { return Commands::sendMultiZoneEnabledSim(); },
-                      "AT+CRSM=176,28472,0,0,5", 60, 0, kRawInfo},
+        CatalogueCase{"searchCarriers", [] { return Commands::searchCarriers(); }, "AT+COPS=?", 120, 0,
+                      Reading{"\r\n+COPS: (2,\"Norvane\",\"Norv\",\"99901\",7),(1,\"Other Net\",\"Other\",\"99902\")"
+                              ",,(0-4),(0-2)\r\n\r\nOK\r\n",
+                              [](const QString& answer) {
+                                  const auto operators = answers::parseOperatorList(answer);
+                                  return operators && operators->size() == 2 && operators->at(0).stat == 2 &&
+                                         operators->at(0).shortName == "Norv" &&
+                                         operators->at(0).accessTechnology == 7 &&
+                                         operators->at(1).numeric == "99902" &&
+                                         operators->at(1).accessTechnology == -1;
+                              }}},
+        CatalogueCase{"currentZone", [] { return Commands::sendUpdateCurrentZone(); }, "AT+CRSM=176,28486,0,0,17",
+                      60, 0, kCurrentZone, kBasic, true},
+        CatalogueCase{"daxContract", [] { return Commands::readDAXContractInfo(); }, "AT+CRSM=176,28478,0,0,1", 60,
+                      0, restrictedRead("\r\n+CRSM: 144,0,\"10\"\r\n\r\nOK\r\n", "10")},
+        CatalogueCase{"multiZone", [] { return Commands::sendMultiZoneEnabledSim(); }, "AT+CRSM=176,28472,0,0,5",
+                      60, 0, restrictedRead("\r\n+CRSM: 144,0,\"4000000001\"\r\n\r\nOK\r\n", "4000000001")},
         CatalogueCase{"uicc", [] { return Commands::sendGetUICCNumber(); }, "AT+CRSM=176,12258,0,0,10", 20, 0,
-                      kRawInfo},
+                      restrictedRead("\r\n+CRSM: 144,0,\"98101430121181157002\"\r\n\r\nOK\r\n",
+                                     "98101430121181157002")},
         CatalogueCase{
             "phonebookToSim", [] { return Commands::sendSetPhonebookToSim(); }, "AT+CPBS=\"SM\"", 5, 0, {}},
-        CatalogueCase{"phonebookRange", [] { return Commands::sendGetPhonebookContacts(); }, "AT+CPBR=?", 5,
-                      0, "\\((?<min>[0-9]*)-(?<max>[0-9]*)\\)"},
+        CatalogueCase{"phonebookRange", [] { return Commands::sendGetPhonebookContacts(); }, "AT+CPBR=?", 5, 0,
+                      Reading{"\r\n+CPBR: (1-250),40,14\r\n\r\nOK\r\n",
+                              [](const QString& answer) {
+                                  const auto range = answers::parsePhonebookRange(answer);
+                                  return range && range->first == 1 && range->last == 250;
+                              }}},
         CatalogueCase{"phonebookEntries",
                       [] { return Commands::sendGetPhonebookContact(1, 250); },
                       "AT+CPBR=1,250",
@@ -269,9 +343,8 @@ INSTANTIATE_TEST_SUITE_P(
                       {},
                       Commands::kUssdTerminatorRegex},
         CatalogueCase{"deleteMessage", [] { return Commands::deleteMessageCommand(7); }, "at+cmgd=7", 15, 4, {}},
-        CatalogueCase{"prepayPostpay", [] { return Commands::sendPrepayPostpayCR(); },
-                      "AT+CRSM=176,28478,0,0,1", 60, 0,
-                      "\\+CRSM: [0-9]*,[0-9]*,\"(?<prepay_info>[A-F0-9]*)\""}),
+        CatalogueCase{"prepayPostpay", [] { return Commands::sendPrepayPostpayCR(); }, "AT+CRSM=176,28478,0,0,1",
+                      60, 0, restrictedRead("\r\n+CRSM: 144,0,\"01\"\r\n\r\nOK\r\n", "01")}),
     [](const auto& test) { return std::string(test.param.name); });
 
 struct PartCase {
@@ -304,9 +377,6 @@ TEST(KVATCommandCatalogue, BuildsTheSmsComposites) {
     EXPECT_EQ(read->criteria(), KVCompositeATCommand::kStopAtFirstFailure);
     EXPECT_FALSE(read->forceExecution());
     expectParts(*read, {{"at+cmgl=0", 15, 4, kBasic}, {"at+cmgl=1", 15, 4, kBasic}});
-    EXPECT_EQ(read->commands()[1]->responseParsingRegex(),
-              R"re(\+CMGL:[ 0-9]*,[ 0-9]*,[ 0-9]*,[ 0-9]*\r\n(?<pdu>[0-9ABCDEF\n]*))re");
-    EXPECT_FALSE(read->commands()[1]->flatternUniqueResponses());
 }
 
 TEST(KVATCommandCatalogue, CountsTheSmsLengthAfterTheServiceCentrePart) {
@@ -502,23 +572,25 @@ TEST(KVATCommandMasking, LeavesNoPartOfOverlappingSecrets) {
     EXPECT_EQ(ATLogString("x12345678y", {"1234", "12345678"}), "x****y");
 }
 
+QString answerOf(const KVATCommand& command) { return command.response().value_or(QString()); }
+
 TEST(KVATCommandCatalogue, UnlocksAndQueriesTheSimulatedModem) {
     SimulatedModem modem("pin 2468\npin-lock on\ncmee 2");
     ASSERT_TRUE(modem.port().open());
     auto status = Commands::updatePinStatusCommand();
     ASSERT_TRUE(modem.port().executeATCommand(status));
-    EXPECT_EQ(status->parsedResponse()->value("pinstatus"), "SIM PIN");
+    EXPECT_EQ(answers::parsePinStatus(answerOf(*status))->code, "SIM PIN");
     EXPECT_FALSE(modem.port().executeATCommand(Commands::sendPinCommandWithCode("1111")));
     EXPECT_TRUE(modem.port().executeATCommand(Commands::sendPinCommandWithCode("2468")));
     auto again = Commands::updatePinStatusCommand();
     ASSERT_TRUE(modem.port().executeATCommand(again));
-    EXPECT_EQ(again->parsedResponse()->value("pinstatus"), "READY");
+    EXPECT_EQ(answers::parsePinStatus(answerOf(*again))->request, answers::SimRequest::Ready);
     auto lock = Commands::updatePinEnabledStatusCommand();
     ASSERT_TRUE(modem.port().executeATCommand(lock));
-    EXPECT_EQ(lock->parsedResponse(), QVariantMap{}) << "a pattern without names matched once";
+    EXPECT_EQ(answers::parseFacilityLockStatus(answerOf(*lock)), true);
     auto imei = Commands::sendGetDeviceIMEICommand();
     ASSERT_TRUE(modem.port().executeATCommand(imei));
-    EXPECT_EQ(imei->parsedResponse()->value("imei").toString().size(), 15);
+    EXPECT_EQ(answers::parseImei(answerOf(*imei)).value_or(QString()).size(), 15);
 }
 
 TEST(KVATCommandCatalogue, ListsEveryCarrierOfTheSearch) {
@@ -527,16 +599,15 @@ TEST(KVATCommandCatalogue, ListsEveryCarrierOfTheSearch) {
     ASSERT_TRUE(modem.port().open());
     auto search = Commands::searchCarriers();
     ASSERT_TRUE(modem.port().executeATCommand(search));
-    EXPECT_TRUE(search->multipleResponses());
-    const QVariantList carriers = search->parsedResponse()->value("responses").toList();
-    ASSERT_EQ(carriers.size(), 3);
-    EXPECT_EQ(carriers[0].toMap(), (QVariantMap{{"stat", "2"},
-                                                {"long_alpha_carrier", "Norvane"},
-                                                {"short_alpha_carrier", "Norvane"},
-                                                {"numeric_carrier", "99901"},
-                                                {"AcT", "2"}}));
-    EXPECT_EQ(carriers[2].toMap().value("long_alpha_carrier"), "Barred-Net");
-    EXPECT_EQ(carriers[2].toMap().value("short_alpha_carrier"), "B_N");
+    const auto carriers = answers::parseOperatorList(answerOf(*search));
+    ASSERT_TRUE(carriers);
+    ASSERT_EQ(carriers->size(), 3);
+    EXPECT_EQ(carriers->at(0).stat, 2);
+    EXPECT_EQ(carriers->at(0).longName, "Norvane");
+    EXPECT_EQ(carriers->at(0).numeric, "99901");
+    EXPECT_EQ(carriers->at(0).accessTechnology, 2);
+    EXPECT_EQ(carriers->at(2).longName, "Barred-Net");
+    EXPECT_EQ(carriers->at(2).shortName, "B_N");
 }
 
 }  // namespace

@@ -30,10 +30,16 @@ std::shared_ptr<KVATCommand> command(const char* text, const QString& parsing = 
     return made;
 }
 
+// A pattern capturing an identification answer's text as `name`.
+QString identityPattern(const char* prefix, const char* name) {
+    return QStringLiteral(R"re((\+%1)*[.\r\n]*(?<%2>(.)*)[.\n\r]*OK)re")
+        .arg(QLatin1String(prefix), QLatin1String(name));
+}
+
 TEST(KVATCommand, ReadsThePinStatusCaptureToTheEndOfItsLine) {
     SimulatedModem modem;
     ASSERT_TRUE(modem.port().open());
-    auto pin = Commands::updatePinStatusCommand();
+    auto pin = command("AT+CPIN?", QStringLiteral(R"re(\s*\+CPIN:\s*(?<pinstatus>.*))re"));
     ASSERT_TRUE(modem.port().executeATCommand(pin));
     EXPECT_EQ(pin->parsedResponse(), (QVariantMap{{"pinstatus", "READY"}}));
     EXPECT_FALSE(pin->multipleResponses());
@@ -367,8 +373,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(KVCompositeATCommand, MergesTheParsedAnswersOfItsSuccessfulCommands) {
     SimulatedModem modem;
     ASSERT_TRUE(modem.port().open());
-    auto vendor = Commands::sendGetDeviceVendorCommand();
-    auto model = Commands::sendGetDeviceModelCommand();
+    auto vendor = command("AT+CGMI", identityPattern("CGMI", "manufacturer"));
+    auto model = command("AT+CGMM", identityPattern("CGMM", "model"));
     model->setUserInfo(QVariantMap{{"asked", "model"}});
     auto both = KVCompositeATCommand::create({vendor, command("AT"), model},
                                              KVCompositeATCommand::kStopAtFirstFailure, false);

@@ -217,8 +217,6 @@ on AT+CGMI reply "\r\nK\xe4se \xff\x80\r\n\r\nOK\r\n")");
     auto command = KVATCommandBasicCommands::sendGetDeviceVendorCommand();
     EXPECT_TRUE(modem.port().executeATCommand(command));
     EXPECT_TRUE(command->response()->contains(QStringLiteral("K\u00e4se \u00ff\u0080")));
-    ASSERT_TRUE(command->parsedResponse());
-    EXPECT_EQ(command->parsedResponse()->value("manufacturer"), QStringLiteral("K\u00e4se \u00ff\u0080"));
 }
 
 TEST(KVModemPort, AnswerWithoutTerminatorIsReturnedAfterTheTimeOut) {
