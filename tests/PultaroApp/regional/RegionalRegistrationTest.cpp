@@ -74,7 +74,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(Registration, FirstRegistrationInEsOpensThePreferencesOnce) {
     RegionalHarness h;
     h.make("dax", "es");
-    h.notifications.post(KVRegionalMananager::kDeviceRegisteredNotification);
+    h.notifications.post(kPNDeviceRegistered);
     EXPECT_EQ(h.recorder.callsStartingWith("prefs.selectTab"), Calls{"prefs.selectTab 0 1"});
     h.recorder.clear();
     h.manager->deviceRegistered();

@@ -54,7 +54,7 @@ class DockFixture : public ::testing::Test {
     void registeredModem() {
         dock();
         rig.source.plug(&rig.modem);
-        rig.center.post(QStringLiteral("PNDeviceRegistered"));
+        rig.center.post(kPNDeviceRegistered);
         rig.source.changed(QStringLiteral("wwanDevice.signalLevel"));
     }
     void linkUp() {
