@@ -12,6 +12,7 @@
 #include "PultaroApp/modem/KVATCommandBasicCommands.h"
 #include "PultaroApp/modem/answers/AccessTechnology.h"
 #include "PultaroApp/shell/ShellDefaults.h"
+#include "PultaroApp/shell/contracts/ToastNotifications.h"
 #include "logcore/LCLog.h"
 #include "tests/logcore/LogTestSupport.h"
 
