@@ -3,6 +3,7 @@
 // an attempt, and the connection-log lines.
 
 #include "NetworkManagerTestSupport.h"
+#include "PultaroApp/regional/profiles/KVProfileManagerNotifications.h"
 
 using namespace nmtest;
 
