@@ -9,9 +9,13 @@
 #include <QMenu>
 
 #include "DockTestSupport.h"
+#include "PultaroApp/connection/manager/KVNetworkManagerNotifications.h"
+#include "PultaroApp/expenses/KVExpensesNotifications.h"
 #include "PultaroApp/foundation/strings/StringsTables.h"
+#include "PultaroApp/regional/KVRegionalManagerNotifications.h"
 #include "PultaroApp/services/KVServiceBase.h"
 #include "PultaroApp/shell/KVDockableProxy.h"
+#include "PultaroApp/shell/wwan/KVWWANControllerNotifications.h"
 #include "PultaroApp/widgets/buttons/KVLevelButton.h"
 #include "PultaroApp/widgets/drawing/DrawingAdditions.h"
 #include "PultaroApp/widgets/buttons/KVRollOverButtonDevice.h"
