@@ -12,6 +12,7 @@
 
 #include "FakeModem.h"
 #include "ModalScript.h"
+#include "PultaroApp/connection/session/KVDataSessionNotifications.h"
 #include "PultaroApp/shell/wwan/KVWWANController.h"
 #include "PultaroApp/shell/wwan/TechnologyModes.h"
 #include "WWANTestSupport.h"
