@@ -24,15 +24,15 @@ TEST(NotificationNameRule, ReadsTheLiteralsOfTheCodeOnly) {
     const layercheck::SourceText source = layercheck::readSource(text);
     std::vector<std::pair<int, std::string>> found;
     for (const layercheck::StringLiteral& literal : source.literals) found.emplace_back(literal.line, literal.text);
-    const std::vector<std::pair<int, std::string>> expected = {{2, "First"},
-                                                               {3, "Second"},
-                                                               {3, "with \\\"escapes\\\""},
-                                                               {4, "a \"quoted\" )\" text"},
-                                                               {4, "Third"}};
+    const std::vector<std::pair<int, std::string>> expected = {{3, "First"},
+                                                               {4, "Second"},
+                                                               {4, "with \\\"escapes\\\""},
+                                                               {5, "a \"quoted\" )\" text"},
+                                                               {5, "Third"}};
     EXPECT_EQ(found, expected);
     EXPECT_EQ(source.code.size(), text.size());
     EXPECT_EQ(source.code.find("InAComment"), std::string::npos);
-    EXPECT_EQ(std::count(source.code.begin(), source.code.end(), '\n'), 4);
+    EXPECT_EQ(std::count(source.code.begin(), source.code.end(), '\n'), 5);
 }
 
 TEST(NotificationNameRule, KnowsALiteralHandedToTheCentreAsTheName) {
