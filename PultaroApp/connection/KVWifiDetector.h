@@ -10,6 +10,7 @@
 #include <optional>
 
 #include "PultaroApp/connection/KVWifiInfo.h"
+#include "PultaroApp/connection/wifi/KVWIFIDeviceNotifications.h"
 #include "platform/notifications/NotificationCenter.h"
 
 class KVWifiDetectorDelegate {
@@ -20,8 +21,6 @@ class KVWifiDetectorDelegate {
 
 class KVWifiDetector {
   public:
-    static inline const QString KVSSIDChangedNotification = QStringLiteral("KVSSIDChangedNotification");
-
     explicit KVWifiDetector(platform::NotificationCenter& center) : center_(center) {}
     ~KVWifiDetector() { stop(); }
     KVWifiDetector(const KVWifiDetector&) = delete;

@@ -46,7 +46,7 @@ void KVExpensesManager::registerForNotifications() {
                                                    objectstore::StoreType::SQLite);
     });
     center.addObserver(this, SMSPDUSentNotification, {}, [this](const platform::Notification&) { smsPduSent(); });
-    center.addObserver(this, PNDeviceRegisteredNotification, {},
+    center.addObserver(this, kPNDeviceRegistered, {},
                        [this](const platform::Notification&) { deviceRegistered(); });
     center.addObserver(this, BillingDayModifiedNotification, {}, [this](const platform::Notification&) {
         loadBillingDay();
@@ -185,7 +185,7 @@ void KVExpensesManager::loadOnlyExpenses() {
     QString imsi = getImsi();
     if (imsi.isEmpty()) imsi = rememberedImsi();
     if (!imsi.isEmpty() && !rememberedIsPrepaid()) loadRecord(imsi, true, QString());
-    post(NotificationTrafficAlertChanged);
+    post(kNotificationTrafficAlertChanged);
 }
 
 void KVExpensesManager::loadExpenses(const QString& imsiGiven, const QString& billingDay, bool history) {
@@ -364,7 +364,7 @@ void KVExpensesManager::procesarDidDisconnect() {
     }
     sessionAlerts_.reset();
     calculateexpenses();
-    post(NotificationTrafficAlertChanged);
+    post(kNotificationTrafficAlertChanged);
 }
 
 void KVExpensesManager::darAltaAlertas() {

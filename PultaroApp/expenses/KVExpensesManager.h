@@ -26,7 +26,10 @@
 #include "PultaroApp/expenses/ExpenseSessionRecorder.h"
 #include "PultaroApp/expenses/ExpenseStore.h"
 #include "PultaroApp/expenses/ExpenseTotals.h"
+#include "PultaroApp/expenses/KVExpensesNotifications.h"
 #include "PultaroApp/foundation/errors/Error.h"
+#include "PultaroApp/modem/device/KVWWANDeviceNotifications.h"
+#include "PultaroApp/sms/SMSNotifications.h"
 
 class KVCoreDataManager;
 class KVExpensesDevices;
@@ -42,13 +45,6 @@ class Scheduler;
 namespace pn {
 inline const QString kExpensesStoreConfiguration = QStringLiteral("Expenses");
 }  // namespace pn
-
-inline const QString NotificationTrafficAlertChanged = QStringLiteral("NotificationTrafficAlertChanged");
-inline const QString NotificationSMSModified = QStringLiteral("NotificationSMSModified");
-inline const QString ShowWarningTrafficExceeded = QStringLiteral("ShowWarningTrafficExceeded");
-inline const QString SMSPDUSentNotification = QStringLiteral("SMSPDUSentNotification");
-inline const QString PNDeviceRegisteredNotification = QStringLiteral("PNDeviceRegistered");
-inline const QString BillingDayModifiedNotification = QStringLiteral("BillingDayModified");
 
 // The settled billing day: the day as text and "fixed" or "custom".
 struct billingdayData {

@@ -30,7 +30,7 @@ KVExpensesSessionFeed::KVExpensesSessionFeed(Services services, QObject* parent)
                                         [this](const platform::Notification& n) {
                                             if (namesWWAN(n)) disconnected();
                                         });
-    services_.notifications.addObserver(this, PNDeviceRegisteredNotification, {},
+    services_.notifications.addObserver(this, kPNDeviceRegistered, {},
                                         [this](const platform::Notification&) { followRoaming(); });
     connect(&services_.manager, &KVExpensesManager::periodBegan, this, &KVExpensesSessionFeed::rearmAlerts);
 }

@@ -16,6 +16,7 @@
 #include <QObject>
 #include <QPointer>
 
+#include "PultaroApp/expenses/KVExpensesNotifications.h"
 #include "platform/scheduler/Scheduler.h"
 
 class KVDataSession;
@@ -26,8 +27,6 @@ class KVUsageAlerts;
 namespace platform {
 class NotificationCenter;
 }
-
-inline const QString OptimizationTrafficAlertChanged = QStringLiteral("OptimizationTrafficAlertChanged");
 
 class KVExpensesSessionFeed final : public QObject {
     Q_OBJECT

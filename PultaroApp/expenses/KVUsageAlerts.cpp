@@ -6,6 +6,7 @@
 #include "PultaroApp/connection/devices/KVNetworkDevice.h"
 #include "PultaroApp/expenses/KVExpensesDevices.h"
 #include "PultaroApp/expenses/KVExpensesManager.h"
+#include "PultaroApp/expenses/KVExpensesNotifications.h"
 #include "PultaroApp/foundation/strings/LocalizedFormat.h"
 #include "PultaroApp/regional/KVRegionalQueries.h"
 #include "PultaroApp/shell/ToastRequests.h"
@@ -23,8 +24,7 @@ std::string flagKey(int percentage, bool roaming) {
 }  // namespace
 
 KVUsageAlerts::KVUsageAlerts(Services services, QObject* parent) : QObject(parent), services_(std::move(services)) {
-    for (const QString& name : {QStringLiteral("NotificationAlertsModified"), QStringLiteral("AlertsModified"),
-                                QStringLiteral("AlertsModifiedFromGeneral")}) {
+    for (const QString& name : {kNotificationAlertsModified, kAlertsModified, kAlertsModifiedFromGeneral}) {
         services_.notifications.addObserver(this, name, {},
                                             [this](const platform::Notification&) { alertSettingsChanged(); });
     }

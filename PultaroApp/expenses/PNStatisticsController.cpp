@@ -9,6 +9,8 @@
 #include <QUuid>
 
 #include "PultaroApp/connection/devices/KVNetworkDevice.h"
+#include "PultaroApp/connection/manager/KVNetworkManagerNotifications.h"
+#include "PultaroApp/connection/wifi/KVWIFIDeviceNotifications.h"
 #include "PultaroApp/expenses/UsageReport.h"
 #include "PultaroApp/foundation/codecs/Scrambler.h"
 #include "PultaroApp/regional/KVRegionalQueries.h"
@@ -33,11 +35,11 @@ PNStatisticsController::PNStatisticsController(Services services, QObject* paren
         services_.defaults.set(kUserIdKey, userID_.toStdString());
     }
     auto& center = services_.notifications;
-    center.addObserver(this, KVNetworkPrimaryDeviceChangedNotification, {}, [this](const platform::Notification& n) {
+    center.addObserver(this, KVNetworkPrimaryDeviceChanged, {}, [this](const platform::Notification& n) {
         auto* device = qobject_cast<KVNetworkDevice*>(n.sender.value<QObject*>());
         networkPrimaryDeviceChanged(device, n.userInfo.value(QStringLiteral("PNdeviceNetworkRegistrationStatus")).toInt());
     });
-    for (const QString& name : {KVSSIDChangedNotificationName, KVSSIDChangedStatisticsNotification}) {
+    for (const QString& name : {KVSSIDChangedNotification, KVSSIDChangedNotificationStatistics}) {
         center.addObserver(this, name, {}, [this](const platform::Notification& n) {
             auto* device = qobject_cast<KVNetworkDevice*>(n.sender.value<QObject*>());
             ssidChanged(device != nullptr && device->hasActiveLink());

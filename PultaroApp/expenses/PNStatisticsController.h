@@ -57,9 +57,6 @@ class PNStatisticsSources {
     virtual QString deviceName() const = 0;
 };
 
-inline const QString KVNetworkPrimaryDeviceChangedNotification = QStringLiteral("NetworkPrimaryDeviceChanged");
-inline const QString KVSSIDChangedStatisticsNotification = QStringLiteral("KVSSIDChangedNotificationStatistics");
-inline const QString KVSSIDChangedNotificationName = QStringLiteral("KVSSIDChangedNotification");
 
 class PNStatisticsController final : public QObject {
     Q_OBJECT

@@ -19,6 +19,7 @@
 #include <memory>
 #include <vector>
 
+#include "PultaroApp/preferences/KVPreferencesNotifications.h"
 #include "PultaroApp/preferences/PreferencesWindow.h"
 
 class KVPreferencesViewController;
@@ -37,7 +38,6 @@ class KVPreferencesWindowController final : public QObject, public PreferencesWi
   public:
     // The number of panes when all are shown.
     static constexpr int numberOfTabs = 6;
-    static inline const QString kShowWindowTrasFailCheck = QStringLiteral("showWindowTrasFailCheck");
 
     struct Services {
         platform::Scheduler& scheduler;

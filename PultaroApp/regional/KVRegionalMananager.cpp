@@ -1,5 +1,6 @@
 #include "PultaroApp/regional/KVRegionalMananager.h"
 
+#include "PultaroApp/modem/device/KVWWANDeviceNotifications.h"
 #include "PultaroApp/regional/RegionalDocument.h"
 #include "PultaroApp/regional/RegionalTexts.h"
 #include "logcore/LCLogMacros.h"
@@ -41,9 +42,9 @@ KVRegionalMananager::~KVRegionalMananager() {
 KVRegionalMananager* KVRegionalMananager::sharedManager() { return sharedInstance; }
 
 void KVRegionalMananager::registerForNotifications() {
-    notifications_.addObserver(this, kWillFinishLaunchingNotification, {},
+    notifications_.addObserver(this, KVApplicationWillFinishLaunchingNotification, {},
                                [this](const platform::Notification&) { applicationWillFinishLaunching(); });
-    notifications_.addObserver(this, kDeviceRegisteredNotification, {},
+    notifications_.addObserver(this, kPNDeviceRegistered, {},
                                [this](const platform::Notification&) { deviceRegistered(); });
 }
 
@@ -107,7 +108,7 @@ std::optional<Error> KVRegionalMananager::applicationWillFinishLaunching() {
     configurePreferences();
     configureServices();
     configureDock();
-    notifications_.post(kDidConfigureNotification, platform::senderOf(this));
+    notifications_.post(KVRegionalConfigurationAvailableNotification, platform::senderOf(this));
     if (outlets_.dockController) outlets_.dockController->showWindow();
 
     if (subZone() == "gb" && firstTimeNotSet()) {

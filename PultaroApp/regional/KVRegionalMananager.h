@@ -19,6 +19,7 @@
 #include "PultaroApp/preferences/PreferencePaneFactory.h"
 #include "PultaroApp/preferences/PreferencesWindow.h"
 #include "PultaroApp/preferences/RegionalManagerForGeneralPane.h"
+#include "PultaroApp/regional/KVRegionalManagerNotifications.h"
 #include "PultaroApp/regional/KVRegionalQueries.h"
 #include "PultaroApp/regional/ManagerLoading.h"
 #include "PultaroApp/regional/RegionalZone.h"
@@ -40,11 +41,6 @@ class KVRegionalMananager final : public QObject,
                                   public RegionalManagerForGeneralPane {
     Q_OBJECT
   public:
-    static inline const QString kDidConfigureNotification =
-        QStringLiteral("KVRegionalConfigurationAvailableNotification");
-    static inline const QString kWillFinishLaunchingNotification =
-        QStringLiteral("NSApplicationWillFinishLaunchingNotification");
-    static inline const QString kDeviceRegisteredNotification = QStringLiteral("PNDeviceRegistered");
 
     // Everything the launch sequence and the registration handling drive. Any
     // may be left null; the steps that need a missing one are skipped.

@@ -89,7 +89,7 @@ KVNetworkController::KVNetworkController(Services services, KVDeviceManager& dev
                                  [this](const platform::Notification& note) { showNetworkingEvent(note); });
     services_.center.addObserver(this, KVConnectionCanceledByUserNotification, {},
                                  [this](const platform::Notification&) { connectionCancelled(); });
-    services_.center.addObserver(this, KVWIFIDevice::KVSSIDChangedNotification, {},
+    services_.center.addObserver(this, KVSSIDChangedNotification, {},
                                  [this](const platform::Notification& note) { ssidChanged(note); });
 
     captiveNetworkMonitor_ = std::make_unique<KVProcessMonitor>(

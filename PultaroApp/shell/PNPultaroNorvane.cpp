@@ -96,11 +96,11 @@ void PNPultaroNorvane::awakeFromNib() {
         const auto service = note.userInfo.value(QStringLiteral("service")).value<ShellServicePtr>();
         if (service) activateService(service);
     });
-    center.addObserver(this, kPNNetworkControllerConnectedNotification, {},
+    center.addObserver(this, PNNetworkControllerConnectedNotification, {},
                        [this](const platform::Notification& note) { networkControllerConnected(note); });
-    center.addObserver(this, kPNNetworkControllerDisconnectedNotification, {},
+    center.addObserver(this, PNNetworkControllerDisconnectedNotification, {},
                        [this](const platform::Notification& note) { networkControllerDisconnected(note); });
-    center.addObserver(this, kProfilesDefaultChanged, {}, [this](const platform::Notification&) {
+    center.addObserver(this, KVProfilesDefaultChanged, {}, [this](const platform::Notification&) {
         if (!outlets_.network || !outlets_.profiles) return;
         if (outlets_.network->isConnecting() || outlets_.network->isDisconnecting() ||
             outlets_.network->wwanHasActiveLink())
@@ -230,10 +230,10 @@ bool PNPultaroNorvane::applicationShouldTerminate() {
         network->disconnectWWAN();
         network->setActualProfile(QString());
         if (outlets_.dock) outlets_.dock->clearTimerSpeed();
-        services_.center.post(kPNNetworkControllerDisconnectedNotification, QStringLiteral("WWAN"),
+        services_.center.post(PNNetworkControllerDisconnectedNotification, QStringLiteral("WWAN"),
                               {{kTechnologyDisconnectedKey, QStringLiteral("WWAN")}});
     } else if (network && network->wifiHasActiveLink()) {
-        services_.center.post(kPNNetworkControllerDisconnectedNotification, QStringLiteral("WI-FI"),
+        services_.center.post(PNNetworkControllerDisconnectedNotification, QStringLiteral("WI-FI"),
                               {{kTechnologyDisconnectedKey, QStringLiteral("WI-FI")}});
     }
     setDefault(kKOVAIsConnected3G, false);

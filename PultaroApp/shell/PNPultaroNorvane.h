@@ -17,7 +17,12 @@
 #include <optional>
 #include <vector>
 
+#include "PultaroApp/connection/session/KVDataSessionNotifications.h"
 #include "PultaroApp/foundation/errors/Error.h"
+#include "PultaroApp/modem/device/KVWWANDeviceNotifications.h"
+#include "PultaroApp/regional/profiles/KVProfileManagerNotifications.h"
+#include "PultaroApp/services/ServiceNotifications.h"
+#include "PultaroApp/shell/PNPultaroNorvaneNotifications.h"
 #include "PultaroApp/shell/ShellService.h"
 #include "platform/notifications/Notification.h"
 #include "platform/scheduler/Scheduler.h"
@@ -37,16 +42,6 @@ class NotificationCenter;
 class Workspace;
 }  // namespace platform
 
-inline const QString kPNServiceClickedNotification = QStringLiteral("PNServiceClickedNotification");
-inline const QString kPNNetworkControllerConnectedNotification =
-    QStringLiteral("PNNetworkControllerConnectedNotification");
-inline const QString kPNNetworkControllerDisconnectedNotification =
-    QStringLiteral("PNNetworkControllerDisconnectedNotification");
-inline const QString kPNDeviceRegistered = QStringLiteral("PNDeviceRegistered");
-inline const QString kProfilesDefaultChanged = QStringLiteral("ProfilesDefaultChanged");
-inline const QString kDefaultConnectionChanged = QStringLiteral("defaultConnectionChanged");
-inline const QString kNotificationTrafficAlertChanged = QStringLiteral("NotificationTrafficAlertChanged");
-inline const QString kKVProfileAddDoubleClick = QStringLiteral("KVProfileAddDoubleClick");
 inline const QString kTechnologyDisconnectedKey = QStringLiteral("technologyDisconnected");
 
 // One entry of the tray (Dock) menu.

@@ -8,9 +8,8 @@
 #include <optional>
 
 #include "PultaroApp/foundation/errors/Error.h"
+#include "PultaroApp/shell/contracts/ToastNotifications.h"
 #include "platform/notifications/Notification.h"
-
-inline const QString kPNVislNotification = QStringLiteral("PNVislNotification");
 
 // User-info keys of a toast request.
 namespace pn {

@@ -98,7 +98,7 @@ class FakeGeneralPreferencesPane final {
                                platform::NotificationCenter& notifications, platform::Defaults& defaults)
         : regional_(regional), notifications_(notifications), defaults_(defaults) {
         observer_ = notifications_.addObserver(
-            nullptr, KVRegionalMananager::kDidConfigureNotification, {},
+            nullptr, KVRegionalConfigurationAvailableNotification, {},
             [this](const platform::Notification&) { regional_.modifyAlertTabPreferences(true); });
     }
     ~FakeGeneralPreferencesPane() { notifications_.removeObserver(observer_); }

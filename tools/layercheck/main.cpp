@@ -1,7 +1,9 @@
 // layercheck: checks that the tree keeps its layers. Reads the #include lines
 // of the sources under <source root> (the arrows between the top-level
-// directories, and no Qt Widgets in the application's non-UI code) and the
-// NEEDED entries of each program given with --no-qt (which must link no Qt).
+// directories, and no Qt Widgets in the application's non-UI code), their
+// string literals (each notification name spelled once, NotificationNames.h)
+// and the NEEDED entries of each program given with --no-qt (which must link
+// no Qt).
 // Prints one line per fault; exits 0 when there is none, 1 when there are
 // faults, 2 on a usage error or a file it cannot read.
 //
@@ -17,6 +19,7 @@
 
 #include "tools/layercheck/ElfNeeded.h"
 #include "tools/layercheck/IncludeScan.h"
+#include "tools/layercheck/NameScan.h"
 
 namespace {
 
@@ -65,6 +68,11 @@ int main(int argc, char** argv) {
     for (const layercheck::IncludeFault& fault :
          layercheck::checkTree(source, widgetsHeaders(widgetsFolder))) {
         std::printf("%s:%d: includes %s: %s\n", fault.file.c_str(), fault.line, fault.included.c_str(),
+                    fault.reason.c_str());
+        ++faults;
+    }
+    for (const layercheck::NameFault& fault : layercheck::checkNotificationNames(source)) {
+        std::printf("%s:%d: \"%s\": %s\n", fault.file.c_str(), fault.line, fault.name.c_str(),
                     fault.reason.c_str());
         ++faults;
     }

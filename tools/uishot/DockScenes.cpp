@@ -5,6 +5,7 @@
 #include <QWidget>
 
 #include "PultaroApp/foundation/strings/StringsTables.h"
+#include "PultaroApp/modem/device/KVWWANDeviceNotifications.h"
 #include "PultaroApp/shell/KVDockableProxy.h"
 #include "PultaroApp/widgets/theme/KVThemeManager.h"
 #include "fakes/FakeDockCollaborators.h"
@@ -55,7 +56,7 @@ void renderKyraUKScene(QList<std::pair<QString, QImage>>& scenes, qreal scale) {
     rig.modem.carrier = QStringLiteral("Kyra UK");
     rig.defaults.set("KOVAIsConnected3G", false);
     rig.source.plug(&rig.modem);
-    rig.center.post(QStringLiteral("PNDeviceRegistered"));
+    rig.center.post(kPNDeviceRegistered);
     rig.source.changed(QStringLiteral("wwanDevice.signalLevel"));
     rig.source.isConnecting = true;
     rig.source.changed(QStringLiteral("connecting"));
@@ -109,7 +110,7 @@ QList<std::pair<QString, QImage>> renderDockScenes(qreal scale) {
     rig.modem.technology = 20;
     rig.modem.carrier = QStringLiteral("Norvane AR");
     rig.defaults.set("KOVAIsConnected3G", false);
-    rig.center.post(QStringLiteral("PNDeviceRegistered"));
+    rig.center.post(kPNDeviceRegistered);
     rig.source.changed(QStringLiteral("wwanDevice.signalLevel"));
     shoot(QStringLiteral("registered"));
 
@@ -127,13 +128,13 @@ QList<std::pair<QString, QImage>> renderDockScenes(qreal scale) {
     rig.source.changed(QStringLiteral("connecting"));
     rig.source.changed(QStringLiteral("wwanDevice.hasActiveLink"));
     rig.source.changed(QStringLiteral("wwanDevice.signalLevel"));
-    rig.center.post(QStringLiteral("NotificationTrafficAlertChanged"));
+    rig.center.post(kNotificationTrafficAlertChanged);
     rig.scheduler.advance(2000ms);
     shoot(QStringLiteral("connected"));
 
     rig.modem.roaming = true;
     rig.modem.carrier = QStringLiteral("Telefonica de Espana Roaming Partner Network");
-    rig.center.post(QStringLiteral("PNDeviceRegistered"));
+    rig.center.post(kPNDeviceRegistered);
     rig.source.changed(QStringLiteral("wwanDevice.signalLevel"));
     shoot(QStringLiteral("roaming"));
 

@@ -62,7 +62,7 @@ KVConnectionCore::KVConnectionCore(KVConnectionCoreServices services)
     // A link a killed run left up on a modem's dial-up service is taken up
     // before anyone is told of the modem, so it arrives connected.
     services.center.addObserver(
-        deviceManager_.get(), KVDeviceManager::KVDeviceManagerWillAddDeviceNofication,
+        deviceManager_.get(), KVDeviceManagerWillAddDeviceNofication,
         platform::senderOf(deviceManager_.get()), [](const platform::Notification& notification) {
             QObject* device = notification.userInfo.value(KVDeviceManager::KVDeviceKey).value<QObject*>();
             if (auto* modem = dynamic_cast<KVWWANDevice*>(device)) modem->adoptLeftLink();

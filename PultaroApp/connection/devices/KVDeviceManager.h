@@ -21,6 +21,7 @@
 #include <thread>
 #include <vector>
 
+#include "PultaroApp/connection/devices/KVDeviceManagerNotifications.h"
 #include "PultaroApp/connection/devices/KVNetworkDeviceFactory.h"
 #include "PultaroApp/connection/wifi/KVWIFIDeviceFactory.h"
 #include "PultaroApp/modem/device/KVWWANDevice.h"
@@ -50,14 +51,6 @@ class KVDeviceManager final : public QObject, public KVDeviceManagerForFactories
     Q_OBJECT
   public:
     static inline const QString KVDeviceKey = QStringLiteral("device");
-    static inline const QString KVDeviceManagerWillAddDeviceNofication =
-        QStringLiteral("KVDeviceManagerWillAddDeviceNofication");
-    static inline const QString KVDeviceManagerDidAddDeviceNofication =
-        QStringLiteral("KVDeviceManagerDidAddDeviceNofication");
-    static inline const QString KVDeviceManagerWillRemoveDeviceNofication =
-        QStringLiteral("KVDeviceManagerWillRemoveDeviceNofication");
-    static inline const QString KVDeviceManagerDidRemoveDeviceNofication =
-        QStringLiteral("KVDeviceManagerDidRemoveDeviceNofication");
 
     // Made on the main thread. The modem factory reads its table from
     // `deviceTablePath` and gives its modems `modemServices`; the Ethernet

@@ -28,6 +28,7 @@
 #include "PultaroApp/connection/devices/KVDeviceManager.h"
 #include "PultaroApp/connection/devices/KVNetworkDevice.h"
 #include "PultaroApp/connection/manager/KVNetworkManagerModem.h"
+#include "PultaroApp/connection/manager/KVNetworkManagerNotifications.h"
 #include "PultaroApp/connection/manager/KVNetworkManagerWiFi.h"
 #include "PultaroApp/connection/manager/KVNetworkStateSource.h"
 #include "PultaroApp/connection/manager/KVWWANProfileSource.h"
@@ -43,14 +44,6 @@ class Defaults;
 class NotificationCenter;
 }  // namespace platform
 
-// Notifications of the network manager (sender: the manager, except
-// "NetworkPrimaryDeviceChanged", whose sender is the new primary device or
-// nothing).
-inline const QString KVConnectionCanceledByUserNotification = QStringLiteral("KVConnectionCanceledByUserNotification");
-inline const QString KVNextTryConnectionProcess = QStringLiteral("KVNextTryConnectionProcess");
-inline const QString KVShowNoDevicePanel = QStringLiteral("KVShowNoDevicePanel");
-inline const QString kKOVANetworkingEvent = QStringLiteral("KOVANetworkingEvent");
-inline const QString KVNetworkPrimaryDeviceChanged = QStringLiteral("NetworkPrimaryDeviceChanged");
 // User default: never offer a better Wi-Fi network.
 inline constexpr char kPNSkipWiFiWarning[] = "PNSkipWiFiWarning";
 // Technologies of services that no device of ours carries.

@@ -26,6 +26,7 @@
 #include <optional>
 #include <string>
 
+#include "PultaroApp/connection/session/KVDataSessionNotifications.h"
 #include "PultaroApp/connection/session/KVTrafficMeter.h"
 #include "platform/dynamicstore/InterfaceCounters.h"
 #include "platform/netconnection/NetConnection.h"
@@ -37,11 +38,6 @@ namespace platform {
 class NotificationCenter;
 }
 
-inline const QString PNNetworkControllerConnectedNotification =
-    QStringLiteral("PNNetworkControllerConnectedNotification");
-inline const QString PNNetworkControllerDisconnectedNotification =
-    QStringLiteral("PNNetworkControllerDisconnectedNotification");
-inline const QString PNUpdateAvailableNetworksNotification = QStringLiteral("PNUpdateAvailableNetworksNotification");
 inline const QString KVTechnologyDisconnectedKey = QStringLiteral("technologyDisconnected");
 
 class KVDataSession final : public QObject {

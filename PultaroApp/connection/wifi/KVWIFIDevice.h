@@ -25,6 +25,7 @@
 #include "PultaroApp/connection/session/KVDataSession.h"
 #include "PultaroApp/connection/wifi/KVSerialWorker.h"
 #include "PultaroApp/connection/wifi/KVWIFIDeviceControls.h"
+#include "PultaroApp/connection/wifi/KVWIFIDeviceNotifications.h"
 #include "PultaroApp/connection/wifi/KVWirelessProfile.h"
 #include "PultaroApp/foundation/errors/Error.h"
 #include "platform/scheduler/Scheduler.h"
@@ -63,9 +64,6 @@ class KVWIFIDevice final : public KVNetworkDevice, public KVNetworkManagerWiFi, 
     Q_PROPERTY(bool isActiveAirportProperty READ isActiveAirport NOTIFY isActiveAirportPropertyChanged)
     Q_PROPERTY(QString signalLevelImage READ signalLevelImage NOTIFY signalLevelImageChanged)
   public:
-    static inline const QString KVSSIDChangedNotification = QStringLiteral("KVSSIDChangedNotification");
-    static inline const QString KVSSIDChangedNotificationStatistics =
-        QStringLiteral("KVSSIDChangedNotificationStatistics");
     static inline const QString PNSkipWiFiWarningConnectOpen = QStringLiteral("PNSkipWiFiWarningConnectOpen");
     static constexpr platform::Duration kSignalRefreshInterval{10000};
     static constexpr platform::Duration kFailedLoginDisassociateDelay{30000};

@@ -60,7 +60,7 @@ KVPNAlertsController::KVPNAlertsController(Services services)
     // default into a record that has no limit yet.
     readAlertsFromRegionalInfo();
     calcViewAlert();
-    services_.notifications.addObserver(this, PNDeviceRegisteredNotification, {},
+    services_.notifications.addObserver(this, kPNDeviceRegistered, {},
                                         [this](const platform::Notification&) { deviceRegistered(); });
     services_.notifications.addObserver(this, kAlertsModified, {}, [this](const platform::Notification& n) {
         // The pane's own announcement is handled where it is posted.

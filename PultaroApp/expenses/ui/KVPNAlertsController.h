@@ -13,6 +13,7 @@
 #include <memory>
 #include <optional>
 
+#include "PultaroApp/expenses/KVExpensesNotifications.h"
 #include "PultaroApp/preferences/KVPreferencesViewController.h"
 
 class KVExpensesManager;
@@ -31,9 +32,6 @@ class NotificationCenter;
 class KVPNAlertsController final : public QObject, public KVPreferencesViewController {
   public:
     using Localize = std::function<QString(const QString&)>;
-    static inline const QString kNotificationAlertsModified = QStringLiteral("NotificationAlertsModified");
-    static inline const QString kAlertsModified = QStringLiteral("AlertsModified");
-    static inline const QString kAlertsModifiedFromGeneral = QStringLiteral("AlertsModifiedFromGeneral");
     // The alert levels in the order of the check boxes.
     static constexpr std::array<int, 4> kLevels{100, 90, 75, 50};
 

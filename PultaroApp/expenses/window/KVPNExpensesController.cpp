@@ -13,7 +13,6 @@
 #include "platform/notifications/NotificationCenter.h"
 
 namespace {
-const QString kShowExpensesTrafficWindow = QStringLiteral("ShowExpensesTrafficWindow");
 
 QString technologyOf(const platform::Notification& note) {
     const QString sender = note.sender.toString();
@@ -24,7 +23,7 @@ QString technologyOf(const platform::Notification& note) {
 KVPNExpensesController::KVPNExpensesController(Services services, QObject* parent)
     : QObject(parent), services_(std::move(services)) {
     auto& center = services_.notifications;
-    center.addObserver(this, PNDeviceRegisteredNotification, {},
+    center.addObserver(this, kPNDeviceRegistered, {},
                        [this](const platform::Notification&) { deviceRegistered(); });
     center.addObserver(this, NotificationSMSModified, {}, [this](const platform::Notification&) {
         applySmsFigures();
@@ -39,11 +38,11 @@ KVPNExpensesController::KVPNExpensesController(Services services, QObject* paren
                            const QString technology = technologyOf(n);
                            if (!technology.isEmpty()) networkControllerDidDisconnect(technology);
                        });
-    center.addObserver(this, NotificationAlertsModified, {},
+    center.addObserver(this, kNotificationAlertsModified, {},
                        [this](const platform::Notification&) { notificationAlertsModified(); });
     center.addObserver(this, BillingDayModifiedNotification, {},
                        [this](const platform::Notification&) { billingDayModified(); });
-    center.addObserver(this, kShowExpensesTrafficWindow, {},
+    center.addObserver(this, ShowExpensesTrafficWindow, {},
                        [this](const platform::Notification&) { emit showRequested(); });
     // The model books the traffic in steps; the chart follows them.
     connect(&services_.manager, &KVExpensesManager::historyStep, this, [this] {
@@ -171,7 +170,7 @@ void KVPNExpensesController::notificationAlertsModified() {
     // the window's limit texts follow the new settings.
     applyLimitTexts();
     emit figuresChanged();
-    post(NotificationTrafficAlertChanged);
+    post(kNotificationTrafficAlertChanged);
 }
 
 // ---- Timer and speed graph ----

@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "PultaroApp/expenses/KVExpensesManager.h"
+#include "PultaroApp/expenses/KVExpensesNotifications.h"
 #include "PultaroApp/expenses/window/ExpensesFigures.h"
 #include "PultaroApp/expenses/window/SpeedHistory.h"
 #include "platform/scheduler/Scheduler.h"
@@ -41,9 +42,6 @@ class Defaults;
 class NotificationCenter;
 class Workspace;
 }  // namespace platform
-
-inline const QString KVHistoryDidResetNotification = QStringLiteral("KVHistoryDidResetNotification");
-inline const QString NotificationAlertsModified = QStringLiteral("NotificationAlertsModified");
 
 class KVPNExpensesController final : public QObject {
     Q_OBJECT

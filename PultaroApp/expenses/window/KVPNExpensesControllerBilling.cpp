@@ -79,7 +79,7 @@ void KVPNExpensesController::savesetCustomBillingDay(int index) {
     services_.history.setBillingday(day);
     // Reloads the record and its totals with the new day.
     calculateViewElements();
-    post(NotificationTrafficAlertChanged);
+    post(kNotificationTrafficAlertChanged);
 }
 
 void KVPNExpensesController::billingDayModified() {
@@ -92,5 +92,5 @@ void KVPNExpensesController::billingDayModified() {
     if (subzone() != QLatin1String("gb")) rebuildLegalNote();
     if (windowVisible_) calculateViewElements();
     emit figuresChanged();
-    post(NotificationTrafficAlertChanged);
+    post(kNotificationTrafficAlertChanged);
 }

@@ -30,6 +30,7 @@
 #include "PultaroApp/modem/answers/OperatorAnswer.h"
 #include "PultaroApp/modem/answers/OperatorListAnswer.h"
 #include "PultaroApp/foundation/errors/Error.h"
+#include "PultaroApp/modem/device/KVWWANDeviceNotifications.h"
 #include "platform/hardware/HardwareRegistry.h"
 #include "platform/netconnection/NetConnection.h"
 #include "platform/plist/PropertyList.h"
@@ -146,11 +147,7 @@ class KVWWANDevice : public KVNetworkDevice {
     static constexpr int kRegistrationNone = 4;
     static constexpr int kRegistrationRoaming = 5;
 
-    // Notifications, with the device as sender.
-    static inline const QString kPNDeviceRegistered = QStringLiteral("PNDeviceRegistered");
-    static inline const QString kTurningOffDevice = QStringLiteral("TurningOffDevice");
-    static inline const QString kNotificationTrafficAlertChanged =
-        QStringLiteral("NotificationTrafficAlertChanged");
+    // The technology toast's id.
     static inline const QString kNetTechChangedToastId = QStringLiteral("NetTechChanged");
 
     // User defaults.

@@ -17,20 +17,11 @@
 #include <memory>
 
 #include "PultaroApp/foundation/errors/Error.h"
+#include "PultaroApp/regional/KVRegionalManagerNotifications.h"
 #include "PultaroApp/regional/KVRegionalMananager.h"
+#include "PultaroApp/regional/profiles/KVCoreDataManagerNotifications.h"
 #include "platform/notifications/NotificationCenter.h"
 #include "platform/objectstore/StoreStack.h"
-
-inline const QString KVCoreDataManangerWillConfigureNotification =
-    QStringLiteral("KVCoreDataManangerWillConfigureNotification");
-inline const QString KVCoreDataManangerDidConfigureNotification =
-    QStringLiteral("KVCoreDataManangerDidConfigureNotification");
-inline const QString KVCoreDataManangerWillConfigureNotificationExpenses =
-    QStringLiteral("KVCoreDataManangerWillConfigureNotificationExpenses");
-
-// The launch notification the regional manager also observes (one definition).
-inline const QString& KVApplicationWillFinishLaunchingNotification =
-    KVRegionalMananager::kWillFinishLaunchingNotification;
 
 // The error shown for an unavailable store: its code in "PNPultaroErrorDomain",
 // and the user-info keys naming the store.

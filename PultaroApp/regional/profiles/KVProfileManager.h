@@ -20,6 +20,7 @@
 #include "PultaroApp/regional/ManagerLoading.h"
 #include "PultaroApp/regional/profiles/KVCoreDataManager.h"
 #include "PultaroApp/regional/profiles/KVProfileManagerAlerts.h"
+#include "PultaroApp/regional/profiles/KVProfileManagerNotifications.h"
 #include "PultaroApp/regional/profiles/KVProfileXMLCodec.h"
 #include "PultaroApp/regional/profiles/KVProfilev2.h"
 #include "platform/defaults/Defaults.h"
@@ -31,9 +32,6 @@ inline const QString KVProfilesOrderKey = QStringLiteral("profilesOrder");
 inline const QString KVDefaultProfileIDKey = QStringLiteral("default.profile.id");
 inline const QString KVRSSDidProfileUpdateKey = QStringLiteral("PNRSSDidProfileUpdate");
 inline const QString KVRSSConnectionUpdateFileKey = QStringLiteral("PNRSSConnectionUpdateFile");
-inline const QString KVProfilesDidLoadNotification = QStringLiteral("ProfilesDidLoad");
-inline const QString KVProfilesDefaultChanged = QStringLiteral("ProfilesDefaultChanged");
-inline const QString KVNewUpdateConnectionsAvailable = QStringLiteral("NewUpdateConnectionsAvailable");
 inline const QString KVUserProfilesFileName = QStringLiteral("Profilesv2.xml");
 inline constexpr int KVNoProfileErrorCode = 70;
 // A profile file that could not be imported, read or written.

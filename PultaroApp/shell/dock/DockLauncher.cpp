@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "PultaroApp/services/KVServiceBase.h"
+#include "PultaroApp/shell/dock/DockNotifications.h"
 #include "PultaroApp/shell/dock/KVDockButton.h"
 #include "PultaroApp/shell/dock/KVDockWindowController.h"
 #include "PultaroApp/widgets/drawing/DrawingAdditions.h"
@@ -230,7 +231,7 @@ void KVDockWindowController::updateMoreButtonFFG() {
     }
     launcherCollection_->arrangeSubviews();
     lastIndex_ = overflow ? m - 2 : m;
-    services_.center.post(QStringLiteral("NotificationMoreButtonPositionChanged"));
+    services_.center.post(NotificationMoreButtonPositionChanged);
 }
 
 std::vector<std::shared_ptr<KVDockable>> KVDockWindowController::overflowItems() const {

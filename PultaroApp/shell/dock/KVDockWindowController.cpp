@@ -12,10 +12,16 @@
 #include <QVBoxLayout>
 
 #include "PultaroApp/connection/devices/KVNetworkDevice.h"
+#include "PultaroApp/connection/manager/KVNetworkManagerNotifications.h"
+#include "PultaroApp/expenses/KVExpensesNotifications.h"
 #include "PultaroApp/foundation/strings/LocalizedFormat.h"
+#include "PultaroApp/modem/device/KVWWANDeviceNotifications.h"
+#include "PultaroApp/preferences/KVPreferencesNotifications.h"
+#include "PultaroApp/regional/KVRegionalManagerNotifications.h"
 #include "PultaroApp/shell/dock/ElidedLabel.h"
 #include "PultaroApp/shell/dock/KVDockButton.h"
 #include "PultaroApp/shell/dock/KVDockWindow.h"
+#include "PultaroApp/shell/wwan/KVWWANControllerNotifications.h"
 #include "PultaroApp/widgets/buttons/KVLevelButton.h"
 #include "PultaroApp/widgets/buttons/KVRollOverButtonDevice.h"
 #include "PultaroApp/widgets/buttons/KVRollOverButtonWithImages.h"
@@ -271,25 +277,25 @@ void KVDockWindowController::awake() {
         center.addObserver(this, name, {},
                            [handler = std::move(handler)](const platform::Notification&) { handler(); });
     };
-    observe(QStringLiteral("KVConnectionCanceledByUserNotification"), [this] {
+    observe(KVConnectionCanceledByUserNotification, [this] {
         updateCandidateConnectionText();
         updateConnectionAwareWidgets();
     });
-    observe(QStringLiteral("KVShowNoDevicePanel"), [this] { fillGotoSettings(); });
-    observe(QStringLiteral("OptimizationTrafficAlertChanged"), [this] { optimizationTrafficAlertChanged(); });
-    observe(QStringLiteral("NotificationTrafficAlertChanged"),
+    observe(KVShowNoDevicePanel, [this] { fillGotoSettings(); });
+    observe(OptimizationTrafficAlertChanged, [this] { optimizationTrafficAlertChanged(); });
+    observe(kNotificationTrafficAlertChanged,
             [this] { handleNotificationTrafficAlertChanged(); });
-    observe(QStringLiteral("KVHistoryDidResetNotification"),
+    observe(KVHistoryDidResetNotification,
             [this] { handleNotificationTrafficAlertChanged(); });
-    observe(QStringLiteral("PNDeviceRegistered"), [this] { deviceRegistered(); });
-    observe(QStringLiteral("TurningOnDevice"), [this] { girarLogo(); });
-    observe(QStringLiteral("TurningOffDevice"), [this] { turnoffdevice(); });
-    observe(QStringLiteral("KVRegionalConfigurationAvailableNotification"),
+    observe(kPNDeviceRegistered, [this] { deviceRegistered(); });
+    observe(kTurningOnDevice, [this] { girarLogo(); });
+    observe(kTurningOffDevice, [this] { turnoffdevice(); });
+    observe(KVRegionalConfigurationAvailableNotification,
             [this] { regionalInfoAvailable(); });
-    observe(QStringLiteral("KVchangeExpensesButtonPrepayPostpay"),
+    observe(KVchangeExpensesButtonPrepayPostpay,
             [this] { changeExpensesButtonPrepayPostpay(); });
     center.addObserver(
-        this, QStringLiteral("KVNextTryConnectionProcess"), {},
+        this, KVNextTryConnectionProcess, {},
         [this](const platform::Notification& notification) {
             changeTheCurrentProfile(notification.userInfo.value(QStringLiteral("name")).toString());
             clearTimerProgress();

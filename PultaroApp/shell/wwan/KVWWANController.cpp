@@ -5,6 +5,7 @@
 #include <QPointer>
 
 #include "PultaroApp/connection/manager/KVNetworkManager.h"
+#include "PultaroApp/connection/session/KVDataSessionNotifications.h"
 #include "PultaroApp/modem/device/KVWWANDevice.h"
 #include "PultaroApp/shell/UserAlerts.h"
 #include "PultaroApp/shell/wwan/KVCarrierSearchWindowController.h"
@@ -364,6 +365,6 @@ void KVWWANController::receiveWakeNote() {
     if (!reconnect_) return;
     reconnect_ = false;
     current->wake2();
-    services_.center.post(kDisconnectedNotification, QVariant(KVWWANTechnology),
+    services_.center.post(PNNetworkControllerDisconnectedNotification, QVariant(KVWWANTechnology),
                           {{QStringLiteral("technologyDisconnected"), KVWWANTechnology}});
 }

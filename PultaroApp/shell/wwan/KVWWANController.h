@@ -13,6 +13,7 @@
 #include <memory>
 
 #include "PultaroApp/shell/KVWWANControllerInterface.h"
+#include "PultaroApp/shell/wwan/KVWWANControllerNotifications.h"
 #include "PultaroApp/shell/wwan/WWANZoneSettings.h"
 #include "platform/scheduler/Scheduler.h"
 
@@ -61,10 +62,6 @@ class KVWWANController final : public QObject, public KVWWANControllerInterface 
     static constexpr int kSimFailureReads = 4;
     static constexpr platform::Duration kSlowSimPause{2000};
 
-    static inline const QString kPNPinReady = QStringLiteral("PNPinReady");
-    static inline const QString kTurningOnDevice = QStringLiteral("TurningOnDevice");
-    static inline const QString kDisconnectedNotification =
-        QStringLiteral("PNNetworkControllerDisconnectedNotification");
     static inline const char* const kLastTechnologyModeKey = "LastTechnolySelectionMode";
     static inline const char* const kCarrierSelectionKey = "carrierSelection";
 

@@ -71,7 +71,7 @@ void KVWWANDeviceWindowControllerBase::buildWindow(const QString& title, QWidget
 }
 
 int KVWWANDeviceWindowControllerBase::runForDevice(std::shared_ptr<KVWWANModem> device) {
-    center_.addObserver(this, KVDeviceManager::KVDeviceManagerDidRemoveDeviceNofication, {},
+    center_.addObserver(this, KVDeviceManagerDidRemoveDeviceNofication, {},
                         [this](const platform::Notification& n) { deviceRemoved(n); });
     setErrorMessage({});
     currentDevice_ = std::move(device);

@@ -22,7 +22,7 @@ class WifiDetectorTest : public testing::Test {
   protected:
     void post(const QVariant& ssid) {
         device_.setProperty("currentSSID", ssid);
-        center_.post(KVWifiDetector::KVSSIDChangedNotification, platform::senderOf(&device_));
+        center_.post(KVSSIDChangedNotification, platform::senderOf(&device_));
     }
 
     platform::FakeScheduler scheduler_;

@@ -40,7 +40,7 @@ class AlertsPaneTest : public ::testing::Test {
         model.setNow(2011, 5, 10);
         manager = model.makeManager();
         manager->loadOnlyExpenses();  // the SIM's record, with the regional limits
-        observer = model.notifications.addObserver(nullptr, KVPNAlertsController::kNotificationAlertsModified, {},
+        observer = model.notifications.addObserver(nullptr, kNotificationAlertsModified, {},
                                                    [this](const platform::Notification&) { ++announced; });
     }
     ~AlertsPaneTest() override { model.notifications.removeObserver(observer); }
@@ -158,7 +158,7 @@ TEST_F(AlertsPaneTest, OneKeystrokeAnnouncesTheChangeOnce) {
     pane().calcViewAlert();
     int paneAnnounced = 0;
     const auto paneObserver = model.notifications.addObserver(
-        nullptr, KVPNAlertsController::kAlertsModified, {}, [&](const platform::Notification&) { ++paneAnnounced; });
+        nullptr, kAlertsModified, {}, [&](const platform::Notification&) { ++paneAnnounced; });
     pane().controlTextDidChange(false, "700");
     EXPECT_EQ(announced, 1);
     EXPECT_EQ(paneAnnounced, 1);
@@ -166,7 +166,7 @@ TEST_F(AlertsPaneTest, OneKeystrokeAnnouncesTheChangeOnce) {
     // Another sender's change is still announced and refills the pane.
     pane().customAmountEditingFinished(false);
     manager->changeAmountNormalNoTranslation(1024);
-    model.notifications.post(KVPNAlertsController::kAlertsModified);
+    model.notifications.post(kAlertsModified);
     EXPECT_EQ(announced, 2);
     EXPECT_EQ(pane().side(false).selected, 2);
     model.notifications.removeObserver(paneObserver);
@@ -240,7 +240,7 @@ TEST_F(AlertsPaneTest, WithoutAKnownSimTheControlsAreOffAndWriteNothing) {
     EXPECT_EQ(announced, 0);
     // The SIM registers: the pane fills itself again.
     model.devices.present = true;
-    model.notifications.post(PNDeviceRegisteredNotification);
+    model.notifications.post(kPNDeviceRegistered);
     EXPECT_TRUE(pane().side(false).enabled);
     EXPECT_EQ(pane().side(false).selected, 1);
 }

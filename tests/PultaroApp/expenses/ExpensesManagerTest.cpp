@@ -29,7 +29,7 @@ TEST(ExpensesManager, ALoadWithoutAnImsiFindsAndCreatesNothing) {
     model.devices.present = false;
     auto manager = model.makeManager();
     int changes = 0;
-    model.notifications.addObserver(nullptr, NotificationTrafficAlertChanged, {},
+    model.notifications.addObserver(nullptr, kNotificationTrafficAlertChanged, {},
                                     [&](const platform::Notification&) { ++changes; });
     manager->loadOnlyExpenses();
     manager->loadExpenses({}, "10", false);
@@ -227,7 +227,7 @@ TEST(ExpensesManager, AnSmsSentWhileRoamingCountsAsRoamingOnly) {
     model.setNow(2011, 5, 20);
     auto manager = model.makeManager();
     model.modem.setRoaming(true);
-    model.notifications.post(PNDeviceRegisteredNotification);
+    model.notifications.post(kPNDeviceRegistered);
     model.notifications.post(SMSPDUSentNotification);
     EXPECT_EQ(manager->getsmssentroaming(), 1);
     EXPECT_EQ(manager->getsmssent(), 0);

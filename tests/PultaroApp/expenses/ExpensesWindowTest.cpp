@@ -238,8 +238,8 @@ TEST_F(ExpensesWindowTest, AlertSettingsChangedBeforeTheWindowLoadsReMarkPassedT
     rig.traffic(60);
     KVUsageAlerts& alerts = rig.accounting->alerts();
     alerts.clearOnlyLimitAdvice();
-    EXPECT_EQ(posted(rig, NotificationTrafficAlertChanged,
-                     [&] { rig.model.notifications.post(NotificationAlertsModified); }),
+    EXPECT_EQ(posted(rig, kNotificationTrafficAlertChanged,
+                     [&] { rig.model.notifications.post(kNotificationAlertsModified); }),
               1);
     EXPECT_TRUE(alerts.isNotifiedRelativeLimitAt(50)) << "passed: it does not fire again";
     EXPECT_FALSE(alerts.isNotifiedRelativeLimitAt(75));

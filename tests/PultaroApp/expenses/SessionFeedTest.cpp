@@ -213,7 +213,7 @@ TEST_F(SessionFeedTest, ARoamingChangeDuringAConnectionSplitsTheSessionAndTheAle
     second();
 
     model.modem.setRoaming(true);  // the registration announces it
-    model.notifications.post(PNDeviceRegisteredNotification);
+    model.notifications.post(kPNDeviceRegistered);
     ASSERT_NE(manager->actualexpenseSession(), nullptr);
     EXPECT_TRUE(manager->actualexpenseSession()->roaming);
     received += 30 * MB;  // over half of the 50 MB roaming limit

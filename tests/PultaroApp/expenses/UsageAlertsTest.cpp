@@ -155,11 +155,11 @@ TEST_F(UsageAlertsTest, ChangedSettingsTakeEffectForThresholdsCrossedAfterwards)
     liveAt(600);
     ASSERT_EQ(toasts.size(), 1u);
     manager->changeAmountNormalNoTranslation(500);
-    model.notifications.post("AlertsModified");
+    model.notifications.post(kAlertsModified);
     liveAt(700);
     EXPECT_EQ(toasts.size(), 1u) << "already over the new limit when it was set";
     manager->changeAmountNormalNoTranslation(2000);
-    model.notifications.post("NotificationAlertsModified");
+    model.notifications.post(kNotificationAlertsModified);
     EXPECT_FALSE(alerts->isNotifiedRelativeLimitAt(50));
     liveAt(1000);
     EXPECT_EQ(toasts.size(), 2u) << "50 % of the new limit";

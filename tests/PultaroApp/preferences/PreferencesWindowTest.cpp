@@ -182,7 +182,7 @@ TEST_F(PreferencesWindowTest, ServicesAndDevicesAreReachedByIdentifier) {
     EXPECT_EQ(services->selected, QStringList{"sms"});
     window.showDevicesTab();
     EXPECT_EQ(window.selectedTabIdentifier(), kDevicePreferencesPanelId);
-    notifications.post(KVPreferencesWindowController::kShowWindowTrasFailCheck);
+    notifications.post(kShowWindowTrasFailCheck);
     EXPECT_TRUE(window.window()->isVisible());
 }
 

@@ -67,7 +67,7 @@ TEST(Launch, RunsTheStepsInTheirOrder) {
 TEST(Launch, StartsOnTheWillFinishLaunchingNotification) {
     RegionalHarness h;
     h.make("dax", "de");
-    h.notifications.post(KVRegionalMananager::kWillFinishLaunchingNotification);
+    h.notifications.post(KVApplicationWillFinishLaunchingNotification);
     EXPECT_EQ(h.recorder.callsStartingWith("dock.showWindow").size(), 1u);
 }
 

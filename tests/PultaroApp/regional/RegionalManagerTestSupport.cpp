@@ -8,7 +8,7 @@
 RegionalHarness::RegionalHarness() {
     app.preferences = &preferences;
     notifications.addObserver(
-        nullptr, KVRegionalMananager::kDidConfigureNotification, {}, [this](const platform::Notification& n) {
+        nullptr, KVRegionalConfigurationAvailableNotification, {}, [this](const platform::Notification& n) {
             const bool fromManager = n.sender == platform::senderOf(manager.get());
             recorder.record(std::string("notification ") + (fromManager ? "from manager" : "from elsewhere"));
         });

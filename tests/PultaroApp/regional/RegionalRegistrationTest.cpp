@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "PultaroApp/modem/device/KVWWANDeviceNotifications.h"
 #include "PultaroApp/regional/RegionalTexts.h"
 #include "RegionalManagerTestSupport.h"
 
@@ -74,7 +75,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(Registration, FirstRegistrationInEsOpensThePreferencesOnce) {
     RegionalHarness h;
     h.make("dax", "es");
-    h.notifications.post(KVRegionalMananager::kDeviceRegisteredNotification);
+    h.notifications.post(kPNDeviceRegistered);
     EXPECT_EQ(h.recorder.callsStartingWith("prefs.selectTab"), Calls{"prefs.selectTab 0 1"});
     h.recorder.clear();
     h.manager->deviceRegistered();

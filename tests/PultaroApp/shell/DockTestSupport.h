@@ -12,6 +12,7 @@
 #include <chrono>
 #include <ostream>
 
+#include "PultaroApp/modem/device/KVWWANDeviceNotifications.h"
 #include "PultaroApp/shell/dock/ElidedLabel.h"
 #include "PultaroApp/shell/dock/KVDockWindowController.h"
 #include "PultaroApp/widgets/theme/KVThemeManager.h"
@@ -54,7 +55,7 @@ class DockFixture : public ::testing::Test {
     void registeredModem() {
         dock();
         rig.source.plug(&rig.modem);
-        rig.center.post(QStringLiteral("PNDeviceRegistered"));
+        rig.center.post(kPNDeviceRegistered);
         rig.source.changed(QStringLiteral("wwanDevice.signalLevel"));
     }
     void linkUp() {

@@ -9,9 +9,13 @@
 #include <QMenu>
 
 #include "DockTestSupport.h"
+#include "PultaroApp/connection/manager/KVNetworkManagerNotifications.h"
+#include "PultaroApp/expenses/KVExpensesNotifications.h"
 #include "PultaroApp/foundation/strings/StringsTables.h"
+#include "PultaroApp/regional/KVRegionalManagerNotifications.h"
 #include "PultaroApp/services/KVServiceBase.h"
 #include "PultaroApp/shell/KVDockableProxy.h"
+#include "PultaroApp/shell/wwan/KVWWANControllerNotifications.h"
 #include "PultaroApp/widgets/buttons/KVLevelButton.h"
 #include "PultaroApp/widgets/drawing/DrawingAdditions.h"
 #include "PultaroApp/widgets/buttons/KVRollOverButtonDevice.h"
@@ -247,7 +251,7 @@ TEST_F(DockWindow, PressWithoutAUsableDeviceShowsTheCannotConnectPanel) {
     rig.source.plug(&rig.modem);
     dock().connectOrDisconnect();
     EXPECT_TRUE(outlet("canntConnectPanel")->isVisible());
-    rig.center.post(QStringLiteral("KVShowNoDevicePanel"));
+    rig.center.post(KVShowNoDevicePanel);
     EXPECT_TRUE(outlet("canntConnectPanel")->isVisible());
 }
 
@@ -336,15 +340,15 @@ TEST_F(DockWindow, LogoTurnsWhileTheModemTurnsOnAndStopsWhenRegistered) {
     EXPECT_EQ(dock().nameGirandoFile(), QStringLiteral("logo-girando_01"));
 
     rig.modem.technology = 10;
-    rig.center.post(QStringLiteral("PNDeviceRegistered"));
+    rig.center.post(kPNDeviceRegistered);
     EXPECT_FALSE(dock().isLogoAnimating());
     // Nothing moves while a registered modem idles.
     EXPECT_FALSE(dock().isSpeedTimerRunning());
     EXPECT_FALSE(dock().isProgressTimerRunning());
 
-    rig.center.post(QStringLiteral("TurningOnDevice"));
+    rig.center.post(kTurningOnDevice);
     EXPECT_TRUE(dock().isLogoAnimating());
-    rig.center.post(QStringLiteral("TurningOffDevice"));
+    rig.center.post(kTurningOffDevice);
     EXPECT_FALSE(dock().isLogoAnimating());
     EXPECT_EQ(dock().deviceText(), QStringLiteral("dock.window.deviceturnedoff.text"));
 }
@@ -429,13 +433,13 @@ TEST_F(DockWindow, ObserversAreRegisteredOnceAndHelpTextsDoNotGrow) {
                                     [&shown] { ++shown; }, {}};
     rig.dock = std::make_unique<pn::dock::KVDockWindowController>(std::move(services));
     rig.defaults.set("DeboPonerFrenteUserDetails", "yes");
-    rig.center.post(QStringLiteral("NotificationTrafficAlertChanged"));
+    rig.center.post(kNotificationTrafficAlertChanged);
     EXPECT_EQ(shown, 1);
     EXPECT_EQ(rig.defaults.string("DeboPonerFrenteUserDetails").value_or(""), "NO");
 
-    rig.center.post(QStringLiteral("KVRegionalConfigurationAvailableNotification"));
+    rig.center.post(KVRegionalConfigurationAvailableNotification);
     const QString about = dock().aboutHelp();
-    rig.center.post(QStringLiteral("KVRegionalConfigurationAvailableNotification"));
+    rig.center.post(KVRegionalConfigurationAvailableNotification);
     EXPECT_EQ(dock().aboutHelp(), about);
     EXPECT_EQ(about, QStringLiteral("dock.window.about.textPultaro Norvane Latam"));
 }
@@ -477,27 +481,27 @@ TEST_F(DockWindow, CaptionButtonsDoWhatTheirPicturesSay) {
 TEST_F(DockWindow, ExpensesButtonLevelAndTexts) {
     registeredModem();
     rig.expenses.total = 500;
-    rig.center.post(QStringLiteral("NotificationTrafficAlertChanged"));
+    rig.center.post(kNotificationTrafficAlertChanged);
     auto* button = outlet<pn::KVLevelButtonImages>("expensesButton");
     EXPECT_EQ(dock().levelIndicator(), 5);
     EXPECT_EQ(button->value(), 5);
     EXPECT_EQ(button->title(), QStringLiteral("Used: 500 MB"));
     EXPECT_FALSE(button->hiddenLevelIndicator());
-    rig.center.post(QStringLiteral("OptimizationTrafficAlertChanged"));
+    rig.center.post(OptimizationTrafficAlertChanged);
     EXPECT_EQ(button->title(), QStringLiteral("Online: 500 MB"));
 
     // While the application quits nothing changes.
     rig.app.terminating = true;
     rig.expenses.total = 900;
-    rig.center.post(QStringLiteral("NotificationTrafficAlertChanged"));
+    rig.center.post(kNotificationTrafficAlertChanged);
     EXPECT_EQ(dock().levelIndicator(), 5);
 
     // Radio off: the optimisation alert changes nothing.
     rig.app.terminating = false;
     rig.modem.radio = false;
-    rig.center.post(QStringLiteral("OptimizationTrafficAlertChanged"));
+    rig.center.post(OptimizationTrafficAlertChanged);
     EXPECT_EQ(button->title(), QStringLiteral("Online: 500 MB"));
-    rig.center.post(QStringLiteral("NotificationTrafficAlertChanged"));
+    rig.center.post(kNotificationTrafficAlertChanged);
     EXPECT_EQ(button->title(), QStringLiteral("expenses.dock.simple.text.es"));
     QTest::mouseClick(button, Qt::LeftButton);
     EXPECT_EQ(rig.expenses.shown, 1);

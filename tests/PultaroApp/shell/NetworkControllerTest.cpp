@@ -215,7 +215,7 @@ class ControlledWiFi final : public nmtest::FakeWiFiDevice, public KVWIFIDeviceC
     // Like the real device, choosing a network announces it.
     void updatetothisSSID(const QString& ssid) override {
         current = ssid;
-        if (center) center->post(KVWIFIDevice::KVSSIDChangedNotification, platform::senderOf(this));
+        if (center) center->post(KVSSIDChangedNotification, platform::senderOf(this));
     }
     // A device that goes away never answers its scan.
     void scanForNetworks(ScanHandler done) override {
@@ -251,7 +251,7 @@ void makeWifiPrimary(nmtest::FakeNetworkState& state, platform::FakeScheduler& s
 TEST_F(NetworkControllerFixture, HotspotLoginWhileWifiIsFollowed) {
     auto wifi = plug<ControlledWiFi>();
     // Not followed yet: a change of network logs nothing in.
-    center_.post(KVWIFIDevice::KVSSIDChangedNotification, platform::senderOf(wifi.get()));
+    center_.post(KVSSIDChangedNotification, platform::senderOf(wifi.get()));
     EXPECT_TRUE(wifi->logins.isEmpty());
 
     // Becoming the primary device logs in (no modem: no IMSI), and so does
@@ -260,13 +260,13 @@ TEST_F(NetworkControllerFixture, HotspotLoginWhileWifiIsFollowed) {
     ASSERT_EQ(controller_->monitorizedDevice(), wifi.get());
     EXPECT_EQ(wifi->logins, QStringList{"(none)"});
     // Without a link the network is only chosen, not joined.
-    center_.post(KVWIFIDevice::KVSSIDChangedNotification, platform::senderOf(wifi.get()));
+    center_.post(KVSSIDChangedNotification, platform::senderOf(wifi.get()));
     EXPECT_EQ(wifi->logins.size(), 1);
     wifi->setLink(true);
-    center_.post(KVWIFIDevice::KVSSIDChangedNotification, platform::senderOf(wifi.get()));
+    center_.post(KVSSIDChangedNotification, platform::senderOf(wifi.get()));
     EXPECT_EQ(wifi->logins.size(), 2);
     QObject other;
-    center_.post(KVWIFIDevice::KVSSIDChangedNotification, platform::senderOf(&other));
+    center_.post(KVSSIDChangedNotification, platform::senderOf(&other));
     EXPECT_EQ(wifi->logins.size(), 2);
     EXPECT_TRUE(presented_.empty());
 }
@@ -287,7 +287,7 @@ TEST_F(NetworkControllerFixture, HotspotLoginErrorsArePresentedButCode30AfterAPr
         if (c.afterPrimaryChange)
             controller_->loginHarbourzoneIfNeeded();
         else
-            center_.post(KVWIFIDevice::KVSSIDChangedNotification, platform::senderOf(wifi.get()));
+            center_.post(KVSSIDChangedNotification, platform::senderOf(wifi.get()));
         ASSERT_EQ(presented_.size(), c.presented ? 1u : 0u) << c.code << " " << c.afterPrimaryChange;
         if (c.presented) {
             EXPECT_EQ(presented_[0].code, c.code);
@@ -300,7 +300,7 @@ TEST_F(NetworkControllerFixture, WithoutAHotspotLoginManagerNothingIsLoggedInto)
     auto wifi = plug<ControlledWiFi>();
     makeWifiPrimary(state_, scheduler_);
     wifi->setLink(true);
-    center_.post(KVWIFIDevice::KVSSIDChangedNotification, platform::senderOf(wifi.get()));
+    center_.post(KVSSIDChangedNotification, platform::senderOf(wifi.get()));
     EXPECT_TRUE(wifi->logins.isEmpty());
     EXPECT_TRUE(presented_.empty());
 }

@@ -30,7 +30,7 @@ struct DelegateFixture {
     DelegateFixture() {
         delegate.setOutlets(outlets());
         delegate.awakeFromNib();
-        center.addObserver(nullptr, kPNNetworkControllerDisconnectedNotification, {},
+        center.addObserver(nullptr, PNNetworkControllerDisconnectedNotification, {},
                            [this](const platform::Notification& note) {
                                recorder.record("posted.disconnected " + note.sender.toString());
                            });
@@ -44,10 +44,10 @@ struct DelegateFixture {
     bool flag(const char* key) const { return defaults.boolean(key).value_or(false); }
     void set(const char* key, bool value) { defaults.set(key, plist::Value(value)); }
     void postConnected(const QString& technology) {
-        center.post(kPNNetworkControllerConnectedNotification, technology);
+        center.post(PNNetworkControllerConnectedNotification, technology);
     }
     void postDisconnected(const QString& technology) {
-        center.post(kPNNetworkControllerDisconnectedNotification, technology,
+        center.post(PNNetworkControllerDisconnectedNotification, technology,
                     {{kTechnologyDisconnectedKey, technology}});
     }
 

@@ -3,12 +3,13 @@
 // an attempt, and the connection-log lines.
 
 #include "NetworkManagerTestSupport.h"
+#include "PultaroApp/regional/profiles/KVProfileManagerNotifications.h"
 
 using namespace nmtest;
 
 namespace {
 
-const std::string kCanceled = "KVConnectionCanceledByUserNotification";
+const std::string kCanceled = KVConnectionCanceledByUserNotification.toStdString();
 
 class NetworkManagerAttempts : public NetworkManagerTest {
   protected:
@@ -163,7 +164,7 @@ TEST_F(NetworkManagerAttempts, ACancelLeftOverDoesNotReachTheNextAttempt) {
     EXPECT_FALSE(manager().isCancelConnectionProcess());
     wait();
 
-    EXPECT_EQ(notes(), (std::vector<std::string>{"ProfilesDefaultChanged", "toast B: toast.error.connection"}));
+    EXPECT_EQ(notes(), (std::vector<std::string>{KVProfilesDefaultChanged.toStdString(), "toast B: toast.error.connection"}));
     EXPECT_TRUE(logged("Connection failed"));
 }
 
@@ -235,7 +236,7 @@ TEST_F(WiFiPasswordRetry, AWrongPasswordIsAskedForTwiceMoreThenTheToastShows) {
     EXPECT_EQ(calls_.callsStartingWith("delegate.passwordForProfile"),
               (std::vector<std::string>{"delegate.passwordForProfile Home", "delegate.passwordForProfile Home"}));
     EXPECT_EQ(manager().passwordRetryCount(), 3);
-    EXPECT_EQ(notes(), (std::vector<std::string>{"ProfilesDefaultChanged", "toast Home: "}));
+    EXPECT_EQ(notes(), (std::vector<std::string>{KVProfilesDefaultChanged.toStdString(), "toast Home: "}));
     EXPECT_EQ(calls_.callsStartingWith("toasts."),
               std::vector<std::string>{"toasts.errorNotificationForError Home CWErrorDomain/-3924"});
     EXPECT_FALSE(manager().connecting());
@@ -338,7 +339,7 @@ TEST_F(NetworkManagerAttempts, ADevicePulledDuringASingleAttemptFailsIt) {
     unplug(modem);
     wait();
 
-    EXPECT_EQ(notes(), (std::vector<std::string>{"ProfilesDefaultChanged", "toast A: toast.error.connection"}));
+    EXPECT_EQ(notes(), (std::vector<std::string>{KVProfilesDefaultChanged.toStdString(), "toast A: toast.error.connection"}));
     EXPECT_FALSE(manager().connecting());
     EXPECT_EQ(manager().actualProfile(), "");
 }

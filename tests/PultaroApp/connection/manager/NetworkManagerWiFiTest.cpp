@@ -30,7 +30,7 @@ class NetworkManagerWiFi : public NetworkManagerTest {
     std::vector<std::string> offers() const {
         std::vector<std::string> found;
         for (const std::string& n : notes()) {
-            if (n.rfind("KOVANetworkingEvent", 0) == 0) found.push_back(n);
+            if (n.rfind(kKOVANetworkingEvent.toStdString(), 0) == 0) found.push_back(n);
         }
         return found;
     }
@@ -74,7 +74,7 @@ TEST_F(NetworkManagerWiFi, DirectConnectionWithNothingToConnectShowsTheNoDeviceP
     modem_->radio = false;
     manager().getNetworksForDirectConnectionAndConnect();
     wait();
-    EXPECT_EQ(notes(), std::vector<std::string>{"KVShowNoDevicePanel"});
+    EXPECT_EQ(notes(), std::vector<std::string>{KVShowNoDevicePanel.toStdString()});
     EXPECT_FALSE(manager().searchingWiFi());
     EXPECT_FALSE(manager().connecting());
 }
@@ -84,7 +84,7 @@ TEST_F(NetworkManagerWiFi, DirectConnectionWithNoWiFiInRangeStillTriesTheModem) 
     manager().getNetworksForDirectConnectionAndConnect();
     wait();
     EXPECT_EQ(namesOf(modem_->requests), QStringList{"Internet"});
-    EXPECT_EQ(count("KVShowNoDevicePanel"), 0u);
+    EXPECT_EQ(count(KVShowNoDevicePanel.toStdString()), 0u);
 }
 
 TEST_F(NetworkManagerWiFi, DirectConnectionNeedsWiFiSwitchedOn) {

@@ -182,12 +182,12 @@ TEST(DataSession, ConnectionNotificationsComeInOrderOncePerChange) {
     EXPECT_TRUE(s.posted.isEmpty()) << "posted on the next turn";
     s.scheduler.runPending();
     EXPECT_EQ(s.posted, (QStringList{
-                            "PNNetworkControllerConnectedNotification WWAN",
-                            "PNUpdateAvailableNetworksNotification",
-                            "PNNetworkControllerDisconnectedNotification WWAN / WWAN",
-                            "PNUpdateAvailableNetworksNotification",
-                            "PNNetworkControllerConnectedNotification WWAN",
-                            "PNUpdateAvailableNetworksNotification",
+                            PNNetworkControllerConnectedNotification + " WWAN",
+                            PNUpdateAvailableNetworksNotification,
+                            PNNetworkControllerDisconnectedNotification + " WWAN / WWAN",
+                            PNUpdateAvailableNetworksNotification,
+                            PNNetworkControllerConnectedNotification + " WWAN",
+                            PNUpdateAvailableNetworksNotification,
                         }));
     EXPECT_EQ(s.session->lastNetworkStatus(), 0);
 }

@@ -80,7 +80,7 @@ TEST_F(WiFiDeviceTest, JoinsWithTheSavedPasswordAndPutsTheNetworkFirst) {
     backend->saveNetwork({"Home", 3, false}, QStringLiteral("pw"));
     KVWIFIDevice& wifi = makeDevice();
     int statistics = 0;
-    center.addObserver(nullptr, KVWIFIDevice::KVSSIDChangedNotificationStatistics, {},
+    center.addObserver(nullptr, KVSSIDChangedNotificationStatistics, {},
                        [&](const platform::Notification&) { ++statistics; });
 
     ASSERT_EQ(wifi.connectToProfile(request("Home", 3), &delegate, false), 1);

@@ -12,6 +12,7 @@
 #include "PultaroApp/modem/commands/KVATCommandBasicCommands.h"
 #include "PultaroApp/modem/answers/AccessTechnology.h"
 #include "PultaroApp/shell/ShellDefaults.h"
+#include "PultaroApp/shell/contracts/ToastNotifications.h"
 #include "logcore/LCLog.h"
 #include "tests/logcore/LogTestSupport.h"
 
@@ -156,7 +157,7 @@ TEST(WWANDeviceScenario, TurningOffTellsTheApplicationAndSwitchesTheRadioOff) {
     modem.activate();
     modem.posted().clear();
     device.turnOffDevice();
-    EXPECT_EQ(modem.posted(), (QStringList{"NotificationTrafficAlertChanged", "TurningOffDevice"}));
+    EXPECT_EQ(modem.posted(), (QStringList{kNotificationTrafficAlertChanged, kTurningOffDevice}));
     EXPECT_FALSE(device.isRadioEnabled());
     EXPECT_EQ(device.networkRegistrationStatus(), KVWWANDevice::kRegistrationUndetermined);
     // With the radio off the cycle only reads the radio state.
@@ -172,7 +173,7 @@ TEST(WWANDeviceScenario, RegistrationAtHomeIsAnnouncedOnceWithIdentityAndToast) 
     modem.activate();
     int registrations = 0;
     int statusWhenAnnounced = -1;
-    modem.center().addObserver(nullptr, KVWWANDevice::kPNDeviceRegistered, {}, [&](const platform::Notification&) {
+    modem.center().addObserver(nullptr, kPNDeviceRegistered, {}, [&](const platform::Notification&) {
         ++registrations;
         statusWhenAnnounced = device.networkRegistrationStatus();
     });
@@ -185,7 +186,7 @@ TEST(WWANDeviceScenario, RegistrationAtHomeIsAnnouncedOnceWithIdentityAndToast) 
     EXPECT_EQ(device.infoDict().value("imei").toString(), QStringLiteral("356938035643809"));
     EXPECT_EQ(device.manufacAndModel(), QStringLiteral("Pultaro Labs - SIM-7"));
     EXPECT_TRUE(device.info().contains(QStringLiteral("1.2.3")));
-    EXPECT_TRUE(modem.posted().contains(QStringLiteral("PNVislNotification")));
+    EXPECT_TRUE(modem.posted().contains(kPNVislNotification));
     modem.cycle();
     EXPECT_EQ(registrations, 1) << "no second announcement while the state stays";
 }
@@ -195,7 +196,7 @@ TEST(WWANDeviceScenario, RoamingIsAnnouncedAfterTheStateChanged) {
     KVWWANDevice& device = modem.device();
     modem.activate();
     int statusWhenAnnounced = -1;
-    modem.center().addObserver(nullptr, KVWWANDevice::kPNDeviceRegistered, {}, [&](const platform::Notification&) {
+    modem.center().addObserver(nullptr, kPNDeviceRegistered, {}, [&](const platform::Notification&) {
         statusWhenAnnounced = device.networkRegistrationStatus();
     });
     modem.cycle();
@@ -238,7 +239,7 @@ TEST(WWANDeviceScenario, TechnologyChangesAreFollowedAndLabelled) {
     device.updateNetworkRegistrationStatusInitialized(pn::kTechnologyHSPA);
     modem.scheduler().runPending();
     EXPECT_EQ(device.networkTechnology(), pn::kTechnologyUMTS);
-    EXPECT_EQ(modem.posted(), QStringList{"PNVislNotification"});
+    EXPECT_EQ(modem.posted(), QStringList{kPNVislNotification});
 }
 
 TEST(WWANDeviceScenario, SignalChangesMoveTheBars) {

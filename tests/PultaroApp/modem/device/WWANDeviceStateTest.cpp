@@ -151,7 +151,7 @@ TEST_P(WWANDeviceRegistration, MergesCircuitAndPacketAnswers) {
     EXPECT_EQ(device->isRoaming(), c.after == KVWWANDevice::kRegistrationRoaming);
     EXPECT_EQ(device->isAttached(),
               c.after == KVWWANDevice::kRegistrationHome || c.after == KVWWANDevice::kRegistrationRoaming);
-    EXPECT_EQ(postedNamed(KVWWANDevice::kPNDeviceRegistered), c.announced ? 1 : 0);
+    EXPECT_EQ(postedNamed(kPNDeviceRegistered), c.announced ? 1 : 0);
     EXPECT_EQ(changes, c.after != c.before ? 1 : 0);
 }
 
@@ -204,7 +204,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(WWANDeviceState, TheHomeAnnouncementSeesTheOldStateTheRoamingOneTheNew) {
     make();
     std::vector<int> seen;
-    center.addObserver(nullptr, KVWWANDevice::kPNDeviceRegistered, platform::senderOf(device.get()),
+    center.addObserver(nullptr, kPNDeviceRegistered, platform::senderOf(device.get()),
                        [&](const platform::Notification&) { seen.push_back(device->networkRegistrationStatus()); });
     registerAs(KVWWANDevice::kRegistrationHome);
     registerAs(KVWWANDevice::kRegistrationRoaming);
@@ -220,7 +220,7 @@ TEST_F(WWANDeviceState, FakeRoamingSetBeforeCreationRegistersAsRoamingWhateverTh
     EXPECT_EQ(device->networkRegistrationStatus(), KVWWANDevice::kRegistrationRoaming);
     device->updateForNetworkRegistration(std::nullopt, std::nullopt);
     EXPECT_EQ(device->networkRegistrationStatus(), KVWWANDevice::kRegistrationRoaming);
-    EXPECT_EQ(postedNamed(KVWWANDevice::kPNDeviceRegistered), 1);
+    EXPECT_EQ(postedNamed(kPNDeviceRegistered), 1);
 }
 
 TEST_F(WWANDeviceState, FakeRoamingSetAfterCreationChangesNothing) {
@@ -341,7 +341,7 @@ TEST_F(WWANDeviceState, AnUpdateIsAppliedInOrder) {
     QObject::connect(device.get(), &KVWWANDevice::carrierNameChanged, [&] { order.push_back("carrier"); });
     QObject::connect(device.get(), &KVWWANDevice::networkRegistrationStatusChanged,
                      [&] { order.push_back("registration"); });
-    center.addObserver(nullptr, KVWWANDevice::kPNDeviceRegistered, {}, [&](const platform::Notification&) {
+    center.addObserver(nullptr, kPNDeviceRegistered, {}, [&](const platform::Notification&) {
         order.push_back("registered:" + device->carrierName().toStdString());
     });
     device->deviceUpdateFinished(update);

@@ -220,10 +220,10 @@ TEST_F(SimCodeDialogsTest, UnpluggingTheDialogsModemEndsTheRunAnotherModemDoesNo
     ModalScript script;
     bool stillUp = false;
     script.then([&](QDialog& d) {
-        center.post(KVDeviceManager::KVDeviceManagerDidRemoveDeviceNofication, {},
+        center.post(KVDeviceManagerDidRemoveDeviceNofication, {},
                     {{KVDeviceManager::KVDeviceKey, QVariant::fromValue(&otherModem)}});
         stillUp = d.isVisible();
-        center.post(KVDeviceManager::KVDeviceManagerDidRemoveDeviceNofication, {},
+        center.post(KVDeviceManagerDidRemoveDeviceNofication, {},
                     {{KVDeviceManager::KVDeviceKey, QVariant::fromValue(static_cast<QObject*>(&modem->object))}});
     });
     EXPECT_EQ(dialog.runForDevice(modem), Base::kClosed);

@@ -67,7 +67,7 @@ TEST_F(WWANControllerModemSimTest, WrongPinTwiceThenTheRightOne) {
     EXPECT_EQ(script.shown(), 3);
     EXPECT_EQ(sim.device().pinStatus(), KVWWANDevice::kPinStatusReady);
     EXPECT_EQ(linesStartingWith(sim.newLines(), "AT+CPIN="), 3);
-    EXPECT_TRUE(sim.posted().contains(KVWWANController::kPNPinReady));
+    EXPECT_TRUE(sim.posted().contains(kPNPinReady));
     EXPECT_TRUE(alerts.alerts.isEmpty());
 }
 

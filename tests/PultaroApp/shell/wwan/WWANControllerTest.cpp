@@ -12,6 +12,7 @@
 
 #include "FakeModem.h"
 #include "ModalScript.h"
+#include "PultaroApp/connection/session/KVDataSessionNotifications.h"
 #include "PultaroApp/shell/wwan/KVWWANController.h"
 #include "PultaroApp/shell/wwan/TechnologyModes.h"
 #include "WWANTestSupport.h"
@@ -125,7 +126,7 @@ TEST_F(WWANControllerTest, UnlockRoadForEachStateOfTheSim) {
         ASSERT_TRUE(unlocked.has_value());
         EXPECT_EQ(*unlocked, c.unlocked);
         EXPECT_TRUE(script.finished());
-        EXPECT_EQ(posted.contains(KVWWANController::kPNPinReady), c.unlocked);
+        EXPECT_EQ(posted.contains(kPNPinReady), c.unlocked);
         if (c.alert[0] != '\0') {
             ASSERT_EQ(alerts.alerts.size(), 1);
             EXPECT_TRUE(alerts.alerts[0].startsWith(text(c.alert))) << alerts.alerts[0].toStdString();
@@ -152,7 +153,7 @@ TEST_F(WWANControllerTest, WithoutADisplayTheCodeDialogsAreTakenAsClosed) {
         EXPECT_TRUE(controller().initializeModem(modem));
         EXPECT_EQ(script.shown(), 0);
         EXPECT_TRUE(modem->calls.contains(QStringLiteral("turnOffDevice")));
-        EXPECT_FALSE(posted.contains(KVWWANController::kPNPinReady));
+        EXPECT_FALSE(posted.contains(kPNPinReady));
         EXPECT_EQ(alerts.alerts.size(), state == KVWWANDevice::kPinStatusSimPuk ? 1 : 0);
     }
 }
@@ -183,7 +184,7 @@ TEST_F(WWANControllerTest, AHeldUnlockAsksForThePinOnlyOnTheRelease) {
 
             controller().releaseUnlock();
             EXPECT_EQ(script.shown(), c.replacedMeanwhile ? 0 : 1);
-            EXPECT_EQ(posted.contains(KVWWANController::kPNPinReady), !c.replacedMeanwhile);
+            EXPECT_EQ(posted.contains(kPNPinReady), !c.replacedMeanwhile);
             EXPECT_EQ(held->calls.contains("updateNetworkinfo"), !c.replacedMeanwhile);
         }
         // Released: the next modem is asked at once.
@@ -375,7 +376,7 @@ TEST_F(WWANControllerTest, TurningOnAsksForThePin) {
     ModalScript script;
     script.then(answer("pin 1234"));
     controller().turnOn();
-    EXPECT_TRUE(posted.contains(KVWWANController::kTurningOnDevice));
+    EXPECT_TRUE(posted.contains(kTurningOnDevice));
     EXPECT_EQ(modem->state, KVWWANDevice::kPinStatusReady);
     EXPECT_FALSE(modem->calls.contains("turnOffDevice"));
 }
@@ -385,14 +386,14 @@ TEST_F(WWANControllerTest, SleepAndWake) {
     EXPECT_EQ(modem->calls, (QStringList{"disconnect", "hibernate"}));
     controller().receiveWakeNote();
     EXPECT_EQ(modem->calls.last(), QStringLiteral("wake"));
-    EXPECT_FALSE(posted.contains(KVWWANController::kDisconnectedNotification));
+    EXPECT_FALSE(posted.contains(PNNetworkControllerDisconnectedNotification));
 
     modem->link = true;
     modem->calls.clear();
     controller().receiveSleepNote();
     controller().receiveWakeNote();
     EXPECT_EQ(modem->calls, (QStringList{"disconnect", "hibernate", "wake", "wake2"}));
-    EXPECT_TRUE(posted.contains(KVWWANController::kDisconnectedNotification));
+    EXPECT_TRUE(posted.contains(PNNetworkControllerDisconnectedNotification));
 }
 
 TEST_F(WWANControllerTest, TheCarrierTickMovesOnlyWhenAManualChoiceWasMade) {
