@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "PultaroApp/shell/DockConnectionRoad.h"
-#include "PultaroApp/shell/DockWindow.h"
+#include "PultaroApp/shell/contracts/DockWindow.h"
 #include "PultaroApp/shell/dock/DockCollaborators.h"
 #include "PultaroApp/shell/dock/DockTexts.h"
 #include "PultaroApp/shell/dock/KVDockWindow.h"

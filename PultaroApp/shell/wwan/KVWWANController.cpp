@@ -6,7 +6,7 @@
 
 #include "PultaroApp/connection/manager/KVNetworkManager.h"
 #include "PultaroApp/modem/KVWWANDevice.h"
-#include "PultaroApp/shell/UserAlerts.h"
+#include "PultaroApp/shell/contracts/UserAlerts.h"
 #include "PultaroApp/shell/wwan/KVCarrierSearchWindowController.h"
 #include "PultaroApp/shell/wwan/KVSimCodeDialogs.h"
 #include "PultaroApp/shell/wwan/KVWWANDeviceModem.h"

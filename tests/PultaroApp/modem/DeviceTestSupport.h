@@ -12,12 +12,12 @@
 #include <thread>
 #include <vector>
 
+#include "ModemPortTestSupport.h"
 #include "PultaroApp/connection/devices/KVDeviceConnectionDelegate.h"
 #include "PultaroApp/modem/KVModemPort.h"
 #include "PultaroApp/modem/KVWWANDevice.h"
 #include "PultaroApp/modem/KVWWANDeviceFactory.h"
-#include "PultaroApp/shell/UserAlerts.h"
-#include "ModemPortTestSupport.h"
+#include "PultaroApp/shell/contracts/UserAlerts.h"
 #include "platform/bundle/ResourcesFolder.h"
 #include "platform/defaults/Defaults.h"
 #include "platform/hardware/SimulatedModemRegistry.h"

@@ -11,7 +11,7 @@
 #include "DeviceTestSupport.h"
 #include "PultaroApp/modem/KVATCommandBasicCommands.h"
 #include "PultaroApp/modem/answers/AccessTechnology.h"
-#include "PultaroApp/shell/ShellDefaults.h"
+#include "PultaroApp/shell/contracts/ShellDefaults.h"
 #include "logcore/LCLog.h"
 #include "tests/logcore/LogTestSupport.h"
 

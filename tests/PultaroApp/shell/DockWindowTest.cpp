@@ -3,19 +3,19 @@
 // the logo animation, an unplugged modem, the launcher order, the expenses
 // button, the help texts, the keys, the tile and a few pixels.
 
-#include <QKeyEvent>
 #include <QApplication>
 #include <QDialog>
+#include <QKeyEvent>
 #include <QMenu>
 
 #include "DockTestSupport.h"
 #include "PultaroApp/foundation/strings/StringsTables.h"
 #include "PultaroApp/services/KVServiceBase.h"
-#include "PultaroApp/shell/KVDockableProxy.h"
+#include "PultaroApp/shell/contracts/KVDockableProxy.h"
 #include "PultaroApp/widgets/buttons/KVLevelButton.h"
-#include "PultaroApp/widgets/drawing/DrawingAdditions.h"
 #include "PultaroApp/widgets/buttons/KVRollOverButtonDevice.h"
 #include "PultaroApp/widgets/buttons/KVRollOverButtonWithImages.h"
+#include "PultaroApp/widgets/drawing/DrawingAdditions.h"
 #include "PultaroApp/widgets/views/KVCollectionView.h"
 #include "tests/logcore/LogTestSupport.h"
 

@@ -9,11 +9,11 @@
 #include "PultaroApp/connection/manager/NetworkManagerTestSupport.h"
 #include "PultaroApp/connection/wifi/KVWIFIDevice.h"
 #include "PultaroApp/connection/wifi/KVWIFIDeviceControls.h"
+#include "PultaroApp/foundation/system/OSVersion.h"
 #include "PultaroApp/modem/KVWWANDevice.h"
 #include "PultaroApp/shell/KVNetworkController.h"
-#include "PultaroApp/shell/ShellDefaults.h"
 #include "PultaroApp/shell/ShellStatisticsSources.h"
-#include "PultaroApp/foundation/system/OSVersion.h"
+#include "PultaroApp/shell/contracts/ShellDefaults.h"
 #include "fakes/FakeServices.h"
 #include "fakes/FakeShell.h"
 
