@@ -15,7 +15,7 @@
 #include <memory>
 
 #include "PultaroApp/connection/manager/KVNetworkManager.h"
-#include "PultaroApp/modem/KVWWANDevice.h"
+#include "PultaroApp/modem/device/KVWWANDevice.h"
 #include "PultaroApp/shell/contracts/ToastRequests.h"
 
 struct ConnectOptions {
