@@ -98,7 +98,8 @@ TEST(LayerRules, KnowTheNonUiCodeAndTheWidgetsHeaders) {
         {{}, false},
     };
     for (const Target& target : targets) {
-        EXPECT_EQ(layercheck::isNonUiTarget(target.sources), target.nonUi) << target.sources.front();
+        EXPECT_EQ(layercheck::isNonUiTarget(target.sources), target.nonUi)
+            << (target.sources.empty() ? "no sources" : target.sources.front());
     }
     EXPECT_TRUE(layercheck::isWidgetsLibrary("Qt6::Widgets"));
     EXPECT_TRUE(layercheck::isWidgetsLibrary("Qt::Widgets"));
