@@ -9,7 +9,7 @@
 #include "PultaroApp/expenses/KVExpensesNotifications.h"
 #include "PultaroApp/foundation/strings/LocalizedFormat.h"
 #include "PultaroApp/regional/KVRegionalQueries.h"
-#include "PultaroApp/shell/ToastRequests.h"
+#include "PultaroApp/shell/contracts/ToastRequests.h"
 #include "platform/defaults/Defaults.h"
 #include "platform/notifications/NotificationCenter.h"
 #include "platform/scheduler/Clock.h"

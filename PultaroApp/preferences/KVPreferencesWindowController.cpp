@@ -10,7 +10,7 @@
 
 #include "PultaroApp/preferences/KVPreferencesViewController.h"
 #include "PultaroApp/preferences/PreferencePaneRoles.h"
-#include "PultaroApp/shell/ToastRequests.h"
+#include "PultaroApp/shell/contracts/ToastRequests.h"
 #include "PultaroApp/widgets/drawing/DrawingAdditions.h"
 #include "logcore/LCLogMacros.h"
 #include "platform/notifications/NotificationCenter.h"

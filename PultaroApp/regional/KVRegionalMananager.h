@@ -27,9 +27,9 @@
 #include "PultaroApp/services/KVServiceBase.h"
 #include "PultaroApp/services/RegionalServiceFactory.h"
 #include "PultaroApp/services/ServiceRegistry.h"
-#include "PultaroApp/shell/ApplicationModel.h"
-#include "PultaroApp/shell/DockWindow.h"
-#include "PultaroApp/shell/UserAlerts.h"
+#include "PultaroApp/shell/contracts/ApplicationModel.h"
+#include "PultaroApp/shell/contracts/DockWindow.h"
+#include "PultaroApp/shell/contracts/UserAlerts.h"
 
 namespace platform {
 class Defaults;

@@ -2,7 +2,7 @@
 
 #include "PultaroApp/regional/KVRegionalMananager.h"
 #include "PultaroApp/regional/RegionalTexts.h"
-#include "PultaroApp/shell/KVDockableProxy.h"
+#include "PultaroApp/shell/contracts/KVDockableProxy.h"
 #include "logcore/LCLogMacros.h"
 #include "platform/defaults/Defaults.h"
 #include "platform/plist/QuotedName.h"

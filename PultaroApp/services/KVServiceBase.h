@@ -1,7 +1,7 @@
 #pragma once
 // A launchable operator service, as the dock and the regional manager see it.
 
-#include "PultaroApp/shell/KVDockable.h"
+#include "PultaroApp/shell/contracts/KVDockable.h"
 
 // The top-up window of a prepaid service.
 class PrepayWindowControlling {

@@ -9,9 +9,9 @@
 #include <memory>
 #include <optional>
 
+#include "PultaroApp/foundation/images/ThemedImages.h"
 #include "PultaroApp/regional/XmlElementView.h"
 #include "PultaroApp/services/KVServiceBase.h"
-#include "PultaroApp/widgets/ThemedImages.h"
 
 struct SmsServiceSettings {
     QMap<QString, QString> smsc;                // SMS-centre type to number

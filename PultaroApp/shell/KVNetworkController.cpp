@@ -10,7 +10,7 @@
 #include "PultaroApp/services/KVNimbusManager.h"
 #include "PultaroApp/shell/KVWWANControllerInterface.h"
 #include "PultaroApp/shell/ShellAlerts.h"
-#include "PultaroApp/shell/ShellDefaults.h"
+#include "PultaroApp/shell/contracts/ShellDefaults.h"
 #include "logcore/LCLogMacros.h"
 #include "platform/defaults/Defaults.h"
 #include "platform/notifications/NotificationCenter.h"

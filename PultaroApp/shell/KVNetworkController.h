@@ -18,14 +18,14 @@
 #include <vector>
 
 #include "PultaroApp/connection/KVProcessMonitor.h"
-#include "PultaroApp/shell/ApplicationModel.h"
 #include "PultaroApp/connection/devices/KVDeviceManager.h"
 #include "PultaroApp/connection/manager/KVNetworkManager.h"
 #include "PultaroApp/connection/wifi/KVWirelessProfile.h"
 #include "PultaroApp/foundation/errors/Error.h"
-#include "PultaroApp/shell/KVNetworkManagerDelegate.h"
 #include "PultaroApp/shell/PNVisualNotification.h"
 #include "PultaroApp/shell/ShellNetwork.h"
+#include "PultaroApp/shell/contracts/ApplicationModel.h"
+#include "PultaroApp/shell/contracts/KVNetworkManagerDelegate.h"
 
 class KVNimbusManager;
 class KVWWANControllerInterface;

@@ -10,7 +10,7 @@
 #include <optional>
 
 #include "PultaroApp/foundation/errors/Error.h"
-#include "PultaroApp/shell/ToastRequests.h"
+#include "PultaroApp/shell/contracts/ToastRequests.h"
 #include "platform/notifications/Notification.h"
 
 // The zone families whose toasts place their texts by rectangle.

@@ -6,7 +6,7 @@
 
 #include "PultaroApp/shell/PNVisualNotificationWindow.h"
 #include "PultaroApp/shell/ToastPlacement.h"
-#include "PultaroApp/shell/ToastRequests.h"
+#include "PultaroApp/shell/contracts/ToastRequests.h"
 #include "logcore/LCLogMacros.h"
 #include "platform/notifications/NotificationCenter.h"
 

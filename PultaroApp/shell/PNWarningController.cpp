@@ -1,6 +1,6 @@
 #include "PultaroApp/shell/PNWarningController.h"
 
-#include "PultaroApp/shell/ShellDefaults.h"
+#include "PultaroApp/shell/contracts/ShellDefaults.h"
 #include "platform/defaults/Defaults.h"
 
 int PNWarningController::rememberedAnswer(const QString& dontAskKey) const {

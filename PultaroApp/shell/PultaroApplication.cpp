@@ -36,7 +36,7 @@
 #include "PultaroApp/shell/PNWarningController.h"
 #include "PultaroApp/shell/QtShellAlerts.h"
 #include "PultaroApp/shell/ShellAdapters.h"
-#include "PultaroApp/shell/ShellDefaults.h"
+#include "PultaroApp/shell/contracts/ShellDefaults.h"
 #include "PultaroApp/shell/ShellStatisticsSources.h"
 #include "PultaroApp/shell/SystemPowerNotifications.h"
 #include "PultaroApp/shell/ValueTransformers.h"

@@ -11,7 +11,7 @@
 
 #include "PultaroApp/shell/PNWarningController.h"
 #include "PultaroApp/shell/ShellAlerts.h"
-#include "PultaroApp/shell/UserAlerts.h"
+#include "PultaroApp/shell/contracts/UserAlerts.h"
 
 class QtShellAlerts final : public ShellAlerts, public UserAlerts {
   public:

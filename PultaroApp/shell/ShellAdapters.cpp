@@ -1,7 +1,7 @@
 #include "PultaroApp/shell/ShellAdapters.h"
 
 #include "PultaroApp/shell/ShellAlerts.h"
-#include "PultaroApp/shell/UserAlerts.h"
+#include "PultaroApp/shell/contracts/UserAlerts.h"
 
 QStringList ProfileManagerChoices::profileNames() const {
     QStringList names;

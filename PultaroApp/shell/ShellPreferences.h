@@ -8,7 +8,7 @@
 #include <memory>
 
 #include "PultaroApp/preferences/PreferencePaneFactory.h"
-#include "PultaroApp/shell/ApplicationModel.h"
+#include "PultaroApp/shell/contracts/ApplicationModel.h"
 
 class ShellPreferencePanes final : public PreferencePaneFactory {
   public:

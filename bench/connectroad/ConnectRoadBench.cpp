@@ -30,7 +30,7 @@
 
 #include "PultaroApp/connection/core/KVConnectionCore.h"
 #include "PultaroApp/modem/device/KVWWANDeviceFactory.h"
-#include "PultaroApp/shell/KVNetworkManagerDelegate.h"
+#include "PultaroApp/shell/contracts/KVNetworkManagerDelegate.h"
 #include "fakes/CallRecorder.h"
 #include "fakes/FakeToasts.h"
 #include "platform/defaults/Defaults.h"

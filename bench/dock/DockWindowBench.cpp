@@ -24,7 +24,7 @@
 #include "PultaroApp/connection/manager/KVNetworkManager.h"
 #include "PultaroApp/foundation/strings/StringsTables.h"
 #include "PultaroApp/modem/device/KVWWANDevice.h"
-#include "PultaroApp/shell/KVDockableProxy.h"
+#include "PultaroApp/shell/contracts/KVDockableProxy.h"
 #include "PultaroApp/shell/dock/KVDockWindowController.h"
 #include "PultaroApp/shell/dock/NetworkManagerDockSource.h"
 #include "fakes/CallRecorder.h"

@@ -42,7 +42,7 @@
 #include "PultaroApp/expenses/KVAccounting.h"
 #include "PultaroApp/modem/families/KVCorventWWANDevice.h"
 #include "PultaroApp/modem/device/KVWWANDeviceFactory.h"
-#include "PultaroApp/shell/KVNetworkManagerDelegate.h"
+#include "PultaroApp/shell/contracts/KVNetworkManagerDelegate.h"
 #include "fakes/CallRecorder.h"
 #include "fakes/FakeToasts.h"
 #include "platform/defaults/Defaults.h"

@@ -5,8 +5,8 @@
 #include <optional>
 #include <vector>
 
-#include "PultaroApp/shell/ApplicationModel.h"
-#include "PultaroApp/shell/UserAlerts.h"
+#include "PultaroApp/shell/contracts/ApplicationModel.h"
+#include "PultaroApp/shell/contracts/UserAlerts.h"
 #include "fakes/CallRecorder.h"
 
 class FakeWwanDevice final : public WwanDeviceInfo {

@@ -5,7 +5,7 @@
 #include <memory>
 #include <vector>
 
-#include "PultaroApp/shell/DockWindow.h"
+#include "PultaroApp/shell/contracts/DockWindow.h"
 #include "fakes/CallRecorder.h"
 
 class FakeDockWindow final : public DockWindow {

@@ -8,9 +8,9 @@
 #include <utility>
 #include <vector>
 
-#include "PultaroApp/shell/KVAvailableNetworksWindowController.h"
-#include "PultaroApp/shell/KVNetworkManagerDelegate.h"
 #include "PultaroApp/shell/KVProcessMonitorDelegate.h"
+#include "PultaroApp/shell/contracts/KVAvailableNetworksWindowController.h"
+#include "PultaroApp/shell/contracts/KVNetworkManagerDelegate.h"
 #include "fakes/CallRecorder.h"
 
 // Takes a Wi-Fi device only into an empty place, as the interface does; the

@@ -3,7 +3,7 @@
 
 #include <QSet>
 
-#include "PultaroApp/widgets/ThemedImages.h"
+#include "PultaroApp/foundation/images/ThemedImages.h"
 #include "fakes/CallRecorder.h"
 
 class FakeThemedImages final : public ThemedImages {

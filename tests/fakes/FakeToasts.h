@@ -2,7 +2,7 @@
 // A toast factory that builds the connection-error toast as the interface
 // does, with the strings-table key in place of its localised text.
 
-#include "PultaroApp/shell/ToastRequests.h"
+#include "PultaroApp/shell/contracts/ToastRequests.h"
 #include "fakes/CallRecorder.h"
 
 class FakeVisualNotificationFactory final : public PNVisualNotificationFactory {

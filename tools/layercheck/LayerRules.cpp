@@ -32,10 +32,34 @@ constexpr std::string_view kOurs[] = {"logcore",    "platform", "sysconfig", "va
 constexpr std::string_view kApplicationUsers[] = {
     "PultaroApp/", "tests/PultaroApp/", "tests/fakes/", "tests/e2e/", "tools/", "tests/tools/", "bench/"};
 
+// The shell, and the interfaces the areas below it call up through.
+constexpr std::string_view kApplication = "PultaroApp/";
+constexpr std::string_view kShell = "PultaroApp/shell/";
+constexpr std::string_view kShellContracts = "PultaroApp/shell/contracts/";
+
+// Tools that draw the interface; every other tool runs headless.
+constexpr std::string_view kUiTools[] = {"tools/uishot/"};
+
 std::string_view firstComponent(std::string_view path) { return path.substr(0, path.find('/')); }
 
 bool startsWith(std::string_view text, std::string_view prefix) {
     return text.substr(0, prefix.size()) == prefix;
+}
+
+// Application code that may include of the shell only its contracts: every
+// area but the shell itself (main.cpp, at the top, assembles the shell).
+bool seesOnlyTheShellContracts(std::string_view file) {
+    if (startsWith(file, kShellContracts)) return true;
+    if (!startsWith(file, kApplication) || startsWith(file, kShell)) return false;
+    return file.find('/', kApplication.size()) != std::string_view::npos;
+}
+
+bool isHeadlessToolCode(std::string_view file) {
+    if (!startsWith(file, "tools/")) return false;
+    for (std::string_view tool : kUiTools) {
+        if (startsWith(file, tool)) return false;
+    }
+    return true;
 }
 
 bool isOurs(std::string_view area) {
@@ -55,6 +79,10 @@ std::optional<std::string> includeFault(std::string_view file, std::string_view 
         bool user = false;
         for (std::string_view prefix : kApplicationUsers) user = user || startsWith(file, prefix);
         if (!user) return "nothing outside the application and its tests includes PultaroApp/";
+    }
+    if (startsWith(included, kShell) && !startsWith(included, kShellContracts) &&
+        seesOnlyTheShellContracts(file)) {
+        return "below the shell, only shell/contracts/ of the shell may be included";
     }
     const std::string_view source = firstComponent(file);
     for (const Arrow& arrow : kArrows) {
@@ -76,6 +104,18 @@ bool isNonUiApplicationCode(std::string_view file) {
         if (startsWith(file, prefix) && !startsWith(file, prefix + "ui/")) return true;
     }
     return false;
+}
+
+bool isNonUiTarget(const std::vector<std::string>& sources) {
+    for (const std::string& source : sources) {
+        if (!isNonUiApplicationCode(source) && !isHeadlessToolCode(source)) return false;
+    }
+    return !sources.empty();
+}
+
+bool isWidgetsLibrary(std::string_view link) {
+    const std::string_view file = link.substr(link.rfind('/') + 1);
+    return link == "Qt6::Widgets" || link == "Qt::Widgets" || startsWith(file, "libQt6Widgets.");
 }
 
 bool isWidgetsInclude(std::string_view included, const std::set<std::string, std::less<>>& widgetsHeaders) {

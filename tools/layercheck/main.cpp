@@ -1,31 +1,38 @@
 // layercheck: checks that the tree keeps its layers. Reads the #include lines
 // of the sources under <source root> (the arrows between the top-level
-// directories, and no Qt Widgets in the application's non-UI code), their
-// string literals (each notification name spelled once, NotificationNames.h)
-// and the NEEDED entries of each program given with --no-qt (which must link
-// no Qt).
-// Prints one line per fault; exits 0 when there is none, 1 when there are
-// faults, 2 on a usage error or a file it cannot read.
+// directories and into the shell, and no Qt Widgets in the application's
+// non-UI code), their string literals (each notification name spelled once,
+// NotificationNames.h), the NEEDED entries of each program given with --no-qt
+// (which must link no Qt), and the build graph given with --link-graph (no
+// non-UI target reaches Qt Widgets through its links). Prints one line per
+// fault; exits 0 when there is none, 1 when there are faults, 2 on a usage
+// error or a file it cannot read.
 //
 //   layercheck --source <root> --qt-widgets-headers <QtWidgets include folder>
-//              [--no-qt <binary>]...
+//              [--link-graph <file>] [--no-qt <binary>]...
 
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <optional>
 #include <set>
+#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "tools/layercheck/ElfNeeded.h"
 #include "tools/layercheck/IncludeScan.h"
+#include "tools/layercheck/LinkGraph.h"
 #include "tools/layercheck/NameScan.h"
 
 namespace {
 
 int usage() {
-    std::fputs("usage: layercheck --source <root> --qt-widgets-headers <folder> [--no-qt <binary>]...\n",
-               stderr);
+    std::fputs(
+        "usage: layercheck --source <root> --qt-widgets-headers <folder> [--link-graph <file>] "
+        "[--no-qt <binary>]...\n",
+        stderr);
     return 2;
 }
 
@@ -39,11 +46,20 @@ std::set<std::string, std::less<>> widgetsHeaders(const std::filesystem::path& f
     return names;
 }
 
+std::optional<layercheck::LinkGraph> readLinkGraph(const std::string& file) {
+    std::ifstream in(file);
+    if (!in) return std::nullopt;
+    std::ostringstream text;
+    text << in.rdbuf();
+    return layercheck::parseLinkGraph(text.str());
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     std::string source;
     std::string widgetsFolder;
+    std::string linkGraphFile;
     std::vector<std::string> noQt;
     for (int i = 1; i + 1 < argc; i += 2) {
         const std::string_view option = argv[i];
@@ -51,6 +67,8 @@ int main(int argc, char** argv) {
             source = argv[i + 1];
         } else if (option == "--qt-widgets-headers") {
             widgetsFolder = argv[i + 1];
+        } else if (option == "--link-graph") {
+            linkGraphFile = argv[i + 1];
         } else if (option == "--no-qt") {
             // An empty name stands for a deliverable that is not built yet.
             if (argv[i + 1][0] != '\0') noQt.push_back(argv[i + 1]);
@@ -75,6 +93,18 @@ int main(int argc, char** argv) {
         std::printf("%s:%d: \"%s\": %s\n", fault.file.c_str(), fault.line, fault.name.c_str(),
                     fault.reason.c_str());
         ++faults;
+    }
+    if (!linkGraphFile.empty()) {
+        const std::optional<layercheck::LinkGraph> graph = readLinkGraph(linkGraphFile);
+        if (!graph) {
+            std::fprintf(stderr, "layercheck: %s is not a build graph it can read\n", linkGraphFile.c_str());
+            return 2;
+        }
+        for (const layercheck::LinkFault& fault : layercheck::widgetsLinkFaults(*graph)) {
+            std::printf("%s: links Qt Widgets (%s): non-UI targets must not\n", fault.target.c_str(),
+                        fault.route.c_str());
+            ++faults;
+        }
     }
     for (const std::string& binary : noQt) {
         const auto needed = layercheck::neededLibraries(binary);

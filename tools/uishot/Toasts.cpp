@@ -7,7 +7,7 @@
 #include "PultaroApp/foundation/strings/StringsTables.h"
 #include "PultaroApp/shell/PNVisualNotification.h"
 #include "PultaroApp/shell/PNVisualNotificationWindow.h"
-#include "PultaroApp/shell/ToastRequests.h"
+#include "PultaroApp/shell/contracts/ToastRequests.h"
 
 namespace uishot {
 

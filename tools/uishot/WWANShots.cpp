@@ -8,7 +8,7 @@
 #include <QTimer>
 
 #include "PultaroApp/modem/device/KVWWANDevice.h"
-#include "PultaroApp/shell/UserAlerts.h"
+#include "PultaroApp/shell/contracts/UserAlerts.h"
 #include "PultaroApp/shell/wwan/AvailableNetworksSource.h"
 #include "PultaroApp/shell/wwan/AvailableNetworksWindow.h"
 #include "PultaroApp/shell/wwan/KVCarrierSearchWindowController.h"

@@ -16,7 +16,7 @@
 
 #include "PultaroApp/connection/manager/KVNetworkManager.h"
 #include "PultaroApp/modem/device/KVWWANDevice.h"
-#include "PultaroApp/shell/ToastRequests.h"
+#include "PultaroApp/shell/contracts/ToastRequests.h"
 
 struct ConnectOptions {
     bool watch = false;

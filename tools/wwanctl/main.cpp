@@ -34,7 +34,7 @@
 #include "DeviceFollower.h"
 #include "PultaroApp/connection/core/KVConnectionCore.h"
 #include "PultaroApp/connection/helper/DeveloperHelperTool.h"
-#include "PultaroApp/shell/KVNetworkManagerDelegate.h"
+#include "PultaroApp/shell/contracts/KVNetworkManagerDelegate.h"
 #include "RegionalProfiles.h"
 #include "ModemDiscovery.h"
 #include "PultaroApp/modem/commands/ATArgumentChecks.h"

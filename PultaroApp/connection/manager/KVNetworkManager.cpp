@@ -7,7 +7,7 @@
 #include <algorithm>
 
 #include "PultaroApp/connection/helper/HelperToolRun.h"
-#include "PultaroApp/shell/KVNetworkManagerDelegate.h"
+#include "PultaroApp/shell/contracts/KVNetworkManagerDelegate.h"
 #include "logcore/LCLogMacros.h"
 #include "platform/notifications/NotificationCenter.h"
 #include "sysconfig/UnixIO.h"

@@ -6,8 +6,8 @@
 
 #include "PultaroApp/connection/manager/KVNetworkManager.h"
 #include "PultaroApp/regional/profiles/KVProfileManager.h"
-#include "PultaroApp/shell/KVNetworkManagerDelegate.h"
-#include "PultaroApp/shell/ToastRequests.h"
+#include "PultaroApp/shell/contracts/KVNetworkManagerDelegate.h"
+#include "PultaroApp/shell/contracts/ToastRequests.h"
 #include "logcore/LCLogMacros.h"
 #include "platform/notifications/NotificationCenter.h"
 

@@ -9,7 +9,7 @@
 
 #include "PultaroApp/connection/manager/KVNetworkManager.h"
 #include "PultaroApp/foundation/strings/LocalizedFormat.h"
-#include "PultaroApp/shell/KVAvailableNetworksWindowController.h"
+#include "PultaroApp/shell/contracts/KVAvailableNetworksWindowController.h"
 #include "logcore/LCLogMacros.h"
 #include "sysconfig/ModemScripts.h"
 

@@ -10,7 +10,7 @@
 #include "PultaroApp/modem/answers/FacilityLockAnswer.h"
 #include "PultaroApp/modem/answers/FunctionalityAnswer.h"
 #include "PultaroApp/modem/answers/PinStatusAnswer.h"
-#include "PultaroApp/shell/UserAlerts.h"
+#include "PultaroApp/shell/contracts/UserAlerts.h"
 #include "logcore/LCLogMacros.h"
 #include "platform/notifications/NotificationCenter.h"
 

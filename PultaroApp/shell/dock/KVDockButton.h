@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "PultaroApp/shell/KVDockable.h"
+#include "PultaroApp/shell/contracts/KVDockable.h"
 #include "PultaroApp/widgets/buttons/KVRollOverButtonWithImages.h"
 
 namespace pn::dock {

@@ -22,7 +22,7 @@
 #include <vector>
 
 #include "PultaroApp/shell/DockConnectionRoad.h"
-#include "PultaroApp/shell/DockWindow.h"
+#include "PultaroApp/shell/contracts/DockWindow.h"
 #include "PultaroApp/shell/dock/ConnectButtonMachine.h"
 #include "PultaroApp/shell/dock/DockCollaborators.h"
 #include "PultaroApp/shell/dock/DockTexts.h"

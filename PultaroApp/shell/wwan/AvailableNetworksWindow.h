@@ -15,7 +15,7 @@
 #include <memory>
 #include <optional>
 
-#include "PultaroApp/shell/KVAvailableNetworksWindowController.h"
+#include "PultaroApp/shell/contracts/KVAvailableNetworksWindowController.h"
 #include "PultaroApp/shell/wwan/AvailableNetworksRows.h"
 #include "PultaroApp/shell/wwan/WWANZoneSettings.h"
 #include "platform/scheduler/Scheduler.h"

@@ -9,7 +9,7 @@
 #include <QVBoxLayout>
 
 #include "PultaroApp/modem/device/KVWWANDevice.h"
-#include "PultaroApp/shell/UserAlerts.h"
+#include "PultaroApp/shell/contracts/UserAlerts.h"
 #include "PultaroApp/shell/wwan/CarrierList.h"
 #include "PultaroApp/shell/wwan/KVWWANModem.h"
 #include "PultaroApp/shell/wwan/ShellTexts.h"

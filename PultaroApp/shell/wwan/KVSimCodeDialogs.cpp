@@ -7,7 +7,7 @@
 #include <QWidget>
 
 #include "PultaroApp/modem/device/KVWWANDevice.h"
-#include "PultaroApp/shell/UserAlerts.h"
+#include "PultaroApp/shell/contracts/UserAlerts.h"
 #include "PultaroApp/shell/wwan/KVWWANModem.h"
 #include "PultaroApp/shell/wwan/ShellTexts.h"
 #include "PultaroApp/shell/wwan/SimCodes.h"

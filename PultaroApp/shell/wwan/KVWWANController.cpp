@@ -7,7 +7,7 @@
 #include "PultaroApp/connection/manager/KVNetworkManager.h"
 #include "PultaroApp/connection/session/KVDataSessionNotifications.h"
 #include "PultaroApp/modem/device/KVWWANDevice.h"
-#include "PultaroApp/shell/UserAlerts.h"
+#include "PultaroApp/shell/contracts/UserAlerts.h"
 #include "PultaroApp/shell/wwan/KVCarrierSearchWindowController.h"
 #include "PultaroApp/shell/wwan/KVSimCodeDialogs.h"
 #include "PultaroApp/shell/wwan/KVWWANDeviceModem.h"

@@ -1,6 +1,6 @@
 #include "PultaroApp/shell/wwan/NetworkManagerNetworksSource.h"
 
-#include "PultaroApp/shell/KVAvailableNetworksWindowController.h"
+#include "PultaroApp/shell/contracts/KVAvailableNetworksWindowController.h"
 
 void NetworkManagerNetworksSource::requestNetworks(std::shared_ptr<KVAvailableNetworksWindowController> window) {
     if (manager_) manager_->availableNetworksOrderedWhenFinished(std::move(window));

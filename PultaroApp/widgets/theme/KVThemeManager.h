@@ -16,7 +16,7 @@
 #include <functional>
 #include <memory>
 
-#include "PultaroApp/widgets/ThemedImages.h"
+#include "PultaroApp/foundation/images/ThemedImages.h"
 #include "PultaroApp/widgets/drawing/KVGradient.h"
 #include "PultaroApp/widgets/image/KVImage.h"
 

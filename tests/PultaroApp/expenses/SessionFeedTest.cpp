@@ -8,7 +8,7 @@
 #include "PultaroApp/expenses/KVAccounting.h"
 #include "PultaroApp/expenses/KVExpensesSessionFeed.h"
 #include "PultaroApp/expenses/KVUsageAlerts.h"
-#include "PultaroApp/shell/ToastRequests.h"
+#include "PultaroApp/shell/contracts/ToastRequests.h"
 
 using namespace expensestest;
 using namespace std::chrono_literals;

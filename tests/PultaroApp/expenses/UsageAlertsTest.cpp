@@ -3,7 +3,7 @@
 #include "ExpensesTestSupport.h"
 #include "PultaroApp/expenses/KVUsageAlerts.h"
 #include "PultaroApp/foundation/strings/StringsTables.h"
-#include "PultaroApp/shell/ToastRequests.h"
+#include "PultaroApp/shell/contracts/ToastRequests.h"
 
 using namespace expensestest;
 

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "PultaroApp/regional/RegionalTexts.h"
-#include "PultaroApp/shell/KVDockableProxy.h"
+#include "PultaroApp/shell/contracts/KVDockableProxy.h"
 #include "RegionalManagerTestSupport.h"
 
 namespace {

@@ -3,9 +3,9 @@
 // the logo animation, an unplugged modem, the launcher order, the expenses
 // button, the help texts, the keys, the tile and a few pixels.
 
-#include <QKeyEvent>
 #include <QApplication>
 #include <QDialog>
+#include <QKeyEvent>
 #include <QMenu>
 
 #include "DockTestSupport.h"
@@ -14,12 +14,12 @@
 #include "PultaroApp/foundation/strings/StringsTables.h"
 #include "PultaroApp/regional/KVRegionalManagerNotifications.h"
 #include "PultaroApp/services/KVServiceBase.h"
-#include "PultaroApp/shell/KVDockableProxy.h"
+#include "PultaroApp/shell/contracts/KVDockableProxy.h"
 #include "PultaroApp/shell/wwan/KVWWANControllerNotifications.h"
 #include "PultaroApp/widgets/buttons/KVLevelButton.h"
-#include "PultaroApp/widgets/drawing/DrawingAdditions.h"
 #include "PultaroApp/widgets/buttons/KVRollOverButtonDevice.h"
 #include "PultaroApp/widgets/buttons/KVRollOverButtonWithImages.h"
+#include "PultaroApp/widgets/drawing/DrawingAdditions.h"
 #include "PultaroApp/widgets/views/KVCollectionView.h"
 #include "tests/logcore/LogTestSupport.h"
 

@@ -11,7 +11,7 @@
 #include "PultaroApp/connection/wifi/KVWIFIDeviceControls.h"
 #include "PultaroApp/modem/device/KVWWANDevice.h"
 #include "PultaroApp/shell/KVNetworkController.h"
-#include "PultaroApp/shell/ShellDefaults.h"
+#include "PultaroApp/shell/contracts/ShellDefaults.h"
 #include "PultaroApp/shell/ShellStatisticsSources.h"
 #include "PultaroApp/foundation/system/OSVersion.h"
 #include "fakes/FakeServices.h"

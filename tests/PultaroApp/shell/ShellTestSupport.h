@@ -5,8 +5,8 @@
 #include <memory>
 
 #include "PultaroApp/shell/PNPultaroNorvane.h"
-#include "PultaroApp/shell/ShellDefaults.h"
 #include "PultaroApp/shell/ShellLauncherWindow.h"
+#include "PultaroApp/shell/contracts/ShellDefaults.h"
 #include "fakes/FakeServices.h"
 #include "fakes/FakeShell.h"
 #include "platform/defaults/Defaults.h"

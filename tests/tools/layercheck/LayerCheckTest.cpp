@@ -8,6 +8,7 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,7 @@
 #include "tools/layercheck/ElfSymbols.h"
 #include "tools/layercheck/IncludeScan.h"
 #include "tools/layercheck/LayerRules.h"
+#include "tools/layercheck/LinkGraph.h"
 
 namespace {
 
@@ -52,6 +54,16 @@ TEST(LayerRules, FollowTheArrows) {
         {"tests/fakes/FakeA.h", "PultaroApp/shell/A.h", true},
         {"tools/regionalctl/main.cpp", "PultaroApp/regional/A.h", true},
         {"bench/atport/Bench.cpp", "PultaroApp/modem/A.h", true},
+        // Of the shell, the areas below it and its contracts see only the contracts.
+        {"PultaroApp/modem/A.cpp", "PultaroApp/shell/contracts/ToastRequests.h", true},
+        {"PultaroApp/modem/A.cpp", "PultaroApp/shell/KVNetworkController.h", false},
+        {"PultaroApp/widgets/A.cpp", "PultaroApp/shell/dock/KVDockButton.h", false},
+        {"PultaroApp/expenses/ui/A.cpp", "PultaroApp/shell/ShellAlerts.h", false},
+        {"PultaroApp/shell/contracts/DockWindow.h", "PultaroApp/shell/contracts/KVDockable.h", true},
+        {"PultaroApp/shell/contracts/A.h", "PultaroApp/shell/ShellAlerts.h", false},
+        {"PultaroApp/shell/dock/A.cpp", "PultaroApp/shell/ShellAlerts.h", true},
+        {"PultaroApp/main.cpp", "PultaroApp/shell/PultaroApplication.h", true},
+        {"tests/PultaroApp/modem/ATest.cpp", "PultaroApp/shell/KVNetworkController.h", true},
         // System headers and the tests' own include folder are not ours.
         {"logcore/A.cpp", "string", true},
         {"sysconfig/A.cpp", "fakes/CallRecorder.h", true},
@@ -72,6 +84,29 @@ TEST(LayerRules, KnowTheNonUiCodeAndTheWidgetsHeaders) {
     EXPECT_FALSE(layercheck::isNonUiApplicationCode("PultaroApp/shell/A.cpp"));
     EXPECT_FALSE(layercheck::isNonUiApplicationCode("PultaroApp/main.cpp"));
 
+    struct Target {
+        std::vector<std::string> sources;
+        bool nonUi;
+    };
+    const Target targets[] = {
+        {{"PultaroApp/modem/A.cpp", "PultaroApp/modem/ndis/B.cpp"}, true},
+        {{"PultaroApp/expenses/A.cpp", "PultaroApp/expenses/ui/B.cpp"}, false},
+        {{"tools/wwanctl/main.cpp"}, true},
+        {{"tools/uishot/main.cpp"}, false},
+        {{"PultaroApp/shell/contracts/A.cpp"}, false},
+        {{"tests/PultaroApp/modem/ATest.cpp"}, false},
+        {{}, false},
+    };
+    for (const Target& target : targets) {
+        EXPECT_EQ(layercheck::isNonUiTarget(target.sources), target.nonUi)
+            << (target.sources.empty() ? "no sources" : target.sources.front());
+    }
+    EXPECT_TRUE(layercheck::isWidgetsLibrary("Qt6::Widgets"));
+    EXPECT_TRUE(layercheck::isWidgetsLibrary("Qt::Widgets"));
+    EXPECT_TRUE(layercheck::isWidgetsLibrary("/usr/lib/x86_64-linux-gnu/libQt6Widgets.so.6"));
+    EXPECT_FALSE(layercheck::isWidgetsLibrary("Qt6::Gui"));
+    EXPECT_FALSE(layercheck::isWidgetsLibrary("pn_widgets"));
+
     EXPECT_TRUE(layercheck::isWidgetsInclude("QtWidgets/QPushButton", kWidgets));
     EXPECT_TRUE(layercheck::isWidgetsInclude("QDialog", kWidgets));
     EXPECT_FALSE(layercheck::isWidgetsInclude("QObject", kWidgets));
@@ -89,9 +124,13 @@ class TreeFolder {
         write("PultaroApp/widgets/Images.h", "#pragma once\n#include <QString>\n");
         write("PultaroApp/widgets/Localizer.cpp", "#include <QWidget>\n");
         write("PultaroApp/regional/Dock.h", "#pragma once\n#include \"PultaroApp/widgets/Images.h\"\n");
-        write(
-            "PultaroApp/regional/Dock.cpp",
-            "#include \"PultaroApp/regional/Dock.h\"\n#include \"Dock.h\"\n#include \"sysconfig/Keys.h\"\n");
+        write("PultaroApp/shell/contracts/Toasts.h", "#pragma once\n#include <QString>\n");
+        write("PultaroApp/shell/Alerts.h",
+              "#pragma once\n#include \"PultaroApp/shell/contracts/Toasts.h\"\n");
+        write("PultaroApp/shell/Alerts.cpp", "#include \"PultaroApp/shell/Alerts.h\"\n#include <QWidget>\n");
+        write("PultaroApp/regional/Dock.cpp",
+              "#include \"PultaroApp/regional/Dock.h\"\n#include \"Dock.h\"\n#include \"sysconfig/Keys.h\"\n"
+              "#include \"PultaroApp/shell/contracts/Toasts.h\"\n");
         write("tests/PultaroApp/regional/DockTest.cpp", "#include \"PultaroApp/regional/Dock.h\"\n");
     }
 
@@ -124,11 +163,17 @@ TEST(LayerCheckTree, FindsEachPlantedWrongInclude) {
     const Case cases[] = {
         {"sysconfig/Keys.h", "#include \"PultaroApp/regional/Dock.h\"\n", "sysconfig/Keys.h", 3},
         {"platform/plist/Value.h", "#include \"sysconfig/Keys.h\"\n", "platform/plist/Value.h", 3},
-        {"PultaroApp/regional/Dock.cpp", "#include <QtWidgets/QDialog>\n", "PultaroApp/regional/Dock.cpp", 4},
+        {"PultaroApp/regional/Dock.cpp", "#include <QtWidgets/QDialog>\n", "PultaroApp/regional/Dock.cpp", 5},
+        // Up into the shell past its contracts, from below it and from the contracts.
+        {"PultaroApp/regional/Dock.cpp", "#include \"PultaroApp/shell/Alerts.h\"\n",
+         "PultaroApp/regional/Dock.cpp", 5},
+        {"PultaroApp/regional/Dock.h", "#include \"../shell/Alerts.h\"\n", "PultaroApp/regional/Dock.h", 3},
+        {"PultaroApp/shell/contracts/Toasts.h", "#include \"PultaroApp/shell/Alerts.h\"\n",
+         "PultaroApp/shell/contracts/Toasts.h", 3},
         // Through one of our own headers, and through a relative include.
         {"PultaroApp/widgets/Images.h", "#include <QWidget>\n", "PultaroApp/regional/Dock.cpp", 1},
         {"PultaroApp/regional/Dock.cpp", "#include \"../../vantrel/Tool.h\"\n",
-         "PultaroApp/regional/Dock.cpp", 4},
+         "PultaroApp/regional/Dock.cpp", 5},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.planted);
@@ -148,6 +193,121 @@ TEST(LayerCheckTree, TheCommandFailsOnAPlantedIncludeAndPassesWithout) {
     EXPECT_EQ(std::system(command.c_str()), 0);
     tree.append("PultaroApp/regional/Dock.h", "#include <QDialog>\n");
     EXPECT_EQ(WEXITSTATUS(std::system(command.c_str())), 1);
+}
+
+// A small build graph that keeps its layers: the modem below the shell's
+// contracts, the widget kit and a window over it, the headless tool and the
+// screenshot tool.
+constexpr const char* kGraph = R"(source pn_modem PultaroApp/modem/Modem.cpp
+link pn_modem pn_shell_contracts
+link pn_shell_contracts pn_themed_images
+link pn_themed_images Qt6::Core
+source pn_widgets PultaroApp/widgets/Button.cpp
+link pn_widgets pn_themed_images
+link pn_widgets Qt6::Widgets
+link Qt6::Widgets Qt6::Gui
+
+source pn_expenses PultaroApp/expenses/Totals.cpp
+link pn_expenses pn_modem
+source pn_expenses_window PultaroApp/expenses/ui/Window.cpp
+link pn_expenses_window pn_widgets
+link pn_expenses_window pn_expenses
+source wwanctl tools/wwanctl/main.cpp
+link wwanctl pn_modem
+source uishot tools/uishot/main.cpp
+link uishot pn_expenses_window
+)";
+
+std::vector<std::string> faultyTargets(const std::vector<layercheck::LinkFault>& faults) {
+    std::vector<std::string> targets;
+    for (const layercheck::LinkFault& fault : faults) targets.push_back(fault.target);
+    return targets;
+}
+
+TEST(LinkGraph, FindsEachNonUiTargetAPlantedLinkBringsToWidgets) {
+    const auto kept = layercheck::parseLinkGraph(kGraph);
+    ASSERT_TRUE(kept.has_value());
+    EXPECT_TRUE(layercheck::widgetsLinkFaults(*kept).empty());
+
+    struct Case {
+        const char* planted;
+        std::vector<std::string> faulty;
+        const char* firstRoute;
+    };
+    const Case cases[] = {
+        // Through an interface library, to every non-UI target above it.
+        {"link pn_shell_contracts pn_widgets",
+         {"pn_expenses", "pn_modem", "wwanctl"},
+         "pn_expenses -> pn_modem -> pn_shell_contracts -> pn_widgets -> Qt6::Widgets"},
+        {"link pn_expenses Qt6::Widgets", {"pn_expenses"}, "pn_expenses -> Qt6::Widgets"},
+        {"link wwanctl /usr/lib/libQt6Widgets.so.6", {"wwanctl"}, "wwanctl -> /usr/lib/libQt6Widgets.so.6"},
+        {"link pn_modem Qt::Widgets\nlink Qt::Widgets Qt6::Widgets",
+         {"pn_expenses", "pn_modem", "wwanctl"},
+         "pn_expenses -> pn_modem -> Qt::Widgets"},
+        // A cycle is walked once; UI targets may link anything.
+        {"link pn_themed_images pn_modem", {}, ""},
+        {"link pn_expenses_window Qt::Widgets", {}, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.planted);
+        const auto graph = layercheck::parseLinkGraph(std::string(kGraph) + c.planted + "\n");
+        ASSERT_TRUE(graph.has_value());
+        const std::vector<layercheck::LinkFault> faults = layercheck::widgetsLinkFaults(*graph);
+        EXPECT_EQ(faultyTargets(faults), c.faulty);
+        if (!faults.empty()) EXPECT_EQ(faults.front().route, c.firstRoute);
+    }
+}
+
+TEST(LinkGraph, RefusesWhatTheBuildDidNotWrite) {
+    const auto spaced = layercheck::parseLinkGraph("source pn_a PultaroApp/modem/A file.cpp\n\n");
+    ASSERT_TRUE(spaced.has_value());
+    EXPECT_EQ(spaced->sources.at("pn_a"), std::vector<std::string>{"PultaroApp/modem/A file.cpp"});
+
+    for (const char* text : {"", "\n\n", "link pn_a\n", "link pn_a \n", "needs pn_a pn_b\n", "pn_a -> pn_b\n",
+                             "source pn_a PultaroApp/modem/A.cpp\nlink\n"}) {
+        EXPECT_FALSE(layercheck::parseLinkGraph(text).has_value()) << text;
+    }
+}
+
+// The graph this build wrote names the non-UI libraries and the headless
+// tool as such, reaches Qt Widgets from the interface, and a link planted on
+// it is found.
+TEST(LinkGraph, TheBuildsGraphHoldsItsTargetsAndTheirLinks) {
+    std::optional<layercheck::LinkGraph> graph =
+        layercheck::parseLinkGraph(TempFolder::contents(PN_LINK_GRAPH));
+    ASSERT_TRUE(graph.has_value());
+    for (const char* target : {"pn_modem", "pn_network_manager", "pn_regional", "pn_expenses", "wwanctl"}) {
+        ASSERT_TRUE(graph->sources.contains(target)) << target;
+        EXPECT_TRUE(layercheck::isNonUiTarget(graph->sources.at(target))) << target;
+    }
+    for (const char* target : {"pn_widgets", "pn_expenses_window", "pultaro"}) {
+        ASSERT_TRUE(graph->sources.contains(target)) << target;
+        EXPECT_FALSE(layercheck::isNonUiTarget(graph->sources.at(target))) << target;
+    }
+    EXPECT_TRUE(layercheck::widgetsLinkFaults(*graph).empty());
+
+    graph->links["pn_shell_contracts"].push_back("pn_widgets");
+    const std::vector<std::string> faulty = faultyTargets(layercheck::widgetsLinkFaults(*graph));
+    for (const char* target : {"pn_network_manager", "pn_regional", "pn_expenses", "wwanctl"}) {
+        EXPECT_NE(std::find(faulty.begin(), faulty.end(), target), faulty.end()) << target;
+    }
+}
+
+TEST(LinkGraph, TheCommandFailsOnAPlantedLinkAndRefusesADamagedGraph) {
+    const TreeFolder tree;
+    const TempFolder folder;
+    const std::string graph = folder / "link-graph.txt";
+    const std::string command = std::string(PN_LAYERCHECK) + " --source '" + tree.path() +
+                                "' --qt-widgets-headers '" + PN_QT_WIDGETS_HEADERS + "' --link-graph '" +
+                                graph + "' >/dev/null 2>&1";
+    TempFolder::write(graph, kGraph);
+    EXPECT_EQ(std::system(command.c_str()), 0);
+    TempFolder::write(graph, std::string(kGraph) + "link pn_shell_contracts pn_widgets\n");
+    EXPECT_EQ(WEXITSTATUS(std::system(command.c_str())), 1);
+    TempFolder::write(graph, "pn_modem -> pn_widgets\n");
+    EXPECT_EQ(WEXITSTATUS(std::system(command.c_str())), 2);
+    std::filesystem::remove(graph);
+    EXPECT_EQ(WEXITSTATUS(std::system(command.c_str())), 2);
 }
 
 TEST(ElfNeeded, ReadsTheLibrariesAProgramLinks) {

@@ -2,7 +2,7 @@
 // priority questions, and its lists of available networks.
 
 #include "NetworkManagerTestSupport.h"
-#include "PultaroApp/shell/KVAvailableNetworksWindowController.h"
+#include "PultaroApp/shell/contracts/KVAvailableNetworksWindowController.h"
 
 using namespace nmtest;
 

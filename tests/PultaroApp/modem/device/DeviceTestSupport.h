@@ -16,7 +16,7 @@
 #include "PultaroApp/modem/port/KVModemPort.h"
 #include "PultaroApp/modem/device/KVWWANDevice.h"
 #include "PultaroApp/modem/device/KVWWANDeviceFactory.h"
-#include "PultaroApp/shell/UserAlerts.h"
+#include "PultaroApp/shell/contracts/UserAlerts.h"
 #include "tests/PultaroApp/modem/port/ModemPortTestSupport.h"
 #include "platform/bundle/ResourcesFolder.h"
 #include "platform/defaults/Defaults.h"

@@ -11,7 +11,7 @@
 #include "tests/PultaroApp/modem/device/DeviceTestSupport.h"
 #include "PultaroApp/modem/commands/KVATCommandBasicCommands.h"
 #include "PultaroApp/modem/answers/AccessTechnology.h"
-#include "PultaroApp/shell/ShellDefaults.h"
+#include "PultaroApp/shell/contracts/ShellDefaults.h"
 #include "PultaroApp/shell/contracts/ToastNotifications.h"
 #include "logcore/LCLog.h"
 #include "tests/logcore/LogTestSupport.h"

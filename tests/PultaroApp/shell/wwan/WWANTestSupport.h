@@ -7,7 +7,7 @@
 #include <QApplication>
 #include <QStringList>
 
-#include "PultaroApp/shell/UserAlerts.h"
+#include "PultaroApp/shell/contracts/UserAlerts.h"
 #include "PultaroApp/shell/wwan/ShellTexts.h"
 
 inline void ensureWWANTestApplication() {

@@ -4,7 +4,7 @@
 #include <QString>
 #include <functional>
 
-#include "PultaroApp/widgets/ThemedImages.h"
+#include "PultaroApp/foundation/images/ThemedImages.h"
 
 class KVDockable {
   public:

@@ -5,8 +5,8 @@
 #include <functional>
 #include <utility>
 
-#include "PultaroApp/shell/KVDockable.h"
-#include "PultaroApp/widgets/ThemedImages.h"
+#include "PultaroApp/foundation/images/ThemedImages.h"
+#include "PultaroApp/shell/contracts/KVDockable.h"
 
 class KVDockableProxy final : public KVDockable {
   public:

@@ -6,7 +6,7 @@
 #include <QStringList>
 #include <memory>
 
-#include "PultaroApp/shell/KVDockable.h"
+#include "PultaroApp/shell/contracts/KVDockable.h"
 
 class KVServiceBase;
 
