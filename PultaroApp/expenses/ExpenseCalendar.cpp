@@ -32,6 +32,12 @@ QDate periodStartShifted(const QDate& start, int billingDay, int months) {
     return billingDateInMonth(month.year(), month.month(), billingDay);
 }
 
+QDate periodStartSinceInstallation(const QDate& date, int billingDay, const std::optional<QDate>& installed) {
+    const QDate start = periodStart(date, billingDay);
+    if (installed && installed->isValid() && *installed > start && *installed <= date) return *installed;
+    return start;
+}
+
 Millis localMidnight(const QDate& date) { return date.startOfDay().toMSecsSinceEpoch(); }
 
 QDate localDate(Millis instant) { return QDateTime::fromMSecsSinceEpoch(instant).toLocalTime().date(); }

@@ -7,6 +7,7 @@
 #include <QDate>
 #include <QString>
 #include <cstdint>
+#include <optional>
 
 namespace expenses {
 
@@ -26,6 +27,9 @@ QDate periodStart(const QDate& date, int billingDay);
 QDate nextPeriodStart(const QDate& start, int billingDay);
 // `months` periods after (or before, when negative) the one beginning on `start`.
 QDate periodStartShifted(const QDate& start, int billingDay, int months);
+// The first day the period that holds `date` counts from: its start, or the
+// installation day when the application was installed after the period began.
+QDate periodStartSinceInstallation(const QDate& date, int billingDay, const std::optional<QDate>& installed);
 
 // Local midnight at the start of `date`, as milliseconds since 1970.
 Millis localMidnight(const QDate& date);

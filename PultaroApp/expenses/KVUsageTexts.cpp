@@ -9,6 +9,7 @@
 #include "PultaroApp/expenses/KVExpensesManager.h"
 #include "PultaroApp/expenses/TrafficScaling.h"
 #include "PultaroApp/foundation/strings/LocalizedFormat.h"
+#include "PultaroApp/foundation/strings/TrafficText.h"
 #include "PultaroApp/regional/KVRegionalQueries.h"
 #include "platform/defaults/Defaults.h"
 #include "platform/scheduler/Clock.h"
@@ -56,11 +57,11 @@ QString KVUsageTexts::shortText(bool reload) {
         if (day.billingdayString.isEmpty()) return {};
         services_.manager.loadExpenses(theimsi_, day.billingdayString, false);
     }
-    QString text = label() + returnValueInEscale1decimal(services_.manager.getTotalTraffic());
+    QString text = label() + pn::trafficTextOneDecimal(services_.manager.getTotalTraffic());
     if (!services_.regional.isAlertsAvailable()) return text;
     const double limit = services_.manager.getAmountAlert();
-    if (subzone() == QLatin1String("gb")) return text + returnValueInEscale1decimal(limit);
-    return text + separator() + returnValueInEscale(limit, false);
+    if (subzone() == QLatin1String("gb")) return text + pn::trafficTextOneDecimal(limit);
+    return text + separator() + pn::trafficText(limit, pn::TrafficPrecision::Whole);
 }
 
 QString KVUsageTexts::calculateNewText() {
@@ -69,9 +70,10 @@ QString KVUsageTexts::calculateNewText() {
             return localize(QStringLiteral("expenses.dock.simple.text3"));
         case Sim::None: {
             services_.manager.readAlertsFromRegionalInfo();
-            QString text = label() + QStringLiteral("0 Bytes");
+            QString text = label() + pn::trafficTextOneDecimal(0);
             if (services_.regional.isAlertsAvailable())
-                text += separator() + returnValueInEscale(services_.manager.myalertdefault().toInt(), false);
+                text += separator() + pn::trafficText(services_.manager.myalertdefault().toInt(),
+                                                      pn::TrafficPrecision::Whole);
             return text;
         }
         case Sim::Found:
@@ -95,8 +97,9 @@ QString KVUsageTexts::tooltip(bool online) {
     const double total = services_.manager.getTotalTraffic();
     const double rest = std::max(0.0, limit - total);
     if (online && limit == 0)
-        return pn::fillLocalizedFormat(localize(QStringLiteral("expenses.billing.period.simple.tooltip.format.global")),
-                                       {returnValueInEscale1decimal(total)});
+        return pn::fillLocalizedFormat(
+            localize(QStringLiteral("expenses.billing.period.simple.tooltip.format.global")),
+            {pn::trafficTextOneDecimal(total)});
     const int billingDay = billingDayFromText(day.billingdayString);
     const QDate today =
         QDateTime::fromMSecsSinceEpoch(std::chrono::duration_cast<std::chrono::milliseconds>(
@@ -107,27 +110,22 @@ QString KVUsageTexts::tooltip(bool online) {
     const QString startText = start.toString(QStringLiteral("dd-MM-yyyy"));
     const QString renewal = nextPeriodStart(start, billingDay).toString(QStringLiteral("dd-MM-yyyy"));
     if (subzone() == QLatin1String("gb")) {
-        QString restText;
-        if (rest > 1023)
-            restText = QString::asprintf(": %.1f GB", rest / 1024);
-        else if (rest >= 1)
-            restText = QString::asprintf(": %.1f MB", rest);
-        else
-            restText = QString::asprintf(": %.1f KB", rest * 1024);
+        const QString restText = QStringLiteral(": ") + pn::trafficTextRounded(rest);
         return localize(QStringLiteral("window.expenses.dock.data_purchased")) +
                pn::fillLocalizedFormat(localize(QStringLiteral("window.expenses.alert.limit1_f.gb")),
-                                       {returnValueInEscale1decimal(limit)}) +
+                                       {pn::trafficTextOneDecimal(limit)}) +
                pn::fillLocalizedFormat(localize(QStringLiteral("window.expenses.alert.limit2_f.gb")),
-                                       {returnValueInEscale1decimal(total)}) +
+                                       {pn::trafficTextOneDecimal(total)}) +
                renewal + restText;
     }
     if (services_.regional.isAlertsAvailable())
-        return pn::fillLocalizedFormat(localize(QStringLiteral("expenses.billing.period.tooltip.format.global")),
-                                       {returnValueInEscale(limit, false), returnValueInEscale1decimal(total), renewal,
-                                        returnValueInEscale1decimal(rest)});
-    return pn::fillLocalizedFormat(localize(QStringLiteral("expenses.billing.period.tooltip.format.global.noalerts")),
-                                   {QString(startText).replace(QLatin1Char('-'), QLatin1Char('/')),
-                                    returnValueInEscale1decimal(total)});
+        return pn::fillLocalizedFormat(
+            localize(QStringLiteral("expenses.billing.period.tooltip.format.global")),
+            {pn::trafficText(limit, pn::TrafficPrecision::Whole), pn::trafficTextOneDecimal(total), renewal,
+             pn::trafficTextOneDecimal(rest)});
+    return pn::fillLocalizedFormat(
+        localize(QStringLiteral("expenses.billing.period.tooltip.format.global.noalerts")),
+        {QString(startText).replace(QLatin1Char('-'), QLatin1Char('/')), pn::trafficTextOneDecimal(total)});
 }
 
 QString KVUsageTexts::instantspeed() const {

@@ -6,8 +6,8 @@
 #include <cmath>
 
 #include "PultaroApp/expenses/ExpenseCalendar.h"
-#include "PultaroApp/expenses/TrafficScaling.h"
 #include "PultaroApp/foundation/strings/LocalizedFormat.h"
+#include "PultaroApp/foundation/strings/TrafficText.h"
 #include "logcore/LCLogMacros.h"
 #include "platform/defaults/Defaults.h"
 
@@ -235,9 +235,10 @@ QString PNHistoricController::calculateTooltip(double x) const {
 QString PNHistoricController::calculateTooltipForBand(int band) const {
     if (band < 0 || band >= static_cast<int>(data_.size())) return {};
     const Slot& slot = data_[static_cast<std::size_t>(band)];
-    return pn::fillLocalizedFormat(localize(QStringLiteral("window.expenses.history.graph.tooltip.v2")),
-                                   {labelForTickNumber(band, QStringLiteral("0"), 0),
-                                    returnValueInEscale1decimal(slot.norvane), returnValueInEscale1decimal(slot.roaming)});
+    return pn::fillLocalizedFormat(
+        localize(QStringLiteral("window.expenses.history.graph.tooltip.v2")),
+        {labelForTickNumber(band, QStringLiteral("0"), 0), pn::trafficTextOneDecimal(slot.norvane),
+         pn::trafficTextOneDecimal(slot.roaming)});
 }
 
 QString PNHistoricController::labelForKey(const QString& key) const {

@@ -1,9 +1,8 @@
 #include "PultaroApp/shell/ShellStatisticsSources.h"
 
-#include <cmath>
-
 #include "PultaroApp/connection/session/KVDataSession.h"
 #include "PultaroApp/connection/wifi/KVWIFIDevice.h"
+#include "PultaroApp/foundation/strings/TrafficText.h"
 #include "PultaroApp/foundation/system/OSVersion.h"
 #include "PultaroApp/modem/device/KVWWANDevice.h"
 #include "PultaroApp/regional/profiles/KVProfilev2.h"
@@ -11,12 +10,6 @@
 #include "PultaroApp/shell/KVNetworkController.h"
 
 namespace {
-
-// Session figures are megabytes of 1024 x 1024 bytes; records count bytes.
-std::int64_t bytesOfMegabytes(double megabytes) {
-    if (!std::isfinite(megabytes) || megabytes <= 0) return 0;
-    return std::llround(megabytes * 1024.0 * 1024.0);
-}
 
 std::optional<QString> identifierOf(const ShellServicePtr& service) {
     if (!service) return std::nullopt;
@@ -64,7 +57,8 @@ std::pair<std::int64_t, std::int64_t> ShellStatisticsSources::sessionTraffic(boo
     const KVNetworkDevice* device = wwan ? manager.wwanDevice().get() : manager.wifiDevice().get();
     const KVDataSession* session = device ? device->dataSession() : nullptr;
     if (session == nullptr) return {0, 0};
-    return {bytesOfMegabytes(session->megaBytesReceived()), bytesOfMegabytes(session->megaBytesSent())};
+    return {pn::bytesFromMegabytes(session->megaBytesReceived()),
+            pn::bytesFromMegabytes(session->megaBytesSent())};
 }
 
 int ShellStatisticsSources::osVersionId() const { return ::osVersionId(); }

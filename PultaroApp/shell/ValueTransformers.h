@@ -17,13 +17,8 @@ ValueTransformer valueTransformerForName(const QString& name);
 void setValueTransformer(const QString& name, ValueTransformer transformer);
 
 // Registers the five above; `localize` gives the unit formats
-// "formatter.prettysize.kb", ".mb" and ".gb" (each with one "%@").
+// "formatter.prettysize.kb", ".mb" and ".gb" (each with one "%@"). The size
+// texts are foundation/strings/TrafficText.h's localised ones.
 void registerApplicationValueTransformers(std::function<QString(const QString&)> localize);
-
-// The size texts: KB in, "kb" below 1024, "mb" below 1,048,576, else "gb";
-// MB in, "mb" below 1,048,576 MB, else "gb". Numbers as "#,##0.00" in the
-// user's locale.
-QString prettyKilobytes(double kilobytes, const std::function<QString(const QString&)>& localize);
-QString prettyMegabytes(double megabytes, const std::function<QString(const QString&)>& localize);
 
 }  // namespace pn

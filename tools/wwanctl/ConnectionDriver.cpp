@@ -4,6 +4,7 @@
 
 #include "ConsoleLine.h"
 #include "PultaroApp/connection/session/KVDataSession.h"
+#include "PultaroApp/foundation/strings/TrafficText.h"
 #include "platform/netconnection/PppNetConnection.h"
 
 namespace {
@@ -34,7 +35,7 @@ QString linkInterface(const KVWWANDevice& device) {
     return device.interfaceName();
 }
 
-QString bytes(double megabytes) { return QString::number(static_cast<qint64>(megabytes * 1048576.0 + 0.5)); }
+QString bytes(double megabytes) { return QString::number(pn::bytesFromMegabytes(megabytes)); }
 
 }  // namespace
 

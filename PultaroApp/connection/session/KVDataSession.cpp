@@ -5,6 +5,7 @@
 
 #include "PultaroApp/connection/devices/KVNetworkDevice.h"
 #include "PultaroApp/connection/session/KVDataSessionTexts.h"
+#include "PultaroApp/foundation/strings/TrafficText.h"
 #include "logcore/LCLogMacros.h"
 #include "platform/notifications/NotificationCenter.h"
 
@@ -206,8 +207,9 @@ void KVDataSession::showFigures(const KVTrafficMeter::Figures& figures) {
         return;
     }
     assign(lifetimeInactive_, 0.0, &KVDataSession::lifetimeInactiveChanged);
-    assign(megaBytesReceived_, KVMegabytesFromBytes(figures.receivedBytes), &KVDataSession::megaBytesReceivedChanged);
-    assign(megaBytesSent_, KVMegabytesFromBytes(figures.sentBytes), &KVDataSession::megaBytesSentChanged);
+    assign(megaBytesReceived_, pn::megabytesFromBytes(figures.receivedBytes),
+           &KVDataSession::megaBytesReceivedChanged);
+    assign(megaBytesSent_, pn::megabytesFromBytes(figures.sentBytes), &KVDataSession::megaBytesSentChanged);
     setTotal(megaBytesSent_ + megaBytesReceived_);
 
     const double input = figures.inputKilobits;
@@ -236,7 +238,7 @@ void KVDataSession::setSeconds(double seconds) {
 
 void KVDataSession::setTotal(double megabytes) {
     assign(actualSessionTotalTraffic_, megabytes, &KVDataSession::actualSessionTotalTrafficChanged);
-    assign(actualSessionTotalTrafficString_, KVSessionTrafficText(megabytes),
+    assign(actualSessionTotalTrafficString_, pn::trafficTextTwoDecimals(megabytes),
            &KVDataSession::actualSessionTotalTrafficStringChanged);
 }
 

@@ -5,19 +5,6 @@
 #include <cstdio>
 #include <limits>
 
-namespace {
-
-constexpr double kBytesPerMegabyte = 1024.0 * 1024.0;
-
-// Three decimals, the last one dropped: two decimals cut, not rounded.
-QString twoDecimalsCut(double value, const char* unit) {
-    QString text = QString::asprintf("%.3f", value);
-    text.chop(1);
-    return text + QLatin1Char(' ') + QLatin1String(unit);
-}
-
-}  // namespace
-
 QString KVSessionDurationText(double seconds) {
     double t = std::isnan(seconds) ? 0.0 : std::fabs(seconds);
     // Far beyond any session; keeps the integer conversion defined.
@@ -26,15 +13,6 @@ QString KVSessionDurationText(double seconds) {
     return QString::asprintf("%lld:%02lld:%02lld", static_cast<long long>(whole / 3600),
                              static_cast<long long>((whole % 3600) / 60), static_cast<long long>(whole % 60));
 }
-
-QString KVSessionTrafficText(double megabytes) {
-    if (megabytes == 0) return QStringLiteral("0 Bytes");
-    if (megabytes > 1023.0) return twoDecimalsCut(megabytes / 1024.0, "GB");
-    if (megabytes >= 1.0) return QString::asprintf("%.2f MB", megabytes);
-    return twoDecimalsCut(megabytes * 1024.0, "KB");
-}
-
-double KVMegabytesFromBytes(std::uint64_t bytes) { return static_cast<double>(bytes) / kBytesPerMegabyte; }
 
 double KVKilobitsPerSecond(std::uint64_t bytes, std::chrono::steady_clock::duration elapsed) {
     const double seconds = std::chrono::duration<double>(elapsed).count();

@@ -4,6 +4,7 @@
 #include "PultaroApp/connection/wifi/KVOpenNetworkWarning.h"
 #include "PultaroApp/connection/wifi/KVWiFiNetworkRows.h"
 #include "PultaroApp/foundation/strings/StringsTables.h"
+#include "PultaroApp/modem/port/KVOperationQueue.h"
 #include "PultaroApp/services/KVNimbusManager.h"
 #include "logcore/LCLogMacros.h"
 #include "platform/defaults/Defaults.h"
@@ -32,7 +33,7 @@ KVWIFIDevice::KVWIFIDevice(const QString& interfaceName, std::shared_ptr<platfor
       name_(QStringLiteral("Airport (%1)").arg(interfaceName)),
       signalLevelImage_(signalImageName(5)),
       alive_(std::make_shared<std::atomic<bool>>(true)),
-      worker_(std::make_unique<KVSerialWorker>()) {
+      worker_(std::make_unique<KVOperationQueue>("wifi", /*suspended=*/false)) {
     LC_LOG_VERBOSE("Setting up wifi");
     const auto [mac, power] =
         worker_->runAndWait([this] { return std::pair{backend_->macAddress(), backend_->power()}; });
@@ -78,7 +79,7 @@ KVWIFIDevice::LinkState KVWIFIDevice::readLinkState() {
 }
 
 void KVWIFIDevice::updateSSID() {
-    worker_->post([this] {
+    worker_->addTask([this] {
         const LinkState state = readLinkState();
         toMain([state](KVWIFIDevice& self) { self.applyLinkState(state); });
     });
@@ -133,7 +134,7 @@ bool KVWIFIDevice::setPower(bool on) {
 // ---- Scanning ----
 
 void KVWIFIDevice::scanForNetworks(ScanHandler done) {
-    worker_->post([this, done = std::move(done)]() mutable {
+    worker_->addTask([this, done = std::move(done)]() mutable {
         std::vector<QByteArray> hidden;
         for (const platform::WifiSavedNetwork& saved : backend_->savedNetworks().value_or(
                  std::vector<platform::WifiSavedNetwork>{}))
@@ -202,7 +203,7 @@ std::int32_t KVWIFIDevice::connectToProfile(QVariantMap request, KVDeviceConnect
     std::optional<QString> imsi;
     if (request.contains(QStringLiteral("imsi"))) imsi = request.value(QStringLiteral("imsi")).toString();
     const platform::WifiNetwork network{ssid, 0, mode};
-    worker_->post([this, request, delegate, iterate, network, password, imsi] {
+    worker_->addTask([this, request, delegate, iterate, network, password, imsi] {
         const JoinOutcome outcome = attach(network, password, imsi);
         toMain([=](KVWIFIDevice& self) { self.finishJoin(request, delegate, iterate, network.ssid, outcome); });
     });
@@ -301,7 +302,7 @@ void KVWIFIDevice::scheduleDisassociation(const QByteArray& ssid) {
         disassociateTimer_ = 0;
         // Another network joined meanwhile keeps its connection.
         if (generation != joinGeneration_) return;
-        worker_->post([this, ssid] {
+        worker_->addTask([this, ssid] {
             if (backend_->currentSSID() == ssid) backend_->disassociate();
             const LinkState state = readLinkState();
             toMain([state](KVWIFIDevice& self) { self.applyLinkState(state); });

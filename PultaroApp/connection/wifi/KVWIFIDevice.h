@@ -5,7 +5,7 @@
 // signal, and logs into the operator's partner hotspot after joining it.
 //
 // Threads: the device lives on the main thread. Every call into the system's
-// Wi-Fi (the backend) runs on the device's one serial worker; joins and scans
+// Wi-Fi (the backend) runs on the device's one-at-a-time queue; joins and scans
 // are queued without waiting and their outcome comes back on the main thread,
 // the other calls wait for the worker. The worker never waits for the main
 // thread.
@@ -23,7 +23,6 @@
 #include "PultaroApp/connection/devices/KVNetworkDevice.h"
 #include "PultaroApp/connection/manager/KVNetworkManagerWiFi.h"
 #include "PultaroApp/connection/session/KVDataSession.h"
-#include "PultaroApp/connection/wifi/KVSerialWorker.h"
 #include "PultaroApp/connection/wifi/KVWIFIDeviceControls.h"
 #include "PultaroApp/connection/wifi/KVWIFIDeviceNotifications.h"
 #include "PultaroApp/connection/wifi/KVWirelessProfile.h"
@@ -33,6 +32,7 @@
 
 class KVNimbusManager;
 class KVOpenNetworkWarning;
+class KVOperationQueue;
 
 namespace platform {
 class Defaults;
@@ -195,5 +195,5 @@ class KVWIFIDevice final : public KVNetworkDevice, public KVNetworkManagerWiFi, 
     // device is gone.
     std::shared_ptr<std::atomic<bool>> alive_;
     // Last, so it stops (joins its thread) before the rest goes.
-    std::unique_ptr<KVSerialWorker> worker_;
+    std::unique_ptr<KVOperationQueue> worker_;
 };

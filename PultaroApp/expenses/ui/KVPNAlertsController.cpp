@@ -14,6 +14,7 @@
 
 #include "PultaroApp/expenses/KVExpensesManager.h"
 #include "PultaroApp/expenses/ui/AlertLimitTexts.h"
+#include "PultaroApp/foundation/strings/TrafficText.h"
 #include "PultaroApp/preferences/PreferencesWindow.h"
 #include "PultaroApp/regional/KVRegionalQueries.h"
 #include "logcore/LCLogMacros.h"
@@ -98,7 +99,7 @@ void KVPNAlertsController::readAlertsFromRegionalInfo() {
 
 QStringList KVPNAlertsController::popUpTitles(bool roaming) const {
     QStringList titles;
-    for (const double value : side(roaming).items) titles.append(alerts::itemTitle(value));
+    for (const double value : side(roaming).items) titles.append(pn::limitText(value));
     titles.append(localize(QStringLiteral("expenses.alert.limit.other")));
     return titles;
 }
@@ -156,7 +157,7 @@ void KVPNAlertsController::fillSide(bool roaming) {
         value = storedAmount(roaming);
     }
     if (roaming && value == 0) s.switches.fill(false);
-    if (roaming) customLimitUK_ = alerts::customAmountText(value);
+    if (roaming) customLimitUK_ = pn::megabytesFigure(value);
     applyAmount(roaming, value);
 }
 
@@ -166,7 +167,7 @@ void KVPNAlertsController::applyAmount(bool roaming, double megabytes) {
     const bool typing = typing_[roaming ? 1 : 0];
     s.selected = typing ? std::nullopt : itemFor(s, megabytes);
     s.showAnotherAmount = !s.selected;
-    if (!s.selected) s.anotherAmount = alerts::customAmountText(megabytes);
+    if (!s.selected) s.anotherAmount = pn::megabytesFigure(megabytes);
     const double shares[] = {1.0, 0.9, 0.75, 0.5};
     for (std::size_t i = 0; i < kLevels.size(); ++i) s.amounts[i] = alerts::amountLabel(megabytes * shares[i]);
     s.labelsShown = megabytes > 0;
@@ -185,13 +186,13 @@ void KVPNAlertsController::amountChanged(bool roaming, std::optional<int> item) 
         // Other: the custom field shows the limit as it is; nothing is stored.
         s.selected.reset();
         s.showAnotherAmount = true;
-        s.anotherAmount = alerts::customAmountText(std::max(0.0, storedAmount(roaming)));
+        s.anotherAmount = pn::megabytesFigure(std::max(0.0, storedAmount(roaming)));
         syncView();
         return;
     }
     storeAmount(roaming, s.items[*item]);
     const double stored = storedAmount(roaming);
-    if (roaming) customLimitUK_ = alerts::customAmountText(stored);
+    if (roaming) customLimitUK_ = pn::megabytesFigure(stored);
     applyAmount(roaming, stored);
     syncView();
     sendModifiedNotification();
@@ -262,7 +263,7 @@ void KVPNAlertsController::stepperValueModified(bool roaming, int step) {
     if (next < 0 || next > alerts::kLargestTypedLimit) return;
     storeAmount(roaming, next);
     const double stored = storedAmount(roaming);
-    if (roaming) customLimitUK_ = alerts::customAmountText(stored);
+    if (roaming) customLimitUK_ = pn::megabytesFigure(stored);
     applyAmount(roaming, stored);
     syncView();
     sendModifiedNotification();
@@ -347,13 +348,13 @@ QWidget* KVPNAlertsController::makeView() {
             controls_->customLimitFieldUK = field;
             QObject::connect(field, &QLineEdit::textEdited, this, [this](const QString& text) { customLimitUKChanged(text); });
             row->addWidget(field);
-            auto* unit = new QLabel(QStringLiteral("MB"), view);
+            auto* unit = new QLabel(pn::trafficUnitName(pn::TrafficUnit::Megabytes), view);
             row->addWidget(unit);
         }
         c.popUp = new QComboBox(view);
         c.popUp->setObjectName(roaming ? QStringLiteral("roamingPopUpButton") : QStringLiteral("normalPopUpButton"));
         const Side& s = side(roaming);
-        for (const double value : s.items) c.popUp->addItem(alerts::itemTitle(value));
+        for (const double value : s.items) c.popUp->addItem(pn::limitText(value));
         c.popUp->insertSeparator(c.popUp->count());
         c.popUp->addItem(localize(QStringLiteral("expenses.alert.limit.other")));
         c.popUp->setMinimumWidth(120);
@@ -390,7 +391,7 @@ QWidget* KVPNAlertsController::makeView() {
         QObject::connect(up, &QToolButton::clicked, this, [this, roaming] { stepperValueModified(roaming, +1); });
         QObject::connect(down, &QToolButton::clicked, this, [this, roaming] { stepperValueModified(roaming, -1); });
         c.stepper = stepper;
-        c.unit = new QLabel(QStringLiteral("MB"), view);
+        c.unit = new QLabel(pn::trafficUnitName(pn::TrafficUnit::Megabytes), view);
         if (!(roaming && isgb_)) {
             row->addWidget(field);
             row->addWidget(stepper);

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "PultaroApp/expenses/ExpenseCalendar.h"
-#include "PultaroApp/expenses/TrafficScaling.h"
+#include "PultaroApp/foundation/strings/TrafficText.h"
 
 namespace expenses {
 
@@ -26,7 +26,7 @@ LimitTexts limitTexts(bool alertOn, int limitMegabytes, double periodTotal, cons
     LimitTexts texts;
     const int limit = std::max(0, limitMegabytes);
     texts.totalLevel = QStringLiteral("%1 MB").arg(limit);
-    texts.totalTrafficPeriod = returnValueInEscale(periodTotal, true);
+    texts.totalTrafficPeriod = pn::trafficText(periodTotal, pn::TrafficPrecision::UpToTwoDecimals);
     if (!alertOn || limit == 0) {
         // Without a limit the indicator stays empty.
         texts.levelIndicator = 0;
@@ -35,8 +35,9 @@ LimitTexts limitTexts(bool alertOn, int limitMegabytes, double periodTotal, cons
         return texts;
     }
     texts.levelIndicator = levelIndicatorCalcs(limit, periodTotal);
-    texts.currentTrafficLimit = returnValueInEscale(limit, true);
-    texts.resttotalTrafficPeriod = returnValueInEscale(std::max(0.0, limit - periodTotal), true);
+    texts.currentTrafficLimit = pn::trafficText(limit, pn::TrafficPrecision::UpToTwoDecimals);
+    texts.resttotalTrafficPeriod =
+        pn::trafficText(std::max(0.0, limit - periodTotal), pn::TrafficPrecision::UpToTwoDecimals);
     return texts;
 }
 

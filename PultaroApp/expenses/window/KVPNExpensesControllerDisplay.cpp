@@ -6,10 +6,10 @@
 
 #include "PultaroApp/expenses/ExpenseCalendar.h"
 #include "PultaroApp/expenses/PNHistoricController.h"
-#include "PultaroApp/expenses/TrafficScaling.h"
 #include "PultaroApp/expenses/window/ExpensesQuestions.h"
 #include "PultaroApp/expenses/window/KVPNExpensesController.h"
 #include "PultaroApp/foundation/strings/LocalizedFormat.h"
+#include "PultaroApp/foundation/strings/TrafficText.h"
 #include "PultaroApp/regional/KVRegionalQueries.h"
 #include "logcore/LCLogMacros.h"
 #include "platform/defaults/Defaults.h"
@@ -49,7 +49,8 @@ void KVPNExpensesController::applySmsFigures() {
 
 void KVPNExpensesController::refreshRoaming() {
     sessionTotalTrafficRoaming_ = services_.manager.getTotalTrafficRoaming();
-    totalTrafficPeriodRoaming_ = expenses::returnValueInEscale(sessionTotalTrafficRoaming_, true);
+    totalTrafficPeriodRoaming_ =
+        pn::trafficText(sessionTotalTrafficRoaming_, pn::TrafficPrecision::UpToTwoDecimals);
 }
 
 void KVPNExpensesController::settleImsi() {
@@ -67,17 +68,18 @@ void KVPNExpensesController::showNoSim() {
     sms_ = {};
     limit_ = {};
     limit_.totalLevel = QStringLiteral("0 MB");
-    limit_.totalTrafficPeriod = QStringLiteral("0 Bytes");
+    limit_.totalTrafficPeriod = pn::trafficText(0, pn::TrafficPrecision::UpToTwoDecimals);
     sessionTotalTrafficRoaming_ = 0;
-    totalTrafficPeriodRoaming_ = expenses::returnValueInEscale(0, true);
+    totalTrafficPeriodRoaming_ = pn::trafficText(0, pn::TrafficPrecision::UpToTwoDecimals);
     // The region's default limit when it has an active home alarm.
     services_.manager.readAlertsFromRegionalInfo();
     bool activeAlarm = false;
     for (const char* level : {"100", "90", "75", "50"})
         activeAlarm = activeAlarm || services_.regional.isActiveAlarm(true, QString::fromLatin1(level));
     const double regionalLimit = services_.manager.myalertdefault().toDouble();
-    const QString limitText = activeAlarm && regionalLimit > 0 ? expenses::returnValueInEscale(regionalLimit, true)
-                                                               : tr_("expenses.nolimit.text");
+    const QString limitText = activeAlarm && regionalLimit > 0
+                                  ? pn::trafficText(regionalLimit, pn::TrafficPrecision::UpToTwoDecimals)
+                                  : tr_("expenses.nolimit.text");
     limit_.currentTrafficLimit = limitText;
     limit_.resttotalTrafficPeriod = limitText;
 }

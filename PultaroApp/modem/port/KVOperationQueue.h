@@ -1,16 +1,21 @@
 #pragma once
-// The one-at-a-time queue of a modem port: a worker thread of its own runs the
-// queued operations in priority order, one after the other, so the commands
-// of one port never interleave. While suspended it starts nothing.
+// A one-at-a-time queue: a worker thread of its own runs the queued
+// operations in priority order, one after the other, so the commands of one
+// modem port, or the calls into the system's Wi-Fi, never interleave. While
+// suspended it starts nothing.
 
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
+#include <type_traits>
 
+#include "PultaroApp/modem/port/FunctionOperation.h"
 #include "PultaroApp/modem/port/KVOperation.h"
 
 class KVOperationQueue {
@@ -28,6 +33,30 @@ class KVOperationQueue {
     // while it is suspended. Checked and queued in one step, so a suspension
     // from another thread cannot strand the operation.
     bool addOperationUnlessSuspended(std::shared_ptr<KVOperation> operation);
+    // Queues a function at normal priority, without waiting.
+    void addTask(std::function<void()> task) {
+        addOperation(std::make_shared<pn::FunctionOperation>(std::move(task)));
+    }
+    // Runs the function on the worker and waits for its answer. On the worker
+    // itself it runs in place, since waiting there would never end. Cancelled
+    // before it ran (the queue ending), it answers a default value.
+    template <typename F>
+    auto runAndWait(F function) -> decltype(function()) {
+        using Result = decltype(function());
+        if (isWorkerThread()) return function();
+        if constexpr (std::is_void_v<Result>) {
+            auto operation = std::make_shared<pn::FunctionOperation>(std::move(function));
+            addOperation(operation);
+            operation->waitUntilFinished();
+        } else {
+            std::optional<Result> answer;
+            auto operation =
+                std::make_shared<pn::FunctionOperation>([&answer, &function] { answer.emplace(function()); });
+            addOperation(operation);
+            operation->waitUntilFinished();
+            return answer ? std::move(*answer) : Result{};
+        }
+    }
 
     void setSuspended(bool suspended);
     bool isSuspended() const;

@@ -268,13 +268,9 @@ TEST_F(UKAlertsPaneTest, TheUnitedKingdomHasItsOwnTextsAndTypesTheRoamingLimit) 
     EXPECT_FALSE(pane().side(true).labelsShown);
 }
 
-TEST(AlertLimitTexts, DecimalsTitlesAndTypedLimits) {
-    EXPECT_FALSE(alerts::needsDecimals(450.05));
-    EXPECT_TRUE(alerts::needsDecimals(450.5));
-    EXPECT_FALSE(alerts::needsDecimals(405));
-    EXPECT_EQ(alerts::itemTitle(1024), "1 GB");
-    EXPECT_EQ(alerts::itemTitle(1536), "1.5 GB");
-    EXPECT_EQ(alerts::itemTitle(1023), "1023 MB");
+TEST(AlertLimitTexts, AmountLabelsAndTypedLimits) {
+    EXPECT_EQ(alerts::amountLabel(450.05), "(450 MB)");
+    EXPECT_EQ(alerts::amountLabel(337.5), "(337.5 MB)");
     EXPECT_EQ(alerts::parseTypedLimit("0", 0), 0);
     EXPECT_EQ(alerts::parseTypedLimit("0"), std::nullopt);
     EXPECT_EQ(alerts::parseTypedLimit("00012"), 12);

@@ -63,6 +63,31 @@ TEST(ExpenseCalendar, PeriodStartsStepByMonthWithoutDrift) {
     EXPECT_EQ(periodStartShifted(QDate(2012, 1, 10), 10, -1), QDate(2011, 12, 10));
 }
 
+TEST(ExpenseCalendar, APeriodCountsFromTheInstallationWhenThatCameLater) {
+    const struct {
+        int billingDay;
+        std::optional<QDate> installed;
+        QDate today;
+        QDate counted;
+    } cases[] = {
+        {10, std::nullopt, {2011, 3, 5}, {2011, 2, 10}},
+        {10, QDate(2011, 2, 9), {2011, 3, 5}, {2011, 2, 10}},
+        {10, QDate(2011, 2, 10), {2011, 3, 5}, {2011, 2, 10}},
+        {10, QDate(2011, 2, 11), {2011, 3, 5}, {2011, 2, 11}},
+        {10, QDate(2011, 3, 5), {2011, 3, 5}, {2011, 3, 5}},
+        // Day 31 began the period on 28 February; the installation on 2 March came after.
+        {31, QDate(2027, 3, 2), {2027, 3, 2}, {2027, 3, 2}},
+        {31, QDate(2027, 3, 2), {2027, 3, 20}, {2027, 3, 2}},
+        {31, QDate(2027, 3, 2), {2027, 3, 31}, {2027, 3, 31}},
+        // An installation dated after today (a clock set back) changes nothing.
+        {10, QDate(2011, 3, 9), {2011, 3, 5}, {2011, 2, 10}},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(periodStartSinceInstallation(c.today, c.billingDay, c.installed), c.counted)
+            << c.billingDay << " " << c.today.toString(Qt::ISODate).toStdString();
+    }
+}
+
 TEST(ExpenseCalendar, BillingDayTextsOutsideTheMonthCountAsTheFirst) {
     EXPECT_EQ(billingDayFromText("09"), 9);
     EXPECT_EQ(billingDayFromText("31"), 31);

@@ -11,14 +11,8 @@
 using namespace expenses;
 
 TEST(ExpensesWindowDates, MonthTexts) {
-    EXPECT_EQ(minusoneMonth(1), "12");
-    EXPECT_EQ(minusoneMonth(10), "09");
-    EXPECT_EQ(minusoneMonth(11), "10");
     EXPECT_EQ(getIntFromMonth(9), "09");
     EXPECT_EQ(getIntFromMonth(10), "10");
-    EXPECT_EQ(daysofmonth(2), 28);
-    EXPECT_EQ(daysofmonth(13), 30);
-    EXPECT_EQ(daysofmonth(12), 31);
     const struct {
         const char* day;
         const char* language;
@@ -30,52 +24,6 @@ TEST(ExpensesWindowDates, MonthTexts) {
         {"2", "es", "2"},     {"31", "", "31"},
     };
     for (const auto& c : ordinals) EXPECT_EQ(theliteralday(c.day, c.language), c.expected) << c.day << " " << c.language;
-}
-
-TEST(ExpensesWindowDates, AddOneMonth) {
-    struct Case {
-        QString text;
-        DateStyle style;
-        QString expected;
-    };
-    const Case cases[] = {
-        {"12-25-09", DateStyle::MonthFirstDash, "01-25-10"},
-        {"03-25-09", DateStyle::MonthFirstDash, "04-25-09"},
-        {"25-12-09", DateStyle::DayFirstDash, "25-01-10"},
-        {"25-09-2011", DateStyle::DayFirstDash, "25-10-2011"},
-        {"25.03.10", DateStyle::DayFirstDot, "25.04.10"},
-        {"25.12.05", DateStyle::DayFirstDot, "25.01.6"},
-        {"7", DateStyle::DayFirstDash, ""},
-        {"", DateStyle::MonthFirstDash, ""},
-    };
-    for (const Case& c : cases) EXPECT_EQ(addonemonth(c.text, c.style), c.expected) << c.text.toStdString();
-}
-
-TEST(ExpensesWindowDates, HistoricDateBelongsToThePeriodsMonth) {
-    const QDateTime on20(QDate(2010, 3, 20), QTime(9, 0), Qt::UTC);
-    EXPECT_EQ(historicDate("18", on20), on20);
-    EXPECT_EQ(historicDate("18", QDateTime(QDate(2010, 3, 5), QTime(9, 0), Qt::UTC)),
-              QDateTime(QDate(2010, 2, 5), QTime(10, 0), Qt::UTC));
-    // January before the billing day: December of the year before, a real date.
-    EXPECT_EQ(historicDate("18", QDateTime(QDate(2011, 1, 5), QTime(9, 0), Qt::UTC)),
-              QDateTime(QDate(2010, 12, 5), QTime(10, 0), Qt::UTC));
-    // A day the earlier month lacks: its last day.
-    EXPECT_EQ(historicDate("31", QDateTime(QDate(2011, 3, 30), QTime(9, 0), Qt::UTC)).date(), QDate(2011, 2, 28));
-}
-
-TEST(ExpensesWindowDates, MustUseBillingdayCountsSincePeriodStart) {
-    // 5 March, billing day 10: 5 + (28 - 10) = 23 days since the start.
-    EXPECT_TRUE(mustUseBillingday("10", QDate(2011, 3, 5).addDays(-23), QDate(2011, 3, 5)));
-    EXPECT_FALSE(mustUseBillingday("10", QDate(2011, 3, 5).addDays(-22), QDate(2011, 3, 5)));
-    // 5 January: 5 + (31 - 10) = 26.
-    EXPECT_TRUE(mustUseBillingday("10", QDate(2011, 1, 5).addDays(-26), QDate(2011, 1, 5)));
-    EXPECT_FALSE(mustUseBillingday("10", QDate(2011, 1, 5).addDays(-25), QDate(2011, 1, 5)));
-    EXPECT_TRUE(mustUseBillingday("5", QDate(2011, 3, 5), QDate(2011, 3, 5)));
-    // 5 March of a leap year: 5 + (29 - 10) = 24.
-    EXPECT_TRUE(mustUseBillingday("10", QDate(2012, 3, 5).addDays(-24), QDate(2012, 3, 5)));
-    EXPECT_FALSE(mustUseBillingday("10", QDate(2012, 3, 5).addDays(-23), QDate(2012, 3, 5)));
-    // 28 February 2027, billing day 31: the period began today.
-    EXPECT_TRUE(mustUseBillingday("31", QDate(2027, 2, 28), QDate(2027, 2, 28)));
 }
 
 TEST(ExpensesWindowDates, SummaryString) {
@@ -110,14 +58,36 @@ TEST(ExpensesWindowDates, SummaryString) {
                          [](const QString& key) { return key + "|%@|%@"; }};
         EXPECT_EQ(buildSumaryString(in), c.expected) << c.day.toStdString() << " " << c.subzone.toStdString();
     }
-    // Installed after the period began: the installation day starts it.
-    SummaryInputs installed{"1", "mx", DateStyle::MonthFirstDash, {2011, 3, 20}, QDate(2011, 3, 12),
-                            [](const QString& key) { return key + "|%@|%@"; }};
-    EXPECT_EQ(buildSumaryString(installed), "expenses.summarystring.text.format|8|03-12-2011");
-    // Installed before a clamped period began, on its first day: the billing day starts it.
-    SummaryInputs clamped{"31", "mx", DateStyle::DayFirstDash, {2027, 2, 28}, QDate(2027, 2, 25),
-                          [](const QString& key) { return key + "|%@|%@"; }};
-    EXPECT_EQ(buildSumaryString(clamped), "expenses.summarystring.text.format.1day|1|28-02-2027");
+}
+
+TEST(ExpensesWindowDates, SummaryCountsFromTheInstallationWhenThePeriodBeganBefore) {
+    struct Case {
+        QString day;
+        QDate installed;
+        QDate today;
+        QString expected;
+    };
+    const Case cases[] = {
+        {"1", {2011, 3, 12}, {2011, 3, 20}, "expenses.summarystring.text.format|8|12-03-2011"},
+        {"1", {2011, 2, 12}, {2011, 3, 20}, "expenses.summarystring.text.format|19|01-03-2011"},
+        // Installed before a clamped period began, on its first day: the billing day starts it.
+        {"31", {2027, 2, 25}, {2027, 2, 28}, "expenses.summarystring.text.format.1day|1|28-02-2027"},
+        // The period began on 28 February, the installation came after it.
+        {"31", {2027, 3, 2}, {2027, 3, 2}, "expenses.summarystring.text.format.1day|1|02-03-2027"},
+        {"31", {2027, 3, 2}, {2027, 3, 10}, "expenses.summarystring.text.format|8|02-03-2027"},
+        {"31", {2027, 3, 2}, {2027, 3, 30}, "expenses.summarystring.text.format|28|02-03-2027"},
+        {"31", {2027, 3, 2}, {2027, 3, 31}, "expenses.summarystring.text.format.1day|1|31-03-2027"},
+        // Installed on the 31st, the next period begins on a short month's last day.
+        {"15", {2027, 1, 31}, {2027, 2, 10}, "expenses.summarystring.text.format|10|31-01-2027"},
+        {"15", {2027, 1, 31}, {2027, 2, 20}, "expenses.summarystring.text.format|5|15-02-2027"},
+    };
+    const auto keys = [](const QString& key) { return key + "|%@|%@"; };
+    for (const Case& c : cases) {
+        const SummaryInputs in{c.day, "mx", DateStyle::DayFirstDash, c.today, c.installed, keys};
+        EXPECT_EQ(buildSumaryString(in).toStdString(), c.expected.toStdString())
+            << c.day.toStdString() << " installed " << c.installed.toString(Qt::ISODate).toStdString()
+            << " today " << c.today.toString(Qt::ISODate).toStdString();
+    }
 }
 
 TEST(ExpensesWindowDates, TimeIntervalText) {

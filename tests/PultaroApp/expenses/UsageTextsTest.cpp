@@ -65,14 +65,7 @@ TEST_F(UsageTextsTest, SpeedTexts) {
     EXPECT_EQ(texts->calculatespeedtooltip(), "");
 }
 
-TEST(ValueTransformers, SizeTexts) {
-    const QLocale c = QLocale::c();
-    EXPECT_EQ(expenses::prettyKBytes(512, keys, c), "512.00 kb");
-    EXPECT_EQ(expenses::prettyKBytes(2048, keys, c), "2.00 mb");
-    EXPECT_EQ(expenses::prettyKBytes(3145728, keys, c), "3.00 gb");
-    EXPECT_EQ(expenses::prettyMBytes(1000, keys, c), "1,000.00 mb");
-    EXPECT_EQ(expenses::prettyMBytes(2048, keys, c), "2.00 gb") << "1 GB is 1024 MB";
-    EXPECT_EQ(expenses::prettyMBytes(std::nullopt, keys, c), std::nullopt);
+TEST(ValueTransformers, SimFaultFlag) {
     EXPECT_EQ(expenses::isSimFault(-1), true);
     EXPECT_EQ(expenses::isSimFault(0), false);
     EXPECT_EQ(expenses::isSimFault(std::nullopt), std::nullopt);

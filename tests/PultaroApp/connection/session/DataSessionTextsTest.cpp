@@ -1,4 +1,4 @@
-// The session's texts at each unit boundary, and the counter arithmetic
+// The session's duration text at each unit boundary, its speeds, and the counter arithmetic
 // (wraps, falls) of the traffic meter.
 #include <gtest/gtest.h>
 
@@ -24,38 +24,12 @@ TEST(DataSessionTexts, DurationAtEachUnitBoundary) {
     for (const auto& c : cases) EXPECT_EQ(KVSessionDurationText(c.seconds), c.text) << c.seconds;
 }
 
-TEST(DataSessionTexts, TotalAtEachUnitBoundary) {
-    const struct {
-        double megabytes;
-        const char* text;
-    } cases[] = {
-        {0, "0 Bytes"},
-        {1.0 / 1024 / 1024, "0.00 KB"},  // one byte
-        {0.0009765625, "1.00 KB"},       // 1 KB
-        {0.5, "512.00 KB"},
-        {0.999, "1022.97 KB"},           // 1022.976: cut, not rounded
-        {0.99999, "1023.99 KB"},
-        {1.0, "1.00 MB"},
-        {1.005, "1.00 MB"},
-        {512.25, "512.25 MB"},
-        {1023.0, "1023.00 MB"},
-        {1023.5, "1.00 GB"},
-        {1024, "1.00 GB"},
-        {1100, "1.07 GB"},               // 1.0742
-        {1536, "1.50 GB"},
-        {2047.99, "2.00 GB"},            // 1.99999 rounds to 2.000 before the cut
-        {1048576, "1024.00 GB"},
-    };
-    for (const auto& c : cases) EXPECT_EQ(KVSessionTrafficText(c.megabytes), c.text) << c.megabytes;
-}
-
 TEST(DataSessionTexts, SpeedsDivideByTheTimeThatPassed) {
     EXPECT_DOUBLE_EQ(KVKilobitsPerSecond(128, 1s), 1.0);
     EXPECT_DOUBLE_EQ(KVKilobitsPerSecond(1024 * 1024, 1s), 8192.0);
     EXPECT_DOUBLE_EQ(KVKilobitsPerSecond(1024 * 1024, 2s), 4096.0);
     EXPECT_DOUBLE_EQ(KVKilobitsPerSecond(1024 * 1024, 500ms), 16384.0);
     EXPECT_DOUBLE_EQ(KVKilobitsPerSecond(1024, 0s), 0.0);
-    EXPECT_DOUBLE_EQ(KVMegabytesFromBytes(3 * 1024 * 1024 / 2), 1.5);
 }
 
 TEST(TrafficMeter, CountersMoveForwardAcrossWrapsAndFallOnResets) {

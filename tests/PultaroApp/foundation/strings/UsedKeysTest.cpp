@@ -37,8 +37,6 @@ const std::map<QString, QStringList> kBuiltKeys = {
     {"dialog.alert.wifi.new.more.priority.text", {"dialog.alert.wifi.new.more.priority.text.uk"}},
     {"service.guardisBackupService.name", {"service.guardisBackupService.name.download"}},
     {"service.guardisSecurityService.name", {"service.guardisSecurityService.name.download"}},
-    {"formatter.prettysize.%1",
-     {"formatter.prettysize.kb", "formatter.prettysize.mb", "formatter.prettysize.gb"}},
     {"graph.history.legend.%1", {"graph.history.legend.norvane", "graph.history.legend.roaming"}},
     {"graph.label.month.%1",
      {"graph.label.month.01", "graph.label.month.02", "graph.label.month.03", "graph.label.month.04",

@@ -1,8 +1,10 @@
-// The port's one-at-a-time queue on its own, with operations that only record.
+// The one-at-a-time queue on its own, with operations that only record and plain functions.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "PultaroApp/modem/port/KVOperationQueue.h"
@@ -79,6 +81,37 @@ TEST(KVOperationQueue, DestroyingTheQueueReleasesWhatWaits) {
     }
     EXPECT_TRUE(waiting->isFinished());
     EXPECT_TRUE(journal.entries().empty());
+}
+
+TEST(KVOperationQueue, FunctionsRunInOrderOnTheWorkerAndAnswerTheirCaller) {
+    Journal journal;
+    KVOperationQueue queue("test-queue", /*suspended=*/false);
+    const std::thread::id caller = std::this_thread::get_id();
+    queue.addTask([&] { journal.add("posted"); });
+    // Waiting on the worker from the worker runs in place instead of waiting for ever.
+    const auto [onWorker, nested] = queue.runAndWait([&] {
+        return std::pair{std::this_thread::get_id() != caller,
+                         queue.runAndWait([&] { return queue.isWorkerThread(); })};
+    });
+    EXPECT_TRUE(onWorker);
+    EXPECT_TRUE(nested);
+    queue.runAndWait([&] { journal.add("waited"); });
+    EXPECT_EQ(journal.entries(), (std::vector<std::string>{"posted", "waited"}));
+}
+
+TEST(KVOperationQueue, AWaitedFunctionCancelledBeforeItRanAnswersADefault) {
+    KVOperationQueue queue("test-queue", /*suspended=*/true);
+    std::atomic<bool> answered{false};
+    std::thread canceller([&] {
+        while (!answered) {
+            queue.cancelAllOperations();
+            std::this_thread::yield();
+        }
+    });
+    const std::string answer = queue.runAndWait([] { return std::string("ran"); });
+    answered = true;
+    canceller.join();
+    EXPECT_EQ(answer, "");
 }
 
 }  // namespace
