@@ -6,6 +6,14 @@
 // radio on and off), network registration, operator, technology and signal,
 // identity, and the link state of its connection.
 //
+// The device is a face over its capabilities, each with its own state and
+// header: SimProcedures (PIN, PUK, lock), RegistrationWatch (radio,
+// registration, operator, technology, signal, identity and the maintenance
+// cycle), SimServices (contract, SIM files, home zone, phonebook, operators)
+// and MessagingService (USSD, SMS). It wires them to its control port
+// through one CommandChannel, its members forward to them, and their changes
+// come out as the device's own signals.
+//
 // The factory builds it port by port on the discovery thread; it is complete
 // once it has a control port and a data port, and only then reaches the
 // device manager, which hands it to the main thread. From then on every

@@ -121,7 +121,7 @@ TEST(RegistrationWatch, TheCycleReadsTheRadioFirstAndUpdatesOnlyWithTheSimReady)
     while (w.watch.isUpdatePending() && std::chrono::steady_clock::now() < deadline) std::this_thread::sleep_for(2ms);
     bench.scheduler().runPending();
     EXPECT_EQ(w.watch.networkRegistrationStatus(), RegistrationWatch::kRegistrationHome);
-    EXPECT_EQ(w.watch.carrierName(), QStringLiteral("Norvane"));
+    EXPECT_EQ(w.watch.carrierName(), RegistrationWatch::kNorvaneCarrierName) << "the operator known by its code";
     EXPECT_TRUE(w.events.contains(QStringLiteral("registered in state %1").arg(RegistrationWatch::kRegistrationNone)))
         << w.events.join(" | ").toStdString();
 }

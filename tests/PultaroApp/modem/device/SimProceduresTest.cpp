@@ -12,7 +12,7 @@ using namespace std::chrono_literals;
 using pn::SimProcedures;
 
 TEST(SimProcedures, TheReadyHookRunsOnceAsTheSimTurnsReadyBeforeTheStateSaysSo) {
-    modemtest::ChannelBench bench("pin 2468");
+    modemtest::ChannelBench bench("pin 2468\npin-lock on");
     std::vector<int> statesSeenByTheHook;
     SimProcedures* seen = nullptr;
     SimProcedures sim(bench.channel(), [&] { statesSeenByTheHook.push_back(seen->pinStatus()); });
