@@ -8,8 +8,10 @@
 #include "PultaroApp/modem/commands/KVATCommand.h"
 #include "PultaroApp/modem/commands/KVDecodeTechnologyCommand.h"
 #include "PultaroApp/modem/port/KVModemPort.h"
+#include "PultaroApp/shell/contracts/ToastRequests.h"
 #include "logcore/LCLogMacros.h"
 #include "platform/defaults/Defaults.h"
+#include "platform/notifications/NotificationCenter.h"
 
 namespace {
 
@@ -69,7 +71,9 @@ KVWWANDevice::Identity KVWWANDevice::identityOf(const platform::HwObjectPtr& obj
 
 KVWWANDevice::KVWWANDevice(const platform::HwObjectPtr& object, plist::Dictionary configuration,
                            KVWWANDeviceServices services)
-    : services_(services), config_(std::move(configuration)) {
+    : services_(services),
+      config_(std::move(configuration)),
+      channel_(services_.scheduler, [this] { return controlPort_.get(); }) {
     const Identity identity = identityOf(object);
     name_ = identity.calloutDevice;
     vendorID_ = identity.vendorID;
@@ -79,8 +83,28 @@ KVWWANDevice::KVWWANDevice(const platform::HwObjectPtr& object, plist::Dictionar
         name_ = QString::fromStdString(*it->second.asString());
     if (auto it = config_.find(kKVAutoselect); it != config_.end())
         isAutoSelectable_ = it->second.asBoolean().value_or(false);
-    fakeRoaming_ = services_.defaults.boolean(kDebugFakeRoaming).value_or(false);
-    fakePrepay_ = services_.defaults.boolean(kDebugFakePrepay).value_or(false);
+    sim_ = new pn::SimProcedures(channel_, [this] { updateAfterPinProperties(); }, this);
+    registration_ = new pn::RegistrationWatch(
+        channel_, services_.defaults, services_.zone, services_.strings,
+        {.vendorID = vendorID_,
+         .name = [this] { return name_; },
+         .pinStatus = [this] { return sim_->pinStatus(); },
+         .technologyDecoders = [this] { return technologyDecoders(); },
+         .readsZone = [this] { return isMultiZoneCapable() && isMultiZoneEnabled(); },
+         .zoneRead = [this](const QString& zoneRaw, const QString& flags) { updateCurrentZone(zoneRaw, flags); },
+         .registered = [this] { services_.center.post(kPNDeviceRegistered, platform::senderOf(this)); },
+         .technologyToast =
+             [this](const QString& message) {
+                 services_.center.postSoon(kPNVislNotification, platform::senderOf(this),
+                                           {{pn::kToastIdKey, kNetTechChangedToastId},
+                                            {pn::kToastMessageKey, message},
+                                            {pn::kToastTitleKey, services_.zone.appName}});
+             }},
+        this);
+    simServices_ = new pn::SimServices(channel_, services_.defaults.boolean(kDebugFakePrepay).value_or(false),
+                                       [this] { return getTheImsi(); }, this);
+    messaging_ = new pn::MessagingService(channel_, this);
+    forwardCollaboratorSignals();
     dataSession_ = new KVDataSession(
         *this, {.scheduler = services_.scheduler,
                 .center = &services_.center,
@@ -100,6 +124,40 @@ KVWWANDevice::~KVWWANDevice() {
     stopFollowingInterfaceLink();
     // The port's worker ends its command before the device goes.
     if (controlPort_) controlPort_->close();
+    // Before the channel they use goes.
+    delete messaging_;
+    delete simServices_;
+    delete registration_;
+    delete sim_;
+}
+
+void KVWWANDevice::forwardCollaboratorSignals() {
+    connect(sim_, &pn::SimProcedures::pinStatusChanged, this, &KVWWANDevice::pinStatusChanged);
+    connect(sim_, &pn::SimProcedures::pinEnabledStatusChanged, this, &KVWWANDevice::pinEnabledStatusChanged);
+    connect(sim_, &pn::SimProcedures::isPinReadyChanged, this, &KVWWANDevice::isPinReadyChanged);
+    connect(sim_, &pn::SimProcedures::isPinEnabledChanged, this, &KVWWANDevice::isPinEnabledChanged);
+
+    using Watch = pn::RegistrationWatch;
+    connect(registration_, &Watch::isRadioEnabledChanged, this, &KVWWANDevice::isRadioEnabledChanged);
+    connect(registration_, &Watch::networkRegistrationStatusChanged, this,
+            &KVWWANDevice::networkRegistrationStatusChanged);
+    connect(registration_, &Watch::networkSelectionModeChanged, this, &KVWWANDevice::networkSelectionModeChanged);
+    connect(registration_, &Watch::networkTechnologySelectionModeChanged, this,
+            &KVWWANDevice::networkTechnologySelectionModeChanged);
+    connect(registration_, &Watch::networkTechnologyChanged, this, &KVWWANDevice::networkTechnologyChanged);
+    connect(registration_, &Watch::techLabelChanged, this, &KVWWANDevice::techLabelChanged);
+    connect(registration_, &Watch::signalLevelChanged, this, &KVWWANDevice::signalLevelChanged);
+    connect(registration_, &Watch::carrierNameChanged, this, &KVWWANDevice::carrierNameChanged);
+    connect(registration_, &Watch::imsiChanged, this, &KVWWANDevice::imsiChanged);
+    connect(registration_, &Watch::infoChanged, this, &KVWWANDevice::infoChanged);
+    connect(registration_, &Watch::manufacAndModelChanged, this, &KVWWANDevice::manufacAndModelChanged);
+    connect(registration_, &Watch::infoDictChanged, this, &KVWWANDevice::infoDictChanged);
+    connect(registration_, &Watch::isRespondingChanged, this, &KVWWANDevice::isRespondingChanged);
+
+    connect(simServices_, &pn::SimServices::isPrepaidChanged, this, &KVWWANDevice::isPrepaidChanged);
+    connect(simServices_, &pn::SimServices::currentZoneChanged, this, &KVWWANDevice::currentZoneChanged);
+    connect(simServices_, &pn::SimServices::isHomeZoneChanged, this, &KVWWANDevice::isHomeZoneChanged);
+    connect(simServices_, &pn::SimServices::carrierNameChanged, this, &KVWWANDevice::carrierNameChanged);
 }
 
 std::shared_ptr<KVDevicePort> KVWWANDevice::createPortForObject(const platform::HwObjectPtr& object) {
@@ -159,7 +217,7 @@ void KVWWANDevice::removePort(const std::shared_ptr<KVDevicePort>&, const QStrin
     // Whatever port goes, the modem is gone: nothing more is asked of it.
     stopMaintenanceCycle();
     ++turnOnGeneration_;
-    ++pinLockGeneration_;
+    sim_->stopPendingSteps();
     if (controlPort_) {
         controlPort_->close();
         std::erase(ports_, std::static_pointer_cast<KVDevicePort>(controlPort_));
@@ -176,12 +234,9 @@ void KVWWANDevice::removePort(const std::shared_ptr<KVDevicePort>&, const QStrin
 
 // ---- Device control ----
 
-bool KVWWANDevice::isOpen() const { return controlPort_ && controlPort_->isOpen(); }
+bool KVWWANDevice::isOpen() const { return channel_.isOpen(); }
 
-bool KVWWANDevice::execute(const std::shared_ptr<KVATCommand>& command) {
-    if (!command || !isOpen()) return false;
-    return controlPort_->executeATCommand(command);
-}
+bool KVWWANDevice::execute(const std::shared_ptr<KVATCommand>& command) { return channel_.execute(command); }
 
 bool KVWWANDevice::activateDeviceControl() {
     if (!controlPort_ || !controlPort_->open()) return false;

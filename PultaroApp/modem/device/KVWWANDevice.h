@@ -6,6 +6,14 @@
 // radio on and off), network registration, operator, technology and signal,
 // identity, and the link state of its connection.
 //
+// The device is a face over its capabilities, each with its own state and
+// header: SimProcedures (PIN, PUK, lock), RegistrationWatch (radio,
+// registration, operator, technology, signal, identity and the maintenance
+// cycle), SimServices (contract, SIM files, home zone, phonebook, operators)
+// and MessagingService (USSD, SMS). It wires them to its control port
+// through one CommandChannel, its members forward to them, and their changes
+// come out as the device's own signals.
+//
 // The factory builds it port by port on the discovery thread; it is complete
 // once it has a control port and a data port, and only then reaches the
 // device manager, which hands it to the main thread. From then on every
@@ -29,6 +37,12 @@
 #include "PultaroApp/modem/commands/KVUpdateDeviceCommand.h"
 #include "PultaroApp/modem/answers/OperatorAnswer.h"
 #include "PultaroApp/modem/answers/OperatorListAnswer.h"
+#include "PultaroApp/modem/device/CommandChannel.h"
+#include "PultaroApp/modem/device/KVWWANDeviceZone.h"
+#include "PultaroApp/modem/device/MessagingService.h"
+#include "PultaroApp/modem/device/RegistrationWatch.h"
+#include "PultaroApp/modem/device/SimProcedures.h"
+#include "PultaroApp/modem/device/SimServices.h"
 #include "PultaroApp/foundation/errors/Error.h"
 #include "PultaroApp/modem/device/KVWWANDeviceNotifications.h"
 #include "platform/hardware/HardwareRegistry.h"
@@ -49,14 +63,6 @@ class NotificationCenter;
 namespace pn {
 class StringsTables;
 }
-
-// The zone's answers that change what the modem shows.
-struct KVWWANDeviceZone {
-    bool isTarvo = false;   // the Tarvo subzone: the operator "kyra - de" shows as "TARVO"
-    bool isRoviDU = false;  // the Kyra DE zone: LTE is announced as "4G"
-    bool isDE = false;      // the German zones: their own wording of the technology toast
-    QString appName;        // the toasts' title
-};
 
 // What a modem device works with. The references outlive every device.
 struct KVWWANDeviceServices {
@@ -130,48 +136,48 @@ class KVWWANDevice : public KVNetworkDevice {
     static inline const char* const kKVIOClass = "IOClass";
 
     // pinStatus.
-    static constexpr int kPinStatusUnknown = 0;
-    static constexpr int kPinStatusSimPin = 10;
-    static constexpr int kPinStatusSimPuk = 20;
-    static constexpr int kPinStatusReady = 30;
-    static constexpr int kPinStatusNetworkPin = 40;
-    static constexpr int kPinStatusSimFailure = -1;
+    static constexpr int kPinStatusUnknown = pn::SimProcedures::kPinStatusUnknown;
+    static constexpr int kPinStatusSimPin = pn::SimProcedures::kPinStatusSimPin;
+    static constexpr int kPinStatusSimPuk = pn::SimProcedures::kPinStatusSimPuk;
+    static constexpr int kPinStatusReady = pn::SimProcedures::kPinStatusReady;
+    static constexpr int kPinStatusNetworkPin = pn::SimProcedures::kPinStatusNetworkPin;
+    static constexpr int kPinStatusSimFailure = pn::SimProcedures::kPinStatusSimFailure;
     // pinEnabledStatus.
-    static constexpr int kPinLockUnknown = 0;
-    static constexpr int kPinLockOn = 10;
-    static constexpr int kPinLockOff = 20;
+    static constexpr int kPinLockUnknown = pn::SimProcedures::kPinLockUnknown;
+    static constexpr int kPinLockOn = pn::SimProcedures::kPinLockOn;
+    static constexpr int kPinLockOff = pn::SimProcedures::kPinLockOff;
     // networkRegistrationStatus.
-    static constexpr int kRegistrationUndetermined = 0;
-    static constexpr int kRegistrationHome = 1;
-    static constexpr int kRegistrationSearching = 2;
-    static constexpr int kRegistrationNone = 4;
-    static constexpr int kRegistrationRoaming = 5;
+    static constexpr int kRegistrationUndetermined = pn::RegistrationWatch::kRegistrationUndetermined;
+    static constexpr int kRegistrationHome = pn::RegistrationWatch::kRegistrationHome;
+    static constexpr int kRegistrationSearching = pn::RegistrationWatch::kRegistrationSearching;
+    static constexpr int kRegistrationNone = pn::RegistrationWatch::kRegistrationNone;
+    static constexpr int kRegistrationRoaming = pn::RegistrationWatch::kRegistrationRoaming;
 
     // The technology toast's id.
     static inline const QString kNetTechChangedToastId = QStringLiteral("NetTechChanged");
 
     // User defaults.
-    static inline const char* const kDebugFakeRoaming = "debug.fake.roaming";
+    static inline const char* const kDebugFakeRoaming = pn::RegistrationWatch::kDebugFakeRoaming;
     static inline const char* const kDebugFakePrepay = "debug.fake.prepay";
-    static inline const char* const kLastSignalStrength = "KVLastSignalStrength";
-    static inline const char* const kLastNetworkTechnology = "KVLastNetworkTechnology";
+    static inline const char* const kLastSignalStrength = pn::RegistrationWatch::kLastSignalStrength;
+    static inline const char* const kLastNetworkTechnology = pn::RegistrationWatch::kLastNetworkTechnology;
 
     // The operator whose name is known without asking for it.
-    static constexpr int PN_NORVANE_ID = 99901;
-    static inline const QString KV_NORVANE_CARRIER_NAME = QStringLiteral("norvane");
+    static constexpr int PN_NORVANE_ID = pn::RegistrationWatch::kNorvaneOperatorID;
+    static inline const QString KV_NORVANE_CARRIER_NAME = pn::RegistrationWatch::kNorvaneCarrierName;
 
     // The maintenance cycle.
-    static constexpr platform::Duration kMaintenanceInterval{2000};
+    static constexpr platform::Duration kMaintenanceInterval = pn::RegistrationWatch::kMaintenanceInterval;
     // Updates in a row that the modem leaves unanswered before it counts as not responding.
-    static constexpr int kSilentUpdatesBeforeNotResponding = 3;
+    static constexpr int kSilentUpdatesBeforeNotResponding = pn::RegistrationWatch::kSilentUpdatesBeforeNotResponding;
     // The turn-on's reads of a slow SIM, and the pause after each that still reads nothing.
     static constexpr int kTurnOnPinReads = 4;
     static constexpr platform::Duration kSlowSimPause{2000};
     // The PIN-lock query's attempts and the pause between them.
-    static constexpr int kPinLockAttempts = 3;
-    static constexpr platform::Duration kPinLockRetryPause{500};
+    static constexpr int kPinLockAttempts = pn::SimProcedures::kPinLockAttempts;
+    static constexpr platform::Duration kPinLockRetryPause = pn::SimProcedures::kPinLockRetryPause;
     // After the radio-off command, the radio state is read again this much later.
-    static constexpr platform::Duration kRadioOffRecheckDelay{2000};
+    static constexpr platform::Duration kRadioOffRecheckDelay = pn::RegistrationWatch::kRadioOffRecheckDelay;
 
     // Who a hardware object belongs to, before any device exists for it.
     struct Identity {
@@ -311,13 +317,13 @@ class KVWWANDevice : public KVNetworkDevice {
     // updateDevice() now and every kMaintenanceInterval until stopped.
     void startMaintenanceCycle();
     void stopMaintenanceCycle();
-    bool isMaintenanceCycleRunning() const { return maintenanceTimer_ != 0; }
+    bool isMaintenanceCycleRunning() const { return registration_->isMaintenanceCycleRunning(); }
     // One cycle: with the port open, the radio on and the SIM ready, queues
     // one update unless the previous one is still pending; with the radio
     // off, reads the radio state; otherwise nothing.
     void updateDevice();
     void deviceUpdateFinished(const KVDeviceUpdate& update);
-    int updateStep() const { return updateStep_; }
+    int updateStep() const { return registration_->updateStep(); }
     // An update is queued or running on the port.
     bool isUpdatePending() const;
 
@@ -385,60 +391,59 @@ class KVWWANDevice : public KVNetworkDevice {
     bool usesPPPD() const;
 
     // ---- State ----
-    int pinStatus() const { return pinStatus_; }
-    int pinEnabledStatus() const { return pinEnabledStatus_; }
-    bool isPinReady() const { return isPinReady_; }
-    bool isPinEnabled() const { return isPinEnabled_; }
-    bool isRadioEnabled() const { return isRadioEnabled_; }
-    int networkRegistrationStatus() const { return networkRegistrationStatus_; }
-    int networkSelectionMode() const { return networkSelectionMode_; }
-    int networkTechnologySelectionMode() const { return networkTechnologySelectionMode_; }
-    int networkTechnology() const { return networkTechnology_; }
-    int lastNetworkTechnologyRegistered() const { return lastNetworkTechnologyRegistered_; }
-    QString techLabel() const { return techLabel_; }
-    int signalLevel() const { return signalLevel_; }
-    QString signalLevelImage() const { return signalLevelImage_; }
-    QString carrierName() const { return carrierName_; }
-    QString imsi() const { return imsi_; }
-    QString info() const { return info_; }
-    QString manufacAndModel() const { return manufacAndModel_; }
-    QVariantMap infoDict() const { return infoDict_; }
+    int pinStatus() const { return sim_->pinStatus(); }
+    int pinEnabledStatus() const { return sim_->pinEnabledStatus(); }
+    bool isPinReady() const { return sim_->isPinReady(); }
+    bool isPinEnabled() const { return sim_->isPinEnabled(); }
+    bool isRadioEnabled() const { return registration_->isRadioEnabled(); }
+    int networkRegistrationStatus() const { return registration_->networkRegistrationStatus(); }
+    int networkSelectionMode() const { return registration_->networkSelectionMode(); }
+    int networkTechnologySelectionMode() const { return registration_->networkTechnologySelectionMode(); }
+    int networkTechnology() const { return registration_->networkTechnology(); }
+    int lastNetworkTechnologyRegistered() const { return registration_->lastNetworkTechnologyRegistered(); }
+    QString techLabel() const { return registration_->techLabel(); }
+    int signalLevel() const { return registration_->signalLevel(); }
+    QString signalLevelImage() const { return registration_->signalLevelImage(); }
+    QString carrierName() const { return registration_->carrierName(); }
+    QString imsi() const { return registration_->imsi(); }
+    QString info() const { return registration_->info(); }
+    QString manufacAndModel() const { return registration_->manufacAndModel(); }
+    QVariantMap infoDict() const { return registration_->infoDict(); }
     QString statusMsg() const { return statusMsg_; }
     bool expectedDisconnection() const { return expectedDisconnection_; }
     void setExpectedDisconnection(bool expected);
     int lastConnectionStatus() const { return lastConnectionStatus_; }
     // False once the modem has left kSilentUpdatesBeforeNotResponding updates in a row unanswered.
-    bool isResponding() const { return isResponding_; }
+    bool isResponding() const { return registration_->isResponding(); }
 
     // ---- SIM services ----
     // Asynchronous requests end on the main thread; each handler is called
     // exactly once, also when the request could not be sent.
     // The decoded USSD answer; none when the network gave no text or the request failed.
-    using USSDAnswerHandler = std::function<void(const std::optional<QString>& answer)>;
+    using USSDAnswerHandler = pn::MessagingService::USSDAnswerHandler;
     // The answer text of an operator USSD service (empty when none).
-    using USSDTextHandler = std::function<void(const QString& answer)>;
+    using USSDTextHandler = pn::MessagingService::USSDTextHandler;
     // The caller's user info plus "errorCode" (true when it worked) and "response".
-    using CommandResultHandler = std::function<void(const QVariantMap& result)>;
+    using CommandResultHandler = pn::MessagingService::CommandResultHandler;
     // The finished scan and its operators (none when the answer held no list).
-    using CarrierSearchHandler = std::function<void(
-        KVATCommand& finished, const std::optional<QList<pn::answers::OperatorListEntry>>& operators)>;
+    using CarrierSearchHandler = pn::SimServices::CarrierSearchHandler;
 
     // Zone codes of the contract test.
-    static constexpr int kContractZoneUK = 1;
-    static constexpr int kContractZoneDE = 2;
-    static constexpr int kContractZoneDAX = 3;
-    static inline const QString kMatchImsiMethodPrefix = QStringLiteral("match-imsi:");
+    static constexpr int kContractZoneUK = pn::SimServices::kContractZoneUK;
+    static constexpr int kContractZoneDE = pn::SimServices::kContractZoneDE;
+    static constexpr int kContractZoneDAX = pn::SimServices::kContractZoneDAX;
+    static inline const QString kMatchImsiMethodPrefix = pn::SimServices::kMatchImsiMethodPrefix;
     // The UK contract test waits this long after selecting each file.
-    static constexpr platform::Duration kContractFilePause{2000};
+    static constexpr platform::Duration kContractFilePause = pn::SimServices::kContractFilePause;
     // The German contract test asks for the IMSI at most this often, a second apart.
-    static constexpr int kContractImsiAttempts = 10;
-    static constexpr platform::Duration kContractImsiPause{1000};
+    static constexpr int kContractImsiAttempts = pn::SimServices::kContractImsiAttempts;
+    static constexpr platform::Duration kContractImsiPause = pn::SimServices::kContractImsiPause;
     // The text a USSD answer becomes when its decoding gives nothing.
-    static inline const QString kUSSDDecodingErrorAnswer = QStringLiteral("Error");
+    static inline const QString kUSSDDecodingErrorAnswer = pn::MessagingService::kUSSDDecodingErrorAnswer;
     // USSD write encodings: the code as text, or packed GSM 7-bit hexadecimal.
-    static constexpr int kUSSDWriteText = 15;
-    static constexpr int kUSSDWritePacked = 4;
-    static constexpr int kUSSDWriteUcs2 = 72;
+    static constexpr int kUSSDWriteText = pn::MessagingService::kUSSDWriteText;
+    static constexpr int kUSSDWritePacked = pn::MessagingService::kUSSDWritePacked;
+    static constexpr int kUSSDWriteUcs2 = pn::MessagingService::kUSSDWriteUcs2;
 
     // Sets the prepaid flag by the zone's rule: kContractZoneUK, kContractZoneDE
     // (with the regional prepay method), kContractZoneDAX; other codes change nothing.
@@ -502,13 +507,13 @@ class KVWWANDevice : public KVNetworkDevice {
     // given otherwise; empty without text.
     static QString parseMobilityPlanResponse(const QString& response);
 
-    bool isPrepaid() const { return isPrepaid_; }
-    QString currentZone() const { return currentZone_; }
-    bool isHomeZone() const { return isHomeZone_; }
+    bool isPrepaid() const { return simServices_->isPrepaid(); }
+    QString currentZone() const { return simServices_->currentZone(); }
+    bool isHomeZone() const { return simServices_->isHomeZone(); }
     // -1 until the SIM was asked, then its cached answer (0 or 1).
-    int multizoneEnabled() const { return multizoneEnabled_; }
-    bool shouldUseGSM7USSD() const { return shouldUseGSM7USSD_; }
-    int ussdWriteEncoding() const { return ussdWriteEncoding_; }
+    int multizoneEnabled() const { return simServices_->multizoneEnabled(); }
+    bool shouldUseGSM7USSD() const { return messaging_->shouldUseGSM7USSD(); }
+    int ussdWriteEncoding() const { return messaging_->ussdWriteEncoding(); }
 
     // KVNetworkDevice. 1 when the attempt started (exactly one callback
     // follows on the main thread), -1 when it failed at once: no password
@@ -531,7 +536,7 @@ class KVWWANDevice : public KVNetworkDevice {
     bool hasActiveLink() const override { return hasActiveLink_; }
     KVDataSession* dataSession() const override { return dataSession_; }
     bool hasValidAddress() const override { return true; }
-    bool isRoaming() const override { return networkRegistrationStatus_ == kRegistrationRoaming; }
+    bool isRoaming() const override { return registration_->isRoaming(); }
 
   signals:
     void pinStatusChanged();
@@ -608,20 +613,8 @@ class KVWWANDevice : public KVNetworkDevice {
         emit(this->*signal)();
     }
 
-    void setPinStatus(int status);
-    void setRadioEnabled(bool enabled);
-    void setNetworkRegistrationStatus(int status);
-    void setNetworkTechnology(int technology);
-    void setSignalFromRssi(int rssi);
-    void setResponding(bool responding);
-    // The operator in numeric format, from "AT+COPS=3,2" itself or the
-    // "AT+COPS?" after it; `answered` is false when that query failed.
-    std::optional<pn::answers::OperatorSelection> readNumericOperator(bool& answered);
-    // The long operator name through "AT+COPS=3,0" and "AT+COPS?"; none when any step fails.
-    std::optional<QString> readLongOperatorName();
-    void announceRegistration(bool roaming);
-    void logSignalStrength(int rssi);
-    bool isConnected3G() const;
+    // Wires the collaborators to the device: their changes become the device's signals.
+    void forwardCollaboratorSignals();
     void turnOnStep(int attempt, std::function<void(bool)> done);
 
     // ---- Connection ----
@@ -648,18 +641,6 @@ class KVWWANDevice : public KVNetworkDevice {
     void finishAttempt(bool succeeded, const char* reason, const std::optional<Error>& error = std::nullopt);
     void cancelAttemptTimers();
     void finishTurnOffWait(bool result);
-    void pinLockStep(int attempt, std::function<void(bool)> done);
-    // Runs a PIN-changing command and refreshes the state; the command's
-    // answer (none when it could not run) for the caller's judging.
-    std::optional<QString> runPinCommand(const std::shared_ptr<KVATCommand>& command, bool refreshLock);
-
-    // ---- SIM services ----
-    void setPrepaid(bool prepaid);
-    void applyCurrentZone(bool isHomeZone, const QString& zone);
-    void sendUSSDCommand(const QString& code, int writeEncoding, USSDAnswerHandler handler);
-    void manageUSSDCommand(const QVariantMap& result, USSDAnswerHandler handler);
-    void finishedUSSDCommand(const QVariantMap& result, const USSDAnswerHandler& handler);
-    void requestOperatorUSSD(const std::shared_ptr<KVATCommand>& command, USSDTextHandler handler);
 
     KVWWANDeviceServices services_;
     QString name_;
@@ -672,28 +653,17 @@ class KVWWANDevice : public KVNetworkDevice {
     std::shared_ptr<KVDevicePort> dataPort_;
     std::shared_ptr<KVModemPort> controlPort_;
 
-    int pinStatus_ = kPinStatusUnknown;
-    int pinEnabledStatus_ = kPinLockUnknown;
-    bool isPinReady_ = false;
-    bool isPinEnabled_ = false;
-    bool isRadioEnabled_ = false;
-    int networkRegistrationStatus_ = kRegistrationNone;
-    int networkSelectionMode_ = 0;
-    int networkTechnologySelectionMode_ = 0;
-    int networkTechnology_ = -1;
-    int lastNetworkTechnologyRegistered_ = -1;
-    QString techLabel_;
-    int signalLevel_ = 0;
-    QString signalLevelImage_;
-    QString carrierName_;
-    QString imsi_;
-    QString info_;
-    QString manufacAndModel_;
-    QVariantMap infoDict_;
+    // The device's capabilities, each with its own state. Children of the
+    // device (they move to the main thread with it); the channel they share
+    // reaches whatever control port the device has at the time.
+    pn::CommandChannel channel_;
+    pn::SimProcedures* sim_ = nullptr;
+    pn::RegistrationWatch* registration_ = nullptr;
+    pn::SimServices* simServices_ = nullptr;
+    pn::MessagingService* messaging_ = nullptr;
+
     QString statusMsg_;
     bool expectedDisconnection_ = false;
-    bool fakeRoaming_ = false;
-    bool fakePrepay_ = false;
 
     std::shared_ptr<platform::NetConnection> connectionRef_;
     int lastConnectionStatus_ = -1;
@@ -703,22 +673,6 @@ class KVWWANDevice : public KVNetworkDevice {
     platform::TimerId interfaceLinkTimer_ = 0;
     KVDataSession* dataSession_ = nullptr;  // a child: it moves to the main thread with the device
 
-    platform::TimerId maintenanceTimer_ = 0;
-    std::weak_ptr<KVUpdateDeviceCommand> pendingUpdate_;
-    int updateStep_ = 0;
-    int silentUpdates_ = 0;
-    bool asksEpsRegistration_ = true;  // false once the modem has refused "AT+CEREG?"
-    bool isResponding_ = true;
-    // Scheduled steps of an earlier turn-on or lock query end when a new one starts.
+    // Scheduled steps of an earlier turn-on end when a new one starts.
     int turnOnGeneration_ = 0;
-    int pinLockGeneration_ = 0;
-
-    bool isPrepaid_ = false;
-    QString currentZone_;
-    bool isHomeZone_ = false;
-    int multizoneEnabled_ = -1;
-    bool shouldUseGSM7USSD_ = false;
-    QString ussdCommand_;  // the code of the USSD request in flight
-    int ussdWriteEncoding_ = -1;
-    QString characterSetBeforeImport_;  // empty when none was read
 };

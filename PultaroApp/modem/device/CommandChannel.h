@@ -1,0 +1,50 @@
+#pragma once
+// How the modem device's collaborators reach the modem: through its control
+// port as it is at the moment of the call. The device gains and loses ports
+// while it lives, so the channel asks for the port every time; once the
+// modem is gone every command fails without being sent.
+
+#include <QVariantMap>
+#include <functional>
+#include <memory>
+
+class KVATCommand;
+class KVModemPort;
+class KVOperation;
+
+namespace platform {
+class Scheduler;
+}
+
+namespace pn {
+
+class CommandChannel {
+  public:
+    using Completion = std::function<void(KVATCommand& command, const QVariantMap& result)>;
+
+    // `currentPort` answers the control port, or null when there is none.
+    CommandChannel(platform::Scheduler& scheduler, std::function<KVModemPort*()> currentPort);
+
+    // The control port exists and is open.
+    bool isOpen() const;
+    // The port is open and not put to sleep: a sleeping modem is asked nothing.
+    bool isAwake() const;
+    // Runs the command and waits for it; false without an open port.
+    bool execute(const std::shared_ptr<KVATCommand>& command) const;
+    // Queues the command; its completion comes on the main thread. Without an
+    // open port the completion comes on the next turn as a failure.
+    void executeAsync(const std::shared_ptr<KVATCommand>& command, Completion completion) const;
+    // Runs an operation (several commands, or a decoder) and waits; false
+    // without an open port.
+    bool executeOperation(const std::shared_ptr<KVOperation>& operation) const;
+    // Queues an operation without waiting; false (nothing queued) without an open port.
+    bool queueOperation(const std::shared_ptr<KVOperation>& operation) const;
+
+    platform::Scheduler& scheduler() const { return scheduler_; }
+
+  private:
+    platform::Scheduler& scheduler_;
+    std::function<KVModemPort*()> currentPort_;
+};
+
+}  // namespace pn
