@@ -7,6 +7,7 @@
 #include "PultaroApp/modem/port/SerialLine.h"
 #include "logcore/LCLogMacros.h"
 #include "platform/defaults/Defaults.h"
+#include "platform/scheduler/Scheduler.h"
 
 KVModemPort::KVModemPort(QString deviceFile, QString interfaceName, QString role, QString technology,
                          platform::Scheduler& scheduler, const platform::Defaults& defaults)
@@ -101,7 +102,7 @@ bool KVModemPort::writeCString(const QByteArray& bytes, const QStringList& secre
     if (logATCommands_) {
         LC_LOG_VERBOSE("LOG: Writing at command (scapped) %s", ATLogString(bytes, secrets).c_str());
     }
-    return pn::writeSerialBytes(fd_, bytes);
+    return pn::writeSerialBytes(fd_, bytes, scheduler_.clock());
 }
 
 QString KVModemPort::readStringWithTimeout(std::chrono::milliseconds timeout, const QString& terminatingRegex,

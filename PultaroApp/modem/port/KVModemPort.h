@@ -29,7 +29,8 @@ class KVModemPort final : public KVDevicePort {
     static inline const QString kLogATCommandsKey = QStringLiteral("debug.log.at.commands");
 
     // Closed, awake (hibernation true); reads "debug.log.at.commands" once.
-    // Completions and retry pauses of the port's commands go through `scheduler`.
+    // Completions and retry pauses of the port's commands go through `scheduler`;
+    // how long a write waits for a terminal that takes nothing is on its clock.
     KVModemPort(QString deviceFile, QString interfaceName, QString role, QString technology,
                 platform::Scheduler& scheduler, const platform::Defaults& defaults);
     // Closes the port and ends its worker.

@@ -8,6 +8,7 @@
 #include <cerrno>
 
 #include "platform/pattern/PatternFunctions.h"
+#include "platform/scheduler/Clock.h"
 
 namespace pn {
 
@@ -21,8 +22,8 @@ constexpr int kWriteTries = 3;
 // steady reader is never cut short.
 constexpr std::chrono::milliseconds kWriteWindow{500};
 
-int millisLeft(Clock::time_point deadline) {
-    const auto left = deadline - Clock::now();
+int millisLeft(Clock::time_point deadline, Clock::time_point now) {
+    const auto left = deadline - now;
     if (left <= Clock::duration::zero()) return 0;
     // Rounded up, so that a wait never ends just before the deadline.
     return static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(left).count());
@@ -30,20 +31,20 @@ int millisLeft(Clock::time_point deadline) {
 
 // Writes from `written` on until every byte is out; false when the terminal
 // took nothing for a whole window or failed. `written` tells how far it got.
-bool writeFrom(int fd, const QByteArray& bytes, qsizetype& written) {
-    Clock::time_point deadline = Clock::now() + kWriteWindow;
+bool writeFrom(int fd, const QByteArray& bytes, qsizetype& written, const platform::Clock& clock) {
+    Clock::time_point deadline = clock.monotonicNow() + kWriteWindow;
     while (written < bytes.size()) {
         const ssize_t n =
             ::write(fd, bytes.constData() + written, static_cast<size_t>(bytes.size() - written));
         if (n > 0) {
             written += n;
-            deadline = Clock::now() + kWriteWindow;
+            deadline = clock.monotonicNow() + kWriteWindow;
             continue;
         }
         if (n < 0 && errno == EINTR) continue;
         if (n < 0 && errno != EAGAIN) return false;
         pollfd p{fd, POLLOUT, 0};
-        const int ready = ::poll(&p, 1, millisLeft(deadline));
+        const int ready = ::poll(&p, 1, millisLeft(deadline, clock.monotonicNow()));
         if (ready < 0 && errno == EINTR) continue;
         if (ready <= 0 || (p.revents & (POLLHUP | POLLERR | POLLNVAL))) return false;
     }
@@ -72,7 +73,7 @@ Drain drain(int fd, QByteArray& buffer) {
 
 }  // namespace
 
-bool writeSerialBytes(int fd, const QByteArray& bytes) {
+bool writeSerialBytes(int fd, const QByteArray& bytes, const platform::Clock& clock) {
     if (fd < 0) return false;
     qsizetype written = 0;
     for (int attempt = 0; attempt < kWriteTries; ++attempt) {
@@ -80,7 +81,7 @@ bool writeSerialBytes(int fd, const QByteArray& bytes) {
         // Once part of the line is out, a new try goes on where the last one
         // stopped: flushing or starting over would send the start twice.
         if (written == 0) tcflush(fd, TCIOFLUSH);
-        if (writeFrom(fd, bytes, written)) return true;
+        if (writeFrom(fd, bytes, written, clock)) return true;
     }
     return false;
 }
@@ -95,7 +96,7 @@ SerialAnswer readSerialAnswer(int fd, std::chrono::milliseconds timeout,
     const Clock::time_point deadline = Clock::now() + std::max(timeout, std::chrono::milliseconds::zero());
     for (;;) {
         pollfd p{fd, POLLIN, 0};
-        const int ready = ::poll(&p, 1, millisLeft(deadline));
+        const int ready = ::poll(&p, 1, millisLeft(deadline, Clock::now()));
         if (ready < 0 && errno != EINTR) {
             answer.end = SerialAnswer::End::HungUp;
             return answer;

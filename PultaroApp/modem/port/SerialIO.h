@@ -7,6 +7,7 @@
 #include <chrono>
 
 namespace platform {
+class Clock;
 class Pattern;
 }
 
@@ -17,9 +18,11 @@ inline constexpr qsizetype kMaxAnswerBytes = 127999;
 
 // Up to 3 tries; true once every byte is out. A try ends when the terminal
 // takes nothing for a while (any byte taken restarts that wait) or fails.
+// That while is measured on `clock`, the port's monotonic time, and no wait
+// on the terminal lasts longer than what it leaves.
 // Pending input and output of the terminal are discarded before the first
 // byte goes out; a later try goes on from the first byte not yet written.
-bool writeSerialBytes(int fd, const QByteArray& bytes);
+bool writeSerialBytes(int fd, const QByteArray& bytes, const platform::Clock& clock);
 
 struct SerialAnswer {
     enum class End {

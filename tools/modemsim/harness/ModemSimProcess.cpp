@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/inotify.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <sys/wait.h>
@@ -126,6 +127,31 @@ std::vector<std::string> ModemSimProcess::receivedLines() const {
     std::ifstream in(logPath_);
     for (std::string line; std::getline(in, line);) lines.push_back(line);
     return lines;
+}
+
+bool ModemSimProcess::waitForReceivedLines(std::size_t count, std::chrono::milliseconds within) {
+    const int watch = ::inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
+    if (watch < 0) throw std::runtime_error("modemsim: inotify failed");
+    // The folder holding the log, watched before the first look so that no write between the
+    // two goes unseen.
+    if (::inotify_add_watch(watch, directory_.c_str(), IN_MODIFY | IN_CREATE) < 0) {
+        ::close(watch);
+        throw std::runtime_error("modemsim: can't watch " + directory_);
+    }
+    const auto deadline = std::chrono::steady_clock::now() + within;
+    bool reached = false;
+    while (!(reached = receivedLines().size() >= count)) {
+        const auto left =
+            std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0) break;
+        pollfd p{watch, POLLIN, 0};
+        if (::poll(&p, 1, static_cast<int>(left.count())) <= 0) continue;
+        char events[4096];
+        while (::read(watch, events, sizeof events) > 0) {
+        }
+    }
+    ::close(watch);
+    return reached;
 }
 
 std::string ModemSimProcess::portPath(std::size_t interface) const {

@@ -47,6 +47,10 @@ class ModemSimProcess {
     std::string control(const std::string& directive);
     // Lines the modem received so far, as its log holds them.
     std::vector<std::string> receivedLines() const;
+    // Blocks until the modem has received at least `count` lines, woken by each write to its log
+    // (no polling); false when `within` passes first. Tells a test that the code under test has
+    // sent its command, e.g. before advancing a manual clock to answer it.
+    bool waitForReceivedLines(std::size_t count, std::chrono::milliseconds within);
     // Plugs the modem in again on new pseudo-terminals; the new slave path (one port) or the
     // device directory.
     std::string replug();

@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <thread>
 
 #include "tests/PultaroApp/modem/port/ModemPortTestSupport.h"
 #include "PultaroApp/modem/commands/KVATCommand.h"
@@ -18,6 +17,7 @@ namespace {
 
 using modemtest::SimulatedModem;
 using Lines = std::vector<std::string>;
+using namespace std::chrono_literals;
 
 // The modem's answer for another operator than the application's own.
 constexpr const char* kOtherOperatorHome =
@@ -347,42 +347,45 @@ TEST(KVUpdateDeviceCommand, ASilentModemIsAskedOnlyForItsSignal) {
 }
 
 TEST(KVUpdateDeviceCommand, CancelledBeforeItRunsSendsAndDeliversNothing) {
-    SimulatedModem modem("on AT+CGMI delay 200");
+    SimulatedModem modem(modemtest::ManualClock{}, "on AT+CGMI delay 200");
     ASSERT_TRUE(modem.port().open());
-    // A user's command holds the port while the update waits in the queue.
+    // A user's command holds the port until the modem's clock moves, while
+    // the update waits in the queue.
     const auto first = KVATCommand::create(QStringLiteral("AT+CGMI"));
+    first->setTimeout(10);
     ASSERT_TRUE(modem.port().executeATCommand(first, /*waitUntilFinish=*/false));
     int deliveries = 0;
     auto update = std::make_shared<KVUpdateDeviceCommand>([&](const KVDeviceUpdate&) { ++deliveries; },
                                                           KVUpdateDeviceCommand::DecoderFactory{}, true);
     modem.port().queueOperation(update);
     update->cancel();
+    ASSERT_TRUE(modem.sim().waitForReceivedLines(1, 10s));
+    modem.sim().advance(200ms);
     update->waitUntilFinished();
     first->waitUntilFinished();
     modem.scheduler().runPending();
+    EXPECT_TRUE(first->isSuccessful());
     EXPECT_EQ(deliveries, 0);
     EXPECT_FALSE(update->isExecuting());
     EXPECT_EQ(modem.sim().receivedLines(), Lines{"AT+CGMI"});
 }
 
 TEST(KVUpdateDeviceCommand, CancelledWhileItRunsAsksNothingMoreAndDeliversNothing) {
-    SimulatedModem modem("on AT+CSQ delay 300");
+    SimulatedModem modem(modemtest::ManualClock{}, "on AT+CSQ delay 300");
     ASSERT_TRUE(modem.port().open());
     int deliveries = 0;
     auto update = std::make_shared<KVUpdateDeviceCommand>([&](const KVDeviceUpdate&) { ++deliveries; },
                                                           KVUpdateDeviceCommand::DecoderFactory{}, true);
     modem.port().queueOperation(update);
-    const modemtest::Stopwatch watch;
-    while (!update->isExecuting() && !update->isFinished() && watch.elapsed() < std::chrono::seconds(5))
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    // The signal query is out; its answer waits for the modem's clock.
+    ASSERT_TRUE(modem.sim().waitForReceivedLines(1, 10s));
     ASSERT_TRUE(update->isExecuting());
     update->cancel();
+    modem.sim().advance(300ms);
     update->waitUntilFinished();
     modem.scheduler().runPending();
     EXPECT_EQ(deliveries, 0);
-    const Lines lines = modem.sim().receivedLines();
-    EXPECT_LE(lines.size(), 1u);
-    EXPECT_FALSE(contains(lines, "AT+COPS=3,2"));
+    EXPECT_EQ(modem.sim().receivedLines(), Lines{"AT+CSQ"}) << "nothing asked after the cancel";
 }
 
 TEST(KVUpdateDeviceCommand, WithoutAPortItDoesNothing) {

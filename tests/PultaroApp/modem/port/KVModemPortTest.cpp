@@ -167,22 +167,22 @@ TEST(KVModemPort, LongWriteToASlowReaderArrivesOnceAndWhole) {
     ASSERT_TRUE(raw.port().open());
     std::string bytes;
     for (int i = 0; bytes.size() < 256 * 1024; ++i) bytes += std::to_string(i) + ",";
-    // A device that takes 8 KiB every 40 ms: the whole write lasts well over
-    // the time a stalled write is given, yet it never stalls.
+    // A device that takes at most 4 KiB per 40 ms of the port's clock: the
+    // write lasts over 2.5 s on it, more than all tries together are given for
+    // a terminal that takes nothing, yet it never stalls. The device moves the
+    // clock itself, so the machine's speed does not change the pace.
     std::string received;
     std::thread device([&] {
-        const auto deadline = std::chrono::steady_clock::now() + 10s;
-        while (received.size() < bytes.size() && std::chrono::steady_clock::now() < deadline) {
-            std::this_thread::sleep_for(40ms);
-            for (std::size_t taken = 0; taken < 8 * 1024;) {
-                pollfd p{raw.terminal().master(), POLLIN, 0};
-                if (::poll(&p, 1, 0) != 1) break;
-                char chunk[4096];
-                const ssize_t n = ::read(raw.terminal().master(), chunk, sizeof chunk);
-                if (n <= 0) break;
-                received.append(chunk, static_cast<std::size_t>(n));
-                taken += static_cast<std::size_t>(n);
-            }
+        const int master = raw.terminal().master();
+        while (received.size() < bytes.size()) {
+            pollfd p{master, POLLIN, 0};
+            // Bounded only so that a writer that gave up ends the test.
+            if (::poll(&p, 1, 10000) != 1) break;
+            char chunk[4096];
+            const ssize_t n = ::read(master, chunk, sizeof chunk);
+            if (n <= 0) break;
+            received.append(chunk, static_cast<std::size_t>(n));
+            raw.scheduler().fakeClock().advance(40ms);
         }
     });
     EXPECT_TRUE(raw.port().writeCString(QByteArray::fromStdString(bytes)));
@@ -314,16 +314,33 @@ TEST(KVModemPort, CommandsQueuedWhileClosedAreCancelledByTheNextOpen) {
 }
 
 TEST(KVModemPort, CloseWaitsForTheRunningCommandAndStopsItsRetries) {
-    SimulatedModem modem("cmee 2\non AT+CPIN? busy 1000\non AT+CPIN? delay 200");
+    SimulatedModem modem(ManualClock{}, "cmee 2\non AT+CPIN? busy 1000\non AT+CPIN? delay 200");
     KVModemPort& port = modem.port();
     ASSERT_TRUE(port.open());
     auto busy = KVATCommandBasicCommands::updatePinStatusCommand();
+    busy->setTimeout(10);  // its answer comes when the test moves the modem's clock
+    auto queued = KVATCommand::create(QStringLiteral("AT"));
     port.executeATCommand(busy, false);
-    while (!busy->isExecuting() && !busy->isFinished()) std::this_thread::sleep_for(1ms);
-    port.close();
-    EXPECT_TRUE(busy->isFinished()) << "close returns after the running command";
+    port.executeATCommand(queued, false);
+    ASSERT_TRUE(modem.sim().waitForReceivedLines(1, 10s));
+    ASSERT_TRUE(busy->isExecuting()) << "its line is out and its answer held back";
+
+    bool finishedWhenClosed = false;
+    std::thread closer([&] {
+        port.close();
+        finishedWhenClosed = busy->isFinished();
+    });
+    // Close cancels the running command before it drops the queued one.
+    queued->waitUntilFinished();
+    modem.sim().advance(200ms);  // "SIM busy" arrives: reason enough to try again
+    closer.join();
+
+    EXPECT_TRUE(finishedWhenClosed) << "close returns after the running command";
     EXPECT_FALSE(busy->isSuccessful());
-    EXPECT_LE(modem.scheduler().pauses().size(), 1u) << "cancelled before its next try";
+    EXPECT_TRUE(queued->isCancelled());
+    EXPECT_EQ(modem.scheduler().pauses().size(), 1u) << "the pause after the busy answer, no more";
+    EXPECT_EQ(modem.sim().receivedLines(), std::vector<std::string>{"AT+CPIN?"})
+        << "cancelled before its next try; the queued command never sent";
 }
 
 TEST(KVModemPort, LogsTrafficEscapedWithSecretsMasked) {

@@ -1,13 +1,15 @@
 #pragma once
 // Shared helpers of the modem-layer suites: a scheduler whose pauses are
-// recorded rather than slept, a modem simulator with a port on it, a raw
-// pseudo-terminal for byte-exact checks, and a stopwatch.
+// recorded rather than slept, a modem simulator with a port on it (its clock
+// real or moved by the test), a raw pseudo-terminal for byte-exact checks,
+// and a stopwatch.
 
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <memory>
 #include <mutex>
@@ -43,6 +45,9 @@ class PauseRecordingScheduler final : public platform::Scheduler {
     }
     bool isMainThread() const override { return fake_.isMainThread(); }
 
+    // The port's virtual time; a test thread may move it on directly, as a
+    // slow device would, without running the scheduler's tasks.
+    platform::FakeClock& fakeClock() { return fake_.fakeClock(); }
     void runPending() { fake_.runPending(); }
     void advance(platform::Duration step) { fake_.advance(step); }
     std::size_t pendingCount() const { return fake_.pendingCount(); }
@@ -57,22 +62,34 @@ class PauseRecordingScheduler final : public platform::Scheduler {
     std::vector<platform::Duration> pauses_;
 };
 
+// Asks for a simulator whose time moves only with sim().advance(): what it
+// delays waits for the test, however slowly the machine runs.
+struct ManualClock {};
+
 // The simulator started from a script, and a control port on its link.
 class SimulatedModem {
   public:
     explicit SimulatedModem(const std::string& script = {}, bool logATCommands = false)
-        : sim_(modemsim::ModemSimProcess::Options{"generic", script, 5000ms}) {
-        if (logATCommands) defaults_.set(KVModemPort::kLogATCommandsKey.toStdString(), true);
-        port_ = std::make_unique<KVModemPort>(QString::fromStdString(sim_.linkPath()),
-                                              QStringLiteral("modem"), QStringLiteral("control"),
-                                              QStringLiteral("IOSerialBSDClient"), scheduler_, defaults_);
-    }
+        : SimulatedModem(options(script, false), logATCommands) {}
+    SimulatedModem(ManualClock, const std::string& script) : SimulatedModem(options(script, true), false) {}
 
     modemsim::ModemSimProcess& sim() { return sim_; }
     KVModemPort& port() { return *port_; }
     PauseRecordingScheduler& scheduler() { return scheduler_; }
 
   private:
+    SimulatedModem(const modemsim::ModemSimProcess::Options& options, bool logATCommands) : sim_(options) {
+        if (logATCommands) defaults_.set(KVModemPort::kLogATCommandsKey.toStdString(), true);
+        port_ = std::make_unique<KVModemPort>(QString::fromStdString(sim_.linkPath()),
+                                              QStringLiteral("modem"), QStringLiteral("control"),
+                                              QStringLiteral("IOSerialBSDClient"), scheduler_, defaults_);
+    }
+    static modemsim::ModemSimProcess::Options options(const std::string& script, bool manualClock) {
+        modemsim::ModemSimProcess::Options options{"generic", script, 5000ms};
+        options.manualClock = manualClock;
+        return options;
+    }
+
     modemsim::ModemSimProcess sim_;
     PauseRecordingScheduler scheduler_;
     platform::Defaults defaults_ = platform::Defaults::inMemory();
@@ -103,16 +120,23 @@ class RawTerminal {
             done += static_cast<std::size_t>(n);
         }
     }
-    // Everything the port wrote, read until `count` bytes or the time is up.
+    // Everything the port wrote, read until `count` bytes or the time is up;
+    // woken by each byte that arrives.
     std::string read(std::size_t count, std::chrono::milliseconds within = 2000ms) const {
         std::string bytes;
         const auto deadline = std::chrono::steady_clock::now() + within;
-        while (bytes.size() < count && std::chrono::steady_clock::now() < deadline) {
+        while (bytes.size() < count) {
+            const auto left =
+                std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+            if (left.count() <= 0) break;
             pollfd p{master_, POLLIN, 0};
-            if (::poll(&p, 1, 20) <= 0) continue;
-            char chunk[256];
+            const int ready = ::poll(&p, 1, static_cast<int>(left.count()));
+            if (ready < 0 && errno == EINTR) continue;
+            if (ready != 1) break;
+            char chunk[4096];
             const ssize_t n = ::read(master_, chunk, sizeof chunk);
-            if (n > 0) bytes.append(chunk, static_cast<std::size_t>(n));
+            if (n <= 0) break;
+            bytes.append(chunk, static_cast<std::size_t>(n));
         }
         return bytes;
     }
@@ -135,6 +159,7 @@ class PortOnRawTerminal {
                 QStringLiteral("control"), QStringLiteral("IOSerialBSDClient"), scheduler_, defaults_) {}
     RawTerminal& terminal() { return terminal_; }
     KVModemPort& port() { return port_; }
+    PauseRecordingScheduler& scheduler() { return scheduler_; }
 
   private:
     RawTerminal terminal_;
