@@ -230,6 +230,7 @@ class KVNetworkManager final : public QObject, public KVDeviceConnectionDelegate
     struct AwaitedAttempt {
         QVariantMap request;
         const KVNetworkDevice* device = nullptr;
+        bool cancelled = false;  // the user cancelled it: a late success is not taken
     };
 
     KVNetworkDevice* wwanDevicePointer() const { return wwanDevice_.get(); }
@@ -263,6 +264,9 @@ class KVNetworkManager final : public QObject, public KVDeviceConnectionDelegate
     void endAttempt();
     void failSingleAttempt(const QVariantMap& request, const std::optional<Error>& error);
     void failOrderedRequest(const QVariantMap& request, const std::optional<Error>& error);
+    // A success that came after the user cancelled: the link goes down and
+    // the attempt ends as cancelled.
+    void endCancelledAttemptThatSucceeded(const QVariantMap& request);
     void queueFailureToast(const std::optional<Error>& error, const QVariantMap& request);
     void post(const QString& name, const QVariantMap& userInfo = {});
 

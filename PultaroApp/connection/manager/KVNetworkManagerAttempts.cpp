@@ -216,6 +216,10 @@ void KVNetworkManager::deviceConnectionSucceedToProfile(const QVariantMap& reque
         LC_LOG_WARN("A success of '%s' that no attempt waits for is ignored", utf8(request.value(kName)).constData());
         return;
     }
+    if (awaited_->cancelled) {
+        endCancelledAttemptThatSucceeded(request);
+        return;
+    }
     awaited_.reset();
     if (technologyOf(request) == KVWWANTechnology) {
         resetWiFiToExclusionWarningList();
@@ -228,6 +232,20 @@ void KVNetworkManager::deviceConnectionSucceedToProfile(const QVariantMap& reque
     setConnectingTechnology(technologyOf(request));
     orderedProfiles_.clear();
     orderNumber_ = 0;
+}
+
+void KVNetworkManager::endCancelledAttemptThatSucceeded(const QVariantMap& request) {
+    LC_LOG_WARN("The success of '%s', cancelled before, is not taken", utf8(request.value(kName)).constData());
+    const KVNetworkDevicePtr device = deviceOfRequest(awaited_->request);
+    const bool ordered = !orderedProfiles_.isEmpty();
+    awaited_.reset();
+    isCancelConnectionProcess_ = true;
+    // The user asked for no link: the one that came up anyway goes down.
+    if (device) device->disconnect();
+    if (ordered)
+        failOrderedRequest(request, std::nullopt);
+    else
+        failSingleAttempt(request, std::nullopt);
 }
 
 bool KVNetworkManager::isAwaited(const QVariantMap& request) const {
@@ -246,6 +264,8 @@ void KVNetworkManager::endAttempt() {
 
 void KVNetworkManager::notifyCancelStartConnection() {
     isCancelConnectionProcess_ = true;
+    // Only the modem is told to stop; its attempt's success can't be taken any more.
+    if (awaited_ && awaited_->device == wwanDevicePointer()) awaited_->cancelled = true;
     if (wwanModem_) wwanModem_->disconnectStop();
     setConnecting(false);
     LC_LOG_CONNECTION("WWAN user cancel connection");

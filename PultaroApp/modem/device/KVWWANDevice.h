@@ -340,8 +340,8 @@ class KVWWANDevice : public KVNetworkDevice {
     // A connection attempt is under way: from an accepted connectToProfile
     // until its one callback.
     bool isConnectionAttemptRunning() const { return attempt_.has_value(); }
-    // The disconnection is expected; stops the connection (an attempt under
-    // way then ends with its failure callback).
+    // The disconnection is expected; stops the connection. An attempt under
+    // way ends now with its failure callback, whatever the link reads yet.
     virtual void disconnectStop();
     // The dial-up service of the data port, by its user-visible name, and
     // the service of a BSD name, by its identifier, in the current set of the
@@ -353,8 +353,8 @@ class KVWWANDevice : public KVNetworkDevice {
     bool createNetworkConnectionForInterface(const QString& bsdName);
     // The connection object stays for the life of the device.
     void removeNetworkConnection() {}
-    bool startLinkMonitoring();
-    void stopLinkMonitoring() { removeNetworkConnection(); }
+    virtual bool startLinkMonitoring();
+    virtual void stopLinkMonitoring() { removeNetworkConnection(); }
     // Takes up the link an earlier run left up on the data port's dial-up
     // service (a killed run's daemon keeps running): the device then reads
     // connected, and its session counts the link's traffic from now. A
@@ -363,7 +363,7 @@ class KVWWANDevice : public KVNetworkDevice {
     bool adoptLeftLink();
     // Has the helper tool write the dial-up service from the tool's request;
     // true when the tool did.
-    bool configureServiceWithParameters(const plist::Dictionary& request);
+    virtual bool configureServiceWithParameters(const plist::Dictionary& request);
 
     // A profile made ready for a connection, for the PPP and the NDIS road
     // alike: "device" removed, the typed password when the profile asks for
@@ -597,6 +597,9 @@ class KVWWANDevice : public KVNetworkDevice {
     void startFollowingInterfaceLink();
     void stopFollowingInterfaceLink();
     void updateLinkFromInterface();
+    // Ends the attempt under way (stopping what still runs on failure) and
+    // reports it; nothing without one.
+    virtual void finishAttempt(bool succeeded, const char* reason, const std::optional<Error>& error = std::nullopt);
     // The one callback an ended attempt owes its delegate (if any).
     static void reportConnectionOutcome(KVDeviceConnectionDelegate* delegate, const QVariantMap& request,
                                         bool iterate, bool succeeded,
@@ -624,7 +627,6 @@ class KVWWANDevice : public KVNetworkDevice {
         bool iterate = false;
         bool started = false;
         bool seenConnecting = false;
-        bool cancelled = false;  // the device stopped it
         platform::TimerId startTimer = 0;
         platform::TimerId connectingTimer = 0;
         platform::TimerId limitTimer = 0;
@@ -637,8 +639,6 @@ class KVWWANDevice : public KVNetworkDevice {
     void connectionStatusChanged(platform::NetConnectionStatus status);
     void startConnection();
     void watchConnection(platform::NetConnectionStatus status);
-    // Ends the attempt (stopping what still runs on failure) and reports it.
-    void finishAttempt(bool succeeded, const char* reason, const std::optional<Error>& error = std::nullopt);
     void cancelAttemptTimers();
     void finishTurnOffWait(bool result);
 

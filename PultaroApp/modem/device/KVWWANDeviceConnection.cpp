@@ -153,7 +153,7 @@ void KVWWANDevice::watchConnection(Status status) {
             attempt_->seenConnecting = true;
             return;
         case Status::Disconnected:
-            if (attempt_->seenConnecting || attempt_->cancelled) finishAttempt(false, "disconnected while connecting");
+            if (attempt_->seenConnecting) finishAttempt(false, "disconnected while connecting");
             return;
         case Status::Disconnecting:
         case Status::Invalid:
@@ -204,20 +204,15 @@ void KVWWANDevice::connectionStatusChanged(Status status) {
 
 void KVWWANDevice::disconnectStop() {
     setExpectedDisconnection(true);
-    // An attempt whose start is still to come ends here; a started one ends
-    // when the stopped connection reads disconnected.
-    if (attempt_ && !attempt_->started) {
-        finishAttempt(false, "cancelled before its start");
+    if (!attempt_) {
+        if (connectionRef_ && !connectionRef_->stop()) LC_LOG_ERROR("The connection could not be stopped");
         return;
     }
-    if (!connectionRef_) return;
-    if (attempt_) attempt_->cancelled = true;
-    const bool stopped = connectionRef_->stop();
+    // The attempt ends now; the stopped connection's later status finds none.
+    const bool stopped = !attempt_->started || !connectionRef_ || connectionRef_->stop();
     if (!stopped) LC_LOG_ERROR("The connection could not be stopped");
-    if (attempt_ && (!stopped || connectionRef_->status() == Status::Disconnected ||
-                     connectionRef_->status() == Status::Invalid)) {
-        finishAttempt(false, stopped ? "cancelled" : "cancelled, and the stop failed");
-    }
+    attempt_->started = false;  // stopped here already
+    finishAttempt(false, stopped ? "cancelled" : "cancelled, and the stop failed");
 }
 
 bool KVWWANDevice::disconnect() {

@@ -166,7 +166,7 @@ void KVHaldenNDISDevice::removePort(const std::shared_ptr<KVDevicePort>& port, c
     stopFollowingInterfaceLink();
     if (attempt_) {
         LC_LOG_WARN("The modem went away while connecting");
-        finishAttempt(false);
+        finishAttempt(false, "the modem went away");
     }
     KVWWANDevice::removePort(port, role);
     // Without its data port the modem has no link any more.
@@ -203,8 +203,7 @@ std::optional<tagNDISDIALPARAMS> KVHaldenNDISDevice::ndisParamsFromProfile(
     return params;
 }
 
-bool KVHaldenNDISDevice::configureServiceWithParameters(const QVariantMap& request,
-                                                        const std::optional<QString>& typedPassword) {
+bool KVHaldenNDISDevice::configureService(const QVariantMap& request, const std::optional<QString>& typedPassword) {
     // Shared with the PPP connection: the helper tool writes the service for
     // the data port before anything is dialled.
     return configurator_ && configurator_(request, typedPassword);
@@ -230,7 +229,7 @@ std::int32_t KVHaldenNDISDevice::connectToProfile(QVariantMap request, KVDeviceC
         LC_LOG_ERROR("The profile's texts don't fit the NDIS dial parameters");
         return -1;
     }
-    if (!configureServiceWithParameters(prepared->request, typedPassword)) {
+    if (!configureService(prepared->request, typedPassword)) {
         LC_LOG_ERROR("Failed to configure the service");
         return -1;
     }
@@ -266,6 +265,7 @@ void KVHaldenNDISDevice::startConnenction(int attemptId) {
     auto params = std::make_shared<tagNDISDIALPARAMS>(attempt_->params);
     auto opened = std::make_shared<bool>(false);
     auto connected = std::make_shared<bool>(false);
+    attempt_->libraryOpened = true;
     runOnWorker(
         attemptId,
         [entries, params, opened, connected] {
@@ -274,11 +274,9 @@ void KVHaldenNDISDevice::startConnenction(int attemptId) {
         },
         [this, opened, connected, attemptId] {
             if (!*opened) {
-                LC_LOG_ERROR("NDISOPEN Failed");
-                finishAttempt(false);
+                finishAttempt(false, "NDISOPEN Failed");
             } else if (!*connected) {
-                LC_LOG_ERROR("Fail in ndisConnect(&params) with params");
-                finishAttempt(false);
+                finishAttempt(false, "Fail in ndisConnect(&params) with params");
             } else {
                 pollConnState(attemptId, 1);
             }
@@ -293,7 +291,7 @@ void KVHaldenNDISDevice::pollConnState(int attemptId, int poll) {
         [this, state, attemptId, poll] {
             LC_LOG_INFO("ndisStatus es: %i", *state);
             if (*state == kConnected) {
-                finishAttempt(true);
+                finishAttempt(true, nullptr);
                 return;
             }
             LC_LOG_INFO("Retry and sleep 2: ndisStatus = ndisGetConnState()");
@@ -303,21 +301,22 @@ void KVHaldenNDISDevice::pollConnState(int attemptId, int poll) {
                 stepTimer_ = 0;
                 if (!attempt_ || attempt_->id != attemptId) return;
                 if (poll >= kConnStatePolls)
-                    finishAttempt(false);
+                    finishAttempt(false, "the library never read connected");
                 else
                     pollConnState(attemptId, poll + 1);
             });
         });
 }
 
-void KVHaldenNDISDevice::finishAttempt(bool succeeded) {
+void KVHaldenNDISDevice::finishAttempt(bool succeeded, const char* reason, const std::optional<Error>& error) {
     if (!attempt_) return;
+    if (!succeeded) LC_LOG_ERROR("Connection failed: %s", reason);
     Attempt attempt = std::move(*attempt_);
     attempt_.reset();
     if (stepTimer_ != 0) services().scheduler.cancel(stepTimer_);
     stepTimer_ = 0;
     updateLinkStatus();
-    reportConnectionOutcome(attempt.delegate, attempt.request, attempt.iterate, succeeded);
+    reportConnectionOutcome(attempt.delegate, attempt.request, attempt.iterate, succeeded, error);
 }
 
 // ---- Disconnecting ----
@@ -338,10 +337,33 @@ bool KVHaldenNDISDevice::disconnect() {
 
 void KVHaldenNDISDevice::disconnectStop() {
     hangUp(false);
-    if (!entries_ || entries_->getConnState() != kConnected) return;
-    entries_->disconnect();
-    if (!entries_->close()) LC_LOG_ERROR("Closing ndis.... FAILED");
-    updateLinkStatus();
+    if (!attempt_) {
+        if (entries_ && entries_->getConnState() == kConnected) {
+            entries_->disconnect();
+            if (!entries_->close()) LC_LOG_ERROR("Closing ndis.... FAILED");
+            updateLinkStatus();
+        }
+        return;
+    }
+    // The library may be dialling on the worker or the state polls running:
+    // whatever it opened is hung up after it, so no link comes up late.
+    if (attempt_->libraryOpened) hangUpOnWorker();
+    finishAttempt(false, "cancelled");
+}
+
+void KVHaldenNDISDevice::hangUpOnWorker() {
+    auto entries = entries_;
+    std::weak_ptr<int> alive = alive_;
+    platform::Scheduler* scheduler = &services().scheduler;
+    ++pendingCalls_;
+    connectQueue_->addOperation(std::make_shared<FunctionOperation>([entries, alive, scheduler, this] {
+        entries->disconnect();
+        if (!entries->close()) LC_LOG_ERROR("Closing ndis.... FAILED");
+        scheduler->soon([alive, this] {
+            if (!alive.expired()) updateLinkStatus();
+        });
+        --pendingCalls_;
+    }));
 }
 
 bool KVHaldenNDISDevice::supportsNetworkTechnologySelectionMode(int mode) const {

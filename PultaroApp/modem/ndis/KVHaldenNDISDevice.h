@@ -72,7 +72,10 @@ class KVHaldenNDISDevice : public KVHaldenWWANDevice {
     // When the library reads connected: hangs up and closes it; true. False
     // (nothing called) otherwise.
     bool disconnect() override;
-    // The same, for cancelling an attempt; no answer.
+    // Cancels: an attempt under way ends now with its failure callback, its
+    // next step is dropped and a library session it opened is hung up and
+    // closed (on the connect worker, after any call still running there);
+    // without an attempt, as disconnect().
     void disconnectStop() override;
     // A connection attempt is under way (its outcome not yet reported).
     bool isConnecting() const { return attempt_.has_value(); }
@@ -102,13 +105,16 @@ class KVHaldenNDISDevice : public KVHaldenWWANDevice {
         KVDeviceConnectionDelegate* delegate = nullptr;
         bool iterate = false;
         tagNDISDIALPARAMS params{};
+        bool libraryOpened = false;  // "NdisOpen" is queued or done
     };
 
-    // The helper-tool step shared with the PPP connection.
-    bool configureServiceWithParameters(const QVariantMap& request, const std::optional<QString>& typedPassword);
+    // The helper-tool step shared with the PPP connection, through the configurator.
+    bool configureService(const QVariantMap& request, const std::optional<QString>& typedPassword);
     void startConnenction(int attemptId);
     void pollConnState(int attemptId, int poll);
-    void finishAttempt(bool succeeded);
+    void finishAttempt(bool succeeded, const char* reason, const std::optional<Error>& error = std::nullopt) override;
+    // Hangs up and closes the library on the connect worker.
+    void hangUpOnWorker();
     // Runs `work` on the connect worker, then `done` on the main thread
     // while the device and the attempt still exist.
     void runOnWorker(int attemptId, std::function<void()> work, std::function<void()> done);

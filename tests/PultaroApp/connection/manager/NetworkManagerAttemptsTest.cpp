@@ -168,20 +168,34 @@ TEST_F(NetworkManagerAttempts, ACancelLeftOverDoesNotReachTheNextAttempt) {
     EXPECT_TRUE(logged("Connection failed"));
 }
 
-TEST_F(NetworkManagerAttempts, SuccessClearsTheCancelFlag) {
+// The link came up before the stop reached the device: the success of the
+// cancelled attempt is not taken, its link goes down and the attempt ends as
+// cancelled, for a single request and within a list.
+class LateSuccessOfACancelledAttempt : public NetworkManagerAttempts, public testing::WithParamInterface<bool> {};
+
+TEST_P(LateSuccessOfACancelledAttempt, IsNotTaken) {
+    const bool ordered = GetParam();
     auto modem = modemWithThreeProfiles();
     modem->outcomes = {Outcome::NeverAnswer};
-    ASSERT_EQ(manager().connectToProfile(rows().at(0).toMap()), 1);
+    ASSERT_EQ(ordered ? manager().connectToProfiles(rows()) : manager().connectToProfile(rows().at(0).toMap()), 1);
     manager().notifyCancelStartConnection();
-    // The link came up before the stop reached the device.
     modem->answer(true);
     wait();
 
+    EXPECT_EQ(notes(), std::vector<std::string>{kCanceled});
     EXPECT_FALSE(manager().isCancelConnectionProcess());
-    EXPECT_EQ(manager().connectingTechnology(), "WWAN");
-    EXPECT_EQ(manager().actualProfile(), "A");
-    EXPECT_TRUE(notes().empty());
+    EXPECT_FALSE(manager().connecting());
+    EXPECT_EQ(manager().actualProfile(), "");
+    EXPECT_FALSE(modem->hasActiveLink()) << "the link the user cancelled goes down";
+    EXPECT_FALSE(logged("WWAN connection established"));
+    EXPECT_EQ(namesOf(modem->requests), QStringList{"A"});
+    EXPECT_TRUE(manager().orderedProfiles().isEmpty());
 }
+
+INSTANTIATE_TEST_SUITE_P(Requests, LateSuccessOfACancelledAttempt, testing::Values(false, true),
+                         [](const testing::TestParamInfo<bool>& param) {
+                             return std::string(param.param ? "Ordered" : "Single");
+                         });
 
 TEST_F(NetworkManagerAttempts, SingleAttemptAddsTheIMSIAndFollowsTheDevicesAnswer) {
     auto modem = modemWithThreeProfiles();

@@ -3,7 +3,15 @@
 // (FAKE_NDIS_NEVER_CONNECTED), or connected at the first read. It records
 // each call and the last dial record for the test to read through
 // FakeNdisCalls() and FakeNdisLastParams(); FakeNdisSetResults() makes open
-// or connect fail.
+// or connect fail. Given an interface (FakeNdisSetInterface), a connect
+// brings it up and a disconnect takes it down, as the real library's data
+// call does.
+#include <net/if.h>
+#include <sys/ioctl.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cstring>
 #include <mutex>
 #include <string>
 
@@ -20,6 +28,7 @@ struct Fake {
     bool openResult = true;
     bool connectResult = true;
     bool connected = false;
+    std::string interfaceName;
 };
 
 Fake& fake() {
@@ -33,7 +42,27 @@ void record(const char* call) {
     fake().calls += ' ';
 }
 
+// Caller holds the mutex.
+void setInterfaceUp(bool up) {
+    const std::string& name = fake().interfaceName;
+    if (name.empty()) return;
+    const int fd = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    if (fd < 0) return;
+    ifreq ifr{};
+    std::strncpy(ifr.ifr_name, name.c_str(), IFNAMSIZ - 1);
+    if (::ioctl(fd, SIOCGIFFLAGS, &ifr) == 0) {
+        ifr.ifr_flags = static_cast<short>(up ? (ifr.ifr_flags | IFF_UP) : (ifr.ifr_flags & ~IFF_UP));
+        ::ioctl(fd, SIOCSIFFLAGS, &ifr);
+    }
+    ::close(fd);
+}
+
 }  // namespace
+
+FAKE_EXPORT void FakeNdisSetInterface(const char* name) {
+    std::lock_guard lock(fake().mutex);
+    fake().interfaceName = name ? name : "";
+}
 
 FAKE_EXPORT const char* FakeNdisCalls() {
     static std::string copy;
@@ -69,6 +98,7 @@ FAKE_EXPORT bool NdisConnect(const tagNDISDIALPARAMS* params) {
     std::lock_guard lock(fake().mutex);
     if (params) fake().last = *params;
     fake().connected = fake().connectResult;
+    if (fake().connected) setInterfaceUp(true);
     return fake().connectResult;
 }
 
@@ -86,6 +116,7 @@ FAKE_EXPORT void NdisDisconnect(void) {
     record("disconnect");
     std::lock_guard lock(fake().mutex);
     fake().connected = false;
+    setInterfaceUp(false);
 }
 
 #ifndef FAKE_NDIS_WITHOUT_CLOSE
