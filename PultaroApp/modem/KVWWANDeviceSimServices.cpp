@@ -28,7 +28,7 @@ const QString kReadFirstOctet = QStringLiteral("00B0000001");
 // READ RECORD 1, absolute mode, with the record's length.
 const QString kReadRecordOne = QStringLiteral("00B20104%1");
 
-QByteArray utf8(const QString& text) { return text.toUtf8(); }
+QByteArray utf8Bytes(const QString& text) { return text.toUtf8(); }
 
 // The restricted read's data, when the SIM answered with success.
 std::optional<QByteArray> restrictedReadData(bool succeeded, const std::shared_ptr<KVATCommand>& command) {
@@ -90,7 +90,7 @@ void KVWWANDevice::updateUKContractInfo() {
             continue;
         }
         const QString firstByte = answer->left(2);
-        LC_LOG_VERBOSE("Contract info %s first byte %s", utf8(*answer).constData(), utf8(firstByte).constData());
+        LC_LOG_VERBOSE("Contract info %s first byte %s", utf8Bytes(*answer).constData(), utf8Bytes(firstByte).constData());
         bool scanned = false;
         const int octet = firstByte.toInt(&scanned, 16);
         if (!scanned) continue;
@@ -143,7 +143,7 @@ std::optional<QString> KVWWANDevice::readSimFile(const QString& selectApdu, cons
     const auto answer = genericAnswer(execute(read), read);
     if (!answer || !isReadSuccess(*answer)) return std::nullopt;
     const QString data = QString::fromLatin1(answer->data.toHex().toUpper());
-    LC_LOG_VERBOSE("raw reponse %s", utf8(data).constData());
+    LC_LOG_VERBOSE("raw reponse %s", utf8Bytes(data).constData());
     return data;
 }
 
