@@ -3,7 +3,7 @@
 #include <QCoreApplication>
 
 #include "PultaroApp/expenses/KVAccounting.h"
-#include "PultaroApp/modem/KVWWANDevice.h"
+#include "PultaroApp/modem/device/KVWWANDevice.h"
 #include "PultaroApp/shell/KVNetworkController.h"
 #include "PultaroApp/shell/PNPultaroNorvane.h"
 #include "PultaroApp/shell/QtShellAlerts.h"

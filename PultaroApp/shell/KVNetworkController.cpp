@@ -6,7 +6,7 @@
 #include "PultaroApp/connection/wifi/KVWIFIDeviceControls.h"
 #include "PultaroApp/connection/wifi/KVWirelessProfileXML.h"
 #include "PultaroApp/foundation/strings/LocalizedFormat.h"
-#include "PultaroApp/modem/KVWWANDevice.h"
+#include "PultaroApp/modem/device/KVWWANDevice.h"
 #include "PultaroApp/services/KVNimbusManager.h"
 #include "PultaroApp/shell/KVWWANControllerInterface.h"
 #include "PultaroApp/shell/ShellAlerts.h"

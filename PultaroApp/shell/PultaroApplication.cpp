@@ -9,7 +9,7 @@
 
 #include "PultaroApp/foundation/logging/ConnectionLogging.h"
 #include "PultaroApp/foundation/strings/StringsTables.h"
-#include "PultaroApp/modem/KVWWANDevice.h"
+#include "PultaroApp/modem/device/KVWWANDevice.h"
 #include "PultaroApp/regional/profiles/ApplicationSupportFolder.h"
 #include "PultaroApp/regional/profiles/KVCoreDataManager.h"
 #include "PultaroApp/shell/ConnectionSelectionPanel.h"

@@ -5,7 +5,7 @@
 #include "PultaroApp/connection/session/KVDataSession.h"
 #include "PultaroApp/connection/wifi/KVWIFIDevice.h"
 #include "PultaroApp/foundation/system/OSVersion.h"
-#include "PultaroApp/modem/KVWWANDevice.h"
+#include "PultaroApp/modem/device/KVWWANDevice.h"
 #include "PultaroApp/regional/profiles/KVProfilev2.h"
 #include "PultaroApp/regional/profiles/KVSubProfilev2.h"
 #include "PultaroApp/shell/KVNetworkController.h"

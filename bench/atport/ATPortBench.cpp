@@ -8,8 +8,8 @@
 #include <chrono>
 #include <memory>
 
-#include "PultaroApp/modem/KVATCommand.h"
-#include "PultaroApp/modem/KVModemPort.h"
+#include "PultaroApp/modem/commands/KVATCommand.h"
+#include "PultaroApp/modem/port/KVModemPort.h"
 #include "platform/defaults/Defaults.h"
 #include "platform/scheduler/FakeScheduler.h"
 #include "tools/modemsim/harness/ModemSimProcess.h"

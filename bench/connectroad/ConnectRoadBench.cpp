@@ -29,7 +29,7 @@
 #include <vector>
 
 #include "PultaroApp/connection/core/KVConnectionCore.h"
-#include "PultaroApp/modem/KVWWANDeviceFactory.h"
+#include "PultaroApp/modem/device/KVWWANDeviceFactory.h"
 #include "PultaroApp/shell/KVNetworkManagerDelegate.h"
 #include "fakes/CallRecorder.h"
 #include "fakes/FakeToasts.h"

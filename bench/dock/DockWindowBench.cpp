@@ -23,7 +23,7 @@
 #include "PultaroApp/connection/devices/KVDeviceManager.h"
 #include "PultaroApp/connection/manager/KVNetworkManager.h"
 #include "PultaroApp/foundation/strings/StringsTables.h"
-#include "PultaroApp/modem/KVWWANDevice.h"
+#include "PultaroApp/modem/device/KVWWANDevice.h"
 #include "PultaroApp/shell/KVDockableProxy.h"
 #include "PultaroApp/shell/dock/KVDockWindowController.h"
 #include "PultaroApp/shell/dock/NetworkManagerDockSource.h"

@@ -21,7 +21,7 @@
 #include <memory>
 #include <string>
 
-#include "PultaroApp/modem/KVWWANDeviceFactory.h"
+#include "PultaroApp/modem/device/KVWWANDeviceFactory.h"
 #include "platform/bundle/ResourcesFolder.h"
 #include "platform/defaults/Defaults.h"
 #include "platform/hardware/SimulatedModemRegistry.h"

@@ -18,7 +18,7 @@
 #include <string>
 
 #include "platform/bundle/ResourcesFolder.h"
-#include "PultaroApp/modem/KVWWANDeviceFactory.h"
+#include "PultaroApp/modem/device/KVWWANDeviceFactory.h"
 #include "platform/defaults/Defaults.h"
 #include "platform/hardware/HardwareRegistry.h"
 #include "platform/notifications/NotificationCenter.h"

@@ -7,7 +7,7 @@
 #include <QLineEdit>
 #include <QTimer>
 
-#include "PultaroApp/modem/KVWWANDevice.h"
+#include "PultaroApp/modem/device/KVWWANDevice.h"
 #include "PultaroApp/shell/UserAlerts.h"
 #include "PultaroApp/shell/wwan/AvailableNetworksSource.h"
 #include "PultaroApp/shell/wwan/AvailableNetworksWindow.h"

@@ -15,7 +15,7 @@
 #include <memory>
 
 #include "PultaroApp/connection/manager/KVNetworkManager.h"
-#include "PultaroApp/modem/KVWWANDevice.h"
+#include "PultaroApp/modem/device/KVWWANDevice.h"
 #include "PultaroApp/shell/ToastRequests.h"
 
 struct ConnectOptions {

@@ -1,9 +1,9 @@
 #include "DeviceFollower.h"
 
 #include "ConsoleLine.h"
-#include "PultaroApp/modem/KVATCommand.h"
-#include "PultaroApp/modem/KVATCommandBasicCommands.h"
-#include "PultaroApp/modem/KVModemPort.h"
+#include "PultaroApp/modem/commands/KVATCommand.h"
+#include "PultaroApp/modem/commands/KVATCommandBasicCommands.h"
+#include "PultaroApp/modem/port/KVModemPort.h"
 #include "PultaroApp/modem/answers/SignalQualityAnswer.h"
 #include "PultaroApp/modem/answers/SimAccessAnswer.h"
 #include "tools/wwanctl/IccidText.h"

@@ -15,7 +15,7 @@
 #include <memory>
 #include <optional>
 
-#include "PultaroApp/modem/KVWWANDevice.h"
+#include "PultaroApp/modem/device/KVWWANDevice.h"
 #include "SimServiceRunner.h"
 
 struct FollowOptions {

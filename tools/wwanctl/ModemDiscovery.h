@@ -11,7 +11,7 @@
 #include <functional>
 #include <memory>
 
-#include "PultaroApp/modem/KVWWANDeviceFactory.h"
+#include "PultaroApp/modem/device/KVWWANDeviceFactory.h"
 #include "platform/hardware/HardwareRegistry.h"
 
 class ModemDiscovery final : public QObject, private KVDeviceManagerForFactories {

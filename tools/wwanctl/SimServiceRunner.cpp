@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "ConsoleLine.h"
-#include "PultaroApp/modem/KVATCommandBasicCommands.h"
+#include "PultaroApp/modem/commands/KVATCommandBasicCommands.h"
 #include "SimServiceText.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include <optional>
 #include <vector>
 
-#include "PultaroApp/modem/KVWWANDevice.h"
+#include "PultaroApp/modem/device/KVWWANDevice.h"
 
 struct SimServiceRequests {
     std::optional<QString> ussd;  // the code to send

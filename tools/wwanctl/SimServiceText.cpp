@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "PultaroApp/modem/ATArgumentChecks.h"
+#include "PultaroApp/modem/commands/ATArgumentChecks.h"
 
 namespace {
 

@@ -37,7 +37,7 @@
 #include "PultaroApp/shell/KVNetworkManagerDelegate.h"
 #include "RegionalProfiles.h"
 #include "ModemDiscovery.h"
-#include "PultaroApp/modem/ATArgumentChecks.h"
+#include "PultaroApp/modem/commands/ATArgumentChecks.h"
 #include "SimServiceText.h"
 #include "platform/bundle/ResourcesFolder.h"
 #include "platform/defaults/Defaults.h"

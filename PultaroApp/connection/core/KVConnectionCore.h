@@ -32,7 +32,7 @@
 #include "PultaroApp/connection/manager/KVNetworkManager.h"
 #include "PultaroApp/connection/manager/KVSystemNetworkState.h"
 #include "PultaroApp/connection/wifi/KVWIFIDeviceFactory.h"
-#include "PultaroApp/modem/KVWWANDevice.h"
+#include "PultaroApp/modem/device/KVWWANDevice.h"
 
 namespace platform {
 class PppNetConnection;

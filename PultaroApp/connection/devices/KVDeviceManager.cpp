@@ -6,7 +6,7 @@
 #include <cerrno>
 
 #include "PultaroApp/connection/devices/KVLANDeviceFactory.h"
-#include "PultaroApp/modem/KVWWANDeviceFactory.h"
+#include "PultaroApp/modem/device/KVWWANDeviceFactory.h"
 #include "logcore/LCLogMacros.h"
 #include "platform/notifications/NotificationCenter.h"
 #include "platform/scheduler/Scheduler.h"

@@ -23,7 +23,7 @@
 
 #include "PultaroApp/connection/devices/KVNetworkDeviceFactory.h"
 #include "PultaroApp/connection/wifi/KVWIFIDeviceFactory.h"
-#include "PultaroApp/modem/KVWWANDevice.h"
+#include "PultaroApp/modem/device/KVWWANDevice.h"
 #include "platform/dynamicstore/DynamicStore.h"
 #include "platform/hardware/EventFd.h"
 #include "platform/hardware/HardwareRegistry.h"

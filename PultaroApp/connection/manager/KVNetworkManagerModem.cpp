@@ -1,6 +1,6 @@
 #include "PultaroApp/connection/manager/KVNetworkManagerModem.h"
 
-#include "PultaroApp/modem/KVWWANDevice.h"
+#include "PultaroApp/modem/device/KVWWANDevice.h"
 
 namespace {
 

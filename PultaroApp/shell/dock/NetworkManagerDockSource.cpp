@@ -2,7 +2,7 @@
 
 #include "PultaroApp/connection/manager/KVNetworkManager.h"
 #include "PultaroApp/connection/session/KVDataSession.h"
-#include "PultaroApp/modem/KVWWANDevice.h"
+#include "PultaroApp/modem/device/KVWWANDevice.h"
 
 namespace pn::dock {
 

@@ -8,7 +8,7 @@
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
-#include "PultaroApp/modem/KVWWANDevice.h"
+#include "PultaroApp/modem/device/KVWWANDevice.h"
 #include "PultaroApp/shell/UserAlerts.h"
 #include "PultaroApp/shell/wwan/CarrierList.h"
 #include "PultaroApp/shell/wwan/KVWWANModem.h"

@@ -6,7 +6,7 @@
 #include <QVBoxLayout>
 #include <QWidget>
 
-#include "PultaroApp/modem/KVWWANDevice.h"
+#include "PultaroApp/modem/device/KVWWANDevice.h"
 #include "PultaroApp/shell/UserAlerts.h"
 #include "PultaroApp/shell/wwan/KVWWANModem.h"
 #include "PultaroApp/shell/wwan/ShellTexts.h"

@@ -5,7 +5,7 @@
 #include <QPointer>
 
 #include "PultaroApp/connection/manager/KVNetworkManager.h"
-#include "PultaroApp/modem/KVWWANDevice.h"
+#include "PultaroApp/modem/device/KVWWANDevice.h"
 #include "PultaroApp/shell/UserAlerts.h"
 #include "PultaroApp/shell/wwan/KVCarrierSearchWindowController.h"
 #include "PultaroApp/shell/wwan/KVSimCodeDialogs.h"

@@ -4,7 +4,7 @@
 #include <QMenu>
 #include <QPointer>
 
-#include "PultaroApp/modem/KVWWANDevice.h"
+#include "PultaroApp/modem/device/KVWWANDevice.h"
 #include "PultaroApp/shell/wwan/KVCarrierSearchWindowController.h"
 #include "PultaroApp/shell/wwan/KVWWANController.h"
 #include "PultaroApp/shell/wwan/KVWWANModem.h"

@@ -2,8 +2,8 @@
 
 #include <utility>
 
-#include "PultaroApp/modem/KVATCommand.h"
-#include "PultaroApp/modem/KVWWANDevice.h"
+#include "PultaroApp/modem/commands/KVATCommand.h"
+#include "PultaroApp/modem/device/KVWWANDevice.h"
 
 KVWWANDeviceModem::KVWWANDeviceModem(std::shared_ptr<KVWWANDevice> device) : device_(std::move(device)) {}
 

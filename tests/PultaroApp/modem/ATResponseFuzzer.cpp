@@ -6,9 +6,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "PultaroApp/modem/ATPatternCache.h"
-#include "PultaroApp/modem/ATResponse.h"
-#include "PultaroApp/modem/KVATCommandBasicCommands.h"
+#include "PultaroApp/modem/commands/ATPatternCache.h"
+#include "PultaroApp/modem/commands/ATResponse.h"
+#include "PultaroApp/modem/commands/KVATCommandBasicCommands.h"
 #include "platform/pattern/PatternFunctions.h"
 
 namespace {

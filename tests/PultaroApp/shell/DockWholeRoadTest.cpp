@@ -18,7 +18,7 @@
 #include "PultaroApp/connection/devices/KVDeviceManager.h"
 #include "PultaroApp/connection/manager/KVNetworkManager.h"
 #include "PultaroApp/connection/session/KVDataSession.h"
-#include "PultaroApp/modem/DeviceTestSupport.h"
+#include "tests/PultaroApp/modem/device/DeviceTestSupport.h"
 #include "PultaroApp/regional/profiles/KVProfilev2.h"
 #include "PultaroApp/shell/dock/NetworkManagerDockSource.h"
 #include "PultaroApp/shell/wwan/KVWWANController.h"

@@ -9,7 +9,7 @@
 #include "PultaroApp/connection/manager/NetworkManagerTestSupport.h"
 #include "PultaroApp/connection/wifi/KVWIFIDevice.h"
 #include "PultaroApp/connection/wifi/KVWIFIDeviceControls.h"
-#include "PultaroApp/modem/KVWWANDevice.h"
+#include "PultaroApp/modem/device/KVWWANDevice.h"
 #include "PultaroApp/shell/KVNetworkController.h"
 #include "PultaroApp/shell/ShellDefaults.h"
 #include "PultaroApp/shell/ShellStatisticsSources.h"

@@ -10,8 +10,8 @@
 #include <thread>
 
 #include "PultaroApp/connection/devices/KVDeviceManager.h"
-#include "PultaroApp/modem/KVModemPort.h"
-#include "PultaroApp/modem/KVWWANDeviceFactory.h"
+#include "PultaroApp/modem/port/KVModemPort.h"
+#include "PultaroApp/modem/device/KVWWANDeviceFactory.h"
 #include "platform/defaults/Defaults.h"
 #include "platform/hardware/FakeHardwareRegistry.h"
 #include "platform/notifications/NotificationCenter.h"

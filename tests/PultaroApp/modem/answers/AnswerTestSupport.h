@@ -4,7 +4,7 @@
 #include <QString>
 #include <ostream>
 
-#include "PultaroApp/modem/ATLogString.h"
+#include "PultaroApp/modem/port/ATLogString.h"
 
 namespace answertest {
 

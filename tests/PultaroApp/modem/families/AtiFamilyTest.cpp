@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "FamilyTestSupport.h"
-#include "PultaroApp/modem/KVAtiWWANDevice.h"
+#include "PultaroApp/modem/families/KVAtiWWANDevice.h"
 #include "PultaroApp/modem/answers/AccessTechnology.h"
 #include "PultaroApp/modem/answers/AtiAnswers.h"
 

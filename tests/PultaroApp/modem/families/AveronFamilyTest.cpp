@@ -9,7 +9,7 @@
 #include <array>
 
 #include "FamilyTestSupport.h"
-#include "PultaroApp/modem/KVAveronWWANDevice.h"
+#include "PultaroApp/modem/families/KVAveronWWANDevice.h"
 #include "PultaroApp/modem/answers/AccessTechnology.h"
 #include "PultaroApp/modem/answers/AveronAnswers.h"
 

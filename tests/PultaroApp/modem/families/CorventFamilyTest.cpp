@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "FamilyTestSupport.h"
-#include "PultaroApp/modem/KVCorventWWANDevice.h"
+#include "PultaroApp/modem/families/KVCorventWWANDevice.h"
 #include "PultaroApp/modem/answers/AccessTechnology.h"
 #include "PultaroApp/modem/answers/CorventAnswers.h"
 #include "platform/hardware/FakeHardwareRegistry.h"

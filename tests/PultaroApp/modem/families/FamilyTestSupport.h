@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "../DeviceTestSupport.h"
+#include "tests/PultaroApp/modem/device/DeviceTestSupport.h"
 
 namespace familytest {
 

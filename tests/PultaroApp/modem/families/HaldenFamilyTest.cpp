@@ -8,7 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "FamilyTestSupport.h"
-#include "PultaroApp/modem/KVHaldenWWANDevice.h"
+#include "PultaroApp/modem/families/KVHaldenWWANDevice.h"
 #include "PultaroApp/modem/answers/AccessTechnology.h"
 #include "PultaroApp/modem/answers/HaldenAnswers.h"
 

@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "FamilyTestSupport.h"
-#include "PultaroApp/modem/KVMistralWWANDevice.h"
+#include "PultaroApp/modem/families/KVMistralWWANDevice.h"
 #include "PultaroApp/modem/answers/AccessTechnology.h"
 #include "PultaroApp/modem/answers/MistralAnswers.h"
 

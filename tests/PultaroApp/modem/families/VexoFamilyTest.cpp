@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "FamilyTestSupport.h"
-#include "PultaroApp/modem/KVVexoWWANDevice.h"
+#include "PultaroApp/modem/families/KVVexoWWANDevice.h"
 #include "PultaroApp/modem/answers/AccessTechnology.h"
 #include "PultaroApp/modem/answers/VexoAnswers.h"
 

@@ -8,8 +8,8 @@
 #include <algorithm>
 #include <optional>
 
-#include "PultaroApp/modem/KVCorventWWANDevice.h"
-#include "tests/PultaroApp/modem/DeviceTestSupport.h"
+#include "PultaroApp/modem/families/KVCorventWWANDevice.h"
+#include "tests/PultaroApp/modem/device/DeviceTestSupport.h"
 #include "tests/support/NetworkNamespace.h"
 
 namespace {

@@ -7,8 +7,8 @@
 
 #include <cstdlib>
 
-#include "PultaroApp/modem/KVHaldenNDISDevice.h"
-#include "tests/PultaroApp/modem/DeviceTestSupport.h"
+#include "PultaroApp/modem/ndis/KVHaldenNDISDevice.h"
+#include "tests/PultaroApp/modem/device/DeviceTestSupport.h"
 #include "tests/support/NetworkNamespace.h"
 
 namespace {

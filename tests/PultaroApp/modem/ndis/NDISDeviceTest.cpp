@@ -13,12 +13,12 @@
 
 #include "PultaroApp/connection/devices/KVDeviceConnectionDelegate.h"
 #include "PultaroApp/foundation/codecs/ObfuscatedPassword.h"
-#include "PultaroApp/modem/KVHaldenNDISDevice.h"
-#include "PultaroApp/modem/KVWWANDeviceClasses.h"
+#include "PultaroApp/modem/ndis/KVHaldenNDISDevice.h"
+#include "PultaroApp/modem/device/KVWWANDeviceClasses.h"
 #include "platform/defaults/Defaults.h"
 #include "platform/hardware/SnapshotHwObject.h"
 #include "platform/notifications/NotificationCenter.h"
-#include "tests/PultaroApp/modem/ModemPortTestSupport.h"
+#include "tests/PultaroApp/modem/port/ModemPortTestSupport.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <QStringList>
 #include <deque>
 
-#include "PultaroApp/modem/KVWWANDevice.h"
+#include "PultaroApp/modem/device/KVWWANDevice.h"
 #include "PultaroApp/shell/wwan/KVWWANModem.h"
 
 class FakeModem final : public KVWWANModem {

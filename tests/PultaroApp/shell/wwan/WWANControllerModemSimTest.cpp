@@ -9,7 +9,7 @@
 #include <thread>
 
 #include "ModalScript.h"
-#include "PultaroApp/modem/DeviceTestSupport.h"
+#include "tests/PultaroApp/modem/device/DeviceTestSupport.h"
 #include "PultaroApp/shell/wwan/KVCarrierSearchWindowController.h"
 #include "PultaroApp/shell/wwan/KVSimCodeDialogs.h"
 #include "PultaroApp/shell/wwan/KVWWANController.h"

@@ -1,0 +1,12 @@
+#pragma once
+// The Corvent family's technology decoder: "AT$CNTI=0" names the technology
+// in use; a name it does not know keeps the base decoding.
+
+#include "PultaroApp/modem/commands/KVDecodeTechnologyCommand.h"
+
+class KVDecodeCorventTechCommand final : public KVDecodeTechnologyCommand {
+  public:
+    using KVDecodeTechnologyCommand::KVDecodeTechnologyCommand;
+
+    int decodeNetworkTechnology(int rawTech) override;
+};

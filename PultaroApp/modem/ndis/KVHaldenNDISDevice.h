@@ -1,0 +1,127 @@
+#pragma once
+// The Halden modem whose data connection is set up by the NDIS dialling
+// library (libndis.so, loaded at run time from the resources) instead of
+// PPP: its data port is a network interface of the system. Everything else
+// (control port, SIM, registration, signal, the family's technology
+// commands) is the Halden modem's own.
+//
+// A connection: the request is prepared and the helper tool writes the
+// service for the interface, as for a PPP modem; then, on the device's
+// connect worker, "NdisOpen" and "NdisConnect" with the dial record; then up
+// to kConnStatePolls reads of "NdisGetConnState", kConnStatePollPause apart
+// as scheduled steps (none sleeps on the main thread), until the state reads
+// 1. The outcome reaches the delegate on the main thread. The link follows
+// the data port's interface (up and running), read every kLinkCheckInterval.
+
+#include <QString>
+#include <QVariantMap>
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include "PultaroApp/modem/families/KVHaldenWWANDevice.h"
+#include "platform/ndis/NdisInterface.h"
+
+class KVOperationQueue;
+
+class KVHaldenNDISDevice : public KVHaldenWWANDevice {
+    Q_OBJECT
+
+  public:
+    static constexpr int kConnStatePolls = 15;
+    static constexpr platform::Duration kConnStatePollPause{2000};
+    // After the helper tool has written the service, before dialling.
+    static constexpr platform::Duration kServiceSettlePause{1000};
+    static constexpr platform::Duration kLinkCheckInterval = kInterfaceLinkCheckInterval;
+    static inline const char* const kLibraryName = "libndis.so";
+    // The product whose modem also takes technology-selection modes 5 and 6.
+    static constexpr qint64 kProductWithExtendedModes = 5386;
+
+    // Writes the modem's service for the prepared request through the
+    // privileged helper tool; true when it was written. `typedPassword` is
+    // the password the user typed for this attempt, if any.
+    using ServiceConfigurator =
+        std::function<bool(const QVariantMap& request, const std::optional<QString>& typedPassword)>;
+
+    KVHaldenNDISDevice(const platform::HwObjectPtr& object, plist::Dictionary configuration,
+                       KVWWANDeviceServices services);
+    // Ends a connection attempt's library call, then "NdisClose".
+    ~KVHaldenNDISDevice() override;
+
+    // The library's path: libndis.so in the resources unless set (tests);
+    // run from the build tree, whose resources have none, the build's own.
+    static QString libraryPath();
+    static void setLibraryPath(const QString& path);
+    // The helper-tool step; the application's installed tool unless set.
+    void setServiceConfigurator(ServiceConfigurator configurator) { configurator_ = std::move(configurator); }
+
+    // Loads the library and binds its seven entry points; false (logged) at
+    // the first that can't be bound, or when the library can't be loaded.
+    bool configureNDIS();
+    bool isLibraryLoaded() const { return entries_ != nullptr; }
+
+    void updateLinkStatus() override;
+
+    // 1 when the attempt started (the outcome follows through the delegate),
+    // -1 when it failed at once: not registered, no password given for a
+    // profile that asks for one, no data interface, texts that don't fit the
+    // dial record, the service not written, or an attempt already running.
+    std::int32_t connectToProfile(QVariantMap request, KVDeviceConnectionDelegate* delegate,
+                                  bool iterate) override;
+    // When the library reads connected: hangs up and closes it; true. False
+    // (nothing called) otherwise.
+    bool disconnect() override;
+    // The same, for cancelling an attempt; no answer.
+    void disconnectStop() override;
+    // A connection attempt is under way (its outcome not yet reported).
+    bool isConnecting() const { return attempt_.has_value(); }
+    // A library call is queued or runs on the connect worker (its result
+    // then goes to the main thread through the scheduler).
+    bool isLibraryCallPending() const { return pendingCalls_ > 0; }
+
+    // The dial record for a prepared request; none when a text is longer than
+    // 127 characters or not ASCII, or the stored password does not decode.
+    static std::optional<tagNDISDIALPARAMS> ndisParamsFromProfile(const QVariantMap& request,
+                                                                  const std::optional<QString>& typedPassword);
+
+    bool supportsNetworkTechnologySelectionMode(int mode) const override;
+    bool isNDIS() const override { return true; }
+
+  protected:
+    // A data port joins only once the library is loaded.
+    void addPort(std::shared_ptr<KVDevicePort> port, const QString& role) override;
+    // The modem goes away: an attempt under way fails now.
+    void removePort(const std::shared_ptr<KVDevicePort>& port, const QString& role) override;
+
+  private:
+    struct Entries;
+    struct Attempt {
+        int id = 0;
+        QVariantMap request;
+        KVDeviceConnectionDelegate* delegate = nullptr;
+        bool iterate = false;
+        tagNDISDIALPARAMS params{};
+    };
+
+    // The helper-tool step shared with the PPP connection.
+    bool configureServiceWithParameters(const QVariantMap& request, const std::optional<QString>& typedPassword);
+    void startConnenction(int attemptId);
+    void pollConnState(int attemptId, int poll);
+    void finishAttempt(bool succeeded);
+    // Runs `work` on the connect worker, then `done` on the main thread
+    // while the device and the attempt still exist.
+    void runOnWorker(int attemptId, std::function<void()> work, std::function<void()> done);
+    void hangUp(bool logIt);
+
+    std::shared_ptr<const Entries> entries_;
+    void* dylibHandler_ = nullptr;
+    ServiceConfigurator configurator_;
+    std::optional<Attempt> attempt_;
+    int nextAttemptId_ = 1;
+    platform::TimerId stepTimer_ = 0;  // the attempt's next scheduled step
+    // Tasks posted back to the main thread run only while this lives.
+    std::shared_ptr<int> alive_ = std::make_shared<int>(0);
+    std::atomic<int> pendingCalls_{0};
+    std::unique_ptr<KVOperationQueue> connectQueue_;
+};
