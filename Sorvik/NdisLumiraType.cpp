@@ -21,7 +21,7 @@ struct LumiraData {
     sorvik::TrafficCounter received;
 };
 
-LumiraData* dataOf(ConnectObj* object) { return static_cast<LumiraData*>(object->privateData); }
+LumiraData* lumiraDataOf(ConnectObj* object) { return static_cast<LumiraData*>(object->privateData); }
 
 bool readInterface(const LumiraData* data, InterfaceStatistics& statistics) {
     return getInterfaceStatics(data->interfaceText, &statistics) == 0;
@@ -34,7 +34,7 @@ void toIdle(ConnectObj* object) {
 }
 
 void ndis_lumira_callback(ConnectObj* object) {
-    LumiraData* data = dataOf(object);
+    LumiraData* data = lumiraDataOf(object);
     if (PortMonit_GetAtPortCount() == 0 || !dc_at_port_is_open()) {
         toIdle(object);
     } else {
@@ -75,14 +75,14 @@ int ndis_lumira_init_self(ConnectObj* object) {
 
 int ndis_lumira_uninit_self(ConnectObj* object) {
     close_dc_at_port();
-    delete dataOf(object);
+    delete lumiraDataOf(object);
     object->privateData = nullptr;
     return 1;
 }
 
 int ndis_lumira_connect_self(ConnectObj* object) {
     if (object->state != CON_STATE_IDLE) return 0;
-    LumiraData* data = dataOf(object);
+    LumiraData* data = lumiraDataOf(object);
     DCLog(0, "\nStart Lumira NDIS connection!\n");
     set_ndis_init_state();
     InterfaceStatistics base{};

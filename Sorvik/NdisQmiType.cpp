@@ -33,7 +33,7 @@ struct QmiData {
     sorvik::TrafficCounter received;
 };
 
-QmiData* dataOf(ConnectObj* object) { return static_cast<QmiData*>(object->privateData); }
+QmiData* qmiDataOf(ConnectObj* object) { return static_cast<QmiData*>(object->privateData); }
 
 // The registered device while the driver still has it attached; a device
 // the driver let go is forgotten (its detach).
@@ -76,7 +76,7 @@ void NDISQMIConnectThread(ConnectObj* object, std::shared_ptr<sorvik::QmiDevice>
 }
 
 void NDISQMICallBack(ConnectObj* object) {
-    QmiData* data = dataOf(object);
+    QmiData* data = qmiDataOf(object);
     if (!attachedDevice()) object->state = CON_STATE_IDLE;
     switch (object->state.load()) {
         case CON_STATE_CONNECTED: {
@@ -129,7 +129,7 @@ int ndis_qmi_init_self(ConnectObj* object) {
 }
 
 int ndis_qmi_uninit_self(ConnectObj* object) {
-    QmiData* data = dataOf(object);
+    QmiData* data = qmiDataOf(object);
     if (data != nullptr) joinConnectThread(data);
     delete data;
     object->privateData = nullptr;
@@ -138,7 +138,7 @@ int ndis_qmi_uninit_self(ConnectObj* object) {
 
 int ndis_qmi_connect_self(ConnectObj* object) {
     if (object->state != CON_STATE_IDLE) return 0;
-    QmiData* data = dataOf(object);
+    QmiData* data = qmiDataOf(object);
     NDISQMIRegister(data);
     std::shared_ptr<sorvik::QmiDevice> device = attachedDevice();
     if (!device) {
@@ -173,7 +173,7 @@ int ndis_qmi_connect_self(ConnectObj* object) {
 int ndis_qmi_disconnect_self(ConnectObj* object) {
     if (object->state != CON_STATE_CONNECTED) return 0;
     std::shared_ptr<sorvik::QmiDevice> device = attachedDevice();
-    QmiData* data = dataOf(object);
+    QmiData* data = qmiDataOf(object);
     object->state = CON_STATE_DISCONNECTING;
     if (device) {
         joinConnectThread(data);

@@ -40,14 +40,14 @@ struct RasData {
     sorvik::TrafficCounter received;
 };
 
-RasData* dataOf(ConnectObj* object) { return static_cast<RasData*>(object->privateData); }
+RasData* rasDataOf(ConnectObj* object) { return static_cast<RasData*>(object->privateData); }
 
 std::unique_ptr<sorvik::PppController> newController() {
     return sorvik::controllerFactory ? sorvik::controllerFactory() : sorvik::makePppController();
 }
 
 void ras_connect_callback(ConnectObj* object) {
-    RasData* data = dataOf(object);
+    RasData* data = rasDataOf(object);
     sorvik::PppStatusWords words{};
     // A failed status call counts as an idle link.
     if (data->controller == nullptr || data->controller->status(data->serviceID, words) != 0) words.fill(0);
@@ -103,7 +103,7 @@ int ras_init_self(ConnectObj* object) {
 }
 
 int ras_uninit_self(ConnectObj* object) {
-    RasData* data = dataOf(object);
+    RasData* data = rasDataOf(object);
     if (data != nullptr && data->controller) data->controller->close();
     delete data;
     object->privateData = nullptr;
@@ -112,7 +112,7 @@ int ras_uninit_self(ConnectObj* object) {
 
 int ras_connect_self(ConnectObj* object) {
     if (object->state != CON_STATE_IDLE) return 0;
-    RasData* data = dataOf(object);
+    RasData* data = rasDataOf(object);
     if (data->controller) data->controller->close();
     data->controller.reset();
     char modem[256] = {};
@@ -160,7 +160,7 @@ int ras_connect_self(ConnectObj* object) {
 
 int ras_disconnect_self(ConnectObj* object) {
     if (object->state != CON_STATE_CONNECTED) return 0;
-    RasData* data = dataOf(object);
+    RasData* data = rasDataOf(object);
     object->state = CON_STATE_DISCONNECTING;
     if (data->controller) data->controller->disconnect(data->serviceID);
     return 1;

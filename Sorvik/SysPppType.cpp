@@ -35,7 +35,7 @@ struct SystemPppData {
     sorvik::TrafficCounter received;
 };
 
-SystemPppData* dataOf(ConnectObj* object) { return static_cast<SystemPppData*>(object->privateData); }
+SystemPppData* systemPppDataOf(ConnectObj* object) { return static_cast<SystemPppData*>(object->privateData); }
 
 void SystemPppConnectReleaseObj(SystemPppData* data) {
     data->link.reset();
@@ -57,7 +57,7 @@ void SysConnectCallback(ConnectObj* object, sorvik::PppLinkStatus status) {
 }
 
 void SystemPppConnectCallback(ConnectObj* object) {
-    SystemPppData* data = dataOf(object);
+    SystemPppData* data = systemPppDataOf(object);
     const sorvik::PppLinkReading reading = data->link ? data->link->read() : sorvik::PppLinkReading{};
     // A disconnect in progress stays so until the daemon has gone.
     if (!(object->state == CON_STATE_DISCONNECTING && reading.status != sorvik::PppLinkStatus::Idle))
@@ -81,14 +81,14 @@ int sys_ppp_init_self(ConnectObj* object) {
 }
 
 int sys_ppp_uninit_self(ConnectObj* object) {
-    delete dataOf(object);
+    delete systemPppDataOf(object);
     object->privateData = nullptr;
     return 1;
 }
 
 int sys_ppp_connect_self(ConnectObj* object) {
     if (object->state != CON_STATE_IDLE) return 0;
-    SystemPppData* data = dataOf(object);
+    SystemPppData* data = systemPppDataOf(object);
     SystemPppConnectReleaseObj(data);
     char modem[256] = {};
     char serviceID[256] = {};
@@ -123,7 +123,7 @@ int sys_ppp_connect_self(ConnectObj* object) {
 
 // Stops a connected link: 1 when the daemon was ended.
 int sys_ppp_disconnect_self(ConnectObj* object) {
-    SystemPppData* data = dataOf(object);
+    SystemPppData* data = systemPppDataOf(object);
     if (object->state != CON_STATE_CONNECTED || !data->link) return 0;
     object->state = CON_STATE_DISCONNECTING;
     return data->link->stop() == 0 ? 1 : 0;

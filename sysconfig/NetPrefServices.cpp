@@ -159,7 +159,7 @@ std::int32_t buildServiceEntities(const plist::Dictionary& port, plist::Dictiona
     return kNoErr;
 }
 
-bool isInactive(const plist::Dictionary& d) { return d.find(kSCResvInactive) != d.end(); }
+bool serviceIsInactive(const plist::Dictionary& d) { return d.find(kSCResvInactive) != d.end(); }
 
 }  // namespace
 
@@ -273,7 +273,7 @@ std::int32_t NetPrefIsServiceActive(const std::string& setID, const std::string&
     active = false;
     return runOnService(false, setID, serviceID,
                         [&](Store&, const std::string&, const plist::Dictionary& service) -> std::int32_t {
-                            active = !isInactive(service);
+                            active = !serviceIsInactive(service);
                             return kNoErr;
                         });
 }
@@ -282,7 +282,7 @@ std::int32_t NetPrefSetServiceActive(const std::string& setID, const std::string
     return runOnService(
         true, setID, serviceID,
         [&](Store& store, const std::string& path, const plist::Dictionary& service) -> std::int32_t {
-            if (isInactive(service) == !active) return kNoErr;
+            if (serviceIsInactive(service) == !active) return kNoErr;
             plist::Dictionary changed = service;
             if (active) {
                 changed.erase(kSCResvInactive);

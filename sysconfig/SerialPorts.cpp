@@ -35,7 +35,7 @@ std::string lowerCased(std::string s) {
     return s;
 }
 
-void replaceAll(std::string& text, std::string_view what, const std::string& with) {
+void replaceInPlace(std::string& text, std::string_view what, const std::string& with) {
     for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + with.size())) {
         text.replace(at, what.size(), with);
     }
@@ -46,10 +46,10 @@ std::string displayName(std::string nameTemplate, const SerialClient& client) {
         if (auto localised = callback(nameTemplate)) nameTemplate = *localised;
     }
     // Serial ports have neither a slot nor a port number.
-    replaceAll(nameTemplate, "%1$@", client.ttyDevice);
-    replaceAll(nameTemplate, "%2$@", "unknown");
-    replaceAll(nameTemplate, "%3$@", "unknown");
-    replaceAll(nameTemplate, "%4$@", lowerCased(client.ttyBaseName));
+    replaceInPlace(nameTemplate, "%1$@", client.ttyDevice);
+    replaceInPlace(nameTemplate, "%2$@", "unknown");
+    replaceInPlace(nameTemplate, "%3$@", "unknown");
+    replaceInPlace(nameTemplate, "%4$@", lowerCased(client.ttyBaseName));
     return nameTemplate;
 }
 

@@ -124,7 +124,7 @@ RequestFault checkValue(const plist::Value& value, ValueKind kind, const PortLoo
     return kind == ValueKind::Port && !isModemPort(text) ? RequestFault::UnknownPort : RequestFault::None;
 }
 
-bool isTrue(const plist::Dictionary& request, const char* key) {
+bool flagIsOn(const plist::Dictionary& request, const char* key) {
     auto found = request.find(key);
     return found != request.end() && found->second.asBoolean().value_or(false);
 }
@@ -132,13 +132,13 @@ bool isTrue(const plist::Dictionary& request, const char* key) {
 // Whether the proxy's own address and port are used: proxies are on, and the
 // protocol does not take the web proxy's instead.
 bool proxyApplies(const plist::Dictionary& request, const sysconfig::ProxyProtocol& proxy) {
-    if (!isTrue(request, kUseProxyKey)) return false;
-    return &proxy == &sysconfig::kProxyProtocols[0] || !isTrue(request, kUseSameProxyConfigurationKey);
+    if (!flagIsOn(request, kUseProxyKey)) return false;
+    return &proxy == &sysconfig::kProxyProtocols[0] || !flagIsOn(request, kUseSameProxyConfigurationKey);
 }
 
 RequestCheck checkDialupRequest(const plist::Dictionary& request, const PortLookup& isModemPort) {
     // With automatic DNS the tool never reads the server addresses.
-    const bool automaticDNS = isTrue(request, kAutomaticDNSKey);
+    const bool automaticDNS = flagIsOn(request, kAutomaticDNSKey);
     for (const auto& entry : request) {
         const std::string& key = entry.first;
         const plist::Value& value = entry.second;

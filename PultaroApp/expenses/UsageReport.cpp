@@ -5,10 +5,10 @@
 
 namespace {
 
-std::string utf8(const QString& text) { return text.toStdString(); }
+std::string stdText(const QString& text) { return text.toStdString(); }
 
 void child(pugi::xml_node parent, const char* name, const QString& text) {
-    parent.append_child(name).text().set(utf8(text).c_str());
+    parent.append_child(name).text().set(stdText(text).c_str());
 }
 
 QString canonical(const pugi::xml_node& node) {
@@ -18,7 +18,7 @@ QString canonical(const pugi::xml_node& node) {
 }
 
 bool parse(pugi::xml_document& document, const QString& text) {
-    const std::string bytes = utf8(text);
+    const std::string bytes = stdText(text);
     return !text.isEmpty() && document.load_buffer(bytes.data(), bytes.size(), pugi::parse_default | pugi::parse_cdata,
                                                    pugi::encoding_utf8) &&
            document.child("zorv-stats");

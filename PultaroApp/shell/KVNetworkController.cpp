@@ -17,7 +17,7 @@
 
 namespace {
 
-QByteArray utf8(const QString& text) { return text.toUtf8(); }
+QByteArray utf8Bytes(const QString& text) { return text.toUtf8(); }
 
 QString technologyOf(const KVNetworkDevice* device) { return device ? device->technology() : QStringLiteral("none"); }
 
@@ -52,7 +52,7 @@ KVNetworkController::KVNetworkController(Services services, KVDeviceManager& dev
     manager.setDelegate(this);
     connect(&manager, &KVNetworkManager::wwanDeviceChanged, this, [this] {
         if (const KVNetworkDevice* modem = networkManager().wwanDevice().get())
-            LC_LOG_INFO("Modem in use: %s (%s)", utf8(modem->name()).constData(), utf8(modem->deviceFile()).constData());
+            LC_LOG_INFO("Modem in use: %s (%s)", utf8Bytes(modem->name()).constData(), utf8Bytes(modem->deviceFile()).constData());
         else
             LC_LOG_INFO("No modem in use");
         updateMonitorizedDevice();
@@ -125,8 +125,8 @@ void KVNetworkController::updateMonitorizedDevice() {
     KVNetworkDevice* candidate = manager.primaryDevice();
     if (!candidate && services_.subzone == QLatin1String("gb")) candidate = defaultDeviceForUK();
     if (!candidate) candidate = manager.wwanDevice().get();
-    LC_LOG_VERBOSE("Current Device es %s", utf8(technologyOf(monitorized_)).constData());
-    LC_LOG_VERBOSE("newDevice es %s", utf8(technologyOf(candidate)).constData());
+    LC_LOG_VERBOSE("Current Device es %s", utf8Bytes(technologyOf(monitorized_)).constData());
+    LC_LOG_VERBOSE("newDevice es %s", utf8Bytes(technologyOf(candidate)).constData());
     if (candidate == monitorized_) {
         // The followed device stays (a cable, say) while the modem or the
         // Wi-Fi device behind the accounting may have come or gone.
@@ -148,7 +148,7 @@ void KVNetworkController::monitorDevice(KVNetworkDevice* candidate) {
             connect(candidate, &KVNetworkDevice::hasValidAddressChanged, this, [this] { hasValidAddressChanged(); }));
         monitoredConnections_.push_back(
             connect(candidate, &KVNetworkDevice::hasActiveLinkChanged, this, [this] { hasValidAddressChanged(); }));
-        LC_LOG_INFO("Monitorized Device: %s", utf8(candidate->technology()).constData());
+        LC_LOG_INFO("Monitorized Device: %s", utf8Bytes(candidate->technology()).constData());
     }
     emit monitorizedDeviceChanged();
     followForExpenses(candidate);
@@ -285,8 +285,8 @@ void KVNetworkController::importWifiProfiles() {
     for (const KVWirelessProfile& profile : *profiles) {
         const QString ssid = displayTextOfSSID(profile.ssid);
         if (saved->contains(ssid) || ssid == QLatin1String(kNotImportedSSID)) continue;
-        LC_LOG_INFO("importing %s", utf8(ssid).constData());
-        if (!controls->addPreferredProfile(profile, true)) LC_LOG_WARN("%s not imported", utf8(ssid).constData());
+        LC_LOG_INFO("importing %s", utf8Bytes(ssid).constData());
+        if (!controls->addPreferredProfile(profile, true)) LC_LOG_WARN("%s not imported", utf8Bytes(ssid).constData());
     }
     wifiImported_ = true;
 }
@@ -324,7 +324,7 @@ void KVNetworkController::extendedLogin(bool quietCode30) {
         modem && !modem->imsi().isEmpty() ? std::optional<QString>(modem->imsi()) : std::nullopt;
     Error error;
     if (controls->extendedLoginForImsi(imsi, &error)) return;
-    LC_LOG_WARN("Hotspot login failed (%s %d)", utf8(error.domain).constData(), error.code);
+    LC_LOG_WARN("Hotspot login failed (%s %d)", utf8Bytes(error.domain).constData(), error.code);
     if (quietCode30 && error.code == kHotspotQuietErrorCode) return;
     if (services_.presentError) services_.presentError(error);
 }
@@ -433,8 +433,8 @@ bool KVNetworkController::shouldChangeWIFIDevice(KVNetworkManager&, KVNetworkDev
 
 bool KVNetworkController::shouldChangeLANDevice(KVNetworkManager& manager, KVNetworkDevice* current,
                                                 KVNetworkDevice& device) {
-    LC_LOG_INFO("shouldChangeLANDevice: current %s new %s", utf8(current ? current->name() : QString()).constData(),
-                utf8(device.name()).constData());
+    LC_LOG_INFO("shouldChangeLANDevice: current %s new %s", utf8Bytes(current ? current->name() : QString()).constData(),
+                utf8Bytes(device.name()).constData());
     if (!current) return true;
     const bool wins = manager.highestPriorityDeviceAmong(current, &device) == &device;
     updateMonitorizedDevice();
@@ -478,7 +478,7 @@ bool KVNetworkController::shouldChangeWWANDevice(KVNetworkManager&, KVNetworkDev
 
 std::optional<QString> KVNetworkController::passwordForProfile(const QVariantMap& request) {
     if (askPassword_) return askPassword_(request);
-    LC_LOG_WARN("No password question for %s", utf8(request.value(QStringLiteral("name")).toString()).constData());
+    LC_LOG_WARN("No password question for %s", utf8Bytes(request.value(QStringLiteral("name")).toString()).constData());
     return std::nullopt;
 }
 
@@ -488,7 +488,7 @@ void KVNetworkController::processMonitorDidDectectProcessWithName(const QString&
     if (!cloud || !wifi || pid <= 1 || !cloud->supportsSSID(wifi->currentSSID())) return;
     // The monitor matched the whole name among the user's own processes: the
     // signal goes to that one process, by its identifier.
-    LC_LOG_INFO("Stopping %s (%lld)", utf8(name).constData(), static_cast<long long>(pid));
+    LC_LOG_INFO("Stopping %s (%lld)", utf8Bytes(name).constData(), static_cast<long long>(pid));
     ::kill(static_cast<pid_t>(pid), SIGTERM);
 }
 
@@ -634,7 +634,7 @@ bool KVNetworkController::importWifiProfile(const QString& elementXml) {
     const KVWiFiProfileRead read =
         wirelessProfileFromExchangeFile(QStringLiteral("<kova>%1</kova>").arg(elementXml).toUtf8());
     if (!read.profile) {
-        LC_LOG_ERROR("Wi-Fi profile refused: %s", utf8(read.error).constData());
+        LC_LOG_ERROR("Wi-Fi profile refused: %s", utf8Bytes(read.error).constData());
         return false;
     }
     return wifi->addPreferredProfile(*read.profile);

@@ -43,7 +43,7 @@ void removeTemporariesIn(const std::string& folder, std::string_view prefix) {
     ::closedir(dir);
 }
 
-Result failed(int error, const std::string& step) {
+Result replaceFailure(int error, const std::string& step) {
     return {error, false, "cannot " + step + ": " + std::strerror(error)};
 }
 
@@ -54,11 +54,11 @@ Result writeTemporary(const std::string& path, std::string_view bytes, unsigned 
     const std::string folder = folderOf(path);
     temporary = (folder == "/" ? "" : folder) + "/" + temporaryPrefix(path) + std::string(kRandomPart);
     const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);  // created 0600
-    if (fd < 0) return failed(errno, "create a temporary file in " + folder);
+    if (fd < 0) return replaceFailure(errno, "create a temporary file in " + folder);
     const char* step = "";
     if (const int error = steps::fillAndClose(fd, bytes, mode, step); error != 0) {
         ::unlink(temporary.c_str());
-        return failed(error, std::string(step) + " " + temporary);
+        return replaceFailure(error, std::string(step) + " " + temporary);
     }
     return {};
 }
@@ -69,14 +69,14 @@ Result replaceFile(const std::string& path, std::string_view bytes, unsigned mod
     std::string temporary;
     if (Result written = writeTemporary(path, bytes, mode, temporary); !written) return written;
     if (::rename(temporary.c_str(), path.c_str()) != 0) {
-        Result result = failed(errno, "rename " + temporary + " to " + path);
+        Result result = replaceFailure(errno, "rename " + temporary + " to " + path);
         ::unlink(temporary.c_str());
         return result;
     }
     // The rename itself becomes durable only once the folder is synced.
     const std::string folder = folderOf(path);
     Result result;
-    if (const int error = steps::syncFolder(folder); error != 0) result = failed(error, "sync " + folder);
+    if (const int error = steps::syncFolder(folder); error != 0) result = replaceFailure(error, "sync " + folder);
     result.replaced = true;
     return result;
 }

@@ -6,7 +6,7 @@ namespace modemsim {
 
 namespace {
 
-int hexValue(char c) {
+int hexDigitValue(char c) {
     if (c >= '0' && c <= '9') return c - '0';
     if (c >= 'a' && c <= 'f') return c - 'a' + 10;
     if (c >= 'A' && c <= 'F') return c - 'A' + 10;
@@ -49,8 +49,8 @@ std::optional<std::string> fromHex(std::string_view hex) {
     std::string out;
     out.reserve(hex.size() / 2);
     for (size_t i = 0; i < hex.size(); i += 2) {
-        int hi = hexValue(hex[i]);
-        int lo = hexValue(hex[i + 1]);
+        int hi = hexDigitValue(hex[i]);
+        int lo = hexDigitValue(hex[i + 1]);
         if (hi < 0 || lo < 0) return std::nullopt;
         out.push_back(static_cast<char>(hi * 16 + lo));
     }
@@ -143,8 +143,8 @@ std::optional<std::string> unescape(std::string_view text) {
                 break;
             case 'x': {
                 if (i + 2 >= text.size()) return std::nullopt;
-                int hi = hexValue(text[i + 1]);
-                int lo = hexValue(text[i + 2]);
+                int hi = hexDigitValue(text[i + 1]);
+                int lo = hexDigitValue(text[i + 2]);
                 if (hi < 0 || lo < 0) return std::nullopt;
                 out.push_back(static_cast<char>(hi * 16 + lo));
                 i += 2;

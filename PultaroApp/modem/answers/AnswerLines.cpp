@@ -4,7 +4,7 @@ namespace pn::answers {
 
 namespace {
 
-bool isAsciiDigit(QChar c) { return c >= u'0' && c <= u'9'; }
+bool isDecimalDigit(QChar c) { return c >= u'0' && c <= u'9'; }
 
 // Numbers in answers are small; more digits than this are never a valid value
 // and would overflow an int.
@@ -50,7 +50,7 @@ std::optional<int> boundedNumber(QStringView text, int min, int max) {
     if (text.isEmpty() || text.size() > kMaxNumberDigits) return std::nullopt;
     int number = 0;
     for (QChar c : text) {
-        if (!isAsciiDigit(c)) return std::nullopt;
+        if (!isDecimalDigit(c)) return std::nullopt;
         number = number * 10 + (c.unicode() - u'0');
     }
     if (number < min || number > max) return std::nullopt;

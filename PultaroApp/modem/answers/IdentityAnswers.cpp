@@ -10,7 +10,7 @@ constexpr qsizetype kLongestInformationText = 200;
 
 bool isUnsolicitedReport(QStringView line) { return line.startsWith(u'+') || line.startsWith(u'^'); }
 
-bool isPrintable(QStringView text) {
+bool isPrintableIdentity(QStringView text) {
     for (QChar c : text) {
         if (!c.isPrint()) return false;
     }
@@ -46,7 +46,7 @@ std::optional<QString> parseInformationText(const QString& response, const QStri
             text = line;
         }
         if (text->isEmpty()) continue;
-        if (text->size() > kLongestInformationText || !isPrintable(*text)) return std::nullopt;
+        if (text->size() > kLongestInformationText || !isPrintableIdentity(*text)) return std::nullopt;
         return text->toString();
     }
     return std::nullopt;

@@ -11,7 +11,7 @@ namespace pn::answers {
 namespace {
 
 constexpr int kHighestIndex = 65535;
-constexpr int kHighestStat = 3;
+constexpr int kHighestMessageStat = 3;
 // A TPDU is at most 176 octets; a service-centre part at most 12.
 constexpr int kLongestTpdu = 176;
 constexpr int kLongestServiceCentre = 11;
@@ -29,7 +29,7 @@ std::optional<Header> headerOf(QStringView line) {
     // With the alpha field (possibly empty) there are four fields, without it three.
     if (fields.size() != 3 && fields.size() != 4) return std::nullopt;
     const auto index = boundedNumber(fields[0], 0, kHighestIndex);
-    const auto stat = boundedNumber(fields[1], 0, kHighestStat);
+    const auto stat = boundedNumber(fields[1], 0, kHighestMessageStat);
     const auto length = boundedNumber(fields.last(), 1, kLongestTpdu);
     if (!index || !stat || !length) return std::nullopt;
     return Header{*index, *stat, *length};

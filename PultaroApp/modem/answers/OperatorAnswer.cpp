@@ -6,11 +6,11 @@ namespace pn::answers {
 
 namespace {
 
-constexpr int kHighestMode = 4;
+constexpr int kHighestSelectionMode = 4;
 constexpr int kHighestFormat = 2;
 constexpr qsizetype kLongestOperator = 64;
 // AcT values defined so far stay well below this; a larger number is garbage.
-constexpr int kHighestAccessTechnology = 255;
+constexpr int kHighestOperatorTechnology = 255;
 
 bool isPrintable(QStringView text) {
     for (QChar c : text) {
@@ -30,7 +30,7 @@ void readOperator(const QList<QStringView>& fields, OperatorSelection& selection
     selection.format = format;
     selection.oper = oper->toString();
     if (fields.size() > 3) {
-        selection.accessTechnology = boundedNumber(fields[3], 0, kHighestAccessTechnology).value_or(-1);
+        selection.accessTechnology = boundedNumber(fields[3], 0, kHighestOperatorTechnology).value_or(-1);
     }
 }
 
@@ -41,7 +41,7 @@ std::optional<OperatorSelection> parseOperatorSelection(const QString& response)
         const auto value = valueAfterPrefix(line, u"+COPS");
         if (!value) continue;
         const QList<QStringView> fields = splitFields(*value);
-        const auto mode = boundedNumber(fields.first(), 0, kHighestMode);
+        const auto mode = boundedNumber(fields.first(), 0, kHighestSelectionMode);
         if (!mode) continue;  // e.g. the list of a network search, "+COPS: (2,...)"
         OperatorSelection selection;
         selection.mode = *mode;

@@ -9,15 +9,15 @@ namespace pn::answers {
 
 namespace {
 
-constexpr int kHighestStat = 3;
-constexpr int kHighestAccessTechnology = 255;
+constexpr int kHighestOperatorStat = 3;
+constexpr int kHighestListedTechnology = 255;
 constexpr qsizetype kLongestName = 64;
 // UCS2 hexadecimal takes four digits per character.
 constexpr qsizetype kLongestField = 4 * kLongestName;
 // A list line and its continuations: far more than kMaxOperators entries.
 constexpr qsizetype kLongestList = 64 * 1024;
 
-bool isAsciiDigit(QChar c) { return c >= u'0' && c <= u'9'; }
+bool isMccMncDigit(QChar c) { return c >= u'0' && c <= u'9'; }
 
 bool isListValue(QStringView value) { return value.startsWith(u'(') || value.startsWith(u','); }
 
@@ -55,7 +55,7 @@ std::optional<QString> numericOf(QStringView field, bool& ucs2) {
 
 // A name field: empty, or quoted text in the character set; what is not
 // valid in the set is kept as the bytes read.
-std::optional<QString> nameOf(QStringView field, CharacterSet charset) {
+std::optional<QString> operatorNameOf(QStringView field, CharacterSet charset) {
     if (field.isEmpty()) return QString();
     if (!field.startsWith(u'"')) return std::nullopt;
     const auto text = unquoted(field);
@@ -72,16 +72,16 @@ std::optional<QString> nameOf(QStringView field, CharacterSet charset) {
 std::optional<OperatorListEntry> operatorOf(QStringView group, CharacterSet charset) {
     const QList<QStringView> fields = splitFields(group);
     if (fields.size() < 4) return std::nullopt;
-    const auto stat = boundedNumber(fields[0], 0, kHighestStat);
+    const auto stat = boundedNumber(fields[0], 0, kHighestOperatorStat);
     bool ucs2 = false;
     const auto numeric = numericOf(fields[3], ucs2);
     if (!stat || !numeric) return std::nullopt;
     const CharacterSet names = ucs2 ? CharacterSet::Ucs2 : charset;
-    const auto longName = nameOf(fields[1], names);
-    const auto shortName = nameOf(fields[2], names);
+    const auto longName = operatorNameOf(fields[1], names);
+    const auto shortName = operatorNameOf(fields[2], names);
     if (!longName || !shortName) return std::nullopt;
     OperatorListEntry entry{*stat, *longName, *shortName, *numeric, -1};
-    if (fields.size() > 4) entry.accessTechnology = boundedNumber(fields[4], 0, kHighestAccessTechnology).value_or(-1);
+    if (fields.size() > 4) entry.accessTechnology = boundedNumber(fields[4], 0, kHighestListedTechnology).value_or(-1);
     return entry;
 }
 
@@ -105,7 +105,7 @@ bool isListed(const QList<OperatorListEntry>& operators, qsizetype before, const
 }  // namespace
 
 bool isNumericOperatorCode(QStringView text) {
-    return text.size() >= 5 && text.size() <= 7 && std::all_of(text.begin(), text.end(), isAsciiDigit);
+    return text.size() >= 5 && text.size() <= 7 && std::all_of(text.begin(), text.end(), isMccMncDigit);
 }
 
 QString OperatorListEntry::shownName() const {
@@ -138,14 +138,14 @@ std::optional<QList<OperatorListEntry>> parseOperatorList(const QString& respons
             at = end + 1;
             continue;
         }
-        if (isAsciiDigit(c)) {
+        if (isMccMncDigit(c)) {
             // "...,"99901"),7)": the technology of the group that closed too early.
             qsizetype end = at;
-            while (end < value.size() && isAsciiDigit(value[end])) ++end;
+            while (end < value.size() && isMccMncDigit(value[end])) ++end;
             qsizetype close = end;
             while (close < value.size() && value[close] == u' ') ++close;
             const bool strayClose = close < value.size() && value[close] == u')';
-            const auto technology = boundedNumber(value.sliced(at, end - at), 0, kHighestAccessTechnology);
+            const auto technology = boundedNumber(value.sliced(at, end - at), 0, kHighestListedTechnology);
             if (openToTechnology && strayClose && technology) {
                 operators.last().accessTechnology = *technology;
                 if (isListed(operators, operators.size() - 1, operators.last())) operators.removeLast();

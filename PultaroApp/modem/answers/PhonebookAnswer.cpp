@@ -9,7 +9,7 @@ namespace {
 
 constexpr int kHighestLength = 1024;
 constexpr qsizetype kLongestNumber = 80;
-constexpr qsizetype kLongestName = 512;
+constexpr qsizetype kLongestEntryName = 512;
 
 bool isDialCharacter(QChar c, bool first) {
     return (c >= u'0' && c <= u'9') || c == u'*' || c == u'#' || c == u',' || c == u'p' || c == u'P' ||
@@ -51,9 +51,9 @@ std::optional<QString> numberOf(QStringView field, PhonebookCharset charset) {
     return text->toString();
 }
 
-QString nameOf(QStringView field, PhonebookCharset charset) {
+QString entryNameOf(QStringView field, PhonebookCharset charset) {
     const auto text = unquoted(field);
-    if (!text || text->size() > kLongestName) return {};
+    if (!text || text->size() > kLongestEntryName) return {};
     return textInCharacterSet(*text, charset).value_or(QString());
 }
 
@@ -89,7 +89,7 @@ QList<PhonebookEntry> parsePhonebookEntries(const QString& response, PhonebookCh
             fields[2].isEmpty() ? std::optional<int>(PhonebookEntry().type) : boundedNumber(fields[2], 0, 255);
         if (!index || !number || !type) continue;
         PhonebookEntry entry{*index, *number, *type, {}};
-        if (fields.size() > 3) entry.name = nameOf(fields[3], charset);
+        if (fields.size() > 3) entry.name = entryNameOf(fields[3], charset);
         entries.append(entry);
     }
     return entries;

@@ -8,14 +8,14 @@ namespace {
 
 constexpr int kHighestStatusByte = 255;
 
-bool isHexDigit(QChar c) {
+bool isHexCharacter(QChar c) {
     return (c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'F') || (c >= u'a' && c <= u'f');
 }
 
 std::optional<QByteArray> bytesOfHex(QStringView hex) {
     if (hex.size() % 2 != 0) return std::nullopt;
     for (QChar c : hex) {
-        if (!isHexDigit(c)) return std::nullopt;
+        if (!isHexCharacter(c)) return std::nullopt;
     }
     return QByteArray::fromHex(hex.toLatin1());
 }

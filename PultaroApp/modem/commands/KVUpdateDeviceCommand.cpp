@@ -14,7 +14,7 @@ using Commands = KVATCommandBasicCommands;
 
 namespace {
 
-QString answerOf(const std::shared_ptr<KVATCommand>& command) { return command->response().value_or(QString()); }
+QString answerTextOf(const std::shared_ptr<KVATCommand>& command) { return command->response().value_or(QString()); }
 
 }  // namespace
 
@@ -47,19 +47,19 @@ std::optional<pn::answers::SignalQuality> KVUpdateDeviceCommand::signalLevel(boo
     const auto command = Commands::sendUpdateSignalLevelCommand();
     run(command);
     // Silence (or a line that hung up) is not an answer; an error is.
-    answered = pn::ATHasAnswer(answerOf(command), command->commandString());
+    answered = pn::ATHasAnswer(answerTextOf(command), command->commandString());
     if (!command->isSuccessful()) return std::nullopt;
-    return pn::answers::parseSignalQuality(answerOf(command));
+    return pn::answers::parseSignalQuality(answerTextOf(command));
 }
 
 void KVUpdateDeviceCommand::networkInfo(KVDeviceUpdate& update) {
     std::optional<pn::answers::OperatorSelection> selection;
     const auto numeric = Commands::sendUpdateNetworkInfoCommand();
-    if (run(numeric)) selection = pn::answers::parseOperatorSelection(answerOf(numeric));
+    if (run(numeric)) selection = pn::answers::parseOperatorSelection(answerTextOf(numeric));
     if (!selection) {
         const auto query = Commands::sendUpdateNetworkInfoBasicCommand();
         if (!run(query)) return;
-        selection = pn::answers::parseOperatorSelection(answerOf(query));
+        selection = pn::answers::parseOperatorSelection(answerTextOf(query));
     }
     if (!selection) {
         LC_LOG_VERBOSE("Error parsing network info");
@@ -84,20 +84,20 @@ void KVUpdateDeviceCommand::networkInfo(KVDeviceUpdate& update) {
     if (isCancelled() || !run(longFormat)) return;
     const auto query = Commands::sendUpdateNetworkInfoBasicCommand();
     if (isCancelled() || !run(query) || !query->isSucessfullAtCommandResponse()) return;
-    if (auto named = pn::answers::parseOperatorSelection(answerOf(query))) update.carrierName = named->oper;
+    if (auto named = pn::answers::parseOperatorSelection(answerTextOf(query))) update.carrierName = named->oper;
 }
 
 void KVUpdateDeviceCommand::networkRegistration(KVDeviceUpdate& update) {
     const auto circuit = Commands::sendUpdateNetworkRegistrationCommand();
-    if (run(circuit) && circuit->response()) update.networkRegistration = answerOf(circuit);
+    if (run(circuit) && circuit->response()) update.networkRegistration = answerTextOf(circuit);
     if (isCancelled()) return;
     const auto packet = Commands::sendUpdateNetworkRegistrationBasicCommand();
-    if (run(packet) && packet->response()) update.networkRegistrationBasic = answerOf(packet);
+    if (run(packet) && packet->response()) update.networkRegistrationBasic = answerTextOf(packet);
     if (isCancelled() || !asksEpsRegistration_) return;
     // Some LTE modems report their attach only here.
     const auto eps = Commands::sendUpdateEpsRegistrationCommand();
     if (run(eps))
-        update.epsRegistration = answerOf(eps);
+        update.epsRegistration = answerTextOf(eps);
     else
         update.epsRegistrationRefused = eps->isRefused();
 }
@@ -105,7 +105,7 @@ void KVUpdateDeviceCommand::networkRegistration(KVDeviceUpdate& update) {
 void KVUpdateDeviceCommand::homeZone(KVDeviceUpdate& update) {
     const auto command = Commands::sendUpdateCurrentZone();
     if (!run(command)) return;
-    const auto file = pn::answers::parseSimAccess(answerOf(command));
+    const auto file = pn::answers::parseSimAccess(answerTextOf(command));
     if (!file || !file->isSuccess() || file->data.isEmpty()) return;
     // The file's first byte is its display condition, written as two decimal
     // digits; the zone is the hexadecimal text of the rest.

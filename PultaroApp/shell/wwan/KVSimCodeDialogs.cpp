@@ -16,7 +16,7 @@ using pn::localizedText;
 
 namespace {
 
-constexpr int kReady = KVWWANDevice::kPinStatusReady;
+constexpr int kPinReady = KVWWANDevice::kPinStatusReady;
 constexpr int kWrongPin = KVWWANDevice::kPinStatusSimPin;
 constexpr int kPukWanted = KVWWANDevice::kPinStatusSimPuk;
 
@@ -75,7 +75,7 @@ int KVAskPinWindowController::dialogFinishedWithCode(int modalCode) {
     }
     const int answer = currentDevice()->sendPin(pin);
     pinField_->clear();
-    if (answer == kReady) return kDone;
+    if (answer == kPinReady) return kDone;
     beep();
     if (answer == kPukWanted) {
         setErrorMessage(localizedText(kPinExhaustedError));
@@ -142,7 +142,7 @@ int KVInsertPukWindowController::dialogFinishedWithCode(int modalCode) {
         return kShowAgain;
     }
     const int answer = currentDevice()->sendPuk(pukField_->text(), newpinField_->text());
-    if (answer == kReady) return kDone;
+    if (answer == kPinReady) return kDone;
     beep();
     clearPinPukField();
     const bool refused = answer == kWrongPin || answer == kPukWanted;
@@ -182,7 +182,7 @@ int KVActivatePinWindowController::dialogFinishedWithCode(int modalCode) {
     }
     const int answer = activate_ ? currentDevice()->sendDisablePinCode(pin) : currentDevice()->sendEnablePinCode(pin);
     pinField_->clear();
-    if (answer == kReady) return kDone;
+    if (answer == kPinReady) return kDone;
     if (answer == kPukWanted) {
         const QString failure = localizedText(kPinExhaustedError);
         setErrorMessage(failure);
@@ -244,7 +244,7 @@ int KVChangePinWindowController::dialogFinishedWithCode(int modalCode) {
     }
     const int answer = currentDevice()->sendChangeOldPinCommand(current, fresh);
     clearPinField();
-    if (answer == kReady) return kDone;
+    if (answer == kPinReady) return kDone;
     if (answer == kPukWanted) {
         const QString failure = localizedText(kPinExhaustedError);
         setErrorMessage(failure);

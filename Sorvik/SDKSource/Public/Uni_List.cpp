@@ -9,11 +9,11 @@ using VX_INT32 = int32_t;
 
 namespace {
 
-bool failed(unsigned line, const char* condition) {
-    std::fprintf(stderr, "%s:%u: failed assertion `%s'\n", "Uni_List", line, condition);
+bool listCheckFailed(unsigned line, const char* condition) {
+    std::fprintf(stderr, "%s:%u: listCheckFailed assertion `%s'\n", "Uni_List", line, condition);
     return false;
 }
-#define LIST_CHECK(condition) ((condition) ? true : failed(__LINE__, #condition))
+#define LIST_CHECK(condition) ((condition) ? true : listCheckFailed(__LINE__, #condition))
 
 }  // namespace
 

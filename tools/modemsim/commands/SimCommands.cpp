@@ -8,7 +8,7 @@ namespace modemsim {
 
 namespace {
 
-constexpr size_t kMaxCodeLength = 16;
+constexpr size_t kMaxSimCodeLength = 16;
 
 Reply replyFor(Modem& modem, SimResult result) {
     switch (result) {
@@ -36,7 +36,7 @@ std::optional<Reply> unusableSim(Modem& modem) {
 
 bool codesFit(const AtParams& params) {
     for (size_t i = 0; i < params.size(); ++i)
-        if (params.text(i).size() > kMaxCodeLength) return false;
+        if (params.text(i).size() > kMaxSimCodeLength) return false;
     return true;
 }
 

@@ -9,7 +9,7 @@ namespace modemsim {
 
 namespace {
 
-constexpr size_t kMaxCodeLength = 182;
+constexpr size_t kMaxUssdLength = 182;
 constexpr int kUcs2 = 72;
 
 // Packed GSM 7-bit hex to text; the last septet is dropped when it is the padding carriage return.
@@ -55,7 +55,7 @@ Reply request(Modem& modem, const AtCommand& command) {
     ussd.presentation = static_cast<int>(*mode);
     if (!params->has(1)) return Reply::ok();
     std::string raw = params->text(1);
-    if (raw.size() > kMaxCodeLength * 4) return badParameters();
+    if (raw.size() > kMaxUssdLength * 4) return badParameters();
     std::optional<std::string> code;
     if (modem.family().packedUssd) {
         // These modems take only packed hex and refuse text with a bare ERROR.
@@ -65,7 +65,7 @@ Reply request(Modem& modem, const AtCommand& command) {
         code = *dcs == kUcs2 ? ucs2HexToUtf8(raw) : modem.fromTerminal(raw);
         if (!code) return badParameters();
     }
-    if (code->empty() || code->size() > kMaxCodeLength) return badParameters();
+    if (code->empty() || code->size() > kMaxUssdLength) return badParameters();
     if (!modem.registered()) return Reply::cme(cme::kNoNetworkService);
     auto it = ussd.answers.find(*code);
     if (it == ussd.answers.end()) it = ussd.answers.find("*");
