@@ -9,6 +9,7 @@
 #include "PultaroApp/widgets/theme/KVThemeManager.h"
 #include "fakes/FakeDockCollaborators.h"
 #include "tools/uishot/RenderWidget.h"
+#include "tools/uishot/SampleText.h"
 
 namespace uishot {
 
@@ -50,7 +51,7 @@ void renderKyraUKScene(QList<std::pair<QString, QImage>>& scenes, qreal scale) {
     dock.composeTitleBar();
     dock.window()->show();
     QMenu menu;
-    menu.addAction(QStringLiteral("Turn off"));
+    menu.addAction(sampleText("Turn off", "Apagar"));
     rig.source.menu = &menu;
     rig.modem.carrier = QStringLiteral("Kyra UK");
     rig.defaults.set("KOVAIsConnected3G", false);
@@ -132,7 +133,7 @@ QList<std::pair<QString, QImage>> renderDockScenes(qreal scale) {
     shoot(QStringLiteral("connected"));
 
     rig.modem.roaming = true;
-    rig.modem.carrier = QStringLiteral("Telefonica de Espana Roaming Partner Network");
+    rig.modem.carrier = sampleText("Telefonica de Espana Roaming Partner Network", "Red de roaming de Telefónica de España");
     rig.center.post(QStringLiteral("PNDeviceRegistered"));
     rig.source.changed(QStringLiteral("wwanDevice.signalLevel"));
     shoot(QStringLiteral("roaming"));
