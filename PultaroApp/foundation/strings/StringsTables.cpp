@@ -28,9 +28,12 @@ QStringList localizationFolders(const QStringList& languages) {
         }
         if (languageOf(code) == QStringLiteral("en") && !folders.contains(QStringLiteral("English.lproj"))) {
             folders.append(QStringLiteral("English.lproj"));
+            // The folder's own tables are English: a user who puts English
+            // before Spanish gets them, not the Spanish ones.
+            folders.append(QString());
         }
     }
-    folders.append(QString());
+    if (!folders.contains(QString())) folders.append(QString());
     return folders;
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // The zone's strings tables, found in the "strings" folder of the resources:
 // first in a "<language>.lproj" folder for the user's preferred languages,
-// then in the folder itself. Tables are read once and kept.
+// then in the folder itself, which holds the English tables (so it comes as
+// soon as an English language does). Tables are read once and kept.
 
 #include <QHash>
 #include <QLocale>
