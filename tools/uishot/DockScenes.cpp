@@ -4,6 +4,7 @@
 #include <QPainter>
 #include <QWidget>
 
+#include "PultaroApp/foundation/strings/LocalizedFormat.h"
 #include "PultaroApp/foundation/strings/StringsTables.h"
 #include "PultaroApp/shell/KVDockableProxy.h"
 #include "PultaroApp/widgets/theme/KVThemeManager.h"
@@ -43,6 +44,7 @@ void renderKyraUKScene(QList<std::pair<QString, QImage>>& scenes, qreal scale) {
     rig.localize = [](const QString& key) {
         return pn::StringsTables::shared().lookup(QStringLiteral("Localizable"), key).value_or(QString());
     };
+    rig.expenses.usedLabel = rig.localize(QStringLiteral("expenses.dock.simple.text"));
     rig.regional.zoneName = QStringLiteral("kyrauk");
     rig.regional.subZoneName = QStringLiteral("gb");
     rig.make();
@@ -75,6 +77,10 @@ QList<std::pair<QString, QImage>> renderDockScenes(qreal scale) {
     rig.localize = [](const QString& key) {
         return pn::StringsTables::shared().lookup(QStringLiteral("Localizable"), key).value_or(QString());
     };
+    rig.expenses.usedLabel = rig.localize(QStringLiteral("expenses.dock.simple.text"));
+    rig.modem.infoText = pn::fillLocalizedFormat(rig.localize(QStringLiteral("window.dock.help.device.info.text")),
+                                                 {rig.modem.model, QStringLiteral("Averon"),
+                                                  QStringLiteral("11.608"), QStringLiteral("353456789012345")});
     rig.make();
     auto& dock = *rig.dock;
     dock.regionalInfoAvailable();

@@ -20,6 +20,7 @@
 #include "PultaroApp/widgets/links/NSClickableTextView.h"
 #include "PultaroApp/widgets/progress/KOVAProgressIndicator.h"
 #include "PultaroApp/widgets/progress/KOVAProgressIndicatorWithImages.h"
+#include "PultaroApp/foundation/strings/StringsTables.h"
 #include "PultaroApp/widgets/theme/KVThemeManager.h"
 #include "PultaroApp/widgets/views/KVCollectionView.h"
 #include "PultaroApp/widgets/views/KVTableView.h"
@@ -259,7 +260,11 @@ std::unique_ptr<QWidget> makeGallery() {
     row->setFixedSize(200, 56);
     QList<QWidget*> items;
     for (const char* name : {"sms-normal", "contacts-normal", "prepay", "selfcare"}) {
-        items.append(launcher(QString::fromLatin1(name), QString::fromLatin1(name).section(u'-', 0, 0), QString()));
+        // Titled as the dock titles them: the zone's name of the service.
+        const QString id = QString::fromLatin1(name).section(u'-', 0, 0);
+        items.append(launcher(QString::fromLatin1(name),
+                              StringsTables::shared().localizedString(QStringLiteral("service.%1.name").arg(id)),
+                              QString()));
     }
     row->setContent(items);
     sheet.add(sampleText("launcher, 3 slots of 4", "lanzador, 3 espacios de 4"), row);

@@ -95,7 +95,7 @@ class PreviewNetworks final : public AvailableNetworksSource {
         };
         const QVariantList rows{wwan("Norvane Internet", true), wwan("Norvane Empresas", false),
                                 wifi("Casa-5G", 3), wifi("Cafe Central", 0),
-                                QVariantMap{{"name", "Wired connection"}, {"technology", "LAN"}}};
+                                QVariantMap{{"name", sampleText("Wired connection", "Conexión cableada")}, {"technology", "LAN"}}};
         window->availableNetworkSearchFinishedWithResult(rows);
         window->availableNetworkSearchFinishedWithResultForTool(rows);
     }
