@@ -8,6 +8,7 @@
 
 #include "PultaroApp/foundation/logging/ApplicationDefaults.h"
 #include "PultaroApp/foundation/logging/ApplicationLogging.h"
+#include "PultaroApp/foundation/strings/InterfaceLanguage.h"
 #include "PultaroApp/shell/PultaroApplication.h"
 #include "PultaroApp/shell/SingleInstance.h"
 #include "logcore/LCLog.h"
@@ -52,6 +53,8 @@ int main(int argc, char* argv[]) {
     // Ties the windows to the installed menu entry (its name and icon).
     QApplication::setDesktopFileName(QStringLiteral("pultaro"));
     LC_LOG_INFO("Resources: %s", platform::resourcesFolder().c_str());
+    // The texts' language before any window: Qt's own texts, dates and numbers follow it.
+    pn::applyInterfaceLanguage();
     QObject::connect(&application, &QCoreApplication::aboutToQuit, [] { LCLog::applicationWillTerminate(); });
     const QStringList documents = application.arguments().mid(1);
 

@@ -26,7 +26,7 @@ resources=$root$datadir/pultaro
 [ -x "$program" ] || fail "no application at $bindir/pultaro"
 for file in WWANDevices.plist strings/Localizable.strings regional-info/regional-info-latam-mx.xml \
             regional-info/regional-info-latam-ar.xml images/pn.svg images/latam-connect-button-background.png \
-            help/index.htm modem-scripts/PNGPRS libndis.so; do
+            help/index.htm strings/es.lproj/Localizable.strings ayuda/index.htm modem-scripts/PNGPRS libndis.so; do
   [ -f "$resources/$file" ] || fail "resources: no $file"
 done
 

@@ -51,13 +51,14 @@ class FakeModem final : public pn::dock::DockModem {
     int networkTechnology() const override { return technology; }
     QString carrierName() const override { return carrier; }
     QString manufacAndModel() const override { return model; }
-    QString info() const override { return QStringLiteral("Model: ") + model; }
+    QString info() const override { return infoText.isEmpty() ? QStringLiteral("Model: ") + model : infoText; }
     int pinEnabledStatus() const override { return pinEnabled; }
     int pinStatus() const override { return pin; }
     bool isPrepaid() const override { return prepaid; }
     bool isRoaming() const override { return roaming; }
 
     FakeDevice link{QStringLiteral("Averon E173 USB Modem"), KVWWANTechnology};
+    QString infoText;  // the description as the modem gives it, when set
     bool radio = true;
     int signal = 4;
     int technology = 20;
@@ -173,7 +174,7 @@ class FakeRegional final : public pn::dock::DockRegional {
 class FakeExpenses : public pn::dock::DockExpenses {
   public:
     QString calculateNewText() const override {
-        return QStringLiteral("Used: ") + QString::number(total) + " MB";
+        return usedLabel + QString::number(total) + " MB";
     }
     QString calculatetooltip() const override { return QStringLiteral("Traffic of this period"); }
     QString calculateNewTextOnline() const override {
@@ -181,6 +182,7 @@ class FakeExpenses : public pn::dock::DockExpenses {
     }
     QString calculatetooltipOnline() const override { return QStringLiteral("Traffic online"); }
     QString instantspeed() const override { return speed; }
+    QString usedLabel = QStringLiteral("Used: ");
     double getTotalTrafficAmount() const override { return total; }
     int getAmountAlert() const override { return amount; }
     void showWindow() override { ++shown; }

@@ -4,12 +4,14 @@
 #include <QPainter>
 #include <QWidget>
 
+#include "PultaroApp/foundation/strings/LocalizedFormat.h"
 #include "PultaroApp/foundation/strings/StringsTables.h"
 #include "PultaroApp/modem/device/KVWWANDeviceNotifications.h"
 #include "PultaroApp/shell/contracts/KVDockableProxy.h"
 #include "PultaroApp/widgets/theme/KVThemeManager.h"
 #include "fakes/FakeDockCollaborators.h"
 #include "tools/uishot/RenderWidget.h"
+#include "tools/uishot/SampleText.h"
 
 namespace uishot {
 
@@ -43,6 +45,7 @@ void renderKyraUKScene(QList<std::pair<QString, QImage>>& scenes, qreal scale) {
     rig.localize = [](const QString& key) {
         return pn::StringsTables::shared().lookup(QStringLiteral("Localizable"), key).value_or(QString());
     };
+    rig.expenses.usedLabel = rig.localize(QStringLiteral("expenses.dock.simple.text"));
     rig.regional.zoneName = QStringLiteral("kyrauk");
     rig.regional.subZoneName = QStringLiteral("gb");
     rig.make();
@@ -51,7 +54,7 @@ void renderKyraUKScene(QList<std::pair<QString, QImage>>& scenes, qreal scale) {
     dock.composeTitleBar();
     dock.window()->show();
     QMenu menu;
-    menu.addAction(QStringLiteral("Turn off"));
+    menu.addAction(sampleText("Turn off", "Apagar"));
     rig.source.menu = &menu;
     rig.modem.carrier = QStringLiteral("Kyra UK");
     rig.defaults.set("KOVAIsConnected3G", false);
@@ -75,6 +78,10 @@ QList<std::pair<QString, QImage>> renderDockScenes(qreal scale) {
     rig.localize = [](const QString& key) {
         return pn::StringsTables::shared().lookup(QStringLiteral("Localizable"), key).value_or(QString());
     };
+    rig.expenses.usedLabel = rig.localize(QStringLiteral("expenses.dock.simple.text"));
+    rig.modem.infoText = pn::fillLocalizedFormat(rig.localize(QStringLiteral("window.dock.help.device.info.text")),
+                                                 {rig.modem.model, QStringLiteral("Averon"),
+                                                  QStringLiteral("11.608"), QStringLiteral("353456789012345")});
     rig.make();
     auto& dock = *rig.dock;
     dock.regionalInfoAvailable();
@@ -133,7 +140,7 @@ QList<std::pair<QString, QImage>> renderDockScenes(qreal scale) {
     shoot(QStringLiteral("connected"));
 
     rig.modem.roaming = true;
-    rig.modem.carrier = QStringLiteral("Telefonica de Espana Roaming Partner Network");
+    rig.modem.carrier = sampleText("Telefonica de Espana Roaming Partner Network", "Red de roaming de Telefónica de España");
     rig.center.post(kPNDeviceRegistered);
     rig.source.changed(QStringLiteral("wwanDevice.signalLevel"));
     shoot(QStringLiteral("roaming"));

@@ -20,9 +20,11 @@
 #include "PultaroApp/widgets/links/NSClickableTextView.h"
 #include "PultaroApp/widgets/progress/KOVAProgressIndicator.h"
 #include "PultaroApp/widgets/progress/KOVAProgressIndicatorWithImages.h"
+#include "PultaroApp/foundation/strings/StringsTables.h"
 #include "PultaroApp/widgets/theme/KVThemeManager.h"
 #include "PultaroApp/widgets/views/KVCollectionView.h"
 #include "PultaroApp/widgets/views/KVTableView.h"
+#include "tools/uishot/SampleText.h"
 
 namespace uishot {
 
@@ -105,30 +107,30 @@ std::unique_ptr<QWidget> makeGallery() {
     root->setPalette(background);
     Sheet sheet(root.get());
 
-    sheet.heading(QStringLiteral("Level buttons (expenses button): values 0, 5, 9, 10; hover; disabled; short form"));
-    for (double value : {0.0, 5.0, 9.0, 10.0}) sheet.add(QStringLiteral("value %1").arg(value), expensesButton(value, true, false));
-    sheet.add(QStringLiteral("hover"), expensesButton(3, true, true));
-    sheet.add(QStringLiteral("disabled"), expensesButton(3, false, false));
+    sheet.heading(sampleText("Level buttons (expenses button): values 0, 5, 9, 10; hover; disabled; short form", "Botones de nivel (botón de consumo): valores 0, 5, 9, 10; puntero encima; desactivado; forma corta"));
+    for (double value : {0.0, 5.0, 9.0, 10.0}) sheet.add(sampleText("value %1", "valor %1").arg(value), expensesButton(value, true, false));
+    sheet.add(sampleText("hover", "puntero encima"), expensesButton(3, true, true));
+    sheet.add(sampleText("disabled", "desactivado"), expensesButton(3, false, false));
     auto* spanish = expensesButton(6, true, false);
     spanish->changeModetoSpain();
     spanish->setTitle(QStringLiteral("Consumo") + QString(15, u' ') + QStringLiteral("1,2 GB"));
-    sheet.add(QStringLiteral("Spanish layout"), spanish);
+    sheet.add(sampleText("Spanish layout", "texto largo"), spanish);
     auto* bars = new KVLevelButton;
     bars->setFixedSize(160, 20);
     bars->setOriginalImage(themedImageNamed(QStringLiteral("trafficButton")));
-    bars->setTitle(QStringLiteral("Bars"));
+    bars->setTitle(sampleText("Bars", "Barras"));
     bars->setValue(9);
-    sheet.add(QStringLiteral("discrete, 9 of 10"), bars);
+    sheet.add(sampleText("discrete, 9 of 10", "por pasos, 9 de 10"), bars);
     auto* continuous = new KVLevelButton;
     continuous->setFixedSize(200, 20);
     continuous->setLevelIndicatorStyle(1);
     continuous->setBordered(false);
-    continuous->setTitle(QStringLiteral("Continuous"));
+    continuous->setTitle(sampleText("Continuous", "Continua"));
     continuous->setValue(5);
-    sheet.add(QStringLiteral("continuous, unbordered"), continuous);
+    sheet.add(sampleText("continuous, unbordered", "continua, sin borde"), continuous);
     sheet.newRow();
 
-    sheet.heading(QStringLiteral("Progress: 0 %, 50 % (two-colour text), 100 %, indeterminate; image sequence"));
+    sheet.heading(sampleText("Progress: 0 %, 50 % (two-colour text), 100 %, indeterminate; image sequence", "Progreso: 0 %, 50 % (texto en dos colores), 100 %, indeterminado; secuencia de imágenes"));
     for (double value : {0.0, 50.0, 100.0}) {
         auto* bar = new KOVAProgressIndicator;
         bar->setFixedSize(200, 20);
@@ -140,14 +142,14 @@ std::unique_ptr<QWidget> makeGallery() {
     auto* stripes = new KOVAProgressIndicator;
     stripes->setFixedSize(200, 20);
     stripes->setIsIndeterminate(true);
-    sheet.add(QStringLiteral("indeterminate"), stripes);
+    sheet.add(sampleText("indeterminate", "indeterminado"), stripes);
     auto* sequence = new KOVAProgressIndicatorWithImages;
     sequence->setFixedSize(128, 8);
     sequence->setImages(QStringLiteral("progressbar"), 32);
-    sheet.add(QStringLiteral("image sequence"), sequence);
+    sheet.add(sampleText("image sequence", "secuencia de imágenes"), sequence);
     sheet.newRow();
 
-    sheet.heading(QStringLiteral("Roll-over buttons: normal, hover, pressed, disabled, badge, long texts"));
+    sheet.heading(sampleText("Roll-over buttons: normal, hover, pressed, disabled, badge, long texts", "Botones con cambio al pasar: normal, puntero encima, presionado, desactivado, contador, textos largos"));
     const KVImage connect = themedImageNamed(QStringLiteral("connect-button-background.png"));
     const auto connectButton = [&](const QString& title) {
         auto* button = new KVRollOverButtonWithImages;
@@ -161,21 +163,21 @@ std::unique_ptr<QWidget> makeGallery() {
         button->setFont(font);
         return button;
     };
-    sheet.add(QStringLiteral("normal"), connectButton(QStringLiteral("Conectar")));
+    sheet.add(sampleText("normal", "normal"), connectButton(QStringLiteral("Conectar")));
     auto* over = connectButton(QStringLiteral("Conectar"));
     hover(over);
-    sheet.add(QStringLiteral("hover"), over);
+    sheet.add(sampleText("hover", "puntero encima"), over);
     auto* pressed = connectButton(QStringLiteral("Conectar"));
     pressed->setDown(true);
-    sheet.add(QStringLiteral("pressed"), pressed);
+    sheet.add(sampleText("pressed", "presionado"), pressed);
     auto* disabled = connectButton(QStringLiteral("Conectar"));
     disabled->setEnabled(false);
-    sheet.add(QStringLiteral("disabled"), disabled);
+    sheet.add(sampleText("disabled", "desactivado"), disabled);
     auto* disconnect = connectButton(QStringLiteral("Desconectar"));
     disconnect->setOriginalImage(themedImageNamed(QStringLiteral("disconnect-button-background")));
-    sheet.add(QStringLiteral("disconnect look"), disconnect);
+    sheet.add(sampleText("disconnect look", "aspecto de desconectar"), disconnect);
     auto* arabic = connectButton(QString::fromUtf8("الاتصال بالإنترنت عبر المودم المحمول"));
-    sheet.add(QStringLiteral("Arabic, elided"), arabic);
+    sheet.add(sampleText("Arabic, elided", "árabe, recortado"), arabic);
     sheet.newRow();
     const auto launcher = [](const QString& name, const QString& title, const QString& badge) {
         auto* button = new KVRollOverButtonWithImages;
@@ -186,23 +188,23 @@ std::unique_ptr<QWidget> makeGallery() {
         button->setTitleColor(KVThemeManager::shared().launcherButtonLabelColor());
         return button;
     };
-    sheet.add(QStringLiteral("launcher, badge 3"), launcher(QStringLiteral("sms-normal"), QStringLiteral("SMS"), QStringLiteral("3")));
-    sheet.add(QStringLiteral("badge 128"), launcher(QStringLiteral("contacts-normal"), QStringLiteral("Contactos"), QStringLiteral("128")));
-    sheet.add(QStringLiteral("CJK title"), launcher(QStringLiteral("prepay"), QString::fromUtf8("移动宽带充值服务"), QString()));
-    sheet.add(QStringLiteral("emoji title"), launcher(QStringLiteral("selfcare"), QString::fromUtf8("📶📶📶📶📶📶📶"), QString()));
+    sheet.add(sampleText("launcher, badge 3", "lanzador, contador 3"), launcher(QStringLiteral("sms-normal"), QStringLiteral("SMS"), QStringLiteral("3")));
+    sheet.add(sampleText("badge 128", "contador 128"), launcher(QStringLiteral("contacts-normal"), QStringLiteral("Contactos"), QStringLiteral("128")));
+    sheet.add(sampleText("CJK title", "título CJK"), launcher(QStringLiteral("prepay"), QString::fromUtf8("移动宽带充值服务"), QString()));
+    sheet.add(sampleText("emoji title", "título con emoji"), launcher(QStringLiteral("selfcare"), QString::fromUtf8("📶📶📶📶📶📶📶"), QString()));
     auto* plain = new KVRolloverButton;
     plain->setFixedSize(32, 32);
     plain->setOriginalImage(themedImageNamed(QStringLiteral("minihelp")));
     hover(plain);
-    sheet.add(QStringLiteral("derived hover"), plain);
+    sheet.add(sampleText("derived hover", "puntero encima derivado"), plain);
     auto* device = new KVRollOverButtonDevice;
     device->setFixedSize(160, 24);
     device->initB(themedImageNamed(QStringLiteral("device_button")));
     device->setTitle(QStringLiteral("Modem USB de alta velocidad"));
-    sheet.add(QStringLiteral("device button"), device);
+    sheet.add(sampleText("device button", "botón del dispositivo"), device);
     sheet.newRow();
 
-    sheet.heading(QStringLiteral("Text buttons, drawn push buttons and cells"));
+    sheet.heading(sampleText("Text buttons, drawn push buttons and cells", "Botones de texto, botones dibujados y celdas"));
     auto* bannerBox = new PNGradientBox;
     bannerBox->setFixedSize(200, 30);
     bannerBox->setGradient(KVThemeManager::shared().titleBarGradient());
@@ -219,7 +221,7 @@ std::unique_ptr<QWidget> makeGallery() {
     bannerOver->setText(QStringLiteral("Ajustes"));
     bannerOver->setTextColorAndFont();
     hover(bannerOver);
-    sheet.add(QStringLiteral("banner: normal, hover"), bannerBox);
+    sheet.add(sampleText("banner: normal, hover", "banner: normal, puntero encima"), bannerBox);
     for (int state = 0; state < 4; ++state) {
         auto* button = new WKRollOverButton(QStringLiteral("Dispositivo"));
         button->setFixedSize(120, 22);
@@ -228,16 +230,16 @@ std::unique_ptr<QWidget> makeGallery() {
         if (state == 3) button->setPopUpMenu(menu);
         if (state == 1 || state == 3) hover(button);
         if (state == 2) button->setDown(true);
-        sheet.add(QStringList{QStringLiteral("plate"), QStringLiteral("plate hover"), QStringLiteral("plate pressed"),
-                              QStringLiteral("with menu arrow")}[state],
+        sheet.add(QStringList{sampleText("plate", "placa"), sampleText("plate hover", "placa, puntero encima"), sampleText("plate pressed", "placa presionada"),
+                              sampleText("with menu arrow", "con flecha de menú")}[state],
                   button);
     }
-    auto* cell = new KVButtonCell(QStringLiteral("Internet services"));
+    auto* cell = new KVButtonCell(sampleText("Internet services", "Servicios de Internet"));
     cell->setFixedSize(70, 36);
-    sheet.add(QStringLiteral("button cell, two lines"), cell);
+    sheet.add(sampleText("button cell, two lines", "celda de botón, dos líneas"), cell);
     sheet.newRow();
 
-    sheet.heading(QStringLiteral("Views, links, gradients and pictures"));
+    sheet.heading(sampleText("Views, links, gradients and pictures", "Vistas, enlaces, degradados e imágenes"));
     auto* model = new QStandardItemModel(3, 2, root.get());
     const char* names[] = {"Movil Norte", "Red Sur 3G", "Operador Este"};
     for (int row = 0; row < 3; ++row) {
@@ -248,24 +250,28 @@ std::unique_ptr<QWidget> makeGallery() {
     table->setModel(model);
     table->setFixedSize(220, 100);
     table->selectRow(1);
-    sheet.add(QStringLiteral("networks table"), table);
+    sheet.add(sampleText("networks table", "tabla de redes"), table);
     auto* links = new NSClickableTextView;
     links->setFixedSize(200, 60);
     links->setUrl(QStringLiteral("https://example.com/saldo"), QStringLiteral("Saldo"));
     links->setUrl(QStringLiteral("https://example.com/recarga"), QStringLiteral("  Recarga"));
-    sheet.add(QStringLiteral("clickable links"), links);
+    sheet.add(sampleText("clickable links", "enlaces"), links);
     auto* row = new KVCollectionView;
     row->setFixedSize(200, 56);
     QList<QWidget*> items;
     for (const char* name : {"sms-normal", "contacts-normal", "prepay", "selfcare"}) {
-        items.append(launcher(QString::fromLatin1(name), QString::fromLatin1(name).section(u'-', 0, 0), QString()));
+        // Titled as the dock titles them: the zone's name of the service.
+        const QString id = QString::fromLatin1(name).section(u'-', 0, 0);
+        items.append(launcher(QString::fromLatin1(name),
+                              StringsTables::shared().localizedString(QStringLiteral("service.%1.name").arg(id)),
+                              QString()));
     }
     row->setContent(items);
-    sheet.add(QStringLiteral("launcher, 3 slots of 4"), row);
+    sheet.add(sampleText("launcher, 3 slots of 4", "lanzador, 3 espacios de 4"), row);
     auto* rainbow = new PNGradientBox;
     rainbow->setFixedSize(120, 30);
     rainbow->setGradient(KVGradient::rainbowGradient());
-    sheet.add(QStringLiteral("chromatic gradient"), rainbow);
+    sheet.add(sampleText("chromatic gradient", "degradado cromático"), rainbow);
     sheet.newRow();
     const QStringList pictures = {QStringLiteral("dax-logo-32"), QStringLiteral("dax-logo-girando_15"),
                                   QStringLiteral("03_icn_cobertura_3G"), QStringLiteral("05_icn_cobertura_3G"),
@@ -273,7 +279,7 @@ std::unique_ptr<QWidget> makeGallery() {
                                   QStringLiteral("icon_conect"), QStringLiteral("icon_noconect"),
                                   QStringLiteral("latam-tbngen"), QStringLiteral("latam-tbnerror")};
     for (const QString& name : pictures) sheet.add(name, new PictureView(namedImage(name)));
-    sheet.add(QStringLiteral("dock tile, badge 3"), new PictureView(iconWithBadge(namedImage(QStringLiteral("conect_sms")), QStringLiteral("3")).resized(QSizeF(64, 64))));
+    sheet.add(sampleText("dock tile, badge 3", "icono de la barra, contador 3"), new PictureView(iconWithBadge(namedImage(QStringLiteral("conect_sms")), QStringLiteral("3")).resized(QSizeF(64, 64))));
     root->adjustSize();
     return root;
 }

@@ -8,6 +8,7 @@
 #include "PultaroApp/shell/PNVisualNotification.h"
 #include "PultaroApp/shell/PNVisualNotificationWindow.h"
 #include "PultaroApp/shell/contracts/ToastRequests.h"
+#include "tools/uishot/SampleText.h"
 
 namespace uishot {
 
@@ -57,31 +58,35 @@ std::vector<ToastShot> renderToasts(qreal scale) {
     latam.isLATAM = true;
     const QString app = QStringLiteral("Pultaro Norvane");
     const Error noAddress{Error::kKOVAErrorDomain, 10,
-                          {{Error::kLocalizedDescriptionKey, QStringLiteral("The connection has no valid IP address")}}};
+                          {{Error::kLocalizedDescriptionKey, sampleText("The connection has no valid IP address", "La conexión no tiene una dirección IP válida")}}};
     const Error failed{Error::kKOVAErrorDomain, 2,
                        {{Error::kLocalizedDescriptionKey,
-                         QStringLiteral("The modem did not answer the dial request. Check the coverage and try again.")}}};
+                         sampleText("The modem did not answer the dial request. Check the coverage and try again.",
+                                    "El módem no respondió a la llamada. Revise la cobertura e inténtelo de nuevo.")}}};
     std::vector<ToastShot> shots = {
         {QStringLiteral("toast-generic"),
          shoot(pn::toastNotification(QStringLiteral("NetTechChanged"), app,
-                                     QStringLiteral("Connected to the 4G network of Pultaro"), {}, {}, latam),
+                                     sampleText("Connected to the 4G network of Pultaro", "Conectado a la red 4G de Pultaro"), {}, {}, latam),
                scale)},
         {QStringLiteral("toast-generic-image"),
          shoot(pn::toastNotification(QStringLiteral("NetTechChanged"), QStringLiteral("4G"),
-                                     QStringLiteral("You are now on the 4G network"),
+                                     sampleText("You are now on the 4G network", "Ahora está en la red 4G"),
                                      QStringLiteral("icon_conect"), {}, latam),
                scale)},
         {QStringLiteral("toast-generic-long"),
          shoot(pn::toastNotification(
                    QStringLiteral("traffic"), app,
-                   QStringLiteral("You have used 75% of the traffic of your plan for this month. "
-                                  "Check your usage in the expenses window."),
+                   sampleText("You have used 75% of the traffic of your plan for this month. "
+                              "Check your usage in the expenses window.",
+                              "Ha usado el 75 % del tráfico de su plan de este mes. "
+                              "Consulte su consumo en la ventana de consumo."),
                    {}, {}, latam),
                scale)},
         {QStringLiteral("toast-sms"),
          shoot(pn::smsToastNotification(
-                   QStringLiteral("sms"), QStringLiteral("New message"), QStringLiteral("+525512345678901"),
-                   QStringLiteral("See you at eight at the usual place. Bring the tickets!"), {}, {}),
+                   QStringLiteral("sms"), sampleText("New message", "Mensaje nuevo"), QStringLiteral("+525512345678901"),
+                   sampleText("See you at eight at the usual place. Bring the tickets!",
+                              "Nos vemos a las ocho en el lugar de siempre. ¡Trae los boletos!"), {}, {}),
                scale)},
         {QStringLiteral("toast-error"),
          shoot(pn::errorToastNotification(pn::kConnectionErrorToastId, failed,

@@ -19,6 +19,7 @@
 #include "platform/defaults/Defaults.h"
 #include "platform/notifications/NotificationCenter.h"
 #include "platform/scheduler/FakeScheduler.h"
+#include "tools/uishot/SampleText.h"
 
 namespace uishot {
 
@@ -28,7 +29,7 @@ namespace {
 class PreviewModem final : public KVWWANModem {
   public:
     QObject* deviceObject() const override { return nullptr; }
-    QString name() const override { return QStringLiteral("Preview modem"); }
+    QString name() const override { return sampleText("Preview modem", "Módem de muestra"); }
     int pinStatus() const override { return KVWWANDevice::kPinStatusReady; }
     int pinEnabledStatus() const override { return KVWWANDevice::kPinLockOn; }
     bool isRadioEnabled() const override { return true; }
@@ -94,7 +95,7 @@ class PreviewNetworks final : public AvailableNetworksSource {
         };
         const QVariantList rows{wwan("Norvane Internet", true), wwan("Norvane Empresas", false),
                                 wifi("Casa-5G", 3), wifi("Cafe Central", 0),
-                                QVariantMap{{"name", "Wired connection"}, {"technology", "LAN"}}};
+                                QVariantMap{{"name", sampleText("Wired connection", "Conexión cableada")}, {"technology", "LAN"}}};
         window->availableNetworkSearchFinishedWithResult(rows);
         window->availableNetworkSearchFinishedWithResultForTool(rows);
     }

@@ -16,6 +16,9 @@
 //       the expenses window's history chart and speed graph with sample data: DIR/chart-<name>.png
 //   uishot preferences [--out DIR] [--scale 1|2]
 //       the preferences window with the alerts pane: DIR/preferences-<state>.png
+//   Every command takes --lang CODE ("es", "en"): the interface's language,
+//   which otherwise follows LANGUAGE and LANG as the application does.
+//
 //   uishot rasterize SVG PNG [--scale 1|2 | --size PIXELS]
 //       one drawing rendered to a picture (the theme's PNG pictures are made so);
 //       --size gives its longer side in pixels (the application's icon in the
@@ -28,7 +31,10 @@
 #include <QSvgRenderer>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
+#include "PultaroApp/foundation/strings/InterfaceLanguage.h"
+#include "PultaroApp/foundation/strings/StringsTables.h"
 #include "tools/uishot/ChartScenes.h"
 #include "tools/uishot/DockScenes.h"
 #include "tools/uishot/ExpensesScenes.h"
@@ -41,24 +47,37 @@
 namespace {
 
 int usage() {
-    std::fputs("usage: uishot gallery [--out DIR] [--scale 1|2]\n"
-               "       uishot wwan [--out DIR] [--scale 1|2]\n"
-               "       uishot toasts [--out DIR] [--scale 1|2]\n"
-               "       uishot dock [--out DIR] [--scale 1|2]\n"
-               "       uishot expenses [--out DIR] [--scale 1|2]\n"
-               "       uishot charts [--out DIR] [--scale 1|2]\n"
-               "       uishot preferences [--out DIR] [--scale 1|2]\n"
+    std::fputs("usage: uishot gallery [--out DIR] [--scale 1|2] [--lang CODE]\n"
+               "       uishot wwan [--out DIR] [--scale 1|2] [--lang CODE]\n"
+               "       uishot toasts [--out DIR] [--scale 1|2] [--lang CODE]\n"
+               "       uishot dock [--out DIR] [--scale 1|2] [--lang CODE]\n"
+               "       uishot expenses [--out DIR] [--scale 1|2] [--lang CODE]\n"
+               "       uishot charts [--out DIR] [--scale 1|2] [--lang CODE]\n"
+               "       uishot preferences [--out DIR] [--scale 1|2] [--lang CODE]\n"
                "       uishot rasterize SVG PNG [--scale 1|2 | --size PIXELS]\n",
                stderr);
     return 2;
 }
 
 
+// The language named by --lang, before anything looks a text up.
+bool preferLanguageOfArguments(int argc, char** argv) {
+    for (int i = 1; i + 1 < argc; ++i) {
+        if (std::strcmp(argv[i], "--lang") != 0) continue;
+        const QString code = QString::fromLocal8Bit(argv[i + 1]);
+        if (code.isEmpty() || code.startsWith(u'-')) return false;
+        return pn::StringsTables::preferLanguages({code});
+    }
+    return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    if (!preferLanguageOfArguments(argc, argv)) return usage();
     QApplication application(argc, argv);
+    pn::applyInterfaceLanguage();
     QStringList arguments = application.arguments().mid(1);
     if (arguments.isEmpty()) return usage();
     const QString command = arguments.takeFirst();
@@ -69,10 +88,12 @@ int main(int argc, char** argv) {
     for (int i = 0; i < arguments.size(); ++i) {
         const QString& argument = arguments[i];
         if ((argument == QLatin1String("--out") || argument == QLatin1String("--scale") ||
-             argument == QLatin1String("--size")) &&
+             argument == QLatin1String("--size") || argument == QLatin1String("--lang")) &&
             i + 1 < arguments.size()) {
             const QString value = arguments[++i];
-            if (argument == QLatin1String("--size")) {
+            if (argument == QLatin1String("--lang")) {
+                // Taken before the application started.
+            } else if (argument == QLatin1String("--size")) {
                 bool ok = false;
                 size = value.toInt(&ok);
                 if (!ok || size < 1 || size > 4096) return usage();

@@ -32,6 +32,7 @@ class StringsTable {
 
     std::optional<QString> value(const QString& key) const;
     qsizetype size() const { return entries_.size(); }
+    QList<QString> keys() const { return entries_.keys(); }
     const QList<StringsTableProblem>& problems() const { return problems_; }
 
   private:

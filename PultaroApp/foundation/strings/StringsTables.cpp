@@ -28,22 +28,67 @@ QStringList localizationFolders(const QStringList& languages) {
         }
         if (languageOf(code) == QStringLiteral("en") && !folders.contains(QStringLiteral("English.lproj"))) {
             folders.append(QStringLiteral("English.lproj"));
+            // The folder's own tables are English: a user who puts English
+            // before Spanish gets them, not the Spanish ones.
+            folders.append(QString());
         }
     }
-    folders.append(QString());
+    if (!folders.contains(QString())) folders.append(QString());
     return folders;
+}
+
+struct SharedLanguages {
+    QMutex mutex;
+    std::optional<QStringList> preferred;
+    bool used = false;
+};
+
+SharedLanguages& sharedLanguages() {
+    static SharedLanguages languages;
+    return languages;
+}
+
+QStringList languagesOfSharedTables() {
+    SharedLanguages& shared = sharedLanguages();
+    QMutexLocker lock(&shared.mutex);
+    shared.used = true;
+    return shared.preferred.value_or(QLocale::system().uiLanguages());
 }
 
 }  // namespace
 
 StringsTables::StringsTables(QString resourcesDirectory, QStringList languages)
     : stringsDirectory_(QDir(resourcesDirectory).filePath(QStringLiteral("strings"))),
+      languages_(languages),
       folders_(localizationFolders(languages)) {}
 
 StringsTables& StringsTables::shared() {
     static StringsTables tables(QFile::decodeName(platform::resourcesFolder().c_str()),
-                                QLocale::system().uiLanguages());
+                                languagesOfSharedTables());
     return tables;
+}
+
+bool StringsTables::preferLanguages(QStringList languages) {
+    SharedLanguages& shared = sharedLanguages();
+    QMutexLocker lock(&shared.mutex);
+    if (shared.used) return false;
+    shared.preferred = std::move(languages);
+    return true;
+}
+
+QLocale StringsTables::textsLocale() const {
+    QString language = QStringLiteral("en");
+    if (const std::optional<QString> path = tablePath(kDefaultTable)) {
+        const QString folder = QFileInfo(*path).dir().dirName();
+        if (folder.endsWith(QStringLiteral(".lproj")) && !isEnglishLocalization(*path)) {
+            language = languageOf(folder.chopped(6));
+        }
+    }
+    // The user's own variant of it: Argentina's numbers are not Mexico's.
+    for (const QString& code : languages_) {
+        if (languageOf(code) == language) return QLocale(code);
+    }
+    return QLocale(language);
 }
 
 std::optional<QString> StringsTables::tablePath(const QString& name) const {

@@ -47,7 +47,8 @@ TEST(DockHelpPages, PathsOfPagesAndRefusedFolders) {
         {"help", "index", true, ""},
         {"help", "kova_060", true, ""},
         {"help", "kova_999", false, "does not exist"},
-        {"ayuda", "index", false, "does not exist"},
+        {"ayuda", "kova_065", true, ""},
+        {"hilfe", "index", false, "does not exist"},
         {"", "index", false, "no help folder"},
         {"..", "index", false, "not a plain folder name"},
         {"../latam/help", "index", false, "not a plain folder name"},
@@ -58,7 +59,7 @@ TEST(DockHelpPages, PathsOfPagesAndRefusedFolders) {
                                                     QString::fromLatin1(c.page), &why);
         EXPECT_EQ(!path.isEmpty(), c.found) << c.folder << "/" << c.page;
         if (c.found)
-            EXPECT_TRUE(path.endsWith(QStringLiteral("/help/") + QString::fromLatin1(c.page) + ".htm"));
+            EXPECT_TRUE(path.endsWith(u'/' + QString::fromLatin1(c.folder) + u'/' + QString::fromLatin1(c.page) + ".htm"));
         else
             EXPECT_TRUE(why.contains(QString::fromLatin1(c.why))) << why.toStdString();
     }
