@@ -11,8 +11,8 @@
 #include "PultaroApp/connection/helper/DialupToolRequest.h"
 #include "PultaroApp/connection/helper/HelperToolRun.h"
 #include "PultaroApp/foundation/codecs/ObfuscatedPassword.h"
-#include "PultaroApp/modem/port/KVOperation.h"
-#include "PultaroApp/modem/port/KVOperationQueue.h"
+#include "PultaroApp/foundation/operations/KVOperation.h"
+#include "PultaroApp/foundation/operations/KVOperationQueue.h"
 #include "logcore/LCLogMacros.h"
 #include "platform/bundle/ResourcesFolder.h"
 
