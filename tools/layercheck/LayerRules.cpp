@@ -42,22 +42,18 @@ constexpr std::string_view kUiTools[] = {"tools/uishot/"};
 
 std::string_view firstComponent(std::string_view path) { return path.substr(0, path.find('/')); }
 
-bool startsWith(std::string_view text, std::string_view prefix) {
-    return text.substr(0, prefix.size()) == prefix;
-}
-
 // Application code that may include of the shell only its contracts: every
 // area but the shell itself (main.cpp, at the top, assembles the shell).
 bool seesOnlyTheShellContracts(std::string_view file) {
-    if (startsWith(file, kShellContracts)) return true;
-    if (!startsWith(file, kApplication) || startsWith(file, kShell)) return false;
+    if (file.starts_with(kShellContracts)) return true;
+    if (!file.starts_with(kApplication) || file.starts_with(kShell)) return false;
     return file.find('/', kApplication.size()) != std::string_view::npos;
 }
 
 bool isHeadlessToolCode(std::string_view file) {
-    if (!startsWith(file, "tools/")) return false;
+    if (!file.starts_with("tools/")) return false;
     for (std::string_view tool : kUiTools) {
-        if (startsWith(file, tool)) return false;
+        if (file.starts_with(tool)) return false;
     }
     return true;
 }
@@ -77,10 +73,10 @@ std::optional<std::string> includeFault(std::string_view file, std::string_view 
 
     if (target == "PultaroApp") {
         bool user = false;
-        for (std::string_view prefix : kApplicationUsers) user = user || startsWith(file, prefix);
+        for (std::string_view prefix : kApplicationUsers) user = user || file.starts_with(prefix);
         if (!user) return "nothing outside the application and its tests includes PultaroApp/";
     }
-    if (startsWith(included, kShell) && !startsWith(included, kShellContracts) &&
+    if (included.starts_with(kShell) && !included.starts_with(kShellContracts) &&
         seesOnlyTheShellContracts(file)) {
         return "below the shell, only shell/contracts/ of the shell may be included";
     }
@@ -97,11 +93,11 @@ std::optional<std::string> includeFault(std::string_view file, std::string_view 
 
 bool isNonUiApplicationCode(std::string_view file) {
     for (std::string_view area : {"foundation", "regional", "modem", "connection"}) {
-        if (startsWith(file, "PultaroApp/" + std::string(area) + "/")) return true;
+        if (file.starts_with("PultaroApp/" + std::string(area) + "/")) return true;
     }
     for (std::string_view area : {"expenses", "sms", "services"}) {
         const std::string prefix = "PultaroApp/" + std::string(area) + "/";
-        if (startsWith(file, prefix) && !startsWith(file, prefix + "ui/")) return true;
+        if (file.starts_with(prefix) && !file.starts_with(prefix + "ui/")) return true;
     }
     return false;
 }
@@ -115,11 +111,11 @@ bool isNonUiTarget(const std::vector<std::string>& sources) {
 
 bool isWidgetsLibrary(std::string_view link) {
     const std::string_view file = link.substr(link.rfind('/') + 1);
-    return link == "Qt6::Widgets" || link == "Qt::Widgets" || startsWith(file, "libQt6Widgets.");
+    return link == "Qt6::Widgets" || link == "Qt::Widgets" || file.starts_with("libQt6Widgets.");
 }
 
 bool isWidgetsInclude(std::string_view included, const std::set<std::string, std::less<>>& widgetsHeaders) {
-    return startsWith(included, "QtWidgets/") || widgetsHeaders.contains(included);
+    return included.starts_with("QtWidgets/") || widgetsHeaders.contains(included);
 }
 
 }  // namespace layercheck

@@ -7,14 +7,6 @@ namespace layercheck {
 
 namespace {
 
-bool startsWith(std::string_view text, std::string_view prefix) {
-    return text.substr(0, prefix.size()) == prefix;
-}
-
-bool endsWith(std::string_view text, std::string_view suffix) {
-    return text.size() >= suffix.size() && text.substr(text.size() - suffix.size()) == suffix;
-}
-
 bool isIdentifierChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '_'; }
 
 // The code that may include the application's headers, and so its names.
@@ -83,12 +75,12 @@ SourceText readSource(std::string_view text) {
 }
 
 bool isNotificationHeader(std::string_view file) {
-    return startsWith(file, "PultaroApp/") && endsWith(file, "Notifications.h");
+    return file.starts_with("PultaroApp/") && file.ends_with("Notifications.h");
 }
 
 bool isCheckedForNameLiterals(std::string_view file) {
     for (std::string_view folder : kCheckedFolders) {
-        if (startsWith(file, folder)) return !isNotificationHeader(file);
+        if (file.starts_with(folder)) return !isNotificationHeader(file);
     }
     return false;
 }
@@ -109,7 +101,7 @@ std::vector<StringLiteral> definedNames(std::string_view headerText) {
     std::vector<StringLiteral> names;
     for (StringLiteral& literal : readSource(headerText).literals) {
         // The header's own includes are no names.
-        if (literal.text.find('/') == std::string::npos && !endsWith(literal.text, ".h"))
+        if (literal.text.find('/') == std::string::npos && !literal.text.ends_with(".h"))
             names.push_back(std::move(literal));
     }
     return names;

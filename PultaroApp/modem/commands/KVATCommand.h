@@ -79,6 +79,10 @@ class KVATCommand : public KVOperation {
     bool isSuccessful() const { return isSuccessful_; }
     // The answer as read; none before the first try.
     virtual std::optional<QString> response() const { return response_; }
+    // The answer as read; empty before the first try.
+    QString answerText() const { return response().value_or(QString()); }
+    // The answer a finished command's result dictionary carries.
+    static QString responseIn(const QVariantMap& result) { return result.value(kResponseKey).toString(); }
     const std::optional<QVariantMap>& parsedResponse() const { return parsedResponse_; }
     bool multipleResponses() const { return multipleResponses_; }
     bool flatternUniqueResponses() const { return flatternUniqueResponses_; }

@@ -12,12 +12,6 @@
 
 using Commands = KVATCommandBasicCommands;
 
-namespace {
-
-QString answerTextOf(const std::shared_ptr<KVATCommand>& command) { return command->response().value_or(QString()); }
-
-}  // namespace
-
 KVUpdateDeviceCommand::KVUpdateDeviceCommand(Delivery delivery, DecoderFactory decoders, bool updateZone)
     : delivery_(std::move(delivery)), decoders_(std::move(decoders)), updateZone_(updateZone) {
     setQueuePriority(kQueuePriorityLow);
@@ -47,19 +41,19 @@ std::optional<pn::answers::SignalQuality> KVUpdateDeviceCommand::signalLevel(boo
     const auto command = Commands::sendUpdateSignalLevelCommand();
     run(command);
     // Silence (or a line that hung up) is not an answer; an error is.
-    answered = pn::ATHasAnswer(answerTextOf(command), command->commandString());
+    answered = pn::ATHasAnswer(command->answerText(), command->commandString());
     if (!command->isSuccessful()) return std::nullopt;
-    return pn::answers::parseSignalQuality(answerTextOf(command));
+    return pn::answers::parseSignalQuality(command->answerText());
 }
 
 void KVUpdateDeviceCommand::networkInfo(KVDeviceUpdate& update) {
     std::optional<pn::answers::OperatorSelection> selection;
     const auto numeric = Commands::sendUpdateNetworkInfoCommand();
-    if (run(numeric)) selection = pn::answers::parseOperatorSelection(answerTextOf(numeric));
+    if (run(numeric)) selection = pn::answers::parseOperatorSelection(numeric->answerText());
     if (!selection) {
         const auto query = Commands::sendUpdateNetworkInfoBasicCommand();
         if (!run(query)) return;
-        selection = pn::answers::parseOperatorSelection(answerTextOf(query));
+        selection = pn::answers::parseOperatorSelection(query->answerText());
     }
     if (!selection) {
         LC_LOG_VERBOSE("Error parsing network info");
@@ -84,20 +78,20 @@ void KVUpdateDeviceCommand::networkInfo(KVDeviceUpdate& update) {
     if (isCancelled() || !run(longFormat)) return;
     const auto query = Commands::sendUpdateNetworkInfoBasicCommand();
     if (isCancelled() || !run(query) || !query->isSucessfullAtCommandResponse()) return;
-    if (auto named = pn::answers::parseOperatorSelection(answerTextOf(query))) update.carrierName = named->oper;
+    if (auto named = pn::answers::parseOperatorSelection(query->answerText())) update.carrierName = named->oper;
 }
 
 void KVUpdateDeviceCommand::networkRegistration(KVDeviceUpdate& update) {
     const auto circuit = Commands::sendUpdateNetworkRegistrationCommand();
-    if (run(circuit) && circuit->response()) update.networkRegistration = answerTextOf(circuit);
+    if (run(circuit) && circuit->response()) update.networkRegistration = circuit->answerText();
     if (isCancelled()) return;
     const auto packet = Commands::sendUpdateNetworkRegistrationBasicCommand();
-    if (run(packet) && packet->response()) update.networkRegistrationBasic = answerTextOf(packet);
+    if (run(packet) && packet->response()) update.networkRegistrationBasic = packet->answerText();
     if (isCancelled() || !asksEpsRegistration_) return;
     // Some LTE modems report their attach only here.
     const auto eps = Commands::sendUpdateEpsRegistrationCommand();
     if (run(eps))
-        update.epsRegistration = answerTextOf(eps);
+        update.epsRegistration = eps->answerText();
     else
         update.epsRegistrationRefused = eps->isRefused();
 }
@@ -105,7 +99,7 @@ void KVUpdateDeviceCommand::networkRegistration(KVDeviceUpdate& update) {
 void KVUpdateDeviceCommand::homeZone(KVDeviceUpdate& update) {
     const auto command = Commands::sendUpdateCurrentZone();
     if (!run(command)) return;
-    const auto file = pn::answers::parseSimAccess(answerTextOf(command));
+    const auto file = pn::answers::parseSimAccess(command->answerText());
     if (!file || !file->isSuccess() || file->data.isEmpty()) return;
     // The file's first byte is its display condition, written as two decimal
     // digits; the zone is the hexadecimal text of the rest.

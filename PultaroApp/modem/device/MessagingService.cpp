@@ -23,7 +23,6 @@ QVariantMap failedResult(const std::optional<QVariantMap>& userInfo) {
     return result;
 }
 
-QString responseOf(const QVariantMap& result) { return result.value(KVATCommand::kResponseKey).toString(); }
 
 }  // namespace
 
@@ -62,7 +61,7 @@ void MessagingService::sendUSSDCommand(const QString& code, int writeEncoding, U
 }
 
 void MessagingService::manageUSSDCommand(const QVariantMap& result, USSDAnswerHandler handler) {
-    const QString response = responseOf(result);
+    const QString response = KVATCommand::responseIn(result);
     if (!shouldUseGSM7USSD_ && !answers::ussdRequestRefused(response)) {
         finishedUSSDCommand(result, handler);
         return;
@@ -74,7 +73,7 @@ void MessagingService::manageUSSDCommand(const QVariantMap& result, USSDAnswerHa
 
 void MessagingService::finishedUSSDCommand(const QVariantMap& result, const USSDAnswerHandler& handler) {
     ussdCommand_.clear();
-    const auto answer = answers::parseUssdResponse(responseOf(result));
+    const auto answer = answers::parseUssdResponse(KVATCommand::responseIn(result));
     if (!answer || !answer->text) {
         handler(std::nullopt);
         return;
@@ -104,7 +103,7 @@ QString MessagingService::parseMobilityPlanResponse(const QString& response) {
 
 void MessagingService::requestOperatorUSSD(const std::shared_ptr<KVATCommand>& command, USSDTextHandler handler) {
     channel_.executeAsync(command, [handler](KVATCommand&, const QVariantMap& result) {
-        handler(parseMobilityPlanResponse(responseOf(result)));
+        handler(parseMobilityPlanResponse(KVATCommand::responseIn(result)));
     });
 }
 

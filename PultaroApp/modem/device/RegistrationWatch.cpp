@@ -29,7 +29,6 @@ using Commands = KVATCommandBasicCommands;
 // The vendor whose modems announce no technology change after a registration check.
 constexpr qint64 kSilentTechnologyVendor = 4505;
 
-QByteArray utf8(const QString& text) { return text.toUtf8(); }
 
 // The LTE registration state: the read answer of "AT+CEREG?", else the last
 // "+CEREG" report that came along with any of the registration answers.
@@ -53,7 +52,6 @@ bool isFastUmtsTechnology(int technology) {
            technology == kTechnologyDCHSPAPlus;
 }
 
-QString answerOf(const std::shared_ptr<KVATCommand>& command) { return command->response().value_or(QString()); }
 
 }  // namespace
 
@@ -104,7 +102,7 @@ void RegistrationWatch::updateRadioStatus() {
         LC_LOG_VERBOSE("Error in updateRadioStatus");
         return;
     }
-    const std::optional<int> level = answers::parseFunctionality(answerOf(command));
+    const std::optional<int> level = answers::parseFunctionality(command->answerText());
     if (!level) {
         LC_LOG_VERBOSE("Error in updateRadioStatus2");
         return;
@@ -181,11 +179,11 @@ void RegistrationWatch::updateNetworkRegistrationStatus() {
     if (asksEpsRegistration_) {
         const auto command = Commands::sendUpdateEpsRegistrationCommand();
         if (channel_.execute(command))
-            eps = answerOf(command);
+            eps = command->answerText();
         else if (command->isRefused())
             asksEpsRegistration_ = false;  // as the maintenance cycle does
     }
-    updateForNetworkRegistration(answerOf(circuit), answerOf(packet), eps);
+    updateForNetworkRegistration(circuit->answerText(), packet->answerText(), eps);
 }
 
 void RegistrationWatch::announceRegistration(bool roaming) {
@@ -259,7 +257,7 @@ std::optional<QString> RegistrationWatch::sendGetIMSICommand() {
         LC_LOG_VERBOSE("Error in getIMSI");
         return std::nullopt;
     }
-    return answerOf(command);
+    return command->answerText();
 }
 
 void RegistrationWatch::updateDeviceInfo() {
@@ -273,10 +271,10 @@ void RegistrationWatch::updateDeviceInfo() {
     const auto imei = Commands::sendGetDeviceIMEICommand();
     if (!channel_.execute(imei)) return;
     const std::pair<const char*, std::optional<QString>> fields[] = {
-        {"model", answers::parseModel(answerOf(model))},
-        {"manufacturer", answers::parseManufacturer(answerOf(vendor))},
-        {"firmware", answers::parseRevision(answerOf(firmware))},
-        {"imei", answers::parseImei(answerOf(imei))},
+        {"model", answers::parseModel(model->answerText())},
+        {"manufacturer", answers::parseManufacturer(vendor->answerText())},
+        {"firmware", answers::parseRevision(firmware->answerText())},
+        {"imei", answers::parseImei(imei->answerText())},
     };
     QVariantMap merged = infoDict_;
     bool any = false;
@@ -290,10 +288,10 @@ void RegistrationWatch::updateDeviceInfo() {
         changeProperty(this, info_, QString(), &RegistrationWatch::infoChanged);
         return;
     }
-    LC_LOG_VERBOSE("model %s vendor %s firm %s imei %s", utf8(merged.value("model").toString()).constData(),
-                   utf8(merged.value("manufacturer").toString()).constData(),
-                   utf8(merged.value("firmware").toString()).constData(),
-                   utf8(merged.value("imei").toString()).constData());
+    LC_LOG_VERBOSE("model %s vendor %s firm %s imei %s", qUtf8Printable(merged.value("model").toString()),
+                   qUtf8Printable(merged.value("manufacturer").toString()),
+                   qUtf8Printable(merged.value("firmware").toString()),
+                   qUtf8Printable(merged.value("imei").toString()));
     changeProperty(this, infoDict_, merged, &RegistrationWatch::infoDictChanged);
     changeProperty(this, info_, buildDeviceInfoString(merged), &RegistrationWatch::infoChanged);
 }
@@ -315,7 +313,7 @@ QString RegistrationWatch::buildDeviceInfoString(const QVariantMap& infoDict) {
 void RegistrationWatch::updateSignalLevel() {
     const auto command = Commands::sendUpdateSignalLevelCommand();
     if (!channel_.execute(command)) return;
-    const auto quality = answers::parseSignalQuality(answerOf(command));
+    const auto quality = answers::parseSignalQuality(command->answerText());
     if (!quality || quality->rssi < 0) {
         LC_LOG_VERBOSE("Error getting signal level");
         return;
@@ -360,7 +358,7 @@ std::optional<QString> RegistrationWatch::readLongOperatorName() {
     if (!channel_.execute(format)) return std::nullopt;
     const auto query = Commands::sendUpdateNetworkInfoBasicCommand();
     if (!channel_.execute(query) || !query->isSucessfullAtCommandResponse()) return std::nullopt;
-    const auto selection = answers::parseOperatorSelection(answerOf(query));
+    const auto selection = answers::parseOperatorSelection(query->answerText());
     if (!selection) return std::nullopt;
     return selection->oper;
 }
@@ -369,14 +367,14 @@ std::optional<answers::OperatorSelection> RegistrationWatch::readNumericOperator
     answered = true;
     const auto numeric = Commands::sendUpdateNetworkInfoCommand();
     if (channel_.execute(numeric)) {
-        if (auto selection = answers::parseOperatorSelection(answerOf(numeric))) return selection;
+        if (auto selection = answers::parseOperatorSelection(numeric->answerText())) return selection;
     }
     const auto query = Commands::sendUpdateNetworkInfoBasicCommand();
     if (!channel_.execute(query)) {
         answered = false;
         return std::nullopt;
     }
-    return answers::parseOperatorSelection(answerOf(query));
+    return answers::parseOperatorSelection(query->answerText());
 }
 
 int RegistrationWatch::updateNetworkinfo() {
@@ -440,7 +438,7 @@ void RegistrationWatch::updateTechlabel() {
     if (networkRegistrationStatus_ != kRegistrationHome) return;
     const std::optional<std::string> last = defaults_.string(kLastNetworkTechnology);
     if (last && QString::fromStdString(*last) == label) return;
-    LC_LOG_CONNECTION("WWAN network technology: %s", utf8(label).constData());
+    LC_LOG_CONNECTION("WWAN network technology: %s", qUtf8Printable(label));
     defaults_.set(kLastNetworkTechnology, plist::Value(label.toStdString()));
 }
 
@@ -466,8 +464,8 @@ void RegistrationWatch::displayRegisteredNotification() {
     const QString key =
         QStringLiteral("notify.network.tech.changed.msg") + (zone_.isDE ? QStringLiteral(".rovidu") : QString());
     const QString message = fillLocalizedFormat(localized(key), {shown});
-    LC_LOG_VERBOSE("Showing registered notification for %s with msg %s", utf8(shown).constData(),
-                   utf8(message).constData());
+    LC_LOG_VERBOSE("Showing registered notification for %s with msg %s", qUtf8Printable(shown),
+                   qUtf8Printable(message));
     if (modem_.technologyToast) modem_.technologyToast(message);
 }
 
@@ -517,7 +515,7 @@ bool RegistrationWatch::isUpdatePending() const {
 
 void RegistrationWatch::setResponding(bool responding) {
     if (responding == isResponding_) return;
-    const QByteArray name = utf8(modem_.name ? modem_.name() : QString());
+    const QByteArray name = (modem_.name ? modem_.name() : QString()).toUtf8();
     if (responding)
         LC_LOG_VERBOSE("Modem %s answers again", name.constData());
     else

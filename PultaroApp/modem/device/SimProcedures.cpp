@@ -16,10 +16,6 @@ namespace {
 
 using Commands = KVATCommandBasicCommands;
 
-QString answerOf(const std::shared_ptr<KVATCommand>& command) {
-    return command ? command->response().value_or(QString()) : QString();
-}
-
 // The state a PIN-lock change answers: the state read after it when it
 // worked; otherwise what its error says, else whether a PUK was wanted already.
 int lockChangeResult(const std::optional<QString>& failure, int pinStatus) {
@@ -42,7 +38,7 @@ void SimProcedures::setPinStatus(int status) { changeProperty(this, pinStatus_, 
 void SimProcedures::updatePinStatus() {
     const auto command = Commands::updatePinStatusCommand();
     const bool succeeded = channel_.execute(command);
-    const QString answer = answerOf(command);
+    const QString answer = command->answerText();
     if (!succeeded) {
         if (answers::isSimUnusableError(answer)) {
             setPinStatus(kPinStatusSimFailure);
@@ -83,7 +79,7 @@ void SimProcedures::pinLockStep(int attempt, std::function<void(bool)> done) {
     std::optional<bool> locked;
     if (channel_.isOpen()) {
         const auto command = Commands::updatePinEnabledStatusCommand();
-        if (channel_.execute(command)) locked = answers::parseFacilityLockStatus(answerOf(command));
+        if (channel_.execute(command)) locked = answers::parseFacilityLockStatus(command->answerText());
     }
     if (locked) {
         changeProperty(this, isPinEnabled_, *locked, &SimProcedures::isPinEnabledChanged);
@@ -117,7 +113,7 @@ std::optional<QString> SimProcedures::runPinCommand(const std::shared_ptr<KVATCo
     if (refreshLock) updatePinEnabledStatus();
     updatePinStatus();
     if (succeeded) return std::nullopt;
-    return answerOf(command);
+    return command ? command->answerText() : QString();
 }
 
 int SimProcedures::sendEnablePinCode(const QString& pin) {

@@ -30,9 +30,7 @@ const QString kReadFirstOctet = QStringLiteral("00B0000001");
 // READ RECORD 1, absolute mode, with the record's length.
 const QString kReadRecordOne = QStringLiteral("00B20104%1");
 
-QByteArray utf8(const QString& text) { return text.toUtf8(); }
 
-QString responseOf(const QVariantMap& result) { return result.value(KVATCommand::kResponseKey).toString(); }
 
 // The restricted read's data, when the SIM answered with success.
 std::optional<QByteArray> restrictedReadData(bool succeeded, const std::shared_ptr<KVATCommand>& command) {
@@ -105,7 +103,7 @@ void SimServices::updateUKContractInfo() {
             continue;
         }
         const QString firstByte = answer->left(2);
-        LC_LOG_VERBOSE("Contract info %s first byte %s", utf8(*answer).constData(), utf8(firstByte).constData());
+        LC_LOG_VERBOSE("Contract info %s first byte %s", qUtf8Printable(*answer), qUtf8Printable(firstByte));
         bool scanned = false;
         const int octet = firstByte.toInt(&scanned, 16);
         if (!scanned) continue;
@@ -158,7 +156,7 @@ std::optional<QString> SimServices::readSimFile(const QString& selectApdu, const
     const auto answer = genericAnswer(channel_.execute(read), read);
     if (!answer || !isReadSuccess(*answer)) return std::nullopt;
     const QString data = QString::fromLatin1(answer->data.toHex().toUpper());
-    LC_LOG_VERBOSE("raw reponse %s", utf8(data).constData());
+    LC_LOG_VERBOSE("raw reponse %s", qUtf8Printable(data));
     return data;
 }
 
@@ -308,11 +306,11 @@ void SimServices::searchCarriersWhenFinishedSendSelector(CarrierSearchHandler ha
             handler(asked, std::nullopt);
             return;
         }
-        const auto charset = answers::parseCharacterSet(responseOf(answer)).value_or(answers::CharacterSet::Text);
+        const auto charset = answers::parseCharacterSet(KVATCommand::responseIn(answer)).value_or(answers::CharacterSet::Text);
         self->channel_.executeAsync(
             Commands::searchCarriers(), [handler, charset](KVATCommand& finished, const QVariantMap& result) {
                 std::optional<QList<answers::OperatorListEntry>> operators;
-                if (finished.isSuccessful()) operators = answers::parseOperatorList(responseOf(result), charset);
+                if (finished.isSuccessful()) operators = answers::parseOperatorList(KVATCommand::responseIn(result), charset);
                 handler(finished, operators);
             });
     });
