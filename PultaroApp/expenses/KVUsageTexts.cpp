@@ -106,7 +106,8 @@ QString KVUsageTexts::tooltip(bool online) {
                                            services_.clock.now().time_since_epoch())
                                            .count())
             .date();
-    const QDate start = periodStart(today, billingDay);
+    // The period as the expenses window counts it: never from before the installation.
+    const QDate start = periodStartSinceInstallation(today, billingDay, services_.manager.installationDate());
     const QString startText = start.toString(QStringLiteral("dd-MM-yyyy"));
     const QString renewal = nextPeriodStart(start, billingDay).toString(QStringLiteral("dd-MM-yyyy"));
     if (subzone() == QLatin1String("gb")) {

@@ -4,7 +4,7 @@
 #include "PultaroApp/connection/wifi/KVOpenNetworkWarning.h"
 #include "PultaroApp/connection/wifi/KVWiFiNetworkRows.h"
 #include "PultaroApp/foundation/strings/StringsTables.h"
-#include "PultaroApp/modem/port/KVOperationQueue.h"
+#include "PultaroApp/foundation/operations/KVOperationQueue.h"
 #include "PultaroApp/services/KVNimbusManager.h"
 #include "logcore/LCLogMacros.h"
 #include "platform/defaults/Defaults.h"

@@ -2,7 +2,7 @@
 #include <algorithm>
 
 #include "PultaroApp/connection/wifi/KVWIFIDevice.h"
-#include "PultaroApp/modem/port/KVOperationQueue.h"
+#include "PultaroApp/foundation/operations/KVOperationQueue.h"
 #include "logcore/LCLogMacros.h"
 
 namespace {

@@ -14,7 +14,7 @@
 #include <memory>
 #include <optional>
 
-#include "PultaroApp/modem/port/KVOperation.h"
+#include "PultaroApp/foundation/operations/KVOperation.h"
 
 class KVATCommand : public KVOperation {
   public:

@@ -6,7 +6,7 @@
 
 #include <memory>
 
-#include "PultaroApp/modem/port/KVOperation.h"
+#include "PultaroApp/foundation/operations/KVOperation.h"
 
 class KVATCommand;
 

@@ -11,7 +11,7 @@
 #include <memory>
 
 #include "PultaroApp/modem/commands/KVDeviceUpdate.h"
-#include "PultaroApp/modem/port/KVOperation.h"
+#include "PultaroApp/foundation/operations/KVOperation.h"
 
 class KVATCommand;
 class KVDecodeTechnologyCommand;

@@ -1,6 +1,6 @@
 #include "PultaroApp/modem/ndis/NdisDialupLink.h"
 
-#include "PultaroApp/modem/port/KVOperationQueue.h"
+#include "PultaroApp/foundation/operations/KVOperationQueue.h"
 #include "logcore/LCLogMacros.h"
 
 namespace pn {

@@ -15,7 +15,7 @@
 #include <mutex>
 
 #include "PultaroApp/connection/devices/KVDevicePort.h"
-#include "PultaroApp/modem/port/KVOperationQueue.h"
+#include "PultaroApp/foundation/operations/KVOperationQueue.h"
 
 class KVATCommand;
 

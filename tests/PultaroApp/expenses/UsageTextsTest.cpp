@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <QFile>
+#include <QTemporaryDir>
+
 #include "ExpensesTestSupport.h"
 #include "PultaroApp/expenses/KVUsageTexts.h"
 #include "PultaroApp/expenses/ValueTransformers.h"
@@ -57,6 +60,41 @@ TEST_F(UsageTextsTest, TheTooltipGivesTheLimitTheUseTheRenewalAndTheRest) {
     manager->changeAmountNormalNoTranslation(1024);
     used(1000);
     EXPECT_EQ(texts->calculatetooltip(), "limit 1 GB, used 1000 MB, renews 10-06-2011, left 24 MB");
+}
+
+// Without alerts the tooltip names the period's first day, counted as the
+// expenses window counts it: never from before the installation.
+TEST(UsageTextsNoAlerts, ThePeriodStartsNoEarlierThanTheInstallation) {
+    QTemporaryDir folder;
+    const QString program = folder.filePath("pultaro");
+    const struct {
+        const char* what;
+        QDate today;
+        QDate installed;
+        const char* billingDay;
+        const char* start;
+    } cases[] = {
+        {"day 31, installed on 2 March", {2027, 3, 10}, {2027, 3, 2}, "31", "02/03/2027"},
+        {"day 31, installed long before", {2027, 3, 10}, {2026, 1, 5}, "31", "28/02/2027"},
+        {"day 10, installed after the day", {2027, 3, 20}, {2027, 3, 15}, "10", "15/03/2027"},
+        {"day 10, installed before the period", {2027, 3, 20}, {2027, 2, 1}, "10", "10/03/2027"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile file(program);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(file.setFileTime(QDateTime(c.installed, QTime(12, 0)), QFileDevice::FileModificationTime));
+        file.close();
+        Model model(trafficBody("fixed", c.billingDay, "0"), "dax", "es");
+        model.setNow(c.today.year(), c.today.month(), c.today.day());
+        auto manager = model.makeManager(program);
+        KVUsageTexts texts(KVUsageTexts::Services{*manager, model.regional, model.defaults, model.scheduler.clock(),
+                                                  &model.devices, [](const QString& key) {
+                                                      return key.endsWith(".noalerts") ? QString("from %@, used %@")
+                                                                                       : key;
+                                                  }});
+        EXPECT_TRUE(texts.calculatetooltip().startsWith(QString("from ") + c.start)) << texts.calculatetooltip().toStdString();
+    }
 }
 
 TEST_F(UsageTextsTest, SpeedTexts) {

@@ -10,6 +10,8 @@
 
 #include <dlfcn.h>
 
+#include "PultaroApp/connection/manager/KVNetworkManagerNotifications.h"
+#include "PultaroApp/connection/session/KVDataSessionNotifications.h"
 #include "PultaroApp/foundation/codecs/ObfuscatedPassword.h"
 #include "PultaroApp/modem/device/KVWWANDeviceClasses.h"
 #include "PultaroApp/modem/ndis/KVHaldenNDISDevice.h"
@@ -22,10 +24,10 @@ namespace {
 using namespace std::chrono_literals;
 
 constexpr const char* kInterface = "ndis0";
-const std::string kCanceled = "KVConnectionCanceledByUserNotification";
+const std::string kCanceled = KVConnectionCanceledByUserNotification.toStdString();
 // What the manager posts when the modem's link goes down.
-const std::vector<std::string> kLinkWentDown = {"PNNetworkControllerDisconnectedNotification",
-                                                "PNUpdateAvailableNetworksNotification"};
+const std::vector<std::string> kLinkWentDown = {PNNetworkControllerDisconnectedNotification.toStdString(),
+                                                PNUpdateAvailableNetworksNotification.toStdString()};
 
 // A TUN interface held open (so it has its carrier once up); -1 when it can't be made.
 int openTun(const char* name) {

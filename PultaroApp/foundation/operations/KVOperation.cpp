@@ -1,4 +1,4 @@
-#include "PultaroApp/modem/port/KVOperation.h"
+#include "PultaroApp/foundation/operations/KVOperation.h"
 
 void KVOperation::start() {
     if (!cancelled_) {

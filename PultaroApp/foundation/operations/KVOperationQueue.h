@@ -15,8 +15,8 @@
 #include <thread>
 #include <type_traits>
 
-#include "PultaroApp/modem/port/FunctionOperation.h"
-#include "PultaroApp/modem/port/KVOperation.h"
+#include "PultaroApp/foundation/operations/FunctionOperation.h"
+#include "PultaroApp/foundation/operations/KVOperation.h"
 
 class KVOperationQueue {
   public:

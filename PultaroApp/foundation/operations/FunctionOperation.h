@@ -5,7 +5,7 @@
 #include <functional>
 #include <utility>
 
-#include "PultaroApp/modem/port/KVOperation.h"
+#include "PultaroApp/foundation/operations/KVOperation.h"
 
 namespace pn {
 

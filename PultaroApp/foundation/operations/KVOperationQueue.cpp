@@ -1,4 +1,4 @@
-#include "PultaroApp/modem/port/KVOperationQueue.h"
+#include "PultaroApp/foundation/operations/KVOperationQueue.h"
 
 #include <pthread.h>
 

@@ -7,7 +7,7 @@
 #include <thread>
 #include <vector>
 
-#include "PultaroApp/modem/port/KVOperationQueue.h"
+#include "PultaroApp/foundation/operations/KVOperationQueue.h"
 
 namespace {
 
