@@ -105,6 +105,7 @@ KVWWANDevice::KVWWANDevice(const platform::HwObjectPtr& object, plist::Dictionar
                                        [this] { return getTheImsi(); }, this);
     messaging_ = new pn::MessagingService(channel_, this);
     forwardCollaboratorSignals();
+    dialup_.setEndHandler([this](bool succeeded) { dialupAttemptEnded(succeeded); });
     dataSession_ = new KVDataSession(
         *this, {.scheduler = services_.scheduler,
                 .center = &services_.center,
@@ -119,7 +120,6 @@ KVWWANDevice::~KVWWANDevice() {
     stopMaintenanceCycle();
     // A started connection outlives the device; it no longer reports here.
     if (connectionRef_) connectionRef_->setStatusCallback({});
-    if (attempt_) cancelAttemptTimers();
     if (turnOffWait_ && turnOffWait_->limitTimer != 0) services_.scheduler.cancel(turnOffWait_->limitTimer);
     stopFollowingInterfaceLink();
     // The port's worker ends its command before the device goes.
@@ -229,7 +229,7 @@ void KVWWANDevice::removePort(const std::shared_ptr<KVDevicePort>&, const QStrin
     }
     // An attempt on a modem that is gone can't succeed: it ends now, with
     // its connection stopped, before the device is dropped.
-    finishAttempt(false, "the modem is gone");
+    dialup_.fail("the modem is gone");
 }
 
 // ---- Device control ----

@@ -43,6 +43,8 @@
 #include "PultaroApp/modem/device/RegistrationWatch.h"
 #include "PultaroApp/modem/device/SimProcedures.h"
 #include "PultaroApp/modem/device/SimServices.h"
+#include "PultaroApp/modem/dialup/DialupAttempt.h"
+#include "PultaroApp/modem/dialup/PppDialupLink.h"
 #include "PultaroApp/foundation/errors/Error.h"
 #include "PultaroApp/modem/device/KVWWANDeviceNotifications.h"
 #include "platform/hardware/HardwareRegistry.h"
@@ -339,7 +341,7 @@ class KVWWANDevice : public KVNetworkDevice {
 
     // A connection attempt is under way: from an accepted connectToProfile
     // until its one callback.
-    bool isConnectionAttemptRunning() const { return attempt_.has_value(); }
+    bool isConnectionAttemptRunning() const { return dialup_.isRunning(); }
     // The disconnection is expected; stops the connection. An attempt under
     // way ends now with its failure callback, whatever the link reads yet.
     virtual void disconnectStop();
@@ -597,9 +599,11 @@ class KVWWANDevice : public KVNetworkDevice {
     void startFollowingInterfaceLink();
     void stopFollowingInterfaceLink();
     void updateLinkFromInterface();
-    // Ends the attempt under way (stopping what still runs on failure) and
-    // reports it; nothing without one.
-    virtual void finishAttempt(bool succeeded, const char* reason, const std::optional<Error>& error = std::nullopt);
+    // The dial-up attempt both roads run (one at a time per device), and
+    // what the device does as one ends, before its callback: a PPP link that
+    // came up is no longer expected to go down.
+    pn::DialupAttempt& dialupAttempt() { return dialup_; }
+    virtual void dialupAttemptEnded(bool succeeded);
     // The one callback an ended attempt owes its delegate (if any).
     static void reportConnectionOutcome(KVDeviceConnectionDelegate* delegate, const QVariantMap& request,
                                         bool iterate, bool succeeded,
@@ -621,25 +625,12 @@ class KVWWANDevice : public KVNetworkDevice {
     void turnOnStep(int attempt, std::function<void(bool)> done);
 
     // ---- Connection ----
-    struct ConnectAttempt {
-        QVariantMap request;  // what the callbacks receive
-        KVDeviceConnectionDelegate* delegate = nullptr;
-        bool iterate = false;
-        bool started = false;
-        bool seenConnecting = false;
-        platform::TimerId startTimer = 0;
-        platform::TimerId connectingTimer = 0;
-        platform::TimerId limitTimer = 0;
-    };
     struct TurnOffWait {
         std::function<void(bool)> done;
         bool stopResult = false;
         platform::TimerId limitTimer = 0;
     };
     void connectionStatusChanged(platform::NetConnectionStatus status);
-    void startConnection();
-    void watchConnection(platform::NetConnectionStatus status);
-    void cancelAttemptTimers();
     void finishTurnOffWait(bool result);
 
     KVWWANDeviceServices services_;
@@ -668,7 +659,8 @@ class KVWWANDevice : public KVNetworkDevice {
     std::shared_ptr<platform::NetConnection> connectionRef_;
     int lastConnectionStatus_ = -1;
     bool hasActiveLink_ = false;
-    std::optional<ConnectAttempt> attempt_;
+    pn::PppDialupLink pppLink_{[this]() -> const std::shared_ptr<platform::NetConnection>& { return connectionRef_; }};
+    pn::DialupAttempt dialup_{services_.scheduler};
     std::optional<TurnOffWait> turnOffWait_;
     platform::TimerId interfaceLinkTimer_ = 0;
     KVDataSession* dataSession_ = nullptr;  // a child: it moves to the main thread with the device

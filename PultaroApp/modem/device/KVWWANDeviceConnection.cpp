@@ -8,12 +8,10 @@
 #include "PultaroApp/connection/devices/KVDeviceConnectionDelegate.h"
 #include "PultaroApp/connection/helper/DialupToolRequest.h"
 #include "PultaroApp/connection/helper/HelperPppRunner.h"
-#include "PultaroApp/connection/helper/HelperToolError.h"
 #include "PultaroApp/connection/helper/HelperToolRun.h"
 #include "PultaroApp/modem/device/KVWWANDevice.h"
 #include "logcore/LCLogMacros.h"
 #include "platform/netconnection/PppNetConnection.h"
-#include "platform/netprefs/NetPrefsStatus.h"
 #include "platform/netprefs/Store.h"
 #include "platform/netprefs/StoreSchema.h"
 #include "platform/netprefs/SystemRoot.h"
@@ -58,7 +56,7 @@ std::optional<sysconfig::NetService> serviceOfBSDName(const QString& root, const
 std::int32_t KVWWANDevice::connectToProfile(QVariantMap request, KVDeviceConnectionDelegate* delegate,
                                             bool iterate) {
     setExpectedDisconnection(true);
-    if (attempt_) {
+    if (dialup_.isRunning()) {
         LC_LOG_ERROR("A connection attempt is already running on this device");
         return -1;
     }
@@ -75,11 +73,9 @@ std::int32_t KVWWANDevice::connectToProfile(QVariantMap request, KVDeviceConnect
     }
 
     // The start comes after this answer, so the one callback always follows it.
-    attempt_ = ConnectAttempt{std::move(prepared->request), delegate, iterate};
-    const QPointer<KVWWANDevice> self(this);
-    attempt_->startTimer = services_.scheduler.after(platform::Duration::zero(), [self] {
-        if (self) self->startConnection();
-    });
+    const pn::DialupAttempt::Timing timing{
+        .startDelay = platform::Duration::zero(), .connectingDeadline = kConnectingDeadline, .limit = kConnectAttemptLimit};
+    dialup_.begin(pppLink_, timing, std::move(prepared->request), delegate, iterate);
     return 1;
 }
 
@@ -107,96 +103,18 @@ std::optional<KVWWANDevice::PreparedConnection> KVWWANDevice::prepareConnection(
     return PreparedConnection{std::move(request), std::move(toolRequest.request), std::move(typedPassword)};
 }
 
-void KVWWANDevice::startConnection() {
-    if (!attempt_) return;
-    attempt_->startTimer = 0;
-    LC_LOG_VERBOSE("Starting connection");
-    if (!connectionRef_) {
-        finishAttempt(false, "the connection is gone");
-        return;
-    }
-    attempt_->started = true;
-    const QPointer<KVWWANDevice> self(this);
-    attempt_->connectingTimer = services_.scheduler.after(kConnectingDeadline, [self] {
-        if (!self || !self->attempt_) return;
-        self->attempt_->connectingTimer = 0;
-        if (!self->attempt_->seenConnecting) self->finishAttempt(false, "not seen connecting in time");
-    });
-    attempt_->limitTimer = services_.scheduler.after(kConnectAttemptLimit, [self] {
-        if (!self || !self->attempt_) return;
-        self->attempt_->limitTimer = 0;
-        self->finishAttempt(false, "still not connected at the attempt's limit");
-    });
-    // With linger: the link stays when the application quits.
-    if (!connectionRef_->start({})) {
-        // Nothing was started: whatever runs (a link already up) is not ours to stop.
-        if (attempt_) attempt_->started = false;
-        // Busy is the one refusal the user can act on (wait, try again);
-        // the others keep the connection's general text.
-        const std::int32_t status = connectionRef_ ? connectionRef_->lastFailureStatus() : 0;
-        finishAttempt(false, "the connection did not start",
-                      status == netprefs::kPrefsBusy ? pn::helperToolError(status) : std::nullopt);
-        return;
-    }
-    // The start may already have reported its status through the callback.
-    if (attempt_ && connectionRef_) watchConnection(connectionRef_->status());
-}
-
-void KVWWANDevice::watchConnection(Status status) {
-    if (!attempt_ || !attempt_->started) return;
-    switch (status) {
-        case Status::Connected:
-            setExpectedDisconnection(false);
-            finishAttempt(true, nullptr);
-            return;
-        case Status::Connecting:
-            attempt_->seenConnecting = true;
-            return;
-        case Status::Disconnected:
-            if (attempt_->seenConnecting) finishAttempt(false, "disconnected while connecting");
-            return;
-        case Status::Disconnecting:
-        case Status::Invalid:
-            return;
-    }
-}
-
-void KVWWANDevice::finishAttempt(bool succeeded, const char* reason, const std::optional<Error>& error) {
-    if (!attempt_) return;
-    cancelAttemptTimers();
-    ConnectAttempt ended = std::move(*attempt_);
-    attempt_.reset();  // the delegate may start the next attempt from its callback
-    if (!succeeded) {
-        LC_LOG_ERROR("Connection failed: %s", reason);
-        // Nothing of a failed attempt is left running.
-        if (ended.started && connectionRef_ && connectionRef_->status() != Status::Disconnected)
-            connectionRef_->stop();
-    }
-    reportConnectionOutcome(ended.delegate, ended.request, ended.iterate, succeeded, error);
+void KVWWANDevice::dialupAttemptEnded(bool succeeded) {
+    if (succeeded) setExpectedDisconnection(false);
 }
 
 void KVWWANDevice::reportConnectionOutcome(KVDeviceConnectionDelegate* delegate, const QVariantMap& request,
                                            bool iterate, bool succeeded, const std::optional<Error>& error) {
-    if (!delegate) return;
-    if (succeeded)
-        delegate->deviceConnectionSucceedToProfile(request);
-    else if (iterate)
-        delegate->deviceSmartConnectionFailed_NextProfile(request, error);
-    else
-        delegate->deviceConnectionFailedToProfile(request, error);
-}
-
-void KVWWANDevice::cancelAttemptTimers() {
-    if (!attempt_) return;
-    for (platform::TimerId* timer : {&attempt_->startTimer, &attempt_->connectingTimer, &attempt_->limitTimer}) {
-        if (*timer != 0) services_.scheduler.cancel(*timer);
-        *timer = 0;
-    }
+    pn::reportDialupOutcome(delegate, request, iterate, succeeded, error);
 }
 
 void KVWWANDevice::connectionStatusChanged(Status status) {
     updateLinkStatus();
-    watchConnection(status);
+    pppLink_.statusChanged(status);
     if (turnOffWait_ && status == Status::Disconnected) finishTurnOffWait(turnOffWait_->stopResult);
 }
 
@@ -204,15 +122,16 @@ void KVWWANDevice::connectionStatusChanged(Status status) {
 
 void KVWWANDevice::disconnectStop() {
     setExpectedDisconnection(true);
-    if (!attempt_) {
+    if (!dialup_.isRunning()) {
         if (connectionRef_ && !connectionRef_->stop()) LC_LOG_ERROR("The connection could not be stopped");
         return;
     }
     // The attempt ends now; the stopped connection's later status finds none.
-    const bool stopped = !attempt_->started || !connectionRef_ || connectionRef_->stop();
+    const pn::DialupAttempt::State state = dialup_.state();
+    const bool started = state == pn::DialupAttempt::State::Started || state == pn::DialupAttempt::State::Connecting;
+    const bool stopped = !started || pppLink_.stopNow();
     if (!stopped) LC_LOG_ERROR("The connection could not be stopped");
-    attempt_->started = false;  // stopped here already
-    finishAttempt(false, stopped ? "cancelled" : "cancelled, and the stop failed");
+    dialup_.fail(stopped ? "cancelled" : "cancelled, and the stop failed");
 }
 
 bool KVWWANDevice::disconnect() {

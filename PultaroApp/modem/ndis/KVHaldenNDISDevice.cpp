@@ -11,25 +11,12 @@
 #include "PultaroApp/connection/helper/DialupToolRequest.h"
 #include "PultaroApp/connection/helper/HelperToolRun.h"
 #include "PultaroApp/foundation/codecs/ObfuscatedPassword.h"
-#include "PultaroApp/foundation/operations/KVOperation.h"
-#include "PultaroApp/foundation/operations/KVOperationQueue.h"
 #include "logcore/LCLogMacros.h"
 #include "platform/bundle/ResourcesFolder.h"
 
-// The library's entry points, bound by name once it is loaded.
-struct KVHaldenNDISDevice::Entries {
-    NdisRegisterConnStatusCallbackExFn registerCallback = nullptr;
-    NdisUnRegisterCallbackExFn unregisterCallback = nullptr;
-    NdisOpenFn open = nullptr;
-    NdisConnectFn connect = nullptr;
-    NdisGetConnStateFn getConnState = nullptr;
-    NdisDisconnectFn disconnect = nullptr;
-    NdisCloseFn close = nullptr;
-};
-
 namespace {
 
-constexpr int kConnected = 1;
+constexpr int kConnected = 1;  // "NdisGetConnState" of a connected library
 
 // The device follows the link through its data port; the library's reports are not needed.
 void HaldenNdisConnectionStatusCallback(int32_t) {}
@@ -54,21 +41,12 @@ bool putText(char (&field)[NDIS_TEXT_FIELD], const QString& text) {
     return true;
 }
 
-class FunctionOperation final : public KVOperation {
-  public:
-    explicit FunctionOperation(std::function<void()> work) : work_(std::move(work)) {}
-    void main() override { work_(); }
-
-  private:
-    std::function<void()> work_;
-};
-
 }  // namespace
 
 KVHaldenNDISDevice::KVHaldenNDISDevice(const platform::HwObjectPtr& object, plist::Dictionary configuration,
                                        KVWWANDeviceServices services)
     : KVHaldenWWANDevice(object, std::move(configuration), services),
-      connectQueue_(std::make_unique<KVOperationQueue>("ndis-connect", false)) {
+      link_(this->services().scheduler, [this] { updateLinkStatus(); }) {
     configurator_ = [this](const QVariantMap& request, const std::optional<QString>& typedPassword) {
         const pn::DialupToolRequest tool = pn::makeDialupToolRequest(request, interfaceName(), typedPassword);
         return tool && KVWWANDevice::configureServiceWithParameters(tool.request);
@@ -77,7 +55,7 @@ KVHaldenNDISDevice::KVHaldenNDISDevice(const platform::HwObjectPtr& object, plis
 
 KVHaldenNDISDevice::~KVHaldenNDISDevice() {
     stopFollowingInterfaceLink();
-    connectQueue_.reset();  // waits for a library call under way
+    link_.endWorker();  // waits for a library call under way
     LC_LOG_INFO("---------- Closing ndis ------------------------");
     if (entries_ && !entries_->close()) LC_LOG_ERROR("Closing ndis.... FAILED");
 }
@@ -112,7 +90,7 @@ bool KVHaldenNDISDevice::configureNDIS() {
     dylibHandler_ = ::dlopen(path.toLocal8Bit().constData(), RTLD_LAZY | RTLD_LOCAL);
     // Without a handle dlsym would search the whole process: a missing library fails at the first name.
     auto bind = [this](const char* name) { return dylibHandler_ ? ::dlsym(dylibHandler_, name) : nullptr; };
-    auto entries = std::make_shared<Entries>();
+    auto entries = std::make_shared<NdisEntryPoints>();
     entries->registerCallback = reinterpret_cast<NdisRegisterConnStatusCallbackExFn>(bind("NdisRegisterConnStatusCallbackEx"));
     if (!entries->registerCallback) {
         LC_LOG_ERROR("Func ndisRegisterConnStatusCallbackEx is null");
@@ -164,9 +142,11 @@ void KVHaldenNDISDevice::addPort(std::shared_ptr<KVDevicePort> port, const QStri
 
 void KVHaldenNDISDevice::removePort(const std::shared_ptr<KVDevicePort>& port, const QString& role) {
     stopFollowingInterfaceLink();
-    if (attempt_) {
+    if (isConnectionAttemptRunning()) {
         LC_LOG_WARN("The modem went away while connecting");
-        finishAttempt(false, "the modem went away");
+        // Nothing is asked of the library of a modem that is gone.
+        link_.abandon();
+        dialupAttempt().fail("the modem went away");
     }
     KVWWANDevice::removePort(port, role);
     // Without its data port the modem has no link any more.
@@ -217,7 +197,7 @@ std::int32_t KVHaldenNDISDevice::connectToProfile(QVariantMap request, KVDeviceC
         LC_LOG_ERROR("Device Not Registered");
         return -1;
     }
-    if (attempt_ || !entries_) {
+    if (isConnectionAttemptRunning() || !entries_) {
         LC_LOG_ERROR("A connection is already being started, or the NDIS library is missing");
         return -1;
     }
@@ -233,91 +213,13 @@ std::int32_t KVHaldenNDISDevice::connectToProfile(QVariantMap request, KVDeviceC
         LC_LOG_ERROR("Failed to configure the service");
         return -1;
     }
-    const int id = nextAttemptId_++;
-    attempt_ = Attempt{id, std::move(prepared->request), delegate, iterate, *params};
-    std::weak_ptr<int> alive = alive_;
-    stepTimer_ = services().scheduler.after(kServiceSettlePause, [this, alive, id] {
-        if (alive.expired()) return;
-        stepTimer_ = 0;
-        startConnenction(id);
-    });
+    link_.prepare(entries_, *params);
+    dialupAttempt().begin(link_, {.startDelay = kServiceSettlePause}, std::move(prepared->request), delegate,
+                          iterate);
     return 1;
 }
 
-void KVHaldenNDISDevice::runOnWorker(int attemptId, std::function<void()> work, std::function<void()> done) {
-    std::weak_ptr<int> alive = alive_;
-    platform::Scheduler* scheduler = &services().scheduler;
-    ++pendingCalls_;
-    connectQueue_->addOperation(std::make_shared<FunctionOperation>(
-        [alive, scheduler, work = std::move(work), done = std::move(done), attemptId, this]() mutable {
-            work();
-            scheduler->soon([alive, done = std::move(done), attemptId, this] {
-                if (!alive.expired() && attempt_ && attempt_->id == attemptId) done();
-            });
-            --pendingCalls_;  // after the result is on its way
-        }));
-}
-
-void KVHaldenNDISDevice::startConnenction(int attemptId) {
-    if (!attempt_ || attempt_->id != attemptId) return;
-    LC_LOG_INFO("Starting connection ");
-    auto entries = entries_;
-    auto params = std::make_shared<tagNDISDIALPARAMS>(attempt_->params);
-    auto opened = std::make_shared<bool>(false);
-    auto connected = std::make_shared<bool>(false);
-    attempt_->libraryOpened = true;
-    runOnWorker(
-        attemptId,
-        [entries, params, opened, connected] {
-            *opened = entries->open();
-            if (*opened) *connected = entries->connect(params.get());
-        },
-        [this, opened, connected, attemptId] {
-            if (!*opened) {
-                finishAttempt(false, "NDISOPEN Failed");
-            } else if (!*connected) {
-                finishAttempt(false, "Fail in ndisConnect(&params) with params");
-            } else {
-                pollConnState(attemptId, 1);
-            }
-        });
-}
-
-void KVHaldenNDISDevice::pollConnState(int attemptId, int poll) {
-    auto entries = entries_;
-    auto state = std::make_shared<int32_t>(0);
-    runOnWorker(
-        attemptId, [entries, state] { *state = entries->getConnState(); },
-        [this, state, attemptId, poll] {
-            LC_LOG_INFO("ndisStatus es: %i", *state);
-            if (*state == kConnected) {
-                finishAttempt(true, nullptr);
-                return;
-            }
-            LC_LOG_INFO("Retry and sleep 2: ndisStatus = ndisGetConnState()");
-            std::weak_ptr<int> alive = alive_;
-            stepTimer_ = services().scheduler.after(kConnStatePollPause, [this, alive, attemptId, poll] {
-                if (alive.expired()) return;
-                stepTimer_ = 0;
-                if (!attempt_ || attempt_->id != attemptId) return;
-                if (poll >= kConnStatePolls)
-                    finishAttempt(false, "the library never read connected");
-                else
-                    pollConnState(attemptId, poll + 1);
-            });
-        });
-}
-
-void KVHaldenNDISDevice::finishAttempt(bool succeeded, const char* reason, const std::optional<Error>& error) {
-    if (!attempt_) return;
-    if (!succeeded) LC_LOG_ERROR("Connection failed: %s", reason);
-    Attempt attempt = std::move(*attempt_);
-    attempt_.reset();
-    if (stepTimer_ != 0) services().scheduler.cancel(stepTimer_);
-    stepTimer_ = 0;
-    updateLinkStatus();
-    reportConnectionOutcome(attempt.delegate, attempt.request, attempt.iterate, succeeded, error);
-}
+void KVHaldenNDISDevice::dialupAttemptEnded(bool) { updateLinkStatus(); }
 
 // ---- Disconnecting ----
 
@@ -337,7 +239,7 @@ bool KVHaldenNDISDevice::disconnect() {
 
 void KVHaldenNDISDevice::disconnectStop() {
     hangUp(false);
-    if (!attempt_) {
+    if (!isConnectionAttemptRunning()) {
         if (entries_ && entries_->getConnState() == kConnected) {
             entries_->disconnect();
             if (!entries_->close()) LC_LOG_ERROR("Closing ndis.... FAILED");
@@ -345,25 +247,7 @@ void KVHaldenNDISDevice::disconnectStop() {
         }
         return;
     }
-    // The library may be dialling on the worker or the state polls running:
-    // whatever it opened is hung up after it, so no link comes up late.
-    if (attempt_->libraryOpened) hangUpOnWorker();
-    finishAttempt(false, "cancelled");
-}
-
-void KVHaldenNDISDevice::hangUpOnWorker() {
-    auto entries = entries_;
-    std::weak_ptr<int> alive = alive_;
-    platform::Scheduler* scheduler = &services().scheduler;
-    ++pendingCalls_;
-    connectQueue_->addOperation(std::make_shared<FunctionOperation>([entries, alive, scheduler, this] {
-        entries->disconnect();
-        if (!entries->close()) LC_LOG_ERROR("Closing ndis.... FAILED");
-        scheduler->soon([alive, this] {
-            if (!alive.expired()) updateLinkStatus();
-        });
-        --pendingCalls_;
-    }));
+    dialupAttempt().cancel();
 }
 
 bool KVHaldenNDISDevice::supportsNetworkTechnologySelectionMode(int mode) const {

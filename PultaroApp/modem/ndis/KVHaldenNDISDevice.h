@@ -6,31 +6,29 @@
 // commands) is the Halden modem's own.
 //
 // A connection: the request is prepared and the helper tool writes the
-// service for the interface, as for a PPP modem; then, on the device's
-// connect worker, "NdisOpen" and "NdisConnect" with the dial record; then up
-// to kConnStatePolls reads of "NdisGetConnState", kConnStatePollPause apart
-// as scheduled steps (none sleeps on the main thread), until the state reads
-// 1. The outcome reaches the delegate on the main thread. The link follows
-// the data port's interface (up and running), read every kLinkCheckInterval.
+// service for the interface, as for a PPP modem; then, after
+// kServiceSettlePause, the device's dial-up attempt runs over the library's
+// link (NdisDialupLink). The outcome reaches the delegate on the main
+// thread. The link follows the data port's interface (up and running), read
+// every kLinkCheckInterval.
 
 #include <QString>
 #include <QVariantMap>
-#include <atomic>
 #include <functional>
 #include <memory>
 #include <optional>
 
 #include "PultaroApp/modem/families/KVHaldenWWANDevice.h"
+#include "PultaroApp/modem/ndis/NdisDialupLink.h"
+#include "PultaroApp/modem/ndis/NdisEntryPoints.h"
 #include "platform/ndis/NdisInterface.h"
-
-class KVOperationQueue;
 
 class KVHaldenNDISDevice : public KVHaldenWWANDevice {
     Q_OBJECT
 
   public:
-    static constexpr int kConnStatePolls = 15;
-    static constexpr platform::Duration kConnStatePollPause{2000};
+    static constexpr int kConnStatePolls = pn::NdisDialupLink::kConnStatePolls;
+    static constexpr platform::Duration kConnStatePollPause = pn::NdisDialupLink::kConnStatePollPause;
     // After the helper tool has written the service, before dialling.
     static constexpr platform::Duration kServiceSettlePause{1000};
     static constexpr platform::Duration kLinkCheckInterval = kInterfaceLinkCheckInterval;
@@ -78,10 +76,10 @@ class KVHaldenNDISDevice : public KVHaldenWWANDevice {
     // without an attempt, as disconnect().
     void disconnectStop() override;
     // A connection attempt is under way (its outcome not yet reported).
-    bool isConnecting() const { return attempt_.has_value(); }
+    bool isConnecting() const { return isConnectionAttemptRunning(); }
     // A library call is queued or runs on the connect worker (its result
     // then goes to the main thread through the scheduler).
-    bool isLibraryCallPending() const { return pendingCalls_ > 0; }
+    bool isLibraryCallPending() const { return link_.isLibraryCallPending(); }
 
     // The dial record for a prepared request; none when a text is longer than
     // 127 characters or not ASCII, or the stored password does not decode.
@@ -96,38 +94,16 @@ class KVHaldenNDISDevice : public KVHaldenWWANDevice {
     void addPort(std::shared_ptr<KVDevicePort> port, const QString& role) override;
     // The modem goes away: an attempt under way fails now.
     void removePort(const std::shared_ptr<KVDevicePort>& port, const QString& role) override;
+    // The link reads the interface again as an attempt ends.
+    void dialupAttemptEnded(bool succeeded) override;
 
   private:
-    struct Entries;
-    struct Attempt {
-        int id = 0;
-        QVariantMap request;
-        KVDeviceConnectionDelegate* delegate = nullptr;
-        bool iterate = false;
-        tagNDISDIALPARAMS params{};
-        bool libraryOpened = false;  // "NdisOpen" is queued or done
-    };
-
     // The helper-tool step shared with the PPP connection, through the configurator.
     bool configureService(const QVariantMap& request, const std::optional<QString>& typedPassword);
-    void startConnenction(int attemptId);
-    void pollConnState(int attemptId, int poll);
-    void finishAttempt(bool succeeded, const char* reason, const std::optional<Error>& error = std::nullopt) override;
-    // Hangs up and closes the library on the connect worker.
-    void hangUpOnWorker();
-    // Runs `work` on the connect worker, then `done` on the main thread
-    // while the device and the attempt still exist.
-    void runOnWorker(int attemptId, std::function<void()> work, std::function<void()> done);
     void hangUp(bool logIt);
 
-    std::shared_ptr<const Entries> entries_;
+    std::shared_ptr<const NdisEntryPoints> entries_;
     void* dylibHandler_ = nullptr;
     ServiceConfigurator configurator_;
-    std::optional<Attempt> attempt_;
-    int nextAttemptId_ = 1;
-    platform::TimerId stepTimer_ = 0;  // the attempt's next scheduled step
-    // Tasks posted back to the main thread run only while this lives.
-    std::shared_ptr<int> alive_ = std::make_shared<int>(0);
-    std::atomic<int> pendingCalls_{0};
-    std::unique_ptr<KVOperationQueue> connectQueue_;
+    pn::NdisDialupLink link_;
 };
