@@ -16,6 +16,7 @@
 #include "PultaroApp/modem/device/KVWWANDeviceClasses.h"
 #include "PultaroApp/modem/ndis/KVHaldenNDISDevice.h"
 #include "platform/hardware/SnapshotHwObject.h"
+#include "tests/PultaroApp/modem/ndis/NdisTestSupport.h"
 #include "tests/PultaroApp/connection/manager/NetworkManagerTestSupport.h"
 #include "tests/support/NetworkNamespace.h"
 
@@ -49,17 +50,6 @@ Function fakeEntry(const char* library, const char* name) {
     return handle ? reinterpret_cast<Function>(::dlsym(handle, name)) : nullptr;
 }
 
-plist::Dictionary tableEntry() {
-    auto port = [](const char* ioClass, const char* role) {
-        plist::Dictionary matches{{"IOClass", std::string(ioClass)}};
-        return plist::Value(plist::Dictionary{{"matchs", matches}, {"role", std::string(role)}});
-    };
-    return plist::Dictionary{{"class", std::string("KVHaldenNDISDevice")},
-                             {"name", std::string("USB modem")},
-                             {"ports", plist::Array{port("IOEthernetInterface", "data"),
-                                                    port("IOSerialBSDClient", "control")}}};
-}
-
 platform::HwObjectPtr networkObject() {
     auto usb = std::make_shared<platform::SnapshotHwObject>(
         platform::kUsbDeviceClass, "fake:1",
@@ -91,7 +81,7 @@ class NDISDeviceCancel : public nmtest::NetworkManagerTest {
         KVHaldenNDISDevice::setLibraryPath(QString::fromUtf8(library));
         auto object = networkObject();
         device_ = std::dynamic_pointer_cast<KVHaldenNDISDevice>(makeWWANDevice(
-            QStringLiteral("KVHaldenNDISDevice"), object, tableEntry(),
+            QStringLiteral("KVHaldenNDISDevice"), object, ndistest::tableEntry(),
             KVWWANDeviceServices{scheduler_, defaults_, center_, nullptr, {}, nullptr}));
         EXPECT_TRUE(device_);
         static_cast<KVWWANDevice&>(*device_).addPort(object);

@@ -18,6 +18,7 @@
 #include "platform/defaults/Defaults.h"
 #include "platform/hardware/SnapshotHwObject.h"
 #include "platform/notifications/NotificationCenter.h"
+#include "tests/PultaroApp/modem/ndis/NdisTestSupport.h"
 #include "tests/PultaroApp/modem/port/ModemPortTestSupport.h"
 
 namespace {
@@ -50,17 +51,6 @@ class RecordingDelegate final : public KVDeviceConnectionDelegate {
     int passwordQuestions = 0;
 };
 
-plist::Dictionary tableEntry() {
-    auto port = [](const char* ioClass, const char* role) {
-        plist::Dictionary matches{{"IOClass", std::string(ioClass)}};
-        return plist::Value(plist::Dictionary{{"matchs", matches}, {"role", std::string(role)}});
-    };
-    return plist::Dictionary{{"class", std::string("KVHaldenNDISDevice")},
-                             {"name", std::string("USB modem")},
-                             {"ports", plist::Array{port("IOEthernetInterface", "data"),
-                                                    port("IOSerialBSDClient", "control")}}};
-}
-
 // The network interface object of a modem with the product id; "lo" is up and running.
 platform::HwObjectPtr networkObject(std::int64_t product = 5382, const std::string& name = "lo") {
     auto usb = std::make_shared<platform::SnapshotHwObject>(
@@ -78,7 +68,7 @@ class NDISDeviceTest : public ::testing::Test {
         KVHaldenNDISDevice::setLibraryPath(QString::fromUtf8(library));
         auto object = networkObject();
         auto device = std::dynamic_pointer_cast<KVHaldenNDISDevice>(
-            makeWWANDevice(QStringLiteral("KVHaldenNDISDevice"), object, tableEntry(), services));
+            makeWWANDevice(QStringLiteral("KVHaldenNDISDevice"), object, ndistest::tableEntry(), services));
         EXPECT_TRUE(device) << "the table's class name makes the NDIS device";
         static_cast<KVWWANDevice&>(*device).addPort(object);
         device->setServiceConfigurator([this](const QVariantMap& request, const std::optional<QString>& typed) {
@@ -308,7 +298,7 @@ TEST_F(NDISDeviceTest, TheDialRecord) {
 TEST_F(NDISDeviceTest, TechnologyModesFiveAndSixOnlyForTheirProduct) {
     KVHaldenNDISDevice::setLibraryPath(QString::fromUtf8(FAKE_NDIS_CONNECTED_AT_ONCE));
     for (std::int64_t product : {std::int64_t{5386}, std::int64_t{5382}}) {
-        KVHaldenNDISDevice device(networkObject(product), tableEntry(), services);
+        KVHaldenNDISDevice device(networkObject(product), ndistest::tableEntry(), services);
         for (int mode = 0; mode <= 4; ++mode) EXPECT_TRUE(device.supportsNetworkTechnologySelectionMode(mode));
         EXPECT_EQ(device.supportsNetworkTechnologySelectionMode(5), product == 5386);
         EXPECT_EQ(device.supportsNetworkTechnologySelectionMode(6), product == 5386);
