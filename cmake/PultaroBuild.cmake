@@ -47,15 +47,23 @@ endif()
 # cheap. Names at namespace scope must differ between the suites of an area.
 # A suite with a main of its own, or marked OWN_PROGRAM (one whose cases must
 # each run alone in a process), gets a program to itself and a process per case.
+# With PN_TEST_PCH on, its sources reuse the precompiled header of
+# tests/support (GoogleTest and Qt Core) instead of parsing those again.
 # Its main (tests/support) puts widgets on Qt's offscreen platform; the source
 # tree's path reaches the tests as PN_SOURCE_DIR.
 function(pn_add_test name)
   cmake_parse_arguments(T "OWN_PROGRAM" "" "SOURCES;LIBS" ${ARGN})
   add_library(${name} OBJECT ${T_SOURCES})
+  # Never in unity batches: suites' fixtures and helpers must not clash, and
+  # each test is registered once.
+  set_target_properties(${name} PROPERTIES UNITY_BUILD OFF)
   target_link_libraries(${name} PUBLIC ${T_LIBS} pn_test_main)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
   target_compile_definitions(${name} PRIVATE PN_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
   pn_compile_as_test_code(${name})
+  if(PN_TEST_PCH)
+    target_precompile_headers(${name} REUSE_FROM pn_test_pch)
+  endif()
   set(own ${T_OWN_PROGRAM})
   foreach(source IN LISTS T_SOURCES)
     get_filename_component(source ${source} ABSOLUTE)

@@ -1,0 +1,1 @@
+// The precompiled header's own translation unit: it has no code of its own.
