@@ -44,9 +44,9 @@ std::optional<DialupLink::Refusal> NdisDialupLink::start(DialupLinkEvents& event
         },
         [this, opened, connected, generation] {
             if (!*opened)
-                reportFailed("NDISOPEN Failed");
+                reportFailed("NDISOPEN Failed", Opened::Nothing);
             else if (!*connected)
-                reportFailed("Fail in ndisConnect(&params) with params");
+                reportFailed("Fail in ndisConnect(&params) with params", Opened::Session);
             else
                 pollConnState(generation, 1);
         });
@@ -73,17 +73,19 @@ void NdisDialupLink::pollConnState(int generation, int poll) {
                 stepTimer_ = 0;
                 if (!events_ || generation_ != generation) return;
                 if (poll >= kConnStatePolls)
-                    reportFailed("the library never read connected");
+                    reportFailed("the library never read connected", Opened::Dial);
                 else
                     pollConnState(generation, poll + 1);
             });
         });
 }
 
-void NdisDialupLink::reportFailed(const char* reason) {
-    // What the library opened stays as it is: the attempt's stop finds nothing to hang up.
+void NdisDialupLink::reportFailed(const char* reason, Opened opened) {
     DialupLinkEvents* events = events_;
     events_ = nullptr;
+    // The attempt's stop finds nothing to hang up once the start has ended:
+    // close here what the library opened, so no session outlives its attempt.
+    if (opened != Opened::Nothing) hangUp(opened == Opened::Dial);
     events->linkFailed(reason);
 }
 
@@ -114,12 +116,16 @@ void NdisDialupLink::stop() {
     dropSteps();
     // The library may be dialling on the worker or the state polls running:
     // whatever it opened is hung up after it, so no link comes up late.
+    hangUp(true);
+}
+
+void NdisDialupLink::hangUp(bool dialled) {
     auto entries = entries_;
     std::weak_ptr<int> alive = alive_;
     platform::Scheduler* scheduler = &scheduler_;
     ++pendingCalls_;
-    worker_->addTask([entries, alive, scheduler, this] {
-        entries->disconnect();
+    worker_->addTask([entries, alive, scheduler, dialled, this] {
+        if (dialled) entries->disconnect();
         if (!entries->close()) LC_LOG_ERROR("Closing ndis.... FAILED");
         scheduler->soon([alive, this] {
             if (!alive.expired() && linkChanged_) linkChanged_();

@@ -49,7 +49,12 @@ class NdisDialupLink final : public DialupLink {
     // link lives and this start is still followed.
     void runOnWorker(int generation, std::function<void()> work, std::function<void()> done);
     void dropSteps();
-    void reportFailed(const char* reason);
+    // Ends the start with a failure; what the library opened is closed.
+    enum class Opened { Nothing, Session, Dial };
+    void reportFailed(const char* reason, Opened opened);
+    // On the worker, after any call under way there: hangs up a dial when
+    // one was made, then closes the library's session.
+    void hangUp(bool dialled);
 
     platform::Scheduler& scheduler_;
     std::function<void()> linkChanged_;

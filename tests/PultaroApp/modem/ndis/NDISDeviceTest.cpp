@@ -209,7 +209,8 @@ TEST_F(NDISDeviceTest, StateNeverOneFailsAfterFifteenPollsTwoSecondsApart) {
         EXPECT_EQ(now() - start, 31000ms);
         std::string expected = "open connect ";
         for (int i = 0; i < 15; ++i) expected += "state ";
-        EXPECT_EQ(calls(FAKE_NDIS_NEVER_CONNECTED), expected);
+        EXPECT_EQ(calls(FAKE_NDIS_NEVER_CONNECTED), expected + "disconnect close ")
+            << "the failed dial is hung up and the library closed";
         EXPECT_FALSE(device->isConnecting());
         // "lo" is up, so the device counts a link: its watch and the data session's tick run on.
         EXPECT_EQ(scheduler.pendingCount(), 2u) << "nothing left but the link watch and the session's tick";
@@ -221,7 +222,7 @@ TEST_F(NDISDeviceTest, OpenOrConnectRefusedReportsFailure) {
         bool open;
         bool connect;
         std::string calls;
-    } cases[] = {{false, true, "open "}, {true, false, "open connect "}};
+    } cases[] = {{false, true, "open "}, {true, false, "open connect close "}};  // what opened is closed
     for (const auto& c : cases) {
         auto device = makeDevice(FAKE_NDIS_CONNECTED_AT_ONCE);
         setResults(FAKE_NDIS_CONNECTED_AT_ONCE, c.open, c.connect);
