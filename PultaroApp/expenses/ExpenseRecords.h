@@ -9,14 +9,14 @@
 #include <vector>
 
 #include "PultaroApp/expenses/ExpenseCalendar.h"
+#include "PultaroApp/foundation/strings/TrafficText.h"
 
 namespace expenses {
 
 inline const QString kNormalAlertName = QStringLiteral("normal");
 inline const QString kRoamingAlertName = QStringLiteral("roaming");
 
-inline constexpr double kBytesPerMegabyte = 1024.0 * 1024.0;
-inline double megabytes(std::int64_t bytes) { return static_cast<double>(bytes) / kBytesPerMegabyte; }
+inline double megabytes(std::int64_t bytes) { return static_cast<double>(bytes) / pn::kBytesPerMegabyte; }
 
 // The four thresholds of an alert, in percent of its amount.
 inline constexpr int kAlertLevels[] = {50, 75, 90, 100};

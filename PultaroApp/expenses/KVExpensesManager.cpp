@@ -227,7 +227,7 @@ void KVExpensesManager::refreshHistory() {
     std::int64_t runningBytes = 0;
     if (running != nullptr)
         runningBytes = std::max<std::int64_t>(
-            0, running->totalBytes() - static_cast<std::int64_t>(std::llround(totalOffset() * kBytesPerMegabyte)));
+            0, running->totalBytes() - static_cast<std::int64_t>(std::llround(totalOffset() * pn::kBytesPerMegabyte)));
     historyController_->setBillingday(billingDay());
     historyController_->rebuild(sessions_, actual_->resetHistoryDate, running ? running->id : 0, runningBytes,
                                 localDate(now()));

@@ -11,9 +11,6 @@
 #include "platform/notifications/NotificationCenter.h"
 
 namespace {
-std::int64_t bytesOf(double megabytes) {
-    return static_cast<std::int64_t>(std::llround(megabytes * expenses::kBytesPerMegabyte));
-}
 bool namesWWAN(const platform::Notification& n) {
     return n.sender.toString() == KVWWANTechnology ||
            n.userInfo.value(KVTechnologyDisconnectedKey).toString() == KVWWANTechnology;
@@ -107,8 +104,8 @@ bool KVExpensesSessionFeed::feedFigures() {
     if (running == nullptr) return false;
     // The data session zeroes its total when the link drops; the session's
     // figures only ever grow.
-    const std::int64_t received = std::max(running->bytesReceived, bytesOf(followed_->megaBytesReceived()));
-    const std::int64_t sent = std::max(running->bytesSent, bytesOf(followed_->megaBytesSent()));
+    const std::int64_t received = std::max(running->bytesReceived, pn::bytesFromMegabytes(followed_->megaBytesReceived()));
+    const std::int64_t sent = std::max(running->bytesSent, pn::bytesFromMegabytes(followed_->megaBytesSent()));
     services_.manager.feedSessionTraffic(received, sent);
     return true;
 }

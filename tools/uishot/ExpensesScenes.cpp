@@ -83,8 +83,8 @@ struct Scene {
                 session.startDate = expensestest::at(day.year(), day.month(), day.day(), 8);
                 session.endDate = session.startDate + 120 * 1000;
                 session.checkpointDate = *session.endDate;
-                session.bytesReceived = static_cast<std::int64_t>(megabytes * 0.95 * expenses::kBytesPerMegabyte);
-                session.bytesSent = static_cast<std::int64_t>(megabytes * 0.05 * expenses::kBytesPerMegabyte);
+                session.bytesReceived = static_cast<std::int64_t>(megabytes * 0.95 * pn::kBytesPerMegabyte);
+                session.bytesSent = static_cast<std::int64_t>(megabytes * 0.05 * pn::kBytesPerMegabyte);
                 if (!store.insertSession(expense, session)) return;
             }
             transaction.commit();
