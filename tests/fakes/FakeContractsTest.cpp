@@ -7,7 +7,6 @@
 
 #include "fakes/FakeExpensesManager.h"
 #include "fakes/FakeNetworkControllerCallbacks.h"
-#include "fakes/FakePDUCodec.h"
 #include "fakes/FakeThemedImages.h"
 #include "fakes/FakeToasts.h"
 #include "platform/scheduler/FakeScheduler.h"

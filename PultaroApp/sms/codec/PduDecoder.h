@@ -1,0 +1,18 @@
+#pragma once
+// Taking a received PDU apart: pure functions over its hexadecimal text
+// (service-centre field first). Every offset is checked against the text's
+// length; a PDU cut short or not hexadecimal is refused, never read past its end.
+
+#include <QString>
+#include <QStringView>
+#include <optional>
+
+#include "PultaroApp/sms/codec/DecodedPdu.h"
+
+namespace pn::sms {
+
+// The deliver or status report; none (with the reason) for any other kind of
+// PDU, a status report without a notice, or a malformed PDU.
+std::optional<DecodedPdu> decodePdu(QStringView hex, QString* reason = nullptr);
+
+}  // namespace pn::sms

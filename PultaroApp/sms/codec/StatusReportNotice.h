@@ -1,0 +1,16 @@
+#pragma once
+// The notice a delivery report becomes in the conversation, from the
+// localised formats "status.report.sms.body.*".
+
+#include <QDateTime>
+#include <QString>
+#include <optional>
+
+namespace pn::sms {
+
+// The notice for the status; none for a status that has none (the centre is
+// still trying).
+std::optional<QString> smsBodyForStatus(int status, const QString& recipient, const QDateTime& smscDate,
+                                        const QDateTime& deliveryDate);
+
+}  // namespace pn::sms

@@ -1,0 +1,109 @@
+#pragma once
+// The message store "sms.db": messages and the PDUs still to be sent, on its
+// own SQLite file. Every change is committed before the call returns (several
+// calls can be grouped with transaction()); queries bind their values.
+//
+// Threads: the thread that opened it (the main thread) only.
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "PultaroApp/foundation/errors/Error.h"
+#include "PultaroApp/sms/codec/DecodedPdu.h"
+#include "PultaroApp/sms/store/PNShortMessage.h"
+
+namespace objectstore {
+class Database;
+}
+
+namespace pn::sms {
+
+class ShortMessageStore : public QObject {
+    Q_OBJECT
+  public:
+    // Opens or creates the store (objectstore::kInMemoryPath for a store in
+    // memory). PDUs left "in delivery" by an earlier run go back to the queue.
+    static std::unique_ptr<ShortMessageStore> open(const QString& path, Error* error = nullptr);
+    ~ShortMessageStore() override;
+
+    // The file name in the application-support folder.
+    static inline const QString kFileName = QStringLiteral("sms.db");
+
+    // Runs `body` in one transaction: committed when it answers true, rolled
+    // back otherwise (or when the commit fails). Calls nest.
+    bool transaction(const std::function<bool()>& body);
+    QString lastError() const;
+
+    // ---- Received messages ----
+    // A decoded deliver or status report as a new message: a fragment (status
+    // 0, with its reference, part and total) when it carries a concatenation
+    // element, else received (status 2). Unread. The sender gets "+" when
+    // international.
+    std::optional<PNShortMessage> insertReceived(const DecodedPdu& decoded, const QString& rawPdu);
+    // A PDU that could not be decoded, kept with its raw text.
+    std::optional<PNShortMessage> insertUnreadable(const QString& rawPdu);
+    // Every fragment, by sender, reference, total and part number.
+    std::vector<PNShortMessage> incompleteMessages() const;
+    // Joins the fragments of one message (one sender, reference and total)
+    // when every part is there: the new received message, the fragments
+    // gone. None when the group is empty, inconsistent or incomplete (the
+    // fragments then stay).
+    std::optional<PNShortMessage> mergeMultipartMessages(const std::vector<PNShortMessage>& fragments);
+    // Joins every complete group; the new messages.
+    std::vector<PNShortMessage> assembleMultipartMessages();
+
+    // PDUs already stored but perhaps not yet deleted from the SIM: a PDU read
+    // again after a crash between the commit and the deletion is recognised
+    // and not stored twice. Forgotten once the SIM deleted them.
+    bool wasReceived(const QString& rawPdu) const;
+    bool rememberReceived(const QString& rawPdu);
+    bool forgetReceivedPdus();
+
+    // ---- Outgoing messages and drafts ----
+    std::optional<PNShortMessage> createOutgoingMessage(const QString& phone, const QString& text,
+                                                        bool deliveryNotification);
+    std::optional<PNShortMessage> createDraftMessage(const QVariantList& recipients, const QString& text,
+                                                     bool deliveryNotification);
+    // The earliest message being sent, and the queued ones by date.
+    std::optional<PNShortMessage> activeMessage() const;
+    std::vector<PNShortMessage> pendingMessages() const;
+    // The PDUs of the message, in order (its status is not changed).
+    bool createPDUs(MessageId message, const QStringList& pdus);
+    // PDUs with fewer than two failed attempts, by date (then creation order).
+    std::vector<PNOutgoingPdu> pendingPdus() const;
+    int inDeliveryPduCount() const;
+    std::optional<PNOutgoingPdu> pdu(PduId id) const;
+    bool setPduInDelivery(PduId id, bool inDelivery);
+    // The PDU was accepted: deleted; the message becomes sent when it was the
+    // last. The number of its message's PDUs left; -1 when there is no such PDU.
+    int removePdu(PduId id);
+    // The PDU failed: true when it stays queued for another attempt, false
+    // when the message has failed (status 6, its PDUs deleted).
+    bool increaseErrorCountInPdu(PduId id);
+    bool deletePDUs(MessageId message);
+
+    // ---- Any message ----
+    std::optional<PNShortMessage> message(MessageId id) const;
+    std::vector<PNShortMessage> allMessages() const;
+    std::vector<PNShortMessage> messagesWithStatus(MessageStatus status) const;  // by date
+    bool setStatus(MessageId id, MessageStatus status);
+    bool setRead(MessageId id, bool read);
+    bool deleteMessage(MessageId id);  // with its PDUs
+    int unreadCount() const;           // received messages not yet read
+
+  signals:
+    // Anything stored changed (after the commit).
+    void messagesChanged();
+
+  private:
+    explicit ShortMessageStore(std::unique_ptr<objectstore::Database> database);
+    std::unique_ptr<objectstore::Database> database_;
+    int transactionDepth_ = 0;
+};
+
+}  // namespace pn::sms
