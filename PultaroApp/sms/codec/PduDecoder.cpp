@@ -212,7 +212,7 @@ std::optional<DecodedPdu> decodePdu(QStringView hex, QString* reason) {
     const std::optional<std::uint8_t> firstOctet = reader.octet();
     if (!firstOctet) return refusePdu(reason, "cut short before the first octet");
     pdu.firstOctet = decodeFirstOctet(*firstOctet);
-    pdu.timeStamp = QDateTime::currentDateTime();
+    pdu.timeStamp = QDateTime::currentDateTimeUtc();
     switch (*firstOctet & 0x03) {
         case 0x00: return readDeliver(reader, std::move(pdu), reason);
         case 0x02: return readStatusReport(reader, std::move(pdu), reason);
