@@ -19,11 +19,21 @@ QString addressText(const pn::sms::AddressInfo& address) {
 QString codingText(const pn::sms::DataCoding& coding) {
     QString alphabet;
     switch (coding.msgalphabet) {
-        case pn::sms::kAlphabetGsm7: alphabet = QStringLiteral("GSM 7-bit"); break;
-        case pn::sms::kAlphabetUcs2: alphabet = QStringLiteral("UCS-2"); break;
-        case pn::sms::kAlphabet8Bit: alphabet = QStringLiteral("8-bit data"); break;
-        case pn::sms::kAlphabetReserved: alphabet = QStringLiteral("reserved alphabet"); break;
-        default: alphabet = QStringLiteral("no alphabet"); break;
+        case pn::sms::kAlphabetGsm7:
+            alphabet = QStringLiteral("GSM 7-bit");
+            break;
+        case pn::sms::kAlphabetUcs2:
+            alphabet = QStringLiteral("UCS-2");
+            break;
+        case pn::sms::kAlphabet8Bit:
+            alphabet = QStringLiteral("8-bit data");
+            break;
+        case pn::sms::kAlphabetReserved:
+            alphabet = QStringLiteral("reserved alphabet");
+            break;
+        default:
+            alphabet = QStringLiteral("no alphabet");
+            break;
     }
     QString text = QStringLiteral("%1 (group %2").arg(alphabet).arg(coding.dcstype);
     if (coding.msgclass >= 0) text += QStringLiteral(", class %1").arg(coding.msgclass);

@@ -46,7 +46,8 @@ int encode(QStringList arguments) {
     QStringList texts;
     while (!arguments.isEmpty()) {
         const QString argument = arguments.takeFirst();
-        if ((argument == QStringLiteral("--to") || argument == QStringLiteral("--smsc")) && !arguments.isEmpty()) {
+        if ((argument == QStringLiteral("--to") || argument == QStringLiteral("--smsc")) &&
+            !arguments.isEmpty()) {
             (argument == QStringLiteral("--to") ? recipient : centre) = arguments.takeFirst();
         } else if (argument == QStringLiteral("--report")) {
             report = true;

@@ -25,8 +25,8 @@ SmspduRun runSmspdu(const QStringList& arguments) {
 }
 
 TEST(Smspdu, DecodePrintsEveryFieldOneALine) {
-    const SmspduRun run = runSmspdu(
-        {"decode", "07911326040000F0040B911346610089F60000208062917314080CC8F71D14969741F977FD07"});
+    const SmspduRun run =
+        runSmspdu({"decode", "07911326040000F0040B911346610089F60000208062917314080CC8F71D14969741F977FD07"});
     ASSERT_EQ(run.exitCode, 0) << qPrintable(run.err);
     EXPECT_EQ(run.out, QStringLiteral("kind: deliver\n"
                                       "service centre: 31624000000 (international, plan 0)\n"
@@ -53,17 +53,20 @@ TEST(Smspdu, DecodeShowsPartsReportsDataAndEscapedText) {
          "0891255105000000F0062A0D91255115325476F8622131012300006221310153000041",
          {"kind: status report", "recipient: 5215512345678 (international, plan 0)",
           "discharge time: 2026-12-13T10:35:00Z", "status: 0x41 (failed)"}},
-        {"alphanumeric sender", "07911326040000F0040DD0D4327B5C66C70000006221310123000002E834",
+        {"alphanumeric sender",
+         "07911326040000F0040DD0D4327B5C66C70000006221310123000002E834",
          {"sender: Telcel1 (alphanumeric, plan 7)", "text: hi"}},
-        {"newline and backslash escaped", "07911326040000F0040D91255115325476F800006221310123000005618578F302",
+        {"newline and backslash escaped",
+         "07911326040000F0040D91255115325476F800006221310123000005618578F302",
          {"text: a\\nb\\\\"}},
     };
     for (const Case& c : cases) {
         const SmspduRun run = runSmspdu({"decode", c.pdu});
         ASSERT_EQ(run.exitCode, 0) << c.name << ": " << qPrintable(run.err);
         const QStringList lines = run.out.split(u'\n');
-        for (const QString& line : c.lines) EXPECT_TRUE(lines.contains(line)) << c.name << ": " << qPrintable(line)
-                                                                              << "\n" << qPrintable(run.out);
+        for (const QString& line : c.lines)
+            EXPECT_TRUE(lines.contains(line)) << c.name << ": " << qPrintable(line) << "\n"
+                                              << qPrintable(run.out);
     }
 }
 
@@ -85,11 +88,13 @@ TEST(Smspdu, EncodePrintsOnePduALine) {
 }
 
 TEST(Smspdu, EncodeSplitsALongTextAndNamesTheCentre) {
-    const SmspduRun run = runSmspdu({"encode", "--to", "+5215512345678", "--smsc", "+5215500000000", QString(161, u'a')});
+    const SmspduRun run =
+        runSmspdu({"encode", "--to", "+5215512345678", "--smsc", "+5215500000000", QString(161, u'a')});
     ASSERT_EQ(run.exitCode, 0) << qPrintable(run.err);
     const QStringList pdus = run.out.trimmed().split(u'\n');
     ASSERT_EQ(pdus.size(), 2);
-    for (const QString& pdu : pdus) EXPECT_TRUE(pdu.startsWith(QStringLiteral("0891255105000000F041"))) << qPrintable(pdu);
+    for (const QString& pdu : pdus)
+        EXPECT_TRUE(pdu.startsWith(QStringLiteral("0891255105000000F041"))) << qPrintable(pdu);
 }
 
 TEST(Smspdu, RefusalsAndBadUsage) {
