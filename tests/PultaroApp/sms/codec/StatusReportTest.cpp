@@ -44,6 +44,9 @@ TEST(SmsStatusReport, StatusDecidesNoticeAndFailure) {
         {0x5F, "status.report.sms.body.error", true},
         {0x62, "status.report.sms.body.error", true},
         {0x7F, "status.report.sms.body.error", true},
+        // Reserved values: no delivery will follow, so they end the message as failed.
+        {0x80, "status.report.sms.body.error", true},
+        {0xFF, "status.report.sms.body.error", true},
     };
     const pn::StringsTables& tables = pn::StringsTables::shared();
     for (const Case& c : cases) {
