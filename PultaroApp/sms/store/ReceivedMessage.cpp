@@ -35,6 +35,12 @@ QString receivedText(const DecodedPdu& decoded, const StringsTables& strings) {
     return decoded.text;
 }
 
+bool isFragment(const DecodedPdu& decoded) {
+    if (decoded.kind != DecodedPdu::Kind::Deliver || !decoded.multipart) return false;
+    const MultipartInfo& part = *decoded.multipart;
+    return part.total >= 2 && part.partno >= 1 && part.partno <= part.total;
+}
+
 PNShortMessage receivedMessage(const DecodedPdu& decoded, const QString& rawPdu, const QDateTime& now,
                                const StringsTables& strings) {
     PNShortMessage message;
@@ -43,7 +49,7 @@ PNShortMessage receivedMessage(const DecodedPdu& decoded, const QString& rawPdu,
     message.phone = senderPhone(decoded.sender);
     message.read = false;
     message.rawPdu = rawPdu;
-    if (decoded.kind == DecodedPdu::Kind::Deliver && decoded.multipart) {
+    if (isFragment(decoded)) {
         message.status = MessageStatus::Fragment;
         message.udhiID = decoded.multipart->id;
         message.udhiPartNum = decoded.multipart->partno;

@@ -65,6 +65,20 @@ TEST(ReceivedMessageTest, FragmentCarriesItsReferenceAndASingleMessageIsReceived
     EXPECT_EQ(std::tuple(fragment.udhiID, fragment.udhiPartNum, fragment.udhiTotal), std::tuple(7, 2, 3));
     EXPECT_FALSE(fragment.read);
 
+    // Parts that can never be joined are shown as they are, not kept hidden.
+    const struct {
+        int total;
+        int part;
+        bool fragment;
+    } numbers[] = {{2, 1, true}, {2, 2, true}, {255, 255, true}, {1, 1, false},
+                   {0, 0, false}, {3, 0, false}, {3, 4, false}};
+    for (const auto& n : numbers) {
+        part.multipart = MultipartInfo{7, n.total, n.part};
+        EXPECT_EQ(receivedMessage(part, "RAW", now, englishTables()).status,
+                  n.fragment ? MessageStatus::Fragment : MessageStatus::Received)
+            << n.part << " of " << n.total;
+    }
+
     // A header without a concatenation element is an ordinary message.
     DecodedPdu single = deliver("123", "Hola");
     single.firstOctet.udhi = 1;
