@@ -382,7 +382,7 @@ int ShortMessageStore::removePdu(PduId id) {
     const std::optional<PNOutgoingPdu> sent = pdu(id);
     if (!sent) return -1;
     int left = -1;
-    transaction([&] {
+    const bool removed = transaction([&] {
         auto st = database_->prepare("DELETE FROM pdu WHERE id = ?1");
         st.bind(1, id);
         if (!run(st)) return false;
@@ -390,7 +390,7 @@ int ShortMessageStore::removePdu(PduId id) {
         if (left < 0) return false;
         return left > 0 || updateStatus(sent->message, MessageStatus::Sent);
     });
-    return left;
+    return removed ? left : -1;
 }
 
 bool ShortMessageStore::increaseErrorCountInPdu(PduId id) {
