@@ -21,7 +21,8 @@ QString senderPhone(const AddressInfo& sender) {
 }
 
 QDateTime receivedDate(const DecodedPdu& decoded, const QDateTime& now) {
-    if (decoded.serviceCentreTime.isValid() && decoded.serviceCentreTime <= now) return decoded.serviceCentreTime;
+    if (decoded.serviceCentreTime.isValid() && decoded.serviceCentreTime <= now)
+        return decoded.serviceCentreTime;
     if (decoded.timeStamp.isValid()) return decoded.timeStamp;
     return now;
 }

@@ -59,7 +59,8 @@ TEST(ReceivedPduRoutingTest, DecisionByClassAndSender) {
 
 TEST(ReceivedPduRoutingTest, NoRulesStoreEverythingButFlashMessages) {
     EXPECT_EQ(routeReceivedPdu(deliver("7070", "x"), {}, "latam", QString()).action, Action::Store);
-    EXPECT_EQ(routeReceivedPdu(withClass(deliver("3030", "x"), 0), {}, "latam", QString()).action, Action::Flash);
+    EXPECT_EQ(routeReceivedPdu(withClass(deliver("3030", "x"), 0), {}, "latam", QString()).action,
+              Action::Flash);
 }
 
 TEST(ReceivedPduRoutingTest, MultipartFlashIsGatheredAndShownAtItsLastPart) {
