@@ -19,7 +19,7 @@ struct SmsServiceSettings {
     // The operator numbers whose answer carries the SIM's own number, the
     // first asked first; empty when the operator offers no such query.
     QStringList ownNumberSenders;
-    QString ownNumberQueryText;  // the text sent to ask for the own number; "" without a query
+    QString ownNumberQueryText;      // the text sent to ask for the own number; "" without a query
     QStringList silentFlashSenders;  // flash messages from these are dropped unseen
     bool allowPrepay = false;
     bool installedByDefault = false;

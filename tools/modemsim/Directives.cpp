@@ -262,7 +262,8 @@ std::string registrationDirective(Modem& modem, const Words& words) {
 }
 
 std::string millisDirective(Modem& modem, const Words& words) {
-    if (std::string e = needs(words, 2, 2, "register-delay|ussd-delay|sms-report-delay|guard-time MS"); !e.empty())
+    if (std::string e = needs(words, 2, 2, "register-delay|ussd-delay|sms-report-delay|guard-time MS");
+        !e.empty())
         return e;
     std::optional<long> millis = number(words[1], 0, 600000);
     if (!millis) return words[0] + ": 0 to 600000 ms";
@@ -363,7 +364,8 @@ std::optional<std::vector<size_t>> partOrder(const std::string& list, size_t tot
 }
 
 std::string deliverDirective(Modem& modem, const Words& words) {
-    static const char* kUsage = "usage: deliver pdu HEX... | deliver from NUMBER TEXT [ref=N] [order=P,P,...]";
+    static const char* kUsage =
+        "usage: deliver pdu HEX... | deliver from NUMBER TEXT [ref=N] [order=P,P,...]";
     if (words.size() < 3) return kUsage;
     std::vector<std::string> pdus;
     if (words[1] == "pdu") {
@@ -395,7 +397,8 @@ std::string deliverDirective(Modem& modem, const Words& words) {
         for (size_t part = 1; part <= delivers->size(); ++part) parts.push_back(part);
         if (order) {
             std::optional<std::vector<size_t>> chosen = partOrder(*order, delivers->size());
-            if (!chosen) return "deliver: order lists part numbers from 1 to " + std::to_string(delivers->size());
+            if (!chosen)
+                return "deliver: order lists part numbers from 1 to " + std::to_string(delivers->size());
             parts = *chosen;
         }
         for (size_t part : parts) pdus.push_back(composeDeliver((*delivers)[part - 1]));
@@ -409,7 +412,8 @@ std::string deliverDirective(Modem& modem, const Words& words) {
 }
 
 std::string smsReportDirective(Modem& modem, const Words& words) {
-    if (std::string e = needs(words, 3, 3, "sms-report NUMBER delivered|pending|failed|0xHH"); !e.empty()) return e;
+    if (std::string e = needs(words, 3, 3, "sms-report NUMBER delivered|pending|failed|0xHH"); !e.empty())
+        return e;
     static const std::map<std::string, int> kStatuses = {
         {"delivered", reportstatus::kDelivered},
         {"pending", reportstatus::kPending},

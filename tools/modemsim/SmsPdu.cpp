@@ -190,11 +190,15 @@ std::optional<DeliverPdu> deliverOfText(const std::string& smsc, const std::stri
 namespace {
 
 constexpr size_t kMaxParts = 255;
-constexpr size_t kPartSeptets = 153;    // 160 less the 7 septets of the header
+constexpr size_t kPartSeptets = 153;     // 160 less the 7 septets of the header
 constexpr size_t kPartUcs2Octets = 134;  // 140 less the 6 octets of the header
 
 std::string concatenationHeader(int reference, size_t total, size_t part) {
-    return {0x05, 0x00, 0x03, static_cast<char>(reference & 0xFF), static_cast<char>(total),
+    return {0x05,
+            0x00,
+            0x03,
+            static_cast<char>(reference & 0xFF),
+            static_cast<char>(total),
             static_cast<char>(part)};
 }
 
