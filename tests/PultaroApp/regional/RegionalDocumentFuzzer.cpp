@@ -58,6 +58,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (const XmlElementView& service : q.serviceXMLElements()) {
         (void)q.loadSMSCFromXml(service);
         (void)q.parseSpecialNumbers(service);
+        (void)q.smsServiceSettingsFromXml(service, true);
         (void)service.textForMultipleChildsNamed("url");
     }
     (void)q.deliveryNotificationMethodForEncoding("00");
@@ -66,5 +67,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     (void)q.phoneRegex();
     (void)q.phoneFormat();
     (void)q.launcherItemIds();
+    (void)q.smsServiceSettings();
     return 0;
 }
