@@ -8,6 +8,7 @@
 #include "PultaroApp/sms/pipeline/MessageCentre.h"
 #include "PultaroApp/sms/pipeline/SmsNotices.h"
 #include "PultaroApp/sms/pipeline/SmsWorker.h"
+#include "PultaroApp/sms/store/PhoneDisplayNames.h"
 #include "PultaroApp/sms/store/ShortMessageStore.h"
 #include "logcore/LCLogMacros.h"
 #include "platform/defaults/Defaults.h"
@@ -15,9 +16,21 @@
 
 namespace pn::sms {
 
+namespace {
+
+// Where the operator's answer to the own-number query goes.
+const std::string kOwnNumberKey = "billing_mobile_broadband_number";
+const std::string kQueryingOwnNumberKey = "KOVAIsQueryingNumber";
+
+}  // namespace
+
 // What a committed read has to tell once the SIM is done with.
 struct PNShortMessageController::Arrival {
-    PNShortMessage message;
+    enum class Kind { Message, Flash, OwnNumber };
+    Kind kind = Kind::Message;
+    PNShortMessage message;  // a stored message
+    QString title;           // a flash message's title key
+    QString text;            // a flash message's text, or the own number
 };
 
 PNShortMessageController::PNShortMessageController(Services services, Settings settings, QObject* parent)
@@ -125,6 +138,11 @@ bool PNShortMessageController::commitReceivedPdus(const QStringList& pdus) {
                      static_cast<long long>(pdus.size()), qUtf8Printable(store.lastError()));
         return false;
     }
+    for (const Arrival& arrival : arrivals) {
+        if (arrival.kind != Arrival::Kind::OwnNumber) continue;
+        services_.defaults.set(kOwnNumberKey, arrival.text.toStdString());
+        services_.defaults.set(kQueryingOwnNumberKey, false);
+    }
     // Told once the SIM is done with, after the current main-thread work.
     later([this, arrivals = std::move(arrivals)] {
         announce(arrivals);
@@ -142,16 +160,38 @@ bool PNShortMessageController::storeReceivedPdu(const QString& rawPdu, std::vect
         LC_LOG_INFO("SMS: a received PDU could not be decoded (%s); kept as unreadable", qUtf8Printable(reason));
         message = services_.store.insertUnreadable(rawPdu);
     } else {
-        message = services_.store.insertReceived(*decoded, rawPdu);
+        const ReceivedPduRoute route =
+            routeReceivedPdu(*decoded, settings_.receivingRules, settings_.zone, services_.defaults);
+        switch (route.action) {
+            case ReceivedPduRoute::Action::Store:
+                message = services_.store.insertReceived(*decoded, rawPdu);
+                break;
+            case ReceivedPduRoute::Action::Flash:
+                arrivals.push_back({Arrival::Kind::Flash, {}, route.titleKey, route.text});
+                return true;
+            case ReceivedPduRoute::Action::OwnNumber:
+                arrivals.push_back({Arrival::Kind::OwnNumber, {}, {}, route.text});
+                return true;
+            case ReceivedPduRoute::Action::Drop:
+                return true;
+        }
     }
     if (!message) return false;
-    if (message->status == MessageStatus::Received) arrivals.push_back({*message});
+    if (message->status == MessageStatus::Received) arrivals.push_back({Arrival::Kind::Message, *message, {}, {}});
     return true;
 }
 
 void PNShortMessageController::announce(const std::vector<Arrival>& arrivals) {
     for (const Arrival& arrival : arrivals) {
-        if (settings_.specialCarrierNumbers.contains(arrival.message.phone))
+        if (arrival.kind == Arrival::Kind::Flash) {
+            services_.notices.showFlashMessage(arrival.title, arrival.text);
+            continue;
+        }
+        if (arrival.kind == Arrival::Kind::OwnNumber) {
+            post(kKOVAEndQueryingNumber);
+            continue;
+        }
+        if (isSpecialNumber(arrival.message.phone))
             services_.notices.showSpecialSMSAlert(arrival.message.text);
         services_.notices.showNewSMSNotification(displayName(arrival.message));
         post(kPNSMSRecivedNotification);
@@ -162,7 +202,7 @@ void PNShortMessageController::assembleMultipartMessages() {
     const std::vector<PNShortMessage> joined = services_.store.assembleMultipartMessages();
     if (joined.empty()) return;
     const PNShortMessage& last = joined.back();
-    if (settings_.specialCarrierNumbers.contains(last.phone)) services_.notices.showSpecialSMSAlert(last.text);
+    if (isSpecialNumber(last.phone)) services_.notices.showSpecialSMSAlert(last.text);
     post(kPNSMSRecivedNotification);
     services_.notices.showNewSMSNotification(displayName(last));
 }
@@ -316,7 +356,18 @@ void PNShortMessageController::applicationWillTerminate() {
 // ---- Helpers ----
 
 QString PNShortMessageController::displayName(const PNShortMessage& message) const {
-    return services_.displayName ? services_.displayName(message) : message.phone;
+    return services_.displayNames ? services_.displayNames->prettyPhone(message) : message.phone;
+}
+
+bool PNShortMessageController::isSpecialNumber(const QString& phone) const {
+    auto digits = [](QString number) {
+        number.remove(u' ');
+        return number.startsWith(u'+') ? number.mid(1) : number;
+    };
+    const QString wanted = digits(phone);
+    if (wanted.isEmpty()) return false;
+    const QStringList& special = settings_.receivingRules.specialNumbers;
+    return std::any_of(special.begin(), special.end(), [&](const QString& number) { return digits(number) == wanted; });
 }
 
 void PNShortMessageController::later(std::function<void()> step) {

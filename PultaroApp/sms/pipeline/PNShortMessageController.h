@@ -22,6 +22,7 @@
 #include "PultaroApp/foundation/errors/Error.h"
 #include "PultaroApp/sms/pipeline/SmsModem.h"
 #include "PultaroApp/sms/store/PNShortMessage.h"
+#include "PultaroApp/sms/store/ReceivedPduRouting.h"
 #include "platform/scheduler/Scheduler.h"
 
 class PNPDUCodec;
@@ -38,6 +39,7 @@ inline const QString PNSMSCustomSMSC = QStringLiteral("SMSCustomSMSC");
 
 namespace pn::sms {
 
+class PhoneDisplayNames;
 class ShortMessageStore;
 class SmsNotices;
 class SmsWorker;
@@ -55,19 +57,22 @@ class PNShortMessageController final : public QObject {
         PNPDUCodec& codec;  // the shared one
         SmsNotices& notices;
         CurrentSmsModem currentModem;
-        // The display name of a message's other party; the number itself when not given.
-        std::function<QString(const PNShortMessage&)> displayName = {};
+        // The names the notices show; the numbers themselves without it.
+        const PhoneDisplayNames* displayNames = nullptr;
     };
 
     // The regional settings of the SMS service.
     struct Settings {
         bool serviceInstalled = false;
         QMap<QString, QString> smscByType;  // "any", "prepay", "postpay"
-        QStringList specialCarrierNumbers;
         bool allowPrepayUsers = true;
         bool deliveryNotificationAvailable = true;
         QString subzone;  // lower-cased
         QString title;
+        QString zone;  // names the operator's title of flash messages
+        // The operator's special senders (their texts also show in a panel),
+        // own-number senders and silent flash senders.
+        ReceivingRules receivingRules;
     };
 
     // Registers the SMS preferences' defaults and observes the modem's registration.
@@ -125,6 +130,8 @@ class PNShortMessageController final : public QObject {
     void pduDeliveryFinished(PduId pdu, bool accepted, const QString& response);
     bool modemReportsPrepaid() const;
     QString displayName(const PNShortMessage& message) const;
+    // One of the operator's special senders, with or without its "+".
+    bool isSpecialNumber(const QString& phone) const;
     // Runs the step at the main thread's next turn, unless the controller has gone by then.
     void later(std::function<void()> step);
     void post(const QString& name);
