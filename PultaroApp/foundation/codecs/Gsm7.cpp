@@ -39,6 +39,23 @@ constexpr Extension kExtensionTable[] = {
     {0x3C, u'['},  {0x3D, u'~'}, {0x3E, u']'}, {0x40, u'|'}, {0x65, u'\u20AC'},
 };
 
+// Accented Latin-1 letters outside the alphabet go as their base letter: a
+// reader still understands the word, and the message keeps the 7-bit length.
+struct Fold {
+    char16_t accented;
+    char16_t base;
+};
+
+constexpr Fold kLatin1Folds[] = {
+    {u'\u00C0', u'A'}, {u'\u00C1', u'A'}, {u'\u00C2', u'A'}, {u'\u00C3', u'A'}, {u'\u00C8', u'E'},
+    {u'\u00CA', u'E'}, {u'\u00CB', u'E'}, {u'\u00CC', u'I'}, {u'\u00CD', u'I'}, {u'\u00CE', u'I'},
+    {u'\u00CF', u'I'}, {u'\u00D2', u'O'}, {u'\u00D3', u'O'}, {u'\u00D4', u'O'}, {u'\u00D5', u'O'},
+    {u'\u00D9', u'U'}, {u'\u00DA', u'U'}, {u'\u00DB', u'U'}, {u'\u00DD', u'Y'}, {u'\u00E1', u'a'},
+    {u'\u00E2', u'a'}, {u'\u00E3', u'a'}, {u'\u00EA', u'e'}, {u'\u00EB', u'e'}, {u'\u00ED', u'i'},
+    {u'\u00EE', u'i'}, {u'\u00EF', u'i'}, {u'\u00F3', u'o'}, {u'\u00F4', u'o'}, {u'\u00F5', u'o'},
+    {u'\u00FA', u'u'}, {u'\u00FB', u'u'}, {u'\u00FD', u'y'}, {u'\u00FF', u'y'},
+};
+
 constexpr uint16_t kUnencodable = 0xFFFF;
 constexpr uint16_t escaped(uint8_t septet) { return uint16_t(kEscape << 8 | septet); }
 
@@ -60,6 +77,10 @@ uint16_t codeFor(char16_t unit) {
         // was meant for the small letter; both go as 0x09.
         case u'\u00E7':
             return 0x09;
+        // The escape's own slot would make a lone escape, which eats the next
+        // character at the receiver: a no-break space goes as a plain blank.
+        case u'\u00A0':
+            return 0x20;
         case u'`':
             return kUnencodable;
         case 0x7F:
@@ -74,6 +95,9 @@ uint16_t codeFor(char16_t unit) {
     if (unit < 0x7F) return unit;
     for (uint8_t s = 0; s < kDefaultAlphabet.size(); ++s) {
         if (kDefaultAlphabet[s] == unit && s != kEscape) return s;
+    }
+    for (const Fold& f : kLatin1Folds) {
+        if (f.accented == unit) return f.base;
     }
     return kUnencodable;
 }
@@ -160,11 +184,9 @@ std::optional<char16_t> extensionCharacter(uint8_t septet) {
 }
 
 char16_t escapedCharacter(uint8_t septet) {
-    if (const std::optional<char16_t> extension = extensionCharacter(septet)) return *extension;
-    // A second escape announces a table this alphabet does not have: shown as
-    // a space. Any other unknown extension shows its default-alphabet character.
-    if (septet == kEscape) return u' ';
-    return defaultCharacter(septet);
+    // Outside the extension table (a second escape, announcing a table this
+    // alphabet does not have, included) there is no character to show.
+    return extensionCharacter(septet).value_or(u'?');
 }
 
 std::u16string toUtf16(std::span<const uint8_t> septets) {

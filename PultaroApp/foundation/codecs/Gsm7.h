@@ -19,11 +19,14 @@ struct Septets {
     size_t unencodable = 0;        // characters written as "?" for want of a GSM value
 };
 
-// Maps UTF-16 code units to septets. Characters of the extension table become
-// the escape septet and their value; anything without a GSM value (accented
-// letters outside the alphabet such as "á" included) becomes "?" and counts
-// as unencodable ("?" itself does not), so that a caller can tell that the
-// text needs another encoding.
+// Maps UTF-16 code units to septets. Characters of the extension table (form
+// feed included) become the escape septet and their value; "ç" goes as "Ç",
+// the other accented Latin-1 letters outside the alphabet as their base
+// letter ("á" as "a"), the no-break space as a blank. Anything else without a
+// GSM value (other controls than LF and CR, the grave accent, U+007F, Latin-1
+// signs, every code unit above U+00FF but the Greek capitals and the euro
+// sign) becomes "?" and counts as unencodable ("?" itself does not), so that
+// a caller can tell that the text needs another encoding.
 Septets fromUtf16(std::u16string_view text);
 
 // Packs septets into ceil(7n / 8) octets, any fill bits zero (for SMS user
@@ -58,9 +61,8 @@ char16_t defaultCharacter(uint8_t septet);
 // The extension-table character of a septet, none outside the table.
 std::optional<char16_t> extensionCharacter(uint8_t septet);
 
-// The character of a septet that follows an escape: its extension character;
-// else a space for a second escape (a further table, unknown here); else its
-// default-alphabet character, as a receiver without that extension shows it.
+// The character of a septet that follows an escape: its extension character,
+// else "?".
 char16_t escapedCharacter(uint8_t septet);
 
 }  // namespace pn::gsm7

@@ -19,6 +19,7 @@
 
 namespace objectstore {
 class Database;
+class Statement;
 }
 
 namespace pn::sms {
@@ -26,6 +27,13 @@ namespace pn::sms {
 class ShortMessageStore : public QObject {
     Q_OBJECT
   public:
+    // Errors of open(), in "PNPultaroErrorDomain", with a localised description
+    // and recovery suggestion: the store cannot be used (no store answered),
+    // or it was damaged, set aside and a new, empty one opened (answered with
+    // the new store).
+    static constexpr int kUnavailableErrorCode = 72;
+    static constexpr int kSetAsideErrorCode = 73;
+
     // Opens or creates the store (objectstore::kInMemoryPath for a store in
     // memory). PDUs left "in delivery" by an earlier run go back to the queue.
     static std::unique_ptr<ShortMessageStore> open(const QString& path, Error* error = nullptr);
@@ -102,8 +110,16 @@ class ShortMessageStore : public QObject {
 
   private:
     explicit ShortMessageStore(std::unique_ptr<objectstore::Database> database);
+    // Runs a changing statement and notes that the messages changed.
+    bool run(objectstore::Statement& statement);
+    std::optional<PNShortMessage> insert(PNShortMessage message);
+    std::optional<PNShortMessage> insertInTransaction(const PNShortMessage& message);
+    bool updateStatus(MessageId id, MessageStatus status);
+    int pduCount(MessageId message) const;
+
     std::unique_ptr<objectstore::Database> database_;
     int transactionDepth_ = 0;
+    bool changed_ = false;  // in the outermost transaction running
 };
 
 }  // namespace pn::sms

@@ -42,13 +42,23 @@ TEST(Gsm7, MapsCharactersToSeptets) {
          0},
         {u"\u20AC\f", {0x1B, 0x65, 0x1B, 0x0A}, 0},
         {u"\u00E9\u00E7\u00C7\u00E0\u0394\u00A4", {0x05, 0x09, 0x09, 0x7F, 0x10, 0x24}, 0},
-        // Accented letters outside the alphabet have no GSM value: counted, so
-        // that a sender can choose another encoding instead of losing the accents.
-        {u"canci\u00F3n \u00C1", {'c', 'a', 'n', 'c', 'i', '?', 'n', ' ', '?'}, 2},
-        // The escape's own slot is no character: a lone escape would eat the "b".
-        {u"a\u00A0b", {'a', '?', 'b'}, 1},
+        // Accented letters outside the alphabet go as their base letter.
+        {u"canci\u00F3n \u00C1", {'c', 'a', 'n', 'c', 'i', 'o', 'n', ' ', 'A'}, 0},
+        {u"\u00C0\u00C1\u00C2\u00C3\u00C8\u00CA\u00CB\u00CC\u00CD\u00CE\u00CF\u00D2\u00D3\u00D4\u00D5"
+         u"\u00D9\u00DA\u00DB\u00DD",
+         {'A', 'A', 'A', 'A', 'E', 'E', 'E', 'I', 'I', 'I', 'I', 'O', 'O', 'O', 'O', 'U', 'U', 'U', 'Y'},
+         0},
+        {u"\u00E1\u00E2\u00E3\u00EA\u00EB\u00ED\u00EE\u00EF\u00F3\u00F4\u00F5\u00FA\u00FB\u00FD\u00FF",
+         {'a', 'a', 'a', 'e', 'e', 'i', 'i', 'i', 'o', 'o', 'o', 'u', 'u', 'y', 'y'},
+         0},
+        // The escape's own slot is no character: a lone escape would eat the
+        // "b", so the no-break space goes as a blank.
+        {u"a\u00A0b", {'a', ' ', 'b'}, 0},
         {u"?", {'?'}, 0},
         {u"`\x01\x7F\u00D0\u4E2D", {'?', '?', '?', '?', '?'}, 5},
+        // Letters without a base letter and the Latin-1 signs outside the alphabet.
+        {u"\u00D0\u00F0\u00DE\u00FE\u00D7\u00F7\u00A2\u00A9\u00B0\u00BD", Septets(10, '?'), 10},
+        {std::u16string(u"\0\t\x1F", 3), {'?', '?', '?'}, 3},
         {u"\U0001F600", {'?', '?'}, 2},  // each surrogate half
         {u"\r\n", {0x0D, 0x0A}, 0},
     };
@@ -81,10 +91,10 @@ TEST(Gsm7, DecodesEscapesAndOutOfRangeSeptets) {
         std::u16string text;
     } cases[] = {
         {{0x61, 0x1B}, u"a"},  // escape at the end gives nothing
-        // Outside the extension table: the default-alphabet character.
-        {{0x1B, 0x41}, u"A"},
-        {{0x1B, 0x00, 0x1B, 0x0D}, u"@\r"},
-        {{0x1B, 0x1B, 0x61}, u" a"},  // a second escape shows as a space
+        // Outside the extension table: no character to show.
+        {{0x1B, 0x41}, u"?"},
+        {{0x1B, 0x00, 0x1B, 0x0D}, u"??"},
+        {{0x1B, 0x1B, 0x61}, u"?a"},  // a second escape, a table unknown here
         {{0x1B, 0x80}, u"?"},
         {{0x80, 0xFF}, u"??"},
         {{0x7F, 0x00, 0x09}, u"\u00E0@\u00C7"},

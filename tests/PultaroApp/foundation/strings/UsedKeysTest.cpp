@@ -75,6 +75,7 @@ const std::map<QString, const char*> kNotChecked = {
     {"service.prepay.cz", "a service class of the regional document"},
     {"service.prepay.de", "a service class of the regional document"},
     {"service.prepay.tarvo", "a service class of the regional document"},
+    {"sms.db", "the message store's file name"},
 };
 
 // The placeholders of a format in their order: "%@", "%1$@", "%d", "%%", Qt's "%1".

@@ -1,0 +1,43 @@
+#pragma once
+// The name under which a number is shown: the first person of the address
+// book whose mobile phone is that number, else the number itself. Numbers are
+// compared as written and in the regional form (the regional "phone-number"
+// pattern and format), so "5512345678" finds a person saved as
+// "+52 55 1234 5678" when the pattern takes both.
+
+#include <QRegularExpression>
+#include <QString>
+#include <optional>
+
+#include "PultaroApp/sms/store/PNShortMessage.h"
+#include "platform/addressbook/AddressBook.h"
+
+namespace pn::sms {
+
+class PhoneDisplayNames {
+  public:
+    // `book` may be null (no names then); a pattern that does not compile is
+    // taken as no pattern.
+    PhoneDisplayNames(const platform::AddressBook* book, const std::optional<QString>& pattern,
+                      const std::optional<QString>& format);
+
+    // The number in the regional form when the pattern matches it: the
+    // format's "%@" filled with the match without what its groups captured
+    // (the optional country code). Otherwise the number as it is. Blanks
+    // never count.
+    QString normalizedPhone(const QString& number) const;
+
+    // The first matching person's "first last", else the number.
+    QString prettyPhoneFor(const QString& number) const;
+    // A draft: its recipients' names, each once, joined with ","; any other
+    // message: the name of its number.
+    QString prettyPhone(const PNShortMessage& message) const;
+
+  private:
+    const platform::AddressBook* book_;
+    QRegularExpression pattern_;
+    bool hasPattern_ = false;
+    QString format_;
+};
+
+}  // namespace pn::sms

@@ -1,0 +1,68 @@
+#include "PultaroApp/sms/store/ReceivedMessage.h"
+
+#include "PultaroApp/foundation/strings/LocalizedFormat.h"
+
+namespace pn::sms {
+
+QString phoneWithoutBlanks(const QString& phone) {
+    QString cleaned;
+    cleaned.reserve(phone.size());
+    for (const QChar c : phone) {
+        if (!c.isSpace()) cleaned.append(c);
+    }
+    return cleaned;
+}
+
+QString senderPhone(const AddressInfo& sender) {
+    const QString number = phoneWithoutBlanks(sender.number);
+    if (sender.type == kNumberTypeInternational && !number.isEmpty() && !number.startsWith(u'+'))
+        return u'+' + number;
+    return number;
+}
+
+QDateTime receivedDate(const DecodedPdu& decoded, const QDateTime& now) {
+    if (decoded.serviceCentreTime.isValid() && decoded.serviceCentreTime <= now) return decoded.serviceCentreTime;
+    if (decoded.timeStamp.isValid()) return decoded.timeStamp;
+    return now;
+}
+
+QString receivedText(const DecodedPdu& decoded, const StringsTables& strings) {
+    const bool eightBit = decoded.dataCoding && decoded.dataCoding->msgalphabet == kAlphabet8Bit;
+    if (decoded.kind == DecodedPdu::Kind::Deliver && eightBit && decoded.text.isEmpty()) {
+        return fillLocalizedFormat(strings.localizedString(QStringLiteral("sms.data.message.text")),
+                                   {QString::number(decoded.binaryData.size())});
+    }
+    return decoded.text;
+}
+
+PNShortMessage receivedMessage(const DecodedPdu& decoded, const QString& rawPdu, const QDateTime& now,
+                               const StringsTables& strings) {
+    PNShortMessage message;
+    message.date = receivedDate(decoded, now);
+    message.text = receivedText(decoded, strings);
+    message.phone = senderPhone(decoded.sender);
+    message.read = false;
+    message.rawPdu = rawPdu;
+    if (decoded.kind == DecodedPdu::Kind::Deliver && decoded.multipart) {
+        message.status = MessageStatus::Fragment;
+        message.udhiID = decoded.multipart->id;
+        message.udhiPartNum = decoded.multipart->partno;
+        message.udhiTotal = decoded.multipart->total;
+    } else {
+        message.status = MessageStatus::Received;
+    }
+    return message;
+}
+
+PNShortMessage unreadableMessage(const QString& rawPdu, const QDateTime& now, const StringsTables& strings) {
+    PNShortMessage message;
+    message.date = now;
+    message.text = strings.localizedString(QStringLiteral("sms.unreadable.message.text"));
+    message.status = MessageStatus::Received;
+    message.read = false;
+    message.unreadable = true;
+    message.rawPdu = rawPdu;
+    return message;
+}
+
+}  // namespace pn::sms

@@ -1,0 +1,39 @@
+#pragma once
+// What a received PDU becomes when stored: pure functions, so the rules are
+// tested without a store.
+
+#include <QDateTime>
+#include <QString>
+
+#include "PultaroApp/foundation/strings/StringsTables.h"
+#include "PultaroApp/sms/codec/DecodedPdu.h"
+#include "PultaroApp/sms/store/PNShortMessage.h"
+
+namespace pn::sms {
+
+// The number without any blank (spaces, tabs, no-break spaces).
+QString phoneWithoutBlanks(const QString& phone);
+
+// The sender as stored: "+" before an international number.
+QString senderPhone(const AddressInfo& sender);
+
+// The service centre's time when it reads and is not later than `now`, else
+// the moment of decoding (else `now`): a message read from the SIM long after
+// it arrived keeps the time it arrived, and a centre's clock ahead of ours
+// never dates a message in the future.
+QDateTime receivedDate(const DecodedPdu& decoded, const QDateTime& now);
+
+// The text shown: the decoded text; for 8-bit data, which has none, a notice
+// with the octet count, so that the message never shows as empty.
+QString receivedText(const DecodedPdu& decoded, const StringsTables& strings);
+
+// The new message (no id yet): a fragment with its reference, part and total
+// when the PDU carries a concatenation element, else received. Unread.
+PNShortMessage receivedMessage(const DecodedPdu& decoded, const QString& rawPdu, const QDateTime& now,
+                               const StringsTables& strings);
+
+// A PDU that could not be decoded: received, unread, marked unreadable, with
+// its raw text kept and a notice as its text.
+PNShortMessage unreadableMessage(const QString& rawPdu, const QDateTime& now, const StringsTables& strings);
+
+}  // namespace pn::sms

@@ -1,0 +1,105 @@
+#include "PultaroApp/sms/store/ShortMessageSchema.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+
+
+namespace pn::sms {
+
+namespace {
+
+// "receivedPdu" is the journal of PDUs stored but perhaps still on the SIM.
+constexpr const char* kSchema = R"(
+CREATE TABLE message (
+  id INTEGER PRIMARY KEY AUTOINCREMENT,
+  date INTEGER NOT NULL,
+  text TEXT NOT NULL DEFAULT '',
+  phone TEXT NOT NULL DEFAULT '',
+  read INTEGER NOT NULL DEFAULT 0,
+  status INTEGER NOT NULL,
+  deliveryNotification INTEGER NOT NULL DEFAULT 0,
+  draftRecipients TEXT,
+  udhiID INTEGER NOT NULL DEFAULT 0,
+  udhiPartNum INTEGER NOT NULL DEFAULT 0,
+  udhiTotal INTEGER NOT NULL DEFAULT 0,
+  unreadable INTEGER NOT NULL DEFAULT 0,
+  rawPdu TEXT
+);
+CREATE INDEX message_status ON message(status, date);
+CREATE TABLE pdu (
+  id INTEGER PRIMARY KEY AUTOINCREMENT,
+  message INTEGER NOT NULL REFERENCES message(id),
+  rawData TEXT NOT NULL,
+  inDelivery INTEGER NOT NULL DEFAULT 0,
+  date INTEGER NOT NULL,
+  retries INTEGER NOT NULL DEFAULT 0
+);
+CREATE INDEX pdu_message ON pdu(message);
+CREATE TABLE receivedPdu (
+  rawPdu TEXT PRIMARY KEY
+);
+)";
+
+}  // namespace
+
+bool createShortMessageTables(objectstore::Database& db, int fromVersion, std::string& error) {
+    if (fromVersion == 0 && !db.execute(kSchema)) {
+        error = db.lastError();
+        return false;
+    }
+    return true;
+}
+
+std::int64_t storedDate(const QDateTime& date) {
+    return date.isValid() ? date.toMSecsSinceEpoch() : QDateTime::currentMSecsSinceEpoch();
+}
+
+QDateTime dateFromStore(std::int64_t milliseconds) {
+    return QDateTime::fromMSecsSinceEpoch(milliseconds, Qt::UTC);
+}
+
+std::string storedText(const QString& text) { return text.toStdString(); }
+
+QString textFromColumn(const objectstore::Statement& row, int column) {
+    return QString::fromStdString(row.text(column).value_or(std::string()));
+}
+
+std::string recipientsAsJson(const QVariantList& recipients) {
+    return QJsonDocument(QJsonArray::fromVariantList(recipients)).toJson(QJsonDocument::Compact).toStdString();
+}
+
+QVariantList recipientsFromJson(const QString& json) {
+    const QJsonDocument document = QJsonDocument::fromJson(json.toUtf8());
+    return document.isArray() ? document.array().toVariantList() : QVariantList();
+}
+
+PNShortMessage messageFromRow(const objectstore::Statement& row) {
+    PNShortMessage message;
+    message.id = row.integer(0);
+    message.date = dateFromStore(row.integer(1));
+    message.text = textFromColumn(row, 2);
+    message.phone = textFromColumn(row, 3);
+    message.read = row.integer(4) != 0;
+    message.status = static_cast<MessageStatus>(row.integer(5));
+    message.deliveryNotification = row.integer(6) != 0;
+    if (!row.isNull(7)) message.draftRecipients = recipientsFromJson(textFromColumn(row, 7));
+    message.udhiID = static_cast<int>(row.integer(8));
+    message.udhiPartNum = static_cast<int>(row.integer(9));
+    message.udhiTotal = static_cast<int>(row.integer(10));
+    message.unreadable = row.integer(11) != 0;
+    message.rawPdu = textFromColumn(row, 12);
+    return message;
+}
+
+PNOutgoingPdu pduFromRow(const objectstore::Statement& row) {
+    PNOutgoingPdu pdu;
+    pdu.id = row.integer(0);
+    pdu.message = row.integer(1);
+    pdu.rawData = textFromColumn(row, 2);
+    pdu.inDelivery = row.integer(3) != 0;
+    pdu.date = dateFromStore(row.integer(4));
+    pdu.retries = static_cast<int>(row.integer(5));
+    return pdu;
+}
+
+}  // namespace pn::sms

@@ -1,0 +1,40 @@
+#pragma once
+// The tables of "sms.db" and the conversions between their rows and the
+// stored messages and PDUs. Dates are kept as UTC milliseconds since the
+// epoch; the draft recipients as JSON text.
+
+#include <QDateTime>
+#include <QString>
+#include <QVariantList>
+#include <cstdint>
+#include <string>
+
+#include "PultaroApp/sms/store/PNShortMessage.h"
+#include "platform/objectstore/Database.h"
+
+namespace pn::sms {
+
+inline constexpr int kShortMessageSchemaVersion = 1;
+
+// Creates the tables of a new store (version 0) inside the caller's
+// transaction; false with `error` set otherwise.
+bool createShortMessageTables(objectstore::Database& db, int fromVersion, std::string& error);
+
+// The columns every message query selects, in the order messageFromRow reads them.
+inline constexpr const char* kMessageColumns =
+    "id, date, text, phone, read, status, deliveryNotification, draftRecipients, udhiID, udhiPartNum, "
+    "udhiTotal, unreadable, rawPdu";
+inline constexpr const char* kPduColumns = "id, message, rawData, inDelivery, date, retries";
+
+PNShortMessage messageFromRow(const objectstore::Statement& row);
+PNOutgoingPdu pduFromRow(const objectstore::Statement& row);
+
+std::int64_t storedDate(const QDateTime& date);
+QDateTime dateFromStore(std::int64_t milliseconds);
+std::string storedText(const QString& text);
+QString textFromColumn(const objectstore::Statement& row, int column);
+std::string recipientsAsJson(const QVariantList& recipients);
+// Anything but a JSON array (a damaged row) gives no recipients.
+QVariantList recipientsFromJson(const QString& json);
+
+}  // namespace pn::sms

@@ -1,0 +1,465 @@
+#include "PultaroApp/sms/store/ShortMessageStore.h"
+
+#include <QFileInfo>
+#include <algorithm>
+#include <map>
+#include <tuple>
+
+#include "PultaroApp/foundation/strings/LocalizedFormat.h"
+#include "PultaroApp/foundation/strings/StringsTables.h"
+#include "PultaroApp/sms/store/ReceivedMessage.h"
+#include "PultaroApp/sms/store/ShortMessageSchema.h"
+#include "logcore/LCLogMacros.h"
+#include "platform/atomicfile/SetAside.h"
+#include "platform/objectstore/Transaction.h"
+
+namespace pn::sms {
+
+namespace {
+
+using objectstore::Statement;
+
+constexpr int kAttemptsPerPdu = 2;
+
+QDateTime now() { return QDateTime::currentDateTimeUtc(); }
+
+std::string selectMessages(const char* rest) { return std::string("SELECT ") + kMessageColumns + " FROM message " + rest; }
+std::string selectPdus(const char* rest) { return std::string("SELECT ") + kPduColumns + " FROM pdu " + rest; }
+
+std::vector<PNShortMessage> readMessages(Statement& st) {
+    std::vector<PNShortMessage> messages;
+    while (st.step() == Statement::Step::Row) messages.push_back(messageFromRow(st));
+    return messages;
+}
+
+std::vector<PNOutgoingPdu> readPdus(Statement& st) {
+    std::vector<PNOutgoingPdu> pdus;
+    while (st.step() == Statement::Step::Row) pdus.push_back(pduFromRow(st));
+    return pdus;
+}
+
+Error storeError(int code, const QString& descriptionKey, const QString& path, const QString& suggestion) {
+    const StringsTables& strings = StringsTables::shared();
+    Error error{Error::kPultaroErrorDomain, code, {}};
+    error.userInfo.insert(Error::kLocalizedDescriptionKey,
+                          fillLocalizedFormat(strings.localizedString(descriptionKey), {path}));
+    error.userInfo.insert(Error::kLocalizedRecoverySuggestionKey, suggestion);
+    return error;
+}
+
+void report(Error* out, const Error& error) {
+    if (out) *out = error;
+}
+
+// The fragments' grouping: one message is one sender's parts of one
+// reference and one total.
+auto groupKey(const PNShortMessage& m) { return std::tie(m.phone, m.udhiID, m.udhiTotal); }
+
+}  // namespace
+
+// ---- Opening ----
+
+std::unique_ptr<ShortMessageStore> ShortMessageStore::open(const QString& path, Error* error) {
+    const StringsTables& strings = StringsTables::shared();
+    const std::string file = path.toStdString();
+    const bool inMemory = file == objectstore::kInMemoryPath;
+    auto opened = objectstore::Database::open(file);
+    std::optional<Error> setAside;
+    if (!opened.database && opened.damaged && !inMemory) {
+        // A damaged store would stay unusable at every start: it goes aside
+        // with its journals, for whoever can mend it, and a new one begins.
+        LC_LOG_ERROR("SMS store %s damaged: %s", file.c_str(), opened.error.c_str());
+        const auto aside = atomicfile::setAsideWithCompanions(file, "damaged", {"-wal", "-shm", "-journal"});
+        if (!aside) {
+            LC_LOG_ERROR("SMS store not set aside: %s", aside.message.c_str());
+            report(error, storeError(kUnavailableErrorCode, QStringLiteral("sms.store.error.not.a.store"), path,
+                                     strings.localizedString(QStringLiteral("sms.store.error.not.a.store.msg"))));
+            return nullptr;
+        }
+        const QString asidePath = QString::fromStdString(aside.path);
+        setAside = storeError(kSetAsideErrorCode, QStringLiteral("sms.store.error.set.aside"), path,
+                              fillLocalizedFormat(strings.localizedString(QStringLiteral("sms.store.error.set.aside.msg")),
+                                                  {asidePath}));
+        opened = objectstore::Database::open(file);
+    }
+    if (!opened.database) {
+        LC_LOG_ERROR("SMS store %s not opened: %s", file.c_str(), opened.error.c_str());
+        report(error, storeError(kUnavailableErrorCode, QStringLiteral("sms.store.error.not.opened"), path,
+                                 strings.localizedString(QStringLiteral("sms.store.error.not.opened.msg"))));
+        return nullptr;
+    }
+    objectstore::Database& db = *opened.database;
+    const int version = db.userVersion();
+    if (version > kShortMessageSchemaVersion) {
+        LC_LOG_ERROR("SMS store %s has version %d, newer than %d", file.c_str(), version, kShortMessageSchemaVersion);
+        report(error, storeError(kUnavailableErrorCode, QStringLiteral("sms.store.error.newer"), path,
+                                 strings.localizedString(QStringLiteral("sms.store.error.newer.msg"))));
+        return nullptr;
+    }
+    bool ready = version == kShortMessageSchemaVersion;
+    if (version >= 0 && !ready) {
+        objectstore::Transaction tx(db);
+        std::string schemaError;
+        ready = tx.active() && createShortMessageTables(db, version, schemaError) &&
+                db.setUserVersion(kShortMessageSchemaVersion) && tx.commit();
+        if (!ready) LC_LOG_ERROR("SMS store %s: no tables: %s", file.c_str(), (schemaError + db.lastError()).c_str());
+    }
+    // PDUs handed to the modem by a run that ended before the answer came go
+    // back to the queue: their attempt never finished.
+    if (ready) ready = db.prepare("UPDATE pdu SET inDelivery = 0 WHERE inDelivery != 0").run();
+    if (!ready) {
+        report(error, storeError(kUnavailableErrorCode, QStringLiteral("sms.store.error.not.opened"), path,
+                                 strings.localizedString(QStringLiteral("sms.store.error.not.opened.msg"))));
+        return nullptr;
+    }
+    if (setAside) report(error, *setAside);
+    return std::unique_ptr<ShortMessageStore>(new ShortMessageStore(std::move(opened.database)));
+}
+
+ShortMessageStore::ShortMessageStore(std::unique_ptr<objectstore::Database> database)
+    : database_(std::move(database)) {}
+
+ShortMessageStore::~ShortMessageStore() = default;
+
+QString ShortMessageStore::lastError() const { return QString::fromStdString(database_->lastError()); }
+
+// ---- Transactions ----
+
+bool ShortMessageStore::transaction(const std::function<bool()>& body) {
+    objectstore::Database& db = *database_;
+    if (transactionDepth_ > 0) {
+        // A nested body that fails undoes its own changes only.
+        if (!db.execute("SAVEPOINT nested")) return false;
+        ++transactionDepth_;
+        const bool ok = body();
+        --transactionDepth_;
+        if (!ok) db.execute("ROLLBACK TO nested");
+        db.execute("RELEASE nested");
+        return ok;
+    }
+    objectstore::Transaction tx(db);
+    if (!tx.active()) return false;
+    changed_ = false;
+    ++transactionDepth_;
+    const bool ok = body();
+    --transactionDepth_;
+    const bool committed = ok && tx.commit();
+    if (!committed) tx.rollback();
+    const bool changed = committed && changed_;
+    changed_ = false;
+    if (changed) emit messagesChanged();
+    return committed;
+}
+
+bool ShortMessageStore::run(Statement& st) {
+    if (!st.run()) return false;
+    changed_ = true;
+    return true;
+}
+
+std::optional<PNShortMessage> ShortMessageStore::insert(PNShortMessage message) {
+    auto st = database_->prepare(
+        "INSERT INTO message (date, text, phone, read, status, deliveryNotification, draftRecipients, udhiID, "
+        "udhiPartNum, udhiTotal, unreadable, rawPdu) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12)");
+    message.phone = phoneWithoutBlanks(message.phone);
+    // Stored as it will be read back: to the millisecond, in UTC.
+    message.date = dateFromStore(storedDate(message.date));
+    st.bind(1, storedDate(message.date))
+        .bind(2, storedText(message.text))
+        .bind(3, storedText(message.phone))
+        .bind(4, message.read ? 1 : 0)
+        .bind(5, static_cast<int>(message.status))
+        .bind(6, message.deliveryNotification ? 1 : 0);
+    if (message.status == MessageStatus::Draft)
+        st.bind(7, recipientsAsJson(message.draftRecipients));
+    else
+        st.bindNull(7);
+    st.bind(8, message.udhiID).bind(9, message.udhiPartNum).bind(10, message.udhiTotal);
+    st.bind(11, message.unreadable ? 1 : 0);
+    if (message.rawPdu.isEmpty())
+        st.bindNull(12);
+    else
+        st.bind(12, storedText(message.rawPdu));
+    if (!run(st)) return std::nullopt;
+    message.id = database_->lastInsertRowId();
+    return message;
+}
+
+std::optional<PNShortMessage> ShortMessageStore::insertInTransaction(const PNShortMessage& message) {
+    std::optional<PNShortMessage> stored;
+    transaction([&] {
+        stored = insert(message);
+        return stored.has_value();
+    });
+    return stored;
+}
+
+// ---- Received messages ----
+
+std::optional<PNShortMessage> ShortMessageStore::insertReceived(const DecodedPdu& decoded, const QString& rawPdu) {
+    return insertInTransaction(receivedMessage(decoded, rawPdu, now(), StringsTables::shared()));
+}
+
+std::optional<PNShortMessage> ShortMessageStore::insertUnreadable(const QString& rawPdu) {
+    return insertInTransaction(unreadableMessage(rawPdu, now(), StringsTables::shared()));
+}
+
+std::vector<PNShortMessage> ShortMessageStore::incompleteMessages() const {
+    auto st = database_->prepare(selectMessages("WHERE status = ?1 ORDER BY phone, udhiID, udhiTotal, udhiPartNum, id"));
+    st.bind(1, static_cast<int>(MessageStatus::Fragment));
+    return readMessages(st);
+}
+
+std::optional<PNShortMessage> ShortMessageStore::mergeMultipartMessages(const std::vector<PNShortMessage>& fragments) {
+    if (fragments.empty() || fragments.front().udhiTotal < 1) return std::nullopt;
+    const PNShortMessage& first = fragments.front();
+    std::map<int, const PNShortMessage*> parts;
+    for (std::size_t i = 0; i < fragments.size(); ++i) {
+        const PNShortMessage& fragment = fragments[i];
+        if (groupKey(fragment) != groupKey(first)) {
+            LC_LOG_WARN("Invalid Fragment ID (%d!=%d) Count (%d != %d)  Part (%d != %d)", fragment.udhiID,
+                        first.udhiID, fragment.udhiTotal, first.udhiTotal, fragment.udhiPartNum,
+                        static_cast<int>(i + 1));
+            return std::nullopt;
+        }
+        parts[fragment.udhiPartNum] = &fragment;  // a later copy of a part replaces the earlier
+    }
+    PNShortMessage joined;
+    joined.status = MessageStatus::Received;
+    joined.read = false;
+    for (int part = 1; part <= first.udhiTotal; ++part) {
+        const auto found = parts.find(part);
+        if (found == parts.end()) return std::nullopt;  // not complete yet: the fragments stay
+        joined.text += found->second->text;
+        if (part == 1) {
+            joined.date = found->second->date;
+            joined.phone = found->second->phone;
+        }
+    }
+
+    std::optional<PNShortMessage> stored;
+    transaction([&] {
+        auto remove = database_->prepare("DELETE FROM message WHERE id = ?1 AND status = ?2");
+        for (const PNShortMessage& fragment : fragments) {
+            remove.reset();
+            remove.bind(1, fragment.id).bind(2, static_cast<int>(MessageStatus::Fragment));
+            // A fragment no longer stored was joined already: nothing is joined twice.
+            if (!run(remove) || database_->changes() != 1) return false;
+        }
+        stored = insert(joined);
+        return stored.has_value();
+    });
+    if (!stored) return std::nullopt;
+    LC_LOG_INFO("Assembled with phone %s  text of %d characters", qUtf8Printable(stored->phone),
+                static_cast<int>(stored->text.size()));
+    return stored;
+}
+
+std::vector<PNShortMessage> ShortMessageStore::assembleMultipartMessages() {
+    std::vector<PNShortMessage> assembled;
+    const std::vector<PNShortMessage> fragments = incompleteMessages();
+    auto begin = fragments.begin();
+    while (begin != fragments.end()) {
+        auto end = std::find_if(begin, fragments.end(),
+                                [&](const PNShortMessage& m) { return groupKey(m) != groupKey(*begin); });
+        if (auto joined = mergeMultipartMessages({begin, end})) assembled.push_back(*joined);
+        begin = end;
+    }
+    return assembled;
+}
+
+// ---- The journal of received PDUs ----
+
+bool ShortMessageStore::wasReceived(const QString& rawPdu) const {
+    auto st = database_->prepare("SELECT 1 FROM receivedPdu WHERE rawPdu = ?1");
+    st.bind(1, storedText(rawPdu.toUpper()));
+    return st.step() == Statement::Step::Row;
+}
+
+bool ShortMessageStore::rememberReceived(const QString& rawPdu) {
+    return transaction([&] {
+        auto st = database_->prepare("INSERT OR IGNORE INTO receivedPdu (rawPdu) VALUES (?1)");
+        st.bind(1, storedText(rawPdu.toUpper()));
+        return st.run();
+    });
+}
+
+bool ShortMessageStore::forgetReceivedPdus() {
+    return transaction([&] { return database_->prepare("DELETE FROM receivedPdu").run(); });
+}
+
+// ---- Outgoing messages and drafts ----
+
+std::optional<PNShortMessage> ShortMessageStore::createOutgoingMessage(const QString& phone, const QString& text,
+                                                                       bool deliveryNotification) {
+    PNShortMessage message;
+    message.date = now();
+    message.text = text;
+    message.phone = phone;
+    message.read = true;
+    message.status = MessageStatus::Queued;
+    message.deliveryNotification = deliveryNotification;
+    return insertInTransaction(message);
+}
+
+std::optional<PNShortMessage> ShortMessageStore::createDraftMessage(const QVariantList& recipients,
+                                                                    const QString& text, bool deliveryNotification) {
+    PNShortMessage message;
+    message.date = now();
+    message.text = text;
+    message.read = true;
+    message.status = MessageStatus::Draft;
+    message.deliveryNotification = deliveryNotification;
+    message.draftRecipients = recipients;
+    return insertInTransaction(message);
+}
+
+std::optional<PNShortMessage> ShortMessageStore::activeMessage() const {
+    auto st = database_->prepare(selectMessages("WHERE status = ?1 ORDER BY date, id LIMIT 1"));
+    st.bind(1, static_cast<int>(MessageStatus::Sending));
+    if (st.step() != Statement::Step::Row) return std::nullopt;
+    return messageFromRow(st);
+}
+
+std::vector<PNShortMessage> ShortMessageStore::pendingMessages() const { return messagesWithStatus(MessageStatus::Queued); }
+
+bool ShortMessageStore::createPDUs(MessageId message, const QStringList& pdus) {
+    if (!this->message(message)) return false;
+    const std::int64_t created = storedDate(now());
+    return transaction([&] {
+        auto st = database_->prepare(
+            "INSERT INTO pdu (message, rawData, inDelivery, date, retries) VALUES (?1, ?2, 0, ?3, 0)");
+        for (const QString& pdu : pdus) {
+            st.reset();
+            st.bind(1, message).bind(2, storedText(pdu)).bind(3, created);
+            if (!run(st)) return false;
+        }
+        return true;
+    });
+}
+
+std::vector<PNOutgoingPdu> ShortMessageStore::pendingPdus() const {
+    auto st = database_->prepare(selectPdus("WHERE retries < ?1 ORDER BY date, id"));
+    st.bind(1, kAttemptsPerPdu);
+    return readPdus(st);
+}
+
+int ShortMessageStore::inDeliveryPduCount() const {
+    auto st = database_->prepare("SELECT COUNT(*) FROM pdu WHERE inDelivery != 0");
+    return st.step() == Statement::Step::Row ? static_cast<int>(st.integer(0)) : 0;
+}
+
+std::optional<PNOutgoingPdu> ShortMessageStore::pdu(PduId id) const {
+    auto st = database_->prepare(selectPdus("WHERE id = ?1"));
+    st.bind(1, id);
+    if (st.step() != Statement::Step::Row) return std::nullopt;
+    return pduFromRow(st);
+}
+
+bool ShortMessageStore::setPduInDelivery(PduId id, bool inDelivery) {
+    return transaction([&] {
+        auto st = database_->prepare("UPDATE pdu SET inDelivery = ?1 WHERE id = ?2");
+        st.bind(1, inDelivery ? 1 : 0).bind(2, id);
+        return run(st) && database_->changes() == 1;
+    });
+}
+
+int ShortMessageStore::pduCount(MessageId message) const {
+    auto st = database_->prepare("SELECT COUNT(*) FROM pdu WHERE message = ?1");
+    st.bind(1, message);
+    return st.step() == Statement::Step::Row ? static_cast<int>(st.integer(0)) : -1;
+}
+
+bool ShortMessageStore::updateStatus(MessageId id, MessageStatus status) {
+    auto st = database_->prepare("UPDATE message SET status = ?1 WHERE id = ?2");
+    st.bind(1, static_cast<int>(status)).bind(2, id);
+    return run(st);
+}
+
+int ShortMessageStore::removePdu(PduId id) {
+    const std::optional<PNOutgoingPdu> sent = pdu(id);
+    if (!sent) return -1;
+    int left = -1;
+    transaction([&] {
+        auto st = database_->prepare("DELETE FROM pdu WHERE id = ?1");
+        st.bind(1, id);
+        if (!run(st)) return false;
+        left = pduCount(sent->message);
+        if (left < 0) return false;
+        return left > 0 || updateStatus(sent->message, MessageStatus::Sent);
+    });
+    return left;
+}
+
+bool ShortMessageStore::increaseErrorCountInPdu(PduId id) {
+    const std::optional<PNOutgoingPdu> failed = pdu(id);
+    if (!failed) return false;
+    const bool anotherAttempt = failed->retries + 1 < kAttemptsPerPdu;
+    transaction([&] {
+        if (anotherAttempt) {
+            auto st = database_->prepare("UPDATE pdu SET retries = retries + 1, inDelivery = 0 WHERE id = ?1");
+            st.bind(1, id);
+            return run(st);
+        }
+        return updateStatus(failed->message, MessageStatus::Failed) && deletePDUs(failed->message);
+    });
+    return anotherAttempt;
+}
+
+bool ShortMessageStore::deletePDUs(MessageId message) {
+    return transaction([&] {
+        auto st = database_->prepare("DELETE FROM pdu WHERE message = ?1");
+        st.bind(1, message);
+        return run(st);
+    });
+}
+
+// ---- Any message ----
+
+std::optional<PNShortMessage> ShortMessageStore::message(MessageId id) const {
+    auto st = database_->prepare(selectMessages("WHERE id = ?1"));
+    st.bind(1, id);
+    if (st.step() != Statement::Step::Row) return std::nullopt;
+    return messageFromRow(st);
+}
+
+std::vector<PNShortMessage> ShortMessageStore::allMessages() const {
+    auto st = database_->prepare(selectMessages("ORDER BY date, id"));
+    return readMessages(st);
+}
+
+std::vector<PNShortMessage> ShortMessageStore::messagesWithStatus(MessageStatus status) const {
+    auto st = database_->prepare(selectMessages("WHERE status = ?1 ORDER BY date, id"));
+    st.bind(1, static_cast<int>(status));
+    return readMessages(st);
+}
+
+bool ShortMessageStore::setStatus(MessageId id, MessageStatus status) {
+    return transaction([&] { return updateStatus(id, status) && database_->changes() == 1; });
+}
+
+bool ShortMessageStore::setRead(MessageId id, bool read) {
+    return transaction([&] {
+        auto st = database_->prepare("UPDATE message SET read = ?1 WHERE id = ?2");
+        st.bind(1, read ? 1 : 0).bind(2, id);
+        return run(st) && database_->changes() == 1;
+    });
+}
+
+bool ShortMessageStore::deleteMessage(MessageId id) {
+    return transaction([&] {
+        auto pdus = database_->prepare("DELETE FROM pdu WHERE message = ?1");
+        pdus.bind(1, id);
+        auto row = database_->prepare("DELETE FROM message WHERE id = ?1");
+        row.bind(1, id);
+        return run(pdus) && run(row) && database_->changes() == 1;
+    });
+}
+
+int ShortMessageStore::unreadCount() const {
+    auto st = database_->prepare("SELECT COUNT(*) FROM message WHERE status = ?1 AND read = 0");
+    st.bind(1, static_cast<int>(MessageStatus::Received));
+    return st.step() == Statement::Step::Row ? static_cast<int>(st.integer(0)) : 0;
+}
+
+}  // namespace pn::sms
