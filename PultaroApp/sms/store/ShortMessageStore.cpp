@@ -1,5 +1,6 @@
 #include "PultaroApp/sms/store/ShortMessageStore.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <algorithm>
 #include <map>
@@ -63,6 +64,7 @@ std::unique_ptr<ShortMessageStore> ShortMessageStore::open(const QString& path, 
     const StringsTables& strings = StringsTables::shared();
     const std::string file = path.toStdString();
     const bool inMemory = file == objectstore::kInMemoryPath;
+    if (!inMemory) QDir().mkpath(QFileInfo(path).absolutePath());
     auto opened = objectstore::Database::open(file);
     std::optional<Error> setAside;
     if (!opened.database && opened.damaged && !inMemory) {
