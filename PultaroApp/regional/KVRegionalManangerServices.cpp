@@ -44,20 +44,7 @@ void KVRegionalMananager::createServiceWithId(const QString& id, bool installed,
     if (cls == "url-launcher") {
         service = factory->urlLauncherFromXmlElement(element, installed);
     } else if (id == "sms") {
-        SmsServiceSettings settings;
-        settings.smsc = loadSMSCFromXml(element);
-        settings.specialNumbers = parseSpecialNumbers(element);
-        settings.allowPrepay = subZone() != "gb";
-        settings.installedByDefault = installed;
-        settings.title = appName();
-        settings.subzone = subZone();
-        // The service wants the code without its leading "+"; an empty or
-        // missing code stays empty.
-        settings.countryCode = countryCode().value_or(QString()).mid(1);
-        settings.phoneRegex = phoneRegex();
-        settings.phoneFormat = phoneFormat();
-        settings.deliveryNotificationAvailable = notifySMSAvailable() && subZone() != "cz";
-        service = factory->smsDirectService(settings);
+        service = factory->smsDirectService(smsServiceSettingsFromXml(element, installed));
         if (service && outlets_.dockController) outlets_.dockController->observeBadgeOf(service);
     } else if (id == "wifi" || id.startsWith(QLatin1String(kWifiServicePrefix))) {
         service = factory->mobilityPlanService(

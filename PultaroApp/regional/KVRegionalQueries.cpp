@@ -331,6 +331,52 @@ std::optional<QString> KVRegionalQueries::phoneFormat() const {
     return firstNamed("phone-number").textForUniqueChildNamed("format");
 }
 
+QStringList KVRegionalQueries::ownNumberSenders(const XmlElementView& element) const {
+    return element.firstDescendantNamed("own-number-query").textForMultipleChildsNamed("number");
+}
+
+std::optional<QString> KVRegionalQueries::ownNumberQueryText(const XmlElementView& element) const {
+    return element.firstDescendantNamed("own-number-query").attribute("text");
+}
+
+QStringList KVRegionalQueries::silentFlashSenders(const XmlElementView& element) const {
+    return element.firstDescendantNamed("silent-flash-senders").textForMultipleChildsNamed("number");
+}
+
+SmsServiceSettings KVRegionalQueries::smsServiceSettingsFromXml(const XmlElementView& element,
+                                                                bool installed) const {
+    SmsServiceSettings settings;
+    settings.smsc = loadSMSCFromXml(element);
+    settings.specialNumbers = parseSpecialNumbers(element);
+    settings.ownNumberSenders = ownNumberSenders(element);
+    settings.ownNumberQueryText = ownNumberQueryText(element).value_or(QString());
+    settings.silentFlashSenders = silentFlashSenders(element);
+    settings.allowPrepay = subZone() != "gb";
+    settings.installedByDefault = installed;
+    settings.title = appName();
+    settings.subzone = subZone();
+    // The service wants the code without its leading "+"; an empty or
+    // missing code stays empty.
+    settings.countryCode = countryCode().value_or(QString()).mid(1);
+    settings.phoneRegex = phoneRegex();
+    settings.phoneFormat = phoneFormat();
+    settings.deliveryNotificationAvailable = notifySMSAvailable() && subZone() != "cz";
+    return settings;
+}
+
+std::optional<SmsServiceSettings> KVRegionalQueries::smsServiceSettings() const {
+    for (const XmlElementView& service : allNamed("service")) {
+        if (service.attribute("id") != QStringLiteral("sms") ||
+            service.attribute("class") == QStringLiteral("url-launcher"))
+            continue;
+        const std::int64_t status = leadingInteger(service.attribute("install-status").value_or(QString()));
+        if (status <= 0) return std::nullopt;
+        // 1 offers the service, anything above also installs it by default.
+        return smsServiceSettingsFromXml(service, status >= 2);
+    }
+    return std::nullopt;
+}
+
 // Launcher and services.
 
 QStringList KVRegionalQueries::launcherItemIds() const {

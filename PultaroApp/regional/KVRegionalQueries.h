@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "PultaroApp/regional/XmlElementView.h"
+#include "PultaroApp/services/RegionalServiceFactory.h"
 
 class KVRegionalQueries {
   public:
@@ -85,6 +86,17 @@ class KVRegionalQueries {
     std::optional<QString> countryCode() const;
     std::optional<QString> phoneRegex() const;
     std::optional<QString> phoneFormat() const;
+    // The numbers of `own-number-query` inside the service element, in order.
+    QStringList ownNumberSenders(const XmlElementView& element) const;
+    // Its `text` attribute; nullopt without the element or the attribute.
+    std::optional<QString> ownNumberQueryText(const XmlElementView& element) const;
+    // The numbers of `silent-flash-senders` inside the service element.
+    QStringList silentFlashSenders(const XmlElementView& element) const;
+    // Every SMS setting read from one "sms" service element.
+    SmsServiceSettings smsServiceSettingsFromXml(const XmlElementView& element, bool installed) const;
+    // The settings of the document's first "sms" service (not a URL launcher);
+    // nullopt when there is none or its install-status is 0 (not offered).
+    std::optional<SmsServiceSettings> smsServiceSettings() const;
 
     // The launcher's dock item ids in order, each id that begins with
     // kWifiServicePrefix answered as "wifi". Empty without `launcher`.

@@ -14,8 +14,13 @@
 #include "PultaroApp/services/KVServiceBase.h"
 
 struct SmsServiceSettings {
-    QMap<QString, QString> smsc;                // SMS-centre type to number
+    QMap<QString, QString> smsc;                // message-centre kind ("any", "prepay", "postpay") to number
     std::optional<QStringList> specialNumbers;  // nullopt: no pop-up settings at all
+    // The operator numbers whose answer carries the SIM's own number, the
+    // first asked first; empty when the operator offers no such query.
+    QStringList ownNumberSenders;
+    QString ownNumberQueryText;  // the text sent to ask for the own number; "" without a query
+    QStringList silentFlashSenders;  // flash messages from these are dropped unseen
     bool allowPrepay = false;
     bool installedByDefault = false;
     QString title;

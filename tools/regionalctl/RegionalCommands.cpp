@@ -97,6 +97,12 @@ const std::vector<RegionalCommand> kCommands = {
          return numbers ? quoted(*numbers) : QStringLiteral("(nil)");
      },
      1},
+    {"ownNumberSenders", "service-id", [](Q q, Args a) { return quoted(q.ownNumberSenders(service(q, a[0]))); },
+     1},
+    {"ownNumberQueryText", "service-id", [](Q q, Args a) { return text(q.ownNumberQueryText(service(q, a[0]))); },
+     1},
+    {"silentFlashSenders", "service-id",
+     [](Q q, Args a) { return quoted(q.silentFlashSenders(service(q, a[0]))); }, 1},
     {"deliveryNotificationMethodForEncoding", "encoding",
      [](Q q, Args a) { return text(q.deliveryNotificationMethodForEncoding(a[0])); }, 1},
     {"countryCode", "", [](Q q, Args) { return text(q.countryCode()); }},

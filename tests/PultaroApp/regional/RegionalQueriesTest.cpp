@@ -102,9 +102,12 @@ const QueryCase kQueryCases[] = {
     {"prepayUrlUnderPrepayMethod", "", "https://recargas.example.com/mx/",
      "https://recargas.example.com/ar/"},
     {"dockItemsSize", "0", "8", "8"},
-    {"loadSMSCFromXml=sms", "{}", "{default=+5294100001, prepaid=+5294100002}",
-     "{default=+5491100001, prepaid=+5491100002}"},
+    {"loadSMSCFromXml=sms", "{}", "{postpay=+5294100001, prepay=+5294100002}",
+     "{postpay=+5491100001, prepay=+5491100002}"},
     {"parseSpecialNumbers=sms", "(nil)", "[\"333\", \"*264\"]", "[\"333\", \"*444\"]"},
+    {"ownNumberSenders=sms", "[]", "[]", "[]"},
+    {"ownNumberQueryText=sms", "(nil)", "(nil)", "(nil)"},
+    {"silentFlashSenders=sms", "[]", "[]", "[]"},
     {"deliveryNotificationMethodForEncoding=00", "(nil)", "status-report", "status-report"},
     {"deliveryNotificationMethodForEncoding=08", "(nil)", "none", "none"},
     {"countryCode", "(nil)", "+52", "+54"},
@@ -311,6 +314,78 @@ TEST(SmsSettings, CentresAndSpecialNumbers) {
     EXPECT_EQ(q.parseSpecialNumbers(services[0]), QStringList());
     EXPECT_EQ(q.parseSpecialNumbers(services[1]), std::nullopt);
     EXPECT_TRUE(q.loadSMSCFromXml(services[1]).isEmpty());
+}
+
+TEST(SmsSettings, OwnNumberQueryAndSilentFlashSenders) {
+    struct Case {
+        const char* inside;  // the children of the "sms" service element
+        QStringList ownNumberSenders;
+        std::optional<QString> queryText;
+        QStringList silentSenders;
+    } cases[] = {
+        {"", {}, std::nullopt, {}},
+        {"<own-number-query text=\"numero\"><number>657702</number><number>0223523</number>"
+         "</own-number-query><silent-flash-senders><number>222000</number></silent-flash-senders>",
+         {"657702", "0223523"}, QString("numero"), {"222000"}},
+        // A query without its text keeps its senders; the caller decides.
+        {"<own-number-query><number>1</number></own-number-query>", {"1"}, std::nullopt, {}},
+        {"<own-number-query text=\"\"/><silent-flash-senders/>", {}, QString(""), {}},
+        // The special (pop-up) numbers are a list of their own.
+        {"<pop-up-sms available=\"1\"><number>333</number></pop-up-sms>", {}, std::nullopt, {}},
+    };
+    for (const Case& c : cases) {
+        RegionalDocumentQueries q =
+            queriesOn(QByteArray("<r><service id=\"sms\" install-status=\"1\">") + c.inside + "</service></r>");
+        const XmlElementView sms = q.serviceXMLElements().at(0);
+        EXPECT_EQ(q.ownNumberSenders(sms), c.ownNumberSenders) << c.inside;
+        EXPECT_EQ(q.ownNumberQueryText(sms), c.queryText) << c.inside;
+        EXPECT_EQ(q.silentFlashSenders(sms), c.silentSenders) << c.inside;
+        const std::optional<SmsServiceSettings> settings = q.smsServiceSettings();
+        ASSERT_TRUE(settings) << c.inside;
+        EXPECT_EQ(settings->ownNumberSenders, c.ownNumberSenders) << c.inside;
+        EXPECT_EQ(settings->ownNumberQueryText, c.queryText.value_or(QString())) << c.inside;
+        EXPECT_EQ(settings->silentFlashSenders, c.silentSenders) << c.inside;
+    }
+}
+
+TEST(SmsSettings, OnlyAnOfferedSmsServiceHasSettings) {
+    struct Case {
+        const char* services;
+        std::optional<bool> installed;  // nullopt: no settings
+        const char* postpayCentre;
+    } cases[] = {
+        {"", std::nullopt, ""},
+        {"<service id=\"other\" install-status=\"2\"/>", std::nullopt, ""},
+        {"<service id=\"sms\"><smsc type=\"postpay\">1</smsc></service>", std::nullopt, ""},
+        {"<service id=\"sms\" install-status=\"0\"><smsc type=\"postpay\">1</smsc></service>", std::nullopt,
+         ""},
+        {"<service id=\"sms\" install-status=\"1\"><smsc type=\"postpay\">1</smsc></service>", false, "1"},
+        {"<service id=\"sms\" install-status=\"2\"><smsc type=\"postpay\">2</smsc></service>", true, "2"},
+        // A launcher that happens to carry the id is no SMS service.
+        {"<service id=\"sms\" class=\"url-launcher\" install-status=\"2\"/>", std::nullopt, ""},
+        {"<service id=\"sms\" class=\"url-launcher\" install-status=\"2\"/>"
+         "<service id=\"sms\" install-status=\"1\"><smsc type=\"postpay\">3</smsc></service>",
+         false, "3"},
+    };
+    for (const Case& c : cases) {
+        RegionalDocumentQueries q = queriesOn(QByteArray("<r>") + c.services + "</r>");
+        const std::optional<SmsServiceSettings> settings = q.smsServiceSettings();
+        ASSERT_EQ(settings.has_value(), c.installed.has_value()) << c.services;
+        if (!settings) continue;
+        EXPECT_EQ(settings->installedByDefault, *c.installed) << c.services;
+        EXPECT_EQ(settings->smsc.value("postpay"), c.postpayCentre) << c.services;
+    }
+}
+
+TEST(SmsSettings, ShippedDocumentsOfferTheServiceWithKnownCentreKinds) {
+    for (const char* subZone : {"mx", "ar"}) {
+        const std::optional<SmsServiceSettings> settings = shipped(subZone).smsServiceSettings();
+        ASSERT_TRUE(settings) << subZone;
+        for (const QString& kind : settings->smsc.keys())
+            EXPECT_TRUE(QStringList({"any", "prepay", "postpay"}).contains(kind)) << subZone << qPrintable(kind);
+        EXPECT_FALSE(settings->smsc.value("postpay").isEmpty()) << subZone;
+        EXPECT_TRUE(settings->ownNumberSenders.isEmpty()) << subZone;
+    }
 }
 
 TEST(DeviceDomain, CsAndPsAreNamedAndAnythingElseIsBoth) {

@@ -169,7 +169,7 @@ TEST(SmsService, TakesItsSettingsFromTheDocumentAndTheSubzone) {
     h.manager->configureServices();
     ASSERT_EQ(h.factory.smsSettings.size(), 1u);
     const SmsServiceSettings& gb = h.factory.smsSettings[0];
-    EXPECT_EQ(gb.smsc, (QMap<QString, QString>{{"default", "+447000000001"}}));
+    EXPECT_EQ(gb.smsc, (QMap<QString, QString>{{"postpay", "+447000000001"}}));
     EXPECT_EQ(gb.specialNumbers, QStringList());  // pop-up numbers switched off
     EXPECT_FALSE(gb.allowPrepay);
     EXPECT_FALSE(gb.installedByDefault);
@@ -190,6 +190,18 @@ TEST(SmsService, TakesItsSettingsFromTheDocumentAndTheSubzone) {
     EXPECT_EQ(cz.specialNumbers, std::nullopt);
     EXPECT_EQ(cz.countryCode, "420");
     EXPECT_FALSE(cz.deliveryNotificationAvailable);  // never offered in cz
+}
+
+TEST(SmsService, TheFactoryAndThePipelineGetTheSameSettings) {
+    RegionalHarness h;
+    h.make("dax", "es");
+    h.manager->configureServices();
+    ASSERT_EQ(h.factory.smsSettings.size(), 1u);
+    const SmsServiceSettings& es = h.factory.smsSettings[0];
+    EXPECT_EQ(es.ownNumberSenders, QStringList({"657702", "0223523"}));
+    EXPECT_EQ(es.ownNumberQueryText, "numero");
+    EXPECT_EQ(es.silentFlashSenders, QStringList({"222000"}));
+    EXPECT_EQ(h.manager->smsServiceSettings(), es);
 }
 
 TEST(SmsService, AnEmptyOrMissingCountryCodeStaysEmpty) {
