@@ -1,5 +1,7 @@
 #include "PultaroApp/sms/pipeline/SmsWorker.h"
 
+#include <utility>
+
 #include "platform/scheduler/Scheduler.h"
 
 namespace pn::sms {
@@ -12,9 +14,26 @@ SmsWorker::~SmsWorker() {
 }
 
 void SmsWorker::start(std::function<void()> job) {
-    // The previous job has handed its last step over, so this join is short.
-    if (thread_.joinable()) thread_.join();
-    thread_ = std::thread(std::move(job));
+    {
+        std::lock_guard lock(link_->mutex);
+        if (link_->closed) return;
+        link_->job = std::move(job);
+        link_->changed.notify_all();
+    }
+    if (!thread_.joinable()) thread_ = std::thread([this] { run(); });
+}
+
+void SmsWorker::run() {
+    for (;;) {
+        std::function<void()> job;
+        {
+            std::unique_lock lock(link_->mutex);
+            link_->changed.wait(lock, [&] { return link_->closed || link_->job; });
+            if (link_->closed) return;
+            job = std::exchange(link_->job, nullptr);
+        }
+        job();
+    }
 }
 
 void SmsWorker::close() {

@@ -1,6 +1,7 @@
 #pragma once
-// The message pipeline's worker thread (one job at a time) and its way back
-// to the main thread: steps handed to the main thread run there in order, and
+// The message pipeline's worker thread (one job at a time, on one thread that
+// waits between jobs, so that starting a cycle costs the main thread next to
+// nothing) and its way back to the main thread: steps handed to the main thread run there in order, and
 // the worker may wait for a step's answer. Once closed, steps not yet run are
 // dropped and a waiting worker gets false, so the owner can go away while a
 // job is still blocked on the modem.
@@ -26,7 +27,7 @@ class SmsWorker {
     SmsWorker(const SmsWorker&) = delete;
     SmsWorker& operator=(const SmsWorker&) = delete;
 
-    // Main thread: runs the job on a new thread; the previous job must have ended.
+    // Main thread: hands the job to the worker; the previous job must have ended.
     void start(std::function<void()> job);
     // Main thread: no step runs from now on.
     void close();
@@ -42,7 +43,10 @@ class SmsWorker {
         std::mutex mutex;
         std::condition_variable changed;
         bool closed = false;
+        std::function<void()> job;  // waiting for the worker
     };
+
+    void run();
 
     platform::Scheduler& scheduler_;
     std::shared_ptr<Link> link_ = std::make_shared<Link>();

@@ -77,7 +77,7 @@ TEST(SmsPipelineReceiving, StoresOnTheMainThreadThenTheSimDeletes) {
 }
 
 TEST(SmsPipelineReceiving, AFailedCommitLeavesTheMessagesOnTheSim) {
-    testing_support::TempFolder folder;
+    TempFolder folder;
     const std::string path = folder.file("sms.db");
     PipelineBench bench(QString::fromStdString(path));
     // Another connection makes every new message fail, as a full disk would.
@@ -442,7 +442,9 @@ TEST(SmsPipelineSettings, TheQuestionAtQuitKeepsDraftsOrDeletes) {
         EXPECT_EQ(bench.withStatus(MessageStatus::Queued).size(), c.queuedLeft);
         EXPECT_EQ(bench.withStatus(MessageStatus::Sending).size(), c.sendingLeft);
         EXPECT_EQ(bench.withStatus(MessageStatus::Draft).size(), c.drafts);
-        if (c.choice != SmsNotices::PendingChoice::Keep) EXPECT_TRUE(bench.store().pendingPdus().empty());
+        if (c.choice != SmsNotices::PendingChoice::Keep) {
+            EXPECT_TRUE(bench.store().pendingPdus().empty());
+        }
     }
 }
 

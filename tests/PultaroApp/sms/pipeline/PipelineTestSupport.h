@@ -188,6 +188,7 @@ class PipelineBench {
         center.addObserver(nullptr, {}, {}, [this](const platform::Notification& n) {
             if (n.sender == platform::senderOf(controller_.get())) posted << n.name;
         });
+        controller_->applicationDidFinishLaunching();
     }
 
     static pn::sms::PNShortMessageController::Settings installed() {
