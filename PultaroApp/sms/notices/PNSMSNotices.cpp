@@ -10,7 +10,18 @@
 using pn::sms::SmsAlert;
 
 namespace {
+
 const char* const kPayAndGoKey = "billing_is_pay_and_go";
+
+// The top-up page as a link: only a web address (the regional document is
+// read from disk, and the link is handed to the desktop to open); anything
+// else leaves the text without a link.
+QUrl topUpLink(const QString& address) {
+    const QUrl url(address.trimmed(), QUrl::StrictMode);
+    const bool web = url.scheme() == QLatin1String("https") || url.scheme() == QLatin1String("http");
+    return url.isValid() && web && !url.host().isEmpty() ? url : QUrl();
+}
+
 }  // namespace
 
 PNSMSNotices::PNSMSNotices(Services services, QObject* parent) : QObject(parent), services_(std::move(services)) {}
@@ -45,7 +56,7 @@ void PNSMSNotices::showErrorSMSNotification(bool modemReportsPrepaid) {
     if (prepaid) {
         alert.accessory = SmsAlert::LinkedText{text("notification.sms.error.sending.prepay1"),
                                                text("notification.sms.error.sending.prepay1.recarga"),
-                                               QUrl(topUp, QUrl::StrictMode),
+                                               topUpLink(topUp),
                                                text("notification.sms.error.sending.prepay2")};
     } else {
         alert.message = text("notification.sms.error.sending.no.prepay");

@@ -154,6 +154,32 @@ TEST_F(SmsNoticesTest, AFailedMessageOffersTheTopUpPageToPrepaidUsersOnly) {
     }
 }
 
+TEST_F(SmsNoticesTest, OnlyAWebAddressOfTheRegionalDocumentBecomesTheTopUpLink) {
+    const struct {
+        const char* address;
+        const char* link;  // "": the text without a link
+    } cases[] = {
+        {"https://recargas.example.com/ar/", "https://recargas.example.com/ar/"},
+        {" http://recargas.example.com/?a=1 ", "http://recargas.example.com/?a=1"},
+        {"", ""},
+        {"file:///etc/passwd", ""},
+        {"javascript:alert(1)", ""},
+        {"https://", ""},
+        {"recargas.example.com", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.address);
+        alerts.shown.clear();
+        notices = std::make_unique<PNSMSNotices>(PNSMSNotices::Services{
+            center, defaults, scheduler.clock(), alerts, marked, QStringLiteral("ar"),
+            [address = QString::fromLatin1(c.address)] { return address; }});
+        notices->showErrorSMSNotification(true);
+        ASSERT_EQ(alerts.shown.size(), 1u);
+        ASSERT_TRUE(alerts.shown.front().accessory);
+        EXPECT_EQ(alerts.shown.front().accessory->link, QUrl(QString::fromLatin1(c.link)));
+    }
+}
+
 TEST_F(SmsNoticesTest, TheOfflineWarningComesUntilItsBoxIsTicked) {
     notices->showOfflineMessageWarnning(true);
     EXPECT_TRUE(alerts.shown.empty()) << "a ready modem sends: nothing to warn about";
