@@ -69,40 +69,46 @@ void PNShortMessageController::timerExpired() {
     if (cycleRunning_) return;
     cycleRunning_ = true;
     std::shared_ptr<SmsModem> modem = readyModem();
-    std::shared_ptr<SmsModem> setUp = std::exchange(pendingSetUp_, nullptr);
+    std::shared_ptr<SmsModem> smsDevice = std::exchange(smsDeviceSetUp_, nullptr);
+    std::shared_ptr<SmsModem> simMemory = std::exchange(simMemorySetUp_, nullptr);
     // While a PDU is out, its verdict comes first: the SIM is not read.
     const bool read = modem && services_.store.inDeliveryPduCount() == 0;
-    if (!read && !setUp) {
-        finishCycle(false, false);
+    if (!read && !smsDevice && !simMemory) {
+        finishCycle(modem, false, false);
         return;
     }
     SmsWorker* worker = worker_.get();
-    worker->start([this, worker, modem, setUp, read] {
-        if (setUp) {
-            setUp->initializeSMSDevice();
-            setUp->initializeSIMMemory();
+    worker->start([this, worker, modem, smsDevice, simMemory, read] {
+        if (smsDevice) smsDevice->initializeSMSDevice();
+        if (simMemory && !simMemory->initializeSIMMemory()) {
+            // The modem logged it; the next cycle tries again.
+            worker->runOnMain([this, simMemory] {
+                if (!simMemorySetUp_) simMemorySetUp_ = simMemory;
+            });
         }
         bool handedOver = false;
         if (read) {
             modem->readPDUS([this, worker, &handedOver](const QStringList& pdus) {
-                handedOver = worker->runOnMainAndWait([this, pdus] { return commitReceivedPdus(pdus); });
+                handedOver = worker->runOnMainAndWait([this, pdus] { return commitReceivedPdus(pdus, true); });
                 return handedOver;
             });
         }
-        worker->runOnMain([this, read, handedOver] { finishCycle(read, handedOver); });
+        // The read may have taken long: the modem is asked again.
+        worker->runOnMain([this, read, handedOver] { finishCycle(readyModem(), read, handedOver); });
     });
 }
 
-void PNShortMessageController::finishCycle(bool readTookPlace, bool handedOver) {
+void PNShortMessageController::finishCycle(const std::shared_ptr<SmsModem>& modem, bool readTookPlace,
+                                           bool handedOver) {
     // The SIM has deleted what it handed over: the journal has done its work.
     if (handedOver && !services_.store.forgetReceivedPdus())
         LC_LOG_ERROR("SMS: forgetting the received PDUs failed: %s", qUtf8Printable(services_.store.lastError()));
     if (readTookPlace && !injectedPdus_.isEmpty()) {
         const QStringList injected = std::exchange(injectedPdus_, {});
-        if (!commitReceivedPdus(injected)) injectedPdus_ = injected + injectedPdus_;
+        if (!commitReceivedPdus(injected, false)) injectedPdus_ = injected + injectedPdus_;
     }
     preparePdus();
-    if (std::shared_ptr<SmsModem> modem = readyModem()) {
+    if (modem) {
         if (std::optional<PNOutgoingPdu> pdu = choosePduToSend()) sendPdu(*modem, *pdu);
     }
     cycleRunning_ = false;
@@ -122,11 +128,15 @@ bool PNShortMessageController::deviceReadyForSMS() const { return readyModem() !
 
 // ---- Receiving ----
 
-bool PNShortMessageController::commitReceivedPdus(const QStringList& pdus) {
+bool PNShortMessageController::commitReceivedPdus(const QStringList& pdus, bool fromSim) {
     ShortMessageStore& store = services_.store;
     std::vector<Arrival> arrivals;
     const bool committed = store.transaction([&] {
         for (const QString& raw : pdus) {
+            if (!fromSim) {
+                if (!storeReceivedPdu(raw, arrivals)) return false;
+                continue;
+            }
             // Stored before a crash kept it from being deleted: not stored twice.
             if (store.wasReceived(raw)) continue;
             if (!storeReceivedPdu(raw, arrivals) || !store.rememberReceived(raw)) return false;
@@ -326,7 +336,9 @@ int PNShortMessageController::unreadCount() const { return services_.store.unrea
 void PNShortMessageController::deviceRegistered() {
     emit showPrepayWarningChanged();
     // The set-up waits on the modem: the next cycle's worker runs it.
-    pendingSetUp_ = services_.currentModem ? services_.currentModem() : nullptr;
+    std::shared_ptr<SmsModem> modem = services_.currentModem ? services_.currentModem() : nullptr;
+    smsDeviceSetUp_ = modem;
+    simMemorySetUp_ = modem;
 }
 
 void PNShortMessageController::applicationWillTerminate() {

@@ -117,13 +117,14 @@ class PNShortMessageController final : public QObject {
 
     std::shared_ptr<SmsModem> readyModem() const;
     void deviceRegistered();
-    // Main thread: stores the PDUs and remembers them in the journal, in one
-    // transaction; true once committed.
-    bool commitReceivedPdus(const QStringList& pdus);
+    // Stores the PDUs, and remembers those from the SIM in the journal, in
+    // one transaction; true once committed.
+    bool commitReceivedPdus(const QStringList& pdus, bool fromSim);
     bool storeReceivedPdu(const QString& rawPdu, std::vector<Arrival>& arrivals);
     void announce(const std::vector<Arrival>& arrivals);
     void assembleMultipartMessages();
-    void finishCycle(bool readTookPlace, bool handedOver);
+    // The cycle's steps after the read, on the main thread.
+    void finishCycle(const std::shared_ptr<SmsModem>& modem, bool readTookPlace, bool handedOver);
     void preparePdus();
     std::optional<PNOutgoingPdu> choosePduToSend();
     void sendPdu(SmsModem& modem, const PNOutgoingPdu& pdu);
@@ -141,7 +142,9 @@ class PNShortMessageController final : public QObject {
     std::unique_ptr<SmsWorker> worker_;
     platform::TimerId timer_ = 0;
     bool cycleRunning_ = false;
-    std::shared_ptr<SmsModem> pendingSetUp_;  // registered since the last cycle
+    // Registered since the last cycle: the set-up steps still to run.
+    std::shared_ptr<SmsModem> smsDeviceSetUp_;
+    std::shared_ptr<SmsModem> simMemorySetUp_;
     QStringList injectedPdus_;
     // Lets a modem's late verdict see that the controller has gone.
     std::shared_ptr<char> alive_ = std::make_shared<char>();

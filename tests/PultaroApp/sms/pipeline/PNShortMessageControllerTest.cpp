@@ -213,6 +213,10 @@ TEST(SmsPipelineReceiving, AControllerGoingAwayMidReadLeavesTheSimAsItWas) {
 
     // The worker reads and waits for the main thread, which never takes the hand-over.
     bench->scheduler.advance(PNShortMessageController::kCycleInterval);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (bench->scheduler.pendingCount() < 2 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::yield();
+    ASSERT_EQ(bench->scheduler.pendingCount(), 2u) << "the timer and the hand-over";
     bench.reset();
 
     EXPECT_EQ(modem->sim(), QStringList{pdu});
@@ -416,6 +420,16 @@ TEST(SmsPipelineSettings, RegistrationSetsTheModemUpOnTheWorker) {
     EXPECT_EQ(bench.modem->setUpCalls(), (QStringList{"initializeSMSDevice", "initializeSIMMemory"}));
     bench.tick();
     EXPECT_EQ(bench.modem->setUpCalls().size(), 2) << "once per registration";
+
+    // The SIM's storage refused: tried again on the next cycles until it takes.
+    bench.modem->simMemoryWorks = false;
+    bench.center.post(kPNDeviceRegistered);
+    bench.tick();
+    bench.modem->simMemoryWorks = true;
+    bench.tick();
+    bench.tick();
+    EXPECT_EQ(bench.modem->setUpCalls().mid(2),
+              (QStringList{"initializeSMSDevice", "initializeSIMMemory", "initializeSIMMemory"}));
 }
 
 TEST(SmsPipelineSettings, TheQuestionAtQuitKeepsDraftsOrDeletes) {

@@ -54,7 +54,7 @@ class FakeSmsModem final : public pn::sms::SmsModem {
     void initializeSMSDevice() override { record("initializeSMSDevice"); }
     bool initializeSIMMemory() override {
         record("initializeSIMMemory");
-        return true;
+        return simMemoryWorks;
     }
 
     // The modem's verdict on the earliest PDU still waiting for one.
@@ -85,6 +85,7 @@ class FakeSmsModem final : public pn::sms::SmsModem {
 
     bool attached = true;
     bool prepaid = false;
+    bool simMemoryWorks = true;
     mutable int prepaidAsked = 0;
     QStringList sent;
 
