@@ -36,12 +36,12 @@ TEST_F(PhoneDisplayNamesTest, NumberShowsTheFirstMatchingPersonElseItself) {
         const char* number;
         const char* shown;
     } cases[] = {
-        {"5512345678", "Ana Pérez"},      // regional form of the saved "+52 55 1234 5678"
+        {"5512345678", "Ana Pérez"},  // regional form of the saved "+52 55 1234 5678"
         {"+525512345678", "Ana Pérez"},
         {"525512345678", "Ana Pérez"},
-        {"*111#", "Luis"},                // equal as text; trimmed
+        {"*111#", "Luis"},  // equal as text; trimmed
         {"5598765432", "Gómez"},
-        {"5500000000", "5500000000"},     // only mobile phones count
+        {"5500000000", "5500000000"},  // only mobile phones count
         {"+5491123456789", "+5491123456789"},
         {"", ""},
     };
@@ -57,12 +57,14 @@ TEST_F(PhoneDisplayNamesTest, RegionalFormFillsTheFormatWithTheNationalNumber) {
     EXPECT_EQ(mexico.normalizedPhone("12345"), "12345");
     EXPECT_EQ(mexico.prettyPhoneFor("5512345678"), "5512345678") << "no book, no names";
 
-    const PhoneDisplayNames argentina(nullptr, QStringLiteral("^(\\+?54)?9?[0-9]{10}$"), QStringLiteral("+54 9 %@"));
+    const PhoneDisplayNames argentina(nullptr, QStringLiteral("^(\\+?54)?9?[0-9]{10}$"),
+                                      QStringLiteral("+54 9 %@"));
     EXPECT_EQ(argentina.normalizedPhone("+541123456789"), argentina.normalizedPhone("1123456789"));
 }
 
 TEST_F(PhoneDisplayNamesTest, WithoutOrWithABadPatternNumbersCompareAsText) {
-    for (const std::optional<QString>& pattern : {std::optional<QString>(), std::optional<QString>("^(\\+?52[0-9")}) {
+    for (const std::optional<QString>& pattern :
+         {std::optional<QString>(), std::optional<QString>("^(\\+?52[0-9")}) {
         const PhoneDisplayNames names(&book, pattern, kFormat);
         EXPECT_EQ(names.normalizedPhone("5512345678"), "5512345678");
         EXPECT_EQ(names.prettyPhoneFor("5512345678"), "Ana Duplicada");

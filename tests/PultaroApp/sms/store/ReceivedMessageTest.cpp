@@ -29,7 +29,8 @@ TEST(ReceivedMessageTest, SenderGetsPlusOnlyWhenInternationalAndLosesItsBlanks) 
         {kNumberTypeInternational, "", ""},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(senderPhone({c.type, 1, QString::fromUtf8(c.number)}), QString::fromUtf8(c.stored)) << c.number;
+        EXPECT_EQ(senderPhone({c.type, 1, QString::fromUtf8(c.number)}), QString::fromUtf8(c.stored))
+            << c.number;
     }
 }
 
@@ -65,6 +66,20 @@ TEST(ReceivedMessageTest, FragmentCarriesItsReferenceAndASingleMessageIsReceived
     EXPECT_EQ(std::tuple(fragment.udhiID, fragment.udhiPartNum, fragment.udhiTotal), std::tuple(7, 2, 3));
     EXPECT_FALSE(fragment.read);
 
+    // Parts that can never be joined are shown as they are, not kept hidden.
+    const struct {
+        int total;
+        int part;
+        bool fragment;
+    } numbers[] = {{2, 1, true},  {2, 2, true},  {255, 255, true}, {1, 1, false},
+                   {0, 0, false}, {3, 0, false}, {3, 4, false}};
+    for (const auto& n : numbers) {
+        part.multipart = MultipartInfo{7, n.total, n.part};
+        EXPECT_EQ(receivedMessage(part, "RAW", now, englishTables()).status,
+                  n.fragment ? MessageStatus::Fragment : MessageStatus::Received)
+            << n.part << " of " << n.total;
+    }
+
     // A header without a concatenation element is an ordinary message.
     DecodedPdu single = deliver("123", "Hola");
     single.firstOctet.udhi = 1;
@@ -81,7 +96,8 @@ TEST(ReceivedMessageTest, StatusReportIsStoredAsItsNoticeFromTheReportedRecipien
     report.sender = {kNumberTypeInternational, 1, "5215512345678"};
     report.text = "Message delivered";
     report.status = 0;
-    const PNShortMessage message = receivedMessage(report, "RAW", QDateTime::currentDateTimeUtc(), englishTables());
+    const PNShortMessage message =
+        receivedMessage(report, "RAW", QDateTime::currentDateTimeUtc(), englishTables());
     EXPECT_EQ(message.status, MessageStatus::Received);
     EXPECT_EQ(message.phone, "+5215512345678");
     EXPECT_EQ(message.text, "Message delivered");
@@ -91,11 +107,13 @@ TEST(ReceivedMessageTest, DataMessageAndUnreadablePduShowATextOfTheirOwn) {
     DecodedPdu data = deliver("123", "");
     data.dataCoding->msgalphabet = kAlphabet8Bit;
     data.binaryData = QByteArray(12, '\x7f');
-    const QString dataText = receivedMessage(data, "RAW", QDateTime::currentDateTimeUtc(), englishTables()).text;
+    const QString dataText =
+        receivedMessage(data, "RAW", QDateTime::currentDateTimeUtc(), englishTables()).text;
     EXPECT_TRUE(dataText.contains("12")) << dataText.toStdString();
     EXPECT_FALSE(dataText.contains("sms.data")) << "a raw key";
 
-    const PNShortMessage unreadable = unreadableMessage("07FF", QDateTime::currentDateTimeUtc(), englishTables());
+    const PNShortMessage unreadable =
+        unreadableMessage("07FF", QDateTime::currentDateTimeUtc(), englishTables());
     EXPECT_TRUE(unreadable.unreadable);
     EXPECT_EQ(unreadable.rawPdu, "07FF");
     EXPECT_EQ(unreadable.status, MessageStatus::Received);

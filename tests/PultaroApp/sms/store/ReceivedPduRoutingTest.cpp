@@ -13,6 +13,14 @@ using sms_store_test::deliver;
 // Numbers as a regional document gives them; none is written in the code.
 const ReceivingRules kRules{{"4040", "+525500000001"}, {"7070"}, {"3030"}};
 
+ReceivedPduRoute route(Action action, const QString& titleKey = {}, const QString& text = {}) {
+    ReceivedPduRoute r;
+    r.action = action;
+    r.titleKey = titleKey;
+    r.text = text;
+    return r;
+}
+
 DecodedPdu withClass(DecodedPdu pdu, int messageClass) {
     pdu.dataCoding->msgclass = messageClass;
     return pdu;
@@ -27,22 +35,22 @@ TEST(ReceivedPduRoutingTest, DecisionByClassAndSender) {
         DecodedPdu pdu;
         ReceivedPduRoute expected;
     } cases[] = {
-        {"ordinary message", deliver("5512345678", "Hola"), {Action::Store}},
-        {"class 1", withClass(deliver("5512345678", "Hola"), 1), {Action::Store}},
-        {"flash", withClass(deliver("5512345678", "Aviso"), 0), {Action::Flash, "5512345678", "Aviso"}},
+        {"ordinary message", deliver("5512345678", "Hola"), route(Action::Store)},
+        {"class 1", withClass(deliver("5512345678", "Hola"), 1), route(Action::Store)},
+        {"flash", withClass(deliver("5512345678", "Aviso"), 0), route(Action::Flash, "5512345678", "Aviso")},
         {"flash, international sender",
          withClass(deliver("5215512345678", "Aviso", kNumberTypeInternational), 0),
-         {Action::Flash, "+5215512345678", "Aviso"}},
+         route(Action::Flash, "+5215512345678", "Aviso")},
         {"flash from a special number", withClass(deliver("4040", "Saldo"), 0),
-         {Action::Flash, "carrier.info.title.latam", "Saldo"}},
+         route(Action::Flash, "carrier.info.title.latam", "Saldo")},
         {"special number given with +",
          withClass(deliver("525500000001", "Saldo", kNumberTypeInternational), 0),
-         {Action::Flash, "carrier.info.title.latam", "Saldo"}},
-        {"flash from a silent sender", withClass(deliver("3030", "x"), 0), {Action::Drop}},
-        {"silent sender's ordinary message", deliver("3030", "x"), {Action::Store}},
-        {"own number", deliver("7070", " 5512345678\n"), {Action::OwnNumber, {}, "5512345678"}},
-        {"own-number sender's flash", withClass(deliver("7070", "x"), 0), {Action::Flash, "7070", "x"}},
-        {"status report from an own-number sender", report, {Action::Store}},
+         route(Action::Flash, "carrier.info.title.latam", "Saldo")},
+        {"flash from a silent sender", withClass(deliver("3030", "x"), 0), route(Action::Drop)},
+        {"silent sender's ordinary message", deliver("3030", "x"), route(Action::Store)},
+        {"own number", deliver("7070", " 5512345678\n"), route(Action::OwnNumber, QString(), "5512345678")},
+        {"own-number sender's flash", withClass(deliver("7070", "x"), 0), route(Action::Flash, "7070", "x")},
+        {"status report from an own-number sender", report, route(Action::Store)},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(routeReceivedPdu(c.pdu, kRules, "LATAM", QString()), c.expected) << c.name;
@@ -51,7 +59,8 @@ TEST(ReceivedPduRoutingTest, DecisionByClassAndSender) {
 
 TEST(ReceivedPduRoutingTest, NoRulesStoreEverythingButFlashMessages) {
     EXPECT_EQ(routeReceivedPdu(deliver("7070", "x"), {}, "latam", QString()).action, Action::Store);
-    EXPECT_EQ(routeReceivedPdu(withClass(deliver("3030", "x"), 0), {}, "latam", QString()).action, Action::Flash);
+    EXPECT_EQ(routeReceivedPdu(withClass(deliver("3030", "x"), 0), {}, "latam", QString()).action,
+              Action::Flash);
 }
 
 TEST(ReceivedPduRoutingTest, MultipartFlashIsGatheredAndShownAtItsLastPart) {

@@ -214,7 +214,8 @@ TEST(ShortMessageStoreFileTest, JournalRecognisesAStoredPduAfterAReopen) {
         ASSERT_TRUE(store);
         EXPECT_FALSE(store->wasReceived("0791ABCD"));
         ASSERT_TRUE(store->transaction([&] {
-            return store->insertReceived(deliver("1", "a"), "0791ABCD") && store->rememberReceived("0791ABCD");
+            return store->insertReceived(deliver("1", "a"), "0791ABCD") &&
+                   store->rememberReceived("0791ABCD");
         }));
     }  // ended before the SIM deleted the PDU
     auto reopened = openStore(folder / "sms.db");
@@ -228,7 +229,8 @@ TEST(ShortMessageStoreFileTest, JournalRecognisesAStoredPduAfterAReopen) {
 }
 
 TEST(ShortMessageStoreFileTest, DamagedStoreIsSetAsideAndANewOneOpens) {
-    for (auto damage : {testing_support::StoreDamage::RandomBytes, testing_support::StoreDamage::TruncatedHeader}) {
+    for (auto damage :
+         {testing_support::StoreDamage::RandomBytes, testing_support::StoreDamage::TruncatedHeader}) {
         TempFolder folder;
         const std::string path = folder / "sms.db";
         {

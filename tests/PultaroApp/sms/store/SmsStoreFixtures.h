@@ -8,7 +8,8 @@
 
 namespace sms_store_test {
 
-inline pn::sms::DecodedPdu deliver(const QString& number, const QString& text, int type = pn::sms::kNumberTypeNational) {
+inline pn::sms::DecodedPdu deliver(const QString& number, const QString& text,
+                                   int type = pn::sms::kNumberTypeNational) {
     pn::sms::DecodedPdu pdu;
     pdu.kind = pn::sms::DecodedPdu::Kind::Deliver;
     pdu.sender = {type, 1, number};
@@ -19,7 +20,8 @@ inline pn::sms::DecodedPdu deliver(const QString& number, const QString& text, i
     return pdu;
 }
 
-inline pn::sms::DecodedPdu fragment(const QString& number, int reference, int part, int total, const QString& text) {
+inline pn::sms::DecodedPdu fragment(const QString& number, int reference, int part, int total,
+                                    const QString& text) {
     pn::sms::DecodedPdu pdu = deliver(number, text);
     pdu.firstOctet.udhi = 1;
     pdu.multipart = pn::sms::MultipartInfo{reference, total, part};
