@@ -1,5 +1,6 @@
 #include "tools/modemsim/Directives.h"
 
+#include <algorithm>
 #include <charconv>
 #include <functional>
 #include <map>
@@ -261,11 +262,13 @@ std::string registrationDirective(Modem& modem, const Words& words) {
 }
 
 std::string millisDirective(Modem& modem, const Words& words) {
-    if (std::string e = needs(words, 2, 2, "register-delay|ussd-delay|guard-time MS"); !e.empty()) return e;
+    if (std::string e = needs(words, 2, 2, "register-delay|ussd-delay|sms-report-delay|guard-time MS"); !e.empty())
+        return e;
     std::optional<long> millis = number(words[1], 0, 600000);
     if (!millis) return words[0] + ": 0 to 600000 ms";
     if (words[0] == "register-delay") modem.network().registerDelayMillis = static_cast<int>(*millis);
     if (words[0] == "ussd-delay") modem.ussd().delayMillis = static_cast<int>(*millis);
+    if (words[0] == "sms-report-delay") modem.messageSettings().reportDelayMillis = static_cast<int>(*millis);
     if (words[0] == "guard-time") {
         int units = static_cast<int>(std::min(255L, (*millis + 19) / 20));
         modem.changeSettings([units](Settings& settings) { settings.sRegisters[12] = units; });
@@ -344,23 +347,99 @@ std::string storedMessageDirective(Modem& modem, const Words& words) {
     return {};
 }
 
-std::string deliverDirective(Modem& modem, const Words& words) {
-    if (std::string e = needs(words, 3, 4, "deliver pdu HEX | deliver from NUMBER TEXT"); !e.empty())
-        return e;
-    std::string pdu;
-    if (words[1] == "pdu" && words.size() == 3) {
-        std::optional<std::string> raw = pduOf(words[2]);
-        if (!raw) return "deliver: bad PDU";
-        pdu = *raw;
-    } else if (words[1] == "from" && words.size() == 4) {
-        std::optional<DeliverPdu> deliver =
-            deliverOfText(modem.messageSettings().centre, words[2], words[3], modem.wallTime());
-        if (!deliver) return "deliver: the text does not fit one message or the sender is unusable";
-        pdu = composeDeliver(*deliver);
-    } else {
-        return "usage: deliver pdu HEX | deliver from NUMBER TEXT";
+// "order=3,1,2": the parts to deliver, by number, in that order (each from 1 to `total`).
+std::optional<std::vector<size_t>> partOrder(const std::string& list, size_t total) {
+    std::vector<size_t> order;
+    size_t from = 0;
+    while (from <= list.size() && order.size() < 255) {
+        size_t comma = std::min(list.find(',', from), list.size());
+        std::optional<long> part = number(list.substr(from, comma - from), 1, static_cast<long>(total));
+        if (!part) return std::nullopt;
+        order.push_back(static_cast<size_t>(*part));
+        from = comma + 1;
     }
-    return modem.deliverMessage(pdu);
+    if (from <= list.size()) return std::nullopt;
+    return order;
+}
+
+std::string deliverDirective(Modem& modem, const Words& words) {
+    static const char* kUsage = "usage: deliver pdu HEX... | deliver from NUMBER TEXT [ref=N] [order=P,P,...]";
+    if (words.size() < 3) return kUsage;
+    std::vector<std::string> pdus;
+    if (words[1] == "pdu") {
+        for (size_t i = 2; i < words.size(); ++i) {
+            std::optional<std::string> raw = pduOf(words[i]);
+            if (!raw) return "deliver: bad PDU " + words[i];
+            pdus.push_back(*raw);
+        }
+    } else if (words[1] == "from" && words.size() >= 4) {
+        MessageSettings& settings = modem.messageSettings();
+        int reference = settings.nextConcatenationReference;
+        std::optional<std::string> order;
+        for (const auto& [name, value] : options(words, 4)) {
+            std::optional<long> n = number(value, 0, 255);
+            if (name == "ref" && n) {
+                reference = static_cast<int>(*n);
+            } else if (name == "order") {
+                order = value;
+            } else {
+                return "deliver: options are ref=0-255 and order=P,P,...";
+            }
+        }
+        std::optional<std::vector<DeliverPdu>> delivers =
+            deliversOfText(settings.centre, words[2], words[3], modem.wallTime(), reference);
+        if (!delivers) return "deliver: the text exceeds 255 parts or the sender is unusable";
+        if (delivers->size() > 1 && reference == settings.nextConcatenationReference)
+            settings.nextConcatenationReference = (reference + 1) % 256;
+        std::vector<size_t> parts;
+        for (size_t part = 1; part <= delivers->size(); ++part) parts.push_back(part);
+        if (order) {
+            std::optional<std::vector<size_t>> chosen = partOrder(*order, delivers->size());
+            if (!chosen) return "deliver: order lists part numbers from 1 to " + std::to_string(delivers->size());
+            parts = *chosen;
+        }
+        for (size_t part : parts) pdus.push_back(composeDeliver((*delivers)[part - 1]));
+    } else {
+        return kUsage;
+    }
+    for (const std::string& pdu : pdus) {
+        if (std::string error = modem.deliverMessage(pdu); !error.empty()) return error;
+    }
+    return {};
+}
+
+std::string smsReportDirective(Modem& modem, const Words& words) {
+    if (std::string e = needs(words, 3, 3, "sms-report NUMBER delivered|pending|failed|0xHH"); !e.empty()) return e;
+    static const std::map<std::string, int> kStatuses = {
+        {"delivered", reportstatus::kDelivered},
+        {"pending", reportstatus::kPending},
+        {"failed", reportstatus::kFailed},
+    };
+    if (!encodeAddress(words[1])) return "sms-report: a number";
+    std::optional<int> status;
+    if (auto it = kStatuses.find(words[2]); it != kStatuses.end()) {
+        status = it->second;
+    } else if (words[2].size() == 4 && words[2].starts_with("0x")) {
+        std::optional<std::string> octet = fromHex(words[2].substr(2));
+        if (octet) status = static_cast<unsigned char>(octet->front());
+    }
+    if (!status) return "sms-report: delivered, pending, failed or 0xHH";
+    auto& statuses = modem.messageSettings().reportStatuses;
+    if (!statuses.count(words[1]) && statuses.size() >= kMaxTableEntries) return "sms-report: too many";
+    statuses[words[1]] = *status;
+    return {};
+}
+
+std::string smsCapacityDirective(Modem& modem, const Words& words) {
+    if (std::string e = needs(words, 2, 2, "sms-capacity N"); !e.empty()) return e;
+    std::optional<long> capacity = number(words[1], 1, 255);
+    if (!capacity) return "sms-capacity: 1 to 255";
+    MessageStorage* sim = modem.messages().find("SM");
+    if (!sim->messages.empty() && sim->messages.rbegin()->first > *capacity)
+        return "sms-capacity: a message is stored at index " + std::to_string(sim->messages.rbegin()->first);
+    sim->capacity = static_cast<int>(*capacity);
+    modem.storeHeldMessages();
+    return {};
 }
 
 std::string smsReplyDirective(Modem& modem, const Words& words) {
@@ -536,6 +615,9 @@ const std::map<std::string, Handler>& handlers() {
         {"sms", storedMessageDirective},
         {"deliver", deliverDirective},
         {"sms-reply", smsReplyDirective},
+        {"sms-report", smsReportDirective},
+        {"sms-report-delay", millisDirective},
+        {"sms-capacity", smsCapacityDirective},
         {"phonebook", phonebookDirective},
         {"ussd", ussdDirective},
         {"vendor", vendorDirective},

@@ -139,13 +139,31 @@ std::string Modem::deliverMessage(const std::string& pdu) {
         queueUnsolicited("+CMT: ," + std::to_string(tpduLengthOf(pdu)) + "\r\n" + toHex(pdu));
         return {};
     }
-    MessageStorage* storage = messages_.find(messages_.receiveStorage);
-    if (!storage) return "no receive storage";
-    std::optional<int> index = storage->store(StoredMessage{msgstat::kReceivedUnread, pdu});
-    if (!index) return "message storage full";
-    if (cnmi[1] == 1)
-        queueUnsolicited("+CMTI: \"" + messages_.receiveStorage + "\"," + std::to_string(*index));
+    return receiveIntoStorage(pdu, false);
+}
+
+std::string Modem::receiveIntoStorage(const std::string& pdu, bool statusReport) {
+    if (!messages_.find(messages_.receiveStorage)) return "no receive storage";
+    auto& held = messageSettings_.heldMessages;
+    if (held.size() >= MessageSettings::kMaxHeldMessages) return "the network holds too many messages";
+    // Behind what the network already holds, so that messages keep their order.
+    held.push_back({pdu, statusReport});
+    storeHeldMessages();
     return {};
+}
+
+void Modem::storeHeldMessages() {
+    MessageStorage* storage = messages_.find(messages_.receiveStorage);
+    auto& held = messageSettings_.heldMessages;
+    const std::array<int, 5>& cnmi = messageSettings_.indications;
+    while (storage && !held.empty()) {
+        std::optional<int> index = storage->store(StoredMessage{msgstat::kReceivedUnread, held.front().pdu});
+        if (!index) return;
+        const std::string where = "\"" + messages_.receiveStorage + "\"," + std::to_string(*index);
+        if (held.front().statusReport ? cnmi[3] == 2 : cnmi[1] == 1)
+            queueUnsolicited((held.front().statusReport ? "+CDSI: " : "+CMTI: ") + where);
+        held.pop_front();
+    }
 }
 
 void Modem::enterDataMode() {
@@ -308,6 +326,10 @@ void Modem::finishMessageEntry(bool send, Output& out) {
             int reference = messageSettings_.nextReference;
             messageSettings_.nextReference = (reference + 1) % 256;
             reply = Reply::info("+CMGS: " + std::to_string(reference));
+            messageSettings_.sentPdus.push_back(*pdu);
+            if (messageSettings_.sentPdus.size() > MessageSettings::kMaxSentPdus)
+                messageSettings_.sentPdus.pop_front();
+            if (submit->statusReportRequest) scheduleStatusReport(*submit, reference);
             std::string destination = submit->destination;
             auto replyIt = messageSettings_.autoReplies.find(destination);
             if (replyIt != messageSettings_.autoReplies.end()) {
@@ -323,6 +345,20 @@ void Modem::finishMessageEntry(bool send, Output& out) {
     p.entry.clear();
     std::string information = formatInformation(p.settings.style, reply.lines);
     out.write(information + finalAfter(information, formatFinal(p.settings.style, reply.final, reply.code)));
+}
+
+void Modem::scheduleStatusReport(const SubmitPdu& submit, int reference) {
+    StatusReportPdu report;
+    report.smsc = submit.smsc.empty() ? messageSettings_.centre : submit.smsc;
+    report.reference = reference;
+    report.recipient = submit.destination;
+    report.submitted = wallTime();
+    auto status = messageSettings_.reportStatuses.find(submit.destination);
+    if (status != messageSettings_.reportStatuses.end()) report.status = status->second;
+    schedule(messageSettings_.reportDelayMillis, [report](Modem& modem) mutable {
+        report.discharged = modem.wallTime();
+        modem.receiveIntoStorage(composeStatusReport(report), true);
+    });
 }
 
 void Modem::runLine(const std::string& line, Output& out) {

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <ctime>
+#include <deque>
 #include <functional>
 #include <map>
 #include <optional>
@@ -47,6 +48,23 @@ struct MessageSettings {
     int nextReference = 0;
     // A message sent to the number makes the network answer from that number with the text.
     std::map<std::string, std::string> autoReplies;
+    // Status reports asked for (TP-SRR) arrive this long after the message was accepted, with
+    // the recipient's TP-ST (delivered when the recipient is not listed).
+    int reportDelayMillis = 1000;
+    std::map<std::string, int> reportStatuses;
+    // The SMS-SUBMIT PDUs the modem accepted, raw octets as typed, oldest first (the latest
+    // kMaxSentPdus).
+    static constexpr size_t kMaxSentPdus = 256;
+    std::deque<std::string> sentPdus;
+    // What arrives while the receive storage is full waits in the network, in order.
+    struct HeldMessage {
+        std::string pdu;
+        bool statusReport = false;
+    };
+    static constexpr size_t kMaxHeldMessages = 256;
+    std::deque<HeldMessage> heldMessages;
+    // The concatenation reference of the next long text the network delivers.
+    int nextConcatenationReference = 0;
 };
 
 struct UssdAnswer {
@@ -80,6 +98,8 @@ struct PacketSettings {
     bool attached = true;
     DataLink link;
 };
+
+struct SubmitPdu;
 
 class Modem {
   public:
@@ -159,6 +179,8 @@ class Modem {
     void restartRegistration();
     // A message arrives from the network; stored or shown as +CNMI says. Empty or an error text.
     std::string deliverMessage(const std::string& pdu);
+    // Stores what the network holds for as long as the receive storage has room.
+    void storeHeldMessages();
     // Text fields in and out of the +CSCS character set.
     std::string toTerminal(const std::string& utf8) const {
         return encodeText(port().settings.charset, utf8);
@@ -220,6 +242,9 @@ class Modem {
     // The final result as it follows the information text, in the family's layout.
     std::string finalAfter(const std::string& information, std::string final) const;
     void finishMessageEntry(bool send, Output& out);
+    void scheduleStatusReport(const SubmitPdu& submit, int reference);
+    // A message or status report for the receive storage: stored now, or held until there is room.
+    std::string receiveIntoStorage(const std::string& pdu, bool statusReport);
     void runDueTasks();
     void reportRegistration();
     int guardMillis() const;

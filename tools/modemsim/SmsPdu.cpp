@@ -39,6 +39,13 @@ std::string decodeSemiOctets(std::string_view octets, size_t digits) {
     return out;
 }
 
+// The service-centre part of a PDU the network composes: its length in octets, type, digits.
+std::string centreOctets(const std::string& smsc) {
+    if (smsc.empty()) return std::string(1, '\0');
+    std::string address = encodeAddress(smsc).value_or(std::string("\x00\x81", 2));
+    return static_cast<char>(address.size() - 1) + address.substr(1);
+}
+
 std::string timestampOctets(std::time_t timestamp) {
     std::tm t{};
     gmtime_r(&timestamp, &t);
@@ -103,6 +110,7 @@ std::optional<SubmitPdu> parseSubmit(std::string_view pdu, size_t tpduLength) {
     unsigned char first = octet(tpdu, i++);
     if ((first & 0x03) != 0x01) return std::nullopt;  // not an SMS-SUBMIT
     submit.udhi = (first & 0x40) != 0;
+    submit.statusReportRequest = (first & 0x20) != 0;
     int validityFormat = (first >> 3) & 0x03;
     ++i;  // message reference, the modem assigns its own
     size_t digits = octet(tpdu, i++);
@@ -133,14 +141,7 @@ std::optional<SubmitPdu> parseSubmit(std::string_view pdu, size_t tpduLength) {
 }
 
 std::string composeDeliver(const DeliverPdu& deliver) {
-    std::string out;
-    if (deliver.smsc.empty()) {
-        out.push_back('\0');
-    } else {
-        std::string address = encodeAddress(deliver.smsc).value_or(std::string("\x00\x81", 2));
-        out.push_back(static_cast<char>(address.size() - 1));  // octets, not digits, for the centre
-        out += address.substr(1);
-    }
+    std::string out = centreOctets(deliver.smsc);
     out.push_back(static_cast<char>(0x04 | (deliver.udhi ? 0x40 : 0x00)));  // SMS-DELIVER, no more messages
     if (std::optional<std::string> address = encodeAddress(deliver.originator)) {
         out += *address;
@@ -184,6 +185,83 @@ std::optional<DeliverPdu> deliverOfText(const std::string& smsc, const std::stri
     deliver.udl = static_cast<int>(units.size());
     deliver.userData = units;
     return deliver;
+}
+
+namespace {
+
+constexpr size_t kMaxParts = 255;
+constexpr size_t kPartSeptets = 153;    // 160 less the 7 septets of the header
+constexpr size_t kPartUcs2Octets = 134;  // 140 less the 6 octets of the header
+
+std::string concatenationHeader(int reference, size_t total, size_t part) {
+    return {0x05, 0x00, 0x03, static_cast<char>(reference & 0xFF), static_cast<char>(total),
+            static_cast<char>(part)};
+}
+
+// Characters in the units the message counts: GSM septets (an extension character is two) or
+// UTF-16 octets (a character outside the basic plane is four).
+std::vector<std::string> unitsPerCharacter(const std::u32string& text, bool gsm7) {
+    std::vector<std::string> out;
+    for (char32_t c : text) {
+        if (gsm7) {
+            out.push_back(*gsm7FromText(std::u32string(1, c)));
+        } else {
+            out.push_back(*fromHex(utf8ToUcs2Hex(encodeUtf8(std::u32string(1, c)))));
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
+std::optional<std::vector<DeliverPdu>> deliversOfText(const std::string& smsc, const std::string& originator,
+                                                      const std::string& utf8, std::time_t timestamp,
+                                                      int reference) {
+    std::optional<DeliverPdu> whole = deliverOfText(smsc, originator, utf8, timestamp);
+    if (whole) return std::vector<DeliverPdu>{*whole};
+    // Not one message: either the sender is unusable (the empty text always fits) or it is long.
+    const std::optional<DeliverPdu> blank = deliverOfText(smsc, originator, "", timestamp);
+    if (!blank) return std::nullopt;
+    std::optional<std::u32string> text = decodeUtf8(utf8);
+    if (!text) return std::nullopt;
+    const bool gsm7 = gsm7FromText(*text).has_value();
+    const size_t room = gsm7 ? kPartSeptets : kPartUcs2Octets;
+    std::vector<std::string> parts(1);
+    for (const std::string& units : unitsPerCharacter(*text, gsm7)) {
+        if (parts.back().size() + units.size() > room) parts.emplace_back();
+        parts.back() += units;
+    }
+    if (parts.size() > kMaxParts) return std::nullopt;
+    std::vector<DeliverPdu> delivers;
+    for (size_t i = 0; i < parts.size(); ++i) {
+        DeliverPdu deliver = *blank;
+        deliver.udhi = true;
+        const std::string header = concatenationHeader(reference, parts.size(), i + 1);
+        if (gsm7) {
+            // Seven septets hold the header and one fill bit, so the text starts on a septet.
+            std::string packed = gsm7Pack(std::string(7, '\0') + parts[i]);
+            deliver.dcs = 0x00;
+            deliver.udl = static_cast<int>(7 + parts[i].size());
+            deliver.userData = header + packed.substr(header.size());
+        } else {
+            deliver.dcs = 0x08;
+            deliver.udl = static_cast<int>(header.size() + parts[i].size());
+            deliver.userData = header + parts[i];
+        }
+        delivers.push_back(std::move(deliver));
+    }
+    return delivers;
+}
+
+std::string composeStatusReport(const StatusReportPdu& report) {
+    std::string out = centreOctets(report.smsc);
+    out.push_back(0x06);  // SMS-STATUS-REPORT, no more messages, the report of a submit
+    out.push_back(static_cast<char>(report.reference & 0xFF));
+    out += encodeAddress(report.recipient).value_or(std::string("\x00\x81", 2));
+    out += timestampOctets(report.submitted);
+    out += timestampOctets(report.discharged);
+    out.push_back(static_cast<char>(report.status & 0xFF));
+    return out;
 }
 
 }  // namespace modemsim

@@ -71,5 +71,80 @@ TEST(SmsPdu, ComposesDeliverPdus) {
     EXPECT_FALSE(deliverOfText("", "a name too long", "hi", 0));
 }
 
+// The text a deliver carries, its header skipped: what a receiver joining the parts reads.
+std::u32string textOf(const DeliverPdu& deliver) {
+    const size_t header = deliver.udhi ? 1 + static_cast<unsigned char>(deliver.userData[0]) : 0;
+    if (deliver.dcs == 0x08) {
+        std::string hex = toHex(deliver.userData.substr(header));
+        return *decodeUtf8(*ucs2HexToUtf8(hex));
+    }
+    const size_t skip = (header * 8 + 6) / 7;
+    std::string septets = *gsm7Unpack(deliver.userData, static_cast<size_t>(deliver.udl));
+    return gsm7ToText(septets.substr(skip));
+}
+
+std::string repeat(const std::string& piece, size_t times) {
+    std::string out;
+    for (size_t i = 0; i < times; ++i) out += piece;
+    return out;
+}
+
+TEST(SmsPdu, SplitsLongTextsOnCharacterBoundaries) {
+    const std::string euro = "\xE2\x82\xAC";        // two septets: escape and value
+    const std::string zhe = "\xD0\xB6";              // no GSM form: UCS2
+    const std::string smile = "\xF0\x9F\x98\x80";  // a surrogate pair in UCS2
+    struct Case {
+        const char* name;
+        std::string text;
+        std::vector<int> udls;  // per part; a single part has no header
+    } cases[] = {
+        {"160 septets fit one message", std::string(160, 'a'), {160}},
+        {"161 make two parts", std::string(161, 'a'), {160, 15}},
+        {"an escape pair never straddles parts", std::string(152, 'a') + euro + std::string(10, 'b'), {159, 19}},
+        {"an escape pair that fits stays", std::string(151, 'a') + euro + std::string(10, 'b'), {160, 17}},
+        {"70 UCS2 characters fit one message", repeat(zhe, 70), {140}},
+        {"71 make two parts", repeat(zhe, 71), {140, 14}},
+        {"a surrogate pair never straddles parts", repeat(zhe, 66) + smile + repeat(zhe, 5), {138, 20}},
+        {"three parts", std::string(153 * 2 + 1, 'z'), {160, 160, 8}},
+    };
+    for (const Case& c : cases) {
+        auto parts = deliversOfText("+99901000000", "600", c.text, 0, 0x42);
+        ASSERT_TRUE(parts) << c.name;
+        ASSERT_EQ(parts->size(), c.udls.size()) << c.name;
+        std::u32string joined;
+        for (size_t i = 0; i < parts->size(); ++i) {
+            const DeliverPdu& part = (*parts)[i];
+            EXPECT_EQ(part.udl, c.udls[i]) << c.name << " part " << i + 1;
+            EXPECT_EQ(part.udhi, parts->size() > 1) << c.name;
+            if (part.udhi)
+                EXPECT_EQ(toHex(part.userData.substr(0, 6)),
+                          "05000342" + toHex(std::string{static_cast<char>(parts->size()),
+                                                         static_cast<char>(i + 1)}))
+                    << c.name;
+            joined += textOf(part);
+        }
+        EXPECT_EQ(joined, *decodeUtf8(c.text)) << c.name;
+    }
+    EXPECT_FALSE(deliversOfText("", "a name too long", "hi", 0, 0)) << "the sender still counts";
+    EXPECT_FALSE(deliversOfText("", "600", std::string(153 * 255 + 1, 'a'), 0, 0)) << "255 parts at most";
+    EXPECT_EQ(deliversOfText("", "600", std::string(153 * 255, 'a'), 0, 0)->size(), 255u);
+}
+
+TEST(SmsPdu, ReadsTheReportRequestAndComposesStatusReports) {
+    auto asked = parseSubmit(*fromHex("0031000B916407281553F80000AA0AE8329BFD4697D9EC37"), 23);
+    ASSERT_TRUE(asked);
+    EXPECT_TRUE(asked->statusReportRequest);
+    EXPECT_FALSE(parseSubmit(*fromHex("0011000B916407281553F80000AA0AE8329BFD4697D9EC37"), 23)->statusReportRequest);
+
+    StatusReportPdu report{"+99901000000", 7, "+46708251358", 1704110400, 1704110405, reportstatus::kFailed};
+    // Centre, first octet (status report, no more messages), reference, recipient, the centre's
+    // time stamp, the discharge time, the status.
+    EXPECT_EQ(toHex(composeStatusReport(report)),
+              "07919909010000F0" "06" "07" "0B916407281553F8" "42101021000000" "42101021005000" "41");
+    report.smsc.clear();
+    report.recipient = "600";
+    EXPECT_EQ(toHex(composeStatusReport(report)).substr(0, 12), "000607038106");
+}
+
 }  // namespace
 }  // namespace modemsim

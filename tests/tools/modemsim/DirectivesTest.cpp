@@ -70,10 +70,19 @@ TEST(Directives, RefusesBadValues) {
         "sms XX unread 00",
         "sms SM unread 0G",
         "sms SM later 0011",
-        "deliver from 600 \""
-        "0123456789012345678901234567890123456789012345678901234567890123456789"
-        "0123456789012345678901234567890123456789012345678901234567890123456789012345678901234567890\"",
+        "deliver from 600 x order=2",  // one part only
+        "deliver from 600 x order=1,",
+        "deliver from 600 x ref=256",
+        "deliver from 600 x colour=red",
+        "deliver from TooLongForAName x",
         "deliver pdu 07",
+        "deliver pdu 0011 07",  // the second is bad
+        "sms-report 600 lost",
+        "sms-report 600 0x4",
+        "sms-report abc delivered",
+        "sms-report-delay -1",
+        "sms-capacity 0",
+        "sms-capacity 256",
         "phonebook 51 1 x",
         "phonebook XX 1 1 x",
         "ussd *1# x dcs=8",

@@ -2,7 +2,10 @@
 // and messages the network delivers.
 #include <gtest/gtest.h>
 
+#include <deque>
+
 #include "ModemTestSupport.h"
+#include "tools/modemsim/Text.h"
 
 namespace modemsim {
 namespace {
@@ -167,11 +170,134 @@ TEST(Messages, DeliversAsTheIndicationSettingsSay) {
     EXPECT_EQ(h.send("AT+CNMI=2,1,1"), "\r\n+CMS ERROR: operation not supported\r\n");
 }
 
-TEST(Messages, ReportsFullStorage) {
+// kSubmit asking for a status report (TP-SRR set in its first octet).
+const std::string kSubmitWithReport = "0031000B916407281553F80000AA0AE8329BFD4697D9EC37";
+
+// The status report on kSubmit as the test clock stamps it, with the modem's service centre.
+std::string reportOn(const char* reference, const char* status) {
+    return std::string("07919909010000F0" "06") + reference + "0B916407281553F8" "42101021000000" "42101021000000" +
+           status;
+}
+
+TEST(Messages, AReportAskedForArrivesAfterTheDelayWithTheRecipientsStatus) {
+    struct Case {
+        const char* directive;  // for the recipient +46708251358
+        const char* status;
+    } cases[] = {
+        {"", "00"},
+        {"sms-report +46708251358 delivered", "00"},
+        {"sms-report +46708251358 pending", "20"},
+        {"sms-report +46708251358 failed", "41"},
+        {"sms-report +46708251358 0x60", "60"},
+        {"sms-report 46708251358 failed", "00"},  // another number: the national form
+    };
+    for (const Case& c : cases) {
+        ModemHarness h;
+        h.script(std::string("sms-report-delay 500\n") + c.directive);
+        h.send("AT+CMGS=23");
+        EXPECT_EQ(h.sendRaw(kSubmitWithReport + "\x1A").text(), ok("+CMGS: 0")) << c.directive;
+        EXPECT_EQ(h.advance(499), "");
+        EXPECT_EQ(h.send("AT+CMGL=4"), ok()) << "nothing before the delay: " << c.directive;
+        h.advance(1);
+        EXPECT_EQ(h.send("AT+CMGL"), ok("+CMGL: 1,0,,25\r\n" + reportOn("00", c.status))) << c.directive;
+    }
+}
+
+TEST(Messages, EachReportCarriesItsMessagesReference) {
     ModemHarness h;
-    for (int i = 0; i < 20; ++i) ASSERT_EQ(h.directive("deliver pdu " + kDeliver), "");
-    EXPECT_EQ(h.directive("deliver pdu " + kDeliver), "message storage full");
-    EXPECT_EQ(h.send("AT+CPMS?"), ok("+CPMS: \"SM\",20,20,\"SM\",20,20,\"SM\",20,20"));
+    h.script("sms-report-delay 100");
+    h.send("AT+CNMI=2,1,0,2");
+    h.send("AT+CMGS=23");
+    h.sendRaw(kSubmit + "\x1A");  // reference 0, no report asked for
+    for (const char* reference : {"1", "2"}) {
+        h.send("AT+CMGS=23");
+        EXPECT_EQ(h.sendRaw(kSubmitWithReport + "\x1A").text(), ok(std::string("+CMGS: ") + reference));
+    }
+    EXPECT_EQ(h.advance(100), "\r\n+CDSI: \"SM\",1\r\n\r\n+CDSI: \"SM\",2\r\n");
+    EXPECT_EQ(h.send("AT+CMGL=4"),
+              ok("+CMGL: 1,0,,25\r\n" + reportOn("01", "00") + "\r\n+CMGL: 2,0,,25\r\n" + reportOn("02", "00")));
+    EXPECT_EQ(h.modem.messageSettings().sentPdus,
+              (std::deque<std::string>{*fromHex(kSubmit), *fromHex(kSubmitWithReport), *fromHex(kSubmitWithReport)}))
+        << "every accepted PDU, in order";
+}
+
+TEST(Messages, AReportForAFullSimWaitsWithTheOtherArrivals) {
+    ModemHarness h;
+    h.script("sms-capacity 1\nsms-report-delay 0\ndeliver from 600 first");
+    h.send("AT+CMGS=23");
+    h.sendRaw(kSubmitWithReport + "\x1A");
+    h.advance(0);
+    EXPECT_EQ(h.modem.messageSettings().heldMessages.size(), 1u);
+    h.send("AT+CMGD=1");
+    EXPECT_EQ(h.send("AT+CMGR=1"), ok("+CMGR: 0,,25\r\n" + reportOn("00", "00")));
+}
+
+TEST(Messages, TheNetworkDeliversLongTextsInPartsInTheOrderAsked) {
+    ModemHarness h;
+    const std::string text(2 * 153 + 1, 'x');
+    ASSERT_EQ(h.directive("deliver from 600 " + text + " ref=200 order=3,1,2"), "");
+    ASSERT_EQ(h.directive("deliver from 601 " + text), "");
+    ASSERT_EQ(h.directive("deliver pdu " + kDeliver + " " + kDeliver), "");
+    const auto& stored = h.modem.messages().find("SM")->messages;
+    ASSERT_EQ(stored.size(), 8u);
+    // Centre (8 octets), first octet, sender "60x" (4), protocol, coding, time stamp (7), length.
+    const size_t headerAt = 8 + 1 + 4 + 1 + 1 + 7 + 1;
+    std::vector<std::string> headers;
+    for (int index = 1; index <= 6; ++index) headers.push_back(toHex(stored.at(index).pdu.substr(headerAt, 6)));
+    EXPECT_EQ(headers, (std::vector<std::string>{"050003C80303", "050003C80301", "050003C80302", "050003000301",
+                                                 "050003000302", "050003000303"}))
+        << "the chosen reference and order, then the network's own reference in order";
+    EXPECT_EQ(toHex(stored.at(7).pdu), kDeliver);
+    EXPECT_EQ(toHex(stored.at(8).pdu), kDeliver);
+}
+
+TEST(Messages, AScriptedRefusalAnswersTheSendAndUsesNoReference) {
+    ModemHarness h;
+    h.script("on AT+CMGS reply \"\\r\\n+CMS ERROR: 500\\r\\n\" times=1");
+    EXPECT_EQ(h.send("AT+CMGS=23"), "\r\n+CMS ERROR: 500\r\n") << "refused before the prompt";
+    EXPECT_EQ(h.send("AT+CMGS=23"), "\r\n> ");
+    EXPECT_EQ(h.sendRaw(kSubmit + "\x1A").text(), ok("+CMGS: 0"));
+    EXPECT_EQ(h.modem.messageSettings().sentPdus.size(), 1u);
+}
+
+// Texts the network delivers from "600" ("m1", "m2", ...), one PDU each.
+std::string deliverText(int n) { return "deliver from 600 m" + std::to_string(n); }
+
+TEST(Messages, AFullSimLeavesArrivalsWithTheNetworkUntilRoomFrees) {
+    ModemHarness h;
+    h.script("sms-capacity 2");
+    h.send("AT+CNMI=2,1");
+    for (int n = 1; n <= 4; ++n) ASSERT_EQ(h.directive(deliverText(n)), "");
+    EXPECT_EQ(h.modem.flush().text(), "\r\n+CMTI: \"SM\",1\r\n\r\n+CMTI: \"SM\",2\r\n")
+        << "only what was stored is announced";
+    EXPECT_EQ(h.send("AT+CPMS?"), ok("+CPMS: \"SM\",2,2,\"SM\",2,2,\"SM\",2,2"));
+    EXPECT_EQ(h.modem.messageSettings().heldMessages.size(), 2u);
+
+    // Each deletion makes room for the oldest held message, in the order they arrived.
+    const std::string third = h.modem.messageSettings().heldMessages.front().pdu;
+    EXPECT_EQ(h.send("AT+CMGD=2"), ok() + "\r\n+CMTI: \"SM\",2\r\n");
+    EXPECT_EQ(h.modem.messages().find("SM")->messages.at(2).pdu, third);
+    h.send("AT+CMGL=4");  // every message read now
+    EXPECT_EQ(h.send("AT+CMGD=1,1"), ok() + "\r\n+CMTI: \"SM\",1\r\n");
+    EXPECT_TRUE(h.modem.messageSettings().heldMessages.empty());
+    EXPECT_EQ(h.modem.messages().find("SM")->messages.size(), 1u);
+
+    // A larger SIM takes what is held at once; one below a used index is refused.
+    for (int n = 5; n <= 7; ++n) ASSERT_EQ(h.directive(deliverText(n)), "");
+    EXPECT_EQ(h.modem.messageSettings().heldMessages.size(), 2u);
+    EXPECT_EQ(h.directive("sms-capacity 4"), "");
+    EXPECT_TRUE(h.modem.messageSettings().heldMessages.empty());
+    EXPECT_EQ(h.modem.flush().text(), "\r\n+CMTI: \"SM\",2\r\n\r\n+CMTI: \"SM\",3\r\n\r\n+CMTI: \"SM\",4\r\n");
+    EXPECT_EQ(h.directive("sms-capacity 3"), "sms-capacity: a message is stored at index 4");
+    EXPECT_EQ(h.send("AT+CMGD=?"), ok("+CMGD: (1-4),(0-4)"));
+}
+
+TEST(Messages, TheNetworkHoldsABoundedNumberOfMessages) {
+    ModemHarness h;
+    h.script("sms-capacity 1");
+    for (size_t n = 0; n <= MessageSettings::kMaxHeldMessages; ++n)
+        ASSERT_EQ(h.directive(deliverText(static_cast<int>(n))), "") << n;
+    EXPECT_EQ(h.directive(deliverText(0)), "the network holds too many messages");
 }
 
 TEST(Messages, KeepsServiceCentreAndService) {

@@ -89,5 +89,31 @@ TEST(PseudoTerminal, RefusesABrokenScript) {
     EXPECT_THROW(ModemSimProcess({"no-such-family", "", 5000ms}), std::runtime_error);
 }
 
+TEST(PseudoTerminal, TellsTheSentPdusAndTheHeldMessages) {
+    // The report asked for by the second message comes too late to take the SIM's one place.
+    ModemSimProcess sim({"generic", "echo off\nsms-capacity 1\nsms-report-delay 600000", 5000ms});
+    SerialClient port(sim.slavePath());
+    EXPECT_EQ(sim.sentPdus(), std::vector<std::string>{});
+    const std::string submits[] = {"0011000B916407281553F80000AA0AE8329BFD4697D9EC37",
+                                   "0031000B916407281553F80000AA0AE8329BFD4697D9EC37"};
+    for (const std::string& submit : submits) {
+        ASSERT_EQ(port.command("AT+CMGS=23"), "\r\n> ");
+        port.write(submit + "\x1A");
+        EXPECT_TRUE(contains(port.readUntil("OK\r\n", 2s), "+CMGS: "));
+    }
+    EXPECT_EQ(port.command("AT+CMGS=23"), "\r\n> ");
+    port.write("00\x1A");  // refused: not counted
+    EXPECT_EQ(port.readUntil("parameter\r\n", 2s), "\r\n+CMS ERROR: invalid PDU mode parameter\r\n");
+    EXPECT_EQ(sim.sentPdus(), (std::vector<std::string>{submits[0], submits[1]}));
+
+    EXPECT_EQ(sim.heldMessages(), 0u);
+    ASSERT_EQ(sim.control("deliver from 600 one"), "ok");
+    ASSERT_EQ(sim.control("deliver from 600 two"), "ok");
+    EXPECT_EQ(sim.heldMessages(), 1u);
+    EXPECT_EQ(port.command("AT+CMGD=1"), "\r\nOK\r\n");
+    EXPECT_EQ(sim.heldMessages(), 0u);
+    EXPECT_EQ(sim.control("sms-held now"), "error: usage: sms-held");
+}
+
 }  // namespace
 }  // namespace modemsim

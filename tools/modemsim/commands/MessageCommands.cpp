@@ -139,6 +139,7 @@ Reply erase(Modem& modem, const AtCommand& command) {
         std::optional<long> index = params->number(0, 1, storage->capacity);
         if (!index) return Reply::cms(cms::kInvalidMemoryIndex);
         storage->messages.erase(static_cast<int>(*index));
+        modem.storeHeldMessages();
         return Reply::ok();
     }
     // 1 read, 2 read and sent, 3 read, sent and unsent, 4 all.
@@ -148,6 +149,7 @@ Reply erase(Modem& modem, const AtCommand& command) {
                       (*flag >= 3 && stat == msgstat::kStoredUnsent) || *flag == 4;
         it = remove ? storage->messages.erase(it) : std::next(it);
     }
+    modem.storeHeldMessages();
     return Reply::ok();
 }
 

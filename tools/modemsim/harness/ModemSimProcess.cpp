@@ -14,6 +14,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <stdexcept>
 #include <thread>
 
@@ -120,6 +121,21 @@ std::string ModemSimProcess::control(const std::string& directive) {
     if (::send(controlSocket_, line.data(), line.size(), MSG_NOSIGNAL) != static_cast<ssize_t>(line.size()))
         throw std::runtime_error("modemsim: control write failed");
     return readLine(controlSocket_, kAnswerTimeout);
+}
+
+std::vector<std::string> ModemSimProcess::sentPdus() {
+    std::string answer = control("sms-sent");
+    if (!answer.starts_with("ok")) throw std::runtime_error("modemsim: sms-sent failed: " + answer);
+    std::vector<std::string> pdus;
+    std::istringstream words(answer.substr(2));
+    for (std::string pdu; words >> pdu;) pdus.push_back(pdu);
+    return pdus;
+}
+
+std::size_t ModemSimProcess::heldMessages() {
+    std::string answer = control("sms-held");
+    if (!answer.starts_with("ok ")) throw std::runtime_error("modemsim: sms-held failed: " + answer);
+    return std::stoul(answer.substr(3));
 }
 
 std::vector<std::string> ModemSimProcess::receivedLines() const {

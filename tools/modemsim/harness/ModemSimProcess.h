@@ -45,6 +45,10 @@ class ModemSimProcess {
 
     // Sends one directive on the control socket; the answer: "ok", "ok <path>" or "error: ...".
     std::string control(const std::string& directive);
+    // The SMS-SUBMIT PDUs the modem accepted with +CMGS, in hex as typed, oldest first.
+    std::vector<std::string> sentPdus();
+    // How many arriving messages the network holds because the storage is full.
+    std::size_t heldMessages();
     // Lines the modem received so far, as its log holds them.
     std::vector<std::string> receivedLines() const;
     // Blocks until the modem has received at least `count` lines, woken by each write to its log

@@ -100,7 +100,8 @@ std::vector<std::pair<int, std::string>> ControlServer::service(const std::vecto
 void ControlServer::reply(int client, std::string_view text) {
     if (!clients_.count(client)) return;
     std::string line = std::string(text) + "\n";
-    // Answers are short; a client that does not read them loses its connection.
+    // Answers fit the socket's buffer (the longest, "sms-sent", is under 100 KB); a client
+    // that does not read them loses its connection.
     if (::send(client, line.data(), line.size(), MSG_NOSIGNAL) != static_cast<ssize_t>(line.size()))
         drop(client);
 }

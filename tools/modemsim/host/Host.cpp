@@ -14,6 +14,7 @@
 
 #include "tools/modemsim/Directives.h"
 #include "tools/modemsim/SecretRedaction.h"
+#include "tools/modemsim/Text.h"
 
 namespace modemsim {
 
@@ -329,6 +330,18 @@ bool Host::handleControl(int client, const std::string& text) {
         } else {
             advanceClock(*millis);
             reply("ok");
+        }
+        return true;
+    }
+    if (word == "sms-sent" || word == "sms-held") {
+        if (words->size() != 1) {
+            reply("error: usage: " + word);
+        } else if (word == "sms-held") {
+            reply("ok " + std::to_string(modem_.messageSettings().heldMessages.size()));
+        } else {
+            std::string answer = "ok";
+            for (const std::string& pdu : modem_.messageSettings().sentPdus) answer += " " + toHex(pdu);
+            reply(answer);
         }
         return true;
     }
