@@ -8,6 +8,7 @@
 #include "PultaroApp/expenses/ExpenseCalendar.h"
 #include "PultaroApp/expenses/KVExpensesDevices.h"
 #include "PultaroApp/expenses/PNHistoricController.h"
+#include "PultaroApp/expenses/SmsUsageHistory.h"
 #include "PultaroApp/foundation/strings/LocalizedFormat.h"
 #include "PultaroApp/foundation/strings/StringsTables.h"
 #include "PultaroApp/regional/KVRegionalQueries.h"
@@ -25,7 +26,6 @@ const char* const kBillingDayUKKey = "billing_dayUK";
 const char* const kPayAndGoKey = "billing_is_pay_and_go";
 const char* const kLastImsiKey = "ultimaIMSIRegistrado";
 const char* const kLastImsiPrepaidKey = "ultimaIMSIRegistradoisPrePay";
-const char* const kSmsHistoryKey = "KVPNSMSHistory";
 
 QString fromStd(const std::optional<std::string>& text) {
     return text ? QString::fromStdString(*text) : QString();
@@ -401,14 +401,7 @@ void KVExpensesManager::smsPduSent() {
         post(NotificationSMSModified);
     }
     // One usage record per SMS sent, for the statistics report.
-    plist::Dictionary history = services_.defaults.dictionary(kSmsHistoryKey).value_or(plist::Dictionary{});
-    const std::string number = std::to_string(history.size() + 1);
-    const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(
-        services_.scheduler.clock().now().time_since_epoch());
-    history[number] = plist::Dictionary{{"KVPNID", number},
-                                        {"serviceID", "100"},
-                                        {"KVPNTimeStamp", std::to_string(std::int64_t(seconds.count()) * 1000)}};
-    services_.defaults.set(kSmsHistoryKey, std::move(history));
+    appendSmsUsageRecord(services_.defaults, kSmsSentServiceId, services_.scheduler.clock().now());
 }
 
 // ---- Limits and switches ----

@@ -17,8 +17,6 @@ std::optional<QRect> rectFromToastText(const QString& text) {
                  match.captured(4).toInt());
 }
 
-QString smsSenderForToast(const QString& from) { return from.size() < 17 ? from : from.left(14) + QStringLiteral("..."); }
-
 platform::Notification toastNotification(const QString& id, const QString& title, const QString& message,
                                          const QString& image, const QVariant& sender, const ToastZone& zone) {
     QVariantMap info;
@@ -39,21 +37,6 @@ platform::Notification toastNotification(const QString& id, const QString& title
         info.insert(kToastTitleRectKey, rectToToastText({25, 135, 130, 25}));
         info.insert(kToastMessageRectKey, rectToToastText({10, 10, 155, 120}));
     }
-    return {kPNVislNotification, sender, info};
-}
-
-platform::Notification smsToastNotification(const QString& id, const QString& title, const QString& from,
-                                            const QString& message, const QString& image, const QVariant& sender) {
-    QVariantMap info;
-    if (!title.isNull()) info.insert(kToastTitleKey, title);
-    if (!message.isNull()) info.insert(kToastMessageKey, message);
-    info.insert(kToastIdKey, id.isEmpty() ? QStringLiteral("unknowk") : id);
-    if (!from.isNull()) info.insert(kToastFromKey, smsSenderForToast(from));
-    if (!image.isEmpty()) info.insert(kToastImageKey, image);
-    info.insert(kToastCategoryKey, kToastSMSCategory);
-    info.insert(kToastPermanentKey, false);
-    info.insert(kToastRefreshMessageKey, false);
-    info.insert(kToastBackgroundImageKey, QStringLiteral("tbnsms"));
     return {kPNVislNotification, sender, info};
 }
 

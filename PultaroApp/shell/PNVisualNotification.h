@@ -28,16 +28,9 @@ namespace pn {
 QString rectToToastText(const QRect& rect);
 std::optional<QRect> rectFromToastText(const QString& text);
 
-// The sender of an SMS as a toast shows it: as it is below 17 characters,
-// else its first 14 and "...".
-QString smsSenderForToast(const QString& from);
-
 // A generic toast. A missing id, message or title ends the entries there.
 platform::Notification toastNotification(const QString& id, const QString& title, const QString& message,
                                          const QString& image, const QVariant& sender, const ToastZone& zone);
-// A received SMS ("unknowk" stands for a missing id).
-platform::Notification smsToastNotification(const QString& id, const QString& title, const QString& from,
-                                            const QString& message, const QString& image, const QVariant& sender);
 // A connection error: "<subject>: <the error's description>" (the given
 // fallback text without an error), permanent, refreshed by a repeat.
 platform::Notification errorToastNotification(const QString& id, const std::optional<Error>& error,

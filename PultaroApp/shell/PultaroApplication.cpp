@@ -24,6 +24,7 @@
 #include "PultaroApp/shell/ShellPreferences.h"
 #include "PultaroApp/widgets/theme/KVThemeManager.h"
 #include "PultaroApp/shell/ApplicationDockParts.h"
+#include "PultaroApp/shell/ApplicationMessaging.h"
 #include "PultaroApp/shell/ApplicationTile.h"
 #include "PultaroApp/shell/dock/KVDockWindowController.h"
 #include "PultaroApp/shell/dock/NetworkManagerDockSource.h"
@@ -40,6 +41,7 @@
 #include "PultaroApp/shell/ShellStatisticsSources.h"
 #include "PultaroApp/shell/SystemPowerNotifications.h"
 #include "PultaroApp/shell/ValueTransformers.h"
+#include "PultaroApp/sms/ui/QtSmsAlerts.h"
 #include "logcore/LCLog.h"
 #include "logcore/LCLogMacros.h"
 #include "logcore/LCLogsDirectory.h"
@@ -140,6 +142,9 @@ struct PultaroApplication::Parts {
     std::unique_ptr<pn::dock::KVDockWindowController> dock;
     std::unique_ptr<PNVisualNotificationCenter> toasts;
     std::shared_ptr<LCFileLoggerConnections> connectionLogger;
+    // The messaging goes first: its pipeline reads the network manager's modem.
+    pn::sms::QtSmsAlerts smsAlerts{workspace, [] { return QtShellAlerts::canShowAlerts(); }};
+    std::unique_ptr<ApplicationMessaging> messaging;
 
     void classSetUp();
     void makeInterface();
@@ -148,6 +153,7 @@ struct PultaroApplication::Parts {
     void makeDock();
     void makePreferences();
     void makeWWANController();
+    void makeMessaging();
     AvailableNetworksServices availableNetworksServices();
     void openAvailableNetworks();
     std::optional<QString> askNetworkPassword(const QVariantMap& request);
@@ -358,6 +364,18 @@ void PultaroApplication::Parts::makeWWANController() {
     network->setWWANController(wwan.get());
 }
 
+// The messaging, once the regional document has said what its SMS service is.
+void PultaroApplication::Parts::makeMessaging() {
+    smsAlerts.setParentWindow(dock->window());
+    messaging = std::make_unique<ApplicationMessaging>(ApplicationMessaging::Services{
+        scheduler, center, defaults, regional, smsAlerts,
+        ApplicationMessaging::currentModemOf(core->networkManager()), localize, pn::applicationSupportFolder(),
+        [this](const Error& error) {
+            // Shown once the event loop runs, after the launch's own notices.
+            scheduler.after(platform::Duration{0}, [this, error] { profileAlerts->presentError(error); });
+        }});
+}
+
 AvailableNetworksServices PultaroApplication::Parts::availableNetworksServices() {
     return {std::make_shared<NetworkManagerNetworksSource>(core->networkManager()),
                                        scheduler,
@@ -450,6 +468,7 @@ bool PultaroApplication::launch() {
         LCLog::addLogger(p.connectionLogger);
     }
     p.makeWWANController();
+    p.makeMessaging();
     // The first-launch notice, which may end the application, comes before
     // any question about the modem's SIM: a modem found while it is shown
     // waits, and is asked for once the event loop runs.
@@ -461,6 +480,7 @@ bool PultaroApplication::launch() {
     p.scheduler.after(platform::Duration{0}, [wwan = QPointer<KVWWANController>(p.wwan.get())] {
         if (wwan) wwan->releaseUnlock();
     });
+    p.messaging->applicationDidFinishLaunching();
     return true;
 }
 
@@ -474,4 +494,8 @@ void PultaroApplication::openDocuments(const QStringList& paths) {
 
 bool PultaroApplication::shouldTerminate() { return parts_->delegate.applicationShouldTerminate(); }
 
-void PultaroApplication::willTerminate() { parts_->delegate.applicationWillTerminate(); }
+void PultaroApplication::willTerminate() {
+    // The question about unsent messages comes while their store is open.
+    if (parts_->messaging) parts_->messaging->applicationWillTerminate();
+    parts_->delegate.applicationWillTerminate();
+}

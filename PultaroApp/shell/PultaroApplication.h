@@ -10,9 +10,11 @@
 // delegate's interface-loaded step; the regional manager's launch sequence
 // (a missing or invalid regional document ends the launch with its error of
 // code 100); the WWAN controller, which drives a plugged modem through its
-// PIN, radio and registration; the delegate's launch-finished step
-// (connection log, first-launch notice); the dock's title bar. The modem's
-// SIM questions wait for the notice and come once the event loop runs.
+// PIN, radio and registration; the messaging (the SMS store and pipeline);
+// the delegate's launch-finished step (connection log, first-launch notice);
+// the dock's title bar; the messaging's cycle. The modem's SIM questions wait
+// for the notice and come once the event loop runs. At quit the question
+// about unsent messages comes before the delegate's own steps.
 
 #include <QString>
 #include <QStringList>

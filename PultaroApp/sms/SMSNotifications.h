@@ -1,7 +1,14 @@
 #pragma once
-// Names the SMS messaging posts: one per SMS PDU the modem accepted, which the
-// expenses manager counts.
+// Names the SMS messaging posts, always with the message controller as the
+// sender and no user info, on the main thread.
 
 #include <QString>
 
+// A received message was stored (whole, or joined from its parts).
+inline const QString kPNSMSRecivedNotification = QStringLiteral("kPNSMSRecivedNotification");
+// A whole message was sent: its last PDU was accepted.
+inline const QString kPNSMSSentNotification = QStringLiteral("kPNSMSSentNotification");
+// One SMS PDU the modem accepted; the expenses manager counts one SMS for each.
 inline const QString SMSPDUSentNotification = QStringLiteral("SMSPDUSentNotification");
+// The operator answered the own-number query: "billing_mobile_broadband_number" holds the number.
+inline const QString kKOVAEndQueryingNumber = QStringLiteral("KOVAEndQueryingNumber");

@@ -16,6 +16,9 @@
 //       the expenses window's history chart and speed graph with sample data: DIR/chart-<name>.png
 //   uishot preferences [--out DIR] [--scale 1|2]
 //       the preferences window with the alerts pane: DIR/preferences-<state>.png
+//   uishot sms [--out DIR] [--scale 1|2]
+//       the messaging's alerts: failures (prepaid and not), the offline warning,
+//       the question at quit and the operator's panel: DIR/sms-<alert>.png
 //   Every command takes --lang CODE ("es", "en"): the interface's language,
 //   which otherwise follows LANGUAGE and LANG as the application does.
 //
@@ -43,6 +46,7 @@
 #include "tools/uishot/Toasts.h"
 #include "tools/uishot/WWANShots.h"
 #include "tools/uishot/RenderWidget.h"
+#include "tools/uishot/SmsShots.h"
 
 namespace {
 
@@ -54,6 +58,7 @@ int usage() {
                "       uishot expenses [--out DIR] [--scale 1|2] [--lang CODE]\n"
                "       uishot charts [--out DIR] [--scale 1|2] [--lang CODE]\n"
                "       uishot preferences [--out DIR] [--scale 1|2] [--lang CODE]\n"
+               "       uishot sms [--out DIR] [--scale 1|2] [--lang CODE]\n"
                "       uishot rasterize SVG PNG [--scale 1|2 | --size PIXELS]\n",
                stderr);
     return 2;
@@ -129,7 +134,7 @@ int main(int argc, char** argv) {
     }
     if ((command == QLatin1String("wwan") || command == QLatin1String("toasts") || command == QLatin1String("dock") ||
          command == QLatin1String("charts") || command == QLatin1String("preferences") ||
-         command == QLatin1String("expenses")) &&
+         command == QLatin1String("expenses") || command == QLatin1String("sms")) &&
         positional.isEmpty()) {
         if (!QDir().mkpath(out)) {
             std::fprintf(stderr, "uishot: cannot make %s\n", qPrintable(out));
@@ -159,6 +164,7 @@ int main(int argc, char** argv) {
             {"preferences", {"preferences-", uishot::renderPreferencesShots}},
             {"charts", {"chart-", uishot::renderChartScenes}},
             {"dock", {"dock-", uishot::renderDockScenes}},
+            {"sms", {"sms-", uishot::renderSmsShots}},
         };
         for (const auto& [name, scenes] : sceneCommands) {
             if (command != QLatin1String(name)) continue;

@@ -36,6 +36,30 @@ inline const QString kToastMessageRectKey = QStringLiteral("messageRect");
 
 inline const QString kConnectionErrorToastId = QStringLiteral("connectionError");
 
+// The sender of an SMS as a toast shows it: as it is below 17 characters,
+// else its first 14 and "...".
+inline QString smsSenderForToast(const QString& from) {
+    return from.size() < 17 ? from : from.left(14) + QStringLiteral("...");
+}
+
+// A received SMS ("unknowk" stands for a missing id); the messaging builds it
+// below the interface, so it lives with the keys.
+inline platform::Notification smsToastNotification(const QString& id, const QString& title, const QString& from,
+                                                   const QString& message, const QString& image,
+                                                   const QVariant& sender) {
+    QVariantMap info;
+    if (!title.isNull()) info.insert(kToastTitleKey, title);
+    if (!message.isNull()) info.insert(kToastMessageKey, message);
+    info.insert(kToastIdKey, id.isEmpty() ? QStringLiteral("unknowk") : id);
+    if (!from.isNull()) info.insert(kToastFromKey, smsSenderForToast(from));
+    if (!image.isEmpty()) info.insert(kToastImageKey, image);
+    info.insert(kToastCategoryKey, kToastSMSCategory);
+    info.insert(kToastPermanentKey, false);
+    info.insert(kToastRefreshMessageKey, false);
+    info.insert(kToastBackgroundImageKey, QStringLiteral("tbnsms"));
+    return {kPNVislNotification, sender, info};
+}
+
 }  // namespace pn
 
 class PNVisualNotificationFactory {

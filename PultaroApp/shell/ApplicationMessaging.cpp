@@ -1,0 +1,90 @@
+#include "PultaroApp/shell/ApplicationMessaging.h"
+
+#include <QDir>
+#include <QPointer>
+
+#include "PultaroApp/connection/manager/KVNetworkManager.h"
+#include "PultaroApp/modem/device/KVWWANDevice.h"
+#include "PultaroApp/regional/KVRegionalQueries.h"
+#include "PultaroApp/services/RegionalServiceFactory.h"
+#include "PultaroApp/sms/codec/PNPDUCodec.h"
+#include "PultaroApp/sms/notices/PNSMSNotices.h"
+#include "PultaroApp/sms/pipeline/PNShortMessageController.h"
+#include "PultaroApp/sms/pipeline/WWANDeviceSmsModem.h"
+#include "PultaroApp/sms/store/PhoneDisplayNames.h"
+#include "PultaroApp/sms/store/ShortMessageStore.h"
+#include "logcore/LCLogMacros.h"
+#include "platform/addressbook/InMemoryAddressBook.h"
+#include "platform/scheduler/Scheduler.h"
+
+namespace {
+
+pn::sms::PNShortMessageController::Settings pipelineSettings(const SmsServiceSettings& service,
+                                                             const KVRegionalQueries& regional) {
+    pn::sms::PNShortMessageController::Settings settings;
+    // Until the services pane lets the user install it, the service is
+    // installed when the document installs it by default.
+    settings.serviceInstalled = service.installedByDefault;
+    settings.smscByType = service.smsc;
+    settings.allowPrepayUsers = service.allowPrepay;
+    settings.deliveryNotificationAvailable = service.deliveryNotificationAvailable;
+    settings.subzone = regional.subZone();
+    settings.title = service.title;
+    settings.zone = regional.zone();
+    settings.receivingRules = {service.specialNumbers.value_or(QStringList{}), service.ownNumberSenders,
+                               service.silentFlashSenders};
+    return settings;
+}
+
+}  // namespace
+
+ApplicationMessaging::ApplicationMessaging(Services services) {
+    const KVRegionalQueries& regional = services.regional;
+    const std::optional<SmsServiceSettings> service = regional.smsServiceSettings();
+    if (!service) {
+        LC_LOG_INFO("The regional document offers no SMS service: messaging stays off");
+        return;
+    }
+    Error error;
+    store_ = pn::sms::ShortMessageStore::open(
+        QDir(services.supportFolder).filePath(pn::sms::ShortMessageStore::kFileName), &error);
+    // A damaged store set aside still gives a new one; either way the user hears of it once.
+    if (!error.domain.isEmpty() && services.presentError) services.presentError(error);
+    if (!store_) {
+        LC_LOG_ERROR("No SMS store: messaging stays off");
+        return;
+    }
+    addressBook_ = std::make_unique<platform::InMemoryAddressBook>();
+    displayNames_ =
+        std::make_unique<pn::sms::PhoneDisplayNames>(addressBook_.get(), service->phoneRegex, service->phoneFormat);
+    codec_ = std::make_unique<PNPDUCodec>(
+        [&regional](const QString& marker) { return regional.deliveryNotificationMethodForEncoding(marker); });
+    notices_ = std::make_unique<PNSMSNotices>(PNSMSNotices::Services{
+        services.notifications, services.defaults, services.scheduler.clock(), services.alerts, services.localize,
+        regional.subZone(), [&regional] { return regional.prepayUrlUnderPrepayMethod(); }});
+    controller_ = std::make_unique<pn::sms::PNShortMessageController>(
+        pn::sms::PNShortMessageController::Services{services.scheduler, services.notifications, services.defaults,
+                                                    *store_, *codec_, *notices_, std::move(services.currentModem),
+                                                    displayNames_.get()},
+        pipelineSettings(*service, regional));
+}
+
+ApplicationMessaging::~ApplicationMessaging() { controller_.reset(); }
+
+void ApplicationMessaging::applicationDidFinishLaunching() {
+    if (controller_) controller_->applicationDidFinishLaunching();
+}
+
+void ApplicationMessaging::applicationWillTerminate() {
+    if (controller_) controller_->applicationWillTerminate();
+}
+
+pn::sms::CurrentSmsModem ApplicationMessaging::currentModemOf(const KVNetworkManager& manager) {
+    QPointer<const KVNetworkManager> held(&manager);
+    return [held]() -> std::shared_ptr<pn::sms::SmsModem> {
+        if (!held) return nullptr;
+        auto device = std::dynamic_pointer_cast<KVWWANDevice>(held->wwanDevice());
+        if (!device) return nullptr;
+        return std::make_shared<pn::sms::WWANDeviceSmsModem>(std::move(device));
+    };
+}

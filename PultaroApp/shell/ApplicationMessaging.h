@@ -1,0 +1,74 @@
+#pragma once
+// The application's messaging: the store "sms.db" in the application-support
+// folder, the shared codec with the regional delivery-notice methods, the
+// address book that names senders (in memory until the desktop's book is
+// wired), the notices and the message pipeline on the current modem, all
+// from the regional document's SMS service. A store that cannot be opened is
+// reported once and the messaging stays off; the rest of the application
+// runs without it.
+
+#include <QString>
+#include <functional>
+#include <memory>
+
+#include "PultaroApp/foundation/errors/Error.h"
+#include "PultaroApp/sms/pipeline/SmsModem.h"
+
+class KVNetworkManager;
+class KVRegionalQueries;
+class PNPDUCodec;
+class PNSMSNotices;
+
+namespace platform {
+class Defaults;
+class InMemoryAddressBook;
+class NotificationCenter;
+class Scheduler;
+}  // namespace platform
+
+namespace pn::sms {
+class PhoneDisplayNames;
+class PNShortMessageController;
+class ShortMessageStore;
+class SmsAlerts;
+}  // namespace pn::sms
+
+class ApplicationMessaging {
+  public:
+    struct Services {
+        platform::Scheduler& scheduler;
+        platform::NotificationCenter& notifications;
+        platform::Defaults& defaults;
+        const KVRegionalQueries& regional;  // its document already loaded
+        pn::sms::SmsAlerts& alerts;
+        pn::sms::CurrentSmsModem currentModem;
+        std::function<QString(const QString& key)> localize;
+        QString supportFolder;
+        // Shows an error to the user (once per error given).
+        std::function<void(const Error&)> presentError;
+    };
+
+    // Nothing opens when the regional document offers no SMS service.
+    explicit ApplicationMessaging(Services services);
+    ~ApplicationMessaging();
+
+    // The pipeline, when the document offers the service and the store opened.
+    pn::sms::PNShortMessageController* controller() const { return controller_.get(); }
+
+    // Launching has finished: the pipeline's cycle starts.
+    void applicationDidFinishLaunching();
+    // The application quits: the question about unsent messages, while the store is still open.
+    void applicationWillTerminate();
+
+    // The current modem of the network manager, as the pipeline reaches it.
+    static pn::sms::CurrentSmsModem currentModemOf(const KVNetworkManager& manager);
+
+  private:
+    std::unique_ptr<platform::InMemoryAddressBook> addressBook_;
+    std::unique_ptr<pn::sms::PhoneDisplayNames> displayNames_;
+    std::unique_ptr<PNPDUCodec> codec_;
+    std::unique_ptr<PNSMSNotices> notices_;
+    std::unique_ptr<pn::sms::ShortMessageStore> store_;
+    // Goes first: it holds the store, the codec and the notices.
+    std::unique_ptr<pn::sms::PNShortMessageController> controller_;
+};

@@ -1,0 +1,394 @@
+#include "PultaroApp/sms/pipeline/PNShortMessageController.h"
+
+#include <algorithm>
+
+#include "PultaroApp/modem/device/KVWWANDeviceNotifications.h"
+#include "PultaroApp/sms/SMSNotifications.h"
+#include "PultaroApp/sms/codec/PNPDUCodec.h"
+#include "PultaroApp/sms/pipeline/MessageCentre.h"
+#include "PultaroApp/sms/pipeline/SmsNotices.h"
+#include "PultaroApp/sms/pipeline/SmsWorker.h"
+#include "PultaroApp/sms/store/PhoneDisplayNames.h"
+#include "PultaroApp/sms/store/ShortMessageStore.h"
+#include "logcore/LCLogMacros.h"
+#include "platform/defaults/Defaults.h"
+#include "platform/notifications/NotificationCenter.h"
+
+namespace pn::sms {
+
+namespace {
+
+// Where the operator's answer to the own-number query goes.
+const std::string kOwnNumberKey = "billing_mobile_broadband_number";
+const std::string kQueryingOwnNumberKey = "KOVAIsQueryingNumber";
+
+}  // namespace
+
+// What a committed read has to tell once the SIM is done with.
+struct PNShortMessageController::Arrival {
+    enum class Kind { Message, Flash, OwnNumber };
+    Kind kind = Kind::Message;
+    PNShortMessage message;  // a stored message
+    QString title;           // a flash message's title key
+    QString text;            // a flash message's text, or the own number
+};
+
+PNShortMessageController::PNShortMessageController(Services services, Settings settings, QObject* parent)
+    : QObject(parent),
+      services_(std::move(services)),
+      settings_(std::move(settings)),
+      worker_(std::make_unique<SmsWorker>(services_.scheduler)) {
+    services_.defaults.registerDefaults({{PNSMSAlwaysAskDeliveryNotification.toStdString(), false},
+                                         {PNSMSUseCustomSMSC.toStdString(), false},
+                                         {PNSMSCustomSMSC.toStdString(), ""}});
+    services_.notifications.addObserver(this, kPNDeviceRegistered, {},
+                                        [this](const platform::Notification&) { deviceRegistered(); });
+}
+
+PNShortMessageController::~PNShortMessageController() {
+    services_.scheduler.cancel(timer_);
+    // A read still blocked on the modem ends without touching the store.
+    worker_->close();
+    worker_.reset();
+}
+
+void PNShortMessageController::setSettings(Settings settings) { settings_ = std::move(settings); }
+
+void PNShortMessageController::applicationDidFinishLaunching() {
+    if (timer_ != 0) return;
+    timer_ = services_.scheduler.every(kCycleInterval, [this] { timerExpired(); });
+}
+
+// ---- The cycle ----
+
+void PNShortMessageController::timerExpired() {
+    if (!settings_.serviceInstalled) {
+        LC_LOG_VERBOSE("SMS Service is not isntalled.. skiping");
+        return;
+    }
+    if (cycleRunning_) return;
+    cycleRunning_ = true;
+    std::shared_ptr<SmsModem> modem = readyModem();
+    std::shared_ptr<SmsModem> smsDevice = std::exchange(smsDeviceSetUp_, nullptr);
+    std::shared_ptr<SmsModem> simMemory = std::exchange(simMemorySetUp_, nullptr);
+    // While a PDU is out, its verdict comes first: the SIM is not read.
+    const bool read = modem && services_.store.inDeliveryPduCount() == 0;
+    if (!read && !smsDevice && !simMemory) {
+        finishCycle(modem, false, false);
+        return;
+    }
+    SmsWorker* worker = worker_.get();
+    worker->start([this, worker, modem, smsDevice, simMemory, read] {
+        if (smsDevice) smsDevice->initializeSMSDevice();
+        if (simMemory && !simMemory->initializeSIMMemory()) {
+            // The modem logged it; the next cycle tries again.
+            worker->runOnMain([this, simMemory] {
+                if (!simMemorySetUp_) simMemorySetUp_ = simMemory;
+            });
+        }
+        bool handedOver = false;
+        if (read) {
+            modem->readPDUS([this, worker, &handedOver](const QStringList& pdus) {
+                handedOver = worker->runOnMainAndWait([this, pdus] { return commitReceivedPdus(pdus, true); });
+                return handedOver;
+            });
+        }
+        // The read may have taken long: the modem is asked again.
+        worker->runOnMain([this, read, handedOver] { finishCycle(readyModem(), read, handedOver); });
+    });
+}
+
+void PNShortMessageController::finishCycle(const std::shared_ptr<SmsModem>& modem, bool readTookPlace,
+                                           bool handedOver) {
+    // The SIM has deleted what it handed over: the journal has done its work.
+    if (handedOver && !services_.store.forgetReceivedPdus())
+        LC_LOG_ERROR("SMS: forgetting the received PDUs failed: %s", qUtf8Printable(services_.store.lastError()));
+    if (readTookPlace && !injectedPdus_.isEmpty()) {
+        const QStringList injected = std::exchange(injectedPdus_, {});
+        if (!commitReceivedPdus(injected, false)) injectedPdus_ = injected + injectedPdus_;
+    }
+    preparePdus();
+    if (modem) {
+        if (std::optional<PNOutgoingPdu> pdu = choosePduToSend()) sendPdu(*modem, *pdu);
+    }
+    cycleRunning_ = false;
+}
+
+std::shared_ptr<SmsModem> PNShortMessageController::readyModem() const {
+    std::shared_ptr<SmsModem> modem = services_.currentModem ? services_.currentModem() : nullptr;
+    if (!modem) return nullptr;
+    if (!modem->isAttached()) {
+        LC_LOG_VERBOSE("Not registered skiping SMS");
+        return nullptr;
+    }
+    return modem;
+}
+
+bool PNShortMessageController::deviceReadyForSMS() const { return readyModem() != nullptr; }
+
+// ---- Receiving ----
+
+bool PNShortMessageController::commitReceivedPdus(const QStringList& pdus, bool fromSim) {
+    ShortMessageStore& store = services_.store;
+    std::vector<Arrival> arrivals;
+    const bool committed = store.transaction([&] {
+        for (const QString& raw : pdus) {
+            if (!fromSim) {
+                if (!storeReceivedPdu(raw, arrivals)) return false;
+                continue;
+            }
+            // Stored before a crash kept it from being deleted: not stored twice.
+            if (store.wasReceived(raw)) continue;
+            if (!storeReceivedPdu(raw, arrivals) || !store.rememberReceived(raw)) return false;
+        }
+        return true;
+    });
+    if (!committed) {
+        LC_LOG_ERROR("SMS: storing %lld received PDU(s) failed, they stay on the SIM: %s",
+                     static_cast<long long>(pdus.size()), qUtf8Printable(store.lastError()));
+        return false;
+    }
+    for (const Arrival& arrival : arrivals) {
+        if (arrival.kind != Arrival::Kind::OwnNumber) continue;
+        services_.defaults.set(kOwnNumberKey, arrival.text.toStdString());
+        services_.defaults.set(kQueryingOwnNumberKey, false);
+    }
+    // Told once the SIM is done with, after the current main-thread work.
+    later([this, arrivals = std::move(arrivals)] {
+        announce(arrivals);
+        assembleMultipartMessages();
+    });
+    return true;
+}
+
+bool PNShortMessageController::storeReceivedPdu(const QString& rawPdu, std::vector<Arrival>& arrivals) {
+    QString reason;
+    std::optional<DecodedPdu> decoded = services_.codec.decodeMessage(rawPdu, &reason);
+    std::optional<PNShortMessage> message;
+    if (!decoded) {
+        // Never deleted unread: kept with its raw text.
+        LC_LOG_INFO("SMS: a received PDU could not be decoded (%s); kept as unreadable", qUtf8Printable(reason));
+        message = services_.store.insertUnreadable(rawPdu);
+    } else {
+        const ReceivedPduRoute route =
+            routeReceivedPdu(*decoded, settings_.receivingRules, settings_.zone, services_.defaults);
+        switch (route.action) {
+            case ReceivedPduRoute::Action::Store:
+                message = services_.store.insertReceived(*decoded, rawPdu);
+                break;
+            case ReceivedPduRoute::Action::Flash:
+                arrivals.push_back({Arrival::Kind::Flash, {}, route.titleKey, route.text});
+                return true;
+            case ReceivedPduRoute::Action::OwnNumber:
+                arrivals.push_back({Arrival::Kind::OwnNumber, {}, {}, route.text});
+                return true;
+            case ReceivedPduRoute::Action::Drop:
+                return true;
+        }
+    }
+    if (!message) return false;
+    if (message->status == MessageStatus::Received) arrivals.push_back({Arrival::Kind::Message, *message, {}, {}});
+    return true;
+}
+
+void PNShortMessageController::announce(const std::vector<Arrival>& arrivals) {
+    for (const Arrival& arrival : arrivals) {
+        if (arrival.kind == Arrival::Kind::Flash) {
+            services_.notices.showFlashMessage(arrival.title, arrival.text);
+            continue;
+        }
+        if (arrival.kind == Arrival::Kind::OwnNumber) {
+            post(kKOVAEndQueryingNumber);
+            continue;
+        }
+        if (isSpecialNumber(arrival.message.phone))
+            services_.notices.showSpecialSMSAlert(arrival.message.text);
+        services_.notices.showNewSMSNotification(displayName(arrival.message));
+        post(kPNSMSRecivedNotification);
+    }
+}
+
+void PNShortMessageController::assembleMultipartMessages() {
+    const std::vector<PNShortMessage> joined = services_.store.assembleMultipartMessages();
+    if (joined.empty()) return;
+    const PNShortMessage& last = joined.back();
+    if (isSpecialNumber(last.phone)) services_.notices.showSpecialSMSAlert(last.text);
+    post(kPNSMSRecivedNotification);
+    services_.notices.showNewSMSNotification(displayName(last));
+}
+
+void PNShortMessageController::injectPDU(const QString& pdu) { injectedPdus_ << pdu.trimmed(); }
+
+// ---- Sending ----
+
+void PNShortMessageController::preparePdus() {
+    ShortMessageStore& store = services_.store;
+    if (store.activeMessage()) return;
+    for (const PNShortMessage& message : store.pendingMessages()) {
+        Error error;
+        const QStringList pdus =
+            services_.codec.encodeMessage(message.text, message.phone, currentSMSC(), message.deliveryNotification, &error);
+        if (pdus.isEmpty()) {
+            // A message no PDU can carry fails now rather than hold up the queue.
+            LC_LOG_ERROR("SMS: a queued message cannot be sent: %s", qUtf8Printable(error.localizedDescription()));
+            store.setStatus(message.id, MessageStatus::Failed);
+            const bool prepaid = modemReportsPrepaid();
+            later([this, prepaid] { services_.notices.showErrorSMSNotification(prepaid); });
+            continue;
+        }
+        if (!store.transaction([&] {
+                return store.setStatus(message.id, MessageStatus::Sending) && store.createPDUs(message.id, pdus);
+            }))
+            LC_LOG_ERROR("SMS: preparing a message failed: %s", qUtf8Printable(store.lastError()));
+        return;
+    }
+}
+
+std::optional<PNOutgoingPdu> PNShortMessageController::choosePduToSend() {
+    const std::vector<PNOutgoingPdu> pending = services_.store.pendingPdus();
+    if (pending.empty()) return std::nullopt;
+    if (std::any_of(pending.begin(), pending.end(), [](const PNOutgoingPdu& pdu) { return pdu.inDelivery; })) {
+        LC_LOG_VERBOSE("\t\tCurrently sending  skip (inflig > 0) ");
+        return std::nullopt;
+    }
+    LC_LOG_VERBOSE("Let's send a pdu");
+    return pending.front();
+}
+
+void PNShortMessageController::sendPdu(SmsModem& modem, const PNOutgoingPdu& pdu) {
+    if (!services_.store.setPduInDelivery(pdu.id, true)) {
+        LC_LOG_ERROR("SMS: marking a PDU in delivery failed: %s", qUtf8Printable(services_.store.lastError()));
+        return;
+    }
+    std::weak_ptr<char> alive = alive_;
+    const PduId id = pdu.id;
+    modem.sendPDU(pdu.rawData, [this, alive, id](bool accepted, const QString& response) {
+        if (alive.expired()) return;
+        pduDeliveryFinished(id, accepted, response);
+    });
+}
+
+void PNShortMessageController::pduDeliveryFinished(PduId id, bool accepted, const QString& response) {
+    ShortMessageStore& store = services_.store;
+    if (!store.pdu(id)) {
+        LC_LOG_VERBOSE("------Fail in pdu");
+        return;
+    }
+    if (accepted) {
+        const int left = store.removePdu(id);
+        if (left < 0) {
+            LC_LOG_ERROR("SMS: removing a sent PDU failed: %s", qUtf8Printable(store.lastError()));
+            return;
+        }
+        post(SMSPDUSentNotification);
+        if (left == 0) post(kPNSMSSentNotification);
+        return;
+    }
+    LC_LOG_INFO("SMS: the modem did not take a PDU: %s", qUtf8Printable(response.left(200).simplified()));
+    if (!store.increaseErrorCountInPdu(id)) {
+        const bool prepaid = modemReportsPrepaid();
+        later([this, prepaid] { services_.notices.showErrorSMSNotification(prepaid); });
+    }
+}
+
+std::optional<PNShortMessage> PNShortMessageController::sendMessage(const QString& text, const QString& phone,
+                                                                    bool deliveryNotification, Error* error) {
+    if (!PNPDUCodec::isValidRecipient(phone)) {
+        // The codec refuses the recipient at once and gives the reason.
+        Error refusal;
+        services_.codec.encodeMessage(text, phone, QString(), false, &refusal);
+        if (error) *error = refusal;
+        return std::nullopt;
+    }
+    const bool report = deliveryNotification && settings_.deliveryNotificationAvailable;
+    std::optional<PNShortMessage> message = services_.store.createOutgoingMessage(phone.trimmed(), text, report);
+    if (!message) {
+        LC_LOG_ERROR("Save error: %s", qUtf8Printable(services_.store.lastError()));
+        if (error) *error = Error{Error::kPultaroErrorDomain, 0, {{Error::kLocalizedDescriptionKey, services_.store.lastError()}}};
+        return std::nullopt;
+    }
+    services_.notices.showOfflineMessageWarnning(deviceReadyForSMS());
+    return message;
+}
+
+// ---- Settings, registration, quitting ----
+
+QString PNShortMessageController::currentSMSC() const {
+    std::optional<QString> custom;
+    if (services_.defaults.boolean(PNSMSUseCustomSMSC.toStdString()).value_or(false)) {
+        if (std::optional<std::string> centre = services_.defaults.string(PNSMSCustomSMSC.toStdString()))
+            custom = QString::fromStdString(*centre);
+    }
+    return pn::sms::currentSMSC(settings_.smscByType, [this] { return modemReportsPrepaid(); }, custom);
+}
+
+bool PNShortMessageController::modemReportsPrepaid() const {
+    std::shared_ptr<SmsModem> modem = services_.currentModem ? services_.currentModem() : nullptr;
+    return modem && modem->isPrepaid();
+}
+
+bool PNShortMessageController::showPrepayWarning() const {
+    return !settings_.allowPrepayUsers && modemReportsPrepaid();
+}
+
+int PNShortMessageController::unreadCount() const { return services_.store.unreadCount(); }
+
+void PNShortMessageController::deviceRegistered() {
+    emit showPrepayWarningChanged();
+    // The set-up waits on the modem: the next cycle's worker runs it.
+    std::shared_ptr<SmsModem> modem = services_.currentModem ? services_.currentModem() : nullptr;
+    smsDeviceSetUp_ = modem;
+    simMemorySetUp_ = modem;
+}
+
+void PNShortMessageController::applicationWillTerminate() {
+    services_.scheduler.cancel(timer_);
+    timer_ = 0;
+    if (!settings_.serviceInstalled) return;
+    ShortMessageStore& store = services_.store;
+    std::vector<PNShortMessage> waiting = store.messagesWithStatus(MessageStatus::Sending);
+    for (PNShortMessage& message : store.messagesWithStatus(MessageStatus::Queued)) waiting.push_back(std::move(message));
+    if (waiting.empty()) return;
+    const SmsNotices::PendingChoice choice = services_.notices.showPendingMessageWarnning();
+    if (choice == SmsNotices::PendingChoice::Keep) return;
+    std::sort(waiting.begin(), waiting.end(),
+              [](const PNShortMessage& a, const PNShortMessage& b) { return a.date > b.date; });
+    const bool done = store.transaction([&] {
+        for (const PNShortMessage& message : waiting) {
+            const bool ok = choice == SmsNotices::PendingChoice::MakeDrafts
+                                ? store.deletePDUs(message.id) && store.setStatus(message.id, MessageStatus::Draft)
+                                : store.deleteMessage(message.id);
+            if (!ok) return false;
+        }
+        return true;
+    });
+    if (!done) LC_LOG_ERROR("Save error: %s", qUtf8Printable(store.lastError()));
+}
+
+// ---- Helpers ----
+
+QString PNShortMessageController::displayName(const PNShortMessage& message) const {
+    return services_.displayNames ? services_.displayNames->prettyPhone(message) : message.phone;
+}
+
+bool PNShortMessageController::isSpecialNumber(const QString& phone) const {
+    auto digits = [](QString number) {
+        number.remove(u' ');
+        return number.startsWith(u'+') ? number.mid(1) : number;
+    };
+    const QString wanted = digits(phone);
+    if (wanted.isEmpty()) return false;
+    const QStringList& special = settings_.receivingRules.specialNumbers;
+    return std::any_of(special.begin(), special.end(), [&](const QString& number) { return digits(number) == wanted; });
+}
+
+void PNShortMessageController::later(std::function<void()> step) {
+    std::weak_ptr<char> alive = alive_;
+    services_.scheduler.soon([alive, step = std::move(step)] {
+        if (!alive.expired()) step();
+    });
+}
+
+void PNShortMessageController::post(const QString& name) { services_.notifications.post(name, platform::senderOf(this)); }
+
+}  // namespace pn::sms

@@ -1,0 +1,153 @@
+#pragma once
+// The message pipeline: every 3 seconds one cycle reads the SIM's messages
+// (on a worker thread, as the modem blocks), stores them, joins the parts of
+// long messages, prepares the next queued message and hands at most one PDU
+// at a time to the modem; the modem's verdicts move the messages through
+// their states. Messages leave the SIM only once the store has committed
+// them; a PDU that cannot be decoded is kept as unreadable.
+//
+// Threads: everything here runs on the main thread, and so does every step
+// that touches the store, the codec, the notices and the notifications; only
+// the modem's blocking calls run on the worker.
+
+#include <QMap>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "PultaroApp/foundation/errors/Error.h"
+#include "PultaroApp/sms/pipeline/SmsModem.h"
+#include "PultaroApp/sms/store/PNShortMessage.h"
+#include "PultaroApp/sms/store/ReceivedPduRouting.h"
+#include "platform/scheduler/Scheduler.h"
+
+class PNPDUCodec;
+
+namespace platform {
+class Defaults;
+class NotificationCenter;
+}  // namespace platform
+
+// User defaults of the SMS preferences.
+inline const QString PNSMSAlwaysAskDeliveryNotification = QStringLiteral("SMSAlwaysAskDeliveryNotification");
+inline const QString PNSMSUseCustomSMSC = QStringLiteral("SMSUseCustomSMSC");
+inline const QString PNSMSCustomSMSC = QStringLiteral("SMSCustomSMSC");
+
+namespace pn::sms {
+
+class PhoneDisplayNames;
+class ShortMessageStore;
+class SmsNotices;
+class SmsWorker;
+
+class PNShortMessageController final : public QObject {
+    Q_OBJECT
+  public:
+    static constexpr platform::Duration kCycleInterval{3000};
+
+    struct Services {
+        platform::Scheduler& scheduler;
+        platform::NotificationCenter& notifications;
+        platform::Defaults& defaults;
+        ShortMessageStore& store;
+        PNPDUCodec& codec;  // the shared one
+        SmsNotices& notices;
+        CurrentSmsModem currentModem;
+        // The names the notices show; the numbers themselves without it.
+        const PhoneDisplayNames* displayNames = nullptr;
+    };
+
+    // The regional settings of the SMS service.
+    struct Settings {
+        bool serviceInstalled = false;
+        QMap<QString, QString> smscByType;  // "any", "prepay", "postpay"
+        bool allowPrepayUsers = true;
+        bool deliveryNotificationAvailable = true;
+        QString subzone;  // lower-cased
+        QString title;
+        QString zone;  // names the operator's title of flash messages
+        // The operator's special senders (their texts also show in a panel),
+        // own-number senders and silent flash senders.
+        ReceivingRules receivingRules;
+    };
+
+    // Registers the SMS preferences' defaults and observes the modem's registration.
+    PNShortMessageController(Services services, Settings settings, QObject* parent = nullptr);
+    ~PNShortMessageController() override;
+
+    const Settings& settings() const { return settings_; }
+    void setSettings(Settings settings);
+    void setServiceInstalled(bool installed) { settings_.serviceInstalled = installed; }
+
+    // Launching has finished: the cycle runs every 3 seconds from now on.
+    void applicationDidFinishLaunching();
+    // One tick of the timer: starts a cycle unless one is running.
+    void timerExpired();
+    // A cycle is running (its read may still be on the worker).
+    bool isCycleRunning() const { return cycleRunning_; }
+
+    // There is a current modem and it is registered.
+    bool deviceReadyForSMS() const;
+    // Prepaid SIMs are barred and the current modem has one.
+    bool showPrepayWarning() const;
+    // The message centre for new PDUs (possibly "").
+    QString currentSMSC() const;
+    int unreadCount() const;
+
+    // Queues a message for the recipient; a recipient no PDU can carry is
+    // refused (nothing queued) with the reason in `error`.
+    std::optional<PNShortMessage> sendMessage(const QString& text, const QString& phone, bool deliveryNotification,
+                                              Error* error = nullptr);
+    // A PDU typed in by hand, processed with the next read as if the SIM held it.
+    void injectPDU(const QString& pdu);
+
+    // Asks what to do with the messages still waiting to be sent, and does it.
+    void applicationWillTerminate();
+
+  signals:
+    // The modem registered: whether the prepaid warning shows may have changed.
+    void showPrepayWarningChanged();
+
+  private:
+    struct Arrival;
+
+    std::shared_ptr<SmsModem> readyModem() const;
+    void deviceRegistered();
+    // Stores the PDUs, and remembers those from the SIM in the journal, in
+    // one transaction; true once committed.
+    bool commitReceivedPdus(const QStringList& pdus, bool fromSim);
+    bool storeReceivedPdu(const QString& rawPdu, std::vector<Arrival>& arrivals);
+    void announce(const std::vector<Arrival>& arrivals);
+    void assembleMultipartMessages();
+    // The cycle's steps after the read, on the main thread.
+    void finishCycle(const std::shared_ptr<SmsModem>& modem, bool readTookPlace, bool handedOver);
+    void preparePdus();
+    std::optional<PNOutgoingPdu> choosePduToSend();
+    void sendPdu(SmsModem& modem, const PNOutgoingPdu& pdu);
+    void pduDeliveryFinished(PduId pdu, bool accepted, const QString& response);
+    bool modemReportsPrepaid() const;
+    QString displayName(const PNShortMessage& message) const;
+    // One of the operator's special senders, with or without its "+".
+    bool isSpecialNumber(const QString& phone) const;
+    // Runs the step at the main thread's next turn, unless the controller has gone by then.
+    void later(std::function<void()> step);
+    void post(const QString& name);
+
+    Services services_;
+    Settings settings_;
+    std::unique_ptr<SmsWorker> worker_;
+    platform::TimerId timer_ = 0;
+    bool cycleRunning_ = false;
+    // Registered since the last cycle: the set-up steps still to run.
+    std::shared_ptr<SmsModem> smsDeviceSetUp_;
+    std::shared_ptr<SmsModem> simMemorySetUp_;
+    QStringList injectedPdus_;
+    // Lets a modem's late verdict see that the controller has gone.
+    std::shared_ptr<char> alive_ = std::make_shared<char>();
+};
+
+}  // namespace pn::sms

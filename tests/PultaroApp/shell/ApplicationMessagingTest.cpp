@@ -1,0 +1,132 @@
+// The application's messaging as the application makes it: the store in the
+// support folder, the pipeline's cycle only once launching has finished, a
+// store that cannot open reported once with the rest going on, and the
+// question about unsent messages answered while the store is still open.
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <pugixml.hpp>
+
+#include "PultaroApp/regional/RegionalDocumentQueries.h"
+#include "PultaroApp/shell/ApplicationMessaging.h"
+#include "PultaroApp/sms/notices/SmsAlerts.h"
+#include "PultaroApp/sms/pipeline/PNShortMessageController.h"
+#include "PultaroApp/sms/store/ShortMessageStore.h"
+#include "platform/defaults/Defaults.h"
+#include "platform/notifications/NotificationCenter.h"
+#include "platform/scheduler/FakeScheduler.h"
+
+namespace {
+
+using pn::sms::SmsAlert;
+using pn::sms::SmsAlertAnswer;
+
+class RecordingSmsAlerts final : public pn::sms::SmsAlerts {
+  public:
+    SmsAlertAnswer runAlert(const SmsAlert& alert) override {
+        titles << alert.title;
+        return {alert.buttons.size() == 3 ? pendingAnswer : 0, false};
+    }
+    QStringList titles;
+    int pendingAnswer = 0;
+};
+
+std::shared_ptr<const pugi::xml_document> document(const QString& path) {
+    auto doc = std::make_shared<pugi::xml_document>();
+    EXPECT_TRUE(doc->load_file(path.toUtf8().constData())) << path.toStdString();
+    return doc;
+}
+
+class ApplicationMessagingTest : public testing::Test {
+  protected:
+    std::unique_ptr<ApplicationMessaging> make(const QString& supportFolder) {
+        return std::make_unique<ApplicationMessaging>(ApplicationMessaging::Services{
+            scheduler, center, defaults, regional, alerts,
+            [this]() -> std::shared_ptr<pn::sms::SmsModem> {
+                ++modemAsked;
+                return nullptr;
+            },
+            [](const QString& key) { return key; }, supportFolder,
+            [this](const Error& error) { errors.push_back(error); }});
+    }
+    QString storePath() const { return QDir(support.path()).filePath(QStringLiteral("sms.db")); }
+
+    QTemporaryDir support;
+    platform::FakeScheduler scheduler;
+    platform::NotificationCenter center{scheduler};
+    platform::Defaults defaults = platform::Defaults::inMemory();
+    RegionalDocumentQueries regional{
+        document(QStringLiteral(PN_SOURCE_DIR "/operators/latam/regional-info/regional-info-latam-mx.xml")),
+        QStringLiteral("latam"), QStringLiteral("mx")};
+    RecordingSmsAlerts alerts;
+    int modemAsked = 0;
+    std::vector<Error> errors;
+};
+
+TEST_F(ApplicationMessagingTest, TheStoreOpensInTheSupportFolderAndTheCycleWaitsForTheLaunch) {
+    ASSERT_TRUE(support.isValid());
+    auto messaging = make(support.path());
+    ASSERT_NE(messaging->controller(), nullptr);
+    EXPECT_TRUE(QFile::exists(storePath()));
+    EXPECT_TRUE(messaging->controller()->settings().serviceInstalled);
+    EXPECT_FALSE(messaging->controller()->settings().smscByType.isEmpty()) << "the document's message centres";
+    scheduler.advance(std::chrono::seconds(10));
+    EXPECT_EQ(modemAsked, 0) << "no cycle before launching has finished";
+    messaging->applicationDidFinishLaunching();
+    scheduler.advance(std::chrono::seconds(3));
+    EXPECT_GT(modemAsked, 0) << "the first cycle 3 s after";
+    EXPECT_TRUE(errors.empty());
+}
+
+TEST_F(ApplicationMessagingTest, AStoreThatCannotOpenIsReportedOnceAndTheRestGoesOn) {
+    // The support "folder" is a file: nothing can be made inside it.
+    const QString notAFolder = QDir(support.path()).filePath(QStringLiteral("file"));
+    QFile file(notAFolder);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    auto messaging = make(notAFolder);
+    EXPECT_EQ(messaging->controller(), nullptr);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors.front().code, pn::sms::ShortMessageStore::kUnavailableErrorCode);
+    EXPECT_FALSE(errors.front().localizedDescription().isEmpty());
+    messaging->applicationDidFinishLaunching();
+    scheduler.advance(std::chrono::seconds(10));
+    messaging->applicationWillTerminate();
+    EXPECT_EQ(modemAsked, 0);
+    EXPECT_TRUE(alerts.titles.isEmpty());
+    EXPECT_EQ(errors.size(), 1u) << "told once";
+}
+
+TEST_F(ApplicationMessagingTest, WithoutAnSmsServiceNothingOpens) {
+    RegionalDocumentQueries bare(std::make_shared<pugi::xml_document>(), QStringLiteral("latam"),
+                                 QStringLiteral("mx"));
+    ApplicationMessaging messaging({scheduler, center, defaults, bare, alerts, {}, {}, support.path(), {}});
+    EXPECT_EQ(messaging.controller(), nullptr);
+    EXPECT_FALSE(QFile::exists(storePath()));
+}
+
+TEST_F(ApplicationMessagingTest, TheQuestionAtQuitIsAnsweredWhileTheStoreIsOpen) {
+    auto messaging = make(support.path());
+    ASSERT_NE(messaging->controller(), nullptr);
+    messaging->applicationDidFinishLaunching();
+    ASSERT_TRUE(messaging->controller()->sendMessage(QStringLiteral("Hola"), QStringLiteral("+525512345678"), false));
+    EXPECT_EQ(alerts.titles, QStringList{QStringLiteral("sms.offline.sms.title")}) << "no modem to send it";
+
+    alerts.pendingAnswer = 1;  // save them as drafts
+    messaging->applicationWillTerminate();
+    EXPECT_EQ(alerts.titles.back(), QStringLiteral("sms.pending.sms.title"));
+    messaging.reset();
+
+    Error error;
+    auto store = pn::sms::ShortMessageStore::open(storePath(), &error);
+    ASSERT_NE(store, nullptr);
+    EXPECT_TRUE(store->messagesWithStatus(pn::sms::MessageStatus::Queued).empty());
+    const auto drafts = store->messagesWithStatus(pn::sms::MessageStatus::Draft);
+    ASSERT_EQ(drafts.size(), 1u) << "the answer reached the store before it closed";
+    EXPECT_EQ(drafts.front().text, QStringLiteral("Hola"));
+}
+
+}  // namespace

@@ -1,0 +1,478 @@
+// The message pipeline's cycle on virtual time: reading the SIM (on the
+// worker) and committing before the SIM deletes, sending one PDU at a time,
+// the modem's verdicts, queuing, registration and the question at quit.
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+#include "PultaroApp/modem/device/KVWWANDeviceNotifications.h"
+#include "PultaroApp/sms/SMSNotifications.h"
+#include "logcore/LCLog.h"
+#include "tests/PultaroApp/sms/pipeline/PipelineTestSupport.h"
+#include "support/TempFolder.h"
+#include "tests/logcore/LogTestSupport.h"
+
+namespace {
+
+using pipelinetest::deliverPdu;
+using pipelinetest::PartOf;
+using pipelinetest::PipelineBench;
+using pn::sms::MessageStatus;
+using pn::sms::PNShortMessageController;
+using pn::sms::SmsNotices;
+
+const QString kSender = QStringLiteral("+5215512345678");
+const QString kRecipient = QStringLiteral("+5215587654321");
+
+QString longText(int length) {
+    QString text;
+    while (text.size() < length) text += QStringLiteral("abcdefghij");
+    return text.left(length);
+}
+
+// ---- Receiving ----
+
+TEST(SmsPipelineReceiving, ServiceNotInstalledOnlyLogs) {
+    auto recorder = std::make_shared<logtest::RecordingLogger>();
+    LCLog::addLogger(recorder);
+    PNShortMessageController::Settings settings = PipelineBench::installed();
+    settings.serviceInstalled = false;
+    PipelineBench bench(QString::fromUtf8(objectstore::kInMemoryPath.data()), settings);
+    bench.modem->putOnSim(deliverPdu(kSender, "Hola"));
+    ASSERT_TRUE(bench.controller().sendMessage("Hola", kRecipient, false));
+
+    bench.tick();
+    bench.tick();
+    LCLog::flushLog();
+
+    EXPECT_EQ(recorder->countContaining("SMS Service is not isntalled.. skiping"), 2u);
+    EXPECT_TRUE(bench.modem->readThreads().empty());
+    EXPECT_EQ(bench.modem->sim().size(), 1);
+    EXPECT_TRUE(bench.modem->sent.isEmpty());
+    EXPECT_EQ(bench.withStatus(MessageStatus::Queued).size(), 1u);
+    logtest::resetLogging();
+}
+
+TEST(SmsPipelineReceiving, StoresOnTheMainThreadThenTheSimDeletes) {
+    PipelineBench bench;
+    const QString pdu = deliverPdu(kSender, "Hola mundo");
+    bench.modem->putOnSim(pdu);
+
+    bench.tick();
+
+    const auto received = bench.withStatus(MessageStatus::Received);
+    ASSERT_EQ(received.size(), 1u);
+    EXPECT_EQ(received[0].text, "Hola mundo");
+    EXPECT_EQ(received[0].phone, kSender);
+    EXPECT_FALSE(received[0].read);
+    EXPECT_TRUE(bench.modem->sim().isEmpty());
+    ASSERT_EQ(bench.modem->readThreads().size(), 1u);
+    EXPECT_NE(bench.modem->readThreads()[0], std::this_thread::get_id());
+    EXPECT_EQ(bench.notices.shown, QStringList{"new: " + kSender});
+    EXPECT_EQ(bench.posted, QStringList{kPNSMSRecivedNotification});
+    // The SIM deleted it: the journal forgets it.
+    EXPECT_FALSE(bench.store().wasReceived(pdu));
+    EXPECT_EQ(bench.controller().unreadCount(), 1);
+}
+
+TEST(SmsPipelineReceiving, AFailedCommitLeavesTheMessagesOnTheSim) {
+    TempFolder folder;
+    const std::string path = folder.file("sms.db");
+    PipelineBench bench(QString::fromStdString(path));
+    // Another connection makes every new message fail, as a full disk would.
+    auto saboteur = objectstore::Database::open(path).database;
+    ASSERT_TRUE(saboteur);
+    ASSERT_TRUE(saboteur->execute(
+        "CREATE TRIGGER refuse BEFORE INSERT ON message BEGIN SELECT RAISE(ABORT, 'refused'); END;"));
+    const QString first = deliverPdu(kSender, "uno");
+    const QString second = deliverPdu(kSender, "dos");
+    bench.modem->putOnSim(first);
+    bench.modem->putOnSim(second);
+
+    bench.tick();
+
+    EXPECT_EQ(bench.modem->sim(), (QStringList{first, second}));
+    EXPECT_TRUE(bench.store().allMessages().empty());
+    EXPECT_FALSE(bench.store().wasReceived(first));
+    EXPECT_TRUE(bench.notices.shown.isEmpty());
+
+    ASSERT_TRUE(saboteur->execute("DROP TRIGGER refuse;"));
+    bench.tick();
+
+    EXPECT_TRUE(bench.modem->sim().isEmpty());
+    EXPECT_EQ(bench.withStatus(MessageStatus::Received).size(), 2u);
+}
+
+TEST(SmsPipelineReceiving, AnUndecodablePduIsKeptAsUnreadable) {
+    PipelineBench bench;
+    bench.modem->putOnSim(pipelinetest::kUndecodablePdu);
+    bench.modem->putOnSim(deliverPdu(kSender, "legible"));
+
+    bench.tick();
+
+    EXPECT_TRUE(bench.modem->sim().isEmpty());
+    const auto all = bench.store().allMessages();
+    ASSERT_EQ(all.size(), 2u);
+    const auto unreadable = std::find_if(all.begin(), all.end(), [](const auto& m) { return m.unreadable; });
+    ASSERT_NE(unreadable, all.end());
+    EXPECT_EQ(unreadable->rawPdu, pipelinetest::kUndecodablePdu);
+}
+
+TEST(SmsPipelineReceiving, APduStoredBeforeACrashIsNotStoredTwice) {
+    PipelineBench bench;
+    const QString pdu = deliverPdu(kSender, "una vez");
+    // The earlier run committed it and died before the SIM deleted it.
+    auto decoded = bench.codec.decodeMessage(pdu);
+    ASSERT_TRUE(decoded);
+    ASSERT_TRUE(bench.store().insertReceived(*decoded, pdu));
+    ASSERT_TRUE(bench.store().rememberReceived(pdu));
+    bench.modem->putOnSim(pdu);
+
+    bench.tick();
+
+    EXPECT_TRUE(bench.modem->sim().isEmpty());
+    EXPECT_EQ(bench.store().allMessages().size(), 1u);
+    EXPECT_TRUE(bench.notices.shown.isEmpty());
+    EXPECT_FALSE(bench.store().wasReceived(pdu));
+}
+
+TEST(SmsPipelineReceiving, PartsInReverseOrderBecomeOneMessageAnnouncedOnce) {
+    PipelineBench bench;
+    bench.modem->putOnSim(deliverPdu(kSender, " mundo", PartOf{7, 2, 2}));
+    bench.tick();
+    EXPECT_TRUE(bench.withStatus(MessageStatus::Received).empty());
+    EXPECT_TRUE(bench.notices.shown.isEmpty());
+
+    bench.modem->putOnSim(deliverPdu(kSender, "Hola", PartOf{7, 1, 2}));
+    bench.tick();
+
+    const auto received = bench.withStatus(MessageStatus::Received);
+    ASSERT_EQ(received.size(), 1u);
+    EXPECT_EQ(received[0].text, "Hola mundo");
+    EXPECT_TRUE(bench.withStatus(MessageStatus::Fragment).empty());
+    EXPECT_EQ(bench.notices.shown, QStringList{"new: " + kSender});
+    EXPECT_EQ(bench.posted, QStringList{kPNSMSRecivedNotification});
+}
+
+TEST(SmsPipelineReceiving, RoutedPdusLeaveTheSimWithoutBeingStored) {
+    PNShortMessageController::Settings settings = PipelineBench::installed();
+    settings.receivingRules.ownNumberSenders = {QStringLiteral("+5215500000001")};
+    settings.receivingRules.specialNumbers = {QStringLiteral("5215500000002")};
+    PipelineBench bench(QString::fromUtf8(objectstore::kInMemoryPath.data()), settings);
+    bench.defaults.set("KOVAIsQueryingNumber", true);
+    bench.modem->putOnSim(deliverPdu("+5215500000001", " 5215599999999 "));
+    bench.modem->putOnSim(deliverPdu("+5215500000002", "Su saldo es 10"));
+
+    bench.tick();
+
+    EXPECT_TRUE(bench.modem->sim().isEmpty());
+    EXPECT_EQ(bench.defaults.string("billing_mobile_broadband_number"), "5215599999999");
+    EXPECT_EQ(bench.defaults.boolean("KOVAIsQueryingNumber"), false);
+    // The special sender's message is stored and also shown in the operator's panel.
+    const auto received = bench.withStatus(MessageStatus::Received);
+    ASSERT_EQ(received.size(), 1u);
+    EXPECT_EQ(received[0].phone, "+5215500000002");
+    EXPECT_EQ(bench.notices.shown, (QStringList{"special: Su saldo es 10", "new: +5215500000002"}));
+    EXPECT_EQ(bench.posted, (QStringList{kKOVAEndQueryingNumber, kPNSMSRecivedNotification}));
+}
+
+TEST(SmsPipelineReceiving, InjectedPdusJoinTheNextRead) {
+    PipelineBench bench;
+    bench.controller().injectPDU(deliverPdu(kSender, "de prueba"));
+    bench.modem->attached = false;
+    bench.tick();
+    EXPECT_TRUE(bench.store().allMessages().empty());
+
+    bench.modem->attached = true;
+    bench.tick();
+    const auto received = bench.withStatus(MessageStatus::Received);
+    ASSERT_EQ(received.size(), 1u);
+    EXPECT_EQ(received[0].text, "de prueba");
+}
+
+TEST(SmsPipelineReceiving, NoModemOrNoRegistrationMeansNoReadAndNoSend) {
+    PipelineBench bench;
+    bench.modem->putOnSim(deliverPdu(kSender, "espera"));
+    ASSERT_TRUE(bench.controller().sendMessage("espera", kRecipient, false));
+    bench.modem->attached = false;
+    bench.tick();
+    bench.currentModem = nullptr;
+    bench.tick();
+
+    EXPECT_TRUE(bench.modem->readThreads().empty());
+    EXPECT_TRUE(bench.modem->sent.isEmpty());
+    EXPECT_EQ(bench.modem->sim().size(), 1);
+}
+
+TEST(SmsPipelineReceiving, AControllerGoingAwayMidReadLeavesTheSimAsItWas) {
+    auto bench = std::make_unique<PipelineBench>();
+    const QString pdu = deliverPdu(kSender, "a medias");
+    bench->modem->putOnSim(pdu);
+    auto modem = bench->modem;
+
+    // The worker reads and waits for the main thread, which never takes the hand-over.
+    bench->scheduler.advance(PNShortMessageController::kCycleInterval);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (bench->scheduler.pendingCount() < 2 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::yield();
+    ASSERT_EQ(bench->scheduler.pendingCount(), 2u) << "the timer and the hand-over";
+    bench.reset();
+
+    EXPECT_EQ(modem->sim(), QStringList{pdu});
+}
+
+// ---- Sending ----
+
+TEST(SmsPipelineSending, QueuedMessagesGoOneAtATimeInOrder) {
+    PipelineBench bench;
+    for (const char* text : {"uno", "dos", "tres"}) {
+        ASSERT_TRUE(bench.controller().sendMessage(text, kRecipient, false));
+        bench.scheduler.advance(std::chrono::milliseconds(10));  // queued at distinct moments
+    }
+
+    bench.tick();
+    ASSERT_EQ(bench.withStatus(MessageStatus::Sending).size(), 1u);
+    EXPECT_EQ(bench.withStatus(MessageStatus::Sending)[0].text, "uno");
+    EXPECT_EQ(bench.withStatus(MessageStatus::Queued).size(), 2u);
+    EXPECT_EQ(bench.modem->sent.size(), 1);
+
+    bench.tick();  // no verdict yet: nothing else moves
+    EXPECT_EQ(bench.modem->sent.size(), 1);
+    EXPECT_EQ(bench.withStatus(MessageStatus::Queued).size(), 2u);
+
+    bench.modem->answer(true);
+    bench.tick();
+    ASSERT_EQ(bench.withStatus(MessageStatus::Sending).size(), 1u);
+    EXPECT_EQ(bench.withStatus(MessageStatus::Sending)[0].text, "dos");
+    EXPECT_EQ(bench.withStatus(MessageStatus::Sent).size(), 1u);
+    EXPECT_EQ(bench.modem->sent.size(), 2);
+}
+
+TEST(SmsPipelineSending, TwoPdusGoOneAfterTheOtherAndTheSimWaits) {
+    PipelineBench bench;
+    ASSERT_TRUE(bench.controller().sendMessage(longText(200), kRecipient, false));
+
+    bench.tick();
+    ASSERT_EQ(bench.modem->sent.size(), 1);
+    bench.modem->putOnSim(deliverPdu(kSender, "mientras tanto"));
+    bench.tick();
+    EXPECT_EQ(bench.modem->sent.size(), 1);
+    EXPECT_EQ(bench.modem->readThreads().size(), 1u) << "the SIM is not read while a PDU is out";
+    EXPECT_TRUE(bench.withStatus(MessageStatus::Received).empty());
+
+    bench.modem->answer(true);
+    EXPECT_EQ(bench.posted, QStringList{SMSPDUSentNotification});
+    bench.tick();
+    ASSERT_EQ(bench.modem->sent.size(), 2);
+    EXPECT_NE(bench.modem->sent[0], bench.modem->sent[1]);
+    EXPECT_EQ(bench.withStatus(MessageStatus::Received).size(), 1u) << "received after the verdict";
+
+    bench.modem->answer(true);
+    EXPECT_EQ(bench.posted, (QStringList{SMSPDUSentNotification, kPNSMSRecivedNotification, SMSPDUSentNotification,
+                                         kPNSMSSentNotification}));
+    const auto sent = bench.withStatus(MessageStatus::Sent);
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].text, longText(200));
+}
+
+// Whatever the modem answered (a refusal, a time-out, a modem gone mid-send),
+// the message fails after its second attempt with its text kept, the user is
+// told once and the next message goes out.
+TEST(SmsPipelineSending, RefusedTwiceFailsOnceAndTheNextGoesOut) {
+    for (const QString& answer : {QStringLiteral("+CMS ERROR: 500"), QString(), QStringLiteral("ERROR")}) {
+        SCOPED_TRACE(answer.toStdString());
+        PipelineBench bench;
+        ASSERT_TRUE(bench.controller().sendMessage("primero", kRecipient, false));
+        bench.scheduler.advance(std::chrono::milliseconds(10));
+        ASSERT_TRUE(bench.controller().sendMessage("segundo", kRecipient, false));
+        bench.notices.shown.clear();
+
+        bench.tick();
+        bench.modem->answer(false, answer);
+        EXPECT_TRUE(bench.notices.shown.isEmpty());
+        bench.tick();
+        ASSERT_EQ(bench.modem->sent.size(), 2);
+        EXPECT_EQ(bench.modem->sent[0], bench.modem->sent[1]) << "the same PDU once more";
+        bench.modem->answer(false, answer);
+        bench.scheduler.runPending();
+
+        const auto failed = bench.withStatus(MessageStatus::Failed);
+        ASSERT_EQ(failed.size(), 1u);
+        EXPECT_EQ(failed[0].text, "primero");
+        EXPECT_EQ(bench.notices.shown, QStringList{"failed: prepaid 0"});
+        EXPECT_FALSE(bench.posted.contains(SMSPDUSentNotification));
+
+        bench.tick();
+        ASSERT_EQ(bench.modem->sent.size(), 3);
+        ASSERT_EQ(bench.withStatus(MessageStatus::Sending).size(), 1u);
+        EXPECT_EQ(bench.withStatus(MessageStatus::Sending)[0].text, "segundo");
+        EXPECT_EQ(bench.notices.shown.size(), 1);
+    }
+}
+
+TEST(SmsPipelineSending, AMessageNoPduCanCarryFailsAtOnceAndDoesNotHoldTheQueue) {
+    PipelineBench bench;
+    bench.modem->prepaid = true;
+    // Queued by another way in (the compose window) before recipients were checked.
+    ASSERT_TRUE(bench.store().createOutgoingMessage("55-ABC", "perdido", false));
+    bench.scheduler.advance(std::chrono::milliseconds(10));
+    ASSERT_TRUE(bench.controller().sendMessage("sigue", kRecipient, false));
+    bench.notices.shown.clear();
+
+    bench.tick();
+
+    ASSERT_EQ(bench.withStatus(MessageStatus::Failed).size(), 1u);
+    EXPECT_EQ(bench.withStatus(MessageStatus::Failed)[0].text, "perdido");
+    EXPECT_EQ(bench.notices.shown, QStringList{"failed: prepaid 1"});
+    ASSERT_EQ(bench.withStatus(MessageStatus::Sending).size(), 1u);
+    EXPECT_EQ(bench.modem->sent.size(), 1);
+}
+
+TEST(SmsPipelineSending, AVerdictForADeletedPduOnlyLogs) {
+    auto recorder = std::make_shared<logtest::RecordingLogger>();
+    LCLog::addLogger(recorder);
+    PipelineBench bench;
+    bench.notices.pendingChoice = SmsNotices::PendingChoice::Delete;
+    ASSERT_TRUE(bench.controller().sendMessage("borrado", kRecipient, false));
+    bench.tick();
+    bench.controller().applicationWillTerminate();
+    ASSERT_TRUE(bench.store().allMessages().empty());
+
+    bench.modem->answer(true);
+    LCLog::flushLog();
+
+    EXPECT_EQ(recorder->countContaining("------Fail in pdu"), 1u);
+    EXPECT_TRUE(bench.posted.isEmpty());
+    logtest::resetLogging();
+}
+
+TEST(SmsPipelineSending, SendMessageChecksTheRecipientFirst) {
+    PipelineBench bench;
+    Error error;
+    EXPECT_FALSE(bench.controller().sendMessage("hola", "55 12ab", false, &error));
+    EXPECT_FALSE(error.localizedDescription().isEmpty());
+    EXPECT_TRUE(bench.store().allMessages().empty());
+    EXPECT_TRUE(bench.notices.shown.isEmpty());
+
+    bench.modem->attached = false;
+    const auto queued = bench.controller().sendMessage("hola", kRecipient, true);
+    ASSERT_TRUE(queued);
+    EXPECT_EQ(queued->status, MessageStatus::Queued);
+    EXPECT_TRUE(queued->deliveryNotification);
+    EXPECT_EQ(bench.notices.shown, QStringList{"offline: ready 0"});
+}
+
+TEST(SmsPipelineSending, DeliveryReportsOnlyWhereTheOperatorOffersThem) {
+    PNShortMessageController::Settings settings = PipelineBench::installed();
+    settings.deliveryNotificationAvailable = false;
+    PipelineBench bench(QString::fromUtf8(objectstore::kInMemoryPath.data()), settings);
+    const auto queued = bench.controller().sendMessage("hola", kRecipient, true);
+    ASSERT_TRUE(queued);
+    EXPECT_FALSE(queued->deliveryNotification);
+    EXPECT_EQ(bench.notices.shown, QStringList{"offline: ready 1"});
+}
+
+// ---- Settings, registration and quitting ----
+
+TEST(SmsPipelineSettings, TheMessageCentreReadsTheUsersOwn) {
+    PNShortMessageController::Settings settings = PipelineBench::installed();
+    settings.smscByType = {{"prepay", "+5210000001"}, {"postpay", "+5210000002"}};
+    PipelineBench bench(QString::fromUtf8(objectstore::kInMemoryPath.data()), settings);
+    EXPECT_EQ(bench.controller().currentSMSC(), "+5210000002");
+    bench.modem->prepaid = true;
+    EXPECT_EQ(bench.controller().currentSMSC(), "+5210000001");
+    bench.defaults.set(PNSMSUseCustomSMSC.toStdString(), true);
+    EXPECT_EQ(bench.controller().currentSMSC(), "") << "switched on with no number of the user's";
+    bench.defaults.set(PNSMSCustomSMSC.toStdString(), "+5219999999");
+    EXPECT_EQ(bench.controller().currentSMSC(), "+5219999999");
+    bench.defaults.set(PNSMSUseCustomSMSC.toStdString(), false);
+    EXPECT_EQ(bench.controller().currentSMSC(), "+5210000001");
+}
+
+TEST(SmsPipelineSettings, ThePrepayWarningShowsForABarredPrepaidSim) {
+    struct Case {
+        bool allowPrepay;
+        bool modem;
+        bool prepaid;
+        bool warning;
+    };
+    for (const Case& c : {Case{false, true, true, true}, Case{true, true, true, false},
+                          Case{false, true, false, false}, Case{false, false, true, false}}) {
+        PNShortMessageController::Settings settings = PipelineBench::installed();
+        settings.allowPrepayUsers = c.allowPrepay;
+        PipelineBench bench(QString::fromUtf8(objectstore::kInMemoryPath.data()), settings);
+        bench.modem->prepaid = c.prepaid;
+        if (!c.modem) bench.currentModem = nullptr;
+        EXPECT_EQ(bench.controller().showPrepayWarning(), c.warning)
+            << c.allowPrepay << c.modem << c.prepaid;
+    }
+}
+
+TEST(SmsPipelineSettings, RegistrationSetsTheModemUpOnTheWorker) {
+    PipelineBench bench;
+    int changes = 0;
+    QObject::connect(&bench.controller(), &PNShortMessageController::showPrepayWarningChanged, [&] { ++changes; });
+
+    bench.center.post(kPNDeviceRegistered);
+    EXPECT_EQ(changes, 1);
+    bench.tick();
+    EXPECT_EQ(bench.modem->setUpCalls(), (QStringList{"initializeSMSDevice", "initializeSIMMemory"}));
+    bench.tick();
+    EXPECT_EQ(bench.modem->setUpCalls().size(), 2) << "once per registration";
+
+    // The SIM's storage refused: tried again on the next cycles until it takes.
+    bench.modem->simMemoryWorks = false;
+    bench.center.post(kPNDeviceRegistered);
+    bench.tick();
+    bench.modem->simMemoryWorks = true;
+    bench.tick();
+    bench.tick();
+    EXPECT_EQ(bench.modem->setUpCalls().mid(2),
+              (QStringList{"initializeSMSDevice", "initializeSIMMemory", "initializeSIMMemory"}));
+}
+
+TEST(SmsPipelineSettings, TheQuestionAtQuitKeepsDraftsOrDeletes) {
+    struct Case {
+        SmsNotices::PendingChoice choice;
+        std::size_t queuedLeft;
+        std::size_t sendingLeft;
+        std::size_t drafts;
+    };
+    for (const Case& c : {Case{SmsNotices::PendingChoice::Keep, 1, 1, 0},
+                          Case{SmsNotices::PendingChoice::MakeDrafts, 0, 0, 2},
+                          Case{SmsNotices::PendingChoice::Delete, 0, 0, 0}}) {
+        PipelineBench bench;
+        bench.notices.pendingChoice = c.choice;
+        ASSERT_TRUE(bench.controller().sendMessage("uno", kRecipient, false));
+        bench.scheduler.advance(std::chrono::milliseconds(10));
+        ASSERT_TRUE(bench.controller().sendMessage("dos", kRecipient, false));
+        bench.tick();
+        bench.notices.shown.clear();
+
+        bench.controller().applicationWillTerminate();
+
+        EXPECT_EQ(bench.notices.shown, QStringList{"pending"});
+        EXPECT_EQ(bench.withStatus(MessageStatus::Queued).size(), c.queuedLeft);
+        EXPECT_EQ(bench.withStatus(MessageStatus::Sending).size(), c.sendingLeft);
+        EXPECT_EQ(bench.withStatus(MessageStatus::Draft).size(), c.drafts);
+        if (c.choice != SmsNotices::PendingChoice::Keep) {
+            EXPECT_TRUE(bench.store().pendingPdus().empty());
+        }
+    }
+}
+
+TEST(SmsPipelineSettings, NoQuestionAtQuitWithNothingWaitingOrNoService) {
+    PipelineBench idle;
+    idle.controller().applicationWillTerminate();
+    EXPECT_TRUE(idle.notices.shown.isEmpty());
+
+    PipelineBench off;
+    ASSERT_TRUE(off.controller().sendMessage("uno", kRecipient, false));
+    off.notices.shown.clear();
+    off.controller().setServiceInstalled(false);
+    off.controller().applicationWillTerminate();
+    EXPECT_TRUE(off.notices.shown.isEmpty());
+}
+
+}  // namespace
