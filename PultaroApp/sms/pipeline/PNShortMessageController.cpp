@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "PultaroApp/foundation/strings/StringsTables.h"
 #include "PultaroApp/modem/device/KVWWANDeviceNotifications.h"
 #include "PultaroApp/sms/SMSNotifications.h"
 #include "PultaroApp/sms/codec/PNPDUCodec.h"
@@ -17,6 +18,15 @@
 namespace pn::sms {
 
 namespace {
+
+Error notQueuedError() {
+    const StringsTables& strings = StringsTables::shared();
+    return Error{Error::kPultaroErrorDomain,
+                 0,
+                 {{Error::kLocalizedDescriptionKey, strings.localizedString(QStringLiteral("sms.error.not.queued"))},
+                  {Error::kLocalizedRecoverySuggestionKey,
+                   strings.localizedString(QStringLiteral("sms.error.not.queued.msg"))}}};
+}
 
 // Where the operator's answer to the own-number query goes.
 const std::string kOwnNumberKey = "billing_mobile_broadband_number";
@@ -304,7 +314,7 @@ std::optional<PNShortMessage> PNShortMessageController::sendMessage(const QStrin
     std::optional<PNShortMessage> message = services_.store.createOutgoingMessage(phone.trimmed(), text, report);
     if (!message) {
         LC_LOG_ERROR("Save error: %s", qUtf8Printable(services_.store.lastError()));
-        if (error) *error = Error{Error::kPultaroErrorDomain, 0, {{Error::kLocalizedDescriptionKey, services_.store.lastError()}}};
+        if (error) *error = notQueuedError();
         return std::nullopt;
     }
     services_.notices.showOfflineMessageWarnning(deviceReadyForSMS());

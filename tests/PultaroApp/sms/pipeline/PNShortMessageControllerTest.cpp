@@ -363,6 +363,22 @@ TEST(SmsPipelineSending, SendMessageChecksTheRecipientFirst) {
     EXPECT_EQ(bench.notices.shown, QStringList{"offline: ready 0"});
 }
 
+TEST(SmsPipelineSending, AMessageTheStoreCannotKeepIsNotQueued) {
+    TempFolder folder;
+    const std::string path = folder.file("sms.db");
+    PipelineBench bench(QString::fromStdString(path));
+    auto saboteur = objectstore::Database::open(path).database;
+    ASSERT_TRUE(saboteur);
+    ASSERT_TRUE(saboteur->execute(
+        "CREATE TRIGGER refuse BEFORE INSERT ON message BEGIN SELECT RAISE(ABORT, 'refused'); END;"));
+
+    Error error;
+    EXPECT_FALSE(bench.controller().sendMessage("hola", kRecipient, false, &error));
+    EXPECT_FALSE(error.localizedDescription().isEmpty());
+    EXPECT_FALSE(error.localizedDescription().contains("refused")) << "no store text on screen";
+    EXPECT_TRUE(bench.notices.shown.isEmpty());
+}
+
 TEST(SmsPipelineSending, DeliveryReportsOnlyWhereTheOperatorOffersThem) {
     PNShortMessageController::Settings settings = PipelineBench::installed();
     settings.deliveryNotificationAvailable = false;
