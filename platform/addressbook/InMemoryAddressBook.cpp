@@ -21,7 +21,8 @@ namespace {
 
 bool personContains(const Person& person, const QString& foldedText) {
     auto has = [&](const QString& value) { return foldedForSearch(value).contains(foldedText); };
-    if (has(person.firstName) || has(person.lastName) || has(person.organisation) || has(person.email)) return true;
+    if (has(person.firstName) || has(person.lastName) || has(person.organisation) || has(person.email))
+        return true;
     return std::any_of(person.phones.begin(), person.phones.end(),
                        [&](const LabelledValue& phone) { return has(phone.value); });
 }
@@ -46,7 +47,8 @@ QString InMemoryAddressBook::add(const Person& person) {
 }
 
 bool InMemoryAddressBook::change(const Person& person) {
-    auto found = std::find_if(people_.begin(), people_.end(), [&](const Person& p) { return p.id == person.id; });
+    auto found =
+        std::find_if(people_.begin(), people_.end(), [&](const Person& p) { return p.id == person.id; });
     if (person.id.isEmpty() || found == people_.end()) return false;
     if (*found == person) return true;
     *found = person;

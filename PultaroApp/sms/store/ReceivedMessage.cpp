@@ -21,7 +21,8 @@ QString senderPhone(const AddressInfo& sender) {
 }
 
 QDateTime receivedDate(const DecodedPdu& decoded, const QDateTime& now) {
-    if (decoded.serviceCentreTime.isValid() && decoded.serviceCentreTime <= now) return decoded.serviceCentreTime;
+    if (decoded.serviceCentreTime.isValid() && decoded.serviceCentreTime <= now)
+        return decoded.serviceCentreTime;
     if (decoded.timeStamp.isValid()) return decoded.timeStamp;
     return now;
 }
@@ -35,6 +36,12 @@ QString receivedText(const DecodedPdu& decoded, const StringsTables& strings) {
     return decoded.text;
 }
 
+bool isFragment(const DecodedPdu& decoded) {
+    if (decoded.kind != DecodedPdu::Kind::Deliver || !decoded.multipart) return false;
+    const MultipartInfo& part = *decoded.multipart;
+    return part.total >= 2 && part.partno >= 1 && part.partno <= part.total;
+}
+
 PNShortMessage receivedMessage(const DecodedPdu& decoded, const QString& rawPdu, const QDateTime& now,
                                const StringsTables& strings) {
     PNShortMessage message;
@@ -43,7 +50,7 @@ PNShortMessage receivedMessage(const DecodedPdu& decoded, const QString& rawPdu,
     message.phone = senderPhone(decoded.sender);
     message.read = false;
     message.rawPdu = rawPdu;
-    if (decoded.kind == DecodedPdu::Kind::Deliver && decoded.multipart) {
+    if (isFragment(decoded)) {
         message.status = MessageStatus::Fragment;
         message.udhiID = decoded.multipart->id;
         message.udhiPartNum = decoded.multipart->partno;

@@ -27,8 +27,14 @@ QDateTime receivedDate(const DecodedPdu& decoded, const QDateTime& now);
 // with the octet count, so that the message never shows as empty.
 QString receivedText(const DecodedPdu& decoded, const StringsTables& strings);
 
-// The new message (no id yet): a fragment with its reference, part and total
-// when the PDU carries a concatenation element, else received. Unread.
+// A part of a longer message, to wait for the others: a concatenation element
+// whose part lies within its total of two or more. One of a single part is a
+// whole message, and one whose numbers cannot be joined is shown as it is
+// rather than waiting for ever.
+bool isFragment(const DecodedPdu& decoded);
+
+// The new message (no id yet): a fragment with its reference, part and total,
+// else received. Unread.
 PNShortMessage receivedMessage(const DecodedPdu& decoded, const QString& rawPdu, const QDateTime& now,
                                const StringsTables& strings);
 

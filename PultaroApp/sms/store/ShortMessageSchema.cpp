@@ -3,7 +3,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 
-
 namespace pn::sms {
 
 namespace {
@@ -65,7 +64,9 @@ QString textFromColumn(const objectstore::Statement& row, int column) {
 }
 
 std::string recipientsAsJson(const QVariantList& recipients) {
-    return QJsonDocument(QJsonArray::fromVariantList(recipients)).toJson(QJsonDocument::Compact).toStdString();
+    return QJsonDocument(QJsonArray::fromVariantList(recipients))
+        .toJson(QJsonDocument::Compact)
+        .toStdString();
 }
 
 QVariantList recipientsFromJson(const QString& json) {

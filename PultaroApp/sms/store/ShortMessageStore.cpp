@@ -1,5 +1,6 @@
 #include "PultaroApp/sms/store/ShortMessageStore.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <algorithm>
 #include <map>
@@ -23,8 +24,12 @@ constexpr int kAttemptsPerPdu = 2;
 
 QDateTime now() { return QDateTime::currentDateTimeUtc(); }
 
-std::string selectMessages(const char* rest) { return std::string("SELECT ") + kMessageColumns + " FROM message " + rest; }
-std::string selectPdus(const char* rest) { return std::string("SELECT ") + kPduColumns + " FROM pdu " + rest; }
+std::string selectMessages(const char* rest) {
+    return std::string("SELECT ") + kMessageColumns + " FROM message " + rest;
+}
+std::string selectPdus(const char* rest) {
+    return std::string("SELECT ") + kPduColumns + " FROM pdu " + rest;
+}
 
 std::vector<PNShortMessage> readMessages(Statement& st) {
     std::vector<PNShortMessage> messages;
@@ -63,6 +68,7 @@ std::unique_ptr<ShortMessageStore> ShortMessageStore::open(const QString& path, 
     const StringsTables& strings = StringsTables::shared();
     const std::string file = path.toStdString();
     const bool inMemory = file == objectstore::kInMemoryPath;
+    if (!inMemory) QDir().mkpath(QFileInfo(path).absolutePath());
     auto opened = objectstore::Database::open(file);
     std::optional<Error> setAside;
     if (!opened.database && opened.damaged && !inMemory) {
@@ -72,14 +78,16 @@ std::unique_ptr<ShortMessageStore> ShortMessageStore::open(const QString& path, 
         const auto aside = atomicfile::setAsideWithCompanions(file, "damaged", {"-wal", "-shm", "-journal"});
         if (!aside) {
             LC_LOG_ERROR("SMS store not set aside: %s", aside.message.c_str());
-            report(error, storeError(kUnavailableErrorCode, QStringLiteral("sms.store.error.not.a.store"), path,
-                                     strings.localizedString(QStringLiteral("sms.store.error.not.a.store.msg"))));
+            report(error,
+                   storeError(kUnavailableErrorCode, QStringLiteral("sms.store.error.not.a.store"), path,
+                              strings.localizedString(QStringLiteral("sms.store.error.not.a.store.msg"))));
             return nullptr;
         }
         const QString asidePath = QString::fromStdString(aside.path);
-        setAside = storeError(kSetAsideErrorCode, QStringLiteral("sms.store.error.set.aside"), path,
-                              fillLocalizedFormat(strings.localizedString(QStringLiteral("sms.store.error.set.aside.msg")),
-                                                  {asidePath}));
+        setAside = storeError(
+            kSetAsideErrorCode, QStringLiteral("sms.store.error.set.aside"), path,
+            fillLocalizedFormat(strings.localizedString(QStringLiteral("sms.store.error.set.aside.msg")),
+                                {asidePath}));
         opened = objectstore::Database::open(file);
     }
     if (!opened.database) {
@@ -91,7 +99,8 @@ std::unique_ptr<ShortMessageStore> ShortMessageStore::open(const QString& path, 
     objectstore::Database& db = *opened.database;
     const int version = db.userVersion();
     if (version > kShortMessageSchemaVersion) {
-        LC_LOG_ERROR("SMS store %s has version %d, newer than %d", file.c_str(), version, kShortMessageSchemaVersion);
+        LC_LOG_ERROR("SMS store %s has version %d, newer than %d", file.c_str(), version,
+                     kShortMessageSchemaVersion);
         report(error, storeError(kUnavailableErrorCode, QStringLiteral("sms.store.error.newer"), path,
                                  strings.localizedString(QStringLiteral("sms.store.error.newer.msg"))));
         return nullptr;
@@ -102,7 +111,8 @@ std::unique_ptr<ShortMessageStore> ShortMessageStore::open(const QString& path, 
         std::string schemaError;
         ready = tx.active() && createShortMessageTables(db, version, schemaError) &&
                 db.setUserVersion(kShortMessageSchemaVersion) && tx.commit();
-        if (!ready) LC_LOG_ERROR("SMS store %s: no tables: %s", file.c_str(), (schemaError + db.lastError()).c_str());
+        if (!ready)
+            LC_LOG_ERROR("SMS store %s: no tables: %s", file.c_str(), (schemaError + db.lastError()).c_str());
     }
     // PDUs handed to the modem by a run that ended before the answer came go
     // back to the queue: their attempt never finished.
@@ -159,8 +169,10 @@ bool ShortMessageStore::run(Statement& st) {
 
 std::optional<PNShortMessage> ShortMessageStore::insert(PNShortMessage message) {
     auto st = database_->prepare(
-        "INSERT INTO message (date, text, phone, read, status, deliveryNotification, draftRecipients, udhiID, "
-        "udhiPartNum, udhiTotal, unreadable, rawPdu) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12)");
+        "INSERT INTO message (date, text, phone, read, status, deliveryNotification, draftRecipients, "
+        "udhiID, "
+        "udhiPartNum, udhiTotal, unreadable, rawPdu) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, "
+        "?12)");
     message.phone = phoneWithoutBlanks(message.phone);
     // Stored as it will be read back: to the millisecond, in UTC.
     message.date = dateFromStore(storedDate(message.date));
@@ -196,7 +208,8 @@ std::optional<PNShortMessage> ShortMessageStore::insertInTransaction(const PNSho
 
 // ---- Received messages ----
 
-std::optional<PNShortMessage> ShortMessageStore::insertReceived(const DecodedPdu& decoded, const QString& rawPdu) {
+std::optional<PNShortMessage> ShortMessageStore::insertReceived(const DecodedPdu& decoded,
+                                                                const QString& rawPdu) {
     return insertInTransaction(receivedMessage(decoded, rawPdu, now(), StringsTables::shared()));
 }
 
@@ -205,12 +218,14 @@ std::optional<PNShortMessage> ShortMessageStore::insertUnreadable(const QString&
 }
 
 std::vector<PNShortMessage> ShortMessageStore::incompleteMessages() const {
-    auto st = database_->prepare(selectMessages("WHERE status = ?1 ORDER BY phone, udhiID, udhiTotal, udhiPartNum, id"));
+    auto st = database_->prepare(
+        selectMessages("WHERE status = ?1 ORDER BY phone, udhiID, udhiTotal, udhiPartNum, id"));
     st.bind(1, static_cast<int>(MessageStatus::Fragment));
     return readMessages(st);
 }
 
-std::optional<PNShortMessage> ShortMessageStore::mergeMultipartMessages(const std::vector<PNShortMessage>& fragments) {
+std::optional<PNShortMessage> ShortMessageStore::mergeMultipartMessages(
+    const std::vector<PNShortMessage>& fragments) {
     if (fragments.empty() || fragments.front().udhiTotal < 1) return std::nullopt;
     const PNShortMessage& first = fragments.front();
     std::map<int, const PNShortMessage*> parts;
@@ -290,7 +305,8 @@ bool ShortMessageStore::forgetReceivedPdus() {
 
 // ---- Outgoing messages and drafts ----
 
-std::optional<PNShortMessage> ShortMessageStore::createOutgoingMessage(const QString& phone, const QString& text,
+std::optional<PNShortMessage> ShortMessageStore::createOutgoingMessage(const QString& phone,
+                                                                       const QString& text,
                                                                        bool deliveryNotification) {
     PNShortMessage message;
     message.date = now();
@@ -303,7 +319,8 @@ std::optional<PNShortMessage> ShortMessageStore::createOutgoingMessage(const QSt
 }
 
 std::optional<PNShortMessage> ShortMessageStore::createDraftMessage(const QVariantList& recipients,
-                                                                    const QString& text, bool deliveryNotification) {
+                                                                    const QString& text,
+                                                                    bool deliveryNotification) {
     PNShortMessage message;
     message.date = now();
     message.text = text;
@@ -321,7 +338,9 @@ std::optional<PNShortMessage> ShortMessageStore::activeMessage() const {
     return messageFromRow(st);
 }
 
-std::vector<PNShortMessage> ShortMessageStore::pendingMessages() const { return messagesWithStatus(MessageStatus::Queued); }
+std::vector<PNShortMessage> ShortMessageStore::pendingMessages() const {
+    return messagesWithStatus(MessageStatus::Queued);
+}
 
 bool ShortMessageStore::createPDUs(MessageId message, const QStringList& pdus) {
     if (!this->message(message)) return false;
@@ -380,7 +399,7 @@ int ShortMessageStore::removePdu(PduId id) {
     const std::optional<PNOutgoingPdu> sent = pdu(id);
     if (!sent) return -1;
     int left = -1;
-    transaction([&] {
+    const bool removed = transaction([&] {
         auto st = database_->prepare("DELETE FROM pdu WHERE id = ?1");
         st.bind(1, id);
         if (!run(st)) return false;
@@ -388,7 +407,7 @@ int ShortMessageStore::removePdu(PduId id) {
         if (left < 0) return false;
         return left > 0 || updateStatus(sent->message, MessageStatus::Sent);
     });
-    return left;
+    return removed ? left : -1;
 }
 
 bool ShortMessageStore::increaseErrorCountInPdu(PduId id) {
@@ -397,7 +416,8 @@ bool ShortMessageStore::increaseErrorCountInPdu(PduId id) {
     const bool anotherAttempt = failed->retries + 1 < kAttemptsPerPdu;
     transaction([&] {
         if (anotherAttempt) {
-            auto st = database_->prepare("UPDATE pdu SET retries = retries + 1, inDelivery = 0 WHERE id = ?1");
+            auto st =
+                database_->prepare("UPDATE pdu SET retries = retries + 1, inDelivery = 0 WHERE id = ?1");
             st.bind(1, id);
             return run(st);
         }

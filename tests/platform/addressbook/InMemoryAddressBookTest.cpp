@@ -49,7 +49,7 @@ TEST_F(InMemoryAddressBookTest, SearchIgnoresCaseAndAccentsOverNamesPhonesAndEma
     } cases[] = {
         {"", {"José", "Ana", "Müller"}},
         {"jose", {"José"}},
-        {"NUÑ", {"José"}},      // an accent in the search text too
+        {"NUÑ", {"José"}},  // an accent in the search text too
         {"nun", {"José"}},
         {"ana", {"Ana", "Müller"}},  // Müller's e-mail
         {"muller", {"Müller"}},

@@ -1,1 +1,88 @@
 #include <gtest/gtest.h>
+
+#include "PultaroApp/sms/store/PhoneDisplayNames.h"
+#include "platform/addressbook/InMemoryAddressBook.h"
+
+namespace {
+
+using namespace pn::sms;
+
+// The Mexican regional document's phone-number element.
+const QString kPattern = QStringLiteral("^(\\+?52)?[0-9]{10}$");
+const QString kFormat = QStringLiteral("+52 %@");
+
+platform::Person person(const QString& first, const QString& last, const QString& mobile) {
+    platform::Person p;
+    p.firstName = first;
+    p.lastName = last;
+    p.phones = {{platform::kHomePhoneLabel, "5500000000"}, {platform::kMobilePhoneLabel, mobile}};
+    return p;
+}
+
+class PhoneDisplayNamesTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        book.add(person("Ana", "Pérez", "+52 55 1234 5678"));
+        book.add(person("Ana", "Duplicada", "5512345678"));  // found second: never shown
+        book.add(person("Luis", "", "*111#"));
+        book.add(person("", "Gómez", "5598765432"));
+    }
+    platform::InMemoryAddressBook book;
+};
+
+TEST_F(PhoneDisplayNamesTest, NumberShowsTheFirstMatchingPersonElseItself) {
+    const PhoneDisplayNames names(&book, kPattern, kFormat);
+    const struct {
+        const char* number;
+        const char* shown;
+    } cases[] = {
+        {"5512345678", "Ana Pérez"},  // regional form of the saved "+52 55 1234 5678"
+        {"+525512345678", "Ana Pérez"},
+        {"525512345678", "Ana Pérez"},
+        {"*111#", "Luis"},  // equal as text; trimmed
+        {"5598765432", "Gómez"},
+        {"5500000000", "5500000000"},  // only mobile phones count
+        {"+5491123456789", "+5491123456789"},
+        {"", ""},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(names.prettyPhoneFor(QString::fromUtf8(c.number)), QString::fromUtf8(c.shown)) << c.number;
+    }
+}
+
+TEST_F(PhoneDisplayNamesTest, RegionalFormFillsTheFormatWithTheNationalNumber) {
+    const PhoneDisplayNames mexico(nullptr, kPattern, kFormat);
+    EXPECT_EQ(mexico.normalizedPhone("5512345678"), "+52 5512345678");
+    EXPECT_EQ(mexico.normalizedPhone("+52 5512345678"), "+52 5512345678");
+    EXPECT_EQ(mexico.normalizedPhone("12345"), "12345");
+    EXPECT_EQ(mexico.prettyPhoneFor("5512345678"), "5512345678") << "no book, no names";
+
+    const PhoneDisplayNames argentina(nullptr, QStringLiteral("^(\\+?54)?9?[0-9]{10}$"),
+                                      QStringLiteral("+54 9 %@"));
+    EXPECT_EQ(argentina.normalizedPhone("+541123456789"), argentina.normalizedPhone("1123456789"));
+}
+
+TEST_F(PhoneDisplayNamesTest, WithoutOrWithABadPatternNumbersCompareAsText) {
+    for (const std::optional<QString>& pattern :
+         {std::optional<QString>(), std::optional<QString>("^(\\+?52[0-9")}) {
+        const PhoneDisplayNames names(&book, pattern, kFormat);
+        EXPECT_EQ(names.normalizedPhone("5512345678"), "5512345678");
+        EXPECT_EQ(names.prettyPhoneFor("5512345678"), "Ana Duplicada");
+        EXPECT_EQ(names.prettyPhoneFor("+525512345678"), "Ana Pérez") << "blanks never count";
+    }
+}
+
+TEST_F(PhoneDisplayNamesTest, DraftShowsEachRecipientOnce) {
+    const PhoneDisplayNames names(&book, kPattern, kFormat);
+    PNShortMessage draft;
+    draft.status = MessageStatus::Draft;
+    draft.draftRecipients = {QVariantMap{{"phone", "5512345678"}}, QVariantMap{{"phone", "+525512345678"}},
+                             QVariantMap{{"phone", "5598765432"}}, QVariantMap{{"phone", "777"}}};
+    EXPECT_EQ(names.prettyPhone(draft), "Ana Pérez,Gómez,777");
+
+    PNShortMessage received;
+    received.phone = "*111#";
+    EXPECT_EQ(names.prettyPhone(received), "Luis");
+}
+
+}  // namespace

@@ -1,28 +1,290 @@
 #include <gtest/gtest.h>
 
 #include <QSignalSpy>
+#include <filesystem>
 
 #include "PultaroApp/sms/store/ShortMessageStore.h"
+#include "SmsStoreFixtures.h"
 #include "platform/objectstore/Database.h"
+#include "support/DamagedStores.h"
 #include "support/TempFolder.h"
 
 namespace {
 
 using namespace pn::sms;
+using sms_store_test::deliver;
 
-std::unique_ptr<ShortMessageStore> memoryStore() {
-    auto store = ShortMessageStore::open(QString::fromUtf8(objectstore::kInMemoryPath.data()));
-    EXPECT_TRUE(store);
-    return store;
+std::unique_ptr<ShortMessageStore> openStore(const std::string& path, Error* error = nullptr) {
+    return ShortMessageStore::open(QString::fromStdString(path), error);
 }
 
-TEST(ShortMessageStoreTest, OutgoingMessageIsQueuedWithItsPhoneWithoutBlanks) {
-    auto store = memoryStore();
-    const auto message = store->createOutgoingMessage("+52 55 1234\t5678", "Hola", true);
-    ASSERT_TRUE(message);
-    EXPECT_EQ(message->status, MessageStatus::Queued);
-    EXPECT_EQ(message->phone, "+525512345678");
-    EXPECT_EQ(store->message(message->id), message);
+class ShortMessageStoreTest : public ::testing::Test {
+  protected:
+    std::unique_ptr<ShortMessageStore> store = openStore(std::string(objectstore::kInMemoryPath));
+
+    // A queued message being sent with its PDUs.
+    MessageId sendingMessage(const QStringList& pdus) {
+        const auto message = store->createOutgoingMessage("5512345678", "texto", false);
+        EXPECT_TRUE(message && store->setStatus(message->id, MessageStatus::Sending));
+        EXPECT_TRUE(store->createPDUs(message->id, pdus));
+        return message->id;
+    }
+};
+
+TEST_F(ShortMessageStoreTest, ReceivedMessageIsStoredUnreadAndCounted) {
+    ASSERT_TRUE(store);
+    const auto stored =
+        store->insertReceived(deliver("52 155 1234 5678", "Hola", kNumberTypeInternational), "07RAW");
+    ASSERT_TRUE(stored);
+    EXPECT_NE(stored->id, 0);
+    EXPECT_EQ(stored->phone, "+5215512345678");
+    EXPECT_EQ(stored->status, MessageStatus::Received);
+    EXPECT_EQ(store->message(stored->id), stored);
+    EXPECT_EQ(store->unreadCount(), 1);
+
+    ASSERT_TRUE(store->setRead(stored->id, true));
+    EXPECT_EQ(store->unreadCount(), 0);
+    EXPECT_FALSE(store->setRead(stored->id + 100, true)) << "no such message";
+}
+
+TEST_F(ShortMessageStoreTest, DatesComeBackInUtcToTheMillisecond) {
+    DecodedPdu pdu = deliver("123", "x");
+    pdu.serviceCentreTime = sms_store_test::utc("2026-12-01T08:30:15.000");
+    pdu.timeStamp = QDateTime::currentDateTimeUtc();
+    const auto stored = store->insertReceived(pdu, "RAW");
+    ASSERT_TRUE(stored);
+    const QDateTime read = store->message(stored->id)->date;
+    EXPECT_EQ(read, pdu.serviceCentreTime);
+    EXPECT_EQ(read.timeSpec(), Qt::UTC);
+
+    const auto outgoing = store->createOutgoingMessage("1", "y", false);
+    EXPECT_EQ(store->message(outgoing->id)->date, outgoing->date);
+}
+
+TEST_F(ShortMessageStoreTest, OutgoingMessageAndDraftKeepWhatTheyWereGiven) {
+    const auto outgoing = store->createOutgoingMessage("+52 55 1234\t5678", "Hola", true);
+    ASSERT_TRUE(outgoing);
+    EXPECT_EQ(outgoing->status, MessageStatus::Queued);
+    EXPECT_EQ(outgoing->phone, "+525512345678");
+    EXPECT_TRUE(outgoing->deliveryNotification);
+    EXPECT_EQ(store->message(outgoing->id), outgoing);
+
+    const QVariantList recipients = {QVariantMap{{"phone", "5512345678"}, {"label", "Ana"}},
+                                     QVariantMap{{"phone", "+5491123456789"}}};
+    const auto draft = store->createDraftMessage(recipients, "Borrador", false);
+    ASSERT_TRUE(draft);
+    EXPECT_EQ(draft->status, MessageStatus::Draft);
+    EXPECT_EQ(store->message(draft->id)->draftRecipients, recipients);
+    EXPECT_EQ(store->unreadCount(), 0) << "only received messages are unread";
+}
+
+TEST_F(ShortMessageStoreTest, QueueAndActiveMessageInTheirOrder) {
+    const auto first = store->createOutgoingMessage("1", "a", false);
+    const auto second = store->createOutgoingMessage("2", "b", false);
+    const auto third = store->createOutgoingMessage("3", "c", false);
+    EXPECT_FALSE(store->activeMessage());
+    ASSERT_TRUE(store->setStatus(third->id, MessageStatus::Sending));
+    ASSERT_TRUE(store->setStatus(second->id, MessageStatus::Sending));
+    EXPECT_EQ(store->activeMessage()->id, second->id);
+    ASSERT_EQ(store->pendingMessages().size(), 1u);
+    EXPECT_EQ(store->pendingMessages()[0].id, first->id);
+}
+
+TEST_F(ShortMessageStoreTest, EachAcceptedPduGoesAndTheLastMakesTheMessageSent) {
+    const MessageId id = sendingMessage({"PDU1", "PDU2", "PDU3"});
+    const auto pdus = store->pendingPdus();
+    ASSERT_EQ(pdus.size(), 3u);
+    EXPECT_EQ(pdus[0].rawData, "PDU1");
+    EXPECT_EQ(pdus[2].rawData, "PDU3");
+    for (const auto& pdu : pdus) {
+        EXPECT_EQ(pdu.message, id);
+        EXPECT_FALSE(pdu.inDelivery);
+        EXPECT_EQ(pdu.retries, 0);
+    }
+    EXPECT_EQ(store->removePdu(pdus[0].id), 2);
+    EXPECT_EQ(store->removePdu(pdus[1].id), 1);
+    EXPECT_EQ(store->message(id)->status, MessageStatus::Sending);
+    EXPECT_EQ(store->removePdu(pdus[2].id), 0);
+    EXPECT_EQ(store->message(id)->status, MessageStatus::Sent);
+    EXPECT_EQ(store->removePdu(pdus[2].id), -1) << "already gone";
+    EXPECT_FALSE(store->createPDUs(id + 100, {"X"})) << "no such message";
+}
+
+TEST_F(ShortMessageStoreTest, PduFailingOnceIsTriedAgainAndTwiceFailsTheMessage) {
+    const MessageId id = sendingMessage({"PDU1", "PDU2"});
+    const PduId first = store->pendingPdus()[0].id;
+    ASSERT_TRUE(store->setPduInDelivery(first, true));
+    EXPECT_EQ(store->inDeliveryPduCount(), 1);
+
+    EXPECT_TRUE(store->increaseErrorCountInPdu(first));
+    const auto retried = store->pdu(first);
+    EXPECT_EQ(retried->retries, 1);
+    EXPECT_FALSE(retried->inDelivery);
+    EXPECT_EQ(store->pendingPdus().size(), 2u);
+    EXPECT_EQ(store->message(id)->status, MessageStatus::Sending);
+
+    EXPECT_FALSE(store->increaseErrorCountInPdu(first));
+    EXPECT_EQ(store->message(id)->status, MessageStatus::Failed);
+    EXPECT_EQ(store->message(id)->text, "texto");
+    EXPECT_TRUE(store->pendingPdus().empty());
+    EXPECT_FALSE(store->pdu(first));
+}
+
+TEST_F(ShortMessageStoreTest, DeletingAMessageTakesItsPdus) {
+    const MessageId gone = sendingMessage({"A", "B"});
+    const MessageId kept = sendingMessage({"C"});
+    ASSERT_TRUE(store->deleteMessage(gone));
+    EXPECT_FALSE(store->message(gone));
+    ASSERT_EQ(store->pendingPdus().size(), 1u);
+    EXPECT_EQ(store->pendingPdus()[0].message, kept);
+    EXPECT_FALSE(store->deleteMessage(gone));
+    ASSERT_TRUE(store->deletePDUs(kept));
+    EXPECT_TRUE(store->pendingPdus().empty());
+}
+
+TEST_F(ShortMessageStoreTest, ChangesAreSignalledOncePerOutermostCommit) {
+    QSignalSpy changed(store.get(), &ShortMessageStore::messagesChanged);
+    store->createOutgoingMessage("1", "a", false);
+    EXPECT_EQ(changed.size(), 1);
+
+    // Grouped calls: one signal after the commit, none before.
+    EXPECT_TRUE(store->transaction([&] {
+        store->createOutgoingMessage("2", "b", false);
+        store->createOutgoingMessage("3", "c", false);
+        EXPECT_EQ(changed.size(), 1);
+        return true;
+    }));
+    EXPECT_EQ(changed.size(), 2);
+
+    // Rolled back: nothing kept, nothing signalled.
+    EXPECT_FALSE(store->transaction([&] {
+        store->createOutgoingMessage("4", "d", false);
+        return false;
+    }));
+    EXPECT_EQ(changed.size(), 2);
+    EXPECT_EQ(store->allMessages().size(), 3u);
+
+    // A nested body that fails undoes only its own changes.
+    EXPECT_TRUE(store->transaction([&] {
+        store->createOutgoingMessage("5", "e", false);
+        EXPECT_FALSE(store->transaction([&] {
+            store->createOutgoingMessage("6", "f", false);
+            return false;
+        }));
+        return true;
+    }));
+    EXPECT_EQ(changed.size(), 3);
+    QStringList phones;
+    for (const auto& m : store->allMessages()) phones << m.phone;
+    EXPECT_EQ(phones, QStringList({"1", "2", "3", "5"}));
+
+    // The journal of received PDUs is no change of the messages.
+    store->rememberReceived("07AB");
+    EXPECT_EQ(changed.size(), 3);
+}
+
+// ---- The store file ----
+
+TEST(ShortMessageStoreFileTest, PduLeftInDeliveryByACrashReturnsToTheQueue) {
+    TempFolder folder;
+    // The application-support folder is made when missing.
+    const std::string path = folder / "Pultaro/sms.db";
+    PduId pduId = 0;
+    {
+        auto store = openStore(path);
+        ASSERT_TRUE(store);
+        const auto message = store->createOutgoingMessage("1", "a", false);
+        ASSERT_TRUE(store->setStatus(message->id, MessageStatus::Sending));
+        ASSERT_TRUE(store->createPDUs(message->id, {"PDU"}));
+        pduId = store->pendingPdus()[0].id;
+        ASSERT_TRUE(store->setPduInDelivery(pduId, true));
+    }  // the program ends with the PDU handed to the modem
+    auto reopened = openStore(path);
+    ASSERT_TRUE(reopened);
+    EXPECT_EQ(reopened->inDeliveryPduCount(), 0);
+    EXPECT_FALSE(reopened->pdu(pduId)->inDelivery);
+    EXPECT_EQ(reopened->pdu(pduId)->retries, 0);
+    ASSERT_EQ(reopened->pendingPdus().size(), 1u);
+}
+
+TEST(ShortMessageStoreFileTest, JournalRecognisesAStoredPduAfterAReopen) {
+    TempFolder folder;
+    {
+        auto store = openStore(folder / "sms.db");
+        ASSERT_TRUE(store);
+        EXPECT_FALSE(store->wasReceived("0791ABCD"));
+        ASSERT_TRUE(store->transaction([&] {
+            return store->insertReceived(deliver("1", "a"), "0791ABCD") &&
+                   store->rememberReceived("0791ABCD");
+        }));
+    }  // ended before the SIM deleted the PDU
+    auto reopened = openStore(folder / "sms.db");
+    ASSERT_TRUE(reopened);
+    EXPECT_TRUE(reopened->wasReceived("0791ABCD"));
+    EXPECT_TRUE(reopened->wasReceived("0791abcd"));
+    EXPECT_FALSE(reopened->wasReceived("0791ABCE"));
+    EXPECT_EQ(reopened->allMessages().size(), 1u);
+    ASSERT_TRUE(reopened->forgetReceivedPdus());
+    EXPECT_FALSE(reopened->wasReceived("0791ABCD"));
+}
+
+TEST(ShortMessageStoreFileTest, DamagedStoreIsSetAsideAndANewOneOpens) {
+    for (auto damage :
+         {testing_support::StoreDamage::RandomBytes, testing_support::StoreDamage::TruncatedHeader}) {
+        TempFolder folder;
+        const std::string path = folder / "sms.db";
+        {
+            auto store = openStore(path);
+            ASSERT_TRUE(store);
+            store->createOutgoingMessage("1", "a", false);
+        }
+        testing_support::damageStore(path, damage);
+        const std::string damaged = testing_support::readFile(path);
+        Error error;
+        auto store = openStore(path, &error);
+        ASSERT_TRUE(store);
+        EXPECT_TRUE(store->allMessages().empty());
+        EXPECT_EQ(error.code, ShortMessageStore::kSetAsideErrorCode);
+        EXPECT_EQ(error.domain, Error::kPultaroErrorDomain);
+        EXPECT_FALSE(error.localizedDescription().startsWith("sms.")) << "a raw key";
+        // The damaged file is kept, under the name the error gives.
+        bool kept = false;
+        for (const auto& name : folder.entries()) {
+            const bool companion = name.ends_with("-wal") || name.ends_with("-shm");
+            if (name.starts_with("sms.db.damaged-") && !companion) {
+                kept = true;
+                EXPECT_TRUE(testing_support::readFile(folder / name) == damaged) << name;
+                EXPECT_TRUE(error.localizedRecoverySuggestion().contains(QString::fromStdString(name)));
+            }
+        }
+        EXPECT_TRUE(kept);
+    }
+}
+
+TEST(ShortMessageStoreFileTest, UnusableStoreIsRefusedWithAClearError) {
+    TempFolder folder;
+    const std::string newer = folder / "newer.db";
+    {
+        auto db = objectstore::Database::open(newer);
+        ASSERT_TRUE(db.database && db.database->setUserVersion(2));
+    }
+    TempFolder::write(folder / "afile", "not a folder");
+    const struct {
+        std::string path;
+        const char* name;
+    } cases[] = {
+        {newer, "written by a newer version"},
+        {folder / "afile/sms.db", "folder that cannot be made"},
+    };
+    for (const auto& c : cases) {
+        Error error;
+        EXPECT_FALSE(openStore(c.path, &error)) << c.name;
+        EXPECT_EQ(error.code, ShortMessageStore::kUnavailableErrorCode) << c.name;
+        EXPECT_FALSE(error.localizedDescription().isEmpty()) << c.name;
+        EXPECT_FALSE(error.localizedDescription().startsWith("sms.")) << c.name;
+        EXPECT_FALSE(error.localizedRecoverySuggestion().isEmpty()) << c.name;
+    }
+    EXPECT_TRUE(std::filesystem::exists(newer)) << "a newer store is left alone";
 }
 
 }  // namespace
