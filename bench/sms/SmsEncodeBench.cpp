@@ -13,7 +13,8 @@ namespace {
 // Six parts of 153 septets, a euro sign (two septets) every tenth character.
 QString sixPartGsmText() {
     QString text;
-    for (int i = 0; text.size() < 800; ++i) text += i % 10 == 9 ? QStringLiteral("\u20AC") : QStringLiteral("a");
+    for (int i = 0; text.size() < 800; ++i)
+        text += i % 10 == 9 ? QStringLiteral("\u20AC") : QStringLiteral("a");
     return text;
 }
 
@@ -22,11 +23,13 @@ QString sixPartUcs2Text() { return QStringLiteral("\u0434").repeated(67 * 5 + 30
 
 void encodeSixParts(benchmark::State& state, const QString& text) {
     PNPDUCodec codec;
-    if (codec.encodeMessage(text, QStringLiteral("+34600111222"), QStringLiteral("+34600000000")).size() != 6) {
+    if (codec.encodeMessage(text, QStringLiteral("+34600111222"), QStringLiteral("+34600000000")).size() !=
+        6) {
         state.SkipWithError("the text does not make six parts");
         return;
     }
-    for (auto _ : state) benchmark::DoNotOptimize(codec.encodeMessage(text, "+34600111222", "+34600000000", true));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(codec.encodeMessage(text, "+34600111222", "+34600000000", true));
 }
 
 void BM_EncodeSixPartGsmMessage(benchmark::State& state) { encodeSixParts(state, sixPartGsmText()); }

@@ -39,7 +39,8 @@ struct SmsPartRange {
 // would end between the two units of one character (`splitsCharacter(i)`:
 // the units i - 1 and i belong together).
 template <typename SplitsCharacter>
-std::vector<SmsPartRange> smsPartRanges(size_t count, size_t single, size_t perPart, SplitsCharacter splitsCharacter) {
+std::vector<SmsPartRange> smsPartRanges(size_t count, size_t single, size_t perPart,
+                                        SplitsCharacter splitsCharacter) {
     if (count <= single) return {SmsPartRange{0, count}};
     std::vector<SmsPartRange> parts;
     for (size_t begin = 0; begin < count;) {
@@ -75,7 +76,8 @@ QString concatenationHeader(int reference, size_t total, size_t part) {
 
 // The septets and the unencodable count of a text.
 pn::gsm7::Septets gsmSeptetsOfText(const QString& text) {
-    return pn::gsm7::fromUtf16(std::u16string_view(reinterpret_cast<const char16_t*>(text.constData()), size_t(text.size())));
+    return pn::gsm7::fromUtf16(
+        std::u16string_view(reinterpret_cast<const char16_t*>(text.constData()), size_t(text.size())));
 }
 
 // The address digits of a number: blanks around it and a leading "+" gone.
@@ -103,7 +105,9 @@ QString semiOctetAddress(const SubmitAddress& address) {
     return (address.international ? QStringLiteral("91") : QStringLiteral("81")) + digits;
 }
 
-QString upperHexOctet(qsizetype value) { return QStringLiteral("%1").arg(int(value), 2, 16, QLatin1Char('0')).toUpper(); }
+QString upperHexOctet(qsizetype value) {
+    return QStringLiteral("%1").arg(int(value), 2, 16, QLatin1Char('0')).toUpper();
+}
 
 Error invalidRecipientError(const QString& recipient) {
     const pn::StringsTables& strings = pn::StringsTables::shared();
@@ -126,16 +130,18 @@ int randomConcatenationReference() {
 PNPDUCodec::PNPDUCodec(DeliveryMethodLookup deliveryMethod)
     : deliveryMethod_(std::move(deliveryMethod)), smsSequenceId_(randomConcatenationReference()) {}
 
-QStringList PNPDUCodec::encodeMessage(const QString& text, const QString& recipient, const QString& messageCenter,
-                                      bool deliveryNotification, Error* error) {
+QStringList PNPDUCodec::encodeMessage(const QString& text, const QString& recipient,
+                                      const QString& messageCenter, bool deliveryNotification, Error* error) {
     if (!isValidRecipient(recipient)) {
         if (error) *error = invalidRecipientError(recipient);
         return {};
     }
     QString encoding;
     const std::vector<UserDataPart> parts = encodeUserData(text, deliveryNotification, &encoding);
-    const QString center = messageCenter.trimmed().isEmpty() ? QStringLiteral("00") : encodeSMSC(messageCenter);
-    const bool statusReport = deliveryNotification && deliveryMethod_ && deliveryMethod_(encoding) == kDeliveryMethodStatusReport;
+    const QString center =
+        messageCenter.trimmed().isEmpty() ? QStringLiteral("00") : encodeSMSC(messageCenter);
+    const bool statusReport =
+        deliveryNotification && deliveryMethod_ && deliveryMethod_(encoding) == kDeliveryMethodStatusReport;
     const QString destination = encodePhone(recipient);
 
     QStringList pdus;
@@ -146,13 +152,15 @@ QStringList PNPDUCodec::encodeMessage(const QString& text, const QString& recipi
         // a part of several carries a header; 0x20 asks for a status report.
         int firstOctet = parts.size() == 1 ? 0x05 : 0x41;
         if (statusReport && last) firstOctet |= 0x20;
-        pdus.append(center + upperHexOctet(firstOctet) + QStringLiteral("00") + destination + QStringLiteral("00") +
-                    encoding + upperHexOctet(parts[i].length) + parts[i].hex.toUpper());
+        pdus.append(center + upperHexOctet(firstOctet) + QStringLiteral("00") + destination +
+                    QStringLiteral("00") + encoding + upperHexOctet(parts[i].length) +
+                    parts[i].hex.toUpper());
     }
     return pdus;
 }
 
-std::vector<PNPDUCodec::UserDataPart> PNPDUCodec::encodeUserData(const QString& text, bool deliveryNotification,
+std::vector<PNPDUCodec::UserDataPart> PNPDUCodec::encodeUserData(const QString& text,
+                                                                 bool deliveryNotification,
                                                                  QString* encoding) {
     // The 7-bit attempt always comes first (and moves the reference when it
     // splits, even if UCS-2 then carries the text).
@@ -188,22 +196,27 @@ std::vector<PNPDUCodec::UserDataPart> PNPDUCodec::encodeUserDataUsing7bits(const
         // to a septet boundary. Packing seven zero septets in front and
         // leaving out the first six octets gives exactly that.
         std::vector<std::uint8_t> aligned(7, 0);
-        aligned.insert(aligned.end(), septets.begin() + long(ranges[k].begin), septets.begin() + long(ranges[k].end));
+        aligned.insert(aligned.end(), septets.begin() + long(ranges[k].begin),
+                       septets.begin() + long(ranges[k].end));
         const std::vector<std::uint8_t> octets = pn::gsm7::pack(aligned);
         const std::string body = pn::hexString(std::span(octets).subspan(6));
-        parts.push_back({int(ranges[k].size()) + 7, concatenationHeader(smsSequenceId_, ranges.size(), k + 1) +
-                                                        QString::fromStdString(body).toUpper()});
+        parts.push_back(
+            {int(ranges[k].size()) + 7, concatenationHeader(smsSequenceId_, ranges.size(), k + 1) +
+                                            QString::fromStdString(body).toUpper()});
     }
     return parts;
 }
 
 std::vector<PNPDUCodec::UserDataPart> PNPDUCodec::encodeUserDataUsingUCS2(const QString& text) {
     auto bigEndianHex = [&](const SmsPartRange& range) {
-        QString hex;
-        hex.reserve(qsizetype(range.size()) * 4);
-        for (size_t i = range.begin; i < range.end; ++i)
-            hex += QStringLiteral("%1").arg(text.at(qsizetype(i)).unicode(), 4, 16, QLatin1Char('0'));
-        return hex.toUpper();
+        std::vector<std::uint8_t> octets;
+        octets.reserve(range.size() * 2);
+        for (size_t i = range.begin; i < range.end; ++i) {
+            const char16_t unit = text.at(qsizetype(i)).unicode();
+            octets.push_back(std::uint8_t(unit >> 8));
+            octets.push_back(std::uint8_t(unit));
+        }
+        return QString::fromStdString(pn::hexString(octets)).toUpper();
     };
     const std::vector<SmsPartRange> ranges = ucs2PartRanges(text);
     if (ranges.size() == 1) return {UserDataPart{int(text.size()) * 2, bigEndianHex(ranges[0])}};
@@ -211,8 +224,9 @@ std::vector<PNPDUCodec::UserDataPart> PNPDUCodec::encodeUserDataUsingUCS2(const 
     std::vector<UserDataPart> parts;
     parts.reserve(ranges.size());
     for (size_t k = 0; k < ranges.size(); ++k) {
-        parts.push_back({int(ranges[k].size()) * 2 + 6,
-                         concatenationHeader(smsSequenceId_, ranges.size(), k + 1) + bigEndianHex(ranges[k])});
+        parts.push_back(
+            {int(ranges[k].size()) * 2 + 6,
+             concatenationHeader(smsSequenceId_, ranges.size(), k + 1) + bigEndianHex(ranges[k])});
     }
     return parts;
 }
@@ -243,7 +257,8 @@ QString PNPDUCodec::encodigForMessage(const QString& text) const {
 PNPDUCodec::MessageSize PNPDUCodec::sizeOfMessage(const QString& text, bool deliveryNotification) const {
     // The same choice and the same cuts as encodeUserData, so that what the
     // user is shown is what goes out.
-    const pn::gsm7::Septets gsm = gsmSeptetsOfText(deliveryNotification ? prefixedMessage(text, KVGSM7EncodingMarker) : text);
+    const pn::gsm7::Septets gsm =
+        gsmSeptetsOfText(deliveryNotification ? prefixedMessage(text, KVGSM7EncodingMarker) : text);
     if (gsm.unencodable == 0) {
         const std::vector<SmsPartRange> ranges = gsmPartRanges(gsm.septets);
         const size_t room = ranges.size() == 1 ? kSingleGsmSeptets : kGsmPartSeptets;

@@ -14,14 +14,22 @@ int typeOfNumber(std::uint8_t typeOfAddress) {
 
 int numberingPlan(std::uint8_t typeOfAddress) {
     switch (typeOfAddress & 0x0F) {
-        case 0x1: return 0;
-        case 0x3: return 1;
-        case 0x4: return 2;
-        case 0x8: return 3;
-        case 0x9: return 4;
-        case 0xA: return 5;
-        case 0xF: return 6;
-        default: return 7;
+        case 0x1:
+            return 0;
+        case 0x3:
+            return 1;
+        case 0x4:
+            return 2;
+        case 0x8:
+            return 3;
+        case 0x9:
+            return 4;
+        case 0xA:
+            return 5;
+        case 0xF:
+            return 6;
+        default:
+            return 7;
     }
 }
 
@@ -37,7 +45,8 @@ QString semiOctetDigits(std::span<const std::uint8_t> octets, std::size_t count)
     return digits;
 }
 
-AddressInfo decodeAddress(std::uint8_t semiOctets, std::uint8_t typeOfAddress, std::span<const std::uint8_t> value) {
+AddressInfo decodeAddress(std::uint8_t semiOctets, std::uint8_t typeOfAddress,
+                          std::span<const std::uint8_t> value) {
     AddressInfo address;
     address.type = typeOfNumber(typeOfAddress);
     address.npi = numberingPlan(typeOfAddress);

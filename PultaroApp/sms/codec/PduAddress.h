@@ -25,6 +25,7 @@ QString semiOctetDigits(std::span<const std::uint8_t> octets, std::size_t count)
 // number of useful semi-octets), `value` the (semiOctets + 1) / 2 octets after
 // the type of address. An alphanumeric name is exactly the semiOctets * 4 / 7
 // septets its length gives.
-AddressInfo decodeAddress(std::uint8_t semiOctets, std::uint8_t typeOfAddress, std::span<const std::uint8_t> value);
+AddressInfo decodeAddress(std::uint8_t semiOctets, std::uint8_t typeOfAddress,
+                          std::span<const std::uint8_t> value);
 
 }  // namespace pn::sms

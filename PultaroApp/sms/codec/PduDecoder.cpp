@@ -34,16 +34,20 @@ bool refuseUserData(QString* reason, const char* why) {
 std::optional<std::vector<std::uint8_t>> octetsOfHex(QStringView hex, QString* reason) {
     if (hex.isEmpty()) return refusePdu(reason, "empty PDU");
     if (hex.size() % 2 != 0) return refusePdu(reason, "odd number of hexadecimal digits");
-    if (static_cast<std::size_t>(hex.size()) > 2 * kMaxPduOctets) return refusePdu(reason, "longer than any PDU");
+    if (static_cast<std::size_t>(hex.size()) > 2 * kMaxPduOctets)
+        return refusePdu(reason, "longer than any PDU");
     std::vector<std::uint8_t> octets;
     octets.reserve(static_cast<std::size_t>(hex.size() / 2));
     int high = -1;
     for (const QChar character : hex) {
         const char16_t c = character.unicode();
         int value = -1;
-        if (c >= u'0' && c <= u'9') value = c - u'0';
-        else if (c >= u'A' && c <= u'F') value = c - u'A' + 10;
-        else if (c >= u'a' && c <= u'f') value = c - u'a' + 10;
+        if (c >= u'0' && c <= u'9')
+            value = c - u'0';
+        else if (c >= u'A' && c <= u'F')
+            value = c - u'A' + 10;
+        else if (c >= u'a' && c <= u'f')
+            value = c - u'a' + 10;
         if (value < 0) return refusePdu(reason, "not hexadecimal");
         if (high < 0) {
             high = value;
@@ -139,7 +143,8 @@ bool readUserData(std::span<const std::uint8_t> rest, int length, DecodedPdu& pd
     }
     if (alphabet != kAlphabetUcs2 && alphabet != kAlphabet8Bit) return true;  // nothing this codec can show
     if (length > kMaxUserDataOctets) return refuseUserData(reason, "user-data length above 140 octets");
-    if (rest.size() < static_cast<std::size_t>(length)) return refuseUserData(reason, "user data shorter than its length");
+    if (rest.size() < static_cast<std::size_t>(length))
+        return refuseUserData(reason, "user data shorter than its length");
     std::span<const std::uint8_t> body = rest.first(static_cast<std::size_t>(length));
     if (withHeader) {
         if (body.empty() || body[0] + 1u > body.size())
@@ -148,11 +153,13 @@ bool readUserData(std::span<const std::uint8_t> rest, int length, DecodedPdu& pd
         body = body.subspan(body[0] + 1u);
     }
     if (alphabet == kAlphabet8Bit) {
-        pdu.binaryData = QByteArray(reinterpret_cast<const char*>(body.data()), static_cast<qsizetype>(body.size()));
+        pdu.binaryData =
+            QByteArray(reinterpret_cast<const char*>(body.data()), static_cast<qsizetype>(body.size()));
         return true;
     }
     pdu.text.reserve(static_cast<qsizetype>(body.size() / 2));
-    for (std::size_t i = 0; i + 1 < body.size(); i += 2) pdu.text.append(QChar(char16_t(body[i] << 8 | body[i + 1])));
+    for (std::size_t i = 0; i + 1 < body.size(); i += 2)
+        pdu.text.append(QChar(char16_t(body[i] << 8 | body[i + 1])));
     return true;
 }
 
@@ -212,11 +219,14 @@ std::optional<DecodedPdu> decodePdu(QStringView hex, QString* reason) {
     const std::optional<std::uint8_t> firstOctet = reader.octet();
     if (!firstOctet) return refusePdu(reason, "cut short before the first octet");
     pdu.firstOctet = decodeFirstOctet(*firstOctet);
-    pdu.timeStamp = QDateTime::currentDateTime();
+    pdu.timeStamp = QDateTime::currentDateTimeUtc();
     switch (*firstOctet & 0x03) {
-        case 0x00: return readDeliver(reader, std::move(pdu), reason);
-        case 0x02: return readStatusReport(reader, std::move(pdu), reason);
-        default: return refusePdu(reason, "neither a deliver nor a status report");
+        case 0x00:
+            return readDeliver(reader, std::move(pdu), reason);
+        case 0x02:
+            return readStatusReport(reader, std::move(pdu), reason);
+        default:
+            return refusePdu(reason, "neither a deliver nor a status report");
     }
 }
 

@@ -1,7 +1,5 @@
 #include "PultaroApp/sms/codec/PduTimeStamp.h"
 
-#include <QTimeZone>
-
 namespace pn::sms {
 
 namespace {
@@ -33,7 +31,7 @@ QDateTime decodeTimeStamp(std::span<const std::uint8_t, kTimeStampOctets> octets
                      swappedDecimal(octets[2]));
     const QTime time(swappedDecimal(octets[3]), swappedDecimal(octets[4]), swappedDecimal(octets[5]));
     if (!date.isValid() || !time.isValid()) return {};
-    return QDateTime(date, time, QTimeZone(zoneOffsetSeconds(octets[6])));
+    return QDateTime(date, time, Qt::OffsetFromUTC, zoneOffsetSeconds(octets[6]));
 }
 
 }  // namespace pn::sms

@@ -14,22 +14,9 @@ std::optional<QString> smsBodyForStatus(int status, const QString& recipient, co
     static constexpr int kStoredByCentre = 0x30;
     static constexpr int kFirstFinalFailure = 0x40;  // permanent, or temporary with no further attempts
 
-    const StringsTables& tables = StringsTables::shared();
-    const QLocale locale = tables.textsLocale();
-    // Shown in the user's zone, whatever zone the centre stamped.
-    const auto dateOf = [&](const QDateTime& moment) {
-        return locale.toString(moment.toLocalTime().date(), QLocale::ShortFormat);
-    };
-    const auto timeOf = [&](const QDateTime& moment) {
-        return locale.toString(moment.toLocalTime().time(), QLocale::ShortFormat);
-    };
-    const QStringList sentArguments{recipient, dateOf(smscDate), timeOf(smscDate)};
-
     QString key;
-    QStringList arguments = sentArguments;
     if (status == kDelivered) {
         key = QStringLiteral("status.report.sms.body.ok");
-        arguments << dateOf(deliveryDate) << timeOf(deliveryDate) << dateOf(deliveryDate);
     } else if (status == kForwardedUnconfirmed) {
         key = QStringLiteral("status.report.sms.body.unknow");
     } else if (status == kStoredByCentre) {
@@ -38,6 +25,26 @@ std::optional<QString> smsBodyForStatus(int status, const QString& recipient, co
         key = QStringLiteral("status.report.sms.body.error");
     } else {
         return std::nullopt;  // the centre is still trying
+    }
+    const StringsTables& tables = StringsTables::shared();
+    // The shared tables' languages are fixed once they are in use, and finding
+    // the locale looks at the file system: taken once.
+    static const QLocale locale = tables.textsLocale();
+    struct ShownMoment {
+        QString date;
+        QString time;
+    };
+    // Shown in the user's zone, whatever zone the centre stamped.
+    const auto shown = [](const QDateTime& moment) {
+        const QDateTime local = moment.toLocalTime();
+        return ShownMoment{locale.toString(local.date(), QLocale::ShortFormat),
+                           locale.toString(local.time(), QLocale::ShortFormat)};
+    };
+    const ShownMoment sent = shown(smscDate);
+    QStringList arguments{recipient, sent.date, sent.time};
+    if (status == kDelivered) {
+        const ShownMoment delivered = shown(deliveryDate);
+        arguments << delivered.date << delivered.time << delivered.date;
     }
     return fillLocalizedFormat(tables.localizedString(key), arguments);
 }

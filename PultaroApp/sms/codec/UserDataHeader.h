@@ -15,6 +15,7 @@ namespace pn::sms {
 // length octet). None when there is none, or when its part number is 0 or
 // above the total (such an element is to be ignored). An element whose length
 // runs past the header's end makes the header malformed: `malformed` is set.
-std::optional<MultipartInfo> concatenationElement(std::span<const std::uint8_t> elements, bool* malformed = nullptr);
+std::optional<MultipartInfo> concatenationElement(std::span<const std::uint8_t> elements,
+                                                  bool* malformed = nullptr);
 
 }  // namespace pn::sms

@@ -10,8 +10,8 @@
 
 namespace {
 
-using pn::sms::decodePdu;
 using pn::sms::DecodedPdu;
+using pn::sms::decodePdu;
 using pn::sms::MultipartInfo;
 
 // The same service centre, sender and stamp (2026-12-13 10:32:00 UTC) around
@@ -34,8 +34,8 @@ QString cycled(const QString& pattern, int length) {
 
 TEST(PduDeliverFields, PublishedExampleGivesEveryField) {
     const QDateTime before = QDateTime::currentDateTime();
-    const DecodedPdu pdu =
-        decodedOrFail(QStringLiteral("07911326040000F0040B911346610089F60000208062917314080CC8F71D14969741F977FD07"));
+    const DecodedPdu pdu = decodedOrFail(
+        QStringLiteral("07911326040000F0040B911346610089F60000208062917314080CC8F71D14969741F977FD07"));
     const QDateTime after = QDateTime::currentDateTime();
 
     EXPECT_EQ(pdu.kind, DecodedPdu::Kind::Deliver);
@@ -52,8 +52,7 @@ TEST(PduDeliverFields, PublishedExampleGivesEveryField) {
     // Dated by the moment of decoding; the centre's own stamp kept beside it.
     EXPECT_LE(before, pdu.timeStamp);
     EXPECT_LE(pdu.timeStamp, after);
-    EXPECT_EQ(pdu.serviceCentreTime,
-              QDateTime(QDate(2002, 8, 26), QTime(19, 37, 41), QTimeZone(0)));
+    EXPECT_EQ(pdu.serviceCentreTime, QDateTime(QDate(2002, 8, 26), QTime(19, 37, 41), QTimeZone(0)));
 }
 
 TEST(PduDeliverFields, ProtocolIdIsKept) {
@@ -69,20 +68,24 @@ TEST(PduDeliverText, GsmSeptetsDecodeToTheirCharacters) {
         QString text;
     };
     const QString t160 = cycled(QStringLiteral("abcdefghijklmnopqrstuvwxyz0123456789 "), 160);
-    const QString t64 = cycled(QStringLiteral("The quick brown fox jumps over the lazy dog 0123456789!?"), 64);
+    const QString t64 =
+        cycled(QStringLiteral("The quick brown fox jumps over the lazy dog 0123456789!?"), 64);
     const std::vector<Case> cases = {
         {"160 characters in 140 octets",
-         QStringLiteral("A061F1985C369FD169F59ADD76BFE171F99C5EB7DFF1793D2C269BD16AB61B2E070A8BC7E4B2F98C4EABD7ECB6FB0D8"
-                        "FCBE7F4BAFD8ECFEB6131D98C56B3DD703950583C2697CD67745ABD66B7DD6F785C3EA7D7ED777C5E0F8BC966B49AE"
-                        "D86CB81C2E231B96C3EA3D3EA35BBED7EC3E3F239BD6EBFE3F37A584C36A3D56C375C0E14168FC965F3199D56AFD9"),
+         QStringLiteral(
+             "A061F1985C369FD169F59ADD76BFE171F99C5EB7DFF1793D2C269BD16AB61B2E070A8BC7E4B2F98C4EABD7ECB6FB0D8"
+             "FCBE7F4BAFD8ECFEB6131D98C56B3DD703950583C2697CD67745ABD66B7DD6F785C3EA7D7ED777C5E0F8BC966B49AE"
+             "D86CB81C2E231B96C3EA3D3EA35BBED7EC3E3F239BD6EBFE3F37A584C36A3D56C375C0E14168FC965F3199D56AFD9"),
          t160},
         {"64 characters in 56 octets",
-         QStringLiteral("4054741914AFA7C76B9058FEBEBB41E6371EA4AEB7E173D0DB5E9683E8E832881DD6E741E4F719048BC966B49AED86"
-                        "CB857E54741914AFA7C7"),
+         QStringLiteral(
+             "4054741914AFA7C76B9058FEBEBB41E6371EA4AEB7E173D0DB5E9683E8E832881DD6E741E4F719048BC966B49AED86"
+             "CB857E54741914AFA7C7"),
          t64},
         {"septet 0x7F", QStringLiteral("02E13F"), QStringLiteral("a\u00E0")},
         {"escape then 0x65", QStringLiteral("039B720C"), QStringLiteral("\u20AC1")},
-        {"escape then a septet outside the extension table", QStringLiteral("03E14D10"), QStringLiteral("a?")},
+        {"escape then a septet outside the extension table", QStringLiteral("03E14D10"),
+         QStringLiteral("a?")},
         {"lone escape at the end", QStringLiteral("0361F106"), QStringLiteral("ab")},
         {"no user data", QStringLiteral("00"), QString()},
     };
@@ -106,18 +109,27 @@ TEST(PduDeliverText, CodingSchemeChoosesTheAlphabet) {
         QByteArray binary;
     };
     const std::vector<Case> cases = {
-        {"UCS-2", QStringLiteral("08") + kStamp + QStringLiteral("100048006F006C0061002000F1002020AC"),
-         QStringLiteral("Hola \u00F1 \u20AC"), {}},
+        {"UCS-2",
+         QStringLiteral("08") + kStamp + QStringLiteral("100048006F006C0061002000F1002020AC"),
+         QStringLiteral("Hola \u00F1 \u20AC"),
+         {}},
         {"UCS-2 marked for automatic deletion",
          QStringLiteral("48") + kStamp + QStringLiteral("100048006F006C0061002000F1002020AC"),
-         QStringLiteral("Hola \u00F1 \u20AC"), {}},
-        {"GSM 7-bit marked for automatic deletion", QStringLiteral("40") + kStamp + QStringLiteral("04E13AFD0D"),
-         QStringLiteral("auto"), {}},
-        {"class 0 (flash) GSM 7-bit", QStringLiteral("F0") + kStamp + QStringLiteral("056676788E06"),
-         QStringLiteral("flash"), {}},
-        {"8-bit data keeps its octets", QStringLiteral("04") + kStamp + QStringLiteral("0400FF7F80"), QString(),
-         QByteArray::fromHex("00FF7F80")},
-        {"reserved alphabet shows nothing", QStringLiteral("0C") + kStamp + QStringLiteral("0400FF7F80"), QString(),
+         QStringLiteral("Hola \u00F1 \u20AC"),
+         {}},
+        {"GSM 7-bit marked for automatic deletion",
+         QStringLiteral("40") + kStamp + QStringLiteral("04E13AFD0D"),
+         QStringLiteral("auto"),
+         {}},
+        {"class 0 (flash) GSM 7-bit",
+         QStringLiteral("F0") + kStamp + QStringLiteral("056676788E06"),
+         QStringLiteral("flash"),
+         {}},
+        {"8-bit data keeps its octets", QStringLiteral("04") + kStamp + QStringLiteral("0400FF7F80"),
+         QString(), QByteArray::fromHex("00FF7F80")},
+        {"reserved alphabet shows nothing",
+         QStringLiteral("0C") + kStamp + QStringLiteral("0400FF7F80"),
+         QString(),
          {}},
     };
     for (const Case& c : cases) {
@@ -138,23 +150,36 @@ TEST(PduDeliverHeader, ConcatenationElementGivesThePart) {
     };
     const std::vector<Case> cases = {
         {"8-bit reference, text after seven septets",
-         QStringLiteral("00") + kStamp + QStringLiteral("0F0500032A0302E061391D44BFBF01"), MultipartInfo{42, 3, 2},
-         QStringLiteral("part two"), {}, 6},
-        {"16-bit reference", QStringLiteral("00") + kStamp + QStringLiteral("0D06080412340201E6B47C4E07"),
-         MultipartInfo{0x1234, 2, 1}, QStringLiteral("first"), {}, 7},
+         QStringLiteral("00") + kStamp + QStringLiteral("0F0500032A0302E061391D44BFBF01"),
+         MultipartInfo{42, 3, 2},
+         QStringLiteral("part two"),
+         {},
+         6},
+        {"16-bit reference",
+         QStringLiteral("00") + kStamp + QStringLiteral("0D06080412340201E6B47C4E07"),
+         MultipartInfo{0x1234, 2, 1},
+         QStringLiteral("first"),
+         {},
+         7},
         {"application port before an 8-bit reference, 8-bit data",
          QStringLiteral("04") + kStamp + QStringLiteral("100B05040B8423F000032A0302010600FF"),
          MultipartInfo{42, 3, 2}, QString(), QByteArray::fromHex("010600FF"), 12},
         {"application port only: an ordinary single message",
          QStringLiteral("08") + kStamp + QStringLiteral("170605040B8423F00048006F006C0061002000F1002020AC"),
-         std::nullopt, QStringLiteral("Hola \u00F1 \u20AC"), {}, 7},
+         std::nullopt,
+         QStringLiteral("Hola \u00F1 \u20AC"),
+         {},
+         7},
         {"part number above the total is no concatenation",
-         QStringLiteral("00") + kStamp + QStringLiteral("0F0500032A0304E061391D44BFBF01"), std::nullopt,
-         QStringLiteral("part two"), {}, 6},
+         QStringLiteral("00") + kStamp + QStringLiteral("0F0500032A0304E061391D44BFBF01"),
+         std::nullopt,
+         QStringLiteral("part two"),
+         {},
+         6},
     };
     for (const Case& c : cases) {
-        const DecodedPdu pdu = decodedOrFail(QStringLiteral("07911326040000F0440D91255115325476F800") +
-                                             c.schemeAndUserData);
+        const DecodedPdu pdu =
+            decodedOrFail(QStringLiteral("07911326040000F0440D91255115325476F800") + c.schemeAndUserData);
         EXPECT_EQ(pdu.multipart, c.multipart) << c.name;
         EXPECT_EQ(pdu.text, c.text) << c.name;
         EXPECT_EQ(pdu.binaryData, c.binary) << c.name;
@@ -165,7 +190,12 @@ TEST(PduDeliverHeader, ConcatenationElementGivesThePart) {
 TEST(PduDeliverHeader, HeaderIsItsBinaryDigitsLengthOctetFirst) {
     const DecodedPdu pdu = decodedOrFail(QStringLiteral("07911326040000F0440D91255115325476F80000") + kStamp +
                                          QStringLiteral("0F0500032A0302E061391D44BFBF01"));
-    EXPECT_EQ(pdu.header, QStringLiteral("00000101" "00000000" "00000011" "00101010" "00000011" "00000010"));
+    EXPECT_EQ(pdu.header, QStringLiteral("00000101"
+                                         "00000000"
+                                         "00000011"
+                                         "00101010"
+                                         "00000011"
+                                         "00000010"));
 }
 
 TEST(PduDeliverAddress, SenderAndCentreNumbers) {
@@ -178,19 +208,34 @@ TEST(PduDeliverAddress, SenderAndCentreNumbers) {
     using pn::sms::AddressInfo;
     const AddressInfo centre{0, 0, QStringLiteral("31624000000")};
     const std::vector<Case> cases = {
-        {"international: type 0, digits without a plus", kHead, centre, {0, 0, QStringLiteral("5215512345678")}},
-        {"national", QStringLiteral("07911326040000F0040AA15521436587"), centre, {1, 0, QStringLiteral("5512345678")}},
-        {"service number keeps * and #", QStringLiteral("07911326040000F00405811A33FB"), centre,
+        {"international: type 0, digits without a plus",
+         kHead,
+         centre,
+         {0, 0, QStringLiteral("5215512345678")}},
+        {"national",
+         QStringLiteral("07911326040000F0040AA15521436587"),
+         centre,
+         {1, 0, QStringLiteral("5512345678")}},
+        {"service number keeps * and #",
+         QStringLiteral("07911326040000F00405811A33FB"),
+         centre,
          {7, 0, QStringLiteral("*133#")}},
-        {"alphanumeric of seven characters gains no @", QStringLiteral("07911326040000F0040DD0D4327B5C66C700"), centre,
+        {"alphanumeric of seven characters gains no @",
+         QStringLiteral("07911326040000F0040DD0D4327B5C66C700"),
+         centre,
          {4, 7, QStringLiteral("Telcel1")}},
-        {"alphanumeric of eight characters", QStringLiteral("07911326040000F0040ED0CDB73D3DA787E5"), centre,
+        {"alphanumeric of eight characters",
+         QStringLiteral("07911326040000F0040ED0CDB73D3DA787E5"),
+         centre,
          {4, 7, QStringLiteral("Movistar")}},
-        {"no service centre", QStringLiteral("00040D91255115325476F8"), AddressInfo{},
+        {"no service centre",
+         QStringLiteral("00040D91255115325476F8"),
+         AddressInfo{},
          {0, 0, QStringLiteral("5215512345678")}},
     };
     for (const Case& c : cases) {
-        const DecodedPdu pdu = decodedOrFail(c.pduStart + QStringLiteral("0000") + kStamp + QStringLiteral("02E834"));
+        const DecodedPdu pdu =
+            decodedOrFail(c.pduStart + QStringLiteral("0000") + kStamp + QStringLiteral("02E834"));
         EXPECT_EQ(pdu.smsc, c.smsc) << c.name;
         EXPECT_EQ(pdu.sender, c.sender) << c.name;
         EXPECT_EQ(pdu.text, QStringLiteral("hi")) << c.name;
@@ -215,13 +260,15 @@ TEST(PduRefusal, MalformedPdusAreRefusedWithAReason) {
         {"address length beyond twenty digits", QStringLiteral("07911326040000F0041691") + QString(22, u'1')},
         {"user-data length above the data", gsmHead + QStringLiteral("05E834")},
         {"user-data length above 160 septets", gsmHead + QStringLiteral("A1") + QString(282, u'0')},
-        {"UCS-2 length above the data", kHead + QStringLiteral("0008") + kStamp + QStringLiteral("060048006F")},
+        {"UCS-2 length above the data",
+         kHead + QStringLiteral("0008") + kStamp + QStringLiteral("060048006F")},
         {"header flag without user data", udhHead + QStringLiteral("00")},
         {"header longer than the user data", udhHead + QStringLiteral("0307E061")},
-        {"header element running past the header", udhHead + QStringLiteral("0F0500042A0302E061391D44BFBF01")},
+        {"header element running past the header",
+         udhHead + QStringLiteral("0F0500042A0302E061391D44BFBF01")},
         {"a submit", QStringLiteral("0001000D91255115325476F8000002E834")},
-        {"reserved message type", QStringLiteral("07911326040000F0030D91255115325476F80000") + kStamp +
-                                      QStringLiteral("02E834")},
+        {"reserved message type",
+         QStringLiteral("07911326040000F0030D91255115325476F80000") + kStamp + QStringLiteral("02E834")},
     };
     for (const Case& c : cases) {
         QString reason;

@@ -19,7 +19,8 @@ using Part = PNPDUCodec::UserDataPart;
 
 // A codec whose delivery method is `gsm` for "00" and `ucs2` for "08".
 PNPDUCodec codecWithMethods(std::optional<QString> gsm, std::optional<QString> ucs2 = std::nullopt) {
-    return PNPDUCodec([gsm, ucs2](const QString& marker) { return marker == KVGSM7EncodingMarker ? gsm : ucs2; });
+    return PNPDUCodec(
+        [gsm, ucs2](const QString& marker) { return marker == KVGSM7EncodingMarker ? gsm : ucs2; });
 }
 
 QString repeated(const QString& unit, int times) { return unit.repeated(times); }
@@ -45,7 +46,8 @@ QString gsmPartText(const Part& part, bool withHeader) {
 QString ucs2PartText(const Part& part, bool withHeader) {
     const std::vector<uint8_t> octets = octetsOf(part.hex);
     QString text;
-    for (size_t i = withHeader ? 6 : 0; i + 1 < octets.size(); i += 2) text.append(QChar(octets[i] << 8 | octets[i + 1]));
+    for (size_t i = withHeader ? 6 : 0; i + 1 < octets.size(); i += 2)
+        text.append(QChar(octets[i] << 8 | octets[i + 1]));
     return text;
 }
 
@@ -167,7 +169,9 @@ TEST(PduEncoder, SplitsOnCharacterBoundaries) {
         {"71 units", repeated(kCyrillic, 71), {140, 14}},
         // The 67th unit would be the high half of the smiley.
         {"surrogate pair at the cut", repeated(kCyrillic, 66) + kSmiley + repeated(kCyrillic, 3), {138, 16}},
-        {"surrogate pair after the cut", repeated(kCyrillic, 67) + kSmiley + repeated(kCyrillic, 2), {140, 14}},
+        {"surrogate pair after the cut",
+         repeated(kCyrillic, 67) + kSmiley + repeated(kCyrillic, 2),
+         {140, 14}},
         {"smileys only", repeated(kSmiley, 36), {138, 18}},
     };
     for (const auto& c : ucs2Cases) {
@@ -194,7 +198,8 @@ TEST(PduEncoder, PartsCarryOneReferenceTheirTotalAndNumber) {
     codec.setSmsSequenceId(0x10);
     const std::vector<Part> parts = codec.encodeUserData(repeated("a", 400), false);
     ASSERT_EQ(parts.size(), 3u);
-    for (int k = 0; k < 3; ++k) EXPECT_TRUE(parts[k].hex.startsWith(QString("0500031103%1").arg(k + 1, 2, 10, QChar('0'))));
+    for (int k = 0; k < 3; ++k)
+        EXPECT_TRUE(parts[k].hex.startsWith(QString("0500031103%1").arg(k + 1, 2, 10, QChar('0'))));
 
     const std::vector<Part> ucs2 = codec.encodeUserDataUsingUCS2(repeated(kCyrillic, 71));
     ASSERT_EQ(ucs2.size(), 2u);
@@ -280,7 +285,8 @@ TEST(PduEncoder, PrefixOfTheChosenEncoding) {
     PNPDUCodec codec = codecWithMethods(QStringLiteral("prefix:*N#"), QStringLiteral("prefix:UC "));
     EXPECT_EQ(codec.prefixedMessage("hi", KVGSM7EncodingMarker), "*N#hi");
     EXPECT_EQ(codec.prefixedMessage("hi", KVUCS2EncodingMarker), "UC hi");
-    EXPECT_EQ(codecWithMethods(QStringLiteral("status-report")).prefixedMessage("hi", KVGSM7EncodingMarker), "hi");
+    EXPECT_EQ(codecWithMethods(QStringLiteral("status-report")).prefixedMessage("hi", KVGSM7EncodingMarker),
+              "hi");
 
     QString marker;
     EXPECT_EQ(gsmPartText(codec.encodeUserData("hi", true, &marker)[0], false), "*N#hi");
@@ -301,10 +307,22 @@ TEST(PduEncoder, RefusesRecipientsAPduCannotCarry) {
         QString number;
         bool valid;
     } cases[] = {
-        {"1234567", true},   {" +34600111222 \n", true}, {"*111#", true},      {"#123", true},
-        {twentyDigits, true}, {"+" + twentyDigits, true},  {"", false},          {"  ", false},
-        {"+", false},         {"++123", false},           {"123+", false},      {"12 34", false},
-        {"12-34", false},     {"123a", false},            {"Pedro", false},     {twentyDigits + "1", false},
+        {"1234567", true},
+        {" +34600111222 \n", true},
+        {"*111#", true},
+        {"#123", true},
+        {twentyDigits, true},
+        {"+" + twentyDigits, true},
+        {"", false},
+        {"  ", false},
+        {"+", false},
+        {"++123", false},
+        {"123+", false},
+        {"12 34", false},
+        {"12-34", false},
+        {"123a", false},
+        {"Pedro", false},
+        {twentyDigits + "1", false},
         {QString::fromUtf8("١٢٣"), false},  // digits of another script
     };
     for (const auto& c : cases) {

@@ -15,19 +15,20 @@ using pn::sms::DataCoding;
 TEST(PduDataCoding, SchemesTakenApart) {
     struct Case {
         int scheme;
-        DataCoding coding;  // dcstype, alphabet, class, compression, class validity, activity, indication type
+        // dcstype, alphabet, class, compression, class validity, activity, indication type
+        DataCoding coding;
     };
     const std::vector<Case> cases = {
-        {0x00, {0, 0, 2, 1, 1, -1, -1}},  // GSM 7-bit, no class
-        {0x08, {0, 1, 2, 1, 1, -1, -1}},  // UCS-2
-        {0x04, {0, 2, 2, 1, 1, -1, -1}},  // 8-bit data
-        {0x0C, {0, 4, 2, 1, 1, -1, -1}},  // reserved alphabet
-        {0x11, {0, 0, 1, 1, 0, -1, -1}},  // class 1 given
-        {0x26, {0, 2, 2, 0, 1, -1, -1}},  // compressed 8-bit data
-        {0x40, {0, 0, 2, 1, 1, -1, -1}},  // automatic deletion: as 0x00
-        {0x48, {0, 1, 2, 1, 1, -1, -1}},  // automatic deletion: as 0x08
-        {0x52, {0, 0, 2, 1, 0, -1, -1}},  // automatic deletion: as 0x12
-        {0x7E, {0, 4, 2, 0, 0, -1, -1}},  // automatic deletion: as 0x3E
+        {0x00, {0, 0, 2, 1, 1, -1, -1}},      // GSM 7-bit, no class
+        {0x08, {0, 1, 2, 1, 1, -1, -1}},      // UCS-2
+        {0x04, {0, 2, 2, 1, 1, -1, -1}},      // 8-bit data
+        {0x0C, {0, 4, 2, 1, 1, -1, -1}},      // reserved alphabet
+        {0x11, {0, 0, 1, 1, 0, -1, -1}},      // class 1 given
+        {0x26, {0, 2, 2, 0, 1, -1, -1}},      // compressed 8-bit data
+        {0x40, {0, 0, 2, 1, 1, -1, -1}},      // automatic deletion: as 0x00
+        {0x48, {0, 1, 2, 1, 1, -1, -1}},      // automatic deletion: as 0x08
+        {0x52, {0, 0, 2, 1, 0, -1, -1}},      // automatic deletion: as 0x12
+        {0x7E, {0, 4, 2, 0, 0, -1, -1}},      // automatic deletion: as 0x3E
         {0x80, {5, -1, -1, -1, -1, -1, -1}},  // reserved group
         {0xC8, {1, -1, -1, -1, -1, 1, 0}},    // voice mail waiting, discard
         {0xD9, {2, 0, -1, 1, -1, 1, 1}},      // fax waiting, store
@@ -36,7 +37,8 @@ TEST(PduDataCoding, SchemesTakenApart) {
         {0xF6, {4, 2, 2, -1, -1, -1, -1}},    // 8-bit data to the SIM
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(pn::sms::decodeDataCoding(static_cast<std::uint8_t>(c.scheme)), c.coding) << std::hex << c.scheme;
+        EXPECT_EQ(pn::sms::decodeDataCoding(static_cast<std::uint8_t>(c.scheme)), c.coding)
+            << std::hex << c.scheme;
     }
 }
 
@@ -49,22 +51,34 @@ TEST(PduTimeStampField, DateTimeAndZone) {
     const QDate day(2026, 12, 13);
     const QTime time(10, 32, 5);
     const std::vector<Case> cases = {
-        {"32 quarters east", {0x62, 0x21, 0x31, 0x01, 0x23, 0x50, 0x23}, QDateTime(day, time, QTimeZone(8 * 3600))},
-        {"32 quarters west (sign bit)", {0x62, 0x21, 0x31, 0x01, 0x23, 0x50, 0x2B},
+        {"32 quarters east",
+         {0x62, 0x21, 0x31, 0x01, 0x23, 0x50, 0x23},
+         QDateTime(day, time, QTimeZone(8 * 3600))},
+        {"32 quarters west (sign bit)",
+         {0x62, 0x21, 0x31, 0x01, 0x23, 0x50, 0x2B},
          QDateTime(day, time, QTimeZone(-8 * 3600))},
-        {"12 quarters west", {0x62, 0x21, 0x31, 0x01, 0x23, 0x50, 0x29}, QDateTime(day, time, QTimeZone(-3 * 3600))},
-        {"a quarter past: 23 quarters east", {0x62, 0x21, 0x31, 0x01, 0x23, 0x50, 0x32},
+        {"12 quarters west",
+         {0x62, 0x21, 0x31, 0x01, 0x23, 0x50, 0x29},
+         QDateTime(day, time, QTimeZone(-3 * 3600))},
+        {"a quarter past: 23 quarters east",
+         {0x62, 0x21, 0x31, 0x01, 0x23, 0x50, 0x32},
          QDateTime(day, time, QTimeZone(5 * 3600 + 45 * 60))},
-        {"zone that does not read counts as UTC", {0x62, 0x21, 0x31, 0x01, 0x23, 0x50, 0xA0},
+        {"zone that does not read counts as UTC",
+         {0x62, 0x21, 0x31, 0x01, 0x23, 0x50, 0xA0},
          QDateTime(day, time, QTimeZone(0))},
-        {"zone beyond fourteen hours counts as UTC", {0x62, 0x21, 0x31, 0x01, 0x23, 0x50, 0x07},
+        {"zone beyond fourteen hours counts as UTC",
+         {0x62, 0x21, 0x31, 0x01, 0x23, 0x50, 0x07},
          QDateTime(day, time, QTimeZone(0))},
-        {"year 69 is 2069", {0x96, 0x10, 0x10, 0x00, 0x00, 0x00, 0x00},
+        {"year 69 is 2069",
+         {0x96, 0x10, 0x10, 0x00, 0x00, 0x00, 0x00},
          QDateTime(QDate(2069, 1, 1), QTime(0, 0), QTimeZone(0))},
-        {"year 70 is 1970", {0x07, 0x10, 0x10, 0x00, 0x00, 0x00, 0x00},
+        {"year 70 is 1970",
+         {0x07, 0x10, 0x10, 0x00, 0x00, 0x00, 0x00},
          QDateTime(QDate(1970, 1, 1), QTime(0, 0), QTimeZone(0))},
         {"month 13 gives no date", {0x62, 0x31, 0x31, 0x01, 0x23, 0x50, 0x00}, QDateTime()},
-        {"a digit that is not decimal gives no date", {0x6F, 0x21, 0x31, 0x01, 0x23, 0x50, 0x00}, QDateTime()},
+        {"a digit that is not decimal gives no date",
+         {0x6F, 0x21, 0x31, 0x01, 0x23, 0x50, 0x00},
+         QDateTime()},
         {"hour 25 gives no date", {0x62, 0x21, 0x31, 0x52, 0x23, 0x50, 0x00}, QDateTime()},
     };
     for (const Case& c : cases) {

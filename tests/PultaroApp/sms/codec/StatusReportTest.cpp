@@ -22,7 +22,8 @@ const QString kReportBeforeStatus =
 QString statusHex(int status) { return QStringLiteral("%1").arg(status, 2, 16, QLatin1Char('0')).toUpper(); }
 
 QString shortTime(const QDateTime& moment) {
-    return pn::StringsTables::shared().textsLocale().toString(moment.toLocalTime().time(), QLocale::ShortFormat);
+    return pn::StringsTables::shared().textsLocale().toString(moment.toLocalTime().time(),
+                                                              QLocale::ShortFormat);
 }
 
 TEST(SmsStatusReport, StatusDecidesNoticeAndFailure) {
@@ -32,24 +33,31 @@ TEST(SmsStatusReport, StatusDecidesNoticeAndFailure) {
         bool failed;
     };
     const std::vector<Case> cases = {
-        {0x00, "status.report.sms.body.ok", false},      {0x01, "status.report.sms.body.unknow", false},
-        {0x02, nullptr, false},                          {0x20, nullptr, false},
-        {0x30, "status.report.sms.body.stored", false}, {0x3F, nullptr, false},
-        {0x40, "status.report.sms.body.error", true},   {0x41, "status.report.sms.body.error", true},
-        {0x5F, "status.report.sms.body.error", true},   {0x62, "status.report.sms.body.error", true},
+        {0x00, "status.report.sms.body.ok", false},
+        {0x01, "status.report.sms.body.unknow", false},
+        {0x02, nullptr, false},
+        {0x20, nullptr, false},
+        {0x30, "status.report.sms.body.stored", false},
+        {0x3F, nullptr, false},
+        {0x40, "status.report.sms.body.error", true},
+        {0x41, "status.report.sms.body.error", true},
+        {0x5F, "status.report.sms.body.error", true},
+        {0x62, "status.report.sms.body.error", true},
         {0x7F, "status.report.sms.body.error", true},
     };
     const pn::StringsTables& tables = pn::StringsTables::shared();
     for (const Case& c : cases) {
         QString reason;
-        const std::optional<DecodedPdu> pdu = pn::sms::decodePdu(kReportBeforeStatus + statusHex(c.status), &reason);
+        const std::optional<DecodedPdu> pdu =
+            pn::sms::decodePdu(kReportBeforeStatus + statusHex(c.status), &reason);
         ASSERT_EQ(pdu.has_value(), c.key != nullptr) << std::hex << c.status << " " << qPrintable(reason);
         if (!pdu) continue;
         EXPECT_EQ(pdu->kind, DecodedPdu::Kind::StatusReport);
         EXPECT_EQ(pdu->status, c.status);
         EXPECT_EQ(pdu->deliveryFailed, c.failed) << std::hex << c.status;
         // The key's own wording, filled: the first words before the recipient are the format's.
-        const QString format = tables.lookup(QStringLiteral("Localizable"), QString::fromLatin1(c.key)).value_or(QString());
+        const QString format =
+            tables.lookup(QStringLiteral("Localizable"), QString::fromLatin1(c.key)).value_or(QString());
         ASSERT_FALSE(format.isEmpty()) << c.key;
         EXPECT_TRUE(pdu->text.startsWith(format.left(format.indexOf(u'%')))) << qPrintable(pdu->text);
         EXPECT_TRUE(pdu->text.contains(QStringLiteral("5215512345678"))) << qPrintable(pdu->text);
@@ -73,7 +81,8 @@ TEST(SmsStatusReport, FieldsOfTheReport) {
 TEST(SmsStatusNotice, DeliveredNoticeNamesBothMoments) {
     const QDateTime taken(QDate(2026, 12, 13), QTime(9, 5), QTimeZone(0));
     const QDateTime delivered(QDate(2026, 12, 13), QTime(17, 48), QTimeZone(0));
-    const std::optional<QString> ok = pn::sms::smsBodyForStatus(0, QStringLiteral("+5491122334455"), taken, delivered);
+    const std::optional<QString> ok =
+        pn::sms::smsBodyForStatus(0, QStringLiteral("+5491122334455"), taken, delivered);
     ASSERT_TRUE(ok.has_value());
     EXPECT_TRUE(ok->contains(QStringLiteral("+5491122334455")));
     EXPECT_TRUE(ok->contains(shortTime(taken))) << qPrintable(*ok);
