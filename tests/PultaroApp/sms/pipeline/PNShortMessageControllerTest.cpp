@@ -9,8 +9,8 @@
 #include "PultaroApp/modem/device/KVWWANDeviceNotifications.h"
 #include "PultaroApp/sms/SMSNotifications.h"
 #include "logcore/LCLog.h"
-#include "tests/PultaroApp/sms/pipeline/PipelineTestSupport.h"
 #include "support/TempFolder.h"
+#include "tests/PultaroApp/sms/pipeline/PipelineTestSupport.h"
 #include "tests/logcore/LogTestSupport.h"
 
 namespace {
@@ -269,8 +269,8 @@ TEST(SmsPipelineSending, TwoPdusGoOneAfterTheOtherAndTheSimWaits) {
     EXPECT_EQ(bench.withStatus(MessageStatus::Received).size(), 1u) << "received after the verdict";
 
     bench.modem->answer(true);
-    EXPECT_EQ(bench.posted, (QStringList{SMSPDUSentNotification, kPNSMSRecivedNotification, SMSPDUSentNotification,
-                                         kPNSMSSentNotification}));
+    EXPECT_EQ(bench.posted, (QStringList{SMSPDUSentNotification, kPNSMSRecivedNotification,
+                                         SMSPDUSentNotification, kPNSMSSentNotification}));
     const auto sent = bench.withStatus(MessageStatus::Sent);
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0].text, longText(200));
@@ -420,15 +420,15 @@ TEST(SmsPipelineSettings, ThePrepayWarningShowsForABarredPrepaidSim) {
         PipelineBench bench(QString::fromUtf8(objectstore::kInMemoryPath.data()), settings);
         bench.modem->prepaid = c.prepaid;
         if (!c.modem) bench.currentModem = nullptr;
-        EXPECT_EQ(bench.controller().showPrepayWarning(), c.warning)
-            << c.allowPrepay << c.modem << c.prepaid;
+        EXPECT_EQ(bench.controller().showPrepayWarning(), c.warning) << c.allowPrepay << c.modem << c.prepaid;
     }
 }
 
 TEST(SmsPipelineSettings, RegistrationSetsTheModemUpOnTheWorker) {
     PipelineBench bench;
     int changes = 0;
-    QObject::connect(&bench.controller(), &PNShortMessageController::showPrepayWarningChanged, [&] { ++changes; });
+    QObject::connect(&bench.controller(), &PNShortMessageController::showPrepayWarningChanged,
+                     [&] { ++changes; });
 
     bench.center.post(kPNDeviceRegistered);
     EXPECT_EQ(changes, 1);
