@@ -2,7 +2,8 @@
 
 namespace pn::sms {
 
-QString currentSMSC(const QMap<QString, QString>& smscByType, const std::function<bool()>& modemReportsPrepaid,
+QString currentSMSC(const QMap<QString, QString>& smscByType,
+                    const std::function<bool()>& modemReportsPrepaid,
                     const std::optional<QString>& customCentre) {
     if (customCentre) return *customCentre;
     const QString any = smscByType.value(kKVSMSCAny);

@@ -17,7 +17,8 @@ namespace pn::sms {
 // modem reports a prepaid SIM (asked only then), "" when missing. The user's
 // own centre, when given (the custom switch is on and a number is stored),
 // replaces the result, even when it is "".
-QString currentSMSC(const QMap<QString, QString>& smscByType, const std::function<bool()>& modemReportsPrepaid,
+QString currentSMSC(const QMap<QString, QString>& smscByType,
+                    const std::function<bool()>& modemReportsPrepaid,
                     const std::optional<QString>& customCentre);
 
 }  // namespace pn::sms

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "PultaroApp/foundation/strings/StringsTables.h"
 #include "PultaroApp/modem/device/KVWWANDeviceNotifications.h"
 #include "PultaroApp/sms/SMSNotifications.h"
 #include "PultaroApp/sms/codec/PNPDUCodec.h"
@@ -17,6 +18,16 @@
 namespace pn::sms {
 
 namespace {
+
+Error notQueuedError() {
+    const StringsTables& strings = StringsTables::shared();
+    return Error{
+        Error::kPultaroErrorDomain,
+        0,
+        {{Error::kLocalizedDescriptionKey, strings.localizedString(QStringLiteral("sms.error.not.queued"))},
+         {Error::kLocalizedRecoverySuggestionKey,
+          strings.localizedString(QStringLiteral("sms.error.not.queued.msg"))}}};
+}
 
 // Where the operator's answer to the own-number query goes.
 const std::string kOwnNumberKey = "billing_mobile_broadband_number";
@@ -89,7 +100,8 @@ void PNShortMessageController::timerExpired() {
         bool handedOver = false;
         if (read) {
             modem->readPDUS([this, worker, &handedOver](const QStringList& pdus) {
-                handedOver = worker->runOnMainAndWait([this, pdus] { return commitReceivedPdus(pdus, true); });
+                handedOver =
+                    worker->runOnMainAndWait([this, pdus] { return commitReceivedPdus(pdus, true); });
                 return handedOver;
             });
         }
@@ -102,7 +114,8 @@ void PNShortMessageController::finishCycle(const std::shared_ptr<SmsModem>& mode
                                            bool handedOver) {
     // The SIM has deleted what it handed over: the journal has done its work.
     if (handedOver && !services_.store.forgetReceivedPdus())
-        LC_LOG_ERROR("SMS: forgetting the received PDUs failed: %s", qUtf8Printable(services_.store.lastError()));
+        LC_LOG_ERROR("SMS: forgetting the received PDUs failed: %s",
+                     qUtf8Printable(services_.store.lastError()));
     if (readTookPlace && !injectedPdus_.isEmpty()) {
         const QStringList injected = std::exchange(injectedPdus_, {});
         if (!commitReceivedPdus(injected, false)) injectedPdus_ = injected + injectedPdus_;
@@ -167,7 +180,8 @@ bool PNShortMessageController::storeReceivedPdu(const QString& rawPdu, std::vect
     std::optional<PNShortMessage> message;
     if (!decoded) {
         // Never deleted unread: kept with its raw text.
-        LC_LOG_INFO("SMS: a received PDU could not be decoded (%s); kept as unreadable", qUtf8Printable(reason));
+        LC_LOG_INFO("SMS: a received PDU could not be decoded (%s); kept as unreadable",
+                    qUtf8Printable(reason));
         message = services_.store.insertUnreadable(rawPdu);
     } else {
         const ReceivedPduRoute route =
@@ -187,7 +201,8 @@ bool PNShortMessageController::storeReceivedPdu(const QString& rawPdu, std::vect
         }
     }
     if (!message) return false;
-    if (message->status == MessageStatus::Received) arrivals.push_back({Arrival::Kind::Message, *message, {}, {}});
+    if (message->status == MessageStatus::Received)
+        arrivals.push_back({Arrival::Kind::Message, *message, {}, {}});
     return true;
 }
 
@@ -226,18 +241,20 @@ void PNShortMessageController::preparePdus() {
     if (store.activeMessage()) return;
     for (const PNShortMessage& message : store.pendingMessages()) {
         Error error;
-        const QStringList pdus =
-            services_.codec.encodeMessage(message.text, message.phone, currentSMSC(), message.deliveryNotification, &error);
+        const QStringList pdus = services_.codec.encodeMessage(message.text, message.phone, currentSMSC(),
+                                                               message.deliveryNotification, &error);
         if (pdus.isEmpty()) {
             // A message no PDU can carry fails now rather than hold up the queue.
-            LC_LOG_ERROR("SMS: a queued message cannot be sent: %s", qUtf8Printable(error.localizedDescription()));
+            LC_LOG_ERROR("SMS: a queued message cannot be sent: %s",
+                         qUtf8Printable(error.localizedDescription()));
             store.setStatus(message.id, MessageStatus::Failed);
             const bool prepaid = modemReportsPrepaid();
             later([this, prepaid] { services_.notices.showErrorSMSNotification(prepaid); });
             continue;
         }
         if (!store.transaction([&] {
-                return store.setStatus(message.id, MessageStatus::Sending) && store.createPDUs(message.id, pdus);
+                return store.setStatus(message.id, MessageStatus::Sending) &&
+                       store.createPDUs(message.id, pdus);
             }))
             LC_LOG_ERROR("SMS: preparing a message failed: %s", qUtf8Printable(store.lastError()));
         return;
@@ -247,7 +264,8 @@ void PNShortMessageController::preparePdus() {
 std::optional<PNOutgoingPdu> PNShortMessageController::choosePduToSend() {
     const std::vector<PNOutgoingPdu> pending = services_.store.pendingPdus();
     if (pending.empty()) return std::nullopt;
-    if (std::any_of(pending.begin(), pending.end(), [](const PNOutgoingPdu& pdu) { return pdu.inDelivery; })) {
+    if (std::any_of(pending.begin(), pending.end(),
+                    [](const PNOutgoingPdu& pdu) { return pdu.inDelivery; })) {
         LC_LOG_VERBOSE("\t\tCurrently sending  skip (inflig > 0) ");
         return std::nullopt;
     }
@@ -257,7 +275,8 @@ std::optional<PNOutgoingPdu> PNShortMessageController::choosePduToSend() {
 
 void PNShortMessageController::sendPdu(SmsModem& modem, const PNOutgoingPdu& pdu) {
     if (!services_.store.setPduInDelivery(pdu.id, true)) {
-        LC_LOG_ERROR("SMS: marking a PDU in delivery failed: %s", qUtf8Printable(services_.store.lastError()));
+        LC_LOG_ERROR("SMS: marking a PDU in delivery failed: %s",
+                     qUtf8Printable(services_.store.lastError()));
         return;
     }
     std::weak_ptr<char> alive = alive_;
@@ -301,10 +320,11 @@ std::optional<PNShortMessage> PNShortMessageController::sendMessage(const QStrin
         return std::nullopt;
     }
     const bool report = deliveryNotification && settings_.deliveryNotificationAvailable;
-    std::optional<PNShortMessage> message = services_.store.createOutgoingMessage(phone.trimmed(), text, report);
+    std::optional<PNShortMessage> message =
+        services_.store.createOutgoingMessage(phone.trimmed(), text, report);
     if (!message) {
         LC_LOG_ERROR("Save error: %s", qUtf8Printable(services_.store.lastError()));
-        if (error) *error = Error{Error::kPultaroErrorDomain, 0, {{Error::kLocalizedDescriptionKey, services_.store.lastError()}}};
+        if (error) *error = notQueuedError();
         return std::nullopt;
     }
     services_.notices.showOfflineMessageWarnning(deviceReadyForSMS());
@@ -319,7 +339,8 @@ QString PNShortMessageController::currentSMSC() const {
         if (std::optional<std::string> centre = services_.defaults.string(PNSMSCustomSMSC.toStdString()))
             custom = QString::fromStdString(*centre);
     }
-    return pn::sms::currentSMSC(settings_.smscByType, [this] { return modemReportsPrepaid(); }, custom);
+    return pn::sms::currentSMSC(
+        settings_.smscByType, [this] { return modemReportsPrepaid(); }, custom);
 }
 
 bool PNShortMessageController::modemReportsPrepaid() const {
@@ -347,7 +368,8 @@ void PNShortMessageController::applicationWillTerminate() {
     if (!settings_.serviceInstalled) return;
     ShortMessageStore& store = services_.store;
     std::vector<PNShortMessage> waiting = store.messagesWithStatus(MessageStatus::Sending);
-    for (PNShortMessage& message : store.messagesWithStatus(MessageStatus::Queued)) waiting.push_back(std::move(message));
+    for (PNShortMessage& message : store.messagesWithStatus(MessageStatus::Queued))
+        waiting.push_back(std::move(message));
     if (waiting.empty()) return;
     const SmsNotices::PendingChoice choice = services_.notices.showPendingMessageWarnning();
     if (choice == SmsNotices::PendingChoice::Keep) return;
@@ -355,9 +377,10 @@ void PNShortMessageController::applicationWillTerminate() {
               [](const PNShortMessage& a, const PNShortMessage& b) { return a.date > b.date; });
     const bool done = store.transaction([&] {
         for (const PNShortMessage& message : waiting) {
-            const bool ok = choice == SmsNotices::PendingChoice::MakeDrafts
-                                ? store.deletePDUs(message.id) && store.setStatus(message.id, MessageStatus::Draft)
-                                : store.deleteMessage(message.id);
+            const bool ok =
+                choice == SmsNotices::PendingChoice::MakeDrafts
+                    ? store.deletePDUs(message.id) && store.setStatus(message.id, MessageStatus::Draft)
+                    : store.deleteMessage(message.id);
             if (!ok) return false;
         }
         return true;
@@ -379,7 +402,8 @@ bool PNShortMessageController::isSpecialNumber(const QString& phone) const {
     const QString wanted = digits(phone);
     if (wanted.isEmpty()) return false;
     const QStringList& special = settings_.receivingRules.specialNumbers;
-    return std::any_of(special.begin(), special.end(), [&](const QString& number) { return digits(number) == wanted; });
+    return std::any_of(special.begin(), special.end(),
+                       [&](const QString& number) { return digits(number) == wanted; });
 }
 
 void PNShortMessageController::later(std::function<void()> step) {
@@ -389,6 +413,8 @@ void PNShortMessageController::later(std::function<void()> step) {
     });
 }
 
-void PNShortMessageController::post(const QString& name) { services_.notifications.post(name, platform::senderOf(this)); }
+void PNShortMessageController::post(const QString& name) {
+    services_.notifications.post(name, platform::senderOf(this));
+}
 
 }  // namespace pn::sms

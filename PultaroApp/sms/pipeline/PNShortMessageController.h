@@ -100,8 +100,8 @@ class PNShortMessageController final : public QObject {
 
     // Queues a message for the recipient; a recipient no PDU can carry is
     // refused (nothing queued) with the reason in `error`.
-    std::optional<PNShortMessage> sendMessage(const QString& text, const QString& phone, bool deliveryNotification,
-                                              Error* error = nullptr);
+    std::optional<PNShortMessage> sendMessage(const QString& text, const QString& phone,
+                                              bool deliveryNotification, Error* error = nullptr);
     // A PDU typed in by hand, processed with the next read as if the SIM held it.
     void injectPDU(const QString& pdu);
 

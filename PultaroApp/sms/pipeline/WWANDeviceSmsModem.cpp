@@ -16,7 +16,8 @@ QStringList WWANDeviceSmsModem::readPDUS(const HandOver& handOver) { return devi
 void WWANDeviceSmsModem::sendPDU(const QString& pdu, SendResult result) {
     // A refused PDU still reaches the handler (as a failure), so nothing more to do with the answer.
     device_->sendPDU(pdu, [result = std::move(result)](const QVariantMap& outcome) {
-        result(outcome.value(KVATCommand::kErrorCodeKey).toBool(), outcome.value(KVATCommand::kResponseKey).toString());
+        result(outcome.value(KVATCommand::kErrorCodeKey).toBool(),
+               outcome.value(KVATCommand::kResponseKey).toString());
     });
 }
 

@@ -28,10 +28,13 @@ TEST(MessageCentre, ChoosesByKindPrepaidStateAndTheUsersOwn) {
     };
     for (const Case& c : cases) {
         bool asked = false;
-        const QString centre = pn::sms::currentSMSC(c.centres, [&] {
-            asked = true;
-            return c.prepaid;
-        }, c.custom);
+        const QString centre = pn::sms::currentSMSC(
+            c.centres,
+            [&] {
+                asked = true;
+                return c.prepaid;
+            },
+            c.custom);
         EXPECT_EQ(centre, c.expected) << c.name;
         EXPECT_EQ(asked, c.prepaidAsked) << c.name;
     }

@@ -9,8 +9,8 @@
 #include "PultaroApp/modem/device/KVWWANDeviceNotifications.h"
 #include "PultaroApp/sms/SMSNotifications.h"
 #include "logcore/LCLog.h"
-#include "tests/PultaroApp/sms/pipeline/PipelineTestSupport.h"
 #include "support/TempFolder.h"
+#include "tests/PultaroApp/sms/pipeline/PipelineTestSupport.h"
 #include "tests/logcore/LogTestSupport.h"
 
 namespace {
@@ -269,8 +269,8 @@ TEST(SmsPipelineSending, TwoPdusGoOneAfterTheOtherAndTheSimWaits) {
     EXPECT_EQ(bench.withStatus(MessageStatus::Received).size(), 1u) << "received after the verdict";
 
     bench.modem->answer(true);
-    EXPECT_EQ(bench.posted, (QStringList{SMSPDUSentNotification, kPNSMSRecivedNotification, SMSPDUSentNotification,
-                                         kPNSMSSentNotification}));
+    EXPECT_EQ(bench.posted, (QStringList{SMSPDUSentNotification, kPNSMSRecivedNotification,
+                                         SMSPDUSentNotification, kPNSMSSentNotification}));
     const auto sent = bench.withStatus(MessageStatus::Sent);
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0].text, longText(200));
@@ -363,6 +363,22 @@ TEST(SmsPipelineSending, SendMessageChecksTheRecipientFirst) {
     EXPECT_EQ(bench.notices.shown, QStringList{"offline: ready 0"});
 }
 
+TEST(SmsPipelineSending, AMessageTheStoreCannotKeepIsNotQueued) {
+    TempFolder folder;
+    const std::string path = folder.file("sms.db");
+    PipelineBench bench(QString::fromStdString(path));
+    auto saboteur = objectstore::Database::open(path).database;
+    ASSERT_TRUE(saboteur);
+    ASSERT_TRUE(saboteur->execute(
+        "CREATE TRIGGER refuse BEFORE INSERT ON message BEGIN SELECT RAISE(ABORT, 'refused'); END;"));
+
+    Error error;
+    EXPECT_FALSE(bench.controller().sendMessage("hola", kRecipient, false, &error));
+    EXPECT_FALSE(error.localizedDescription().isEmpty());
+    EXPECT_FALSE(error.localizedDescription().contains("refused")) << "no store text on screen";
+    EXPECT_TRUE(bench.notices.shown.isEmpty());
+}
+
 TEST(SmsPipelineSending, DeliveryReportsOnlyWhereTheOperatorOffersThem) {
     PNShortMessageController::Settings settings = PipelineBench::installed();
     settings.deliveryNotificationAvailable = false;
@@ -404,15 +420,15 @@ TEST(SmsPipelineSettings, ThePrepayWarningShowsForABarredPrepaidSim) {
         PipelineBench bench(QString::fromUtf8(objectstore::kInMemoryPath.data()), settings);
         bench.modem->prepaid = c.prepaid;
         if (!c.modem) bench.currentModem = nullptr;
-        EXPECT_EQ(bench.controller().showPrepayWarning(), c.warning)
-            << c.allowPrepay << c.modem << c.prepaid;
+        EXPECT_EQ(bench.controller().showPrepayWarning(), c.warning) << c.allowPrepay << c.modem << c.prepaid;
     }
 }
 
 TEST(SmsPipelineSettings, RegistrationSetsTheModemUpOnTheWorker) {
     PipelineBench bench;
     int changes = 0;
-    QObject::connect(&bench.controller(), &PNShortMessageController::showPrepayWarningChanged, [&] { ++changes; });
+    QObject::connect(&bench.controller(), &PNShortMessageController::showPrepayWarningChanged,
+                     [&] { ++changes; });
 
     bench.center.post(kPNDeviceRegistered);
     EXPECT_EQ(changes, 1);

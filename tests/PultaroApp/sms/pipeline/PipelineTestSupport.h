@@ -105,7 +105,9 @@ class FakeSmsModem final : public pn::sms::SmsModem {
 class RecordingNotices final : public pn::sms::SmsNotices {
   public:
     void showNewSMSNotification(const QString& from) override { shown << "new: " + from; }
-    void showErrorSMSNotification(bool prepaid) override { shown << QStringLiteral("failed: prepaid %1").arg(prepaid); }
+    void showErrorSMSNotification(bool prepaid) override {
+        shown << QStringLiteral("failed: prepaid %1").arg(prepaid);
+    }
     void showOfflineMessageWarnning(bool modemReady) override {
         shown << QStringLiteral("offline: ready %1").arg(modemReady);
     }
@@ -114,7 +116,9 @@ class RecordingNotices final : public pn::sms::SmsNotices {
         return pendingChoice;
     }
     void showSpecialSMSAlert(const QString& text) override { shown << "special: " + text; }
-    void showFlashMessage(const QString& title, const QString& text) override { shown << "flash: " + title + " | " + text; }
+    void showFlashMessage(const QString& title, const QString& text) override {
+        shown << "flash: " + title + " | " + text;
+    }
 
     PendingChoice pendingChoice = PendingChoice::Keep;
     QStringList shown;
@@ -137,19 +141,21 @@ inline QByteArray originatorAddress(const QString& number) {
     address.append(char(international ? 0x91 : 0x81));
     if (digits.size() % 2 != 0) digits.append(u'F');
     for (qsizetype i = 0; i < digits.size(); i += 2)
-        address.append(char(QString(digits[i + 1]).toInt(nullptr, 16) << 4 | QString(digits[i]).toInt(nullptr, 16)));
+        address.append(
+            char(QString(digits[i + 1]).toInt(nullptr, 16) << 4 | QString(digits[i]).toInt(nullptr, 16)));
     return address;
 }
 
 // `text` in the characters GSM 7-bit shares with ASCII (letters, digits, blank, common punctuation).
-inline QString deliverPdu(const QString& sender, const QString& text, std::optional<PartOf> part = std::nullopt) {
+inline QString deliverPdu(const QString& sender, const QString& text,
+                          std::optional<PartOf> part = std::nullopt) {
     QByteArray pdu;
     pdu.append('\0');                      // no service-centre address
     pdu.append(char(part ? 0x44 : 0x04));  // SMS-DELIVER, with a header for a part
     pdu.append(originatorAddress(sender));
-    pdu.append('\0');                                      // protocol
-    pdu.append('\0');                                      // GSM 7-bit
-    pdu.append(QByteArray::fromHex("42213101000000"));     // 2024-12-13 10:00 UTC
+    pdu.append('\0');                                   // protocol
+    pdu.append('\0');                                   // GSM 7-bit
+    pdu.append(QByteArray::fromHex("42213101000000"));  // 2024-12-13 10:00 UTC
     QByteArray header;
     if (part) {
         header = QByteArray::fromHex("050003");
@@ -183,8 +189,8 @@ class PipelineBench {
                            pn::sms::PNShortMessageController::Settings settings = installed())
         : store_(openStore(storePath)),
           controller_(std::make_unique<pn::sms::PNShortMessageController>(
-              pn::sms::PNShortMessageController::Services{scheduler, center, defaults, *store_, codec, notices,
-                                                          [this] { return currentModem; }},
+              pn::sms::PNShortMessageController::Services{scheduler, center, defaults, *store_, codec,
+                                                          notices, [this] { return currentModem; }},
               std::move(settings))) {
         center.addObserver(nullptr, {}, {}, [this](const platform::Notification& n) {
             if (n.sender == platform::senderOf(controller_.get())) posted << n.name;
@@ -236,7 +242,8 @@ class PipelineBench {
     static std::unique_ptr<pn::sms::ShortMessageStore> openStore(const QString& path) {
         Error error;
         auto store = pn::sms::ShortMessageStore::open(path, &error);
-        if (!store) throw std::runtime_error("the store did not open: " + error.localizedDescription().toStdString());
+        if (!store)
+            throw std::runtime_error("the store did not open: " + error.localizedDescription().toStdString());
         return store;
     }
 

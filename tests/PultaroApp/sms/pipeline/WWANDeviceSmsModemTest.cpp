@@ -34,7 +34,8 @@ bool waitFor(SimulatedDevice& modem, Done done) {
 }
 
 std::size_t indexOf(const std::vector<std::string>& lines, const std::string& prefix) {
-    return std::find_if(lines.begin(), lines.end(), [&](const std::string& l) { return l.starts_with(prefix); }) -
+    return std::find_if(lines.begin(), lines.end(),
+                        [&](const std::string& l) { return l.starts_with(prefix); }) -
            lines.begin();
 }
 
@@ -123,7 +124,8 @@ TEST(SmsPipelineThroughTheModem, AModemThatRefusesFailsTheMessageOnceAndSendsThe
 
     ASSERT_EQ(bench.modem.sim().control("smsc +5215500000000"), "ok");
     ASSERT_TRUE(bench.tick());
-    ASSERT_TRUE(waitFor(bench.modem, [&] { return bench.store->messagesWithStatus(MessageStatus::Sent).size() == 1; }));
+    ASSERT_TRUE(waitFor(bench.modem,
+                        [&] { return bench.store->messagesWithStatus(MessageStatus::Sent).size() == 1; }));
     EXPECT_EQ(bench.store->messagesWithStatus(MessageStatus::Sent)[0].text, "aceptado");
     EXPECT_EQ(bench.notices.shown.size(), 1);
 }
