@@ -97,8 +97,11 @@ void DeviceFollower::start() {
     const bool pinAccepted = handleSim();
     const bool simReady = pinAccepted && device_->pinStatus() == KVWWANDevice::kPinStatusReady;
     if (!simReady && (options_.services.any() || options_.firstPictureTaken)) {
-        std::fprintf(stderr, options_.firstPictureTaken ? "wwanctl: connecting needs a ready SIM\n"
-                                                        : "wwanctl: the SIM services need a ready SIM\n");
+        if (options_.firstPictureTaken) {
+            std::fprintf(stderr, "wwanctl: %s needs a ready SIM\n", qUtf8Printable(options_.firstPictureFor));
+        } else {
+            std::fprintf(stderr, "wwanctl: the SIM services need a ready SIM\n");
+        }
         end(1);
         return;
     }
@@ -263,7 +266,8 @@ void DeviceFollower::checkFirstPicture() {
     report();
     if (options_.firstPictureTaken) {
         if (!device_->isAttached()) {
-            std::fprintf(stderr, "wwanctl: the modem is not registered: can't connect\n");
+            std::fprintf(stderr, "wwanctl: the modem is not registered: %s can't start\n",
+                         qUtf8Printable(options_.firstPictureFor));
             end(1);
             return;
         }

@@ -26,6 +26,8 @@ struct FollowOptions {
     // registered (then following goes on); the follower ends with 1 when the
     // SIM is not ready or the modem did not register.
     std::function<void()> firstPictureTaken;
+    // What waits for that picture, for the line that says why it can't go on.
+    QString firstPictureFor = QStringLiteral("connecting");
 };
 
 class DeviceFollower final : public QObject {

@@ -19,14 +19,23 @@ QString RegionalProfiles::defaultDocumentPath() {
     return documents.isEmpty() ? QString() : folder.filePath(documents.first());
 }
 
-std::unique_ptr<RegionalProfiles> RegionalProfiles::load(const QString& documentPath,
-                                                         platform::NotificationCenter& center, QString& why) {
+std::unique_ptr<RegionalDocumentQueries> RegionalProfiles::loadQueries(const QString& documentPath, QString& why) {
     const pn::RegionalDocumentLoad loaded = pn::loadRegionalDocument(documentPath);
     if (loaded.status != pn::RegionalDocumentLoad::Status::Loaded) {
         why = QStringLiteral("the regional document %1 can't be used: %2").arg(documentPath, loaded.detail);
         return nullptr;
     }
-    std::unique_ptr<RegionalProfiles> profiles(new RegionalProfiles(loaded.document, documentPath, center));
+    // "regional-info-<zone>-<subzone>.xml"
+    static const QRegularExpression name(QStringLiteral("^regional-info-([a-z]+)-([a-z]+)\\.xml$"));
+    const QRegularExpressionMatch zone = name.match(QFileInfo(documentPath).fileName());
+    return std::make_unique<RegionalDocumentQueries>(loaded.document, zone.captured(1), zone.captured(2));
+}
+
+std::unique_ptr<RegionalProfiles> RegionalProfiles::load(const QString& documentPath,
+                                                         platform::NotificationCenter& center, QString& why) {
+    std::unique_ptr<RegionalDocumentQueries> regional = loadQueries(documentPath, why);
+    if (!regional) return nullptr;
+    std::unique_ptr<RegionalProfiles> profiles(new RegionalProfiles(std::move(regional), center));
     if (profiles->manager_->getProfiles().empty()) {
         why = QStringLiteral("the regional document %1 has no connection profile").arg(documentPath);
         return nullptr;
@@ -34,12 +43,9 @@ std::unique_ptr<RegionalProfiles> RegionalProfiles::load(const QString& document
     return profiles;
 }
 
-RegionalProfiles::RegionalProfiles(std::shared_ptr<const pugi::xml_document> document, const QString& documentPath,
-                                   platform::NotificationCenter& center) {
-    // "regional-info-<zone>-<subzone>.xml"
-    static const QRegularExpression name(QStringLiteral("^regional-info-([a-z]+)-([a-z]+)\\.xml$"));
-    const QRegularExpressionMatch zone = name.match(QFileInfo(documentPath).fileName());
-    regional_ = std::make_unique<RegionalDocumentQueries>(std::move(document), zone.captured(1), zone.captured(2));
+RegionalProfiles::RegionalProfiles(std::unique_ptr<RegionalDocumentQueries> regional,
+                                   platform::NotificationCenter& center)
+    : regional_(std::move(regional)) {
     coreData_ = std::make_unique<KVCoreDataManager>(center, folder_.path(),
                                                     [this](const Error& error) { presentError(error); });
     manager_ = std::make_unique<KVProfileManager>(KVProfileManager::Environment{

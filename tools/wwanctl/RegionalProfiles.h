@@ -27,10 +27,13 @@ class RegionalProfiles final : private KVProfileManagerAlerts {
     KVWWANProfileSource& source() { return *source_; }
     // The installed zone's document, else the first of the resources' documents.
     static QString defaultDocumentPath();
+    // The regional questions over the document at `documentPath`, its zone
+    // and subzone from its file name; none, with the reason in `why`, when
+    // the document can't be read.
+    static std::unique_ptr<RegionalDocumentQueries> loadQueries(const QString& documentPath, QString& why);
 
   private:
-    RegionalProfiles(std::shared_ptr<const pugi::xml_document> document, const QString& documentPath,
-                     platform::NotificationCenter& center);
+    RegionalProfiles(std::unique_ptr<RegionalDocumentQueries> regional, platform::NotificationCenter& center);
     int runWarningAlert(const QString&, const QString&, const QStringList&) override { return 0; }
     void presentError(const Error& error) override;
     void presentErrorAndTerminate(const Error& error) override { presentError(error); }

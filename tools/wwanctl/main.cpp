@@ -16,6 +16,8 @@
 // picture (SIM ready, registered), connects with the default profile through
 // the network manager, as the application does (see ConnectionDriver.h); it
 // disconnects on SIGINT or SIGTERM (or right after "connected" with --once).
+// --sms-send and --sms-list, once registered, send a message or list the
+// stored ones through the application's message pipeline (see SmsRunner.h).
 
 #include <signal.h>
 #include <sys/signalfd.h>
@@ -39,6 +41,7 @@
 #include "ModemDiscovery.h"
 #include "PultaroApp/modem/commands/ATArgumentChecks.h"
 #include "SimServiceText.h"
+#include "SmsRunner.h"
 #include "platform/bundle/ResourcesFolder.h"
 #include "platform/defaults/Defaults.h"
 #include "platform/notifications/NotificationCenter.h"
@@ -54,6 +57,8 @@ constexpr const char* kUsage =
     "               [--ussd CODE] [--phonebook] [--operators] [--select NUMERIC|auto]\n"
     "       wwanctl [--pin CODE] [--table WWANDevices.plist] [--once]\n"
     "               --connect [--watch] [--regional DOCUMENT]\n"
+    "       wwanctl [--pin CODE] [--table WWANDevices.plist] [--regional DOCUMENT]\n"
+    "               --sms-send NUMBER TEXT [--report] | --sms-list\n"
     "  --pin CODE   unlock the SIM with this PIN when it asks for one\n"
     "  --table FILE the device table (default: the resources' WWANDevices.plist)\n"
     "  --once       print the identity and the state, then exit\n"
@@ -68,8 +73,19 @@ constexpr const char* kUsage =
     "               connection fails); with --once it disconnects at once\n"
     "  --watch      while connected, print the session's figures every second\n"
     "  --regional DOCUMENT\n"
-    "               the regional document whose profiles --connect uses (default:\n"
-    "               the installed zone's, else the first in the resources)\n"
+    "               the regional document whose profiles --connect uses, or whose\n"
+    "               SMS settings the SMS commands use (default: the installed\n"
+    "               zone's, else the first in the resources)\n"
+    "  --sms-send NUMBER TEXT\n"
+    "               once registered, send TEXT to NUMBER (\"+\" and digits, * and #\n"
+    "               for service numbers), print each PDU's verdict and the\n"
+    "               message's state; exit 0 when sent, 1 when it failed\n"
+    "  --report     ask for a delivery report with --sms-send\n"
+    "  --sms-list   once registered, move the SIM's messages into the store and\n"
+    "               print every stored message: box, sender or recipient, date,\n"
+    "               state and text (tab-separated; line breaks as \\n)\n"
+    "The messages are kept in sms.db in the application's data folder\n"
+    "($XDG_DATA_HOME/<application>), as the application keeps them.\n"
     "The SIM services run in this order after the first picture of the network,\n"
     "then wwanctl exits: 0 when all worked, 1 otherwise (a selection that worked\n"
     "is followed, unless --once).\n";
@@ -80,6 +96,8 @@ struct Arguments {
     bool connect = false;
     ConnectOptions connection;
     QString regional;
+    std::optional<SmsRequest> sms;
+    bool report = false;
 };
 
 // The arguments, or none (with the reason on standard error).
@@ -116,6 +134,28 @@ std::optional<Arguments> parseArguments(const QStringList& arguments, bool& help
                 return std::nullopt;
             }
             parsed.follow.services.ussd = code;
+        } else if (argument == QStringLiteral("--sms-send") && i + 2 < arguments.size()) {
+            const QString recipient = arguments[++i];
+            if (const QString why = SmsRunner::recipientProblem(recipient); !why.isEmpty()) {
+                std::fprintf(stderr, "wwanctl: --sms-send: %s\n", why.toUtf8().constData());
+                return std::nullopt;
+            }
+            if (parsed.sms) {
+                std::fprintf(stderr, "wwanctl: --sms-send and --sms-list go one at a time\n%s", kUsage);
+                return std::nullopt;
+            }
+            parsed.sms = SmsRequest{SmsRequest::Kind::Send, recipient.trimmed(), arguments[++i], false};
+        } else if (argument == QStringLiteral("--sms-send")) {
+            std::fprintf(stderr, "wwanctl: --sms-send needs a number and a text\n%s", kUsage);
+            return std::nullopt;
+        } else if (argument == QStringLiteral("--sms-list")) {
+            if (parsed.sms) {
+                std::fprintf(stderr, "wwanctl: --sms-send and --sms-list go one at a time\n%s", kUsage);
+                return std::nullopt;
+            }
+            parsed.sms = SmsRequest{};
+        } else if (argument == QStringLiteral("--report")) {
+            parsed.report = true;
         } else if (argument == QStringLiteral("--phonebook")) {
             parsed.follow.services.phonebook = true;
         } else if (argument == QStringLiteral("--operators")) {
@@ -138,6 +178,19 @@ std::optional<Arguments> parseArguments(const QStringList& arguments, bool& help
                          kUsage);
             return std::nullopt;
         }
+    }
+    if (parsed.report && !(parsed.sms && parsed.sms->kind == SmsRequest::Kind::Send)) {
+        std::fprintf(stderr, "wwanctl: --report goes with --sms-send\n%s", kUsage);
+        return std::nullopt;
+    }
+    if (parsed.sms) {
+        parsed.sms->report = parsed.report;
+        if (parsed.connect || parsed.connection.watch || parsed.follow.services.any()) {
+            std::fprintf(stderr, "wwanctl: %s does not go with --connect nor the SIM services\n%s",
+                         parsed.sms->kind == SmsRequest::Kind::Send ? "--sms-send" : "--sms-list", kUsage);
+            return std::nullopt;
+        }
+        return parsed;
     }
     if (!parsed.connect && (parsed.connection.watch || !parsed.regional.isEmpty())) {
         std::fprintf(stderr, "wwanctl: %s goes with --connect\n%s",
@@ -294,9 +347,29 @@ int main(int argc, char** argv) {
     auto finish = [&application](int status) {
         QTimer::singleShot(0, &application, [status] { QCoreApplication::exit(status); });
     };
+    FollowOptions follow = arguments->follow;
+    // Made before the modem is found, so that the pipeline sees it register.
+    std::unique_ptr<SmsRunner> sms;
+    if (arguments->sms) {
+        QString problem;
+        const QString document =
+            arguments->regional.isEmpty() ? RegionalProfiles::defaultDocumentPath() : arguments->regional;
+        sms = SmsRunner::open(
+            *arguments->sms, document,
+            {scheduler, center, defaults,
+             [&follower] { return follower ? follower->device() : std::shared_ptr<KVWWANDevice>(); }, finish},
+            problem);
+        if (!sms) {
+            std::fprintf(stderr, "wwanctl: %s\n", problem.toUtf8().constData());
+            return 2;
+        }
+        follow.once = false;
+        follow.firstPictureTaken = [&sms] { sms->start(); };
+        follow.firstPictureFor = QStringLiteral("messaging");
+    }
     auto arrived = [&](const std::shared_ptr<KVWWANDevice>& device) {
         if (follower) return;  // one modem at a time: the first one found
-        follower = std::make_unique<DeviceFollower>(device, scheduler, arguments->follow, finish);
+        follower = std::make_unique<DeviceFollower>(device, scheduler, follow, finish);
         follower->start();
     };
     auto removed = [&](const std::shared_ptr<KVWWANDevice>& device) {
@@ -337,6 +410,8 @@ int main(int argc, char** argv) {
     }
 
     const int status = application.exec();
+    if (sms) sms->conclude();
+    sms.reset();       // before the modem it sends through
     follower.reset();  // the maintenance cycle stops and the port closes
     if (interruptDescriptor >= 0) ::close(interruptDescriptor);
     return status;

@@ -1,0 +1,537 @@
+// SMS headless, end to end: wwanctl --sms-send and --sms-list as processes
+// against a whole simulated modem (modemsim), on a store of their own
+// (XDG_DATA_HOME points into a temporary folder). What the modem accepted is
+// read back from the simulator and taken apart here; what was stored is read
+// from wwanctl's listing, or from the store itself while wwanctl waits.
+// Waits are bounded waits on process output or on the modem's command log.
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/file.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "PultaroApp/regional/profiles/ApplicationSupportFolder.h"
+#include "PultaroApp/sms/store/ShortMessageStore.h"
+#include "support/DialupTestBed.h"
+#include "tools/modemsim/Gsm7.h"
+#include "tools/modemsim/SmsPdu.h"
+#include "tools/modemsim/harness/ModemSimProcess.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+const std::string kTable = PN_SOURCE_DIR "/operators/latam/WWANDevices.plist";
+const std::string kRegional = PN_SOURCE_DIR "/operators/latam/regional-info/regional-info-latam-mx.xml";
+
+bool has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+std::size_t count(const std::string& text, const std::string& part) {
+    std::size_t found = 0;
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size())) ++found;
+    return found;
+}
+
+struct Outcome {
+    std::optional<int> status;  // none: killed, or ended by a signal
+    std::string out;
+    std::string err;
+};
+
+// wwanctl as a child with the modem's directory and the data folder in its
+// environment; killed when still running as it goes.
+class Wwanctl {
+  public:
+    Wwanctl(const std::string& modemDirectory, const std::string& dataHome, std::vector<std::string> arguments) {
+        arguments.insert(arguments.begin(), {"wwanctl", "--table", kTable});
+        std::vector<char*> argv;
+        for (std::string& argument : arguments) argv.push_back(argument.data());
+        argv.push_back(nullptr);
+        int out[2];
+        int err[2];
+        if (::pipe2(out, O_CLOEXEC) != 0 || ::pipe2(err, O_CLOEXEC) != 0) return;
+        child_ = ::fork();
+        if (child_ == 0) {
+            ::dup2(out[1], 1);
+            ::dup2(err[1], 2);
+            ::setenv("PULTARO_SIMULATED_MODEM", modemDirectory.c_str(), 1);
+            ::setenv("XDG_DATA_HOME", dataHome.c_str(), 1);
+            ::execv(WWANCTL_PATH, argv.data());
+            ::_exit(127);
+        }
+        ::close(out[1]);
+        ::close(err[1]);
+        pipes_[0] = {out[0], POLLIN, 0};
+        pipes_[1] = {err[0], POLLIN, 0};
+    }
+    ~Wwanctl() {
+        kill(SIGKILL);
+        finish();
+    }
+    Wwanctl(const Wwanctl&) = delete;
+    Wwanctl& operator=(const Wwanctl&) = delete;
+
+    void kill(int number) {
+        if (child_ > 0) ::kill(child_, number);
+    }
+
+    // Reads its output to the end (killed after 60 s) and reaps it.
+    const Outcome& finish() {
+        const auto deadline = std::chrono::steady_clock::now() + 60s;
+        while (pipes_[0].fd >= 0 || pipes_[1].fd >= 0) {
+            if (std::chrono::steady_clock::now() > deadline) kill(SIGKILL);
+            readSome();
+        }
+        if (child_ > 0) {
+            int status = 0;
+            ::waitpid(child_, &status, 0);
+            child_ = 0;
+            if (WIFEXITED(status)) run_.status = WEXITSTATUS(status);
+        }
+        return run_;
+    }
+
+  private:
+    void readSome() {
+        if (::poll(pipes_, 2, 100) <= 0) return;
+        for (int i = 0; i < 2; ++i) {
+            if (pipes_[i].fd < 0 || pipes_[i].revents == 0) continue;
+            char chunk[4096];
+            const ssize_t got = ::read(pipes_[i].fd, chunk, sizeof chunk);
+            if (got <= 0) {
+                ::close(pipes_[i].fd);
+                pipes_[i].fd = -1;
+                continue;
+            }
+            (i == 0 ? run_.out : run_.err).append(chunk, static_cast<std::size_t>(got));
+        }
+    }
+
+    pid_t child_ = -1;
+    pollfd pipes_[2] = {{-1, 0, 0}, {-1, 0, 0}};
+    Outcome run_;
+};
+
+// One line of --sms-list.
+struct Listed {
+    std::string box, party, date, state, text;
+};
+
+std::vector<Listed> listed(const std::string& out) {
+    std::vector<Listed> messages;
+    std::istringstream lines(out);
+    for (std::string line; std::getline(lines, line);) {
+        std::vector<std::string> fields;
+        std::size_t from = 0;
+        for (std::size_t tab; (tab = line.find('\t', from)) != std::string::npos; from = tab + 1)
+            fields.push_back(line.substr(from, tab - from));
+        fields.push_back(line.substr(from));
+        if (fields.size() == 5) messages.push_back({fields[0], fields[1], fields[2], fields[3], fields[4]});
+    }
+    return messages;
+}
+
+std::size_t countListed(const std::vector<Listed>& messages, const std::string& box, const std::string& text) {
+    return static_cast<std::size_t>(std::count_if(messages.begin(), messages.end(), [&](const Listed& m) {
+        return m.box == box && m.text == text;
+    }));
+}
+
+std::string fromHex(const std::string& hex) {
+    std::string bytes;
+    for (std::size_t i = 0; i + 1 < hex.size(); i += 2)
+        bytes.push_back(static_cast<char>(std::stoi(hex.substr(i, 2), nullptr, 16)));
+    return bytes;
+}
+
+std::string toUtf8(const std::u32string& text) {
+    return QString::fromUcs4(text.data(), static_cast<qsizetype>(text.size())).toStdString();
+}
+
+// One SMS-SUBMIT the modem accepted, taken apart.
+struct SentPart {
+    modemsim::SubmitPdu submit;
+    std::optional<int> reference;  // of the concatenation element
+    int part = 1;
+    int total = 1;
+    int textSeptets = 0;
+    std::string text;  // UTF-8
+};
+
+std::optional<SentPart> takeApart(const std::string& hex) {
+    const std::string pdu = fromHex(hex);
+    std::optional<modemsim::SubmitPdu> submit = modemsim::parseSubmit(pdu, modemsim::tpduLengthOf(pdu));
+    if (!submit || submit->dcs != 0) return std::nullopt;  // GSM 7-bit only here
+    SentPart sent;
+    sent.submit = *submit;
+    std::size_t headerOctets = 0;
+    if (submit->udhi) {
+        const auto& data = submit->userData;
+        headerOctets = 1 + static_cast<unsigned char>(data.at(0));
+        for (std::size_t at = 1; at + 1 < headerOctets;) {
+            const int element = static_cast<unsigned char>(data[at]);
+            const std::size_t length = static_cast<unsigned char>(data[at + 1]);
+            const auto octet = [&](std::size_t i) { return static_cast<unsigned char>(data.at(at + 2 + i)); };
+            if (element == 0x00 && length == 3) {
+                sent.reference = octet(0);
+                sent.total = octet(1);
+                sent.part = octet(2);
+            } else if (element == 0x08 && length == 4) {
+                sent.reference = octet(0) << 8 | octet(1);
+                sent.total = octet(2);
+                sent.part = octet(3);
+            }
+            at += 2 + length;
+        }
+    }
+    const std::optional<std::string> septets = modemsim::gsm7Unpack(submit->userData, submit->udl);
+    if (!septets) return std::nullopt;
+    const std::size_t skipped = (headerOctets * 8 + 6) / 7;  // the header and its fill bits
+    const std::string text = septets->substr(std::min(skipped, septets->size()));
+    sent.textSeptets = static_cast<int>(text.size());
+    sent.text = toUtf8(modemsim::gsm7ToText(text));
+    return sent;
+}
+
+modemsim::ModemSimProcess::Options wholeModem(const std::string& script = {}) {
+    modemsim::ModemSimProcess::Options options;
+    options.profile = "halden";
+    options.script = script;
+    options.wholeModem = true;
+    return options;
+}
+
+// Waits until the modem has received a line starting with `prefix` (any case).
+bool waitForCommand(modemsim::ModemSimProcess& sim, const std::string& prefix, std::chrono::milliseconds within) {
+    const auto deadline = std::chrono::steady_clock::now() + within;
+    const QString wanted = QString::fromStdString(prefix);
+    while (true) {
+        const std::vector<std::string> lines = sim.receivedLines();
+        if (std::any_of(lines.begin(), lines.end(), [&](const std::string& line) {
+                return QString::fromStdString(line).startsWith(wanted, Qt::CaseInsensitive);
+            }))
+            return true;
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0) return false;
+        sim.waitForReceivedLines(lines.size() + 1, left);
+    }
+}
+
+// Each test on a data folder of its own, which this process reaches too.
+class SmsRoad : public testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_TRUE(data.isValid());
+        ::setenv("XDG_DATA_HOME", data.path().toLocal8Bit().constData(), 1);
+    }
+    void TearDown() override { ::unsetenv("XDG_DATA_HOME"); }
+
+    Outcome wwanctl(modemsim::ModemSimProcess& sim, std::vector<std::string> arguments) {
+        arguments.insert(arguments.begin(), {"--regional", kRegional});
+        Wwanctl child(sim.devicePath(), dataHome(), arguments);
+        return child.finish();
+    }
+    std::string dataHome() const { return data.path().toStdString(); }
+    static QString storePath() {
+        return QDir(pn::applicationSupportFolder()).filePath(pn::sms::ShortMessageStore::kFileName);
+    }
+
+    QTemporaryDir data;
+};
+
+// 2 euro signs (4 septets) in every 38 septets: 380 septets, three parts.
+std::string euroText() {
+    std::string text;
+    for (int i = 0; i < 10; ++i) text += "Cuota " + std::to_string(i) + ": 12,50 € y saldo 3 €. ";
+    return text;
+}
+
+TEST_F(SmsRoad, AThreePartMessageWithEuroSignsReachesTheModemInOrderedParts) {
+    modemsim::ModemSimProcess sim(wholeModem());
+    const std::string text = euroText();
+    const Outcome run = wwanctl(sim, {"--sms-send", "+5215512345678", text, "--report"});
+    EXPECT_EQ(run.status, 0) << run.out << run.err;
+    const std::size_t first = run.out.find("PDU 1 of 3: accepted (+CMGS:");
+    const std::size_t second = run.out.find("PDU 2 of 3: accepted (+CMGS:");
+    const std::size_t third = run.out.find("PDU 3 of 3: accepted (+CMGS:");
+    EXPECT_TRUE(first < second && second < third && third != std::string::npos) << run.out;
+    EXPECT_TRUE(has(run.out, "\nMessage: sent\n")) << run.out;
+
+    const std::vector<std::string> sent = sim.sentPdus();
+    ASSERT_EQ(sent.size(), 3u);
+    std::string joined;
+    std::optional<int> reference;
+    int septets = 0;
+    for (std::size_t i = 0; i < sent.size(); ++i) {
+        const std::optional<SentPart> part = takeApart(sent[i]);
+        ASSERT_TRUE(part) << sent[i];
+        EXPECT_EQ(part->submit.destination, "+5215512345678");
+        EXPECT_EQ(part->submit.smsc, "+5294100001") << "the document's postpaid centre";
+        EXPECT_TRUE(part->submit.statusReportRequest) << "--report asks every part for a report";
+        ASSERT_TRUE(part->reference) << "part " << i + 1 << " has no concatenation element";
+        if (reference) {
+            EXPECT_EQ(part->reference, reference) << "one reference for the message";
+        }
+        reference = part->reference;
+        EXPECT_EQ(part->part, static_cast<int>(i) + 1);
+        EXPECT_EQ(part->total, 3);
+        EXPECT_LE(part->submit.udl, 160);
+        if (i < 2) {
+            EXPECT_GE(part->textSeptets, 152) << "full parts, an escape pair at most moved on";
+        }
+        septets += part->textSeptets;
+        joined += part->text;
+    }
+    EXPECT_EQ(joined, text);
+    EXPECT_EQ(septets, 380);
+
+    const std::vector<Listed> stored = listed(wwanctl(sim, {"--sms-list"}).out);
+    EXPECT_EQ(countListed(stored, "sent", text), 1u);
+}
+
+TEST_F(SmsRoad, AMessageDeliveredInReverseOrderIsStoredOnceAndJoinedInOrder) {
+    modemsim::ModemSimProcess sim(wholeModem());
+    std::string text;
+    for (int i = 0; i < 12; ++i) text += "Parte numero " + std::to_string(i) + " de un mensaje largo. ";
+    ASSERT_EQ(sim.control("deliver from +5215511112222 \"" + text + "\" ref=7 order=3,2,1"), "ok");
+
+    const Outcome run = wwanctl(sim, {"--sms-list"});
+    EXPECT_EQ(run.status, 0) << run.out << run.err;
+    const std::vector<Listed> stored = listed(run.out);
+    ASSERT_EQ(stored.size(), 1u) << run.out;
+    EXPECT_EQ(stored[0].box, "inbox");
+    EXPECT_EQ(stored[0].party, "+5215511112222");
+    EXPECT_EQ(stored[0].state, "unread");
+    EXPECT_EQ(stored[0].text, text);
+    EXPECT_EQ(count(run.out, "Notice: new message from +5215511112222\n"), 1u) << run.out;
+}
+
+TEST_F(SmsRoad, TwoSendersUsingTheSameReferenceAreStoredApart) {
+    modemsim::ModemSimProcess sim(wholeModem());
+    const std::string ana(200, 'a');
+    const std::string luis(200, 'l');
+    // Their parts interleaved: Ana's first, Luis's two, Ana's second.
+    for (const std::string& deliver :
+         {"deliver from +5215500000001 " + ana + " ref=9 order=1", "deliver from +5215500000002 " + luis + " ref=9",
+          "deliver from +5215500000001 " + ana + " ref=9 order=2"})
+        ASSERT_EQ(sim.control(deliver), "ok") << deliver;
+
+    const Outcome run = wwanctl(sim, {"--sms-list"});
+    EXPECT_EQ(run.status, 0) << run.out << run.err;
+    const std::vector<Listed> stored = listed(run.out);
+    ASSERT_EQ(stored.size(), 2u) << run.out;
+    for (const Listed& message : stored) {
+        EXPECT_EQ(message.state, "unread");
+        EXPECT_EQ(message.text, message.party == "+5215500000001" ? ana : luis) << message.party;
+    }
+    EXPECT_NE(stored[0].party, stored[1].party);
+}
+
+// Cut short after its coding scheme: no time stamp, no text.
+const std::string kUndecodable = "07915892000000F0040B915892214365F70000";
+
+TEST_F(SmsRoad, AKillBetweenTheCommitAndTheSimDeleteLosesAndDoublesNothing) {
+    modemsim::ModemSimProcess sim(wholeModem("sms SM unread " + kUndecodable));
+    const std::string longText(180, 'x');
+    ASSERT_EQ(sim.control("deliver from +5215511112222 \"Hola uno\""), "ok");
+    ASSERT_EQ(sim.control("deliver from +5215533334444 " + longText + " ref=5"), "ok");
+    ASSERT_EQ(sim.control("on AT+CMGD delay 600000"), "ok");
+
+    {
+        Wwanctl first(sim.devicePath(), dataHome(), {"--regional", kRegional, "--sms-list"});
+        ASSERT_TRUE(waitForCommand(sim, "AT+CMGD", 30s)) << "no delete asked for";
+        // The modem holds the first delete: everything read is stored already.
+        std::unique_ptr<pn::sms::ShortMessageStore> store = pn::sms::ShortMessageStore::open(storePath());
+        ASSERT_TRUE(store);
+        std::size_t unreadable = 0;
+        std::size_t hola = 0;
+        for (const pn::sms::PNShortMessage& message : store->allMessages()) {
+            if (message.unreadable && message.rawPdu == QString::fromStdString(kUndecodable)) ++unreadable;
+            if (message.text == QStringLiteral("Hola uno")) ++hola;
+        }
+        EXPECT_EQ(unreadable, 1u) << "the undecodable PDU is stored before it leaves the SIM";
+        EXPECT_EQ(hola, 1u);
+        store.reset();
+        first.kill(SIGKILL);
+        EXPECT_EQ(first.finish().status, std::nullopt);
+    }
+
+    ASSERT_EQ(sim.control("clear-rules"), "ok");
+    for (int run = 0; run < 2; ++run) {
+        SCOPED_TRACE(run == 0 ? "after the kill" : "once more");
+        const Outcome again = wwanctl(sim, {"--sms-list"});
+        EXPECT_EQ(again.status, 0) << again.out << again.err;
+        const std::vector<Listed> stored = listed(again.out);
+        EXPECT_EQ(stored.size(), 3u) << again.out;
+        EXPECT_EQ(countListed(stored, "inbox", "Hola uno"), 1u) << again.out;
+        EXPECT_EQ(countListed(stored, "inbox", longText), 1u) << again.out;
+        EXPECT_EQ(countListed(stored, "inbox", kUndecodable), 1u) << again.out;
+        const auto unreadable = std::find_if(stored.begin(), stored.end(),
+                                             [](const Listed& m) { return m.text == kUndecodable; });
+        if (unreadable != stored.end()) {
+            EXPECT_EQ(unreadable->state, "unreadable");
+        }
+        EXPECT_FALSE(has(again.out, "Notice: new message")) << "nothing arrived twice";
+    }
+}
+
+TEST_F(SmsRoad, ARefusingModemFailsTheMessageOnceKeepsItsTextAndSendsTheNext) {
+    modemsim::ModemSimProcess sim(wholeModem());
+    {
+        // Queued by an earlier run that did not get to send it.
+        std::unique_ptr<pn::sms::ShortMessageStore> store = pn::sms::ShortMessageStore::open(storePath());
+        ASSERT_TRUE(store);
+        ASSERT_TRUE(store->createOutgoingMessage(QStringLiteral("+5215500000001"), QStringLiteral("primero"), false));
+    }
+    ASSERT_EQ(sim.control("on AT+CMGS reply \"\\r\\n+CMS ERROR: 500\\r\\n\" times=2"), "ok");
+
+    const Outcome run = wwanctl(sim, {"--sms-send", "+5215500000002", "segundo"});
+    EXPECT_EQ(run.status, 0) << run.out << run.err;
+    EXPECT_EQ(count(run.out, "PDU 1 of 1: refused (+CMS ERROR: 500)\n"), 2u) << run.out;
+    EXPECT_EQ(count(run.out, "PDU 1 of 1: accepted (+CMGS:"), 1u) << run.out;
+    EXPECT_EQ(count(run.out, "Notice: a message could not be sent"), 1u) << run.out;
+    EXPECT_LT(run.out.find("Notice: a message could not be sent"), run.out.find("accepted")) << run.out;
+    EXPECT_TRUE(has(run.out, "\nMessage: sent\n")) << run.out;
+    EXPECT_EQ(sim.sentPdus().size(), 1u);
+
+    // Every send refused: the message asked for fails, its text kept.
+    ASSERT_EQ(sim.control("on AT+CMGS reply \"\\r\\n+CMS ERROR: 500\\r\\n\""), "ok");
+    const Outcome refused = wwanctl(sim, {"--sms-send", "+5215500000003", "tercero"});
+    EXPECT_EQ(refused.status, 1) << refused.out << refused.err;
+    EXPECT_EQ(count(refused.out, "refused (+CMS ERROR: 500)"), 2u) << refused.out;
+    EXPECT_EQ(count(refused.out, "Notice: a message could not be sent"), 1u) << refused.out;
+    EXPECT_TRUE(has(refused.out, "\nMessage: failed\n")) << refused.out;
+
+    const std::vector<Listed> stored = listed(wwanctl(sim, {"--sms-list"}).out);
+    EXPECT_EQ(countListed(stored, "failed", "primero"), 1u);
+    EXPECT_EQ(countListed(stored, "sent", "segundo"), 1u);
+    EXPECT_EQ(countListed(stored, "failed", "tercero"), 1u);
+    EXPECT_EQ(stored.size(), 3u);
+}
+
+TEST_F(SmsRoad, MessagesHeldForAFullSimArriveOnceItIsEmptied) {
+    modemsim::ModemSimProcess sim(wholeModem("sms-capacity 2"));
+    for (const char* deliver : {"deliver from +5215500000001 uno", "deliver from +5215500000002 dos",
+                                "deliver from +5215500000003 tres"})
+        ASSERT_EQ(sim.control(deliver), "ok") << deliver;
+    ASSERT_EQ(sim.heldMessages(), 1u);
+
+    const Outcome first = wwanctl(sim, {"--sms-list"});
+    EXPECT_EQ(first.status, 0) << first.out << first.err;
+    EXPECT_EQ(sim.heldMessages(), 0u) << "the emptied SIM took the held message";
+    const Outcome second = wwanctl(sim, {"--sms-list"});
+    const std::vector<Listed> stored = listed(second.out);
+    EXPECT_EQ(stored.size(), 3u) << second.out;
+    for (const char* text : {"uno", "dos", "tres"}) EXPECT_EQ(countListed(stored, "inbox", text), 1u) << text;
+    EXPECT_EQ(count(second.out, "Notice: new message from +5215500000003\n"), 1u) << second.out;
+}
+
+TEST_F(SmsRoad, AModemUnpluggedMidSendLosesNoMessageAndWwanctlEndsCleanly) {
+    modemsim::ModemSimProcess sim(wholeModem());
+    ASSERT_EQ(sim.control("on AT+CMGS delay 600000"), "ok");
+    {
+        Wwanctl sending(sim.devicePath(), dataHome(), {"--regional", kRegional, "--sms-send", "+5215500000001", "en vuelo"});
+        ASSERT_TRUE(waitForCommand(sim, "AT+CMGS", 30s));
+        sim.unplug();
+        const Outcome run = sending.finish();
+        EXPECT_EQ(run.status, 1) << run.out << run.err;
+        EXPECT_TRUE(has(run.out, "Modem removed\n")) << run.out;
+        EXPECT_TRUE(has(run.out, "\nMessage: sending\n") || has(run.out, "\nMessage: queued\n") ||
+                    has(run.out, "\nMessage: failed\n"))
+            << run.out;
+    }
+    std::unique_ptr<pn::sms::ShortMessageStore> store = pn::sms::ShortMessageStore::open(storePath());
+    ASSERT_TRUE(store);
+    const std::vector<pn::sms::PNShortMessage> messages = store->allMessages();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].text, QStringLiteral("en vuelo"));
+    EXPECT_NE(messages[0].status, pn::sms::MessageStatus::Sent);
+    EXPECT_EQ(store->inDeliveryPduCount(), 0) << "back in the queue once the store opens again";
+}
+
+TEST_F(SmsRoad, AnInvalidRecipientIsRefusedBeforeAnythingIsQueued) {
+    modemsim::ModemSimProcess sim(wholeModem());
+    const Outcome run = wwanctl(sim, {"--sms-send", "55-1234", "hola"});
+    EXPECT_EQ(run.status, 2);
+    EXPECT_TRUE(has(run.err, "wwanctl: --sms-send: “55-1234” is not a number a message can be sent to")) << run.err;
+    EXPECT_TRUE(run.out.empty()) << run.out;
+    EXPECT_FALSE(QFile::exists(storePath())) << "no store made, nothing queued";
+    EXPECT_TRUE(sim.sentPdus().empty());
+}
+
+// As a user tries it: scripts/simulated-modem with its demonstration modem
+// (PIN 1234, a welcome message on the SIM, 657702 answering every message).
+// The script links the modem's ports into the helper copy's device folder,
+// which the dial-up suites share: their lock is held meanwhile.
+class ScriptedModemSms : public SmsRoad {
+  protected:
+    void SetUp() override {
+        SmsRoad::SetUp();
+        lock_ = ::open((pn::testing::DialupTestBed::root() + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+        ASSERT_GE(lock_, 0);
+        ASSERT_EQ(::flock(lock_, LOCK_EX), 0);
+        ASSERT_TRUE(runtime.isValid());
+        ::setenv("XDG_RUNTIME_DIR", runtime.path().toLocal8Bit().constData(), 1);
+    }
+    void TearDown() override {
+        script("--stop");
+        ::unsetenv("XDG_RUNTIME_DIR");
+        if (lock_ >= 0) ::close(lock_);
+        SmsRoad::TearDown();
+    }
+
+    // The script's standard output, and its exit status.
+    static std::pair<std::string, int> script(const std::string& arguments) {
+        const std::string command =
+            PN_SOURCE_DIR "/scripts/simulated-modem --build-dir '" PN_BINARY_DIR "' " + arguments + " 2>/dev/null";
+        FILE* out = ::popen(command.c_str(), "r");
+        if (!out) return {"", -1};
+        std::string text;
+        char chunk[512];
+        while (std::size_t got = std::fread(chunk, 1, sizeof chunk, out)) text.append(chunk, got);
+        const int status = ::pclose(out);
+        return {text, WIFEXITED(status) ? WEXITSTATUS(status) : -1};
+    }
+
+    QTemporaryDir runtime;
+    int lock_ = -1;
+};
+
+TEST_F(ScriptedModemSms, SendsAndListsAgainstTheSimulatedModemScript) {
+    const auto [exports, status] = script("");
+    ASSERT_EQ(status, 0) << exports;
+    std::string modem;
+    std::istringstream lines(exports);
+    for (std::string line; std::getline(lines, line);)
+        if (line.starts_with("export PULTARO_SIMULATED_MODEM=")) modem = line.substr(line.find('=') + 1);
+    ASSERT_FALSE(modem.empty()) << exports;
+
+    Wwanctl sending(modem, dataHome(), {"--pin", "1234", "--sms-send", "657702", "Hola Norvane"});
+    const Outcome sent = sending.finish();
+    EXPECT_EQ(sent.status, 0) << sent.out << sent.err;
+    EXPECT_TRUE(has(sent.out, "PDU 1 of 1: accepted (+CMGS:")) << sent.out;
+    EXPECT_TRUE(has(sent.out, "\nMessage: sent\n")) << sent.out;
+
+    Wwanctl listing(modem, dataHome(), {"--pin", "1234", "--sms-list"});
+    const Outcome list = listing.finish();
+    EXPECT_EQ(list.status, 0) << list.out << list.err;
+    const std::vector<Listed> stored = listed(list.out);
+    EXPECT_EQ(countListed(stored, "inbox", "Bienvenido a Norvane"), 1u) << list.out;
+    EXPECT_EQ(countListed(stored, "sent", "Hola Norvane"), 1u) << list.out;
+    EXPECT_EQ(countListed(stored, "inbox", "612345678"), 1u) << "the modem's answer: " << list.out;
+}
+
+}  // namespace
