@@ -74,8 +74,9 @@ class PNPDUCodec {
 
     // ---- Decoding ----
     // The PDU (hexadecimal, service-centre field first) taken apart; none when
-    // it is neither a deliver nor a status report with a notice, or when it
-    // is cut short, malformed or not hexadecimal (`reason` then says why).
+    // it is neither a deliver nor a status report, or when it is cut short,
+    // malformed or not hexadecimal (`reason` then says why). A status report
+    // whose status has no notice (the centre still trying) has an empty text.
     std::optional<pn::sms::DecodedPdu> decodeMessage(const QString& pdu, QString* reason = nullptr) const;
 
     // ---- Binary-digit steps (GSM 7-bit hexadecimal texts) ----
