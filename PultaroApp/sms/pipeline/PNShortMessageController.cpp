@@ -85,7 +85,7 @@ void PNShortMessageController::timerExpired() {
     // While a PDU is out, its verdict comes first: the SIM is not read.
     const bool read = modem && services_.store.inDeliveryPduCount() == 0;
     if (!read && !smsDevice && !simMemory) {
-        finishCycle(modem, false, false);
+        finishCycle(modem, false);
         return;
     }
     SmsWorker* worker = worker_.get();
@@ -97,25 +97,17 @@ void PNShortMessageController::timerExpired() {
                 if (!simMemorySetUp_) simMemorySetUp_ = simMemory;
             });
         }
-        bool handedOver = false;
         if (read) {
-            modem->readPDUS([this, worker, &handedOver](const QStringList& pdus) {
-                handedOver =
-                    worker->runOnMainAndWait([this, pdus] { return commitReceivedPdus(pdus, true); });
-                return handedOver;
+            modem->readPDUS([this, worker](const QStringList& pdus) {
+                return worker->runOnMainAndWait([this, pdus] { return commitReceivedPdus(pdus, true); });
             });
         }
         // The read may have taken long: the modem is asked again.
-        worker->runOnMain([this, read, handedOver] { finishCycle(readyModem(), read, handedOver); });
+        worker->runOnMain([this, read] { finishCycle(readyModem(), read); });
     });
 }
 
-void PNShortMessageController::finishCycle(const std::shared_ptr<SmsModem>& modem, bool readTookPlace,
-                                           bool handedOver) {
-    // The SIM has deleted what it handed over: the journal has done its work.
-    if (handedOver && !services_.store.forgetReceivedPdus())
-        LC_LOG_ERROR("SMS: forgetting the received PDUs failed: %s",
-                     qUtf8Printable(services_.store.lastError()));
+void PNShortMessageController::finishCycle(const std::shared_ptr<SmsModem>& modem, bool readTookPlace) {
     if (readTookPlace && !injectedPdus_.isEmpty()) {
         const QStringList injected = std::exchange(injectedPdus_, {});
         if (!commitReceivedPdus(injected, false)) injectedPdus_ = injected + injectedPdus_;
@@ -145,6 +137,9 @@ bool PNShortMessageController::commitReceivedPdus(const QStringList& pdus, bool 
     ShortMessageStore& store = services_.store;
     std::vector<Arrival> arrivals;
     const bool committed = store.transaction([&] {
+        // What the SIM no longer lists was deleted: the journal forgets it. A
+        // PDU whose deletion failed is listed again and stays recognised.
+        if (fromSim && !store.forgetReceivedPdusExcept(pdus)) return false;
         for (const QString& raw : pdus) {
             if (!fromSim) {
                 if (!storeReceivedPdu(raw, arrivals)) return false;

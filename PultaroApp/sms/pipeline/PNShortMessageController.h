@@ -124,7 +124,7 @@ class PNShortMessageController final : public QObject {
     void announce(const std::vector<Arrival>& arrivals);
     void assembleMultipartMessages();
     // The cycle's steps after the read, on the main thread.
-    void finishCycle(const std::shared_ptr<SmsModem>& modem, bool readTookPlace, bool handedOver);
+    void finishCycle(const std::shared_ptr<SmsModem>& modem, bool readTookPlace);
     void preparePdus();
     std::optional<PNOutgoingPdu> choosePduToSend();
     void sendPdu(SmsModem& modem, const PNOutgoingPdu& pdu);

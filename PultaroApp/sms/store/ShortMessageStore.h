@@ -66,11 +66,12 @@ class ShortMessageStore : public QObject {
     std::vector<PNShortMessage> assembleMultipartMessages();
 
     // PDUs already stored but perhaps not yet deleted from the SIM: a PDU read
-    // again after a crash between the commit and the deletion is recognised
-    // and not stored twice. Forgotten once the SIM deleted them.
+    // again after a crash between the commit and the deletion, or after a
+    // deletion that failed, is recognised and not stored twice. Forgotten
+    // once a listing of the SIM no longer holds them.
     bool wasReceived(const QString& rawPdu) const;
     bool rememberReceived(const QString& rawPdu);
-    bool forgetReceivedPdus();
+    bool forgetReceivedPdusExcept(const QStringList& stillOnSim);
 
     // ---- Outgoing messages and drafts ----
     std::optional<PNShortMessage> createOutgoingMessage(const QString& phone, const QString& text,

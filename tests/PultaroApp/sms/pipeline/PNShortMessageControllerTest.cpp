@@ -71,9 +71,32 @@ TEST(SmsPipelineReceiving, StoresOnTheMainThreadThenTheSimDeletes) {
     EXPECT_NE(bench.modem->readThreads()[0], std::this_thread::get_id());
     EXPECT_EQ(bench.notices.shown, QStringList{"new: " + kSender});
     EXPECT_EQ(bench.posted, QStringList{kPNSMSRecivedNotification});
-    // The SIM deleted it: the journal forgets it.
-    EXPECT_FALSE(bench.store().wasReceived(pdu));
     EXPECT_EQ(bench.controller().unreadCount(), 1);
+}
+
+TEST(SmsPipelineReceiving, AMessageWhoseDeletionFailedIsNotStoredTwice) {
+    PipelineBench bench;
+    const QString pdu = deliverPdu(kSender, "una vez");
+    bench.modem->putOnSim(pdu);
+    bench.modem->deletes = false;
+
+    bench.tick();
+    bench.tick();
+
+    EXPECT_EQ(bench.modem->sim(), QStringList{pdu});
+    EXPECT_EQ(bench.store().allMessages().size(), 1u);
+
+    // Once the SIM has let it go, the journal forgets it too.
+    bench.modem->deletes = true;
+    const QString next = deliverPdu(kSender, "otra");
+    bench.modem->putOnSim(next);
+    bench.tick();
+    EXPECT_TRUE(bench.modem->sim().isEmpty());
+    EXPECT_EQ(bench.store().allMessages().size(), 2u);
+    bench.modem->putOnSim(deliverPdu(kSender, "tercera"));
+    bench.tick();
+    EXPECT_FALSE(bench.store().wasReceived(pdu));
+    EXPECT_EQ(bench.store().allMessages().size(), 3u);
 }
 
 TEST(SmsPipelineReceiving, AFailedCommitLeavesTheMessagesOnTheSim) {
@@ -134,7 +157,6 @@ TEST(SmsPipelineReceiving, APduStoredBeforeACrashIsNotStoredTwice) {
     EXPECT_TRUE(bench.modem->sim().isEmpty());
     EXPECT_EQ(bench.store().allMessages().size(), 1u);
     EXPECT_TRUE(bench.notices.shown.isEmpty());
-    EXPECT_FALSE(bench.store().wasReceived(pdu));
 }
 
 TEST(SmsPipelineReceiving, PartsInReverseOrderBecomeOneMessageAnnouncedOnce) {
