@@ -292,6 +292,7 @@ void PNShortMessageController::pduDeliveryFinished(PduId id, bool accepted, cons
         const int left = store.removePdu(id);
         if (left < 0) {
             LC_LOG_ERROR("SMS: removing a sent PDU failed: %s", qUtf8Printable(store.lastError()));
+            releasePdu(id);
             return;
         }
         post(SMSPDUSentNotification);
@@ -299,10 +300,23 @@ void PNShortMessageController::pduDeliveryFinished(PduId id, bool accepted, cons
         return;
     }
     LC_LOG_INFO("SMS: the modem did not take a PDU: %s", qUtf8Printable(response.left(200).simplified()));
-    if (!store.increaseErrorCountInPdu(id)) {
+    const bool anotherAttempt = store.increaseErrorCountInPdu(id);
+    if (const std::optional<PNOutgoingPdu> unrecorded = store.pdu(id); unrecorded && unrecorded->inDelivery) {
+        LC_LOG_ERROR("SMS: recording a refused PDU failed: %s", qUtf8Printable(store.lastError()));
+        releasePdu(id);
+        return;
+    }
+    if (!anotherAttempt) {
         const bool prepaid = modemReportsPrepaid();
         later([this, prepaid] { services_.notices.showErrorSMSNotification(prepaid); });
     }
+}
+
+void PNShortMessageController::releasePdu(PduId id) {
+    // A PDU left marked in delivery would stop every read and send for good:
+    // the mark goes, and a later cycle takes the PDU again.
+    if (!services_.store.setPduInDelivery(id, false))
+        LC_LOG_ERROR("SMS: a PDU stays marked in delivery: %s", qUtf8Printable(services_.store.lastError()));
 }
 
 std::optional<PNShortMessage> PNShortMessageController::sendMessage(const QString& text, const QString& phone,

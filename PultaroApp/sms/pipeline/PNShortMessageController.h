@@ -129,6 +129,7 @@ class PNShortMessageController final : public QObject {
     std::optional<PNOutgoingPdu> choosePduToSend();
     void sendPdu(SmsModem& modem, const PNOutgoingPdu& pdu);
     void pduDeliveryFinished(PduId pdu, bool accepted, const QString& response);
+    void releasePdu(PduId id);
     bool modemReportsPrepaid() const;
     QString displayName(const PNShortMessage& message) const;
     // One of the operator's special senders, with or without its "+".

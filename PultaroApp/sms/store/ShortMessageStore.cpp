@@ -430,7 +430,7 @@ bool ShortMessageStore::increaseErrorCountInPdu(PduId id) {
     const std::optional<PNOutgoingPdu> failed = pdu(id);
     if (!failed) return false;
     const bool anotherAttempt = failed->retries + 1 < kAttemptsPerPdu;
-    transaction([&] {
+    const bool recorded = transaction([&] {
         if (anotherAttempt) {
             auto st =
                 database_->prepare("UPDATE pdu SET retries = retries + 1, inDelivery = 0 WHERE id = ?1");
@@ -439,7 +439,8 @@ bool ShortMessageStore::increaseErrorCountInPdu(PduId id) {
         }
         return updateStatus(failed->message, MessageStatus::Failed) && deletePDUs(failed->message);
     });
-    return anotherAttempt;
+    // Unrecorded, the message has not failed: the PDU stays for another attempt.
+    return anotherAttempt || !recorded;
 }
 
 bool ShortMessageStore::deletePDUs(MessageId message) {

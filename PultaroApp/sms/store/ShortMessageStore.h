@@ -91,8 +91,9 @@ class ShortMessageStore : public QObject {
     // The PDU was accepted: deleted; the message becomes sent when it was the
     // last. The number of its message's PDUs left; -1 when there is no such PDU.
     int removePdu(PduId id);
-    // The PDU failed: true when it stays queued for another attempt, false
-    // when the message has failed (status 6, its PDUs deleted).
+    // The PDU failed: true when it stays queued for another attempt (also
+    // when the failure could not be recorded), false when the message has
+    // failed (status 6, its PDUs deleted).
     bool increaseErrorCountInPdu(PduId id);
     bool deletePDUs(MessageId message);
 
