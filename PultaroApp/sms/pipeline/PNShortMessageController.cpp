@@ -329,6 +329,10 @@ std::optional<PNShortMessage> PNShortMessageController::sendMessage(const QStrin
         return std::nullopt;
     }
     const bool report = deliveryNotification && settings_.deliveryNotificationAvailable;
+    if (std::optional<Error> tooLong = services_.codec.tooLongError(text, report)) {
+        if (error) *error = *tooLong;
+        return std::nullopt;
+    }
     std::optional<PNShortMessage> message =
         services_.store.createOutgoingMessage(phone.trimmed(), text, report);
     if (!message) {
