@@ -44,10 +44,25 @@ QString stampText(const QDateTime& stamp) {
     return stamp.isValid() ? stamp.toString(Qt::ISODate) : QStringLiteral("unreadable");
 }
 
-QString escaped(QString text) {
-    return text.replace(u'\\', QStringLiteral("\\\\"))
-        .replace(u'\n', QStringLiteral("\\n"))
-        .replace(u'\r', QStringLiteral("\\r"));
+// One line per field, and nothing a terminal would act on: control
+// characters of a hostile PDU are shown, never sent.
+QString escaped(const QString& text) {
+    QString shown;
+    shown.reserve(text.size());
+    for (const QChar c : text) {
+        if (c == u'\\') {
+            shown += QStringLiteral("\\\\");
+        } else if (c == u'\n') {
+            shown += QStringLiteral("\\n");
+        } else if (c == u'\r') {
+            shown += QStringLiteral("\\r");
+        } else if (c.unicode() < 0x20 || c.unicode() == 0x7F || (c.unicode() >= 0x80 && c.unicode() < 0xA0)) {
+            shown += QStringLiteral("\\x%1").arg(c.unicode(), 2, 16, QLatin1Char('0'));
+        } else {
+            shown += c;
+        }
+    }
+    return shown;
 }
 
 }  // namespace

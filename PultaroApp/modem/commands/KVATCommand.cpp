@@ -1,8 +1,10 @@
 #include "PultaroApp/modem/commands/KVATCommand.h"
 
 #include "PultaroApp/modem/port/ATLogString.h"
+#include "PultaroApp/modem/commands/ATPatternCache.h"
 #include "PultaroApp/modem/commands/ATResponse.h"
 #include "PultaroApp/modem/port/KVModemPort.h"
+#include "platform/pattern/PatternFunctions.h"
 #include "platform/scheduler/QtScheduler.h"
 #include "platform/scheduler/Scheduler.h"
 
@@ -37,7 +39,9 @@ void KVATCommand::main() {
 
 bool KVATCommand::isSucessfullAtCommandResponse() const {
     const std::optional<QString> answer = response();
-    return answer && pn::ATIsSuccessfulResponse(*answer);
+    if (!answer) return false;
+    if (!successRegex_.isEmpty()) return platform::matchesPattern(*answer, pn::ATCachedPattern(successRegex_));
+    return pn::ATIsSuccessfulResponse(*answer);
 }
 
 bool KVATCommand::isSimBusyResponse() const {

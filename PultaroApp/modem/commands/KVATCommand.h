@@ -68,6 +68,10 @@ class KVATCommand : public KVOperation {
     // Empty: reading lasts the whole time-out.
     const QString& terminationRegex() const { return terminationRegex_; }
     void setTerminationRegex(QString regex) { terminationRegex_ = std::move(regex); }
+    // Empty: the answer succeeds by its final result ("OK"); otherwise it
+    // succeeds when it matches this (a prompt has no final result).
+    const QString& successRegex() const { return successRegex_; }
+    void setSuccessRegex(QString regex) { successRegex_ = std::move(regex); }
 
     // Further tries after the first, made only after a "SIM busy" answer.
     int retries() const { return retries_; }
@@ -115,6 +119,7 @@ class KVATCommand : public KVOperation {
     QString commandString_;
     QString responseParsingRegex_;
     QString terminationRegex_ = kBasicATTerminatorRegex;
+    QString successRegex_;
     int retries_ = kDefaultRetries;
     int timeout_ = kDefaultTimeout;
     bool isSuccessful_ = false;

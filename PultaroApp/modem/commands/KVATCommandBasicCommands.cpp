@@ -284,11 +284,14 @@ Composite KVATCommandBasicCommands::sendPDUCommandWithContent(const QString& pdu
                   error)) {
         return nullptr;
     }
-    // The prompt has no final result code: reading ends at the prompt itself.
+    // The prompt has no final result code: reading ends at the prompt itself,
+    // and only the prompt lets the PDU follow. Typed after a refusal, the PDU
+    // would sit in command mode until the time-out.
     Command announce = make(QStringLiteral("at+cmgs=%1").arg(length), 15, -1);
     announce->setTerminationRegex(kSmsPromptTerminatorRegex);
+    announce->setSuccessRegex(kSmsPromptRegex);
     Command body = make(pdu + QChar(0x1A), 15, -1);
-    return KVCompositeATCommand::create({announce, body}, KVCompositeATCommand::kStopAtFirstSuccess, true);
+    return KVCompositeATCommand::create({announce, body}, KVCompositeATCommand::kStopAtFirstFailure, false);
 }
 
 Composite KVATCommandBasicCommands::readPDUSCommand() {

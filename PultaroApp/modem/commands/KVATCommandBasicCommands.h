@@ -36,6 +36,8 @@ struct KVATCommandBasicCommands {
     // The message prompt of "AT+CMGS", or an error.
     static inline const QString kSmsPromptTerminatorRegex =
         QStringLiteral("(\r\n> )|(\r\n((\\+CM[ES] )?ERROR(:[^\r\n]*)?|COMMAND NOT SUPPORT)\r)");
+    // The prompt alone.
+    static inline const QString kSmsPromptRegex = QStringLiteral("\r\n> ");
 
     using Command = std::shared_ptr<KVATCommand>;
     using Composite = std::shared_ptr<KVCompositeATCommand>;

@@ -2,6 +2,7 @@
 
 #include "PultaroApp/sms/codec/PNPDUCodec.h"
 
+#include <QRegularExpression>
 #include <algorithm>
 #include <random>
 #include <span>
@@ -11,6 +12,7 @@
 #include "PultaroApp/foundation/codecs/Hex.h"
 #include "PultaroApp/foundation/strings/LocalizedFormat.h"
 #include "PultaroApp/foundation/strings/StringsTables.h"
+#include "logcore/LCLogMacros.h"
 
 namespace {
 
@@ -23,6 +25,7 @@ constexpr size_t kUcs2PartUnits = 67;
 // The longest address TS 23.040 carries.
 constexpr qsizetype kMaxRecipientDigits = 20;
 constexpr int kInvalidRecipientErrorCode = 74;
+constexpr int kTooLongErrorCode = 75;
 
 const QString kDeliveryMethodStatusReport = QStringLiteral("status-report");
 const QString kDeliveryMethodPrefix = QStringLiteral("prefix:");
@@ -119,6 +122,19 @@ Error invalidRecipientError(const QString& recipient) {
     return error;
 }
 
+// The message centre as a PDU carries it: its digits without blanks, or
+// none (the modem's own centre) when it is not a number.
+std::optional<QString> usableMessageCentre(const QString& number) {
+    QString compact = number;
+    compact.remove(QRegularExpression(QStringLiteral("\\s")));
+    if (compact.isEmpty()) return std::nullopt;
+    if (!PNPDUCodec::isValidRecipient(compact)) {
+        LC_LOG_ERROR("SMS: the message centre is not a number; the modem's own is used");
+        return std::nullopt;
+    }
+    return compact;
+}
+
 int randomConcatenationReference() {
     std::random_device seed;
     std::mt19937 generator(seed());
@@ -136,10 +152,14 @@ QStringList PNPDUCodec::encodeMessage(const QString& text, const QString& recipi
         if (error) *error = invalidRecipientError(recipient);
         return {};
     }
+    if (std::optional<Error> tooLong = tooLongError(text, deliveryNotification)) {
+        if (error) *error = *tooLong;
+        return {};
+    }
     QString encoding;
     const std::vector<UserDataPart> parts = encodeUserData(text, deliveryNotification, &encoding);
-    const QString center =
-        messageCenter.trimmed().isEmpty() ? QStringLiteral("00") : encodeSMSC(messageCenter);
+    const std::optional<QString> centre = usableMessageCentre(messageCenter);
+    const QString center = centre ? encodeSMSC(*centre) : QStringLiteral("00");
     const bool statusReport =
         deliveryNotification && deliveryMethod_ && deliveryMethod_(encoding) == kDeliveryMethodStatusReport;
     const QString destination = encodePhone(recipient);
@@ -293,6 +313,16 @@ int PNPDUCodec::packGSM7(const std::vector<std::uint8_t>& septets, QString& into
     const std::vector<std::uint8_t> octets = pn::gsm7::pack(septets);
     intoPdu = QString::fromStdString(pn::hexString(octets));
     return int(octets.size());
+}
+
+std::optional<Error> PNPDUCodec::tooLongError(const QString& text, bool deliveryNotification) const {
+    if (sizeOfMessage(text, deliveryNotification).parts <= kMaxParts) return std::nullopt;
+    Error error{Error::kPultaroErrorDomain, kTooLongErrorCode, {}};
+    error.userInfo.insert(Error::kLocalizedDescriptionKey,
+                          pn::fillLocalizedFormat(pn::StringsTables::shared().localizedString(
+                                                      QStringLiteral("sms.error.too.long")),
+                                                  {QString::number(kMaxParts)}));
+    return error;
 }
 
 void PNPDUCodec::advanceReference() { smsSequenceId_ = (smsSequenceId_ + 1) % 256; }

@@ -46,7 +46,9 @@ class PNPDUCodec {
     // ---- Encoding ----
     // One PDU per part, in part order (upper-case hexadecimal). A recipient
     // that is not an optional "+" followed by digits, "*" and "#" (blanks
-    // around it ignored) is refused: no PDU, and the reason in `error`.
+    // around it ignored), or a text of more than kMaxParts parts, is refused:
+    // no PDU, and the reason in `error`. A message centre that is not such a
+    // number (blanks inside ignored) gives way to the modem's own.
     QStringList encodeMessage(const QString& text, const QString& recipient, const QString& messageCenter,
                               bool deliveryNotification = false, Error* error = nullptr);
     // The user-data parts of the text and the marker chosen ("00" or "08").
@@ -71,11 +73,16 @@ class PNPDUCodec {
 
     // True when the number is one a PDU can carry (see encodeMessage).
     static bool isValidRecipient(const QString& number);
+    // A concatenated message counts its parts in one octet.
+    static constexpr int kMaxParts = 255;
+    // Why the text cannot go as one message (more than kMaxParts parts); none when it can.
+    std::optional<Error> tooLongError(const QString& text, bool deliveryNotification) const;
 
     // ---- Decoding ----
     // The PDU (hexadecimal, service-centre field first) taken apart; none when
-    // it is neither a deliver nor a status report with a notice, or when it
-    // is cut short, malformed or not hexadecimal (`reason` then says why).
+    // it is neither a deliver nor a status report, or when it is cut short,
+    // malformed or not hexadecimal (`reason` then says why). A status report
+    // whose status has no notice (the centre still trying) has an empty text.
     std::optional<pn::sms::DecodedPdu> decodeMessage(const QString& pdu, QString* reason = nullptr) const;
 
     // ---- Binary-digit steps (GSM 7-bit hexadecimal texts) ----

@@ -200,9 +200,9 @@ std::optional<DecodedPdu> readStatusReport(PduReader& reader, DecodedPdu pdu, QS
     // The optional parameters: an indicator octet, then the protocol id when its bit 0 says so.
     const std::optional<std::uint8_t> parameters = reader.octet();
     if (parameters && (*parameters & 0x01)) pdu.protocolId = reader.octet().value_or(0);
-    std::optional<QString> notice = smsBodyForStatus(*status, pdu.sender.number, *centreTime, *dischargeTime);
-    if (!notice) return refusePdu(reason, "status report without a notice (the centre is still trying)");
-    pdu.text = std::move(*notice);
+    // A report that only says the centre is still trying has no notice: it
+    // decodes, with an empty text, and nothing shows it.
+    pdu.text = smsBodyForStatus(*status, pdu.sender.number, *centreTime, *dischargeTime).value_or(QString());
     return pdu;
 }
 

@@ -11,8 +11,9 @@
 
 namespace pn::sms {
 
-// The deliver or status report; none (with the reason) for any other kind of
-// PDU, a status report without a notice, or a malformed PDU.
+// The deliver or status report (a report whose status has no notice, the
+// centre still trying, has an empty text); none (with the reason) for any
+// other kind of PDU or a malformed PDU.
 std::optional<DecodedPdu> decodePdu(QStringView hex, QString* reason = nullptr);
 
 }  // namespace pn::sms

@@ -85,7 +85,7 @@ void PNShortMessageController::timerExpired() {
     // While a PDU is out, its verdict comes first: the SIM is not read.
     const bool read = modem && services_.store.inDeliveryPduCount() == 0;
     if (!read && !smsDevice && !simMemory) {
-        finishCycle(modem, false, false);
+        finishCycle(modem, false);
         return;
     }
     SmsWorker* worker = worker_.get();
@@ -97,25 +97,17 @@ void PNShortMessageController::timerExpired() {
                 if (!simMemorySetUp_) simMemorySetUp_ = simMemory;
             });
         }
-        bool handedOver = false;
         if (read) {
-            modem->readPDUS([this, worker, &handedOver](const QStringList& pdus) {
-                handedOver =
-                    worker->runOnMainAndWait([this, pdus] { return commitReceivedPdus(pdus, true); });
-                return handedOver;
+            modem->readPDUS([this, worker](const QStringList& pdus) {
+                return worker->runOnMainAndWait([this, pdus] { return commitReceivedPdus(pdus, true); });
             });
         }
         // The read may have taken long: the modem is asked again.
-        worker->runOnMain([this, read, handedOver] { finishCycle(readyModem(), read, handedOver); });
+        worker->runOnMain([this, read] { finishCycle(readyModem(), read); });
     });
 }
 
-void PNShortMessageController::finishCycle(const std::shared_ptr<SmsModem>& modem, bool readTookPlace,
-                                           bool handedOver) {
-    // The SIM has deleted what it handed over: the journal has done its work.
-    if (handedOver && !services_.store.forgetReceivedPdus())
-        LC_LOG_ERROR("SMS: forgetting the received PDUs failed: %s",
-                     qUtf8Printable(services_.store.lastError()));
+void PNShortMessageController::finishCycle(const std::shared_ptr<SmsModem>& modem, bool readTookPlace) {
     if (readTookPlace && !injectedPdus_.isEmpty()) {
         const QStringList injected = std::exchange(injectedPdus_, {});
         if (!commitReceivedPdus(injected, false)) injectedPdus_ = injected + injectedPdus_;
@@ -145,6 +137,9 @@ bool PNShortMessageController::commitReceivedPdus(const QStringList& pdus, bool 
     ShortMessageStore& store = services_.store;
     std::vector<Arrival> arrivals;
     const bool committed = store.transaction([&] {
+        // What the SIM no longer lists was deleted: the journal forgets it. A
+        // PDU whose deletion failed is listed again and stays recognised.
+        if (fromSim && !store.forgetReceivedPdusExcept(pdus)) return false;
         for (const QString& raw : pdus) {
             if (!fromSim) {
                 if (!storeReceivedPdu(raw, arrivals)) return false;
@@ -297,6 +292,7 @@ void PNShortMessageController::pduDeliveryFinished(PduId id, bool accepted, cons
         const int left = store.removePdu(id);
         if (left < 0) {
             LC_LOG_ERROR("SMS: removing a sent PDU failed: %s", qUtf8Printable(store.lastError()));
+            releasePdu(id);
             return;
         }
         post(SMSPDUSentNotification);
@@ -304,10 +300,23 @@ void PNShortMessageController::pduDeliveryFinished(PduId id, bool accepted, cons
         return;
     }
     LC_LOG_INFO("SMS: the modem did not take a PDU: %s", qUtf8Printable(response.left(200).simplified()));
-    if (!store.increaseErrorCountInPdu(id)) {
+    const bool anotherAttempt = store.increaseErrorCountInPdu(id);
+    if (const std::optional<PNOutgoingPdu> unrecorded = store.pdu(id); unrecorded && unrecorded->inDelivery) {
+        LC_LOG_ERROR("SMS: recording a refused PDU failed: %s", qUtf8Printable(store.lastError()));
+        releasePdu(id);
+        return;
+    }
+    if (!anotherAttempt) {
         const bool prepaid = modemReportsPrepaid();
         later([this, prepaid] { services_.notices.showErrorSMSNotification(prepaid); });
     }
+}
+
+void PNShortMessageController::releasePdu(PduId id) {
+    // A PDU left marked in delivery would stop every read and send for good:
+    // the mark goes, and a later cycle takes the PDU again.
+    if (!services_.store.setPduInDelivery(id, false))
+        LC_LOG_ERROR("SMS: a PDU stays marked in delivery: %s", qUtf8Printable(services_.store.lastError()));
 }
 
 std::optional<PNShortMessage> PNShortMessageController::sendMessage(const QString& text, const QString& phone,
@@ -320,6 +329,10 @@ std::optional<PNShortMessage> PNShortMessageController::sendMessage(const QStrin
         return std::nullopt;
     }
     const bool report = deliveryNotification && settings_.deliveryNotificationAvailable;
+    if (std::optional<Error> tooLong = services_.codec.tooLongError(text, report)) {
+        if (error) *error = *tooLong;
+        return std::nullopt;
+    }
     std::optional<PNShortMessage> message =
         services_.store.createOutgoingMessage(phone.trimmed(), text, report);
     if (!message) {

@@ -124,11 +124,12 @@ class PNShortMessageController final : public QObject {
     void announce(const std::vector<Arrival>& arrivals);
     void assembleMultipartMessages();
     // The cycle's steps after the read, on the main thread.
-    void finishCycle(const std::shared_ptr<SmsModem>& modem, bool readTookPlace, bool handedOver);
+    void finishCycle(const std::shared_ptr<SmsModem>& modem, bool readTookPlace);
     void preparePdus();
     std::optional<PNOutgoingPdu> choosePduToSend();
     void sendPdu(SmsModem& modem, const PNOutgoingPdu& pdu);
     void pduDeliveryFinished(PduId pdu, bool accepted, const QString& response);
+    void releasePdu(PduId id);
     bool modemReportsPrepaid() const;
     QString displayName(const PNShortMessage& message) const;
     // One of the operator's special senders, with or without its "+".

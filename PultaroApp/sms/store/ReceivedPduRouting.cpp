@@ -28,7 +28,12 @@ bool listed(const QStringList& numbers, const AddressInfo& sender) {
 ReceivedPduRoute routeReceivedPdu(const DecodedPdu& decoded, const ReceivingRules& rules, const QString& zone,
                                   const QString& flashGathered) {
     ReceivedPduRoute route;
-    if (decoded.kind != DecodedPdu::Kind::Deliver) return route;  // a status report is stored
+    if (decoded.kind != DecodedPdu::Kind::Deliver) {
+        // A report is stored as its notice; one without (the centre still
+        // trying) says nothing worth keeping.
+        if (decoded.text.isEmpty()) route.action = Action::Drop;
+        return route;
+    }
     const int messageClass = decoded.dataCoding ? decoded.dataCoding->msgclass : -1;
     LC_LOG_VERBOSE("sms class %d", messageClass);
 

@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <algorithm>
 #include <map>
+#include <set>
 #include <tuple>
 
 #include "PultaroApp/foundation/strings/LocalizedFormat.h"
@@ -299,8 +300,23 @@ bool ShortMessageStore::rememberReceived(const QString& rawPdu) {
     });
 }
 
-bool ShortMessageStore::forgetReceivedPdus() {
-    return transaction([&] { return database_->prepare("DELETE FROM receivedPdu").run(); });
+bool ShortMessageStore::forgetReceivedPdusExcept(const QStringList& stillOnSim) {
+    std::set<std::string> kept;
+    for (const QString& raw : stillOnSim) kept.insert(storedText(raw.toUpper()));
+    return transaction([&] {
+        std::vector<std::string> gone;
+        auto rows = database_->prepare("SELECT rawPdu FROM receivedPdu");
+        while (rows.step() == Statement::Step::Row) {
+            std::string raw = rows.text(0).value_or(std::string());
+            if (!kept.contains(raw)) gone.push_back(std::move(raw));
+        }
+        for (const std::string& raw : gone) {
+            auto st = database_->prepare("DELETE FROM receivedPdu WHERE rawPdu = ?1");
+            st.bind(1, raw);
+            if (!st.run()) return false;
+        }
+        return true;
+    });
 }
 
 // ---- Outgoing messages and drafts ----
@@ -414,7 +430,7 @@ bool ShortMessageStore::increaseErrorCountInPdu(PduId id) {
     const std::optional<PNOutgoingPdu> failed = pdu(id);
     if (!failed) return false;
     const bool anotherAttempt = failed->retries + 1 < kAttemptsPerPdu;
-    transaction([&] {
+    const bool recorded = transaction([&] {
         if (anotherAttempt) {
             auto st =
                 database_->prepare("UPDATE pdu SET retries = retries + 1, inDelivery = 0 WHERE id = ?1");
@@ -423,7 +439,8 @@ bool ShortMessageStore::increaseErrorCountInPdu(PduId id) {
         }
         return updateStatus(failed->message, MessageStatus::Failed) && deletePDUs(failed->message);
     });
-    return anotherAttempt;
+    // Unrecorded, the message has not failed: the PDU stays for another attempt.
+    return anotherAttempt || !recorded;
 }
 
 bool ShortMessageStore::deletePDUs(MessageId message) {

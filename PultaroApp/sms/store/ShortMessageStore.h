@@ -66,11 +66,12 @@ class ShortMessageStore : public QObject {
     std::vector<PNShortMessage> assembleMultipartMessages();
 
     // PDUs already stored but perhaps not yet deleted from the SIM: a PDU read
-    // again after a crash between the commit and the deletion is recognised
-    // and not stored twice. Forgotten once the SIM deleted them.
+    // again after a crash between the commit and the deletion, or after a
+    // deletion that failed, is recognised and not stored twice. Forgotten
+    // once a listing of the SIM no longer holds them.
     bool wasReceived(const QString& rawPdu) const;
     bool rememberReceived(const QString& rawPdu);
-    bool forgetReceivedPdus();
+    bool forgetReceivedPdusExcept(const QStringList& stillOnSim);
 
     // ---- Outgoing messages and drafts ----
     std::optional<PNShortMessage> createOutgoingMessage(const QString& phone, const QString& text,
@@ -90,8 +91,9 @@ class ShortMessageStore : public QObject {
     // The PDU was accepted: deleted; the message becomes sent when it was the
     // last. The number of its message's PDUs left; -1 when there is no such PDU.
     int removePdu(PduId id);
-    // The PDU failed: true when it stays queued for another attempt, false
-    // when the message has failed (status 6, its PDUs deleted).
+    // The PDU failed: true when it stays queued for another attempt (also
+    // when the failure could not be recorded), false when the message has
+    // failed (status 6, its PDUs deleted).
     bool increaseErrorCountInPdu(PduId id);
     bool deletePDUs(MessageId message);
 

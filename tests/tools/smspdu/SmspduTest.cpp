@@ -59,6 +59,9 @@ TEST(Smspdu, DecodeShowsPartsReportsDataAndEscapedText) {
         {"newline and backslash escaped",
          "07911326040000F0040D91255115325476F800006221310123000005618578F302",
          {"text: a\\nb\\\\"}},
+        {"terminal controls shown, not sent",
+         "07911326040000F0040D91255115325476F80008622131012300000C0061001B005B0032004A0062",
+         {"text: a\\x1b[2Jb"}},
     };
     for (const Case& c : cases) {
         const SmspduRun run = runSmspdu({"decode", c.pdu});

@@ -389,8 +389,9 @@ TEST(KVATCommandCatalogue, CountsTheSmsLengthAfterTheServiceCentrePart) {
         ASSERT_EQ(pdu.size(), 46);
         auto send = Commands::sendPDUCommandWithContent(pdu);
         ASSERT_TRUE(send) << pdu.toStdString();
-        EXPECT_EQ(send->criteria(), KVCompositeATCommand::kStopAtFirstSuccess);
-        EXPECT_TRUE(send->forceExecution());
+        EXPECT_EQ(send->criteria(), KVCompositeATCommand::kStopAtFirstFailure);
+        EXPECT_FALSE(send->forceExecution());
+        EXPECT_EQ(send->commands().front()->successRegex(), Commands::kSmsPromptRegex);
         expectParts(*send, {{QStringLiteral("at+cmgs=%1").arg(length), 15, 4, Commands::kSmsPromptTerminatorRegex},
                             {pdu + QChar(0x1A), 15, 4, kBasic}});
     }

@@ -344,6 +344,23 @@ TEST(WWANDeviceSimServices, SendsAPduAndRefusesOneTooLong) {
     EXPECT_EQ(countStartingWith(modem.newLines(), "at+cmgs"), 0u);
 }
 
+TEST(WWANDeviceSimServices, APduRefusedAtItsAnnouncementIsNeverTyped) {
+    SimulatedDevice modem;
+    KVWWANDevice& device = activated(modem).device();
+    device.initializeSMSDevice();
+    ASSERT_EQ(modem.sim().control(R"(on AT+CMGS reply "\r\n+CMS ERROR: 500\r\n" times=1)"), "ok");
+    modem.newLines();
+    std::optional<QVariantMap> result;
+    const modemtest::Stopwatch watch;
+    ASSERT_TRUE(device.sendPDU(kSubmit, [&](const QVariantMap& r) { result = r; }));
+    ASSERT_TRUE(waitFor(modem, [&] { return result.has_value(); }));
+    EXPECT_FALSE(result->value("errorCode").toBool());
+    EXPECT_LT(watch.elapsed(), 10s) << "the refusal ends the send, no time-out";
+    const auto lines = modem.newLines();
+    EXPECT_TRUE(sent(lines, "at+cmgs=19"));
+    for (const std::string& line : lines) EXPECT_EQ(line.find(kSubmit.toStdString()), std::string::npos) << line;
+}
+
 TEST(WWANDeviceSimServices, OperatorScanWithAnswerInPieces) {
     SimulatedDevice modem("operator 99904 \"AT&T Test+\" \"AT&T\"");
     activated(modem);

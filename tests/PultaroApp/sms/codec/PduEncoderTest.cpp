@@ -299,6 +299,24 @@ TEST(PduEncoder, MessageCentreField) {
     EXPECT_EQ(codec.encodeMessage("abc", "1234567", "+1234567"),
               QStringList{"0591214365F705000781214365F700000361F118"});
     EXPECT_EQ(codec.encodeMessage("abc", "1234567", " \n"), QStringList{"0005000781214365F700000361F118"});
+    // Blanks inside a typed centre are dropped; a centre that is no number
+    // gives way to the modem's own rather than putting non-hex into the PDU.
+    EXPECT_EQ(codec.encodeMessage("abc", "1234567", "+123 4567"),
+              QStringList{"0591214365F705000781214365F700000361F118"});
+    EXPECT_EQ(codec.encodeMessage("abc", "1234567", "centro"), QStringList{"0005000781214365F700000361F118"});
+}
+
+TEST(PduEncoder, RefusesATextOfMorePartsThanOneOctetCounts) {
+    PNPDUCodec codec;
+    codec.setSmsSequenceId(7);
+    // 255 UCS-2 parts of 67 units fit; one unit more does not.
+    const QString fits = repeated(QStringLiteral("\u0416"), 255 * 67);
+    EXPECT_EQ(codec.encodeMessage(fits, "1234567", "").size(), 255);
+    Error error;
+    EXPECT_TRUE(codec.encodeMessage(fits + QStringLiteral("\u0416"), "1234567", "", false, &error).isEmpty());
+    EXPECT_EQ(error.domain, Error::kPultaroErrorDomain);
+    EXPECT_TRUE(error.localizedDescription().contains("255")) << error.localizedDescription().toStdString();
+    EXPECT_TRUE(codec.tooLongError(fits, false) == std::nullopt);
 }
 
 TEST(PduEncoder, RefusesRecipientsAPduCannotCarry) {

@@ -29,7 +29,7 @@ QString shortTime(const QDateTime& moment) {
 TEST(SmsStatusReport, StatusDecidesNoticeAndFailure) {
     struct Case {
         int status;
-        const char* key;  // null: no notice, the report is not decoded
+        const char* key;  // null: no notice, the report decodes with an empty text
         bool failed;
     };
     const std::vector<Case> cases = {
@@ -53,11 +53,14 @@ TEST(SmsStatusReport, StatusDecidesNoticeAndFailure) {
         QString reason;
         const std::optional<DecodedPdu> pdu =
             pn::sms::decodePdu(kReportBeforeStatus + statusHex(c.status), &reason);
-        ASSERT_EQ(pdu.has_value(), c.key != nullptr) << std::hex << c.status << " " << qPrintable(reason);
-        if (!pdu) continue;
+        ASSERT_TRUE(pdu.has_value()) << std::hex << c.status << " " << qPrintable(reason);
         EXPECT_EQ(pdu->kind, DecodedPdu::Kind::StatusReport);
         EXPECT_EQ(pdu->status, c.status);
         EXPECT_EQ(pdu->deliveryFailed, c.failed) << std::hex << c.status;
+        if (!c.key) {
+            EXPECT_TRUE(pdu->text.isEmpty()) << std::hex << c.status;
+            continue;
+        }
         // The key's own wording, filled: the first words before the recipient are the format's.
         const QString format =
             tables.lookup(QStringLiteral("Localizable"), QString::fromLatin1(c.key)).value_or(QString());

@@ -71,9 +71,32 @@ TEST(SmsPipelineReceiving, StoresOnTheMainThreadThenTheSimDeletes) {
     EXPECT_NE(bench.modem->readThreads()[0], std::this_thread::get_id());
     EXPECT_EQ(bench.notices.shown, QStringList{"new: " + kSender});
     EXPECT_EQ(bench.posted, QStringList{kPNSMSRecivedNotification});
-    // The SIM deleted it: the journal forgets it.
-    EXPECT_FALSE(bench.store().wasReceived(pdu));
     EXPECT_EQ(bench.controller().unreadCount(), 1);
+}
+
+TEST(SmsPipelineReceiving, AMessageWhoseDeletionFailedIsNotStoredTwice) {
+    PipelineBench bench;
+    const QString pdu = deliverPdu(kSender, "una vez");
+    bench.modem->putOnSim(pdu);
+    bench.modem->deletes = false;
+
+    bench.tick();
+    bench.tick();
+
+    EXPECT_EQ(bench.modem->sim(), QStringList{pdu});
+    EXPECT_EQ(bench.store().allMessages().size(), 1u);
+
+    // Once the SIM has let it go, the journal forgets it too.
+    bench.modem->deletes = true;
+    const QString next = deliverPdu(kSender, "otra");
+    bench.modem->putOnSim(next);
+    bench.tick();
+    EXPECT_TRUE(bench.modem->sim().isEmpty());
+    EXPECT_EQ(bench.store().allMessages().size(), 2u);
+    bench.modem->putOnSim(deliverPdu(kSender, "tercera"));
+    bench.tick();
+    EXPECT_FALSE(bench.store().wasReceived(pdu));
+    EXPECT_EQ(bench.store().allMessages().size(), 3u);
 }
 
 TEST(SmsPipelineReceiving, AFailedCommitLeavesTheMessagesOnTheSim) {
@@ -134,7 +157,6 @@ TEST(SmsPipelineReceiving, APduStoredBeforeACrashIsNotStoredTwice) {
     EXPECT_TRUE(bench.modem->sim().isEmpty());
     EXPECT_EQ(bench.store().allMessages().size(), 1u);
     EXPECT_TRUE(bench.notices.shown.isEmpty());
-    EXPECT_FALSE(bench.store().wasReceived(pdu));
 }
 
 TEST(SmsPipelineReceiving, PartsInReverseOrderBecomeOneMessageAnnouncedOnce) {
@@ -279,6 +301,34 @@ TEST(SmsPipelineSending, TwoPdusGoOneAfterTheOtherAndTheSimWaits) {
 // Whatever the modem answered (a refusal, a time-out, a modem gone mid-send),
 // the message fails after its second attempt with its text kept, the user is
 // told once and the next message goes out.
+TEST(SmsPipelineSending, AVerdictTheStoreCannotRecordReleasesThePdu) {
+    for (const bool accepted : {true, false}) {
+        SCOPED_TRACE(accepted ? "accepted" : "refused");
+        TempFolder folder;
+        const std::string path = folder.file("sms.db");
+        PipelineBench bench(QString::fromStdString(path));
+        ASSERT_TRUE(bench.controller().sendMessage("uno", kRecipient, false));
+        bench.tick();
+        ASSERT_EQ(bench.modem->sent.size(), 1);
+        // Another connection refuses every change to the PDU's count or row, as a full disk would.
+        auto saboteur = objectstore::Database::open(path).database;
+        ASSERT_TRUE(saboteur);
+        ASSERT_TRUE(saboteur->execute(
+            "CREATE TRIGGER refuseDelete BEFORE DELETE ON pdu BEGIN SELECT RAISE(ABORT, 'refused'); END;"
+            "CREATE TRIGGER refuseRetry BEFORE UPDATE OF retries ON pdu "
+            "BEGIN SELECT RAISE(ABORT, 'refused'); END;"));
+
+        bench.modem->answer(accepted);
+
+        ASSERT_EQ(bench.store().pendingPdus().size(), 1u);
+        EXPECT_FALSE(bench.store().pendingPdus()[0].inDelivery) << "the queue is not blocked";
+        EXPECT_TRUE(bench.notices.shown.filter("failed").isEmpty());
+        ASSERT_TRUE(saboteur->execute("DROP TRIGGER refuseDelete; DROP TRIGGER refuseRetry;"));
+        bench.tick();
+        EXPECT_EQ(bench.modem->sent.size(), 2) << "taken again by a later cycle";
+    }
+}
+
 TEST(SmsPipelineSending, RefusedTwiceFailsOnceAndTheNextGoesOut) {
     for (const QString& answer : {QStringLiteral("+CMS ERROR: 500"), QString(), QStringLiteral("ERROR")}) {
         SCOPED_TRACE(answer.toStdString());

@@ -4,6 +4,7 @@
 // they were asked to show, received PDUs made to order, and the controller
 // on virtual time over a real store and codec.
 
+#include <atomic>
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -42,7 +43,7 @@ class FakeSmsModem final : public pn::sms::SmsModem {
             readThreads_.push_back(std::this_thread::get_id());
             pdus = sim_;
         }
-        if (pdus.isEmpty() || !handOver(pdus)) return pdus;
+        if (pdus.isEmpty() || !handOver(pdus) || !deletes) return pdus;
         std::lock_guard lock(mutex_);
         for (const QString& pdu : pdus) sim_.removeOne(pdu);
         return pdus;
@@ -86,6 +87,8 @@ class FakeSmsModem final : public pn::sms::SmsModem {
     bool attached = true;
     bool prepaid = false;
     bool simMemoryWorks = true;
+    // False: the SIM keeps what it handed over, as when its deletion fails.
+    std::atomic<bool> deletes = true;
     mutable int prepaidAsked = 0;
     QStringList sent;
 

@@ -30,6 +30,9 @@ TEST(ReceivedPduRoutingTest, DecisionByClassAndSender) {
     DecodedPdu report;
     report.kind = DecodedPdu::Kind::StatusReport;
     report.sender = {kNumberTypeNational, 1, "7070"};
+    report.text = QStringLiteral("Delivered");
+    DecodedPdu stillTrying = report;
+    stillTrying.text.clear();
     const struct {
         const char* name;
         DecodedPdu pdu;
@@ -51,6 +54,7 @@ TEST(ReceivedPduRoutingTest, DecisionByClassAndSender) {
         {"own number", deliver("7070", " 5512345678\n"), route(Action::OwnNumber, QString(), "5512345678")},
         {"own-number sender's flash", withClass(deliver("7070", "x"), 0), route(Action::Flash, "7070", "x")},
         {"status report from an own-number sender", report, route(Action::Store)},
+        {"status report of a centre still trying", stillTrying, route(Action::Drop)},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(routeReceivedPdu(c.pdu, kRules, "LATAM", QString()), c.expected) << c.name;

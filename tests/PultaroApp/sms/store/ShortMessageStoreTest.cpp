@@ -224,7 +224,10 @@ TEST(ShortMessageStoreFileTest, JournalRecognisesAStoredPduAfterAReopen) {
     EXPECT_TRUE(reopened->wasReceived("0791abcd"));
     EXPECT_FALSE(reopened->wasReceived("0791ABCE"));
     EXPECT_EQ(reopened->allMessages().size(), 1u);
-    ASSERT_TRUE(reopened->forgetReceivedPdus());
+    // Still listed by the SIM: kept; gone from its listing: forgotten.
+    ASSERT_TRUE(reopened->forgetReceivedPdusExcept({"0791abcd", "0791ABCE"}));
+    EXPECT_TRUE(reopened->wasReceived("0791ABCD"));
+    ASSERT_TRUE(reopened->forgetReceivedPdusExcept({"0791ABCE"}));
     EXPECT_FALSE(reopened->wasReceived("0791ABCD"));
 }
 
