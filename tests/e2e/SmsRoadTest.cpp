@@ -252,7 +252,7 @@ class SmsRoad : public testing::Test {
     QTemporaryDir data;
 };
 
-// 2 euro signs (4 septets) in every 38 septets: 380 septets, three parts.
+// 2 euro signs (4 septets) in every 32 septets: 320 septets, three parts.
 std::string euroText() {
     std::string text;
     for (int i = 0; i < 10; ++i) text += "Cuota " + std::to_string(i) + ": 12,50 € y saldo 3 €. ";
@@ -280,7 +280,7 @@ TEST_F(SmsRoad, AThreePartMessageWithEuroSignsReachesTheModemInOrderedParts) {
         ASSERT_TRUE(part) << sent[i];
         EXPECT_EQ(part->submit.destination, "+5215512345678");
         EXPECT_EQ(part->submit.smsc, "+5294100001") << "the document's postpaid centre";
-        EXPECT_TRUE(part->submit.statusReportRequest) << "--report asks every part for a report";
+        EXPECT_EQ(part->submit.statusReportRequest, i == 2) << "--report asks for a report on the last part";
         ASSERT_TRUE(part->reference) << "part " << i + 1 << " has no concatenation element";
         if (reference) {
             EXPECT_EQ(part->reference, reference) << "one reference for the message";
@@ -296,7 +296,7 @@ TEST_F(SmsRoad, AThreePartMessageWithEuroSignsReachesTheModemInOrderedParts) {
         joined += part->text;
     }
     EXPECT_EQ(joined, text);
-    EXPECT_EQ(septets, 380);
+    EXPECT_EQ(septets, 320);
 
     const std::vector<Listed> stored = listed(wwanctl(sim, {"--sms-list"}).out);
     EXPECT_EQ(countListed(stored, "sent", text), 1u);
@@ -344,11 +344,14 @@ TEST_F(SmsRoad, TwoSendersUsingTheSameReferenceAreStoredApart) {
 const std::string kUndecodable = "07915892000000F0040B915892214365F70000";
 
 TEST_F(SmsRoad, AKillBetweenTheCommitAndTheSimDeleteLosesAndDoublesNothing) {
-    modemsim::ModemSimProcess sim(wholeModem("sms SM unread " + kUndecodable));
+    // The modem's clock stands still: the delete waits until the test moves it on.
+    modemsim::ModemSimProcess::Options options = wholeModem("sms SM unread " + kUndecodable);
+    options.manualClock = true;
+    modemsim::ModemSimProcess sim(options);
     const std::string longText(180, 'x');
     ASSERT_EQ(sim.control("deliver from +5215511112222 \"Hola uno\""), "ok");
     ASSERT_EQ(sim.control("deliver from +5215533334444 " + longText + " ref=5"), "ok");
-    ASSERT_EQ(sim.control("on AT+CMGD delay 600000"), "ok");
+    ASSERT_EQ(sim.control("on AT+CMGD delay 60000 times=1"), "ok");
 
     {
         Wwanctl first(sim.devicePath(), dataHome(), {"--regional", kRegional, "--sms-list"});
@@ -369,7 +372,8 @@ TEST_F(SmsRoad, AKillBetweenTheCommitAndTheSimDeleteLosesAndDoublesNothing) {
         EXPECT_EQ(first.finish().status, std::nullopt);
     }
 
-    ASSERT_EQ(sim.control("clear-rules"), "ok");
+    // The held delete is answered to no one; the messages are still on the SIM.
+    sim.advance(60s);
     for (int run = 0; run < 2; ++run) {
         SCOPED_TRACE(run == 0 ? "after the kill" : "once more");
         const Outcome again = wwanctl(sim, {"--sms-list"});

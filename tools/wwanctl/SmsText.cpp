@@ -1,5 +1,6 @@
 #include "SmsText.h"
 
+#include <QRegularExpression>
 #include <QStringList>
 
 using pn::sms::MessageStatus;
@@ -11,6 +12,20 @@ namespace {
 constexpr qsizetype kMaxAnswerLength = 120;
 
 QString orDash(const QString& text) { return text.isEmpty() ? QStringLiteral("-") : text; }
+
+// The modem's own words: without the echo of what was typed (the command
+// line, the PDU in hexadecimal with its Ctrl-Z) and the prompt, each line trimmed.
+QString modemWords(const QString& response) {
+    static const QRegularExpression echo(QStringLiteral("^>?\\s*[0-9A-Fa-f]*\\x{1A}?$"));
+    QStringList kept;
+    for (const QString& line : response.split(QRegularExpression(QStringLiteral("[\\r\\n]+")))) {
+        const QString trimmed = line.trimmed();
+        if (echo.match(trimmed).hasMatch() || trimmed.startsWith(QStringLiteral("at"), Qt::CaseInsensitive))
+            continue;
+        kept << trimmed;
+    }
+    return kept.join(QLatin1Char(' '));
+}
 
 }  // namespace
 
@@ -84,7 +99,7 @@ QString smsListLine(const PNShortMessage& message) {
 }
 
 QString pduResultLine(int part, int total, bool accepted, const QString& response) {
-    QString answer = escapedSmsText(response.simplified());
+    QString answer = escapedSmsText(modemWords(response).simplified());
     if (answer.size() > kMaxAnswerLength) answer = answer.left(kMaxAnswerLength) + QStringLiteral("...");
     return QStringLiteral("PDU %1 of %2: %3 (%4)")
         .arg(part)

@@ -19,6 +19,7 @@ QString escapedSmsText(const QString& text);
 // Tab-separated: box, sender or recipient ("-" when none), date (ISO 8601,
 // UTC; "-" when none), state, text (escaped; the raw PDU of an unreadable one).
 QString smsListLine(const pn::sms::PNShortMessage& message);
-// `PDU 2 of 3: accepted (+CMGS: 7)` or `PDU 1 of 1: refused (+CMS ERROR: 500)`;
-// the modem's answer on one line, at most 120 characters, "no answer" when empty.
+// `PDU 2 of 3: accepted (+CMGS: 7 OK)` or `PDU 1 of 1: refused (+CMS ERROR: 500)`:
+// the modem's answer without the echo of the PDU and the prompt, on one line,
+// at most 120 characters; "no answer" when nothing is left.
 QString pduResultLine(int part, int total, bool accepted, const QString& response);

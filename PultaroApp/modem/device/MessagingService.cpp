@@ -23,6 +23,20 @@ QVariantMap failedResult(const std::optional<QVariantMap>& userInfo) {
     return result;
 }
 
+// The words of the step that refused (e.g. "+CMS ERROR: 500" to the
+// announcement): a composite answers only with a successful step's answer.
+QVariantMap withRefusal(const KVATCommand& command, QVariantMap result) {
+    if (result.value(KVATCommand::kErrorCodeKey).toBool()) return result;
+    const auto* steps = dynamic_cast<const KVCompositeATCommand*>(&command);
+    if (!steps) return result;
+    for (auto step = steps->commands().rbegin(); step != steps->commands().rend(); ++step) {
+        const QString answer = *step ? (*step)->response().value_or(QString()) : QString();
+        if (answer.trimmed().isEmpty()) continue;
+        result.insert(KVATCommand::kResponseKey, answer);
+        break;
+    }
+    return result;
+}
 
 }  // namespace
 
@@ -152,8 +166,8 @@ bool MessagingService::sendPDU(const QString& pdu, CommandResultHandler handler,
         return false;
     }
     command->setUserInfo(info);
-    channel_.executeAsync(command, [handler](KVATCommand&, const QVariantMap& result) {
-        if (handler) handler(result);
+    channel_.executeAsync(command, [handler](KVATCommand& done, const QVariantMap& result) {
+        if (handler) handler(withRefusal(done, result));
     });
     return true;
 }

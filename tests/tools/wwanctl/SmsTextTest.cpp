@@ -84,9 +84,15 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(SmsTextTest, PduVerdictsCarryTheModemsAnswerOnOneBoundedLine) {
     EXPECT_EQ(pduResultLine(2, 3, true, QStringLiteral("\r\n+CMGS: 7\r\n\r\nOK\r\n")),
               QStringLiteral("PDU 2 of 3: accepted (+CMGS: 7 OK)"));
-    EXPECT_EQ(pduResultLine(1, 1, false, QStringLiteral("\r\n+CMS ERROR: 500\r\n")),
+    EXPECT_EQ(pduResultLine(1, 1, false, QStringLiteral("AT+CMGS=21\r\r\n+CMS ERROR: 500\r\n")),
               QStringLiteral("PDU 1 of 1: refused (+CMS ERROR: 500)"));
     EXPECT_EQ(pduResultLine(1, 2, false, QString()), QStringLiteral("PDU 1 of 2: refused (no answer)"));
+    // An echoing modem repeats the prompt and the PDU typed after it.
+    EXPECT_EQ(pduResultLine(3, 3, true,
+                            QStringLiteral("at+cmgs=21\r\r\n> 0691254901001005000D91255105000000F2000007F3F2B9EE26BF01\x1a\r\n"
+                                           "+CMGS: 0\r\n\r\nOK\r\n")),
+              QStringLiteral("PDU 3 of 3: accepted (+CMGS: 0 OK)"));
+    EXPECT_EQ(pduResultLine(1, 1, false, QStringLiteral("\r\n> \r\n")), QStringLiteral("PDU 1 of 1: refused (no answer)"));
     const QString line = pduResultLine(1, 1, false, QString(500, u'x') + QStringLiteral("\x1b"));
     EXPECT_EQ(line, QStringLiteral("PDU 1 of 1: refused (") + QString(120, u'x') + QStringLiteral("...)"));
 }

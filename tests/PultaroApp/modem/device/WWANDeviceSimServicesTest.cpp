@@ -335,6 +335,15 @@ TEST(WWANDeviceSimServices, SendsAPduAndRefusesOneTooLong) {
     EXPECT_LT(watch.elapsed(), 10s) << "the prompt ends the first read";
     EXPECT_TRUE(sent(modem.newLines(), "at+cmgs=19"));
 
+    // A refusal carries the modem's own words.
+    ASSERT_EQ(modem.sim().control("on AT+CMGS reply \"\\r\\n+CMS ERROR: 500\\r\\n\" times=1"), "ok");
+    result.reset();
+    ASSERT_TRUE(device.sendPDU(kSubmit, [&](const QVariantMap& r) { result = r; }));
+    ASSERT_TRUE(waitFor(modem, [&] { return result.has_value(); }));
+    EXPECT_FALSE(result->value("errorCode").toBool());
+    EXPECT_TRUE(result->value("response").toString().contains("+CMS ERROR: 500")) << result->value("response").toString().toStdString();
+    modem.newLines();
+
     result.reset();
     Error error;
     EXPECT_FALSE(device.sendPDU("00" + QString(330, u'A'), [&](const QVariantMap& r) { result = r; }, {}, &error));
