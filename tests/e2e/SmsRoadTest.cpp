@@ -534,6 +534,7 @@ TEST_F(ScriptedModemSms, SendsAndListsAgainstTheSimulatedModemScript) {
     EXPECT_EQ(list.status, 0) << list.out << list.err;
     const std::vector<Listed> stored = listed(list.out);
     EXPECT_EQ(countListed(stored, "inbox", "Bienvenido a Norvane"), 1u) << list.out;
+    EXPECT_TRUE(has(list.out, "inbox\tNorvane\t")) << "the sender's name as the network gave it: " << list.out;
     EXPECT_EQ(countListed(stored, "sent", "Hola Norvane"), 1u) << list.out;
     EXPECT_EQ(countListed(stored, "inbox", "612345678"), 1u) << "the modem's answer: " << list.out;
 }

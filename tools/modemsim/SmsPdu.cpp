@@ -147,8 +147,10 @@ std::string composeDeliver(const DeliverPdu& deliver) {
         out += *address;
     } else {
         std::u32string name = decodeUtf8(deliver.originator).value_or(U"?");
-        std::string packed = gsm7Pack(gsm7FromText(name).value_or("?"));
-        out.push_back(static_cast<char>(packed.size() * 2));  // useful semi-octets
+        const std::string septets = gsm7FromText(name).value_or("?");
+        const std::string packed = gsm7Pack(septets);
+        // Useful semi-octets: the septets' bits, not the octets' (seven characters are 13, not 14).
+        out.push_back(static_cast<char>((septets.size() * 7 + 3) / 4));
         out.push_back(static_cast<char>(0xD0));               // alphanumeric
         out += packed;
     }

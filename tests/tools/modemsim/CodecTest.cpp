@@ -66,7 +66,8 @@ TEST(SmsPdu, ComposesDeliverPdus) {
     EXPECT_EQ(toHex(composeDeliver(*wide)).substr(0, 14), "000405914306F0");
     auto named = deliverOfText("", "Norvane", "hi", 0);
     ASSERT_TRUE(named);
-    EXPECT_EQ(toHex(composeDeliver(*named)).substr(0, 22), "00040ED0CEB7DC1E769701") << "alphanumeric sender";
+    EXPECT_EQ(toHex(composeDeliver(*named)).substr(0, 22), "00040DD0CEB7DC1E769701")
+        << "alphanumeric sender: 7 septets are 13 useful semi-octets";
     EXPECT_FALSE(deliverOfText("", "600", std::string(161, 'a'), 0)) << "one message only";
     EXPECT_FALSE(deliverOfText("", "a name too long", "hi", 0));
 }

@@ -365,6 +365,12 @@ TEST(WwanctlTest, BadUsageExitsWithTwoAndNamesTheProblem) {
         {"--regional", "/nonexistent"},       // without --connect
         {"--connect", "--ussd", "*100#"},     // a connect with the SIM services
         {"--connect", "--regional", "/nonexistent"},
+        {"--sms-send", "55-1234", "hola"},           // not a recipient
+        {"--sms-send", "600"},                       // no text
+        {"--report"},                                // without --sms-send
+        {"--sms-list", "--connect"},
+        {"--sms-list", "--phonebook"},
+        {"--sms-send", "600", "hola", "--sms-list"},  // one SMS command at a time
     };
     for (const auto& arguments : cases) {
         Wwanctl run("/nonexistent", arguments);
