@@ -41,7 +41,8 @@ bool has(const std::string& text, const std::string& part) { return text.find(pa
 
 std::size_t count(const std::string& text, const std::string& part) {
     std::size_t found = 0;
-    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size())) ++found;
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size()))
+        ++found;
     return found;
 }
 
@@ -55,7 +56,8 @@ struct Outcome {
 // environment; killed when still running as it goes.
 class Wwanctl {
   public:
-    Wwanctl(const std::string& modemDirectory, const std::string& dataHome, std::vector<std::string> arguments) {
+    Wwanctl(const std::string& modemDirectory, const std::string& dataHome,
+            std::vector<std::string> arguments) {
         arguments.insert(arguments.begin(), {"wwanctl", "--table", kTable});
         std::vector<char*> argv;
         for (std::string& argument : arguments) argv.push_back(argument.data());
@@ -144,10 +146,10 @@ std::vector<Listed> listed(const std::string& out) {
     return messages;
 }
 
-std::size_t countListed(const std::vector<Listed>& messages, const std::string& box, const std::string& text) {
-    return static_cast<std::size_t>(std::count_if(messages.begin(), messages.end(), [&](const Listed& m) {
-        return m.box == box && m.text == text;
-    }));
+std::size_t countListed(const std::vector<Listed>& messages, const std::string& box,
+                        const std::string& text) {
+    return static_cast<std::size_t>(std::count_if(
+        messages.begin(), messages.end(), [&](const Listed& m) { return m.box == box && m.text == text; }));
 }
 
 std::string fromHex(const std::string& hex) {
@@ -215,7 +217,8 @@ modemsim::ModemSimProcess::Options wholeModem(const std::string& script = {}) {
 }
 
 // Waits until the modem has received a line starting with `prefix` (any case).
-bool waitForCommand(modemsim::ModemSimProcess& sim, const std::string& prefix, std::chrono::milliseconds within) {
+bool waitForCommand(modemsim::ModemSimProcess& sim, const std::string& prefix,
+                    std::chrono::milliseconds within) {
     const auto deadline = std::chrono::steady_clock::now() + within;
     const QString wanted = QString::fromStdString(prefix);
     while (true) {
@@ -224,7 +227,8 @@ bool waitForCommand(modemsim::ModemSimProcess& sim, const std::string& prefix, s
                 return QString::fromStdString(line).startsWith(wanted, Qt::CaseInsensitive);
             }))
             return true;
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
         if (left.count() <= 0) return false;
         sim.waitForReceivedLines(lines.size() + 1, left);
     }
@@ -324,9 +328,9 @@ TEST_F(SmsRoad, TwoSendersUsingTheSameReferenceAreStoredApart) {
     const std::string ana(200, 'a');
     const std::string luis(200, 'l');
     // Their parts interleaved: Ana's first, Luis's two, Ana's second.
-    for (const std::string& deliver :
-         {"deliver from +5215500000001 " + ana + " ref=9 order=1", "deliver from +5215500000002 " + luis + " ref=9",
-          "deliver from +5215500000001 " + ana + " ref=9 order=2"})
+    for (const std::string& deliver : {"deliver from +5215500000001 " + ana + " ref=9 order=1",
+                                       "deliver from +5215500000002 " + luis + " ref=9",
+                                       "deliver from +5215500000001 " + ana + " ref=9 order=2"})
         ASSERT_EQ(sim.control(deliver), "ok") << deliver;
 
     const Outcome run = wwanctl(sim, {"--sms-list"});
@@ -398,7 +402,8 @@ TEST_F(SmsRoad, ARefusingModemFailsTheMessageOnceKeepsItsTextAndSendsTheNext) {
         // Queued by an earlier run that did not get to send it.
         std::unique_ptr<pn::sms::ShortMessageStore> store = pn::sms::ShortMessageStore::open(storePath());
         ASSERT_TRUE(store);
-        ASSERT_TRUE(store->createOutgoingMessage(QStringLiteral("+5215500000001"), QStringLiteral("primero"), false));
+        ASSERT_TRUE(
+            store->createOutgoingMessage(QStringLiteral("+5215500000001"), QStringLiteral("primero"), false));
     }
     ASSERT_EQ(sim.control("on AT+CMGS reply \"\\r\\n+CMS ERROR: 500\\r\\n\" times=2"), "ok");
 
@@ -447,7 +452,8 @@ TEST_F(SmsRoad, AModemUnpluggedMidSendLosesNoMessageAndWwanctlEndsCleanly) {
     modemsim::ModemSimProcess sim(wholeModem());
     ASSERT_EQ(sim.control("on AT+CMGS delay 600000"), "ok");
     {
-        Wwanctl sending(sim.devicePath(), dataHome(), {"--regional", kRegional, "--sms-send", "+5215500000001", "en vuelo"});
+        Wwanctl sending(sim.devicePath(), dataHome(),
+                        {"--regional", kRegional, "--sms-send", "+5215500000001", "en vuelo"});
         ASSERT_TRUE(waitForCommand(sim, "AT+CMGS", 30s));
         sim.unplug();
         const Outcome run = sending.finish();
@@ -470,7 +476,8 @@ TEST_F(SmsRoad, AnInvalidRecipientIsRefusedBeforeAnythingIsQueued) {
     modemsim::ModemSimProcess sim(wholeModem());
     const Outcome run = wwanctl(sim, {"--sms-send", "55-1234", "hola"});
     EXPECT_EQ(run.status, 2);
-    EXPECT_TRUE(has(run.err, "wwanctl: --sms-send: “55-1234” is not a number a message can be sent to")) << run.err;
+    EXPECT_TRUE(has(run.err, "wwanctl: --sms-send: “55-1234” is not a number a message can be sent to"))
+        << run.err;
     EXPECT_TRUE(run.out.empty()) << run.out;
     EXPECT_FALSE(QFile::exists(storePath())) << "no store made, nothing queued";
     EXPECT_TRUE(sim.sentPdus().empty());
@@ -484,7 +491,8 @@ class ScriptedModemSms : public SmsRoad {
   protected:
     void SetUp() override {
         SmsRoad::SetUp();
-        lock_ = ::open((pn::testing::DialupTestBed::root() + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+        lock_ = ::open((pn::testing::DialupTestBed::root() + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC,
+                       0644);
         ASSERT_GE(lock_, 0);
         ASSERT_EQ(::flock(lock_, LOCK_EX), 0);
         ASSERT_TRUE(runtime.isValid());
@@ -499,8 +507,9 @@ class ScriptedModemSms : public SmsRoad {
 
     // The script's standard output, and its exit status.
     static std::pair<std::string, int> script(const std::string& arguments) {
-        const std::string command =
-            PN_SOURCE_DIR "/scripts/simulated-modem --build-dir '" PN_BINARY_DIR "' " + arguments + " 2>/dev/null";
+        const std::string command = PN_SOURCE_DIR "/scripts/simulated-modem --build-dir '" PN_BINARY_DIR
+                                                  "' " +
+                                    arguments + " 2>/dev/null";
         FILE* out = ::popen(command.c_str(), "r");
         if (!out) return {"", -1};
         std::string text;
@@ -534,7 +543,8 @@ TEST_F(ScriptedModemSms, SendsAndListsAgainstTheSimulatedModemScript) {
     EXPECT_EQ(list.status, 0) << list.out << list.err;
     const std::vector<Listed> stored = listed(list.out);
     EXPECT_EQ(countListed(stored, "inbox", "Bienvenido a Norvane"), 1u) << list.out;
-    EXPECT_TRUE(has(list.out, "inbox\tNorvane\t")) << "the sender's name as the network gave it: " << list.out;
+    EXPECT_TRUE(has(list.out, "inbox\tNorvane\t"))
+        << "the sender's name as the network gave it: " << list.out;
     EXPECT_EQ(countListed(stored, "sent", "Hola Norvane"), 1u) << list.out;
     EXPECT_EQ(countListed(stored, "inbox", "612345678"), 1u) << "the modem's answer: " << list.out;
 }

@@ -151,7 +151,7 @@ std::string composeDeliver(const DeliverPdu& deliver) {
         const std::string packed = gsm7Pack(septets);
         // Useful semi-octets: the septets' bits, not the octets' (seven characters are 13, not 14).
         out.push_back(static_cast<char>((septets.size() * 7 + 3) / 4));
-        out.push_back(static_cast<char>(0xD0));               // alphanumeric
+        out.push_back(static_cast<char>(0xD0));  // alphanumeric
         out += packed;
     }
     out.push_back('\0');  // protocol identifier

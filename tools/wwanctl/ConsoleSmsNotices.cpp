@@ -14,8 +14,9 @@ void ConsoleSmsNotices::showNewSMSNotification(const QString& from) {
 }
 
 void ConsoleSmsNotices::showErrorSMSNotification(bool modemReportsPrepaid) {
-    printNotice(modemReportsPrepaid ? QStringLiteral("a message could not be sent (prepaid SIM: check its balance)")
-                                    : QStringLiteral("a message could not be sent"));
+    printNotice(modemReportsPrepaid
+                    ? QStringLiteral("a message could not be sent (prepaid SIM: check its balance)")
+                    : QStringLiteral("a message could not be sent"));
 }
 
 void ConsoleSmsNotices::showOfflineMessageWarnning(bool modemReady) {

@@ -74,15 +74,16 @@ QString SmsRunner::recipientProblem(const QString& recipient) {
     return error.localizedDescription();
 }
 
-std::unique_ptr<SmsRunner> SmsRunner::open(SmsRequest request, const QString& regionalDocument, Services services,
-                                           QString& why) {
+std::unique_ptr<SmsRunner> SmsRunner::open(SmsRequest request, const QString& regionalDocument,
+                                           Services services, QString& why) {
     std::unique_ptr<RegionalDocumentQueries> regional = RegionalProfiles::loadQueries(regionalDocument, why);
     if (!regional) return nullptr;
     const QString path = QDir(pn::applicationSupportFolder()).filePath(pn::sms::ShortMessageStore::kFileName);
     Error error;
     std::unique_ptr<pn::sms::ShortMessageStore> store = pn::sms::ShortMessageStore::open(path, &error);
     if (!store) {
-        why = QStringLiteral("the message store %1 can't be opened: %2").arg(path, error.localizedDescription());
+        why = QStringLiteral("the message store %1 can't be opened: %2")
+                  .arg(path, error.localizedDescription());
         return nullptr;
     }
     // A damaged store was set aside and a new one opened: said, and used.

@@ -43,8 +43,8 @@ class ShortMessageStore;
 struct SmsRequest {
     enum class Kind { Send, List };
     Kind kind = Kind::List;
-    QString recipient;  // send
-    QString text;       // send
+    QString recipient;    // send
+    QString text;         // send
     bool report = false;  // send: ask for a delivery report
 };
 
@@ -66,8 +66,8 @@ class SmsRunner final : public QObject {
     // Opens the store and loads the regional document's SMS settings; none,
     // with the reason in `why`, when the store can't be opened or the
     // document read.
-    static std::unique_ptr<SmsRunner> open(SmsRequest request, const QString& regionalDocument, Services services,
-                                           QString& why);
+    static std::unique_ptr<SmsRunner> open(SmsRequest request, const QString& regionalDocument,
+                                           Services services, QString& why);
     ~SmsRunner() override;
 
     // The modem is registered: the command runs.

@@ -39,7 +39,8 @@ PNShortMessage unreadable() {
 }
 
 PNShortMessage fragment() {
-    PNShortMessage m = message(MessageStatus::Fragment, QStringLiteral("+5215511112222"), QStringLiteral("mitad"));
+    PNShortMessage m =
+        message(MessageStatus::Fragment, QStringLiteral("+5215511112222"), QStringLiteral("mitad"));
     m.udhiPartNum = 2;
     m.udhiTotal = 3;
     return m;
@@ -70,12 +71,14 @@ INSTANTIATE_TEST_SUITE_P(
                  "inbox\t600\\x1b[2J\t2026-12-13T16:04:05Z\tunread\ta\\x1b[2Jb\\x7f"},
         ListCase{"UnreadableShowsItsPdu", unreadable(),
                  "inbox\t-\t2026-12-13T16:04:05Z\tunreadable\t07915892000000F0040B91"},
-        ListCase{"WaitingPart", fragment(), "inbox\t+5215511112222\t2026-12-13T16:04:05Z\tpart 2 of 3\tmitad"},
+        ListCase{"WaitingPart", fragment(),
+                 "inbox\t+5215511112222\t2026-12-13T16:04:05Z\tpart 2 of 3\tmitad"},
         ListCase{"Queued", message(MessageStatus::Queued, "+5215587654321", "va"),
                  "outbox\t+5215587654321\t2026-12-13T16:04:05Z\tqueued\tva"},
         ListCase{"Sending", message(MessageStatus::Sending, "*264", "va"),
                  "outbox\t*264\t2026-12-13T16:04:05Z\tsending\tva"},
-        ListCase{"Sent", message(MessageStatus::Sent, "333", "ya"), "sent\t333\t2026-12-13T16:04:05Z\tsent\tya"},
+        ListCase{"Sent", message(MessageStatus::Sent, "333", "ya"),
+                 "sent\t333\t2026-12-13T16:04:05Z\tsent\tya"},
         ListCase{"Failed", message(MessageStatus::Failed, "333", "no"),
                  "failed\t333\t2026-12-13T16:04:05Z\tfailed\tno"},
         ListCase{"DraftWithoutRecipientOrDate", undated(), "drafts\t-\t-\tdraft\tborrador"}),
@@ -88,11 +91,14 @@ TEST(SmsTextTest, PduVerdictsCarryTheModemsAnswerOnOneBoundedLine) {
               QStringLiteral("PDU 1 of 1: refused (+CMS ERROR: 500)"));
     EXPECT_EQ(pduResultLine(1, 2, false, QString()), QStringLiteral("PDU 1 of 2: refused (no answer)"));
     // An echoing modem repeats the prompt and the PDU typed after it.
-    EXPECT_EQ(pduResultLine(3, 3, true,
-                            QStringLiteral("at+cmgs=21\r\r\n> 0691254901001005000D91255105000000F2000007F3F2B9EE26BF01\x1a\r\n"
-                                           "+CMGS: 0\r\n\r\nOK\r\n")),
-              QStringLiteral("PDU 3 of 3: accepted (+CMGS: 0 OK)"));
-    EXPECT_EQ(pduResultLine(1, 1, false, QStringLiteral("\r\n> \r\n")), QStringLiteral("PDU 1 of 1: refused (no answer)"));
+    EXPECT_EQ(
+        pduResultLine(3, 3, true,
+                      QStringLiteral(
+                          "at+cmgs=21\r\r\n> 0691254901001005000D91255105000000F2000007F3F2B9EE26BF01\x1a\r\n"
+                          "+CMGS: 0\r\n\r\nOK\r\n")),
+        QStringLiteral("PDU 3 of 3: accepted (+CMGS: 0 OK)"));
+    EXPECT_EQ(pduResultLine(1, 1, false, QStringLiteral("\r\n> \r\n")),
+              QStringLiteral("PDU 1 of 1: refused (no answer)"));
     const QString line = pduResultLine(1, 1, false, QString(500, u'x') + QStringLiteral("\x1b"));
     EXPECT_EQ(line, QStringLiteral("PDU 1 of 1: refused (") + QString(120, u'x') + QStringLiteral("...)"));
 }

@@ -341,7 +341,8 @@ TEST(WWANDeviceSimServices, SendsAPduAndRefusesOneTooLong) {
     ASSERT_TRUE(device.sendPDU(kSubmit, [&](const QVariantMap& r) { result = r; }));
     ASSERT_TRUE(waitFor(modem, [&] { return result.has_value(); }));
     EXPECT_FALSE(result->value("errorCode").toBool());
-    EXPECT_TRUE(result->value("response").toString().contains("+CMS ERROR: 500")) << result->value("response").toString().toStdString();
+    const QString refusal = result->value("response").toString();
+    EXPECT_TRUE(refusal.contains("+CMS ERROR: 500")) << refusal.toStdString();
     modem.newLines();
 
     result.reset();
