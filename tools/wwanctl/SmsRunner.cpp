@@ -53,9 +53,10 @@ class SmsRunner::ReportingModem final : public pn::sms::SmsModem {
     void initializeSMSDevice() override { modem_.initializeSMSDevice(); }
     bool initializeSIMMemory() override { return modem_.initializeSIMMemory(); }
     void sendPDU(const QString& pdu, SendResult result) override {
-        modem_.sendPDU(pdu, [this, pdu, alive = alive_, result = std::move(result)](bool accepted,
-                                                                                    const QString& response) {
-            if (!alive.expired()) runner_.pduResult(pdu, accepted, response);
+        // The verdict may come after this wrapper has gone: it holds only the runner.
+        modem_.sendPDU(pdu, [runner = &runner_, pdu, alive = alive_, result = std::move(result)](
+                                bool accepted, const QString& response) {
+            if (!alive.expired()) runner->pduResult(pdu, accepted, response);
             result(accepted, response);
         });
     }
