@@ -10,33 +10,13 @@
 #include "PultaroApp/sms/codec/PNPDUCodec.h"
 #include "PultaroApp/sms/notices/PNSMSNotices.h"
 #include "PultaroApp/sms/pipeline/PNShortMessageController.h"
+#include "PultaroApp/sms/pipeline/PipelineSettings.h"
 #include "PultaroApp/sms/pipeline/WWANDeviceSmsModem.h"
 #include "PultaroApp/sms/store/PhoneDisplayNames.h"
 #include "PultaroApp/sms/store/ShortMessageStore.h"
 #include "logcore/LCLogMacros.h"
 #include "platform/addressbook/InMemoryAddressBook.h"
 #include "platform/scheduler/Scheduler.h"
-
-namespace {
-
-pn::sms::PNShortMessageController::Settings pipelineSettings(const SmsServiceSettings& service,
-                                                             const KVRegionalQueries& regional) {
-    pn::sms::PNShortMessageController::Settings settings;
-    // Until the services pane lets the user install it, the service is
-    // installed when the document installs it by default.
-    settings.serviceInstalled = service.installedByDefault;
-    settings.smscByType = service.smsc;
-    settings.allowPrepayUsers = service.allowPrepay;
-    settings.deliveryNotificationAvailable = service.deliveryNotificationAvailable;
-    settings.subzone = regional.subZone();
-    settings.title = service.title;
-    settings.zone = regional.zone();
-    settings.receivingRules = {service.specialNumbers.value_or(QStringList{}), service.ownNumberSenders,
-                               service.silentFlashSenders};
-    return settings;
-}
-
-}  // namespace
 
 ApplicationMessaging::ApplicationMessaging(Services services) {
     const KVRegionalQueries& regional = services.regional;
@@ -66,7 +46,7 @@ ApplicationMessaging::ApplicationMessaging(Services services) {
         pn::sms::PNShortMessageController::Services{services.scheduler, services.notifications, services.defaults,
                                                     *store_, *codec_, *notices_, std::move(services.currentModem),
                                                     displayNames_.get()},
-        pipelineSettings(*service, regional));
+        pn::sms::pipelineSettings(*service, regional.zone(), regional.subZone()));
 }
 
 ApplicationMessaging::~ApplicationMessaging() { controller_.reset(); }

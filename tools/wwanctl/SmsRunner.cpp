@@ -8,6 +8,7 @@
 #include "PultaroApp/regional/RegionalDocumentQueries.h"
 #include "PultaroApp/regional/profiles/ApplicationSupportFolder.h"
 #include "PultaroApp/sms/pipeline/PNShortMessageController.h"
+#include "PultaroApp/sms/pipeline/PipelineSettings.h"
 #include "PultaroApp/sms/pipeline/WWANDeviceSmsModem.h"
 #include "PultaroApp/sms/store/ShortMessageStore.h"
 #include "RegionalProfiles.h"
@@ -22,19 +23,15 @@ constexpr int kDriveTickMs = 10;
 
 // The controller's settings from the document's SMS service, as the
 // application reads them; installed, since wwanctl was asked to use it.
-pn::sms::PNShortMessageController::Settings pipelineSettings(const RegionalDocumentQueries& regional) {
+pn::sms::PNShortMessageController::Settings runnerSettings(const RegionalDocumentQueries& regional) {
+    const std::optional<SmsServiceSettings> service = regional.smsServiceSettings();
     pn::sms::PNShortMessageController::Settings settings;
-    settings.serviceInstalled = true;
+    // Without a service: the modem's own message centre, no delivery reports.
+    if (service) settings = pn::sms::pipelineSettings(*service, regional.zone(), regional.subZone());
     settings.subzone = regional.subZone();
     settings.zone = regional.zone();
-    const std::optional<SmsServiceSettings> service = regional.smsServiceSettings();
-    if (!service) return settings;  // the modem's own message centre, no delivery reports
-    settings.smscByType = service->smsc;
-    settings.allowPrepayUsers = service->allowPrepay;
-    settings.deliveryNotificationAvailable = service->deliveryNotificationAvailable;
-    settings.title = service->title;
-    settings.receivingRules = {service->specialNumbers.value_or(QStringList{}), service->ownNumberSenders,
-                               service->silentFlashSenders};
+    // Asked to send or list, the tool does so whatever the document installs.
+    settings.serviceInstalled = true;
     return settings;
 }
 
@@ -113,7 +110,7 @@ SmsRunner::SmsRunner(SmsRequest request, Services services, std::unique_ptr<Regi
         pn::sms::PNShortMessageController::Services{services_.scheduler, services_.notifications,
                                                     services_.defaults, *store_, *codec_, notices_,
                                                     std::move(currentModem), nullptr},
-        pipelineSettings(queries));
+        runnerSettings(queries));
     drive_.setInterval(kDriveTickMs);
     QObject::connect(&drive_, &QTimer::timeout, this, [this] { step(); });
 }
