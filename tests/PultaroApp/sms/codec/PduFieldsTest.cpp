@@ -29,8 +29,9 @@ TEST(PduDataCoding, SchemesTakenApart) {
         {0x48, {0, 1, 2, 1, 1, -1, -1}},      // automatic deletion: as 0x08
         {0x52, {0, 0, 2, 1, 0, -1, -1}},      // automatic deletion: as 0x12
         {0x7E, {0, 4, 2, 0, 0, -1, -1}},      // automatic deletion: as 0x3E
-        {0x80, {5, -1, -1, -1, -1, -1, -1}},  // reserved group
-        {0xC8, {1, -1, -1, -1, -1, 1, 0}},    // voice mail waiting, discard
+        {0x80, {5, 0, -1, -1, -1, -1, -1}},   // reserved groups: the default alphabet
+        {0xB4, {5, 0, -1, -1, -1, -1, -1}},   // reserved, whatever the low bits say
+        {0xC8, {1, 0, -1, 1, -1, 1, 0}},      // voice mail waiting, discard: the default alphabet
         {0xD9, {2, 0, -1, 1, -1, 1, 1}},      // fax waiting, store
         {0xE2, {3, 1, -1, 1, -1, 0, 2}},      // e-mail waiting cleared, store in UCS-2
         {0xF0, {4, 0, 0, -1, -1, -1, -1}},    // flash
