@@ -195,7 +195,8 @@ bool PNShortMessageController::storeReceivedPdu(const QString& rawPdu, std::vect
                     qUtf8Printable(reason));
         message = services_.store.insertUnreadable(rawPdu);
     } else {
-        ReceivedPduRoute route = routeReceivedPdu(*decoded, settings_.receivingRules, settings_.zone, flashParts);
+        ReceivedPduRoute route =
+            routeReceivedPdu(*decoded, settings_.receivingRules, settings_.zone, flashParts);
         if (route.flashGathering) flashParts = std::move(*route.flashGathering);
         switch (route.action) {
             case ReceivedPduRoute::Action::Store:

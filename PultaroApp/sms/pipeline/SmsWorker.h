@@ -49,7 +49,7 @@ class SmsWorker {
         std::mutex mutex;
         std::condition_variable changed;
         bool closed = false;
-        bool running = false;  // the thread has started
+        bool running = false;       // the thread has started
         std::function<void()> job;  // waiting for the worker
     };
 

@@ -84,7 +84,8 @@ FlashGathering readFlashGathering(const platform::Defaults& defaults) {
     const std::optional<plist::Array> stored = defaults.array(kFlashMultipartDefaultsKey);
     if (!stored) return gathering;
     for (const plist::Value& value : *stored) {
-        if (std::optional<FlashMessageParts> parts = flashPartsFrom(value)) gathering.push_back(std::move(*parts));
+        if (std::optional<FlashMessageParts> parts = flashPartsFrom(value))
+            gathering.push_back(std::move(*parts));
     }
     if (gathering.size() > kMaxGatheredFlashMessages)
         gathering.erase(gathering.begin(), gathering.end() - kMaxGatheredFlashMessages);

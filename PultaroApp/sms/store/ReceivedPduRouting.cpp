@@ -53,7 +53,8 @@ ReceivedPduRoute routeReceivedPdu(const DecodedPdu& decoded, const ReceivingRule
         route.text = decoded.text;
         if (decoded.multipart) {
             FlashGathering gathering = flashGathered;
-            std::optional<QString> whole = gatherFlashPart(gathering, sender, *decoded.multipart, decoded.text);
+            std::optional<QString> whole =
+                gatherFlashPart(gathering, sender, *decoded.multipart, decoded.text);
             if (gathering != flashGathered) route.flashGathering = std::move(gathering);
             if (!whole) {
                 route.action = Action::Drop;

@@ -1,9 +1,9 @@
 #pragma once
 // Where a decoded received PDU goes before anything is stored: into the
 // store, onto the screen as a flash message (class 0), nowhere (a silent
-// sender's flash message, a message-waiting indication to discard), or into the settings as the SIM's own number (the
-// operator's answer to the own-number query). The numbers come from the
-// regional document.
+// sender's flash message, a message-waiting indication to discard), or into
+// the settings as the SIM's own number (the operator's answer to the
+// own-number query). The numbers come from the regional document.
 
 #include <QString>
 #include <QStringList>

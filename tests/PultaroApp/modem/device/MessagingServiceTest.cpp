@@ -56,7 +56,7 @@ TEST(MessagingService, ARefusedRequestFailsOnceWithItsReason) {
 
 TEST(MessagingService, EachCommandOfAReadTakesThePortOnceSoAModemGoneMidwayFailsTheRest) {
     // "Test" from 15551234567, no service-centre part.
-    const QString pdu = QStringLiteral("00040B915155214365F7000042213101000000" "04D4F29C0E");
+    const QString pdu = QStringLiteral("00040B915155214365F700004221310100000004D4F29C0E");
     modemtest::SimulatedModem modem("sms SM unread " + pdu.toStdString());
     modem.port().open();
     // The device answers its port for the listing, and none from then on, as after an unplug.
@@ -68,8 +68,9 @@ TEST(MessagingService, EachCommandOfAReadTakesThePortOnceSoAModemGoneMidwayFails
 
     EXPECT_EQ(messaging.readPDUS([](const QStringList&) { return true; }), QStringList{pdu});
     const auto lines = modem.sim().receivedLines();
-    EXPECT_TRUE(std::none_of(lines.begin(), lines.end(), [](const std::string& l) { return l.starts_with("at+cmgd"); }))
-        << "the delete had no port to go to";
+    EXPECT_TRUE(std::none_of(lines.begin(), lines.end(), [](const std::string& l) {
+        return l.starts_with("at+cmgd");
+    })) << "the delete had no port to go to";
 }
 
 }  // namespace

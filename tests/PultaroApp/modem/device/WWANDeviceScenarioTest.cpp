@@ -392,7 +392,7 @@ TEST(WWANDeviceScenario, UnplugDuringPinEntryEndsItAndTheDeviceLetsGoOfItsPorts)
 
 TEST(WWANDeviceScenario, AnUnplugWhileTheSmsWorkerReadsFailsTheRead) {
     // "Test" from 15551234567, no service-centre part.
-    SimulatedDevice modem("sms SM unread 00040B915155214365F7000042213101000000" "04D4F29C0E");
+    SimulatedDevice modem("sms SM unread 00040B915155214365F700004221310100000004D4F29C0E");
     KVWWANDevice& device = modem.device();
     modem.activate();
     modem.sim().control("on AT+CMGL delay 800");

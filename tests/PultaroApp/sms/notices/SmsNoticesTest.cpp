@@ -248,7 +248,8 @@ TEST_F(SmsNoticesTest, TheOperatorsTextsAreShownAsTheyStand) {
 TEST_F(SmsNoticesTest, AFlashFromAnyoneElseShowsItsSenderAsItStandsAndNoLinks) {
     const QString text = QStringLiteral("Gane un premio en www.example.com");
     // A sender named like a strings key, and a number.
-    for (const QString& sender : {QStringLiteral("carrier.info.title.latam"), QStringLiteral("+5215512345678")}) {
+    for (const QString& sender :
+         {QStringLiteral("carrier.info.title.latam"), QStringLiteral("+5215512345678")}) {
         alerts.shown.clear();
         notices->showFlashMessage(sender, text, false);
         ASSERT_EQ(alerts.shown.size(), 1u) << qPrintable(sender);

@@ -117,9 +117,11 @@ TEST(ReceivedPduRoutingTest, FlashPartsAreGatheredPerMessageAndShownInOrderOnceA
          {"5511: ab"},
          1},
         {"a part received twice counts once",
-         {flashPart("5511", 7, 1, 2, "uno "), flashPart("5511", 7, 1, 2, "uno "), flashPart("5511", 7, 2, 2, "dos")},
+         {flashPart("5511", 7, 1, 2, "uno "), flashPart("5511", 7, 1, 2, "uno "),
+          flashPart("5511", 7, 2, 2, "dos")},
          {"5511: uno dos"}},
-        {"a part numbered past its total is shown on its own", {flashPart("5511", 7, 3, 2, "suelto")},
+        {"a part numbered past its total is shown on its own",
+         {flashPart("5511", 7, 3, 2, "suelto")},
          {"5511: suelto"}},
     };
     for (const auto& c : cases) {
@@ -138,7 +140,8 @@ TEST(ReceivedPduRoutingTest, FlashPartsWaitingAreBoundedAndASingleFlashLeavesThe
     ASSERT_EQ(gathering.size(), kMaxGatheredFlashMessages);
     EXPECT_EQ(gathering.front().reference, 2) << "the oldest made room";
 
-    const ReceivedPduRoute single = routeReceivedPdu(withClass(deliver("1", "solo"), 0), kRules, "latam", gathering);
+    const ReceivedPduRoute single =
+        routeReceivedPdu(withClass(deliver("1", "solo"), 0), kRules, "latam", gathering);
     EXPECT_EQ(single.text, "solo");
     EXPECT_FALSE(single.flashGathering);
 }
@@ -150,9 +153,12 @@ TEST(ReceivedPduRoutingTest, TheGatheringKeptInTheSettingsReadsBackAndIgnoresWha
     writeFlashGathering(defaults, gathering);
     EXPECT_EQ(readFlashGathering(defaults), gathering);
 
-    auto entry = [](plist::Value sender, std::int64_t reference, std::int64_t total, plist::Dictionary parts) {
-        return plist::Value(plist::Dictionary{
-            {"sender", std::move(sender)}, {"reference", reference}, {"total", total}, {"parts", std::move(parts)}});
+    auto entry = [](plist::Value sender, std::int64_t reference, std::int64_t total,
+                    plist::Dictionary parts) {
+        return plist::Value(plist::Dictionary{{"sender", std::move(sender)},
+                                              {"reference", reference},
+                                              {"total", total},
+                                              {"parts", std::move(parts)}});
     };
     const struct {
         const char* name;
