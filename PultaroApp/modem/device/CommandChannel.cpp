@@ -15,41 +15,49 @@ QVariantMap failedResult(const std::optional<QVariantMap>& userInfo) {
     return result;
 }
 
-}  // namespace
-
-CommandChannel::CommandChannel(platform::Scheduler& scheduler, std::function<KVModemPort*()> currentPort)
-    : scheduler_(scheduler), currentPort_(std::move(currentPort)) {}
-
-bool CommandChannel::isOpen() const {
-    const KVModemPort* port = currentPort_();
-    return port != nullptr && port->isOpen();
+// An open port, taken once; null when there is none or it is closed.
+std::shared_ptr<KVModemPort> openControlPort(const CommandChannel::CurrentPort& currentPort) {
+    std::shared_ptr<KVModemPort> port = currentPort();
+    return port && port->isOpen() ? port : nullptr;
 }
 
-bool CommandChannel::isAwake() const { return isOpen() && currentPort_()->hibernation(); }
+}  // namespace
+
+CommandChannel::CommandChannel(platform::Scheduler& scheduler, CurrentPort currentPort)
+    : scheduler_(scheduler), currentPort_(std::move(currentPort)) {}
+
+bool CommandChannel::isOpen() const { return openControlPort(currentPort_) != nullptr; }
+
+bool CommandChannel::isAwake() const {
+    const std::shared_ptr<KVModemPort> port = openControlPort(currentPort_);
+    return port && port->hibernation();
+}
 
 bool CommandChannel::execute(const std::shared_ptr<KVATCommand>& command) const {
-    if (!command || !isOpen()) return false;
-    return currentPort_()->executeATCommand(command);
+    const std::shared_ptr<KVModemPort> port = command ? openControlPort(currentPort_) : nullptr;
+    return port && port->executeATCommand(command);
 }
 
 void CommandChannel::executeAsync(const std::shared_ptr<KVATCommand>& command, Completion completion) const {
-    if (!isOpen()) {
+    const std::shared_ptr<KVModemPort> port = openControlPort(currentPort_);
+    if (!port) {
         // Nothing would ever run it: it fails now, still on the main thread's next turn.
         scheduler_.soon([command, completion] { completion(*command, failedResult(command->userInfo())); });
         return;
     }
     command->setFinalization(std::move(completion));
-    currentPort_()->executeATCommand(command, false);
+    port->executeATCommand(command, false);
 }
 
 bool CommandChannel::executeOperation(const std::shared_ptr<KVOperation>& operation) const {
-    if (!operation || !isOpen()) return false;
-    return currentPort_()->executeOperation(operation);
+    const std::shared_ptr<KVModemPort> port = operation ? openControlPort(currentPort_) : nullptr;
+    return port && port->executeOperation(operation);
 }
 
 bool CommandChannel::queueOperation(const std::shared_ptr<KVOperation>& operation) const {
-    if (!operation || !isOpen()) return false;
-    currentPort_()->queueOperation(operation);
+    const std::shared_ptr<KVModemPort> port = operation ? openControlPort(currentPort_) : nullptr;
+    if (!port) return false;
+    port->queueOperation(operation);
     return true;
 }
 

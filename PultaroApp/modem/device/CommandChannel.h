@@ -3,6 +3,11 @@
 // port as it is at the moment of the call. The device gains and loses ports
 // while it lives, so the channel asks for the port every time; once the
 // modem is gone every command fails without being sent.
+//
+// Threads: a call may come from a worker (the SMS reads) while the main
+// thread drops the port. Each call takes the port once and holds it to the
+// end, so a port removed meanwhile stays alive and fails the call (it is
+// closed) instead of being freed under it.
 
 #include <QVariantMap>
 #include <functional>
@@ -22,8 +27,10 @@ class CommandChannel {
   public:
     using Completion = std::function<void(KVATCommand& command, const QVariantMap& result)>;
 
-    // `currentPort` answers the control port, or null when there is none.
-    CommandChannel(platform::Scheduler& scheduler, std::function<KVModemPort*()> currentPort);
+    // `currentPort` answers the control port, or null when there is none;
+    // it may be called from any thread.
+    using CurrentPort = std::function<std::shared_ptr<KVModemPort>()>;
+    CommandChannel(platform::Scheduler& scheduler, CurrentPort currentPort);
 
     // The control port exists and is open.
     bool isOpen() const;
@@ -44,7 +51,7 @@ class CommandChannel {
 
   private:
     platform::Scheduler& scheduler_;
-    std::function<KVModemPort*()> currentPort_;
+    CurrentPort currentPort_;
 };
 
 }  // namespace pn

@@ -73,7 +73,7 @@ KVWWANDevice::KVWWANDevice(const platform::HwObjectPtr& object, plist::Dictionar
                            KVWWANDeviceServices services)
     : services_(services),
       config_(std::move(configuration)),
-      channel_(services_.scheduler, [this] { return controlPort_.get(); }) {
+      channel_(services_.scheduler, [this] { return sharedControlPort(); }) {
     const Identity identity = identityOf(object);
     name_ = identity.calloutDevice;
     vendorID_ = identity.vendorID;
@@ -190,8 +190,10 @@ bool KVWWANDevice::addPort(const platform::HwObjectPtr& object) {
 }
 
 void KVWWANDevice::addPort(std::shared_ptr<KVDevicePort> port, const QString& role) {
-    if (role == KVControlPortRole || role == KVDataControlPortRole)
+    if (role == KVControlPortRole || role == KVDataControlPortRole) {
+        std::lock_guard lock(controlPortMutex_);
         controlPort_ = std::dynamic_pointer_cast<KVModemPort>(port);
+    }
     if (role == KVDataPortRole || role == KVDataControlPortRole) dataPort_ = port;
     updateLinkStatus();
     ports_.push_back(std::move(port));
@@ -221,6 +223,8 @@ void KVWWANDevice::removePort(const std::shared_ptr<KVDevicePort>&, const QStrin
     if (controlPort_) {
         controlPort_->close();
         std::erase(ports_, std::static_pointer_cast<KVDevicePort>(controlPort_));
+        // A read on the SMS worker keeps its own hold on the port and fails, as the port is closed.
+        std::lock_guard lock(controlPortMutex_);
         controlPort_.reset();
     }
     if (dataPort_) {
@@ -233,6 +237,11 @@ void KVWWANDevice::removePort(const std::shared_ptr<KVDevicePort>&, const QStrin
 }
 
 // ---- Device control ----
+
+std::shared_ptr<KVModemPort> KVWWANDevice::sharedControlPort() const {
+    std::lock_guard lock(controlPortMutex_);
+    return controlPort_;
+}
 
 bool KVWWANDevice::isOpen() const { return channel_.isOpen(); }
 

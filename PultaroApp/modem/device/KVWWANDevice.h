@@ -28,6 +28,7 @@
 #include <QVariantMap>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <vector>
 
@@ -632,6 +633,8 @@ class KVWWANDevice : public KVNetworkDevice {
     };
     void connectionStatusChanged(platform::NetConnectionStatus status);
     void finishTurnOffWait(bool result);
+    // The control port as the channel takes it, from any thread.
+    std::shared_ptr<KVModemPort> sharedControlPort() const;
 
     KVWWANDeviceServices services_;
     QString name_;
@@ -642,7 +645,10 @@ class KVWWANDevice : public KVNetworkDevice {
     bool isAutoSelectable_ = false;
     std::vector<std::shared_ptr<KVDevicePort>> ports_;
     std::shared_ptr<KVDevicePort> dataPort_;
+    // Changed on the main thread only, under the mutex, as the channel reads
+    // it from the SMS worker too.
     std::shared_ptr<KVModemPort> controlPort_;
+    mutable std::mutex controlPortMutex_;
 
     // The device's capabilities, each with its own state. Children of the
     // device (they move to the main thread with it); the channel they share

@@ -16,8 +16,10 @@ DataCoding decodeDataCoding(std::uint8_t scheme) {
         coding.msgclass = classGiven ? lowBits : 2;
         coding.msgcompression = (scheme & 0x20) != 0 ? 0 : 1;
         coding.msgclassvalidity = classGiven ? 0 : 1;
-    } else if (group == 0xC) {  // message waiting, discard the message
+    } else if (group == 0xC) {  // message waiting, discard the message; its text is in the default alphabet
         coding.dcstype = 1;
+        coding.msgalphabet = kAlphabetGsm7;
+        coding.msgcompression = 1;
         coding.indactivity = indicationActivity;
         coding.indtype = lowBits;
     } else if (group == 0xD || group == 0xE) {  // message waiting, store it (GSM 7-bit or UCS-2)
@@ -30,8 +32,9 @@ DataCoding decodeDataCoding(std::uint8_t scheme) {
         coding.dcstype = 4;
         coding.msgalphabet = (scheme & 0x04) != 0 ? kAlphabet8Bit : kAlphabetGsm7;
         coding.msgclass = lowBits;
-    } else {
+    } else {  // reserved groups 1000 to 1011: read in the default alphabet
         coding.dcstype = 5;
+        coding.msgalphabet = kAlphabetGsm7;
     }
     return coding;
 }

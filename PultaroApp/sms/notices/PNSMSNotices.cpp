@@ -92,18 +92,21 @@ PNSMSNotices::PendingChoice PNSMSNotices::showPendingMessageWarnning() {
 }
 
 void PNSMSNotices::showSpecialSMSAlert(const QString& message) {
-    showOperatorPanel(text("carrier.sms.alert.title"), message);
+    showTextPanel(text("carrier.sms.alert.title"), message, true);
 }
 
-void PNSMSNotices::showFlashMessage(const QString& title, const QString& message) {
-    showOperatorPanel(services_.localize ? services_.localize(title) : title, message);
+void PNSMSNotices::showFlashMessage(const QString& title, const QString& message, bool fromOperator) {
+    // Only the operator's title is a strings key: a sender's name is never
+    // looked up, or a sender named like a key would show that key's text.
+    if (!fromOperator) return showTextPanel(title, message, false);
+    showTextPanel(services_.localize ? services_.localize(title) : title, message, true);
 }
 
-void PNSMSNotices::showOperatorPanel(const QString& title, const QString& message) {
+void PNSMSNotices::showTextPanel(const QString& title, const QString& message, bool clickableLinks) {
     SmsAlert alert;
     alert.title = title;
     alert.message = message;
-    alert.linksInMessage = true;
+    alert.linksInMessage = clickableLinks;
     alert.buttons = {text("button.label.accept")};
     alert.icon = SmsAlert::Icon::Application;
     services_.alerts.runAlert(alert);

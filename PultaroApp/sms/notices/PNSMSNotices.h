@@ -45,15 +45,14 @@ class PNSMSNotices final : public QObject, public pn::sms::SmsNotices {
     void showOfflineMessageWarnning(bool modemReady) override;
     PendingChoice showPendingMessageWarnning() override;
     void showSpecialSMSAlert(const QString& text) override;
-    // `title` is a strings key (the sender's number or the operator's panel
-    // key); one the tables lack is shown as it stands.
-    void showFlashMessage(const QString& title, const QString& text) override;
+    void showFlashMessage(const QString& title, const QString& text, bool fromOperator) override;
 
   private:
     QString text(const char* key) const;
     bool isSubZone(const char* subZone) const;
-    // The modal panel of an operator's text: a title, the text with its links, one button.
-    void showOperatorPanel(const QString& title, const QString& message);
+    // The modal panel of a text: a title, the text (its links clickable only
+    // in the operator's own panels), one button.
+    void showTextPanel(const QString& title, const QString& message, bool clickableLinks);
 
     Services services_;
 };

@@ -40,15 +40,16 @@ struct PNShortMessageController::Arrival {
     enum class Kind { Message, Flash, OwnNumber };
     Kind kind = Kind::Message;
     PNShortMessage message;  // a stored message
-    QString title;           // a flash message's title key
+    QString title;           // a flash message's title (see ReceivedPduRoute)
     QString text;            // a flash message's text, or the own number
+    bool fromOperator = false;
 };
 
 PNShortMessageController::PNShortMessageController(Services services, Settings settings, QObject* parent)
     : QObject(parent),
       services_(std::move(services)),
       settings_(std::move(settings)),
-      worker_(std::make_unique<SmsWorker>(services_.scheduler)) {
+      worker_(std::make_shared<SmsWorker>(services_.scheduler)) {
     services_.defaults.registerDefaults({{PNSMSAlwaysAskDeliveryNotification.toStdString(), false},
                                          {PNSMSUseCustomSMSC.toStdString(), false},
                                          {PNSMSCustomSMSC.toStdString(), ""}});
@@ -58,9 +59,9 @@ PNShortMessageController::PNShortMessageController(Services services, Settings s
 
 PNShortMessageController::~PNShortMessageController() {
     services_.scheduler.cancel(timer_);
-    // A read still blocked on the modem ends without touching the store.
+    // A read still blocked on the modem is not waited for: it ends on its
+    // own, without touching the store, and its hand-over answers false.
     worker_->close();
-    worker_.reset();
 }
 
 void PNShortMessageController::setSettings(Settings settings) { settings_ = std::move(settings); }
@@ -88,7 +89,7 @@ void PNShortMessageController::timerExpired() {
         finishCycle(modem, false);
         return;
     }
-    SmsWorker* worker = worker_.get();
+    std::shared_ptr<SmsWorker> worker = worker_;
     worker->start([this, worker, modem, smsDevice, simMemory, read] {
         if (smsDevice) smsDevice->initializeSMSDevice();
         if (simMemory && !simMemory->initializeSIMMemory()) {
@@ -136,18 +137,22 @@ bool PNShortMessageController::deviceReadyForSMS() const { return readyModem() !
 bool PNShortMessageController::commitReceivedPdus(const QStringList& pdus, bool fromSim) {
     ShortMessageStore& store = services_.store;
     std::vector<Arrival> arrivals;
+    // Flash parts are kept in the settings only once the store has committed:
+    // a rolled-back read leaves them as they were.
+    const FlashGathering flashGathered = readFlashGathering(services_.defaults);
+    FlashGathering flashParts = flashGathered;
     const bool committed = store.transaction([&] {
         // What the SIM no longer lists was deleted: the journal forgets it. A
         // PDU whose deletion failed is listed again and stays recognised.
         if (fromSim && !store.forgetReceivedPdusExcept(pdus)) return false;
         for (const QString& raw : pdus) {
             if (!fromSim) {
-                if (!storeReceivedPdu(raw, arrivals)) return false;
+                if (!storeReceivedPdu(raw, arrivals, flashParts)) return false;
                 continue;
             }
             // Stored before a crash kept it from being deleted: not stored twice.
             if (store.wasReceived(raw)) continue;
-            if (!storeReceivedPdu(raw, arrivals) || !store.rememberReceived(raw)) return false;
+            if (!storeReceivedPdu(raw, arrivals, flashParts) || !store.rememberReceived(raw)) return false;
         }
         return true;
     });
@@ -155,6 +160,11 @@ bool PNShortMessageController::commitReceivedPdus(const QStringList& pdus, bool 
         LC_LOG_ERROR("SMS: storing %lld received PDU(s) failed, they stay on the SIM: %s",
                      static_cast<long long>(pdus.size()), qUtf8Printable(store.lastError()));
         return false;
+    }
+    if (flashParts != flashGathered) {
+        // On disk before the SIM deletes the parts.
+        writeFlashGathering(services_.defaults, flashParts);
+        services_.defaults.flush();
     }
     for (const Arrival& arrival : arrivals) {
         if (arrival.kind != Arrival::Kind::OwnNumber) continue;
@@ -169,7 +179,8 @@ bool PNShortMessageController::commitReceivedPdus(const QStringList& pdus, bool 
     return true;
 }
 
-bool PNShortMessageController::storeReceivedPdu(const QString& rawPdu, std::vector<Arrival>& arrivals) {
+bool PNShortMessageController::storeReceivedPdu(const QString& rawPdu, std::vector<Arrival>& arrivals,
+                                                FlashGathering& flashParts) {
     QString reason;
     std::optional<DecodedPdu> decoded = services_.codec.decodeMessage(rawPdu, &reason);
     std::optional<PNShortMessage> message;
@@ -179,14 +190,15 @@ bool PNShortMessageController::storeReceivedPdu(const QString& rawPdu, std::vect
                     qUtf8Printable(reason));
         message = services_.store.insertUnreadable(rawPdu);
     } else {
-        const ReceivedPduRoute route =
-            routeReceivedPdu(*decoded, settings_.receivingRules, settings_.zone, services_.defaults);
+        ReceivedPduRoute route =
+            routeReceivedPdu(*decoded, settings_.receivingRules, settings_.zone, flashParts);
+        if (route.flashGathering) flashParts = std::move(*route.flashGathering);
         switch (route.action) {
             case ReceivedPduRoute::Action::Store:
                 message = services_.store.insertReceived(*decoded, rawPdu);
                 break;
             case ReceivedPduRoute::Action::Flash:
-                arrivals.push_back({Arrival::Kind::Flash, {}, route.titleKey, route.text});
+                arrivals.push_back({Arrival::Kind::Flash, {}, route.title, route.text, route.fromOperator});
                 return true;
             case ReceivedPduRoute::Action::OwnNumber:
                 arrivals.push_back({Arrival::Kind::OwnNumber, {}, {}, route.text});
@@ -204,7 +216,7 @@ bool PNShortMessageController::storeReceivedPdu(const QString& rawPdu, std::vect
 void PNShortMessageController::announce(const std::vector<Arrival>& arrivals) {
     for (const Arrival& arrival : arrivals) {
         if (arrival.kind == Arrival::Kind::Flash) {
-            services_.notices.showFlashMessage(arrival.title, arrival.text);
+            services_.notices.showFlashMessage(arrival.title, arrival.text, arrival.fromOperator);
             continue;
         }
         if (arrival.kind == Arrival::Kind::OwnNumber) {

@@ -120,7 +120,8 @@ class PNShortMessageController final : public QObject {
     // Stores the PDUs, and remembers those from the SIM in the journal, in
     // one transaction; true once committed.
     bool commitReceivedPdus(const QStringList& pdus, bool fromSim);
-    bool storeReceivedPdu(const QString& rawPdu, std::vector<Arrival>& arrivals);
+    // `flashParts`: the flash parts gathered so far in this read, updated.
+    bool storeReceivedPdu(const QString& rawPdu, std::vector<Arrival>& arrivals, FlashGathering& flashParts);
     void announce(const std::vector<Arrival>& arrivals);
     void assembleMultipartMessages();
     // The cycle's steps after the read, on the main thread.
@@ -140,7 +141,8 @@ class PNShortMessageController final : public QObject {
 
     Services services_;
     Settings settings_;
-    std::unique_ptr<SmsWorker> worker_;
+    // Shared with its job, which may outlive the controller while blocked on the modem.
+    std::shared_ptr<SmsWorker> worker_;
     platform::TimerId timer_ = 0;
     bool cycleRunning_ = false;
     // Registered since the last cycle: the set-up steps still to run.

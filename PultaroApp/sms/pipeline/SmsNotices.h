@@ -27,8 +27,11 @@ class SmsNotices {
     virtual PendingChoice showPendingMessageWarnning() = 0;
     // A message from one of the operator's special numbers.
     virtual void showSpecialSMSAlert(const QString& text) = 0;
-    // A flash message (shown, never stored): the panel's title and the text.
-    virtual void showFlashMessage(const QString& title, const QString& text) = 0;
+    // A flash message (shown, never stored). From one of the operator's
+    // special numbers, `title` is the strings key of the operator's title and
+    // the text's links can be clicked; from anyone else, `title` is the
+    // sender, shown as it stands, and the text is plain.
+    virtual void showFlashMessage(const QString& title, const QString& text, bool fromOperator) = 0;
 };
 
 }  // namespace pn::sms

@@ -1,44 +1,45 @@
 #include "PultaroApp/sms/pipeline/SmsWorker.h"
 
+#include <thread>
 #include <utility>
 
 #include "platform/scheduler/Scheduler.h"
 
 namespace pn::sms {
 
-SmsWorker::SmsWorker(platform::Scheduler& scheduler) : scheduler_(scheduler) {}
+SmsWorker::SmsWorker(platform::Scheduler& scheduler) : link_(std::make_shared<Link>(scheduler)) {}
 
-SmsWorker::~SmsWorker() {
-    close();
-    if (thread_.joinable()) thread_.join();
-}
+SmsWorker::~SmsWorker() { close(); }
 
 void SmsWorker::start(std::function<void()> job) {
-    {
-        std::lock_guard lock(link_->mutex);
-        if (link_->closed) return;
-        link_->job = std::move(job);
-        link_->changed.notify_all();
-    }
-    if (!thread_.joinable()) thread_ = std::thread([this] { run(); });
+    std::lock_guard lock(link_->mutex);
+    if (link_->closed) return;
+    link_->job = std::move(job);
+    link_->changed.notify_all();
+    if (link_->running) return;
+    link_->running = true;
+    // Detached: a job blocked on the modem must not hold up whoever closes.
+    std::thread([link = link_] { run(link); }).detach();
 }
 
-void SmsWorker::run() {
+void SmsWorker::run(const std::shared_ptr<Link>& link) {
     for (;;) {
         std::function<void()> job;
         {
-            std::unique_lock lock(link_->mutex);
-            link_->changed.wait(lock, [&] { return link_->closed || link_->job; });
-            if (link_->closed) return;
-            job = std::exchange(link_->job, nullptr);
+            std::unique_lock lock(link->mutex);
+            link->changed.wait(lock, [&] { return link->closed || link->job; });
+            if (link->closed) return;
+            job = std::exchange(link->job, nullptr);
         }
         job();
     }
 }
 
 void SmsWorker::close() {
+    std::function<void()> dropped;  // let go of outside the lock: it may hold this worker
     std::lock_guard lock(link_->mutex);
     link_->closed = true;
+    dropped = std::exchange(link_->job, nullptr);
     link_->changed.notify_all();
 }
 
@@ -48,27 +49,31 @@ bool SmsWorker::runOnMainAndWait(std::function<bool()> step) {
         bool value = false;
     };
     auto answer = std::make_shared<Answer>();
-    scheduler_.soon([link = link_, answer, step = std::move(step)] {
+    std::unique_lock lock(link_->mutex);
+    if (link_->closed) return false;
+    // Under the lock: once closed, the scheduler may be gone.
+    link_->scheduler.soon([link = link_, answer, step = std::move(step)] {
         {
-            std::lock_guard lock(link->mutex);
+            std::lock_guard stepLock(link->mutex);
             if (link->closed) return;
         }
         // Closing happens on this thread too, so the step cannot outlive its owner.
         const bool value = step();
-        std::lock_guard lock(link->mutex);
+        std::lock_guard stepLock(link->mutex);
         answer->value = value;
         answer->given = true;
         link->changed.notify_all();
     });
-    std::unique_lock lock(link_->mutex);
     link_->changed.wait(lock, [&] { return answer->given || link_->closed; });
     return answer->given && answer->value;
 }
 
 void SmsWorker::runOnMain(std::function<void()> step) {
-    scheduler_.soon([link = link_, step = std::move(step)] {
+    std::lock_guard lock(link_->mutex);
+    if (link_->closed) return;
+    link_->scheduler.soon([link = link_, step = std::move(step)] {
         {
-            std::lock_guard lock(link->mutex);
+            std::lock_guard stepLock(link->mutex);
             if (link->closed) return;
         }
         step();

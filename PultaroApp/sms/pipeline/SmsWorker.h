@@ -1,16 +1,19 @@
 #pragma once
 // The message pipeline's worker thread (one job at a time, on one thread that
 // waits between jobs, so that starting a cycle costs the main thread next to
-// nothing) and its way back to the main thread: steps handed to the main thread run there in order, and
-// the worker may wait for a step's answer. Once closed, steps not yet run are
-// dropped and a waiting worker gets false, so the owner can go away while a
-// job is still blocked on the modem.
+// nothing) and its way back to the main thread: steps handed to the main
+// thread run there in order, and the worker may wait for a step's answer.
+//
+// Going away never waits for the worker: closing drops the steps not yet run
+// and answers false to a waiting worker, and the thread is left to end on its
+// own. What the thread uses is shared with it, so a job still blocked on the
+// modem outlives its owner; a job that calls back into the worker holds it by
+// a shared_ptr. After closing, nothing reaches the scheduler any more.
 
 #include <condition_variable>
 #include <functional>
 #include <memory>
 #include <mutex>
-#include <thread>
 
 namespace platform {
 class Scheduler;
@@ -21,7 +24,7 @@ namespace pn::sms {
 class SmsWorker {
   public:
     explicit SmsWorker(platform::Scheduler& scheduler);
-    // Closes, then waits for the job to end.
+    // Closes; the thread ends once its job returns.
     ~SmsWorker();
 
     SmsWorker(const SmsWorker&) = delete;
@@ -35,22 +38,24 @@ class SmsWorker {
     // Worker: runs the step on the main thread and waits for its answer;
     // false when closed before it ran.
     bool runOnMainAndWait(std::function<bool()> step);
-    // Worker: queues the step for the main thread.
+    // Worker: queues the step for the main thread; dropped once closed.
     void runOnMain(std::function<void()> step);
 
   private:
+    // Shared by the owner, the thread and the steps on their way to the main thread.
     struct Link {
+        explicit Link(platform::Scheduler& scheduler) : scheduler(scheduler) {}
+        platform::Scheduler& scheduler;  // reached only while not closed
         std::mutex mutex;
         std::condition_variable changed;
         bool closed = false;
+        bool running = false;       // the thread has started
         std::function<void()> job;  // waiting for the worker
     };
 
-    void run();
+    static void run(const std::shared_ptr<Link>& link);
 
-    platform::Scheduler& scheduler_;
-    std::shared_ptr<Link> link_ = std::make_shared<Link>();
-    std::thread thread_;
+    std::shared_ptr<Link> link_;
 };
 
 }  // namespace pn::sms

@@ -1,11 +1,23 @@
 #include "PultaroApp/sms/pipeline/WWANDeviceSmsModem.h"
 
+#include <QCoreApplication>
+#include <QThread>
+
 #include "PultaroApp/modem/commands/KVATCommand.h"
 #include "PultaroApp/modem/device/KVWWANDevice.h"
 
 namespace pn::sms {
 
 WWANDeviceSmsModem::WWANDeviceSmsModem(std::shared_ptr<KVWWANDevice> device) : device_(std::move(device)) {}
+
+WWANDeviceSmsModem::~WWANDeviceSmsModem() {
+    if (!device_ || device_->thread() == QThread::currentThread()) return;
+    QObject* home = QCoreApplication::instance();
+    if (!home) return;
+    // The last reference, if this is it, is dropped where the device lives.
+    QMetaObject::invokeMethod(home, [device = std::move(device_)]() mutable { device.reset(); },
+                              Qt::QueuedConnection);
+}
 
 bool WWANDeviceSmsModem::isAttached() const { return device_->isAttached(); }
 

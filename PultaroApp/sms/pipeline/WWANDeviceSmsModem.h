@@ -14,6 +14,9 @@ class WWANDeviceSmsModem final : public SmsModem {
     // Shares the device, so that a read in progress on the worker outlives
     // the device's removal from the application.
     explicit WWANDeviceSmsModem(std::shared_ptr<KVWWANDevice> device);
+    // The device is let go on its own thread: a read that outlived the
+    // device's removal must not destroy it on the worker.
+    ~WWANDeviceSmsModem() override;
 
     bool isAttached() const override;
     bool isPrepaid() const override;

@@ -2,7 +2,6 @@
 
 #include "PultaroApp/sms/store/ReceivedMessage.h"
 #include "logcore/LCLogMacros.h"
-#include "platform/defaults/Defaults.h"
 
 namespace pn::sms {
 
@@ -11,6 +10,8 @@ namespace {
 using Action = ReceivedPduRoute::Action;
 
 constexpr int kFlashClass = 0;
+// The coding group "message waiting indication, discard the message".
+constexpr int kDiscardMessageWaiting = 1;
 
 // The rules' numbers match the sender with or without its "+".
 bool listed(const QStringList& numbers, const AddressInfo& sender) {
@@ -26,12 +27,17 @@ bool listed(const QStringList& numbers, const AddressInfo& sender) {
 }  // namespace
 
 ReceivedPduRoute routeReceivedPdu(const DecodedPdu& decoded, const ReceivingRules& rules, const QString& zone,
-                                  const QString& flashGathered) {
+                                  const FlashGathering& flashGathered) {
     ReceivedPduRoute route;
     if (decoded.kind != DecodedPdu::Kind::Deliver) {
         // A report is stored as its notice; one without (the centre still
         // trying) says nothing worth keeping.
         if (decoded.text.isEmpty()) route.action = Action::Drop;
+        return route;
+    }
+    // A message-waiting indication to discard only sets the modem's indicator.
+    if (decoded.dataCoding && decoded.dataCoding->dcstype == kDiscardMessageWaiting) {
+        route.action = Action::Drop;
         return route;
     }
     const int messageClass = decoded.dataCoding ? decoded.dataCoding->msgclass : -1;
@@ -43,35 +49,28 @@ ReceivedPduRoute routeReceivedPdu(const DecodedPdu& decoded, const ReceivingRule
             route.action = Action::Drop;
             return route;
         }
+        const QString sender = senderPhone(decoded.sender);
         route.text = decoded.text;
         if (decoded.multipart) {
-            const QString gathered = flashGathered + decoded.text;
-            if (decoded.multipart->partno != decoded.multipart->total) {
+            FlashGathering gathering = flashGathered;
+            std::optional<QString> whole =
+                gatherFlashPart(gathering, sender, *decoded.multipart, decoded.text);
+            if (gathering != flashGathered) route.flashGathering = std::move(gathering);
+            if (!whole) {
                 route.action = Action::Drop;
                 route.text.clear();
-                route.flashGathering = gathered;
                 return route;
             }
-            route.text = gathered;
-            route.flashGathering = QString();
+            route.text = *whole;
         }
-        route.titleKey = listed(rules.specialNumbers, decoded.sender)
-                             ? QStringLiteral("carrier.info.title.") + zone.toLower()
-                             : senderPhone(decoded.sender);
+        route.fromOperator = listed(rules.specialNumbers, decoded.sender);
+        route.title = route.fromOperator ? QStringLiteral("carrier.info.title.") + zone.toLower() : sender;
         return route;
     }
     if (listed(rules.ownNumberSenders, decoded.sender)) {
         route.action = Action::OwnNumber;
         route.text = decoded.text.trimmed();
     }
-    return route;
-}
-
-ReceivedPduRoute routeReceivedPdu(const DecodedPdu& decoded, const ReceivingRules& rules, const QString& zone,
-                                  platform::Defaults& defaults) {
-    const QString gathered = QString::fromStdString(defaults.string(kFlashMultipartDefaultsKey).value_or(""));
-    ReceivedPduRoute route = routeReceivedPdu(decoded, rules, zone, gathered);
-    if (route.flashGathering) defaults.set(kFlashMultipartDefaultsKey, route.flashGathering->toStdString());
     return route;
 }
 

@@ -1,25 +1,18 @@
 #pragma once
 // Where a decoded received PDU goes before anything is stored: into the
 // store, onto the screen as a flash message (class 0), nowhere (a silent
-// sender's flash message), or into the settings as the SIM's own number (the
-// operator's answer to the own-number query). The numbers come from the
-// regional document.
+// sender's flash message, a message-waiting indication to discard), or into
+// the settings as the SIM's own number (the operator's answer to the
+// own-number query). The numbers come from the regional document.
 
 #include <QString>
 #include <QStringList>
 #include <optional>
 
 #include "PultaroApp/sms/codec/DecodedPdu.h"
-
-namespace platform {
-class Defaults;
-}
+#include "PultaroApp/sms/store/FlashMessageParts.h"
 
 namespace pn::sms {
-
-// The user default where the parts of a multipart flash message gather
-// until the last one arrives.
-inline constexpr const char* kFlashMultipartDefaultsKey = "SMSClass0MultiPartProcess";
 
 struct ReceivingRules {
     QStringList specialNumbers;      // their flash messages carry the operator's title
@@ -30,27 +23,27 @@ struct ReceivingRules {
 struct ReceivedPduRoute {
     enum class Action {
         Store,
-        Flash,      // shown in a panel titled by `titleKey` (a strings key), nothing stored
+        Flash,      // shown in a panel titled `title`, nothing stored
         Drop,       // nothing stored, nothing shown
         OwnNumber,  // `text` is the SIM's own number, nothing stored
     };
     Action action = Action::Store;
-    QString titleKey;
+    // A flash message's panel title: from one of the operator's special
+    // numbers, the strings key of the operator's title ("fromOperator");
+    // from anyone else, the sender as it stands, never looked up.
+    QString title;
+    bool fromOperator = false;
     QString text;
-    // The multipart flash text gathered so far, to keep until the next part
-    // ("" once shown); nothing when the gathering does not change.
-    std::optional<QString> flashGathering;
+    // The flash parts gathered once this PDU is taken, for the caller to keep
+    // after what it stores is committed; nothing when they do not change.
+    std::optional<FlashGathering> flashGathering;
     friend bool operator==(const ReceivedPduRoute&, const ReceivedPduRoute&) = default;
 };
 
-// The decision alone, with the flash text gathered by the earlier parts;
-// `zone` is the regional zone ("latam"). A flash part before the last is
-// dropped, its text added to the gathering.
+// The decision alone, given the flash parts gathered by earlier PDUs; `zone`
+// is the regional zone ("latam"). A flash part that does not complete its
+// message is dropped, its text added to the gathering.
 ReceivedPduRoute routeReceivedPdu(const DecodedPdu& decoded, const ReceivingRules& rules, const QString& zone,
-                                  const QString& flashGathered);
-
-// The same, reading and writing the gathering in the user default.
-ReceivedPduRoute routeReceivedPdu(const DecodedPdu& decoded, const ReceivingRules& rules, const QString& zone,
-                                  platform::Defaults& defaults);
+                                  const FlashGathering& flashGathered);
 
 }  // namespace pn::sms

@@ -16,7 +16,7 @@ class ChannelBench {
     // On the simulator, run with `script`.
     explicit ChannelBench(const std::string& script)
         : modem_(std::make_unique<SimulatedModem>(script)),
-          channel_(modem_->scheduler(), [this] { return &modem_->port(); }) {
+          channel_(modem_->scheduler(), [this] { return modem_->sharedPort(); }) {
         modem_->port().open();
     }
     // Without a port.

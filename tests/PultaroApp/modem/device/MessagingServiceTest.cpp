@@ -3,8 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "PultaroApp/modem/commands/KVATCommand.h"
 #include "PultaroApp/modem/device/MessagingService.h"
+#include "PultaroApp/modem/port/KVModemPort.h"
 #include "tests/PultaroApp/modem/device/CapabilityTestSupport.h"
 
 namespace {
@@ -49,6 +52,25 @@ TEST(MessagingService, ARefusedRequestFailsOnceWithItsReason) {
     EXPECT_EQ(pduResults, 1);
     EXPECT_FALSE(ussdError.domain.isEmpty());
     EXPECT_FALSE(pduError.domain.isEmpty());
+}
+
+TEST(MessagingService, EachCommandOfAReadTakesThePortOnceSoAModemGoneMidwayFailsTheRest) {
+    // "Test" from 15551234567, no service-centre part.
+    const QString pdu = QStringLiteral("00040B915155214365F700004221310100000004D4F29C0E");
+    modemtest::SimulatedModem modem("sms SM unread " + pdu.toStdString());
+    modem.port().open();
+    // The device answers its port for the listing, and none from then on, as after an unplug.
+    int asked = 0;
+    pn::CommandChannel channel(modem.scheduler(), [&]() -> std::shared_ptr<KVModemPort> {
+        return asked++ == 0 ? modem.sharedPort() : nullptr;
+    });
+    MessagingService messaging(channel);
+
+    EXPECT_EQ(messaging.readPDUS([](const QStringList&) { return true; }), QStringList{pdu});
+    const auto lines = modem.sim().receivedLines();
+    EXPECT_TRUE(std::none_of(lines.begin(), lines.end(), [](const std::string& l) {
+        return l.starts_with("at+cmgd");
+    })) << "the delete had no port to go to";
 }
 
 }  // namespace

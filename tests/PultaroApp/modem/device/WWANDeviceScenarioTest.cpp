@@ -390,6 +390,35 @@ TEST(WWANDeviceScenario, UnplugDuringPinEntryEndsItAndTheDeviceLetsGoOfItsPorts)
     EXPECT_EQ(device.sendPin(QStringLiteral("2468")), status) << "nothing left to ask";
 }
 
+TEST(WWANDeviceScenario, AnUnplugWhileTheSmsWorkerReadsFailsTheRead) {
+    // "Test" from 15551234567, no service-centre part.
+    SimulatedDevice modem("sms SM unread 00040B915155214365F700004221310100000004D4F29C0E");
+    KVWWANDevice& device = modem.device();
+    modem.activate();
+    modem.sim().control("on AT+CMGL delay 800");
+    modem.newLines();
+    QStringList read{QStringLiteral("not returned")};
+    int handOvers = 0;
+    std::thread worker([&] { read = device.readPDUS([&](const QStringList&) { return ++handOvers > 0; }); });
+
+    // The listing has reached the modem, which is slow to answer: the worker waits.
+    const auto deadline = std::chrono::steady_clock::now() + 10s;
+    bool listing = false;
+    while (!listing && std::chrono::steady_clock::now() < deadline) {
+        for (const std::string& line : modem.newLines()) listing = listing || line.starts_with("at+cmgl");
+        if (!listing) std::this_thread::sleep_for(2ms);
+    }
+    ASSERT_TRUE(listing);
+    modem.sim().unplug();
+    modem.removeAll();
+    worker.join();
+
+    EXPECT_TRUE(read.isEmpty()) << "the listing failed with the port";
+    EXPECT_EQ(handOvers, 0);
+    EXPECT_EQ(device.controlPort(), nullptr);
+    EXPECT_TRUE(device.readPDUS().isEmpty()) << "nothing left to ask";
+}
+
 TEST(WWANDeviceScenario, SecretsNeverReachTheLog) {
     logtest::resetLogging();
     auto recorder = std::make_shared<logtest::RecordingLogger>();

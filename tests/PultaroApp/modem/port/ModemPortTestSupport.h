@@ -75,12 +75,13 @@ class SimulatedModem {
 
     modemsim::ModemSimProcess& sim() { return sim_; }
     KVModemPort& port() { return *port_; }
+    std::shared_ptr<KVModemPort> sharedPort() const { return port_; }
     PauseRecordingScheduler& scheduler() { return scheduler_; }
 
   private:
     SimulatedModem(const modemsim::ModemSimProcess::Options& options, bool logATCommands) : sim_(options) {
         if (logATCommands) defaults_.set(KVModemPort::kLogATCommandsKey.toStdString(), true);
-        port_ = std::make_unique<KVModemPort>(QString::fromStdString(sim_.linkPath()),
+        port_ = std::make_shared<KVModemPort>(QString::fromStdString(sim_.linkPath()),
                                               QStringLiteral("modem"), QStringLiteral("control"),
                                               QStringLiteral("IOSerialBSDClient"), scheduler_, defaults_);
     }
@@ -93,7 +94,7 @@ class SimulatedModem {
     modemsim::ModemSimProcess sim_;
     PauseRecordingScheduler scheduler_;
     platform::Defaults defaults_ = platform::Defaults::inMemory();
-    std::unique_ptr<KVModemPort> port_;  // first to go: it uses everything above
+    std::shared_ptr<KVModemPort> port_;  // first to go: it uses everything above
 };
 
 // A bare pseudo-terminal: the port opens the slave, the test plays the modem

@@ -19,22 +19,23 @@ TEST(PduDataCoding, SchemesTakenApart) {
         DataCoding coding;
     };
     const std::vector<Case> cases = {
-        {0x00, {0, 0, 2, 1, 1, -1, -1}},      // GSM 7-bit, no class
-        {0x08, {0, 1, 2, 1, 1, -1, -1}},      // UCS-2
-        {0x04, {0, 2, 2, 1, 1, -1, -1}},      // 8-bit data
-        {0x0C, {0, 4, 2, 1, 1, -1, -1}},      // reserved alphabet
-        {0x11, {0, 0, 1, 1, 0, -1, -1}},      // class 1 given
-        {0x26, {0, 2, 2, 0, 1, -1, -1}},      // compressed 8-bit data
-        {0x40, {0, 0, 2, 1, 1, -1, -1}},      // automatic deletion: as 0x00
-        {0x48, {0, 1, 2, 1, 1, -1, -1}},      // automatic deletion: as 0x08
-        {0x52, {0, 0, 2, 1, 0, -1, -1}},      // automatic deletion: as 0x12
-        {0x7E, {0, 4, 2, 0, 0, -1, -1}},      // automatic deletion: as 0x3E
-        {0x80, {5, -1, -1, -1, -1, -1, -1}},  // reserved group
-        {0xC8, {1, -1, -1, -1, -1, 1, 0}},    // voice mail waiting, discard
-        {0xD9, {2, 0, -1, 1, -1, 1, 1}},      // fax waiting, store
-        {0xE2, {3, 1, -1, 1, -1, 0, 2}},      // e-mail waiting cleared, store in UCS-2
-        {0xF0, {4, 0, 0, -1, -1, -1, -1}},    // flash
-        {0xF6, {4, 2, 2, -1, -1, -1, -1}},    // 8-bit data to the SIM
+        {0x00, {0, 0, 2, 1, 1, -1, -1}},     // GSM 7-bit, no class
+        {0x08, {0, 1, 2, 1, 1, -1, -1}},     // UCS-2
+        {0x04, {0, 2, 2, 1, 1, -1, -1}},     // 8-bit data
+        {0x0C, {0, 4, 2, 1, 1, -1, -1}},     // reserved alphabet
+        {0x11, {0, 0, 1, 1, 0, -1, -1}},     // class 1 given
+        {0x26, {0, 2, 2, 0, 1, -1, -1}},     // compressed 8-bit data
+        {0x40, {0, 0, 2, 1, 1, -1, -1}},     // automatic deletion: as 0x00
+        {0x48, {0, 1, 2, 1, 1, -1, -1}},     // automatic deletion: as 0x08
+        {0x52, {0, 0, 2, 1, 0, -1, -1}},     // automatic deletion: as 0x12
+        {0x7E, {0, 4, 2, 0, 0, -1, -1}},     // automatic deletion: as 0x3E
+        {0x80, {5, 0, -1, -1, -1, -1, -1}},  // reserved groups: the default alphabet
+        {0xB4, {5, 0, -1, -1, -1, -1, -1}},  // reserved, whatever the low bits say
+        {0xC8, {1, 0, -1, 1, -1, 1, 0}},     // voice mail waiting, discard: the default alphabet
+        {0xD9, {2, 0, -1, 1, -1, 1, 1}},     // fax waiting, store
+        {0xE2, {3, 1, -1, 1, -1, 0, 2}},     // e-mail waiting cleared, store in UCS-2
+        {0xF0, {4, 0, 0, -1, -1, -1, -1}},   // flash
+        {0xF6, {4, 2, 2, -1, -1, -1, -1}},   // 8-bit data to the SIM
     };
     for (const Case& c : cases) {
         EXPECT_EQ(pn::sms::decodeDataCoding(static_cast<std::uint8_t>(c.scheme)), c.coding)

@@ -233,7 +233,7 @@ TEST_F(SmsNoticesTest, TheOperatorsTextsAreShownAsTheyStand) {
     // Format markers and markup in a message's text reach the panel untouched.
     const QString text = QStringLiteral("Saldo %@ %1 %d <b>50%</b> en www.example.com");
     notices->showSpecialSMSAlert(text);
-    notices->showFlashMessage(QStringLiteral("carrier.info.title.latam"), text);
+    notices->showFlashMessage(QStringLiteral("carrier.info.title.latam"), text, true);
     ASSERT_EQ(alerts.shown.size(), 2u);
     EXPECT_EQ(alerts.shown[0].title, marked("carrier.sms.alert.title"));
     EXPECT_EQ(alerts.shown[1].title, marked("carrier.info.title.latam"));
@@ -242,6 +242,21 @@ TEST_F(SmsNoticesTest, TheOperatorsTextsAreShownAsTheyStand) {
         EXPECT_TRUE(panel.linksInMessage);
         EXPECT_EQ(panel.buttons, QStringList{marked("button.label.accept")});
         EXPECT_EQ(panel.icon, SmsAlert::Icon::Application);
+    }
+}
+
+TEST_F(SmsNoticesTest, AFlashFromAnyoneElseShowsItsSenderAsItStandsAndNoLinks) {
+    const QString text = QStringLiteral("Gane un premio en www.example.com");
+    // A sender named like a strings key, and a number.
+    for (const QString& sender :
+         {QStringLiteral("carrier.info.title.latam"), QStringLiteral("+5215512345678")}) {
+        alerts.shown.clear();
+        notices->showFlashMessage(sender, text, false);
+        ASSERT_EQ(alerts.shown.size(), 1u) << qPrintable(sender);
+        EXPECT_EQ(alerts.shown[0].title, sender) << "never looked up";
+        EXPECT_EQ(alerts.shown[0].message, text);
+        EXPECT_FALSE(alerts.shown[0].linksInMessage) << qPrintable(sender);
+        EXPECT_EQ(alerts.shown[0].buttons, QStringList{marked("button.label.accept")});
     }
 }
 

@@ -127,6 +127,32 @@ TEST(SmsPipelineReceiving, AFailedCommitLeavesTheMessagesOnTheSim) {
     EXPECT_EQ(bench.withStatus(MessageStatus::Received).size(), 2u);
 }
 
+TEST(SmsPipelineReceiving, AFlashPartOfARolledBackReadIsGatheredOnce) {
+    TempFolder folder;
+    const std::string path = folder.file("sms.db");
+    PipelineBench bench(QString::fromStdString(path));
+    auto saboteur = objectstore::Database::open(path).database;
+    ASSERT_TRUE(saboteur);
+    ASSERT_TRUE(saboteur->execute(
+        "CREATE TRIGGER refuse BEFORE INSERT ON message BEGIN SELECT RAISE(ABORT, 'refused'); END;"));
+    constexpr char kFlash = 0x10;
+    bench.modem->putOnSim(deliverPdu(kSender, "Su saldo ", PartOf{9, 1, 2}, kFlash));
+    bench.modem->putOnSim(deliverPdu(kSender, "hola"));
+
+    bench.tick();  // the ordinary message cannot be stored: the whole read rolls back
+    EXPECT_EQ(bench.modem->sim().size(), 2);
+    EXPECT_FALSE(bench.defaults.hasStoredValue(pn::sms::kFlashMultipartDefaultsKey));
+
+    ASSERT_TRUE(saboteur->execute("DROP TRIGGER refuse;"));
+    bench.modem->putOnSim(deliverPdu(kSender, "es 10", PartOf{9, 2, 2}, kFlash));
+    bench.tick();
+
+    EXPECT_TRUE(bench.modem->sim().isEmpty());
+    EXPECT_TRUE(bench.notices.shown.contains("flash: " + kSender + " | Su saldo es 10"))
+        << qPrintable(bench.notices.shown.join('\n'));
+    EXPECT_TRUE(pn::sms::readFlashGathering(bench.defaults).empty());
+}
+
 TEST(SmsPipelineReceiving, AnUndecodablePduIsKeptAsUnreadable) {
     PipelineBench bench;
     bench.modem->putOnSim(pipelinetest::kUndecodablePdu);
@@ -241,6 +267,26 @@ TEST(SmsPipelineReceiving, AControllerGoingAwayMidReadLeavesTheSimAsItWas) {
     ASSERT_EQ(bench->scheduler.pendingCount(), 2u) << "the timer and the hand-over";
     bench.reset();
 
+    EXPECT_EQ(modem->sim(), QStringList{pdu});
+}
+
+TEST(SmsPipelineReceiving, GoingAwayDoesNotWaitForAReadBlockedOnTheModem) {
+    auto bench = std::make_unique<PipelineBench>();
+    const QString pdu = deliverPdu(kSender, "tarde");
+    bench->modem->putOnSim(pdu);
+    auto modem = bench->modem;
+    modem->holdReads();
+    bench->scheduler.advance(PNShortMessageController::kCycleInterval);
+    ASSERT_TRUE(modem->waitUntilReadHeld());
+
+    const auto started = std::chrono::steady_clock::now();
+    bench.reset();
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(1));
+
+    // The modem answers after all: nobody takes the PDUs, so the SIM keeps them.
+    modem->release();
+    ASSERT_TRUE(modem->waitUntilReadsEnded(1));
+    EXPECT_EQ(modem->handOvers(), std::vector<bool>{false});
     EXPECT_EQ(modem->sim(), QStringList{pdu});
 }
 

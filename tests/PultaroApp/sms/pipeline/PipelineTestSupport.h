@@ -9,6 +9,7 @@
 #include <QString>
 #include <QStringList>
 #include <chrono>
+#include <condition_variable>
 #include <deque>
 #include <memory>
 #include <mutex>
@@ -39,12 +40,22 @@ class FakeSmsModem final : public pn::sms::SmsModem {
     QStringList readPDUS(const HandOver& handOver) override {
         QStringList pdus;
         {
-            std::lock_guard lock(mutex_);
+            std::unique_lock lock(mutex_);
             readThreads_.push_back(std::this_thread::get_id());
             pdus = sim_;
+            if (holdReads_) {
+                // A modem slow to answer; bounded so that a broken test still ends.
+                readHeld_ = true;
+                changed_.notify_all();
+                changed_.wait_for(lock, std::chrono::seconds(5), [&] { return !holdReads_; });
+            }
         }
-        if (pdus.isEmpty() || !handOver(pdus) || !deletes) return pdus;
+        const bool taken = !pdus.isEmpty() && handOver(pdus);
         std::lock_guard lock(mutex_);
+        if (!pdus.isEmpty()) handOvers_.push_back(taken);
+        readsEnded_ += 1;
+        changed_.notify_all();
+        if (!taken || !deletes) return pdus;
         for (const QString& pdu : pdus) sim_.removeOne(pdu);
         return pdus;
     }
@@ -84,6 +95,31 @@ class FakeSmsModem final : public pn::sms::SmsModem {
         return setUp_;
     }
 
+    // Reads wait, once they have listed the SIM, until release().
+    void holdReads() {
+        std::lock_guard lock(mutex_);
+        holdReads_ = true;
+    }
+    void release() {
+        std::lock_guard lock(mutex_);
+        holdReads_ = false;
+        changed_.notify_all();
+    }
+    // Real time, bounded: a read is waiting / `count` reads have returned.
+    bool waitUntilReadHeld() {
+        std::unique_lock lock(mutex_);
+        return changed_.wait_for(lock, std::chrono::seconds(10), [&] { return readHeld_; });
+    }
+    bool waitUntilReadsEnded(int count) {
+        std::unique_lock lock(mutex_);
+        return changed_.wait_for(lock, std::chrono::seconds(10), [&] { return readsEnded_ >= count; });
+    }
+    // What each hand-over of PDUs answered.
+    std::vector<bool> handOvers() const {
+        std::lock_guard lock(mutex_);
+        return handOvers_;
+    }
+
     bool attached = true;
     bool prepaid = false;
     bool simMemoryWorks = true;
@@ -99,6 +135,11 @@ class FakeSmsModem final : public pn::sms::SmsModem {
     }
 
     mutable std::mutex mutex_;
+    std::condition_variable changed_;
+    bool holdReads_ = false;
+    bool readHeld_ = false;
+    int readsEnded_ = 0;
+    std::vector<bool> handOvers_;
     QStringList sim_;
     std::vector<std::thread::id> readThreads_;
     QStringList setUp_;
@@ -119,8 +160,8 @@ class RecordingNotices final : public pn::sms::SmsNotices {
         return pendingChoice;
     }
     void showSpecialSMSAlert(const QString& text) override { shown << "special: " + text; }
-    void showFlashMessage(const QString& title, const QString& text) override {
-        shown << "flash: " + title + " | " + text;
+    void showFlashMessage(const QString& title, const QString& text, bool fromOperator) override {
+        shown << "flash: " + title + " | " + text + (fromOperator ? " (operator)" : "");
     }
 
     PendingChoice pendingChoice = PendingChoice::Keep;
@@ -149,15 +190,16 @@ inline QByteArray originatorAddress(const QString& number) {
     return address;
 }
 
-// `text` in the characters GSM 7-bit shares with ASCII (letters, digits, blank, common punctuation).
+// `text` in the characters GSM 7-bit shares with ASCII (letters, digits, blank, common punctuation);
+// `scheme` a GSM 7-bit coding scheme (0x10: a flash message).
 inline QString deliverPdu(const QString& sender, const QString& text,
-                          std::optional<PartOf> part = std::nullopt) {
+                          std::optional<PartOf> part = std::nullopt, char scheme = 0x00) {
     QByteArray pdu;
     pdu.append('\0');                      // no service-centre address
     pdu.append(char(part ? 0x44 : 0x04));  // SMS-DELIVER, with a header for a part
     pdu.append(originatorAddress(sender));
     pdu.append('\0');                                   // protocol
-    pdu.append('\0');                                   // GSM 7-bit
+    pdu.append(scheme);
     pdu.append(QByteArray::fromHex("42213101000000"));  // 2024-12-13 10:00 UTC
     QByteArray header;
     if (part) {

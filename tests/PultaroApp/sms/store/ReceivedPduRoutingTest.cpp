@@ -3,6 +3,7 @@
 #include "PultaroApp/sms/store/ReceivedPduRouting.h"
 #include "SmsStoreFixtures.h"
 #include "platform/defaults/Defaults.h"
+#include "platform/plist/PropertyList.h"
 
 namespace {
 
@@ -13,11 +14,13 @@ using sms_store_test::deliver;
 // Numbers as a regional document gives them; none is written in the code.
 const ReceivingRules kRules{{"4040", "+525500000001"}, {"7070"}, {"3030"}};
 
-ReceivedPduRoute route(Action action, const QString& titleKey = {}, const QString& text = {}) {
+ReceivedPduRoute route(Action action, const QString& title = {}, const QString& text = {},
+                       bool fromOperator = false) {
     ReceivedPduRoute r;
     r.action = action;
-    r.titleKey = titleKey;
+    r.title = title;
     r.text = text;
+    r.fromOperator = fromOperator;
     return r;
 }
 
@@ -33,6 +36,8 @@ TEST(ReceivedPduRoutingTest, DecisionByClassAndSender) {
     report.text = QStringLiteral("Delivered");
     DecodedPdu stillTrying = report;
     stillTrying.text.clear();
+    DecodedPdu discardIndication = deliver("5512345678", "Tiene 1 mensaje de voz");
+    discardIndication.dataCoding->dcstype = 1;
     const struct {
         const char* name;
         DecodedPdu pdu;
@@ -45,50 +50,132 @@ TEST(ReceivedPduRoutingTest, DecisionByClassAndSender) {
          withClass(deliver("5215512345678", "Aviso", kNumberTypeInternational), 0),
          route(Action::Flash, "+5215512345678", "Aviso")},
         {"flash from a special number", withClass(deliver("4040", "Saldo"), 0),
-         route(Action::Flash, "carrier.info.title.latam", "Saldo")},
+         route(Action::Flash, "carrier.info.title.latam", "Saldo", true)},
         {"special number given with +",
          withClass(deliver("525500000001", "Saldo", kNumberTypeInternational), 0),
-         route(Action::Flash, "carrier.info.title.latam", "Saldo")},
+         route(Action::Flash, "carrier.info.title.latam", "Saldo", true)},
+        {"flash from a name that spells the operator's title key",
+         withClass(deliver("carrier.info.title.latam", "Gane", kNumberTypeAlphanumeric), 0),
+         route(Action::Flash, "carrier.info.title.latam", "Gane", false)},
         {"flash from a silent sender", withClass(deliver("3030", "x"), 0), route(Action::Drop)},
         {"silent sender's ordinary message", deliver("3030", "x"), route(Action::Store)},
         {"own number", deliver("7070", " 5512345678\n"), route(Action::OwnNumber, QString(), "5512345678")},
         {"own-number sender's flash", withClass(deliver("7070", "x"), 0), route(Action::Flash, "7070", "x")},
         {"status report from an own-number sender", report, route(Action::Store)},
         {"status report of a centre still trying", stillTrying, route(Action::Drop)},
+        {"message-waiting indication to discard", discardIndication, route(Action::Drop)},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(routeReceivedPdu(c.pdu, kRules, "LATAM", QString()), c.expected) << c.name;
+        EXPECT_EQ(routeReceivedPdu(c.pdu, kRules, "LATAM", {}), c.expected) << c.name;
     }
 }
 
 TEST(ReceivedPduRoutingTest, NoRulesStoreEverythingButFlashMessages) {
-    EXPECT_EQ(routeReceivedPdu(deliver("7070", "x"), {}, "latam", QString()).action, Action::Store);
-    EXPECT_EQ(routeReceivedPdu(withClass(deliver("3030", "x"), 0), {}, "latam", QString()).action,
-              Action::Flash);
+    EXPECT_EQ(routeReceivedPdu(deliver("7070", "x"), {}, "latam", {}).action, Action::Store);
+    EXPECT_EQ(routeReceivedPdu(withClass(deliver("3030", "x"), 0), {}, "latam", {}).action, Action::Flash);
 }
 
-TEST(ReceivedPduRoutingTest, MultipartFlashIsGatheredAndShownAtItsLastPart) {
-    platform::Defaults defaults = platform::Defaults::inMemory();
-    auto part = [](int number, const char* text) {
-        DecodedPdu pdu = withClass(deliver("4040", text), 0);
-        pdu.multipart = MultipartInfo{12, 3, number};
-        return pdu;
+DecodedPdu flashPart(const char* sender, int reference, int number, int total, const char* text) {
+    DecodedPdu pdu = withClass(deliver(sender, text), 0);
+    pdu.multipart = MultipartInfo{reference, total, number};
+    return pdu;
+}
+
+// Feeds the parts in order as the pipeline does (the gathering each route
+// gives is the next one's), and answers the panels shown.
+QStringList flashesShown(const std::vector<DecodedPdu>& parts, FlashGathering& gathering) {
+    QStringList shown;
+    for (const DecodedPdu& part : parts) {
+        const ReceivedPduRoute r = routeReceivedPdu(part, kRules, "latam", gathering);
+        if (r.flashGathering) gathering = *r.flashGathering;
+        if (r.action == Action::Flash) shown << r.title + ": " + r.text;
+    }
+    return shown;
+}
+
+TEST(ReceivedPduRoutingTest, FlashPartsAreGatheredPerMessageAndShownInOrderOnceAllAreThere) {
+    const struct {
+        const char* name;
+        std::vector<DecodedPdu> parts;
+        QStringList shown;
+        std::size_t stillWaiting = 0;
+    } cases[] = {
+        {"in order",
+         {flashPart("4040", 12, 1, 3, "Su saldo "), flashPart("4040", 12, 2, 3, "es de "),
+          flashPart("4040", 12, 3, 3, "$10")},
+         {"carrier.info.title.latam: Su saldo es de $10"}},
+        {"in reverse order",
+         {flashPart("4040", 12, 3, 3, "$10"), flashPart("4040", 12, 2, 3, "es de "),
+          flashPart("4040", 12, 1, 3, "Su saldo ")},
+         {"carrier.info.title.latam: Su saldo es de $10"}},
+        {"two senders with one reference, interleaved",
+         {flashPart("5511", 7, 1, 2, "Hola "), flashPart("5522", 7, 2, 2, "amigo"),
+          flashPart("5522", 7, 1, 2, "Adios "), flashPart("5511", 7, 2, 2, "mundo")},
+         {"5522: Adios amigo", "5511: Hola mundo"}},
+        {"one sender, one reference, different totals",
+         {flashPart("5511", 7, 1, 2, "a"), flashPart("5511", 7, 1, 3, "x"), flashPart("5511", 7, 2, 2, "b")},
+         {"5511: ab"},
+         1},
+        {"a part received twice counts once",
+         {flashPart("5511", 7, 1, 2, "uno "), flashPart("5511", 7, 1, 2, "uno "),
+          flashPart("5511", 7, 2, 2, "dos")},
+         {"5511: uno dos"}},
+        {"a part numbered past its total is shown on its own",
+         {flashPart("5511", 7, 3, 2, "suelto")},
+         {"5511: suelto"}},
     };
-    const ReceivedPduRoute first = routeReceivedPdu(part(1, "Su saldo "), kRules, "latam", defaults);
-    EXPECT_EQ(first.action, Action::Drop);
-    EXPECT_EQ(defaults.string(kFlashMultipartDefaultsKey), "Su saldo ");
-    EXPECT_EQ(routeReceivedPdu(part(2, "es de "), kRules, "latam", defaults).action, Action::Drop);
+    for (const auto& c : cases) {
+        FlashGathering gathering;
+        EXPECT_EQ(flashesShown(c.parts, gathering), c.shown) << c.name;
+        EXPECT_EQ(gathering.size(), c.stillWaiting) << c.name;
+    }
+}
 
-    const ReceivedPduRoute last = routeReceivedPdu(part(3, "$10"), kRules, "latam", defaults);
-    EXPECT_EQ(last.action, Action::Flash);
-    EXPECT_EQ(last.text, "Su saldo es de $10");
-    EXPECT_EQ(last.titleKey, "carrier.info.title.latam");
-    EXPECT_EQ(defaults.string(kFlashMultipartDefaultsKey), "");
+TEST(ReceivedPduRoutingTest, FlashPartsWaitingAreBoundedAndASingleFlashLeavesThemAlone) {
+    FlashGathering gathering;
+    std::vector<DecodedPdu> firstParts;
+    for (int reference = 0; reference < int(kMaxGatheredFlashMessages) + 2; ++reference)
+        firstParts.push_back(flashPart("5511", reference, 1, 2, "x"));
+    EXPECT_TRUE(flashesShown(firstParts, gathering).isEmpty());
+    ASSERT_EQ(gathering.size(), kMaxGatheredFlashMessages);
+    EXPECT_EQ(gathering.front().reference, 2) << "the oldest made room";
 
-    // A single flash message leaves the gathering alone.
-    defaults.set(kFlashMultipartDefaultsKey, std::string("pending "));
-    EXPECT_EQ(routeReceivedPdu(withClass(deliver("1", "solo"), 0), kRules, "latam", defaults).text, "solo");
-    EXPECT_EQ(defaults.string(kFlashMultipartDefaultsKey), "pending ");
+    const ReceivedPduRoute single =
+        routeReceivedPdu(withClass(deliver("1", "solo"), 0), kRules, "latam", gathering);
+    EXPECT_EQ(single.text, "solo");
+    EXPECT_FALSE(single.flashGathering);
+}
+
+TEST(ReceivedPduRoutingTest, TheGatheringKeptInTheSettingsReadsBackAndIgnoresWhatIsNotOne) {
+    platform::Defaults defaults = platform::Defaults::inMemory();
+    const FlashGathering gathering{{"+5215512345678", 300, 3, {{1, "Hola "}, {3, "!"}}},
+                                   {"Banco", 7, 2, {{2, "fin"}}}};
+    writeFlashGathering(defaults, gathering);
+    EXPECT_EQ(readFlashGathering(defaults), gathering);
+
+    auto entry = [](plist::Value sender, std::int64_t reference, std::int64_t total,
+                    plist::Dictionary parts) {
+        return plist::Value(plist::Dictionary{{"sender", std::move(sender)},
+                                              {"reference", reference},
+                                              {"total", total},
+                                              {"parts", std::move(parts)}});
+    };
+    const struct {
+        const char* name;
+        plist::Value stored;
+    } unreadable[] = {
+        {"the old single text", plist::Value("Su saldo ")},
+        {"a total of one", plist::Array{entry("5511", 1, 1, {{"1", "a"}})}},
+        {"a total above 255", plist::Array{entry("5511", 1, 256, {{"1", "a"}})}},
+        {"a part past the total", plist::Array{entry("5511", 1, 2, {{"3", "a"}})}},
+        {"a part that is no number", plist::Array{entry("5511", 1, 2, {{"uno", "a"}})}},
+        {"a sender that is no text", plist::Array{entry(plist::Value(5511), 1, 2, {{"1", "a"}})}},
+        {"every part already there", plist::Array{entry("5511", 1, 2, {{"1", "a"}, {"2", "b"}})}},
+    };
+    for (const auto& c : unreadable) {
+        defaults.set(kFlashMultipartDefaultsKey, c.stored);
+        EXPECT_TRUE(readFlashGathering(defaults).empty()) << c.name;
+    }
 }
 
 }  // namespace
