@@ -32,6 +32,6 @@ void ConsoleSmsNotices::showSpecialSMSAlert(const QString& text) {
     printNotice(QStringLiteral("operator message: ") + escapedSmsText(text));
 }
 
-void ConsoleSmsNotices::showFlashMessage(const QString& title, const QString& text) {
+void ConsoleSmsNotices::showFlashMessage(const QString& title, const QString& text, bool) {
     printNotice(QStringLiteral("flash message (%1): %2").arg(escapedSmsText(title), escapedSmsText(text)));
 }

@@ -13,5 +13,5 @@ class ConsoleSmsNotices final : public pn::sms::SmsNotices {
     void showOfflineMessageWarnning(bool modemReady) override;
     PendingChoice showPendingMessageWarnning() override;
     void showSpecialSMSAlert(const QString& text) override;
-    void showFlashMessage(const QString& title, const QString& text) override;
+    void showFlashMessage(const QString& title, const QString& text, bool fromOperator) override;
 };
