@@ -55,6 +55,7 @@
 #include "tools/modemsim/Family.h"
 #include "tools/modemsim/harness/ModemSimProcess.h"
 #include "tools/wwanctl/RegionalProfiles.h"
+#include "WwanctlChild.h"
 
 namespace {
 
@@ -88,98 +89,9 @@ class ManagerExpensesDevices final : public KVExpensesDevices {
     const KVNetworkManager& manager_;
 };
 
-struct WwanctlRun {
-    std::optional<int> status;  // none: killed at the deadline
-    std::string out;
-    std::string err;
-};
+using e2etest::WwanctlRun;
+using WwanctlProcess = e2etest::WwanctlChild;
 
-// wwanctl with `arguments`, started at once, with this process's environment
-// and network namespace; killed when still running as it goes.
-class WwanctlProcess {
-  public:
-    explicit WwanctlProcess(std::vector<std::string> arguments) {
-        arguments.insert(arguments.begin(),
-                         {"wwanctl", "--table", PN_SOURCE_DIR "/operators/latam/WWANDevices.plist"});
-        std::vector<char*> argv;
-        for (std::string& argument : arguments) argv.push_back(argument.data());
-        argv.push_back(nullptr);
-        int out[2];
-        int err[2];
-        if (::pipe2(out, O_CLOEXEC) != 0 || ::pipe2(err, O_CLOEXEC) != 0) return;
-        child_ = ::fork();
-        if (child_ == 0) {
-            ::dup2(out[1], 1);
-            ::dup2(err[1], 2);
-            ::execv(WWANCTL_PATH, argv.data());
-            ::_exit(127);
-        }
-        ::close(out[1]);
-        ::close(err[1]);
-        pipes_[0] = {out[0], POLLIN, 0};
-        pipes_[1] = {err[0], POLLIN, 0};
-        open_ = 2;
-    }
-    ~WwanctlProcess() { finish(0s); }
-
-    // Reads its output until standard output holds `text` (true) or the deadline.
-    bool waitForOutput(const std::string& text, std::chrono::milliseconds deadline) {
-        const auto end = std::chrono::steady_clock::now() + deadline;
-        while (run_.out.find(text) == std::string::npos) {
-            if (open_ == 0 || std::chrono::steady_clock::now() > end) return false;
-            readSome();
-        }
-        return true;
-    }
-
-    void signal(int number) {
-        if (child_ > 0) ::kill(child_, number);
-    }
-
-    // Reads its output to the end (killed at the deadline) and reaps it.
-    const WwanctlRun& finish(std::chrono::milliseconds deadline = 60s) {
-        if (child_ <= 0) return run_;
-        const auto end = std::chrono::steady_clock::now() + deadline;
-        while (open_ > 0 && std::chrono::steady_clock::now() < end) readSome();
-        if (open_ > 0) ::kill(child_, SIGKILL);
-        int status = 0;
-        ::waitpid(child_, &status, 0);
-        if (open_ == 0 && WIFEXITED(status)) run_.status = WEXITSTATUS(status);
-        for (pollfd& pipe : pipes_) {
-            if (pipe.fd >= 0) ::close(pipe.fd);
-            pipe.fd = -1;
-        }
-        child_ = -1;
-        return run_;
-    }
-
-    const WwanctlRun& output() const { return run_; }
-
-  private:
-    void readSome() {
-        if (::poll(pipes_, 2, 100) <= 0) return;
-        std::string* texts[2] = {&run_.out, &run_.err};
-        for (int i = 0; i < 2; ++i) {
-            if (pipes_[i].fd < 0 || pipes_[i].revents == 0) continue;
-            char chunk[4096];
-            const ssize_t got = ::read(pipes_[i].fd, chunk, sizeof chunk);
-            if (got > 0) {
-                texts[i]->append(chunk, static_cast<std::size_t>(got));
-            } else {
-                ::close(pipes_[i].fd);
-                pipes_[i].fd = -1;
-                --open_;
-            }
-        }
-    }
-
-    pid_t child_ = -1;
-    pollfd pipes_[2] = {{-1, POLLIN, 0}, {-1, POLLIN, 0}};
-    int open_ = 0;
-    WwanctlRun run_;
-};
-
-// Runs wwanctl with `arguments` to its end (killed after 60 s).
 WwanctlRun runWwanctl(std::vector<std::string> arguments) {
     WwanctlProcess process(std::move(arguments));
     return process.finish();

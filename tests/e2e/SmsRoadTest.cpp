@@ -29,12 +29,12 @@
 #include "tools/modemsim/Gsm7.h"
 #include "tools/modemsim/SmsPdu.h"
 #include "tools/modemsim/harness/ModemSimProcess.h"
+#include "WwanctlChild.h"
 
 namespace {
 
 using namespace std::chrono_literals;
 
-const std::string kTable = PN_SOURCE_DIR "/operators/latam/WWANDevices.plist";
 const std::string kRegional = PN_SOURCE_DIR "/operators/latam/regional-info/regional-info-latam-mx.xml";
 
 bool has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
@@ -46,85 +46,15 @@ std::size_t count(const std::string& text, const std::string& part) {
     return found;
 }
 
-struct Outcome {
-    std::optional<int> status;  // none: killed, or ended by a signal
-    std::string out;
-    std::string err;
-};
+using Outcome = e2etest::WwanctlRun;
 
-// wwanctl as a child with the modem's directory and the data folder in its
-// environment; killed when still running as it goes.
-class Wwanctl {
+// wwanctl with the modem's directory and the data folder in its environment.
+class Wwanctl : public e2etest::WwanctlChild {
   public:
-    Wwanctl(const std::string& modemDirectory, const std::string& dataHome,
-            std::vector<std::string> arguments) {
-        arguments.insert(arguments.begin(), {"wwanctl", "--table", kTable});
-        std::vector<char*> argv;
-        for (std::string& argument : arguments) argv.push_back(argument.data());
-        argv.push_back(nullptr);
-        int out[2];
-        int err[2];
-        if (::pipe2(out, O_CLOEXEC) != 0 || ::pipe2(err, O_CLOEXEC) != 0) return;
-        child_ = ::fork();
-        if (child_ == 0) {
-            ::dup2(out[1], 1);
-            ::dup2(err[1], 2);
-            ::setenv("PULTARO_SIMULATED_MODEM", modemDirectory.c_str(), 1);
-            ::setenv("XDG_DATA_HOME", dataHome.c_str(), 1);
-            ::execv(WWANCTL_PATH, argv.data());
-            ::_exit(127);
-        }
-        ::close(out[1]);
-        ::close(err[1]);
-        pipes_[0] = {out[0], POLLIN, 0};
-        pipes_[1] = {err[0], POLLIN, 0};
-    }
-    ~Wwanctl() {
-        kill(SIGKILL);
-        finish();
-    }
-    Wwanctl(const Wwanctl&) = delete;
-    Wwanctl& operator=(const Wwanctl&) = delete;
-
-    void kill(int number) {
-        if (child_ > 0) ::kill(child_, number);
-    }
-
-    // Reads its output to the end (killed after 60 s) and reaps it.
-    const Outcome& finish() {
-        const auto deadline = std::chrono::steady_clock::now() + 60s;
-        while (pipes_[0].fd >= 0 || pipes_[1].fd >= 0) {
-            if (std::chrono::steady_clock::now() > deadline) kill(SIGKILL);
-            readSome();
-        }
-        if (child_ > 0) {
-            int status = 0;
-            ::waitpid(child_, &status, 0);
-            child_ = 0;
-            if (WIFEXITED(status)) run_.status = WEXITSTATUS(status);
-        }
-        return run_;
-    }
-
-  private:
-    void readSome() {
-        if (::poll(pipes_, 2, 100) <= 0) return;
-        for (int i = 0; i < 2; ++i) {
-            if (pipes_[i].fd < 0 || pipes_[i].revents == 0) continue;
-            char chunk[4096];
-            const ssize_t got = ::read(pipes_[i].fd, chunk, sizeof chunk);
-            if (got <= 0) {
-                ::close(pipes_[i].fd);
-                pipes_[i].fd = -1;
-                continue;
-            }
-            (i == 0 ? run_.out : run_.err).append(chunk, static_cast<std::size_t>(got));
-        }
-    }
-
-    pid_t child_ = -1;
-    pollfd pipes_[2] = {{-1, 0, 0}, {-1, 0, 0}};
-    Outcome run_;
+    Wwanctl(const std::string& modemDirectory, const std::string& dataHome, std::vector<std::string> arguments)
+        : WwanctlChild(std::move(arguments),
+                       {{"PULTARO_SIMULATED_MODEM", modemDirectory}, {"XDG_DATA_HOME", dataHome}}) {}
+    void kill(int number) { signal(number); }
 };
 
 // One line of --sms-list.

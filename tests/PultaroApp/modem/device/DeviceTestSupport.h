@@ -188,4 +188,17 @@ class SimulatedDevice {
     std::size_t seen_ = 0;
 };
 
+// Runs the main thread's turns until `done` holds (bounded, in real time:
+// the modem answers on its own time).
+template <class Done>
+bool waitFor(SimulatedDevice& modem, Done done) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (std::chrono::steady_clock::now() < deadline) {
+        modem.scheduler().runPending();
+        if (done()) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return false;
+}
+
 }  // namespace modemtest

@@ -16,6 +16,7 @@ namespace {
 
 using namespace std::chrono_literals;
 using modemtest::SimulatedDevice;
+using modemtest::waitFor;
 
 bool sent(const std::vector<std::string>& lines, const std::string& command) {
     return std::find(lines.begin(), lines.end(), command) != lines.end();
@@ -24,19 +25,6 @@ bool sent(const std::vector<std::string>& lines, const std::string& command) {
 std::size_t countStartingWith(const std::vector<std::string>& lines, const std::string& prefix) {
     return static_cast<std::size_t>(
         std::count_if(lines.begin(), lines.end(), [&](const std::string& l) { return l.starts_with(prefix); }));
-}
-
-// Runs the main thread's turns until `done` holds (bounded, in real time:
-// the modem answers on its own time).
-template <class Done>
-bool waitFor(SimulatedDevice& modem, Done done) {
-    const auto deadline = std::chrono::steady_clock::now() + 30s;
-    while (std::chrono::steady_clock::now() < deadline) {
-        modem.scheduler().runPending();
-        if (done()) return true;
-        std::this_thread::sleep_for(2ms);
-    }
-    return false;
 }
 
 // The answer of one USSD request.

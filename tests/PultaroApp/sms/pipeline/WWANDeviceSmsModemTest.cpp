@@ -17,21 +17,9 @@ namespace {
 
 using namespace std::chrono_literals;
 using modemtest::SimulatedDevice;
+using modemtest::waitFor;
 using pn::sms::MessageStatus;
 using pn::sms::PNShortMessageController;
-
-// Runs the main thread's turns until `done` holds (bounded, in real time:
-// the modem answers on its own time).
-template <class Done>
-bool waitFor(SimulatedDevice& modem, Done done) {
-    const auto deadline = std::chrono::steady_clock::now() + 30s;
-    while (std::chrono::steady_clock::now() < deadline) {
-        modem.scheduler().runPending();
-        if (done()) return true;
-        std::this_thread::sleep_for(2ms);
-    }
-    return false;
-}
 
 std::size_t indexOf(const std::vector<std::string>& lines, const std::string& prefix) {
     return std::find_if(lines.begin(), lines.end(),
