@@ -55,6 +55,7 @@
 #include "tools/modemsim/Family.h"
 #include "tools/modemsim/harness/ModemSimProcess.h"
 #include "tools/wwanctl/RegionalProfiles.h"
+#include "SimulatedModemScript.h"
 #include "WwanctlChild.h"
 
 namespace {
@@ -485,23 +486,10 @@ class ScriptedFamilies : public testing::Test {
         ::setenv("XDG_RUNTIME_DIR", runtime.path().toLocal8Bit().constData(), 1);
     }
     void TearDown() override {
-        script({"--stop"});
+        e2etest::runSimulatedModemScript({"--stop"});
         for (const char* variable :
              {"PULTARO_SIMULATED_MODEM", "PULTARO_SIMULATED_HELPER", "PULTARO_SYSTEM_ROOT", "XDG_RUNTIME_DIR"})
             ::unsetenv(variable);
-    }
-
-    // Runs the script; its standard output, and its exit status.
-    static std::pair<std::string, int> script(const std::vector<std::string>& arguments) {
-        std::string command = PN_SOURCE_DIR "/scripts/simulated-modem --build-dir '" PN_BINARY_DIR "'";
-        for (const std::string& argument : arguments) command += " " + argument;
-        FILE* out = ::popen((command + " 2>/dev/null").c_str(), "r");
-        if (!out) return {"", -1};
-        std::string text;
-        char chunk[512];
-        while (std::size_t got = std::fread(chunk, 1, sizeof chunk, out)) text.append(chunk, got);
-        const int status = ::pclose(out);
-        return {text, WIFEXITED(status) ? WEXITSTATUS(status) : -1};
     }
 
     DialupTestBed bed;
@@ -511,7 +499,7 @@ class ScriptedFamilies : public testing::Test {
 TEST_F(ScriptedFamilies, EveryFamilyConnectsWithWwanctlAndDisconnects) {
     for (std::string_view family : modemsim::familyNames()) {
         SCOPED_TRACE(std::string(family));
-        const auto [exports, status] = script({"--family", std::string(family)});
+        const auto [exports, status] = e2etest::runSimulatedModemScript({"--family", std::string(family)});
         ASSERT_EQ(status, 0) << exports;
         // "export NAME=VALUE" lines; the values are plain paths here.
         std::istringstream lines(exports);
@@ -527,7 +515,7 @@ TEST_F(ScriptedFamilies, EveryFamilyConnectsWithWwanctlAndDisconnects) {
         EXPECT_NE(connected, std::string::npos) << run.out << run.err;
         EXPECT_NE(run.out.find("disconnected", connected == std::string::npos ? 0 : connected), std::string::npos)
             << run.out;
-        EXPECT_EQ(script({"--stop"}).second, 0);
+        EXPECT_EQ(e2etest::runSimulatedModemScript({"--stop"}).second, 0);
     }
 }
 

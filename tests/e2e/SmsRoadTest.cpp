@@ -29,6 +29,7 @@
 #include "tools/modemsim/Gsm7.h"
 #include "tools/modemsim/SmsPdu.h"
 #include "tools/modemsim/harness/ModemSimProcess.h"
+#include "SimulatedModemScript.h"
 #include "WwanctlChild.h"
 
 namespace {
@@ -429,24 +430,10 @@ class ScriptedModemSms : public SmsRoad {
         ::setenv("XDG_RUNTIME_DIR", runtime.path().toLocal8Bit().constData(), 1);
     }
     void TearDown() override {
-        script("--stop");
+        e2etest::runSimulatedModemScript({"--stop"});
         ::unsetenv("XDG_RUNTIME_DIR");
         if (lock_ >= 0) ::close(lock_);
         SmsRoad::TearDown();
-    }
-
-    // The script's standard output, and its exit status.
-    static std::pair<std::string, int> script(const std::string& arguments) {
-        const std::string command = PN_SOURCE_DIR "/scripts/simulated-modem --build-dir '" PN_BINARY_DIR
-                                                  "' " +
-                                    arguments + " 2>/dev/null";
-        FILE* out = ::popen(command.c_str(), "r");
-        if (!out) return {"", -1};
-        std::string text;
-        char chunk[512];
-        while (std::size_t got = std::fread(chunk, 1, sizeof chunk, out)) text.append(chunk, got);
-        const int status = ::pclose(out);
-        return {text, WIFEXITED(status) ? WEXITSTATUS(status) : -1};
     }
 
     QTemporaryDir runtime;
@@ -454,7 +441,7 @@ class ScriptedModemSms : public SmsRoad {
 };
 
 TEST_F(ScriptedModemSms, SendsAndListsAgainstTheSimulatedModemScript) {
-    const auto [exports, status] = script("");
+    const auto [exports, status] = e2etest::runSimulatedModemScript({});
     ASSERT_EQ(status, 0) << exports;
     std::string modem;
     std::istringstream lines(exports);
