@@ -420,15 +420,7 @@ QString PNShortMessageController::displayName(const PNShortMessage& message) con
 }
 
 bool PNShortMessageController::isSpecialNumber(const QString& phone) const {
-    auto digits = [](QString number) {
-        number.remove(u' ');
-        return number.startsWith(u'+') ? number.mid(1) : number;
-    };
-    const QString wanted = digits(phone);
-    if (wanted.isEmpty()) return false;
-    const QStringList& special = settings_.receivingRules.specialNumbers;
-    return std::any_of(special.begin(), special.end(),
-                       [&](const QString& number) { return digits(number) == wanted; });
+    return isListedNumber(settings_.receivingRules.specialNumbers, phone);
 }
 
 void PNShortMessageController::later(std::function<void()> step) {

@@ -1,5 +1,7 @@
 #include "PultaroApp/sms/store/ReceivedPduRouting.h"
 
+#include <algorithm>
+
 #include "PultaroApp/sms/store/ReceivedMessage.h"
 #include "logcore/LCLogMacros.h"
 
@@ -15,16 +17,22 @@ constexpr int kDiscardMessageWaiting = 1;
 
 // The rules' numbers match the sender with or without its "+".
 bool listed(const QStringList& numbers, const AddressInfo& sender) {
-    const QString stored = senderPhone(sender);
-    const QString digits = phoneWithoutBlanks(sender.number);
-    for (const QString& number : numbers) {
-        const QString candidate = phoneWithoutBlanks(number);
-        if (!candidate.isEmpty() && (candidate == stored || candidate == digits)) return true;
-    }
-    return false;
+    return isListedNumber(numbers, senderPhone(sender));
+}
+
+QString withoutInternationalPrefix(const QString& phone) {
+    const QString compact = phoneWithoutBlanks(phone);
+    return compact.startsWith(u'+') ? compact.mid(1) : compact;
 }
 
 }  // namespace
+
+bool isListedNumber(const QStringList& numbers, const QString& phone) {
+    const QString wanted = withoutInternationalPrefix(phone);
+    if (wanted.isEmpty()) return false;
+    return std::any_of(numbers.begin(), numbers.end(),
+                       [&](const QString& number) { return withoutInternationalPrefix(number) == wanted; });
+}
 
 ReceivedPduRoute routeReceivedPdu(const DecodedPdu& decoded, const ReceivingRules& rules, const QString& zone,
                                   const FlashGathering& flashGathered) {

@@ -43,6 +43,10 @@ struct ReceivedPduRoute {
 // The decision alone, given the flash parts gathered by earlier PDUs; `zone`
 // is the regional zone ("latam"). A flash part that does not complete its
 // message is dropped, its text added to the gathering.
+// True when the stored phone is one of the rules' numbers, compared without
+// blanks and with or without a leading "+".
+bool isListedNumber(const QStringList& numbers, const QString& phone);
+
 ReceivedPduRoute routeReceivedPdu(const DecodedPdu& decoded, const ReceivingRules& rules, const QString& zone,
                                   const FlashGathering& flashGathered);
 
