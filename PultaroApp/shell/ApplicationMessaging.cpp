@@ -49,7 +49,13 @@ ApplicationMessaging::ApplicationMessaging(Services services) {
         pn::sms::pipelineSettings(*service, regional.zone(), regional.subZone()));
 }
 
-ApplicationMessaging::~ApplicationMessaging() { controller_.reset(); }
+ApplicationMessaging::~ApplicationMessaging() {
+    // A read blocked on the modem ends (at worst at its time-out) before the
+    // objects it works with go.
+    if (controller_ && !controller_->waitForWorker(kWorkerWaitAtQuit))
+        LC_LOG_ERROR("SMS: a read of the SIM was still running when the application ended");
+    controller_.reset();
+}
 
 void ApplicationMessaging::applicationDidFinishLaunching() {
     if (controller_) controller_->applicationDidFinishLaunching();

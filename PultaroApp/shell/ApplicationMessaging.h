@@ -8,6 +8,7 @@
 // runs without it.
 
 #include <QString>
+#include <chrono>
 #include <functional>
 #include <memory>
 
@@ -35,6 +36,10 @@ class SmsAlerts;
 
 class ApplicationMessaging {
   public:
+    // How long quitting waits for a read of the SIM still blocked on the modem
+    // (one listing's time-out and a little more).
+    static constexpr std::chrono::milliseconds kWorkerWaitAtQuit{20000};
+
     struct Services {
         platform::Scheduler& scheduler;
         platform::NotificationCenter& notifications;

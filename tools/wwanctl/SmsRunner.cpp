@@ -118,6 +118,9 @@ SmsRunner::SmsRunner(SmsRequest request, Services services, std::unique_ptr<Regi
 SmsRunner::~SmsRunner() {
     alive_.reset();
     drive_.stop();
+    // A read blocked on the modem ends before what it works with goes.
+    if (controller_ && !controller_->waitForWorker(std::chrono::seconds(20)))
+        std::fprintf(stderr, "a read of the SIM was still running at the end\n");
     controller_.reset();
 }
 

@@ -113,6 +113,10 @@ void PNShortMessageController::finishCycle(const std::shared_ptr<SmsModem>& mode
         const QStringList injected = std::exchange(injectedPdus_, {});
         if (!commitReceivedPdus(injected, false)) injectedPdus_ = injected + injectedPdus_;
     }
+    if (terminating_) {
+        cycleRunning_ = false;
+        return;
+    }
     preparePdus();
     if (modem) {
         if (std::optional<PNOutgoingPdu> pdu = choosePduToSend()) sendPdu(*modem, *pdu);
@@ -288,10 +292,23 @@ void PNShortMessageController::sendPdu(SmsModem& modem, const PNOutgoingPdu& pdu
     }
     std::weak_ptr<char> alive = alive_;
     const PduId id = pdu.id;
-    modem.sendPDU(pdu.rawData, [this, alive, id](bool accepted, const QString& response) {
+    const std::uint64_t send = ++sendsStarted_;
+    awaitedSend_ = send;
+    auto verdict = [this, alive, id, send](bool accepted, const QString& response) {
         if (alive.expired()) return;
+        if (awaitedSend_ != send) {
+            LC_LOG_INFO("SMS: a verdict came after its deadline and is ignored");
+            return;
+        }
+        awaitedSend_ = 0;
         pduDeliveryFinished(id, accepted, response);
+    };
+    services_.scheduler.after(kVerdictDeadline, [this, alive, send, verdict] {
+        if (alive.expired() || awaitedSend_ != send) return;
+        LC_LOG_ERROR("SMS: the modem gave no verdict on a PDU; it counts as refused");
+        verdict(false, QString());
     });
+    modem.sendPDU(pdu.rawData, std::move(verdict));
 }
 
 void PNShortMessageController::pduDeliveryFinished(PduId id, bool accepted, const QString& response) {
@@ -387,17 +404,30 @@ void PNShortMessageController::deviceRegistered() {
     simMemorySetUp_ = modem;
 }
 
+bool PNShortMessageController::waitForWorker(std::chrono::milliseconds limit) {
+    worker_->close();
+    return worker_->waitUntilIdle(limit);
+}
+
 void PNShortMessageController::applicationWillTerminate() {
     services_.scheduler.cancel(timer_);
     timer_ = 0;
+    // A cycle still running ends without sending: nothing goes out behind the
+    // question, whose answer may turn the message into a draft.
+    terminating_ = true;
     if (!settings_.serviceInstalled) return;
     ShortMessageStore& store = services_.store;
-    std::vector<PNShortMessage> waiting = store.messagesWithStatus(MessageStatus::Sending);
-    for (PNShortMessage& message : store.messagesWithStatus(MessageStatus::Queued))
-        waiting.push_back(std::move(message));
-    if (waiting.empty()) return;
+    const auto waitingMessages = [&store] {
+        std::vector<PNShortMessage> waiting = store.messagesWithStatus(MessageStatus::Sending);
+        for (PNShortMessage& message : store.messagesWithStatus(MessageStatus::Queued))
+            waiting.push_back(std::move(message));
+        return waiting;
+    };
+    if (waitingMessages().empty()) return;
     const SmsNotices::PendingChoice choice = services_.notices.showPendingMessageWarnning();
     if (choice == SmsNotices::PendingChoice::Keep) return;
+    // As they stand once the question is answered.
+    std::vector<PNShortMessage> waiting = waitingMessages();
     std::sort(waiting.begin(), waiting.end(),
               [](const PNShortMessage& a, const PNShortMessage& b) { return a.date > b.date; });
     const bool done = store.transaction([&] {

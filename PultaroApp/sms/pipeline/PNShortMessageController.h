@@ -48,6 +48,11 @@ class PNShortMessageController final : public QObject {
     Q_OBJECT
   public:
     static constexpr platform::Duration kCycleInterval{3000};
+    // A PDU handed to the modem whose verdict has not come by then counts as
+    // refused: a lost verdict must not keep the SIM unread and the queue
+    // stopped for the rest of the run. The modem's send takes two 15 s reads
+    // at most, after whatever its port had queued before it.
+    static constexpr platform::Duration kVerdictDeadline{120000};
 
     struct Services {
         platform::Scheduler& scheduler;
@@ -82,6 +87,11 @@ class PNShortMessageController final : public QObject {
     const Settings& settings() const { return settings_; }
     void setSettings(Settings settings);
     void setServiceInstalled(bool installed) { settings_.serviceInstalled = installed; }
+
+    // The application ends: the worker is closed (nothing more is stored or
+    // sent) and a read still blocked on the modem waited for, at most `limit`
+    // (see SmsWorker::waitUntilIdle); false when it still runs.
+    bool waitForWorker(std::chrono::milliseconds limit);
 
     // Launching has finished: the cycle runs every 3 seconds from now on.
     void applicationDidFinishLaunching();
@@ -145,6 +155,10 @@ class PNShortMessageController final : public QObject {
     std::shared_ptr<SmsWorker> worker_;
     platform::TimerId timer_ = 0;
     bool cycleRunning_ = false;
+    bool terminating_ = false;
+    // The send whose verdict is awaited (0: none); a verdict of any other is stale.
+    std::uint64_t sendsStarted_ = 0;
+    std::uint64_t awaitedSend_ = 0;
     // Registered since the last cycle: the set-up steps still to run.
     std::shared_ptr<SmsModem> smsDeviceSetUp_;
     std::shared_ptr<SmsModem> simMemorySetUp_;

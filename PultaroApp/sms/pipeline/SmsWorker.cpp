@@ -30,9 +30,19 @@ void SmsWorker::run(const std::shared_ptr<Link>& link) {
             link->changed.wait(lock, [&] { return link->closed || link->job; });
             if (link->closed) return;
             job = std::exchange(link->job, nullptr);
+            link->busy = true;
         }
         job();
+        job = nullptr;  // what it held goes before it counts as ended
+        std::lock_guard lock(link->mutex);
+        link->busy = false;
+        link->changed.notify_all();
     }
+}
+
+bool SmsWorker::waitUntilIdle(std::chrono::milliseconds limit) {
+    std::unique_lock lock(link_->mutex);
+    return link_->changed.wait_for(lock, limit, [&] { return !link_->busy; });
 }
 
 void SmsWorker::close() {

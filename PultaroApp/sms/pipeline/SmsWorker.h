@@ -10,6 +10,7 @@
 // modem outlives its owner; a job that calls back into the worker holds it by
 // a shared_ptr. After closing, nothing reaches the scheduler any more.
 
+#include <chrono>
 #include <condition_variable>
 #include <functional>
 #include <memory>
@@ -34,6 +35,11 @@ class SmsWorker {
     void start(std::function<void()> job);
     // Main thread: no step runs from now on.
     void close();
+    // Main thread, when the application ends, after close() (a job waiting
+    // for the main thread then gets its answer at once): waits, at most
+    // `limit`, for a job still running (blocked on the modem) to return, so
+    // that nothing it holds outlives what it uses; false when it still runs.
+    bool waitUntilIdle(std::chrono::milliseconds limit);
 
     // Worker: runs the step on the main thread and waits for its answer;
     // false when closed before it ran.
@@ -50,6 +56,7 @@ class SmsWorker {
         std::condition_variable changed;
         bool closed = false;
         bool running = false;       // the thread has started
+        bool busy = false;          // a job runs
         std::function<void()> job;  // waiting for the worker
     };
 

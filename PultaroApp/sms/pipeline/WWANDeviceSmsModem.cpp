@@ -11,10 +11,11 @@ namespace pn::sms {
 WWANDeviceSmsModem::WWANDeviceSmsModem(std::shared_ptr<KVWWANDevice> device) : device_(std::move(device)) {}
 
 WWANDeviceSmsModem::~WWANDeviceSmsModem() {
-    if (!device_ || device_->thread() == QThread::currentThread()) return;
+    // Another holder keeps the device: dropping this reference destroys nothing.
+    if (!device_ || device_->thread() == QThread::currentThread() || device_.use_count() > 1) return;
     QObject* home = QCoreApplication::instance();
     if (!home) return;
-    // The last reference, if this is it, is dropped where the device lives.
+    // The last reference is dropped where the device lives.
     QMetaObject::invokeMethod(home, [device = std::move(device_)]() mutable { device.reset(); },
                               Qt::QueuedConnection);
 }

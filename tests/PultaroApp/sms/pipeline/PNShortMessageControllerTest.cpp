@@ -290,6 +290,25 @@ TEST(SmsPipelineReceiving, GoingAwayDoesNotWaitForAReadBlockedOnTheModem) {
     EXPECT_EQ(modem->sim(), QStringList{pdu});
 }
 
+TEST(SmsPipelineReceiving, AtTheEndAReadBlockedOnTheModemIsWaitedForWithoutStoringIt) {
+    PipelineBench bench;
+    const QString pdu = deliverPdu(kSender, "tarde");
+    bench.modem->putOnSim(pdu);
+    bench.modem->holdReads();
+    bench.scheduler.advance(PNShortMessageController::kCycleInterval);
+    ASSERT_TRUE(bench.modem->waitUntilReadHeld());
+
+    EXPECT_FALSE(bench.controller().waitForWorker(std::chrono::milliseconds(50)));
+    // The modem answers while the main thread waits; the hand-over it then
+    // asks of the main thread is refused at once, the worker being closed.
+    std::thread modemAnswers([modem = bench.modem] { modem->release(); });
+    EXPECT_TRUE(bench.controller().waitForWorker(std::chrono::seconds(10)));
+    modemAnswers.join();
+    EXPECT_EQ(bench.modem->handOvers(), std::vector<bool>{false});
+    EXPECT_EQ(bench.modem->sim(), QStringList{pdu});
+    EXPECT_TRUE(bench.store().allMessages().empty());
+}
+
 // ---- Sending ----
 
 TEST(SmsPipelineSending, QueuedMessagesGoOneAtATimeInOrder) {
@@ -347,6 +366,28 @@ TEST(SmsPipelineSending, TwoPdusGoOneAfterTheOtherAndTheSimWaits) {
 // Whatever the modem answered (a refusal, a time-out, a modem gone mid-send),
 // the message fails after its second attempt with its text kept, the user is
 // told once and the next message goes out.
+TEST(SmsPipelineSending, AVerdictThatNeverComesCountsAsARefusalAtItsDeadline) {
+    PipelineBench bench;
+    ASSERT_TRUE(bench.controller().sendMessage("uno", kRecipient, false));
+    bench.tick();
+    ASSERT_EQ(bench.modem->sent.size(), 1);
+
+    // No cycle in between, so that the deadline alone acts.
+    bench.controller().setServiceInstalled(false);
+    bench.scheduler.advance(PNShortMessageController::kVerdictDeadline);
+    bench.finishCycle();
+
+    ASSERT_EQ(bench.store().pendingPdus().size(), 1u);
+    EXPECT_FALSE(bench.store().pendingPdus()[0].inDelivery);
+    EXPECT_EQ(bench.store().pendingPdus()[0].retries, 1);
+    // The lost verdict turning up late changes nothing.
+    bench.modem->answer(true);
+    EXPECT_TRUE(bench.withStatus(MessageStatus::Sent).empty());
+    bench.controller().setServiceInstalled(true);
+    bench.tick();
+    EXPECT_EQ(bench.modem->sent.size(), 2) << "tried again";
+}
+
 TEST(SmsPipelineSending, AVerdictTheStoreCannotRecordReleasesThePdu) {
     for (const bool accepted : {true, false}) {
         SCOPED_TRACE(accepted ? "accepted" : "refused");
@@ -486,6 +527,18 @@ TEST(SmsPipelineSending, DeliveryReportsOnlyWhereTheOperatorOffersThem) {
 }
 
 // ---- Settings, registration and quitting ----
+
+TEST(SmsPipelineSettings, ACycleEndingAfterTheQuestionAtQuitSendsNothing) {
+    PipelineBench bench;
+    ASSERT_TRUE(bench.controller().sendMessage("uno", kRecipient, false));
+    // The cycle is under way on the worker when the application quits.
+    bench.scheduler.advance(PNShortMessageController::kCycleInterval);
+    bench.controller().applicationWillTerminate();
+    bench.finishCycle();
+
+    EXPECT_TRUE(bench.modem->sent.isEmpty());
+    EXPECT_EQ(bench.withStatus(MessageStatus::Queued).size(), 1u) << "kept for the next start";
+}
 
 TEST(SmsPipelineSettings, TheMessageCentreReadsTheUsersOwn) {
     PNShortMessageController::Settings settings = PipelineBench::installed();
