@@ -301,10 +301,12 @@ void PNShortMessageController::sendPdu(SmsModem& modem, const PNOutgoingPdu& pdu
             return;
         }
         awaitedSend_ = 0;
+        services_.scheduler.cancel(std::exchange(verdictDeadline_, 0));
         pduDeliveryFinished(id, accepted, response);
     };
-    services_.scheduler.after(kVerdictDeadline, [this, alive, send, verdict] {
+    verdictDeadline_ = services_.scheduler.after(kVerdictDeadline, [this, alive, send, verdict] {
         if (alive.expired() || awaitedSend_ != send) return;
+        verdictDeadline_ = 0;
         LC_LOG_ERROR("SMS: the modem gave no verdict on a PDU; it counts as refused");
         verdict(false, QString());
     });

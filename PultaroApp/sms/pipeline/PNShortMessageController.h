@@ -159,6 +159,7 @@ class PNShortMessageController final : public QObject {
     // The send whose verdict is awaited (0: none); a verdict of any other is stale.
     std::uint64_t sendsStarted_ = 0;
     std::uint64_t awaitedSend_ = 0;
+    platform::TimerId verdictDeadline_ = 0;
     // Registered since the last cycle: the set-up steps still to run.
     std::shared_ptr<SmsModem> smsDeviceSetUp_;
     std::shared_ptr<SmsModem> simMemorySetUp_;
