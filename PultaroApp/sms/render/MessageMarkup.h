@@ -1,0 +1,33 @@
+#pragma once
+// A message's text as the markup of a message page (Qt rich text): always
+// escaped, line ends as breaks, and the addresses in it as links, never one
+// inside another. Addresses are found in the message's own text, so that no
+// character reference ("&amp;") is taken for part of one, and every piece of
+// the result, a link's text and address included, is escaped before it is put
+// in. In the "latam" zone web addresses,
+// e-mail addresses and phone numbers become petition links (PetitionLink.h)
+// that open the window's small menus; elsewhere web addresses become plain
+// links that open in the browser.
+
+#include <QString>
+
+namespace pn::sms {
+
+// "&", "<", ">", '"' and "'" as character references; each line end ("\r\n",
+// "\r" or "\n") as one "<br/>".
+QString escapedMessageText(const QString& text);
+
+// Web addresses first (an address without a scheme gets "http://"), then
+// e-mail addresses outside them, then phone numbers outside both; a number
+// directly followed by "." or "@" is left as text (the end of a sentence or
+// an address's user part), with that character kept. An address or number
+// too long to be a petition (PetitionLink.h) stays text.
+QString messageWithPetitionLinks(const QString& text);
+
+// Web addresses as plain links, "http://" put in front of one without a scheme.
+QString messageWithWebLinks(const QString& text);
+
+// The markup for `zone`: petition links in "latam", plain web links elsewhere.
+QString messageMarkup(const QString& text, const QString& zone);
+
+}  // namespace pn::sms
