@@ -75,12 +75,46 @@ QString webAddressOf(const QString& found) {
     return QStringLiteral("http://") + found;
 }
 
-// Adds the petition link of a match; one whose value is too long for a
-// petition stays text.
-void addPetitionLink(MarkupLinks& links, const QRegularExpressionMatch& match, PetitionKind kind,
-                     const QString& value) {
+// What an expression found: where in the message, and the text.
+struct Found {
+    qsizetype start = 0;
+    qsizetype end = 0;
+    QString text;
+};
+
+std::vector<Found> foundIn(const QRegularExpression& expression, QStringView text, qsizetype offset = 0) {
+    std::vector<Found> found;
+    for (const QRegularExpressionMatch& match : expression.globalMatch(text))
+        if (match.capturedLength() > 0)
+            found.push_back({offset + match.capturedStart(), offset + match.capturedEnd(), match.captured()});
+    return found;
+}
+
+// No address crosses a space, so words are searched one at a time, and only
+// those up to kLongestWordSearchedForWebAddresses.
+std::vector<Found> webAddressesIn(const QRegularExpression& expression, const QString& text) {
+    std::vector<Found> found;
+    for (qsizetype start = 0; start < text.size();) {
+        if (text[start].isSpace()) {
+            ++start;
+            continue;
+        }
+        qsizetype end = start;
+        while (end < text.size() && !text[end].isSpace()) ++end;
+        if (end - start <= kLongestWordSearchedForWebAddresses) {
+            std::vector<Found> inWord = foundIn(expression, QStringView(text).sliced(start, end - start), start);
+            found.insert(found.end(), std::make_move_iterator(inWord.begin()), std::make_move_iterator(inWord.end()));
+        }
+        start = end;
+    }
+    return found;
+}
+
+// Adds the petition link of what was found; one whose value is too long for
+// a petition stays text.
+void addPetitionLink(MarkupLinks& links, const Found& found, PetitionKind kind, const QString& value) {
     if (value.size() > kLongestPetitionValue) return;
-    links.add({match.capturedStart(), match.capturedEnd(), petitionLink({kind, value})});
+    links.add({found.start, found.end, petitionLink({kind, value})});
 }
 
 }  // namespace
@@ -113,27 +147,25 @@ QString messageWithPetitionLinks(const QString& text) {
     // The host of an e-mail address would be taken for a web address on its
     // own ("ana@ventas.ejemplo.mx"): a web address starting inside an e-mail
     // address is left to it. One that contains an e-mail address wins.
-    std::vector<QRegularExpressionMatch> emails;
-    for (const QRegularExpressionMatch& match : emailAddresses.globalMatch(text)) emails.push_back(match);
+    const std::vector<Found> emails = foundIn(emailAddresses, text);
     const auto insideEmail = [&emails](qsizetype at) {
         auto after = std::lower_bound(emails.begin(), emails.end(), at,
-                                      [](const QRegularExpressionMatch& m, qsizetype a) { return m.capturedStart() < a; });
-        return after != emails.begin() && std::prev(after)->capturedEnd() > at;
+                                      [](const Found& email, qsizetype a) { return email.start < a; });
+        return after != emails.begin() && std::prev(after)->end > at;
     };
     MarkupLinks links;
-    for (const QRegularExpressionMatch& match : webAddresses.globalMatch(text)) {
-        if (match.capturedLength() == 0 || insideEmail(match.capturedStart())) continue;
-        addPetitionLink(links, match, PetitionKind::OpenWebAddress, webAddressOf(match.captured()));
+    for (const Found& address : webAddressesIn(webAddresses, text)) {
+        if (insideEmail(address.start)) continue;
+        addPetitionLink(links, address, PetitionKind::OpenWebAddress, webAddressOf(address.text));
     }
-    for (const QRegularExpressionMatch& match : emails) {
-        if (links.overlaps(match.capturedStart(), match.capturedEnd())) continue;
-        addPetitionLink(links, match, PetitionKind::EmailAddress, match.captured());
+    for (const Found& email : emails) {
+        if (links.overlaps(email.start, email.end)) continue;
+        addPetitionLink(links, email, PetitionKind::EmailAddress, email.text);
     }
-    for (const QRegularExpressionMatch& match : phoneNumbers.globalMatch(text)) {
-        const qsizetype end = match.capturedEnd();
-        if (end < text.size() && (text[end] == u'.' || text[end] == u'@')) continue;
-        if (links.overlaps(match.capturedStart(), end)) continue;
-        addPetitionLink(links, match, PetitionKind::PhoneNumber, match.captured());
+    for (const Found& number : foundIn(phoneNumbers, text)) {
+        if (number.end < text.size() && (text[number.end] == u'.' || text[number.end] == u'@')) continue;
+        if (links.overlaps(number.start, number.end)) continue;
+        addPetitionLink(links, number, PetitionKind::PhoneNumber, number.text);
     }
     return links.markup(text);
 }
@@ -141,8 +173,8 @@ QString messageWithPetitionLinks(const QString& text) {
 QString messageWithWebLinks(const QString& text) {
     static const QRegularExpression webAddresses = detector(KVUrlDetectorSimpleRegexp);
     MarkupLinks links;
-    for (const QRegularExpressionMatch& match : webAddresses.globalMatch(text))
-        links.add({match.capturedStart(), match.capturedEnd(), webAddressOf(match.captured())});
+    for (const Found& address : foundIn(webAddresses, text))
+        links.add({address.start, address.end, webAddressOf(address.text)});
     return links.markup(text);
 }
 

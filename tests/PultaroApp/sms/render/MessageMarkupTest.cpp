@@ -144,10 +144,14 @@ TEST(MessageMarkupTest, LongMessagesAreMarkedWhole) {
     EXPECT_EQ(pn::sms::messageWithPetitionLinks(word), word);
     EXPECT_EQ(pn::sms::messageWithWebLinks(word), word);
     // Too long to be a petition: shown as text, not as a link the window would refuse.
-    const QString longAddress = QStringLiteral("www.") + QString(5000, u'b') + QStringLiteral(".com");
-    EXPECT_EQ(pn::sms::messageWithPetitionLinks(longAddress), longAddress);
-    const QString address = QStringLiteral("www.") + QString(4000, u'b') + QStringLiteral(".com");
-    EXPECT_EQ(pn::sms::messageWithPetitionLinks(address), web("http://" + address, address));
+    const QString longNumber(pn::sms::kLongestPetitionValue + 1, u'9');
+    EXPECT_EQ(pn::sms::messageWithPetitionLinks(longNumber), longNumber);
+    // A word too long to be searched for web addresses keeps the one glued to it as text.
+    const QString address = QStringLiteral("http://www.ejemplo.com/");
+    const QString glued = QString(pn::sms::kLongestWordSearchedForWebAddresses, u'a') + address;
+    EXPECT_EQ(pn::sms::messageWithPetitionLinks(glued + " " + address), glued + " " + web(address, address));
+    const QString longest = address + QString(pn::sms::kLongestWordSearchedForWebAddresses - address.size(), u'b');
+    EXPECT_EQ(pn::sms::messageWithPetitionLinks(longest), web(longest, longest));
 }
 
 }  // namespace
