@@ -2,6 +2,7 @@
 
 #include <QRegularExpression>
 #include <algorithm>
+#include <iterator>
 #include <vector>
 
 #include "PultaroApp/sms/UrlDetector.h"

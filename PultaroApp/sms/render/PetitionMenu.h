@@ -5,6 +5,7 @@
 // open at once. Data only: the window shows it and runs the chosen action
 // with the petition's value.
 
+#include <QByteArrayView>
 #include <QString>
 #include <QUrl>
 #include <optional>

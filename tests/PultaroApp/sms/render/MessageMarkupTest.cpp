@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QRegularExpression>
 #include <QString>
+#include <QUrl>
+#include <random>
 
 #include "RenderPrinters.h"
 #include "PultaroApp/sms/render/MessageMarkup.h"
@@ -152,6 +155,38 @@ TEST(MessageMarkupTest, LongMessagesAreMarkedWhole) {
     EXPECT_EQ(pn::sms::messageWithPetitionLinks(glued + " " + address), glued + " " + web(address, address));
     const QString longest = address + QString(pn::sms::kLongestWordSearchedForWebAddresses - address.size(), u'b');
     EXPECT_EQ(pn::sms::messageWithPetitionLinks(longest), web(longest, longest));
+}
+
+// Messages made of the pieces addresses, numbers and markup are made of, in
+// any order: the page shows each as the text it is, and holds no markup but
+// breaks and petition links, each of which reads back as a petition.
+TEST(MessageMarkupTest, AnyMessageShowsAsItsTextWithOnlyPetitionLinks) {
+    const QStringList pieces = {"<", ">", "&", "\"", "'", "\r", "\n", "\r\n", "@", ".", "/", ":", "?", "=",
+                                "#", "%", "www.", "http://", "ejemplo", ".com", ".mx", "a", "7", "600123456",
+                                "+52", " ", "ñ", "<a href=\"x\">", "</a>", "&amp;", "<br/>", "mailto:"};
+    const QRegularExpression anchor(QStringLiteral(R"re(<a href="([^"]*)">)re"));
+    std::mt19937 random(20261213);
+    for (int round = 0; round < 3000; ++round) {
+        QString text;
+        const int length = int(random() % 24);
+        for (int i = 0; i < length; ++i) text += pieces[qsizetype(random() % pieces.size())];
+        const QString markup = pn::sms::messageWithPetitionLinks(text);
+
+        QString shown = markup;
+        for (const QRegularExpressionMatch& link : anchor.globalMatch(markup)) {
+            const QString href = link.captured(1).replace(QLatin1String("&amp;"), QLatin1String("&"));
+            EXPECT_TRUE(pn::sms::parsePetitionLink(QUrl(href)).has_value()) << markup.toStdString();
+        }
+        shown.remove(anchor).remove(QStringLiteral("</a>")).replace(QLatin1String("<br/>"), QLatin1String("\n"));
+        EXPECT_FALSE(shown.contains(u'<') || shown.contains(u'>') || shown.contains(u'"')) << markup.toStdString();
+        shown.replace(QLatin1String("&lt;"), QLatin1String("<"))
+            .replace(QLatin1String("&gt;"), QLatin1String(">"))
+            .replace(QLatin1String("&quot;"), QLatin1String("\""))
+            .replace(QLatin1String("&#39;"), QLatin1String("'"))
+            .replace(QLatin1String("&amp;"), QLatin1String("&"));
+        EXPECT_EQ(shown, QString(text).replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(u'\r', u'\n'))
+            << markup.toStdString();
+    }
 }
 
 }  // namespace
