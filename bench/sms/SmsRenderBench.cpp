@@ -19,7 +19,8 @@ namespace {
 QString thousandLines() {
     QString text;
     for (int i = 0; i < 1000; ++i)
-        text += QStringLiteral("Línea %1: llama al 55%1 o visita www.ejemplo%1.com, escribe a a%1@ejemplo.mx <b>&</b>\n")
+        text += QStringLiteral(
+                    "Línea %1: llama al 55%1 o visita www.ejemplo%1.com, escribe a a%1@ejemplo.mx <b>&</b>\n")
                     .arg(i);
     return text;
 }
@@ -61,13 +62,16 @@ void BM_MarkLongestMessageOfSeparatorWords(benchmark::State& state, QString (*ma
     for (auto _ : state) benchmark::DoNotOptimize(mark(text));
 }
 
-BENCHMARK_CAPTURE(BM_MarkThousandLines, latam, pn::sms::messageWithPetitionLinks)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_MarkThousandLines, latam, pn::sms::messageWithPetitionLinks)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_MarkThousandLines, plain, pn::sms::messageWithWebLinks)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_MarkUnbrokenWord, latam, pn::sms::messageWithPetitionLinks)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_MarkUnbrokenWord, latam, pn::sms::messageWithPetitionLinks)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_MarkUnbrokenWord, plain, pn::sms::messageWithWebLinks)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_MarkWordOfSeparators, latam, pn::sms::messageWithPetitionLinks)
     ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_MarkWordOfSeparators, plain, pn::sms::messageWithWebLinks)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_MarkWordOfSeparators, plain, pn::sms::messageWithWebLinks)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_MarkLongestMessageOfSeparatorWords, latam, pn::sms::messageWithPetitionLinks)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_MarkLongestMessageOfSeparatorWords, plain, pn::sms::messageWithWebLinks)

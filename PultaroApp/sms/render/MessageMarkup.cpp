@@ -103,8 +103,10 @@ std::vector<Found> webAddressesIn(const QRegularExpression& expression, const QS
         qsizetype end = start;
         while (end < text.size() && !text[end].isSpace()) ++end;
         if (end - start <= kLongestWordSearchedForWebAddresses) {
-            std::vector<Found> inWord = foundIn(expression, QStringView(text).sliced(start, end - start), start);
-            found.insert(found.end(), std::make_move_iterator(inWord.begin()), std::make_move_iterator(inWord.end()));
+            std::vector<Found> inWord =
+                foundIn(expression, QStringView(text).sliced(start, end - start), start);
+            found.insert(found.end(), std::make_move_iterator(inWord.begin()),
+                         std::make_move_iterator(inWord.end()));
         }
         start = end;
     }
@@ -125,17 +127,30 @@ QString escapedMessageText(const QString& text) {
     escaped.reserve(text.size() + text.size() / 8);
     for (qsizetype i = 0; i < text.size(); ++i) {
         switch (text[i].unicode()) {
-            case '&': escaped += QLatin1String("&amp;"); break;
-            case '<': escaped += QLatin1String("&lt;"); break;
-            case '>': escaped += QLatin1String("&gt;"); break;
-            case '"': escaped += QLatin1String("&quot;"); break;
-            case '\'': escaped += QLatin1String("&#39;"); break;
+            case '&':
+                escaped += QLatin1String("&amp;");
+                break;
+            case '<':
+                escaped += QLatin1String("&lt;");
+                break;
+            case '>':
+                escaped += QLatin1String("&gt;");
+                break;
+            case '"':
+                escaped += QLatin1String("&quot;");
+                break;
+            case '\'':
+                escaped += QLatin1String("&#39;");
+                break;
             case '\r':
                 if (i + 1 < text.size() && text[i + 1] == u'\n') ++i;
                 escaped += QLatin1String("<br/>");
                 break;
-            case '\n': escaped += QLatin1String("<br/>"); break;
-            default: escaped += text[i];
+            case '\n':
+                escaped += QLatin1String("<br/>");
+                break;
+            default:
+                escaped += text[i];
         }
     }
     return escaped;

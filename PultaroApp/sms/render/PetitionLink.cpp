@@ -13,11 +13,16 @@ const QString kPetitionHost = QStringLiteral("petition");
 std::optional<PetitionKind> petitionKindOf(QByteArrayView digits) {
     if (digits.size() != 1) return std::nullopt;
     switch (digits.front()) {
-        case '1': return PetitionKind::EmailAddress;
-        case '2': return PetitionKind::PhoneNumber;
-        case '3': return PetitionKind::WebAddressMenu;
-        case '4': return PetitionKind::OpenWebAddress;
-        default: return std::nullopt;
+        case '1':
+            return PetitionKind::EmailAddress;
+        case '2':
+            return PetitionKind::PhoneNumber;
+        case '3':
+            return PetitionKind::WebAddressMenu;
+        case '4':
+            return PetitionKind::OpenWebAddress;
+        default:
+            return std::nullopt;
     }
 }
 

@@ -9,9 +9,9 @@
 #include <QUrl>
 #include <random>
 
-#include "RenderPrinters.h"
 #include "PultaroApp/sms/render/MessageMarkup.h"
 #include "PultaroApp/sms/render/PetitionLink.h"
+#include "RenderPrinters.h"
 
 namespace {
 
@@ -62,8 +62,10 @@ TEST(MessageMarkupTest, LatamLinksWebAddressesEmailAddressesAndNumbers) {
          "Visita " + web("http://www.ejemplo.com.mx", "www.ejemplo.com.mx") + " hoy"},
         {"bare host with a known domain", "ver ejemplo.com",
          "ver " + web("http://ejemplo.com", "ejemplo.com")},
-        {"scheme kept", "https://pagos.ejemplo.com/x", web("https://pagos.ejemplo.com/x", "https://pagos.ejemplo.com/x")},
-        {"ftp kept", "ftp://archivos.ejemplo.org/a", web("ftp://archivos.ejemplo.org/a", "ftp://archivos.ejemplo.org/a")},
+        {"scheme kept", "https://pagos.ejemplo.com/x",
+         web("https://pagos.ejemplo.com/x", "https://pagos.ejemplo.com/x")},
+        {"ftp kept", "ftp://archivos.ejemplo.org/a",
+         web("ftp://archivos.ejemplo.org/a", "ftp://archivos.ejemplo.org/a")},
         {"e-mail without a web address", "Escribe a ana.perez@correo.mx ya",
          "Escribe a " + email("ana.perez@correo.mx") + " ya"},
         {"number", "Llama al 5512345678", "Llama al " + phone("5512345678")},
@@ -73,11 +75,13 @@ TEST(MessageMarkupTest, LatamLinksWebAddressesEmailAddressesAndNumbers) {
         {"number followed by a full stop keeps it as text", "Llama al 600123456. Gracias",
          "Llama al 600123456. Gracias"},
         {"number before a full stop at the end", "Llama al 600123456.", "Llama al 600123456."},
-        {"number after a full stop is linked", "Paga 30.600123456 hoy", "Paga 30." + phone("600123456") + " hoy"},
+        {"number after a full stop is linked", "Paga 30.600123456 hoy",
+         "Paga 30." + phone("600123456") + " hoy"},
         {"number followed by @ belongs to an e-mail address", "600123456@sms.ejemplo.mx",
          email("600123456@sms.ejemplo.mx")},
         {"e-mail inside a web address is not linked twice", "http://www.ejemplo.com/alta?mail=ana@correo.mx",
-         web("http://www.ejemplo.com/alta?mail=ana@correo.mx", "http://www.ejemplo.com/alta?mail=ana@correo.mx")},
+         web("http://www.ejemplo.com/alta?mail=ana@correo.mx",
+             "http://www.ejemplo.com/alta?mail=ana@correo.mx")},
         {"number inside a web address is not linked twice", "www.ejemplo.com/oferta/20261213",
          web("http://www.ejemplo.com/oferta/20261213", "www.ejemplo.com/oferta/20261213")},
         {"host of an e-mail address is not a web address of its own", "ana@ventas.ejemplo.com.mx",
@@ -88,8 +92,8 @@ TEST(MessageMarkupTest, LatamLinksWebAddressesEmailAddressesAndNumbers) {
          email("ana600123@correo.mx")},
         {"all three in one message, line ends kept",
          "Info: www.ejemplo.com\nDudas: ayuda@ejemplo.com\r\nTel 8001234567",
-         "Info: " + web("http://www.ejemplo.com", "www.ejemplo.com") + "<br/>Dudas: " +
-             email("ayuda@ejemplo.com") + "<br/>Tel " + phone("8001234567")},
+         "Info: " + web("http://www.ejemplo.com", "www.ejemplo.com") +
+             "<br/>Dudas: " + email("ayuda@ejemplo.com") + "<br/>Tel " + phone("8001234567")},
         {"the same e-mail address twice, each linked once", "a@ejemplo.mx o a@ejemplo.mx",
          email("a@ejemplo.mx") + " o " + email("a@ejemplo.mx")},
     };
@@ -128,7 +132,8 @@ TEST(MessageMarkupTest, OtherZonesLinkOnlyWebAddressesPlainly) {
         {"markup around an address", "<b>www.ejemplo.es</b>",
          "&lt;b&gt;" + plain("http://www.ejemplo.es", "www.ejemplo.es") + "&lt;/b&gt;"},
         {"no e-mail or number links", "ana@correo.es 600123456", "ana@correo.es 600123456"},
-        {"line ends", "a\r\nwww.ejemplo.es\nb", "a<br/>" + plain("http://www.ejemplo.es", "www.ejemplo.es") + "<br/>b"},
+        {"line ends", "a\r\nwww.ejemplo.es\nb",
+         "a<br/>" + plain("http://www.ejemplo.es", "www.ejemplo.es") + "<br/>b"},
     };
     for (const MarkupCase& c : cases) EXPECT_EQ(pn::sms::messageWithWebLinks(c.text), c.markup) << c.name;
     EXPECT_EQ(pn::sms::messageMarkup(QStringLiteral("www.ejemplo.es 600123456"), QStringLiteral("dax")),
@@ -153,7 +158,8 @@ TEST(MessageMarkupTest, LongMessagesAreMarkedWhole) {
     const QString address = QStringLiteral("http://www.ejemplo.com/");
     const QString glued = QString(pn::sms::kLongestWordSearchedForWebAddresses, u'a') + address;
     EXPECT_EQ(pn::sms::messageWithPetitionLinks(glued + " " + address), glued + " " + web(address, address));
-    const QString longest = address + QString(pn::sms::kLongestWordSearchedForWebAddresses - address.size(), u'b');
+    const QString longest =
+        address + QString(pn::sms::kLongestWordSearchedForWebAddresses - address.size(), u'b');
     EXPECT_EQ(pn::sms::messageWithPetitionLinks(longest), web(longest, longest));
 }
 
@@ -161,9 +167,11 @@ TEST(MessageMarkupTest, LongMessagesAreMarkedWhole) {
 // any order: the page shows each as the text it is, and holds no markup but
 // breaks and petition links, each of which reads back as a petition.
 TEST(MessageMarkupTest, AnyMessageShowsAsItsTextWithOnlyPetitionLinks) {
-    const QStringList pieces = {"<", ">", "&", "\"", "'", "\r", "\n", "\r\n", "@", ".", "/", ":", "?", "=",
-                                "#", "%", "www.", "http://", "ejemplo", ".com", ".mx", "a", "7", "600123456",
-                                "+52", " ", "ñ", "<a href=\"x\">", "</a>", "&amp;", "<br/>", "mailto:"};
+    const QStringList pieces = {"<",    ">",     "&",         "\"",      "'",       "\r",   "\n",
+                                "\r\n", "@",     ".",         "/",       ":",       "?",    "=",
+                                "#",    "%",     "www.",      "http://", "ejemplo", ".com", ".mx",
+                                "a",    "7",     "600123456", "+52",     " ",       "ñ",    "<a href=\"x\">",
+                                "</a>", "&amp;", "<br/>",     "mailto:"};
     const QRegularExpression anchor(QStringLiteral(R"re(<a href="([^"]*)">)re"));
     std::mt19937 random(20261213);
     for (int round = 0; round < 3000; ++round) {
@@ -177,14 +185,18 @@ TEST(MessageMarkupTest, AnyMessageShowsAsItsTextWithOnlyPetitionLinks) {
             const QString href = link.captured(1).replace(QLatin1String("&amp;"), QLatin1String("&"));
             EXPECT_TRUE(pn::sms::parsePetitionLink(QUrl(href)).has_value()) << markup.toStdString();
         }
-        shown.remove(anchor).remove(QStringLiteral("</a>")).replace(QLatin1String("<br/>"), QLatin1String("\n"));
-        EXPECT_FALSE(shown.contains(u'<') || shown.contains(u'>') || shown.contains(u'"')) << markup.toStdString();
+        shown.remove(anchor)
+            .remove(QStringLiteral("</a>"))
+            .replace(QLatin1String("<br/>"), QLatin1String("\n"));
+        EXPECT_FALSE(shown.contains(u'<') || shown.contains(u'>') || shown.contains(u'"'))
+            << markup.toStdString();
         shown.replace(QLatin1String("&lt;"), QLatin1String("<"))
             .replace(QLatin1String("&gt;"), QLatin1String(">"))
             .replace(QLatin1String("&quot;"), QLatin1String("\""))
             .replace(QLatin1String("&#39;"), QLatin1String("'"))
             .replace(QLatin1String("&amp;"), QLatin1String("&"));
-        EXPECT_EQ(shown, QString(text).replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(u'\r', u'\n'))
+        EXPECT_EQ(shown,
+                  QString(text).replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(u'\r', u'\n'))
             << markup.toStdString();
     }
 }

@@ -7,8 +7,8 @@
 #include <QString>
 #include <QUrl>
 
-#include "RenderPrinters.h"
 #include "PultaroApp/sms/render/PetitionLink.h"
+#include "RenderPrinters.h"
 
 namespace {
 
@@ -34,29 +34,29 @@ TEST(PetitionLinkTest, LinksReadBackAsTheSamePetition) {
 
 TEST(PetitionLinkTest, MalformedLinksAreRefused) {
     const char* links[] = {
-        "http://petition?kind=2&value=600123456",                // another scheme
-        "javascript:showmenu(event,2,'600123456')",              // what a page bridge link looked like
-        "pultaro-sms://other?kind=2&value=600123456",            // another host
-        "pultaro-sms://petition/x?kind=2&value=600123456",       // a path
-        "pultaro-sms://ana@petition?kind=2&value=600123456",     // a user
-        "pultaro-sms://petition:80?kind=2&value=600123456",      // a port
-        "pultaro-sms://petition?kind=2&value=600123456#top",     // a fragment
-        "pultaro-sms://petition",                                // no query
-        "pultaro-sms://petition?value=600123456",                // no kind
-        "pultaro-sms://petition?kind=2",                         // no value
-        "pultaro-sms://petition?kind=0&value=600123456",         // kinds are 1 to 4
+        "http://petition?kind=2&value=600123456",             // another scheme
+        "javascript:showmenu(event,2,'600123456')",           // what a page bridge link looked like
+        "pultaro-sms://other?kind=2&value=600123456",         // another host
+        "pultaro-sms://petition/x?kind=2&value=600123456",    // a path
+        "pultaro-sms://ana@petition?kind=2&value=600123456",  // a user
+        "pultaro-sms://petition:80?kind=2&value=600123456",   // a port
+        "pultaro-sms://petition?kind=2&value=600123456#top",  // a fragment
+        "pultaro-sms://petition",                             // no query
+        "pultaro-sms://petition?value=600123456",             // no kind
+        "pultaro-sms://petition?kind=2",                      // no value
+        "pultaro-sms://petition?kind=0&value=600123456",      // kinds are 1 to 4
         "pultaro-sms://petition?kind=5&value=600123456",
         "pultaro-sms://petition?kind=02&value=600123456",
         "pultaro-sms://petition?kind=-1&value=600123456",
         "pultaro-sms://petition?kind=&value=600123456",
         "pultaro-sms://petition?kind=2&kind=4&value=600123456",  // repeated
         "pultaro-sms://petition?kind=2&value=1&value=2",
-        "pultaro-sms://petition?kind=2&value=600123456&x=1",     // unknown item
-        "pultaro-sms://petition?kind=2&value=600123456&",        // empty item
-        "pultaro-sms://petition?kind=2&value=",                  // empty value
-        "pultaro-sms://petition?kind=2&value=600%0A123",         // control characters
+        "pultaro-sms://petition?kind=2&value=600123456&x=1",  // unknown item
+        "pultaro-sms://petition?kind=2&value=600123456&",     // empty item
+        "pultaro-sms://petition?kind=2&value=",               // empty value
+        "pultaro-sms://petition?kind=2&value=600%0A123",      // control characters
         "pultaro-sms://petition?kind=2&value=600%00123",
-        "pultaro-sms://petition?kind=2&value=%FF%FE",            // not UTF-8
+        "pultaro-sms://petition?kind=2&value=%FF%FE",  // not UTF-8
         "pultaro-sms://petition?Kind=2&value=600123456",
     };
     for (const char* link : links)
@@ -75,18 +75,26 @@ TEST(PetitionLinkTest, GesturesMakeThePetitionOfTheLink) {
         Petition made;
     };
     const GestureCase cases[] = {
-        {{PetitionKind::OpenWebAddress, "http://x.mx"}, LinkGesture::Press,
+        {{PetitionKind::OpenWebAddress, "http://x.mx"},
+         LinkGesture::Press,
          {PetitionKind::OpenWebAddress, "http://x.mx"}},
-        {{PetitionKind::OpenWebAddress, "http://x.mx"}, LinkGesture::ContextMenu,
+        {{PetitionKind::OpenWebAddress, "http://x.mx"},
+         LinkGesture::ContextMenu,
          {PetitionKind::WebAddressMenu, "http://x.mx"}},
-        {{PetitionKind::EmailAddress, "ana@x.mx"}, LinkGesture::Press,
+        {{PetitionKind::EmailAddress, "ana@x.mx"},
+         LinkGesture::Press,
          {PetitionKind::OpenWebAddress, "mailto:ana@x.mx"}},
-        {{PetitionKind::EmailAddress, "ana@x.mx"}, LinkGesture::ContextMenu,
+        {{PetitionKind::EmailAddress, "ana@x.mx"},
+         LinkGesture::ContextMenu,
          {PetitionKind::EmailAddress, "ana@x.mx"}},
-        {{PetitionKind::PhoneNumber, "600123456"}, LinkGesture::Press, {PetitionKind::PhoneNumber, "600123456"}},
-        {{PetitionKind::PhoneNumber, "600123456"}, LinkGesture::ContextMenu,
+        {{PetitionKind::PhoneNumber, "600123456"},
+         LinkGesture::Press,
          {PetitionKind::PhoneNumber, "600123456"}},
-        {{PetitionKind::WebAddressMenu, "http://x.mx"}, LinkGesture::Press,
+        {{PetitionKind::PhoneNumber, "600123456"},
+         LinkGesture::ContextMenu,
+         {PetitionKind::PhoneNumber, "600123456"}},
+        {{PetitionKind::WebAddressMenu, "http://x.mx"},
+         LinkGesture::Press,
          {PetitionKind::WebAddressMenu, "http://x.mx"}},
     };
     for (const GestureCase& c : cases)

@@ -7,8 +7,8 @@
 #include <QString>
 #include <QUrl>
 
-#include "RenderPrinters.h"
 #include "PultaroApp/sms/render/PetitionMenu.h"
+#include "RenderPrinters.h"
 
 namespace {
 
@@ -23,15 +23,18 @@ TEST(PetitionMenuTest, EachKindShowsItsMenuUnderTheValue) {
         std::vector<PetitionMenuEntry> entries;
     };
     const MenuCase cases[] = {
-        {PetitionKind::EmailAddress, "ana@correo.mx",
+        {PetitionKind::EmailAddress,
+         "ana@correo.mx",
          {{"window.sms.parse.send.email", PetitionAction::SendEmail},
           {"window.sms.parse.add.agenda", PetitionAction::AddEmailToContacts},
           {"window.sms.parse.assign.contact", PetitionAction::AssignToContact}}},
-        {PetitionKind::PhoneNumber, "+5215512345678",
+        {PetitionKind::PhoneNumber,
+         "+5215512345678",
          {{"window.sms.parse.send.sms", PetitionAction::NewMessageToNumber},
           {"window.sms.parse.add.agenda", PetitionAction::AddNumberToContacts},
           {"window.sms.parse.assign.contact", PetitionAction::AssignToContact}}},
-        {PetitionKind::WebAddressMenu, "http://www.ejemplo.com",
+        {PetitionKind::WebAddressMenu,
+         "http://www.ejemplo.com",
          {{"window.sms.parse.abrir.url", PetitionAction::OpenAddress},
           {"window.sms.parse.add.favourites", PetitionAction::AddToFavourites}}},
     };
@@ -57,12 +60,14 @@ TEST(PetitionMenuTest, OnlyWebAndMailAddressesOpen) {
     for (const char* address : opened)
         EXPECT_EQ(pn::sms::openableAddress(QString::fromLatin1(address)), QUrl(QString::fromLatin1(address)))
             << address;
-    const char* refused[] = {"javascript:alert(1)", "file:///etc/passwd", "http://", "mailto:",
-                             "ejemplo.com",         "http://ejemplo com", "",         "pultaro-sms://petition?kind=4&value=x"};
+    const char* refused[] = {
+        "javascript:alert(1)", "file:///etc/passwd", "http://", "mailto:",
+        "ejemplo.com",         "http://ejemplo com", "",        "pultaro-sms://petition?kind=4&value=x"};
     for (const char* address : refused) {
         EXPECT_EQ(pn::sms::openableAddress(QString::fromLatin1(address)), std::nullopt) << address;
-        EXPECT_EQ(pn::sms::petitionMenu({PetitionKind::OpenWebAddress, QString::fromLatin1(address)}).openAtOnce,
-                  std::nullopt)
+        EXPECT_EQ(
+            pn::sms::petitionMenu({PetitionKind::OpenWebAddress, QString::fromLatin1(address)}).openAtOnce,
+            std::nullopt)
             << address;
     }
 }

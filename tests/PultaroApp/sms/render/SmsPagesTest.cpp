@@ -11,10 +11,10 @@
 #include <QTextDocument>
 #include <QUrl>
 
-#include "RenderPrinters.h"
 #include "PultaroApp/sms/render/MessageMarkup.h"
 #include "PultaroApp/sms/render/PetitionLink.h"
 #include "PultaroApp/sms/render/SmsPages.h"
+#include "RenderPrinters.h"
 #include "support/TempFolder.h"
 
 namespace {
@@ -57,8 +57,9 @@ class SmsPagesTest : public testing::Test {
 
 TEST_F(SmsPagesTest, MessagePageShowsTheMessageAsTextWithItsPetitions) {
     const SmsPages pages(kZoneResources);
-    const QString text = QStringLiteral("<script>alert(\"x\")</script> a & b\nLlama al 600123456. o escribe a "
-                                        "ana@correo.mx, ver www.ejemplo.com/alta?a=1&b=2");
+    const QString text = QStringLiteral(
+        "<script>alert(\"x\")</script> a & b\nLlama al 600123456. o escribe a "
+        "ana@correo.mx, ver www.ejemplo.com/alta?a=1&b=2");
     const ShownPage page = shown(pages.messagePage(pn::sms::messageMarkup(text, QStringLiteral("latam"))));
 
     EXPECT_TRUE(page.text.contains(text)) << page.text.toStdString();
@@ -76,8 +77,9 @@ TEST_F(SmsPagesTest, MessagePageShowsTheMessageAsTextWithItsPetitions) {
 
 TEST_F(SmsPagesTest, ChatPageHoldsEachMessageWithItsDateLineInOrder) {
     const SmsPages pages(kZoneResources);
-    const QString received = pages.chatEntry(ChatSide::Received, pn::sms::escapedMessageText("¿Vienes? %2 %1"),
-                                             QStringLiteral("12/12/2026 <9:00>"));
+    const QString received =
+        pages.chatEntry(ChatSide::Received, pn::sms::escapedMessageText("¿Vienes? %2 %1"),
+                        QStringLiteral("12/12/2026 <9:00>"));
     const QString sent =
         pages.chatEntry(ChatSide::Sent, pn::sms::escapedMessageText("Sí"), QStringLiteral("12/12/2026 9:10"));
     EXPECT_TRUE(received.contains(QLatin1String("msg-date")));
@@ -103,7 +105,8 @@ TEST_F(SmsPagesTest, MissingOrBrokenTemplatesGiveEmptyPages) {
 
     TempFolder broken;
     writeTemplate(broken, "sms_template", "<html><body><div id=\"Otro\"></div></body></html>");
-    writeTemplate(broken, "chat_template", std::string(pn::sms::kLargestSmsTemplate + 1, ' ') + "<div id=\"Chat\"></div>");
+    writeTemplate(broken, "chat_template",
+                  std::string(pn::sms::kLargestSmsTemplate + 1, ' ') + "<div id=\"Chat\"></div>");
     writeTemplate(broken, "in_sms_template", "\xff\xfe<p>%1 %2</p>");
     const SmsPages pages(QString::fromStdString(broken.path()));
     EXPECT_TRUE(pages.messagePage(QStringLiteral("hola")).isEmpty());
@@ -119,16 +122,19 @@ TEST(SmsPageElementTest, ContentOfTheElementWithTheIdIsReplaced) {
     };
     const ElementCase cases[] = {
         {"empty element", R"(<body><div id="Sms"></div></body>)", R"(<body><div id="Sms">X</div></body>)"},
-        {"old content replaced", R"(<div id="Sms"><p>a</p></div><p>b</p>)", R"(<div id="Sms">X</div><p>b</p>)"},
+        {"old content replaced", R"(<div id="Sms"><p>a</p></div><p>b</p>)",
+         R"(<div id="Sms">X</div><p>b</p>)"},
         {"nested element of the same name", R"(<div id="Sms"><div>a</div><div>b</div></div><div>c</div>)",
          R"(<div id="Sms">X</div><div>c</div>)"},
-        {"other attributes", R"(<td class="m" id="Sms" align="left">a</td>)", R"(<td class="m" id="Sms" align="left">X</td>)"},
+        {"other attributes", R"(<td class="m" id="Sms" align="left">a</td>)",
+         R"(<td class="m" id="Sms" align="left">X</td>)"},
         {"no element with the id", R"(<div id="Chat"></div>)", ""},
         {"an id that only starts the same", R"(<div id="Smsx"></div>)", ""},
         {"not closed", R"(<div id="Sms"><div>a</div>)", ""},
     };
     for (const ElementCase& c : cases)
-        EXPECT_EQ(pn::sms::pageWithElementContent(c.page, QStringLiteral("Sms"), QStringLiteral("X")), c.filled)
+        EXPECT_EQ(pn::sms::pageWithElementContent(c.page, QStringLiteral("Sms"), QStringLiteral("X")),
+                  c.filled)
             << c.name;
 }
 
