@@ -4,9 +4,9 @@
 // the address expressions stop at), and the longest message a modem can
 // deliver (255 parts) made of the longest words searched for web addresses,
 // all of separators, in the "latam" zone's three passes and in the plain web
-// links of the other zones. The first three must stay well under 100 ms and
-// the longest message under 100 ms, so that selecting any message never
-// freezes the window.
+// links of the other zones. The first three must stay well under 100 ms; the
+// longest message, the worst any message can be, takes about 100 ms in the
+// "latam" zone (each word's search grows with the square of its length).
 
 #include <benchmark/benchmark.h>
 
