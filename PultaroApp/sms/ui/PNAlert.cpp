@@ -5,6 +5,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QTextBrowser>
 #include <QTextDocument>
 #include <QTextOption>
 #include <QVBoxLayout>
@@ -61,17 +62,27 @@ PNAlert::PNAlert(const QString& title, const QString& message, const QString& de
     heading->setFont(bold);
     body->addWidget(heading);
 
-    messageLabel_ = wrappedLabel("messageLabel");
+    // A text view rather than a label: it lays the text out as the height is
+    // measured, and it breaks a word too long for a line (an address) instead
+    // of cutting it.
+    messageLabel_ = new QTextBrowser;
+    messageLabel_->setObjectName(QStringLiteral("messageLabel"));
+    messageLabel_->setFixedWidth(kMessageWidth);
     messageLabel_->setFixedHeight(kDesignedMessageHeight);
-    if (linksInMessage_) {
-        messageLabel_->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::LinksAccessibleByMouse |
-                                               Qt::LinksAccessibleByKeyboard);
-    } else {
-        messageLabel_->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    }
+    messageLabel_->setFrameShape(QFrame::NoFrame);
+    messageLabel_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    messageLabel_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    messageLabel_->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    messageLabel_->document()->setDocumentMargin(0);
+    messageLabel_->viewport()->setAutoFillBackground(false);
+    messageLabel_->setOpenLinks(false);
     messageLabel_->setOpenExternalLinks(false);
-    connect(messageLabel_, &QLabel::linkActivated, this,
-            [this](const QString& link) { emit linkActivated(QUrl(link, QUrl::StrictMode)); });
+    messageLabel_->setFocusPolicy(linksInMessage_ ? Qt::TabFocus : Qt::NoFocus);
+    messageLabel_->setTextInteractionFlags(
+        linksInMessage_ ? Qt::TextSelectableByMouse | Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard
+                        : Qt::TextSelectableByMouse);
+    connect(messageLabel_, &QTextBrowser::anchorClicked, this,
+            [this](const QUrl& link) { emit linkActivated(link); });
     body->addWidget(messageLabel_);
 
     if (options.accessory) {
@@ -123,13 +134,10 @@ QPushButton* PNAlert::addButton(const char* name, const QString& title, int code
 }
 
 void PNAlert::setMessage(const QString& message) {
-    if (linksInMessage_) {
-        messageLabel_->setTextFormat(Qt::RichText);
-        messageLabel_->setText(pn::hiperlinkedString(message).toHtml());
-    } else {
-        messageLabel_->setTextFormat(Qt::PlainText);
-        messageLabel_->setText(message);
-    }
+    if (linksInMessage_)
+        messageLabel_->setHtml(pn::hiperlinkedString(message).toHtml());
+    else
+        messageLabel_->setPlainText(message);
     // Nothing to say (the accessory says it): no empty gap either.
     messageLabel_->setVisible(!message.isEmpty());
 }
@@ -147,12 +155,7 @@ qreal PNAlert::heightForDrawingString(const QString& text, const QFont& font, qr
 }
 
 void PNAlert::sizeToFit() {
-    QString text = messageLabel_->text();
-    if (linksInMessage_) {
-        QTextDocument shown;
-        shown.setHtml(text);
-        text = shown.toPlainText();
-    }
+    const QString text = messageLabel_->toPlainText();
     const int height = int(std::ceil(heightForDrawingString(text, messageLabel_->font(), kMessageWidth))) +
                        kMessageSlack;
     messageLabel_->setFixedHeight(height);

@@ -20,6 +20,7 @@
 class QCheckBox;
 class QLabel;
 class QPushButton;
+class QTextBrowser;
 
 class PNAlert final : public QDialog {
     Q_OBJECT
@@ -73,7 +74,7 @@ class PNAlert final : public QDialog {
     QPushButton* addButton(const char* name, const QString& title, int code);
     void buttonClicked(int code);
 
-    QLabel* messageLabel_ = nullptr;
+    QTextBrowser* messageLabel_ = nullptr;
     QPushButton* defaultButton_ = nullptr;
     QPushButton* secondButton_ = nullptr;
     QPushButton* thirdButton_ = nullptr;

@@ -9,6 +9,7 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QTextEdit>
 #include <cmath>
 
 #include "PultaroApp/sms/ui/PNAlert.h"
@@ -34,9 +35,9 @@ class PNAlertTest : public testing::Test {
         EXPECT_NE(found, nullptr) << name;
         return found;
     }
-    static int messageHeight(const PNAlert& panel) { return part<QLabel>(panel, "messageLabel")->height(); }
+    static int messageHeight(const PNAlert& panel) { return part<QTextEdit>(panel, "messageLabel")->height(); }
     static int textHeight(const PNAlert& panel, const QString& text) {
-        return int(std::ceil(PNAlert::heightForDrawingString(text, part<QLabel>(panel, "messageLabel")->font(),
+        return int(std::ceil(PNAlert::heightForDrawingString(text, part<QTextEdit>(panel, "messageLabel")->font(),
                                                              PNAlert::kMessageWidth)));
     }
 };
@@ -53,7 +54,7 @@ TEST_F(PNAlertTest, TheWindowGrowsAndShrinksWithItsMessage) {
 
     panel.setMessage(fiveLines);
     panel.sizeToFit();
-    const int lineHeight = QFontMetrics(part<QLabel>(panel, "messageLabel")->font()).lineSpacing();
+    const int lineHeight = QFontMetrics(part<QTextEdit>(panel, "messageLabel")->font()).lineSpacing();
     EXPECT_EQ(messageHeight(panel), textHeight(panel, fiveLines) + 10);
     EXPECT_GE(messageHeight(panel) - oneLineMessage, 4 * lineHeight - 1) << "four more lines";
     EXPECT_EQ(panel.height() - oneLineWindow, messageHeight(panel) - oneLineMessage)
@@ -64,9 +65,22 @@ TEST_F(PNAlertTest, TheWindowGrowsAndShrinksWithItsMessage) {
     panel.sizeToFit();
     const int oneWordWindow = panel.height();
     EXPECT_LT(messageHeight(panel), PNAlert::kDesignedMessageHeight);
-    part<QLabel>(panel, "messageLabel")->setFixedHeight(PNAlert::kDesignedMessageHeight);
+    part<QTextEdit>(panel, "messageLabel")->setFixedHeight(PNAlert::kDesignedMessageHeight);
     panel.adjustSize();
     EXPECT_EQ(panel.height() - oneWordWindow, PNAlert::kDesignedMessageHeight - textHeight(panel, oneWord) - 10);
+}
+
+TEST_F(PNAlertTest, AWordTooLongForALineIsBrokenNotCut) {
+    const QString address = QStringLiteral("www.example.com/") + QString(120, QLatin1Char('a'));
+    PNAlert panel(QStringLiteral("Title"), QStringLiteral("Visit ") + address + QStringLiteral(" today."),
+                  QStringLiteral("OK"), {}, {}, false);
+    panel.show();
+    const QTextEdit* message = part<QTextEdit>(panel, "messageLabel");
+    const QTextDocument* shown = message->document();
+    EXPECT_LE(shown->idealWidth(), PNAlert::kMessageWidth) << "every line within the message's width";
+    EXPECT_LE(shown->size().height(), message->height()) << "every line within its height";
+    EXPECT_EQ(shown->toPlainText(), QStringLiteral("Visit ") + address + QStringLiteral(" today."));
+    panel.hide();
 }
 
 TEST_F(PNAlertTest, OnlyTitledButtonsAndTheAskedForBoxAreShown) {

@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QTextBrowser>
 #include <QTextDocument>
 #include <QTextDocumentFragment>
 
@@ -62,7 +63,7 @@ SmsAlert prepaidFailure() {
 TEST_F(QtSmsAlertsTest, ThePrepaidFailureLinksOnlyTheTopUpTextToItsPage) {
     auto dialog = QtSmsAlerts::panelFor(prepaidFailure(), workspace);
     EXPECT_EQ(part<QLabel>(dialog, "titleLabel")->text(), QStringLiteral("The message could not be sent"));
-    EXPECT_TRUE(part<QLabel>(dialog, "messageLabel")->isHidden()) << "the accessory stands for the message";
+    EXPECT_TRUE(part<QTextBrowser>(dialog, "messageLabel")->isHidden()) << "the accessory stands for the message";
     EXPECT_TRUE(part<QCheckBox>(dialog, "dontAskAgainButton")->isHidden());
     EXPECT_FALSE(part<QLabel>(dialog, "image")->pixmap().isNull()) << "the always-connected alerts icon";
 
@@ -93,21 +94,21 @@ TEST_F(QtSmsAlertsTest, MessagesAreShownAsPlainTextAndTheOperatorsAddressesAsLin
     alert.buttons = {QStringLiteral("Aceptar")};
 
     auto plain = QtSmsAlerts::panelFor(alert, workspace);
-    auto* message = part<QLabel>(plain, "messageLabel");
+    auto* message = part<QTextBrowser>(plain, "messageLabel");
     ASSERT_NE(message, nullptr);
-    EXPECT_EQ(message->textFormat(), Qt::PlainText);
-    EXPECT_EQ(message->text(), text);
+    EXPECT_EQ(message->toPlainText(), text);
+    EXPECT_FALSE(message->toHtml().contains(QStringLiteral("<a "))) << "no links asked for";
     EXPECT_EQ(part<QLabel>(plain, "accessoryText"), nullptr);
     EXPECT_EQ(part<QPushButton>(plain, "secondButton")->isHidden(), true) << "one title, one button";
 
     alert.linksInMessage = true;
     alert.icon = SmsAlert::Icon::Application;
     auto panel = QtSmsAlerts::panelFor(alert, workspace);
-    message = part<QLabel>(panel, "messageLabel");
-    QTextDocument shown;
-    shown.setHtml(message->text());
-    EXPECT_EQ(shown.toPlainText(), text);
-    EXPECT_TRUE(message->text().contains(QStringLiteral("href=\"http://www.example.com\"")));
+    message = part<QTextBrowser>(panel, "messageLabel");
+    EXPECT_EQ(message->toPlainText(), text);
+    EXPECT_TRUE(message->toHtml().contains(QStringLiteral("href=\"http://www.example.com\"")));
+    emit message->anchorClicked(QUrl(QStringLiteral("http://www.example.com")));
+    EXPECT_EQ(workspace.openedUrls(), QList<QUrl>{QUrl(QStringLiteral("http://www.example.com"))});
     EXPECT_FALSE(part<QLabel>(panel, "image")->pixmap().isNull()) << "the application's icon";
 }
 
