@@ -1,6 +1,6 @@
 #pragma once
-// Names the SMS messaging posts, always with the message controller as the
-// sender and no user info, on the main thread.
+// Names the SMS messaging posts, with the message controller as the sender
+// unless said otherwise, no user info, on the main thread.
 
 #include <QString>
 
@@ -12,3 +12,5 @@ inline const QString kPNSMSSentNotification = QStringLiteral("kPNSMSSentNotifica
 inline const QString SMSPDUSentNotification = QStringLiteral("SMSPDUSentNotification");
 // The operator answered the own-number query: "billing_mobile_broadband_number" holds the number.
 inline const QString kKOVAEndQueryingNumber = QStringLiteral("KOVAEndQueryingNumber");
+// The SMS preferences pane changed the delivery-report choice; the sender is the pane.
+inline const QString NotificationSMSPreferencesChanged = QStringLiteral("NotificationSMSPreferencesChanged");

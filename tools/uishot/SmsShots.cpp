@@ -2,7 +2,12 @@
 
 #include "PultaroApp/foundation/strings/StringsTables.h"
 #include "PultaroApp/sms/notices/PNSMSNotices.h"
-#include "PultaroApp/sms/ui/SmsAlertDialog.h"
+#include "PultaroApp/expenses/ExpensesTestSupport.h"
+#include "PultaroApp/sms/pipeline/PNShortMessageController.h"
+#include "PultaroApp/sms/ui/KVSMSPreferencesController.h"
+#include "PultaroApp/sms/ui/PNAlert.h"
+#include "PultaroApp/sms/ui/QtSmsAlerts.h"
+#include "PultaroApp/widgets/image/ImageAdditions.h"
 #include "platform/defaults/Defaults.h"
 #include "platform/notifications/NotificationCenter.h"
 #include "platform/scheduler/FakeScheduler.h"
@@ -20,10 +25,10 @@ class PictureSmsAlerts final : public pn::sms::SmsAlerts {
   public:
     explicit PictureSmsAlerts(qreal scale) : scale_(scale) {}
     pn::sms::SmsAlertAnswer runAlert(const pn::sms::SmsAlert& alert) override {
-        pn::sms::SmsAlertDialog dialog(alert, workspace_);
-        dialog.show();
-        pictures.push_back(renderWidget(dialog, scale_, QColor(0xec, 0xec, 0xec)));
-        dialog.hide();
+        std::unique_ptr<PNAlert> panel = pn::sms::QtSmsAlerts::panelFor(alert, workspace_);
+        panel->show();
+        pictures.push_back(renderWidget(*panel, scale_, QColor(0xec, 0xec, 0xec)));
+        panel->hide();
         return {};
     }
     QList<QImage> pictures;
@@ -32,6 +37,57 @@ class PictureSmsAlerts final : public pn::sms::SmsAlerts {
     qreal scale_;
     platform::RecordingWorkspace workspace_;
 };
+
+QImage render(QWidget& widget, qreal scale) {
+    widget.show();
+    QImage picture = renderWidget(widget, scale, QColor(0xec, 0xec, 0xec));
+    widget.hide();
+    return picture;
+}
+
+// The panel with one, two and three buttons, the box and a long message.
+QList<std::pair<QString, QImage>> panelShots(qreal scale) {
+    PNAlert::Options options;
+    options.image = pn::themedIconNamed(QStringLiteral("logo-32"));
+    options.dontAskAgainTitle = localized(QStringLiteral("window.alert.dont.ask.text"));
+    const QString title = localized(QStringLiteral("sms.pending.sms.title"));
+    const QString keep = localized(QStringLiteral("sms.pending.leave.button.label"));
+    const QString drafts = localized(QStringLiteral("sms.pending.draft.button.label"));
+    const QString remove = localized(QStringLiteral("sms.pending.delete.button.label"));
+    const QString message = localized(QStringLiteral("sms.pending.sms.msg"));
+    QString longMessage = localized(QStringLiteral("sms.offline.sms.msg"));
+    for (int i = 0; i < 3; ++i) longMessage += QLatin1Char(' ') + message;
+
+    PNAlert one(title, message, keep, {}, {}, false, options);
+    PNAlert two(title, message, keep, drafts, {}, false, options);
+    PNAlert three(title, message, keep, drafts, remove, true, options);
+    PNAlert longer(title, longMessage, keep, drafts, remove, true, options);
+    return {{QStringLiteral("panel-one"), render(one, scale)},
+            {QStringLiteral("panel-two"), render(two, scale)},
+            {QStringLiteral("panel-three"), render(three, scale)},
+            {QStringLiteral("panel-long"), render(longer, scale)}};
+}
+
+// The SMS preferences pane as the Services pane shows it: with nothing set,
+// and with the user's own message centre.
+QList<std::pair<QString, QImage>> paneShots(qreal scale) {
+    platform::FakeScheduler scheduler;
+    platform::NotificationCenter center(scheduler);
+    const expensestest::TestRegional regional("", QStringLiteral("latam"), QStringLiteral("mx"));
+    QList<std::pair<QString, QImage>> shots;
+    for (const bool own : {false, true}) {
+        platform::Defaults defaults = platform::Defaults::inMemory();
+        if (own) {
+            defaults.set(PNSMSUseCustomSMSC.toStdString(), true);
+            defaults.set(PNSMSCustomSMSC.toStdString(), "+5215550000000");
+            defaults.set(PNSMSAlwaysAskDeliveryNotification.toStdString(), true);
+        }
+        KVSMSPreferencesController pane({defaults, center, scheduler, regional,
+                                         [] { return QStringLiteral("+5215550000000"); }, localized});
+        shots.append({own ? QStringLiteral("pane-own-centre") : QStringLiteral("pane"), render(pane, scale)});
+    }
+    return shots;
+}
 
 }  // namespace
 
@@ -53,6 +109,8 @@ QList<std::pair<QString, QImage>> renderSmsShots(qreal scale) {
     QList<std::pair<QString, QImage>> shots;
     for (qsizetype i = 0; i < names.size() && i < alerts.pictures.size(); ++i)
         shots.append({names[i], alerts.pictures[i]});
+    shots += panelShots(scale);
+    shots += paneShots(scale);
     return shots;
 }
 

@@ -18,7 +18,9 @@
 //       the preferences window with the alerts pane: DIR/preferences-<state>.png
 //   uishot sms [--out DIR] [--scale 1|2]
 //       the messaging's alerts: failures (prepaid and not), the offline warning,
-//       the question at quit and the operator's panel: DIR/sms-<alert>.png
+//       the question at quit and the operator's panel; the alert panel with one,
+//       two and three buttons and with a long message; the SMS preferences pane,
+//       empty and with an own message centre: DIR/sms-<scene>.png
 //   Every command takes --lang CODE ("es", "en"): the interface's language,
 //   which otherwise follows LANGUAGE and LANG as the application does.
 //

@@ -1,13 +1,16 @@
 #pragma once
-// The messaging's alerts on screen, each an SmsAlertDialog run modally over
-// the window they belong to. Where no one can answer (no display) an alert
-// is written to the log and takes its default answer, the first button.
+// The messaging's alerts on screen, each a PNAlert run modally over the
+// window they belong to. Where no one can answer (no display) an alert is
+// written to the log and takes its default answer, the first button.
 
 #include <QPointer>
 #include <QWidget>
 #include <functional>
+#include <memory>
 
 #include "PultaroApp/sms/notices/SmsAlerts.h"
+
+class PNAlert;
 
 namespace platform {
 class Workspace;
@@ -24,6 +27,15 @@ class QtSmsAlerts final : public SmsAlerts {
     void setParentWindow(QWidget* window) { parentWindow_ = window; }
 
     SmsAlertAnswer runAlert(const SmsAlert& alert) override;
+
+    // The panel of one alert: its icon, texts, buttons in order (the first
+    // the default) and box; its links open through `workspace`.
+    static std::unique_ptr<PNAlert> panelFor(const SmsAlert& alert, platform::Workspace& workspace,
+                                             QWidget* parent = nullptr);
+    // The alert's answer from the panel's ending `code`: the button's index
+    // (the close box answers the last one, the cancelling choice) and the
+    // box's state as the user left it.
+    static SmsAlertAnswer answerOf(const PNAlert& panel, int code);
 
   private:
     platform::Workspace& workspace_;

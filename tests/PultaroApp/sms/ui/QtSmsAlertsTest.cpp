@@ -1,7 +1,7 @@
-// The messaging's alerts on screen: the widgets carry the texts as given
-// (plain, never markup), the prepaid accessory's one link opens the top-up
-// page through the workspace, and each button and the box map to the
-// answer. Dialogs are built and answered without a modal loop.
+// The messaging's alerts on screen, as alert panels: the widgets carry the
+// texts as given (plain, never markup), the prepaid accessory's one link
+// opens the top-up page through the workspace, and each button and the box
+// map to the answer. Panels are built and answered without a modal loop.
 
 #include <gtest/gtest.h>
 
@@ -10,20 +10,21 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QTextBrowser>
 #include <QTextDocument>
 #include <QTextDocumentFragment>
 
 #include "PultaroApp/sms/ui/QtSmsAlerts.h"
-#include "PultaroApp/sms/ui/SmsAlertDialog.h"
+#include "PultaroApp/sms/ui/PNAlert.h"
 #include "PultaroApp/widgets/theme/KVThemeManager.h"
 #include "platform/workspace/RecordingWorkspace.h"
 
 namespace {
 
+using pn::sms::QtSmsAlerts;
 using pn::sms::SmsAlert;
-using pn::sms::SmsAlertDialog;
 
-class SmsAlertDialogTest : public testing::Test {
+class QtSmsAlertsTest : public testing::Test {
   protected:
     static void SetUpTestSuite() {
         static int argc = 1;
@@ -42,8 +43,8 @@ class SmsAlertDialogTest : public testing::Test {
     }
 
     template <typename T>
-    static T* part(const QDialog& dialog, const char* name) {
-        return dialog.findChild<T*>(QString::fromLatin1(name));
+    static T* part(const std::unique_ptr<PNAlert>& panel, const char* name) {
+        return panel->findChild<T*>(QString::fromLatin1(name));
     }
 
     platform::RecordingWorkspace workspace;
@@ -59,14 +60,14 @@ SmsAlert prepaidFailure() {
     return alert;
 }
 
-TEST_F(SmsAlertDialogTest, ThePrepaidFailureLinksOnlyTheTopUpTextToItsPage) {
-    SmsAlertDialog dialog(prepaidFailure(), workspace);
-    EXPECT_EQ(part<QLabel>(dialog, "alertTitle")->text(), QStringLiteral("The message could not be sent"));
-    EXPECT_EQ(part<QLabel>(dialog, "alertMessage"), nullptr) << "the accessory stands for the message";
-    EXPECT_EQ(part<QCheckBox>(dialog, "suppressionButton"), nullptr);
-    EXPECT_FALSE(part<QLabel>(dialog, "alertIcon")->pixmap().isNull()) << "the always-connected alerts icon";
+TEST_F(QtSmsAlertsTest, ThePrepaidFailureLinksOnlyTheTopUpTextToItsPage) {
+    auto dialog = QtSmsAlerts::panelFor(prepaidFailure(), workspace);
+    EXPECT_EQ(part<QLabel>(dialog, "titleLabel")->text(), QStringLiteral("The message could not be sent"));
+    EXPECT_TRUE(part<QTextBrowser>(dialog, "messageLabel")->isHidden()) << "the accessory stands for the message";
+    EXPECT_TRUE(part<QCheckBox>(dialog, "dontAskAgainButton")->isHidden());
+    EXPECT_FALSE(part<QLabel>(dialog, "image")->pixmap().isNull()) << "the always-connected alerts icon";
 
-    auto* accessory = part<QLabel>(dialog, "alertAccessory");
+    auto* accessory = part<QLabel>(dialog, "accessoryText");
     ASSERT_NE(accessory, nullptr);
     EXPECT_EQ(accessory->width(), 400);
     EXPECT_FALSE(accessory->textInteractionFlags() & Qt::TextEditable);
@@ -85,32 +86,33 @@ TEST_F(SmsAlertDialogTest, ThePrepaidFailureLinksOnlyTheTopUpTextToItsPage) {
     EXPECT_EQ(workspace.openedUrls(), QList<QUrl>{QUrl(QStringLiteral("https://recargas.example.com/mx/?a=1&b=2"))});
 }
 
-TEST_F(SmsAlertDialogTest, MessagesAreShownAsPlainTextAndTheOperatorsAddressesAsLinks) {
+TEST_F(QtSmsAlertsTest, MessagesAreShownAsPlainTextAndTheOperatorsAddressesAsLinks) {
     const QString text = QStringLiteral("Saldo %@ <b>50%</b> en www.example.com");
     SmsAlert alert;
     alert.title = QStringLiteral("Mensaje de su operador");
     alert.message = text;
     alert.buttons = {QStringLiteral("Aceptar")};
 
-    SmsAlertDialog plain(alert, workspace);
-    auto* message = part<QLabel>(plain, "alertMessage");
+    auto plain = QtSmsAlerts::panelFor(alert, workspace);
+    auto* message = part<QTextBrowser>(plain, "messageLabel");
     ASSERT_NE(message, nullptr);
-    EXPECT_EQ(message->textFormat(), Qt::PlainText);
-    EXPECT_EQ(message->text(), text);
-    EXPECT_EQ(part<QLabel>(plain, "alertAccessory"), nullptr);
+    EXPECT_EQ(message->toPlainText(), text);
+    EXPECT_FALSE(message->toHtml().contains(QStringLiteral("<a "))) << "no links asked for";
+    EXPECT_EQ(part<QLabel>(plain, "accessoryText"), nullptr);
+    EXPECT_EQ(part<QPushButton>(plain, "secondButton")->isHidden(), true) << "one title, one button";
 
     alert.linksInMessage = true;
     alert.icon = SmsAlert::Icon::Application;
-    SmsAlertDialog panel(alert, workspace);
-    message = part<QLabel>(panel, "alertMessage");
-    QTextDocument shown;
-    shown.setHtml(message->text());
-    EXPECT_EQ(shown.toPlainText(), text);
-    EXPECT_TRUE(message->text().contains(QStringLiteral("href=\"http://www.example.com\"")));
-    EXPECT_FALSE(part<QLabel>(panel, "alertIcon")->pixmap().isNull()) << "the application's icon";
+    auto panel = QtSmsAlerts::panelFor(alert, workspace);
+    message = part<QTextBrowser>(panel, "messageLabel");
+    EXPECT_EQ(message->toPlainText(), text);
+    EXPECT_TRUE(message->toHtml().contains(QStringLiteral("href=\"http://www.example.com\"")));
+    emit message->anchorClicked(QUrl(QStringLiteral("http://www.example.com")));
+    EXPECT_EQ(workspace.openedUrls(), QList<QUrl>{QUrl(QStringLiteral("http://www.example.com"))});
+    EXPECT_FALSE(part<QLabel>(panel, "image")->pixmap().isNull()) << "the application's icon";
 }
 
-TEST_F(SmsAlertDialogTest, EachButtonAndTheBoxGiveTheirAnswer) {
+TEST_F(QtSmsAlertsTest, EachButtonAndTheBoxGiveTheirAnswer) {
     SmsAlert question;
     question.title = QStringLiteral("Some messages have not been sent yet");
     question.message = QStringLiteral("Keep them, save them as drafts, or delete them.");
@@ -123,40 +125,43 @@ TEST_F(SmsAlertDialogTest, EachButtonAndTheBoxGiveTheirAnswer) {
         bool tick;
         int answer;
     } cases[] = {
-        {"default", "alertButton0", false, 0},
-        {"second", "alertButton1", true, 1},
-        {"third", "alertButton2", false, 2},
-        {"closed", nullptr, true, 2},
+        {"default", "defaultButton", false, 0},
+        {"second", "secondButton", true, 1},
+        {"third", "thirdButton", false, 2},
+        // Closing chooses nothing: the default, never the question's last
+        // button, which deletes the unsent messages.
+        {"closed", nullptr, true, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        SmsAlertDialog dialog(question, workspace);
-        part<QCheckBox>(dialog, "suppressionButton")->setChecked(c.tick);
+        auto dialog = QtSmsAlerts::panelFor(question, workspace);
+        part<QCheckBox>(dialog, "dontAskAgainButton")->setChecked(c.tick);
         if (c.button)
             part<QPushButton>(dialog, c.button)->click();
         else
-            dialog.reject();
-        EXPECT_EQ(dialog.answer().button, c.answer);
-        EXPECT_EQ(dialog.answer().suppressed, c.tick);
+            dialog->reject();
+        const pn::sms::SmsAlertAnswer answer = QtSmsAlerts::answerOf(*dialog, dialog->result());
+        EXPECT_EQ(answer.button, c.answer);
+        EXPECT_EQ(answer.suppressed, c.tick);
     }
 
-    SmsAlertDialog dialog(question, workspace);
-    EXPECT_EQ(part<QCheckBox>(dialog, "suppressionButton")->text(), question.suppressionText);
-    auto* keep = part<QPushButton>(dialog, "alertButton0");
-    auto* drafts = part<QPushButton>(dialog, "alertButton1");
-    auto* remove = part<QPushButton>(dialog, "alertButton2");
+    auto dialog = QtSmsAlerts::panelFor(question, workspace);
+    EXPECT_EQ(part<QCheckBox>(dialog, "dontAskAgainButton")->text(), question.suppressionText);
+    auto* keep = part<QPushButton>(dialog, "defaultButton");
+    auto* drafts = part<QPushButton>(dialog, "secondButton");
+    auto* remove = part<QPushButton>(dialog, "thirdButton");
     EXPECT_EQ(keep->text(), QStringLiteral("Keep"));
     EXPECT_EQ(drafts->text(), QStringLiteral("Save as Drafts"));
     EXPECT_EQ(remove->text(), QStringLiteral("Delete"));
     EXPECT_TRUE(keep->isDefault());
-    dialog.show();
+    dialog->show();
     EXPECT_LT(remove->x(), drafts->x()) << "the third on the far left";
     EXPECT_LT(drafts->x(), keep->x()) << "the default on the right";
-    dialog.hide();
+    dialog->hide();
 }
 
-TEST_F(SmsAlertDialogTest, WithoutADisplayAnAlertTakesItsDefaultAnswer) {
-    pn::sms::QtSmsAlerts alerts(workspace, [] { return false; });
+TEST_F(QtSmsAlertsTest, WithoutADisplayAnAlertTakesItsDefaultAnswer) {
+    QtSmsAlerts alerts(workspace, [] { return false; });
     SmsAlert alert = prepaidFailure();
     alert.buttons = {QStringLiteral("Keep"), QStringLiteral("Delete")};
     alert.suppressionText = QStringLiteral("Don't show this again");
