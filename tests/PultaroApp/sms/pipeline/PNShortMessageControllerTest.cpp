@@ -54,6 +54,21 @@ TEST(SmsPipelineReceiving, ServiceNotInstalledOnlyLogs) {
     logtest::resetLogging();
 }
 
+// A bench over a store file, with a second connection to that file that can
+// refuse changes (a trigger), as a full disk would.
+struct FileBench {
+    // Runs schema statements on the second connection (CREATE/DROP TRIGGER).
+    bool sabotage(const std::string& sql) { return saboteur && saboteur->execute(sql); }
+
+    TempFolder folder;
+    std::string path = folder.file("sms.db");
+    PipelineBench bench{QString::fromStdString(path)};
+    std::unique_ptr<objectstore::Database> saboteur = objectstore::Database::open(path).database;
+};
+
+const std::string kRefuseNewMessages =
+    "CREATE TRIGGER refuse BEFORE INSERT ON message BEGIN SELECT RAISE(ABORT, 'refused'); END;";
+
 TEST(SmsPipelineReceiving, StoresOnTheMainThreadThenTheSimDeletes) {
     PipelineBench bench;
     const QString pdu = deliverPdu(kSender, "Hola mundo");
@@ -100,14 +115,9 @@ TEST(SmsPipelineReceiving, AMessageWhoseDeletionFailedIsNotStoredTwice) {
 }
 
 TEST(SmsPipelineReceiving, AFailedCommitLeavesTheMessagesOnTheSim) {
-    TempFolder folder;
-    const std::string path = folder.file("sms.db");
-    PipelineBench bench(QString::fromStdString(path));
-    // Another connection makes every new message fail, as a full disk would.
-    auto saboteur = objectstore::Database::open(path).database;
-    ASSERT_TRUE(saboteur);
-    ASSERT_TRUE(saboteur->execute(
-        "CREATE TRIGGER refuse BEFORE INSERT ON message BEGIN SELECT RAISE(ABORT, 'refused'); END;"));
+    FileBench file;
+    PipelineBench& bench = file.bench;
+    ASSERT_TRUE(file.sabotage(kRefuseNewMessages));
     const QString first = deliverPdu(kSender, "uno");
     const QString second = deliverPdu(kSender, "dos");
     bench.modem->putOnSim(first);
@@ -120,7 +130,7 @@ TEST(SmsPipelineReceiving, AFailedCommitLeavesTheMessagesOnTheSim) {
     EXPECT_FALSE(bench.store().wasReceived(first));
     EXPECT_TRUE(bench.notices.shown.isEmpty());
 
-    ASSERT_TRUE(saboteur->execute("DROP TRIGGER refuse;"));
+    ASSERT_TRUE(file.sabotage("DROP TRIGGER refuse;"));
     bench.tick();
 
     EXPECT_TRUE(bench.modem->sim().isEmpty());
@@ -128,13 +138,9 @@ TEST(SmsPipelineReceiving, AFailedCommitLeavesTheMessagesOnTheSim) {
 }
 
 TEST(SmsPipelineReceiving, AFlashPartOfARolledBackReadIsGatheredOnce) {
-    TempFolder folder;
-    const std::string path = folder.file("sms.db");
-    PipelineBench bench(QString::fromStdString(path));
-    auto saboteur = objectstore::Database::open(path).database;
-    ASSERT_TRUE(saboteur);
-    ASSERT_TRUE(saboteur->execute(
-        "CREATE TRIGGER refuse BEFORE INSERT ON message BEGIN SELECT RAISE(ABORT, 'refused'); END;"));
+    FileBench file;
+    PipelineBench& bench = file.bench;
+    ASSERT_TRUE(file.sabotage(kRefuseNewMessages));
     constexpr char kFlash = 0x10;
     bench.modem->putOnSim(deliverPdu(kSender, "Su saldo ", PartOf{9, 1, 2}, kFlash));
     bench.modem->putOnSim(deliverPdu(kSender, "hola"));
@@ -143,7 +149,7 @@ TEST(SmsPipelineReceiving, AFlashPartOfARolledBackReadIsGatheredOnce) {
     EXPECT_EQ(bench.modem->sim().size(), 2);
     EXPECT_FALSE(bench.defaults.hasStoredValue(pn::sms::kFlashMultipartDefaultsKey));
 
-    ASSERT_TRUE(saboteur->execute("DROP TRIGGER refuse;"));
+    ASSERT_TRUE(file.sabotage("DROP TRIGGER refuse;"));
     bench.modem->putOnSim(deliverPdu(kSender, "es 10", PartOf{9, 2, 2}, kFlash));
     bench.tick();
 
@@ -391,16 +397,13 @@ TEST(SmsPipelineSending, AVerdictThatNeverComesCountsAsARefusalAtItsDeadline) {
 TEST(SmsPipelineSending, AVerdictTheStoreCannotRecordReleasesThePdu) {
     for (const bool accepted : {true, false}) {
         SCOPED_TRACE(accepted ? "accepted" : "refused");
-        TempFolder folder;
-        const std::string path = folder.file("sms.db");
-        PipelineBench bench(QString::fromStdString(path));
+        FileBench file;
+        PipelineBench& bench = file.bench;
         ASSERT_TRUE(bench.controller().sendMessage("uno", kRecipient, false));
         bench.tick();
         ASSERT_EQ(bench.modem->sent.size(), 1);
-        // Another connection refuses every change to the PDU's count or row, as a full disk would.
-        auto saboteur = objectstore::Database::open(path).database;
-        ASSERT_TRUE(saboteur);
-        ASSERT_TRUE(saboteur->execute(
+        // Every change to the PDU's count or row is refused.
+        ASSERT_TRUE(file.sabotage(
             "CREATE TRIGGER refuseDelete BEFORE DELETE ON pdu BEGIN SELECT RAISE(ABORT, 'refused'); END;"
             "CREATE TRIGGER refuseRetry BEFORE UPDATE OF retries ON pdu "
             "BEGIN SELECT RAISE(ABORT, 'refused'); END;"));
@@ -410,7 +413,7 @@ TEST(SmsPipelineSending, AVerdictTheStoreCannotRecordReleasesThePdu) {
         ASSERT_EQ(bench.store().pendingPdus().size(), 1u);
         EXPECT_FALSE(bench.store().pendingPdus()[0].inDelivery) << "the queue is not blocked";
         EXPECT_TRUE(bench.notices.shown.filter("failed").isEmpty());
-        ASSERT_TRUE(saboteur->execute("DROP TRIGGER refuseDelete; DROP TRIGGER refuseRetry;"));
+        ASSERT_TRUE(file.sabotage("DROP TRIGGER refuseDelete; DROP TRIGGER refuseRetry;"));
         bench.tick();
         EXPECT_EQ(bench.modem->sent.size(), 2) << "taken again by a later cycle";
     }
@@ -501,13 +504,9 @@ TEST(SmsPipelineSending, SendMessageChecksTheRecipientFirst) {
 }
 
 TEST(SmsPipelineSending, AMessageTheStoreCannotKeepIsNotQueued) {
-    TempFolder folder;
-    const std::string path = folder.file("sms.db");
-    PipelineBench bench(QString::fromStdString(path));
-    auto saboteur = objectstore::Database::open(path).database;
-    ASSERT_TRUE(saboteur);
-    ASSERT_TRUE(saboteur->execute(
-        "CREATE TRIGGER refuse BEFORE INSERT ON message BEGIN SELECT RAISE(ABORT, 'refused'); END;"));
+    FileBench file;
+    PipelineBench& bench = file.bench;
+    ASSERT_TRUE(file.sabotage(kRefuseNewMessages));
 
     Error error;
     EXPECT_FALSE(bench.controller().sendMessage("hola", kRecipient, false, &error));
