@@ -11,6 +11,7 @@
 #include "PultaroApp/connection/devices/KVNetworkDevice.h"
 #include "PultaroApp/connection/manager/KVNetworkManagerNotifications.h"
 #include "PultaroApp/connection/wifi/KVWIFIDeviceNotifications.h"
+#include "PultaroApp/expenses/SmsUsageHistory.h"
 #include "PultaroApp/expenses/UsageReport.h"
 #include "PultaroApp/foundation/codecs/Scrambler.h"
 #include "PultaroApp/regional/KVRegionalQueries.h"
@@ -22,7 +23,6 @@
 namespace {
 const char* const kUserIdKey = "pnID";
 const char* const kUrlKey = "urlstats";
-const char* const kSmsHistoryKey = "KVPNSMSHistory";
 constexpr qint64 kMaximumReportBytes = 16 * 1024 * 1024;
 constexpr int kRoamingRegistration = 5;
 }  // namespace
@@ -150,7 +150,7 @@ bool PNStatisticsController::saveXMLStatistics(const std::optional<PNUsageEntry>
     context.country = services_.regional.subZone().toUpper();
     context.osID = basis.osID;
     std::vector<UsageSmsRecord> sms;
-    const auto history = services_.defaults.dictionary(kSmsHistoryKey);
+    const auto history = services_.defaults.dictionary(expenses::kSmsHistoryKey);
     if (history) {
         for (const auto& [key, value] : *history) {
             const std::string* service = value.find("serviceID") ? value.find("serviceID")->asString() : nullptr;
@@ -169,7 +169,7 @@ bool PNStatisticsController::saveXMLStatistics(const std::optional<PNUsageEntry>
         return false;
     }
     // Only now that the report carries them may the SMS records go.
-    if (history) services_.defaults.set(kSmsHistoryKey, plist::Dictionary{});
+    if (history) services_.defaults.set(expenses::kSmsHistoryKey, plist::Dictionary{});
     return true;
 }
 
@@ -177,7 +177,7 @@ bool PNStatisticsController::saveXMLStatistics(const std::optional<PNUsageEntry>
 
 void PNStatisticsController::sendDataToServerIfPossible() {
     if (services_.sources.currentServiceId() == QStringLiteral("intranet")) return;
-    const auto history = services_.defaults.dictionary(kSmsHistoryKey);
+    const auto history = services_.defaults.dictionary(expenses::kSmsHistoryKey);
     if (history && !history->empty()) saveXMLStatistics(current_, true);
     if (!QFile::exists(reportFilename())) return;
     const std::optional<std::string> userAddress = services_.defaults.string(kUrlKey);
