@@ -65,11 +65,8 @@ class SmsRunner::ReportingModem final : public pn::sms::SmsModem {
 };
 
 QString SmsRunner::recipientProblem(const QString& recipient) {
-    if (PNPDUCodec::isValidRecipient(recipient)) return {};
-    PNPDUCodec codec;
-    Error error;
-    codec.encodeMessage(QStringLiteral("-"), recipient, QString(), false, &error);
-    return error.localizedDescription();
+    const std::optional<Error> refused = PNPDUCodec::recipientError(recipient);
+    return refused ? refused->localizedDescription() : QString();
 }
 
 std::unique_ptr<SmsRunner> SmsRunner::open(SmsRequest request, const QString& regionalDocument,

@@ -148,8 +148,8 @@ PNPDUCodec::PNPDUCodec(DeliveryMethodLookup deliveryMethod)
 
 QStringList PNPDUCodec::encodeMessage(const QString& text, const QString& recipient,
                                       const QString& messageCenter, bool deliveryNotification, Error* error) {
-    if (!isValidRecipient(recipient)) {
-        if (error) *error = invalidRecipientError(recipient);
+    if (std::optional<Error> refused = recipientError(recipient)) {
+        if (error) *error = *refused;
         return {};
     }
     if (std::optional<Error> tooLong = tooLongError(text, deliveryNotification)) {
@@ -313,6 +313,11 @@ int PNPDUCodec::packGSM7(const std::vector<std::uint8_t>& septets, QString& into
     const std::vector<std::uint8_t> octets = pn::gsm7::pack(septets);
     intoPdu = QString::fromStdString(pn::hexString(octets));
     return int(octets.size());
+}
+
+std::optional<Error> PNPDUCodec::recipientError(const QString& number) {
+    if (isValidRecipient(number)) return std::nullopt;
+    return invalidRecipientError(number);
 }
 
 std::optional<Error> PNPDUCodec::tooLongError(const QString& text, bool deliveryNotification) const {

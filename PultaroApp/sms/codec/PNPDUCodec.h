@@ -73,6 +73,8 @@ class PNPDUCodec {
 
     // True when the number is one a PDU can carry (see encodeMessage).
     static bool isValidRecipient(const QString& number);
+    // Why the number cannot be a recipient; none when it can.
+    static std::optional<Error> recipientError(const QString& number);
     // A concatenated message counts its parts in one octet.
     static constexpr int kMaxParts = 255;
     // Why the text cannot go as one message (more than kMaxParts parts); none when it can.

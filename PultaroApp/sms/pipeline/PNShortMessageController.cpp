@@ -352,11 +352,8 @@ void PNShortMessageController::releasePdu(PduId id) {
 
 std::optional<PNShortMessage> PNShortMessageController::sendMessage(const QString& text, const QString& phone,
                                                                     bool deliveryNotification, Error* error) {
-    if (!PNPDUCodec::isValidRecipient(phone)) {
-        // The codec refuses the recipient at once and gives the reason.
-        Error refusal;
-        services_.codec.encodeMessage(text, phone, QString(), false, &refusal);
-        if (error) *error = refusal;
+    if (std::optional<Error> refused = PNPDUCodec::recipientError(phone)) {
+        if (error) *error = *refused;
         return std::nullopt;
     }
     const bool report = deliveryNotification && settings_.deliveryNotificationAvailable;
