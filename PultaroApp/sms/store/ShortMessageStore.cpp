@@ -38,6 +38,31 @@ std::vector<PNShortMessage> readMessages(Statement& st) {
     return messages;
 }
 
+// "?first, ?first+1, ..." for `count` values bound from `first` on.
+std::string placeholders(int first, qsizetype count) {
+    std::string list;
+    for (qsizetype i = 0; i < count; ++i) {
+        if (i > 0) list += ", ";
+        list += "?" + std::to_string(first + i);
+    }
+    return list;
+}
+
+// `statuses` bound from `first` on, as placeholders() numbers them.
+void bindStatuses(Statement& st, int first, const QList<MessageStatus>& statuses) {
+    for (qsizetype i = 0; i < statuses.size(); ++i) st.bind(first + int(i), static_cast<int>(statuses[i]));
+}
+
+// The text as a LIKE pattern that matches it anywhere, its own "%", "_" and
+// backslash taken literally.
+std::string containingPattern(const QString& text) {
+    QString escaped = text;
+    escaped.replace(QLatin1Char('\\'), QStringLiteral("\\\\"))
+        .replace(QLatin1Char('%'), QStringLiteral("\\%"))
+        .replace(QLatin1Char('_'), QStringLiteral("\\_"));
+    return storedText(QLatin1Char('%') + escaped + QLatin1Char('%'));
+}
+
 std::vector<PNOutgoingPdu> readPdus(Statement& st) {
     std::vector<PNOutgoingPdu> pdus;
     while (st.step() == Statement::Step::Row) pdus.push_back(pduFromRow(st));
@@ -347,6 +372,22 @@ std::optional<PNShortMessage> ShortMessageStore::createDraftMessage(const QVaria
     return insertInTransaction(message);
 }
 
+bool ShortMessageStore::updateDraft(MessageId id, const QVariantList& recipients, const QString& text,
+                                    bool deliveryNotification) {
+    return transaction([&] {
+        auto st = database_->prepare(
+            "UPDATE message SET draftRecipients = ?1, text = ?2, deliveryNotification = ?3, date = ?4 "
+            "WHERE id = ?5 AND status = ?6");
+        st.bind(1, recipientsAsJson(recipients))
+            .bind(2, storedText(text))
+            .bind(3, deliveryNotification ? 1 : 0)
+            .bind(4, storedDate(now()))
+            .bind(5, id)
+            .bind(6, static_cast<int>(MessageStatus::Draft));
+        return run(st) && database_->changes() == 1;
+    });
+}
+
 std::optional<PNShortMessage> ShortMessageStore::activeMessage() const {
     auto st = database_->prepare(selectMessages("WHERE status = ?1 ORDER BY date, id LIMIT 1"));
     st.bind(1, static_cast<int>(MessageStatus::Sending));
@@ -497,6 +538,72 @@ int ShortMessageStore::unreadCount() const {
     auto st = database_->prepare("SELECT COUNT(*) FROM message WHERE status = ?1 AND read = 0");
     st.bind(1, static_cast<int>(MessageStatus::Received));
     return st.step() == Statement::Step::Row ? static_cast<int>(st.integer(0)) : 0;
+}
+
+int ShortMessageStore::countWithStatus(const QList<MessageStatus>& statuses, bool unreadOnly) const {
+    if (statuses.isEmpty()) return 0;
+    const std::string sql = "SELECT COUNT(*) FROM message WHERE status IN (" + placeholders(1, statuses.size()) +
+                            ")" + (unreadOnly ? " AND read = 0" : "");
+    auto st = database_->prepare(sql);
+    bindStatuses(st, 1, statuses);
+    return st.step() == Statement::Step::Row ? static_cast<int>(st.integer(0)) : 0;
+}
+
+std::vector<MessageId> ShortMessageStore::idsWithStatus(const QList<MessageStatus>& statuses) const {
+    std::vector<MessageId> ids;
+    if (statuses.isEmpty()) return ids;
+    auto st = database_->prepare("SELECT id FROM message WHERE status IN (" + placeholders(1, statuses.size()) +
+                                 ") ORDER BY date DESC, id DESC");
+    bindStatuses(st, 1, statuses);
+    while (st.step() == Statement::Step::Row) ids.push_back(st.integer(0));
+    return ids;
+}
+
+std::vector<PNShortMessage> ShortMessageStore::messagesWithIds(const std::vector<MessageId>& ids) const {
+    std::vector<PNShortMessage> messages;
+    messages.reserve(ids.size());
+    auto st = database_->prepare(selectMessages("WHERE id = ?1"));
+    for (MessageId id : ids) {
+        st.reset();
+        st.bind(1, id);
+        if (st.step() == Statement::Step::Row) messages.push_back(messageFromRow(st));
+    }
+    return messages;
+}
+
+QStringList ShortMessageStore::conversationPhones() const {
+    static const QList<MessageStatus> exchanged{MessageStatus::Received, MessageStatus::Queued,
+                                                MessageStatus::Sent, MessageStatus::Sending};
+    auto st = database_->prepare("SELECT DISTINCT phone FROM message WHERE status IN (" +
+                                 placeholders(1, exchanged.size()) + ") AND trim(phone) <> '' ORDER BY phone");
+    bindStatuses(st, 1, exchanged);
+    QStringList phones;
+    while (st.step() == Statement::Step::Row) phones << QString::fromStdString(st.text(0).value_or(std::string()));
+    return phones;
+}
+
+std::vector<PNShortMessage> ShortMessageStore::conversationMessages(const QStringList& phones,
+                                                                    const QString& containing,
+                                                                    bool unreadOnly) const {
+    const QList<MessageStatus> statuses =
+        unreadOnly ? QList<MessageStatus>{MessageStatus::Received}
+                   : QList<MessageStatus>{MessageStatus::Sent, MessageStatus::Received, MessageStatus::Queued};
+    if (phones.isEmpty() && containing.isEmpty()) return {};
+    const int firstPhone = int(statuses.size()) + 1;
+    std::string who;
+    if (!phones.isEmpty()) who = "phone IN (" + placeholders(firstPhone, phones.size()) + ")";
+    const int containingIndex = firstPhone + int(phones.size());
+    if (!containing.isEmpty()) {
+        if (!who.empty()) who += " OR ";
+        who += "phone LIKE ?" + std::to_string(containingIndex) + " ESCAPE '\\'";
+    }
+    const std::string sql = "WHERE status IN (" + placeholders(1, statuses.size()) + ") AND (" + who + ")" +
+                            (unreadOnly ? " AND read = 0" : "") + " ORDER BY date, id";
+    auto st = database_->prepare(selectMessages(sql.c_str()));
+    bindStatuses(st, 1, statuses);
+    for (qsizetype i = 0; i < phones.size(); ++i) st.bind(firstPhone + int(i), storedText(phones[i]));
+    if (!containing.isEmpty()) st.bind(containingIndex, containingPattern(containing));
+    return readMessages(st);
 }
 
 }  // namespace pn::sms

@@ -5,6 +5,7 @@
 //
 // Threads: the thread that opened it (the main thread) only.
 
+#include <QList>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -96,6 +97,27 @@ class ShortMessageStore : public QObject {
     // failed (status 6, its PDUs deleted).
     bool increaseErrorCountInPdu(PduId id);
     bool deletePDUs(MessageId message);
+
+    // Replaces a draft's recipients, text and delivery choice and dates it
+    // now; false when `id` is not a draft.
+    bool updateDraft(MessageId id, const QVariantList& recipients, const QString& text, bool deliveryNotification);
+
+    // ---- Mailboxes and conversations (indexed queries, for the window) ----
+    // How many messages have one of the states (received ones: only the unread when asked).
+    int countWithStatus(const QList<MessageStatus>& statuses, bool unreadOnly = false) const;
+    // The ids of the messages with one of the states, newest first: the rows
+    // of a mailbox, whose messages the window reads as it shows them.
+    std::vector<MessageId> idsWithStatus(const QList<MessageStatus>& statuses) const;
+    // The messages of the ids, in the order given; ids no longer stored are left out.
+    std::vector<PNShortMessage> messagesWithIds(const std::vector<MessageId>& ids) const;
+    // Every number of a message exchanged with someone (received, queued,
+    // being sent or sent; not drafts, failed ones or fragments), each once.
+    QStringList conversationPhones() const;
+    // The received, queued and sent messages (only the unread received ones
+    // when asked) whose number is one of `phones` or contains `containing`
+    // (when not empty), oldest first.
+    std::vector<PNShortMessage> conversationMessages(const QStringList& phones, const QString& containing,
+                                                     bool unreadOnly) const;
 
     // ---- Any message ----
     std::optional<PNShortMessage> message(MessageId id) const;

@@ -291,3 +291,84 @@ TEST(ShortMessageStoreFileTest, UnusableStoreIsRefusedWithAClearError) {
 }
 
 }  // namespace
+
+// The window's queries: the mailboxes' counts and rows, drafts edited in place
+// and the messages of a conversation, with every value bound.
+class ShortMessageStoreWindowQueriesTest : public ShortMessageStoreTest {
+  protected:
+    MessageId received(const QString& number, const char* when, bool read = false) {
+        DecodedPdu pdu = deliver(number, "hola");
+        pdu.serviceCentreTime = sms_store_test::utc(when);
+        const auto stored = store->insertReceived(pdu, QStringLiteral("RAW") + number + when);
+        EXPECT_TRUE(stored);
+        if (read) EXPECT_TRUE(store->setRead(stored->id, true));
+        return stored ? stored->id : 0;
+    }
+    MessageId outgoing(const QString& number, MessageStatus status) {
+        const auto message = store->createOutgoingMessage(number, "texto", false);
+        EXPECT_TRUE(message && store->setStatus(message->id, status));
+        return message ? message->id : 0;
+    }
+};
+
+TEST_F(ShortMessageStoreWindowQueriesTest, CountsAndRowsOfTheMailboxes) {
+    const MessageId older = received("5511110000", "2026-12-01T08:00:00.000");
+    const MessageId newer = received("5522220000", "2026-12-02T08:00:00.000", true);
+    outgoing("5533330000", MessageStatus::Queued);
+    outgoing("5544440000", MessageStatus::Sending);
+    outgoing("5555550000", MessageStatus::Failed);
+
+    EXPECT_EQ(store->countWithStatus({MessageStatus::Received}), 2);
+    EXPECT_EQ(store->countWithStatus({MessageStatus::Received}, true), 1);
+    EXPECT_EQ(store->countWithStatus({MessageStatus::Queued, MessageStatus::Sending}), 2);
+    EXPECT_EQ(store->countWithStatus({}), 0);
+    EXPECT_EQ(store->idsWithStatus({MessageStatus::Received}), (std::vector<MessageId>{newer, older}))
+        << "newest first";
+
+    ASSERT_TRUE(store->deleteMessage(older));
+    const auto rows = store->messagesWithIds({newer, older, newer});
+    ASSERT_EQ(rows.size(), 2u) << "a deleted id is left out";
+    EXPECT_EQ(rows[0].id, newer);
+    EXPECT_EQ(rows[1].id, newer);
+}
+
+TEST_F(ShortMessageStoreWindowQueriesTest, DraftIsEditedInPlaceAndNothingElseIs) {
+    const auto draft = store->createDraftMessage({QVariantMap{{"phone", "1"}}}, "uno", false);
+    ASSERT_TRUE(draft);
+    const QVariantList recipients{QVariantMap{{"phone", "2"}, {"label", "Ana"}}};
+    ASSERT_TRUE(store->updateDraft(draft->id, recipients, "dos", true));
+    const auto changed = store->message(draft->id);
+    EXPECT_EQ(changed->text, "dos");
+    EXPECT_EQ(changed->draftRecipients, recipients);
+    EXPECT_TRUE(changed->deliveryNotification);
+
+    const MessageId sent = outgoing("3", MessageStatus::Sent);
+    EXPECT_FALSE(store->updateDraft(sent, recipients, "no", false)) << "only a draft is edited";
+    EXPECT_EQ(store->message(sent)->text, "texto");
+}
+
+TEST_F(ShortMessageStoreWindowQueriesTest, ConversationFindsTheNumberInItsFormsWithBoundValues) {
+    const MessageId plain = received("600111222", "2026-12-01T08:00:00.000");
+    const MessageId international = received("+34600111222", "2026-12-01T09:00:00.000", true);
+    const MessageId reply = outgoing("0034600111222", MessageStatus::Sent);
+    outgoing("600111222", MessageStatus::Draft);
+    outgoing("600111222", MessageStatus::Failed);
+    received("O'Brien", "2026-12-01T10:00:00.000");
+    received("61_%1", "2026-12-01T10:00:00.000");
+
+    EXPECT_EQ(store->conversationPhones(),
+              (QStringList{"+34600111222", "0034600111222", "600111222", "61_%1", "O'Brien"}));
+
+    const auto all = store->conversationMessages({"600111222", "+34600111222"}, "600111222", false);
+    std::vector<MessageId> ids;
+    for (const auto& message : all) ids.push_back(message.id);
+    EXPECT_EQ(ids, (std::vector<MessageId>{plain, international, reply})) << "oldest first, no draft or failure";
+
+    const auto unread = store->conversationMessages({"600111222", "+34600111222"}, "600111222", true);
+    ASSERT_EQ(unread.size(), 1u);
+    EXPECT_EQ(unread[0].id, plain);
+
+    EXPECT_EQ(store->conversationMessages({"O'Brien"}, {}, false).size(), 1u) << "a quote is only a character";
+    EXPECT_EQ(store->conversationMessages({}, "1_%", false).size(), 1u) << "wildcards are taken literally";
+    EXPECT_TRUE(store->conversationMessages({}, {}, false).empty());
+}
