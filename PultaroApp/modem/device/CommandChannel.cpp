@@ -8,13 +8,6 @@ namespace pn {
 
 namespace {
 
-QVariantMap failedResult(const std::optional<QVariantMap>& userInfo) {
-    QVariantMap result = userInfo.value_or(QVariantMap());
-    result.insert(KVATCommand::kErrorCodeKey, false);
-    result.insert(KVATCommand::kResponseKey, QString());
-    return result;
-}
-
 // An open port, taken once; null when there is none or it is closed.
 std::shared_ptr<KVModemPort> openControlPort(const CommandChannel::CurrentPort& currentPort) {
     std::shared_ptr<KVModemPort> port = currentPort();
@@ -22,6 +15,13 @@ std::shared_ptr<KVModemPort> openControlPort(const CommandChannel::CurrentPort& 
 }
 
 }  // namespace
+
+QVariantMap CommandChannel::failedResult(const std::optional<QVariantMap>& userInfo) {
+    QVariantMap result = userInfo.value_or(QVariantMap());
+    result.insert(KVATCommand::kErrorCodeKey, false);
+    result.insert(KVATCommand::kResponseKey, QString());
+    return result;
+}
 
 CommandChannel::CommandChannel(platform::Scheduler& scheduler, CurrentPort currentPort)
     : scheduler_(scheduler), currentPort_(std::move(currentPort)) {}

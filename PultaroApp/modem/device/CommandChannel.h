@@ -12,6 +12,7 @@
 #include <QVariantMap>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class KVATCommand;
 class KVModemPort;
@@ -48,6 +49,10 @@ class CommandChannel {
     bool queueOperation(const std::shared_ptr<KVOperation>& operation) const;
 
     platform::Scheduler& scheduler() const { return scheduler_; }
+
+    // The result of a command that never reached the modem: its user info,
+    // not successful, no answer.
+    static QVariantMap failedResult(const std::optional<QVariantMap>& userInfo);
 
   private:
     platform::Scheduler& scheduler_;

@@ -16,13 +16,6 @@ namespace {
 
 using Commands = KVATCommandBasicCommands;
 
-QVariantMap failedResult(const std::optional<QVariantMap>& userInfo) {
-    QVariantMap result = userInfo.value_or(QVariantMap());
-    result.insert(KVATCommand::kErrorCodeKey, false);
-    result.insert(KVATCommand::kResponseKey, QString());
-    return result;
-}
-
 // The words of the step that refused (e.g. "+CMS ERROR: 500" to the
 // announcement): a composite answers only with a successful step's answer.
 QVariantMap withRefusal(const KVATCommand& command, QVariantMap result) {
@@ -162,7 +155,7 @@ bool MessagingService::sendPDU(const QString& pdu, CommandResultHandler handler,
     const std::optional<QVariantMap> info =
         userInfo.isEmpty() ? std::nullopt : std::optional<QVariantMap>(std::move(userInfo));
     if (!command) {
-        if (handler) channel_.scheduler().soon([handler, info] { handler(failedResult(info)); });
+        if (handler) channel_.scheduler().soon([handler, info] { handler(CommandChannel::failedResult(info)); });
         return false;
     }
     command->setUserInfo(info);
