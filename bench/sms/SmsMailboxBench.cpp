@@ -7,7 +7,9 @@
 
 #include <QApplication>
 #include <QTemporaryDir>
+#include <cstdio>
 #include <memory>
+#include <string>
 #include <stdexcept>
 
 #include "PultaroApp/sms/mailbox/MailboxRows.h"
@@ -35,6 +37,12 @@ struct Bench {
         store = pn::sms::ShortMessageStore::open(folder.filePath(pn::sms::ShortMessageStore::kFileName));
         if (!store) throw std::runtime_error("the store did not open");
         fill();
+        const int stored = store->countWithStatus({MessageStatus::Fragment, MessageStatus::Received,
+                                                   MessageStatus::Queued, MessageStatus::Sent, MessageStatus::Draft,
+                                                   MessageStatus::Failed, MessageStatus::Sending});
+        if (stored != kMessages) throw std::runtime_error("the store holds " + std::to_string(stored) + " messages");
+        std::fprintf(stderr, "store: %d messages, %d unread\n", stored,
+                     store->countWithStatus({MessageStatus::Received}, true));
     }
 
     // Most messages received (one in ten unread) or sent, some of every other state.
@@ -117,10 +125,19 @@ void BM_MailboxCounts(benchmark::State& state) {
 }
 BENCHMARK(BM_MailboxCounts)->Unit(benchmark::kMillisecond)->Iterations(20);
 
+QtMessageHandler previousHandler = nullptr;
+
+// The offscreen platform's remark at every window shown would bury the figures.
+void quietOffscreenRemarks(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+    if (message.contains(QLatin1String("propagateSizeHints"))) return;
+    if (previousHandler != nullptr) previousHandler(type, context, message);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    previousHandler = qInstallMessageHandler(quietOffscreenRemarks);
     QApplication application(argc, argv);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;

@@ -1,10 +1,13 @@
 #include "PultaroApp/sms/mailbox/ui/SmsMailboxWindow.h"
 
+#include <QDateTime>
+#include <QFontMetrics>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QLabel>
+#include <QLocale>
 #include <QPointer>
 #include <QPushButton>
 #include <QSplitter>
@@ -189,7 +192,9 @@ pn::KVRollOverButtonWithImages* SmsMailboxWindow::toolbarButton(const QString& n
     button->setText(tr_(title));
     button->setOriginalImage(pn::themedImageNamed(picture));
     button->setTitlePosition(pn::PictureButton::TitlePosition::BelowPicture);
-    button->setFixedSize(72, 48);
+    // Wide enough for its title: the view names must not be cut short.
+    const int titleWidth = QFontMetrics(button->font()).horizontalAdvance(button->text());
+    button->setFixedSize(std::max(72, titleWidth + 16), 48);
     button->setFocusPolicy(Qt::NoFocus);
     if (!usesPlainBanner()) button->changeTextColor(pn::KVRollOverButtonWithImages::normalTitleColor());
     return button;
@@ -239,6 +244,7 @@ QWidget* SmsMailboxWindow::buildMailboxTab() {
     outline_->header()->setStretchLastSection(false);
     outline_->header()->setSectionResizeMode(0, QHeaderView::Stretch);
     outline_->header()->setSectionResizeMode(1, QHeaderView::ResizeToContents);
+    outline_->setStyleSheet(QStringLiteral("QTreeView::item { padding: 4px 4px; }"));
     for (const MailboxRow& row : mailboxRows()) {
         auto* item = new QTreeWidgetItem(outline_, {services_.localize(row.nameKey), QString()});
         item->setData(0, kMailboxRole, int(row.mailbox));
@@ -285,7 +291,11 @@ QWidget* SmsMailboxWindow::buildMailboxTab() {
         table_->setModel(model_);
         table_->horizontalHeader()->setSectionResizeMode(MessageTableModel::TextColumn, QHeaderView::Stretch);
         table_->setColumnWidth(MessageTableModel::PhoneColumn, 150);
-        table_->setColumnWidth(MessageTableModel::DateColumn, 130);
+        // The date column fits a bold date of today; measuring every row would read them all.
+        QFont bold = table_->font();
+        bold.setBold(true);
+        const QString sampleDate = QLocale().toString(QDateTime::currentDateTime(), QLocale::ShortFormat);
+        table_->setColumnWidth(MessageTableModel::DateColumn, QFontMetrics(bold).horizontalAdvance(sampleDate) + 24);
         connect(table_->selectionModel(), &QItemSelectionModel::selectionChanged, this,
                 &SmsMailboxWindow::messageSelectionChanged);
         connect(table_, &QTableView::doubleClicked, this, &SmsMailboxWindow::openSelectedDraft);

@@ -20,9 +20,7 @@
 #include "PultaroApp/sms/render/PetitionLink.h"
 #include "PultaroApp/sms/store/PNShortMessage.h"
 
-class QItemSelection;
 class QLabel;
-class QSplitter;
 class QStackedWidget;
 class QTableView;
 class QTreeWidget;
@@ -35,7 +33,6 @@ class Scheduler;
 
 namespace pn {
 class KVRollOverButtonWithImages;
-class PictureButton;
 }  // namespace pn
 
 namespace pn::sms {

@@ -165,6 +165,15 @@ TEST_F(SmsMailboxWindowTest, TheToolbarFollowsTheFirstSelectedMessageAndTheMode)
     EXPECT_EQ(outlet<QStackedWidget>(*window, "modeTabView")->currentIndex(), 0);
     EXPECT_TRUE(enabled(*window, "resendButton")) << "back in the mailbox the selection counts again";
     EXPECT_TRUE(enabled(*window, "deleteButton"));
+
+    // A toast's click: the incoming mailbox, from whichever mode.
+    window->showConversationMode();
+    window->showMailboxAndIncoming();
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(outlet<QStackedWidget>(*window, "modeTabView")->currentIndex(), 0);
+    EXPECT_EQ(window->selectedMailbox(), Mailbox::Incoming);
+    window->setServiceInstalled(false);
+    EXPECT_FALSE(window->isVisible());
 }
 
 TEST_F(SmsMailboxWindowTest, APrepaidSimThatIsBarredWritesNothing) {
