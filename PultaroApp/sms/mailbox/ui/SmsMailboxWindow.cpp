@@ -10,6 +10,7 @@
 #include <QLocale>
 #include <QPointer>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QTableView>
@@ -475,16 +476,26 @@ void SmsMailboxWindow::storeChanged() {
     const std::optional<PNShortMessage> shownBefore =
         selectedIds.empty() ? std::nullopt : model_->messageAt(selectedRows().front());
     if (model_->reload()) {
-        // Other rows: the same messages stay selected where they still are.
+        // Other rows: the same messages stay selected where they still are,
+        // quietly, so that an arrival does not reload the page being read.
         QItemSelection selection;
         for (MessageId id : selectedIds) {
             if (const std::optional<int> row = model_->rowOf(id))
                 selection.select(model_->index(*row, 0),
                                  model_->index(*row, MessageTableModel::ColumnCount - 1));
         }
-        table_->selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect);
-        if (selection.isEmpty()) messageSelectionChanged();
-        return;
+        {
+            const QSignalBlocker quiet(table_->selectionModel());
+            table_->selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect);
+            if (!selection.isEmpty())
+                table_->selectionModel()->setCurrentIndex(selection.indexes().front(), QItemSelectionModel::NoUpdate);
+        }
+        table_->viewport()->update();
+        if (selection.isEmpty() && !selectedIds.empty()) {
+            // What was selected has gone.
+            messageSelectionChanged();
+            return;
+        }
     }
     const QList<int> rows = selectedRows();
     if (!rows.isEmpty()) {

@@ -275,10 +275,13 @@ TEST_F(SmsMailboxWindowTest, TheSelectionStaysOnItsMessageWhenOthersArrive) {
     auto window = makeWindow();
     selectRows(*window, {0});
     ASSERT_EQ(window->selectedMessages().front().id, chosen.id);
+    int pageLoads = 0;
+    QObject::connect(outlet<QTextBrowser>(*window, "smsWebView"), &QTextEdit::textChanged, [&] { ++pageLoads; });
     received("611000003", "newer");  // takes row 0
     ASSERT_EQ(window->selectedMessages().size(), 1U);
     EXPECT_EQ(window->selectedMessages().front().id, chosen.id);
     EXPECT_EQ(page(*window), "chosen");
+    EXPECT_EQ(pageLoads, 0) << "the page being read is not loaded again (nor scrolled back)";
     EXPECT_EQ(window->countText(Mailbox::Incoming), "(2)") << "the older and the newer are unread";
 }
 
