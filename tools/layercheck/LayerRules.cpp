@@ -97,7 +97,8 @@ bool isNonUiApplicationCode(std::string_view file) {
     }
     for (std::string_view area : {"expenses", "sms", "services"}) {
         const std::string prefix = "PultaroApp/" + std::string(area) + "/";
-        if (file.starts_with(prefix) && !file.starts_with(prefix + "ui/")) return true;
+        // The UI halves: the area's ui/ folder, and a step's own (sms/mailbox/ui/).
+        if (file.starts_with(prefix) && file.find("/ui/", prefix.size() - 1) == std::string_view::npos) return true;
     }
     return false;
 }

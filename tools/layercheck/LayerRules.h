@@ -21,7 +21,7 @@ std::optional<std::string> includeFault(std::string_view file, std::string_view 
 
 // True for application code that must not see Qt Widgets: foundation,
 // regional, modem and connection, and expenses, sms and services outside
-// their "ui" folders (the UI halves).
+// their "ui" folders (the UI halves, at any depth: sms/mailbox/ui/).
 bool isNonUiApplicationCode(std::string_view file);
 
 // True for a build target whose sources (relative to the source root) are all
