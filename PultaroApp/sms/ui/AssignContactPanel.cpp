@@ -79,7 +79,10 @@ AssignContactPanel::AssignContactPanel(platform::AddressBook& book, Petition pet
     tableViewAssignPanel_->setHorizontalHeaderLabels({localize(QStringLiteral("sms.assign.column.name")),
                                                       localize(QStringLiteral("sms.assign.column.mobile")),
                                                       localize(QStringLiteral("sms.assign.column.email"))});
+    tableViewAssignPanel_->horizontalHeader()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
+    tableViewAssignPanel_->horizontalHeader()->setSectionResizeMode(1, QHeaderView::ResizeToContents);
     tableViewAssignPanel_->horizontalHeader()->setStretchLastSection(true);
+    tableViewAssignPanel_->setWordWrap(false);
     tableViewAssignPanel_->verticalHeader()->hide();
     tableViewAssignPanel_->setSelectionBehavior(QAbstractItemView::SelectRows);
     tableViewAssignPanel_->setSelectionMode(QAbstractItemView::SingleSelection);

@@ -74,9 +74,13 @@ void PNSMSChatController::buildView() {
     chatWebView_->setObjectName(QStringLiteral("chatWebView"));
     // A new page keeps to its end while its layout grows, until the user scrolls.
     QScrollBar* pageScroll = chatWebView_->verticalScrollBar();
-    connect(pageScroll, &QScrollBar::rangeChanged, this, [this] {
+    // (The view moves its scroll bar itself as it lays the page out anew, so
+    // any change that is not the user's own is brought back to the end.)
+    const auto keepToEnd = [this] {
         if (followEnd_) chatWebView_->scrollToEnd();
-    });
+    };
+    connect(pageScroll, &QScrollBar::rangeChanged, this, keepToEnd);
+    connect(pageScroll, &QScrollBar::valueChanged, this, keepToEnd);
     connect(pageScroll, &QScrollBar::actionTriggered, this, [this] { followEnd_ = false; });
 
     newMessageField_ = new QPlainTextEdit(this);
@@ -172,14 +176,15 @@ void PNSMSChatController::loadSelectedPartner() {
 
     newMessageField_->setEnabled(partner.has_value());
     updateSendButton();
-    if (!partner) {
-        contactNameLabel_->clear();
-        chatWebView_->setPage(chatPage({}, pages_, services_.messages.settings().zone, services_.localize));
-        return;
-    }
-    contactNameLabel_->setText(partner->displayName);
-    chatWebView_->setPage(chatPage(finder_.messagesOf(*partner, services_.store), pages_,
-                                   services_.messages.settings().zone, services_.localize));
+    contactNameLabel_->setText(partner ? partner->displayName : QString());
+    const QString page = chatPage(partner ? finder_.messagesOf(*partner, services_.store)
+                                          : std::vector<PNShortMessage>{},
+                                  pages_, services_.messages.settings().zone, services_.localize);
+    // Most changes of the store (a message of someone else, a part of one
+    // being sent) leave the page as it was: the reader keeps their place.
+    if (page == shownPage_) return;
+    shownPage_ = page;
+    chatWebView_->setPage(page);
     followEnd_ = true;
     chatWebView_->scrollToEnd();
 }

@@ -92,6 +92,7 @@ class PNSMSChatController final : public QWidget {
     int selectedRow_ = -1;
     bool changingStore_ = false;  // our own marking read: no refresh for it
     bool followEnd_ = false;      // the page keeps to its end while it is laid out
+    QString shownPage_;
 
     QTableWidget* contactsTableView_ = nullptr;
     QLabel* contactNameLabel_ = nullptr;

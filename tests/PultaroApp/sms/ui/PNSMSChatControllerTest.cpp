@@ -268,4 +268,22 @@ TEST_F(PNSMSChatControllerTest, ALongConversationOpensAtItsEnd) {
     EXPECT_EQ(scroll->value(), scroll->maximum());
 }
 
+TEST_F(PNSMSChatControllerTest, TheReaderKeepsTheirPlaceUnlessTheConversationChanges) {
+    for (int i = 0; i < 60; ++i) receive("5511112222", QStringLiteral("Mensaje %1").arg(i));
+    const auto view = makeView();
+    view->show();
+    QScrollBar* scroll = part<SmsPageView>(*view, "chatWebView")->verticalScrollBar();
+    scroll->triggerAction(QAbstractSlider::SliderToMinimum);
+    ASSERT_EQ(scroll->value(), 0);
+
+    receive("5599990000", "De otra persona");
+    ASSERT_TRUE(bench.store().createOutgoingMessage("5599990000", "Para otra persona", false));
+    view->refresh();
+    EXPECT_EQ(scroll->value(), 0);
+
+    receive("+525511112222", "Nuevo en esta conversación");
+    EXPECT_EQ(scroll->value(), scroll->maximum());
+    EXPECT_TRUE(page(*view).trimmed().endsWith("Nuevo en esta conversación")) << page(*view).toStdString();
+}
+
 }  // namespace
