@@ -1,0 +1,74 @@
+#include "PultaroApp/sms/conversation/ConversationPartners.h"
+
+#include <QStringList>
+#include <map>
+#include <utility>
+
+#include "PultaroApp/foundation/strings/PhoneNumbers.h"
+#include "PultaroApp/sms/store/ReceivedMessage.h"
+#include "PultaroApp/sms/store/ShortMessageStore.h"
+#include "platform/addressbook/AddressBook.h"
+
+namespace pn::sms {
+
+ConversationPartners::ConversationPartners(const platform::AddressBook* book, QString countryCode)
+    : book_(book), countryCode_(std::move(countryCode)) {}
+
+QString ConversationPartners::normalizePhone(const QString& number) const {
+    return asNormalizedPhoneWithoutCountryCode(number, countryCode_);
+}
+
+QString ConversationPartners::namesOfPeopleWithMobile(const QString& number) const {
+    if (book_ == nullptr) return {};
+    // The number as the address book may hold it: with the code and its
+    // "+", with the code alone, or local.
+    QStringList forms;
+    for (const QString& form : phoneVariationsWithCountryCode(phoneWithoutBlanks(number), countryCode_))
+        forms << form.toCaseFolded();
+    QStringList names;
+    for (const platform::Person& person : book_->people()) {
+        const QString mobile = phoneWithoutBlanks(person.mobilePhone()).toCaseFolded();
+        if (mobile.isEmpty() || !forms.contains(mobile)) continue;
+        names << (person.firstName + u' ' + person.lastName).trimmed();
+    }
+    return names.join(u'/');
+}
+
+PNSMSContact ConversationPartners::contactByPhone(const QString& number) const {
+    const QString names = namesOfPeopleWithMobile(number);
+    return {normalizePhone(number), names.isEmpty() ? number : names, {number}};
+}
+
+std::vector<PNSMSContact> ConversationPartners::allPartners(const ShortMessageStore& store) const {
+    // Senders named by letters all normalise to nothing: each is a partner
+    // of its own, after its stored name.
+    std::map<std::pair<QString, QString>, PNSMSContact> byNumber;
+    for (const QString& phone : store.conversationPhones()) {
+        PNSMSContact partner = contactByPhone(phone);
+        std::pair<QString, QString> key{partner.normalizedPhone,
+                                        partner.normalizedPhone.isEmpty() ? phone : QString()};
+        const auto known = byNumber.find(key);
+        if (known != byNumber.end()) partner.phones = known->second.phones + partner.phones;
+        byNumber.insert_or_assign(std::move(key), std::move(partner));
+    }
+    std::vector<PNSMSContact> partners;
+    partners.reserve(byNumber.size());
+    for (auto& [key, partner] : byNumber) partners.push_back(std::move(partner));
+    return partners;
+}
+
+std::vector<PNShortMessage> ConversationPartners::messagesOf(const PNSMSContact& partner,
+                                                             const ShortMessageStore& store,
+                                                             bool unreadOnly) const {
+    // The numbers seen when the partners were listed (a sender named by
+    // letters among them) and every way the number may be stored: exact
+    // values, so that no number that merely contains this one (another
+    // country's, a longer one) joins in.
+    QStringList candidates = partner.phones;
+    if (!partner.normalizedPhone.isEmpty())
+        candidates += phoneVariationsWithCountryCode(partner.normalizedPhone, countryCode_);
+    candidates.removeDuplicates();
+    return store.conversationMessages(candidates, QString(), unreadOnly);
+}
+
+}  // namespace pn::sms

@@ -1,0 +1,51 @@
+#pragma once
+// The conversation partners of the stored messages and the messages of each:
+// numbers written with the zone's country code ("+52…", "52…") and without
+// it are one partner, named from the address book.
+
+#include <QString>
+#include <vector>
+
+#include "PultaroApp/sms/conversation/PNSMSContact.h"
+#include "PultaroApp/sms/store/PNShortMessage.h"
+
+namespace platform {
+class AddressBook;
+}
+
+namespace pn::sms {
+
+class ShortMessageStore;
+
+class ConversationPartners {
+  public:
+    // `book` may be null (partners are then named by their numbers);
+    // `countryCode` is the zone's, with or without its "+".
+    ConversationPartners(const platform::AddressBook* book, QString countryCode);
+
+    // The number trimmed of what is not part of it, without the country code.
+    QString normalizePhone(const QString& number) const;
+
+    // The partner of a number (its only stored number).
+    PNSMSContact contactByPhone(const QString& number) const;
+
+    // One partner a normalised number of the messages exchanged (drafts,
+    // failed messages and fragments make none), ordered by that number; of
+    // numbers that normalise alike, the one the store lists last names the partner;
+    // each sender named by letters (no number left) is a partner of its own.
+    std::vector<PNSMSContact> allPartners(const ShortMessageStore& store) const;
+
+    // The partner's received, queued and sent messages (only the unread
+    // received ones when asked), oldest first: those of its stored numbers
+    // and of its number with or without the country code.
+    std::vector<PNShortMessage> messagesOf(const PNSMSContact& partner, const ShortMessageStore& store,
+                                           bool unreadOnly = false) const;
+
+  private:
+    QString namesOfPeopleWithMobile(const QString& number) const;
+
+    const platform::AddressBook* book_;
+    QString countryCode_;
+};
+
+}  // namespace pn::sms

@@ -1,0 +1,21 @@
+#pragma once
+// One conversation partner: everyone the user exchanged messages with under
+// one number, whichever way the number was written.
+
+#include <QString>
+#include <QStringList>
+
+namespace pn::sms {
+
+struct PNSMSContact {
+    // The number without the zone's country code: what groups the messages.
+    QString normalizedPhone;
+    // The names of the address-book people with that mobile number, joined
+    // with "/"; the number as stored when no one has it.
+    QString displayName;
+    // The numbers as stored that make the partner up.
+    QStringList phones;
+    friend bool operator==(const PNSMSContact&, const PNSMSContact&) = default;
+};
+
+}  // namespace pn::sms

@@ -1,0 +1,158 @@
+// Conversation partners: numbers with and without the zone's country code
+// are one partner, named after every address-book person with that mobile
+// number; a partner's messages are found with bound values, so a name with a
+// quote works; drafts and failed messages make no partner.
+
+#include <gtest/gtest.h>
+
+#include <QStringList>
+
+#include "PultaroApp/sms/conversation/ConversationPartners.h"
+#include "PultaroApp/sms/store/ShortMessageStore.h"
+#include "platform/addressbook/InMemoryAddressBook.h"
+#include "platform/objectstore/Database.h"
+
+namespace {
+
+using namespace pn::sms;
+
+std::unique_ptr<ShortMessageStore> memoryStore() {
+    return ShortMessageStore::open(QString::fromUtf8(objectstore::kInMemoryPath.data()));
+}
+
+platform::Person person(const QString& first, const QString& last, const QString& mobile,
+                        const QString& landline = {}) {
+    platform::Person p;
+    p.firstName = first;
+    p.lastName = last;
+    if (!mobile.isEmpty()) p.phones.push_back({platform::kMobilePhoneLabel, mobile});
+    if (!landline.isEmpty()) p.phones.push_back({platform::kHomePhoneLabel, landline});
+    return p;
+}
+
+QStringList normalizedPhones(const std::vector<PNSMSContact>& partners) {
+    QStringList phones;
+    for (const PNSMSContact& partner : partners) phones << partner.normalizedPhone;
+    return phones;
+}
+
+QStringList textsOf(const std::vector<PNShortMessage>& messages) {
+    QStringList texts;
+    for (const PNShortMessage& message : messages) texts << message.text;
+    return texts;
+}
+
+TEST(ConversationPartnersTest, NumbersWithAndWithoutTheZonesCodeAreOnePartner) {
+    const struct {
+        const char* countryCode;
+        QStringList storedPhones;
+        QStringList partners;
+    } cases[] = {
+        {"34", {"+34600111222", "600111222", "34600111222"}, {"600111222"}},
+        {"52", {"+525512345678", "525512345678", "5512345678"}, {"5512345678"}},
+        // Another country's number is not the zone's: it keeps its code and stays apart.
+        {"52", {"+34600111222", "5512345678", "+525512345678"}, {"+34600111222", "5512345678"}},
+        {"+52", {"+525512345678", "5512345678"}, {"5512345678"}},
+        // Blanks and dashes around the number do not make another partner.
+        {"34", {"600111222-", "600111222"}, {"600111222"}},
+    };
+    for (const auto& c : cases) {
+        const auto store = memoryStore();
+        for (const QString& phone : c.storedPhones) ASSERT_TRUE(store->createOutgoingMessage(phone, "hola", false));
+        const ConversationPartners finder(nullptr, QString::fromLatin1(c.countryCode));
+        EXPECT_EQ(normalizedPhones(finder.allPartners(*store)), c.partners)
+            << c.countryCode << " " << c.storedPhones.join(u',').toStdString();
+    }
+}
+
+TEST(ConversationPartnersTest, DraftsFailedMessagesAndFragmentsMakeNoPartner) {
+    const auto store = memoryStore();
+    ASSERT_TRUE(store->createDraftMessage({QVariantMap{{"phone", "600000001"}}}, "borrador", false));
+    const auto failed = store->createOutgoingMessage("600000002", "fallido", false);
+    ASSERT_TRUE(failed && store->setStatus(failed->id, MessageStatus::Failed));
+    const auto fragment = store->createOutgoingMessage("600000003", "parte", false);
+    ASSERT_TRUE(fragment && store->setStatus(fragment->id, MessageStatus::Fragment));
+    ASSERT_TRUE(store->createOutgoingMessage("600000004", "en cola", false));
+
+    const ConversationPartners finder(nullptr, "34");
+    EXPECT_EQ(normalizedPhones(finder.allPartners(*store)), QStringList{"600000004"});
+}
+
+TEST(ConversationPartnersTest, PartnersAreNamedAfterEveryPersonWithThatMobile) {
+    platform::InMemoryAddressBook book;
+    book.add(person("Ana", "López", "+34 600 111 222"));
+    book.add(person("Seán", "O'Brien", "600333444"));
+    book.add(person("Carlos", "Díaz", "34600555666"));
+    book.add(person("Dora", "Ruiz", "+34600555666"));
+    book.add(person("Eva", "", "600777888"));
+    book.add(person("Fijo", "Casa", "", "600999000"));  // a landline is not a mobile
+    const ConversationPartners finder(&book, "34");
+
+    const struct {
+        const char* stored;
+        const char* normalized;
+        const char* name;
+    } cases[] = {
+        {"600111222", "600111222", "Ana López"},
+        {"+34600111222", "600111222", "Ana López"},
+        {"34600111222", "600111222", "Ana López"},
+        {"600333444", "600333444", "Seán O'Brien"},
+        {"600555666", "600555666", "Carlos Díaz/Dora Ruiz"},
+        {"600777888", "600777888", "Eva"},
+        {"600999000", "600999000", "600999000"},
+        {"+52600111222", "+52600111222", "+52600111222"},
+    };
+    for (const auto& c : cases) {
+        const QString stored = QString::fromUtf8(c.stored);
+        EXPECT_EQ(finder.contactByPhone(stored),
+                  (PNSMSContact{QString::fromUtf8(c.normalized), QString::fromUtf8(c.name), {stored}}))
+            << c.stored;
+    }
+}
+
+TEST(ConversationPartnersTest, APartnersMessagesAreFoundByEveryFormOfItsNumberOldestFirst) {
+    platform::InMemoryAddressBook book;
+    book.add(person("Seán", "O'Brien", "+52 55 1234 5678"));
+    const auto store = memoryStore();
+    ASSERT_TRUE(store->createOutgoingMessage("5512345678", "uno", false));
+    ASSERT_TRUE(store->createOutgoingMessage("+525512345678", "dos", false));
+    ASSERT_TRUE(store->createOutgoingMessage("525512345678", "tres", false));
+    ASSERT_TRUE(store->createOutgoingMessage("+345512345678", "de otro país", false));
+    ASSERT_TRUE(store->createOutgoingMessage("O'Brien's", "remitente con letras", false));
+    ASSERT_TRUE(store->createDraftMessage({QVariantMap{{"phone", "5512345678"}}}, "borrador", false));
+    const ConversationPartners finder(&book, "52");
+
+    const std::vector<PNSMSContact> partners = finder.allPartners(*store);
+    ASSERT_EQ(partners.size(), 3u);
+    const PNSMSContact& sean = partners[2];
+    EXPECT_EQ(sean, (PNSMSContact{"5512345678", "Seán O'Brien", {"+525512345678", "525512345678", "5512345678"}}));
+    EXPECT_EQ(textsOf(finder.messagesOf(sean, *store)), (QStringList{"uno", "dos", "tres"}));
+
+    // Another country's number holds this one but is not it.
+    EXPECT_EQ(textsOf(finder.messagesOf(partners[1], *store)), QStringList{"de otro país"});
+    // A sender named by letters has no number left: its name finds its messages.
+    const PNSMSContact& letters = partners[0];
+    EXPECT_EQ(letters, (PNSMSContact{"", "O'Brien's", {"O'Brien's"}}));
+    EXPECT_EQ(textsOf(finder.messagesOf(letters, *store)), QStringList{"remitente con letras"});
+}
+
+TEST(ConversationPartnersTest, UnreadOnlyGivesTheReceivedMessagesNotYetRead) {
+    const auto store = memoryStore();
+    DecodedPdu first;
+    first.kind = DecodedPdu::Kind::Deliver;
+    first.sender = {kNumberTypeInternational, 1, "34600111222"};
+    first.text = "leído";
+    const auto read = store->insertReceived(first, "01");
+    ASSERT_TRUE(read && store->setRead(read->id, true));
+    DecodedPdu second = first;
+    second.text = "sin leer";
+    ASSERT_TRUE(store->insertReceived(second, "02"));
+    ASSERT_TRUE(store->createOutgoingMessage("600111222", "respuesta", false));
+
+    const ConversationPartners finder(nullptr, "34");
+    const PNSMSContact partner = finder.contactByPhone("600111222");
+    EXPECT_EQ(textsOf(finder.messagesOf(partner, *store, true)), QStringList{"sin leer"});
+    EXPECT_EQ(textsOf(finder.messagesOf(partner, *store)), (QStringList{"leído", "sin leer", "respuesta"}));
+}
+
+}  // namespace
