@@ -95,6 +95,10 @@ bool isNonUiApplicationCode(std::string_view file) {
     for (std::string_view area : {"foundation", "regional", "modem", "connection"}) {
         if (file.starts_with("PultaroApp/" + std::string(area) + "/")) return true;
     }
+    // The SMS windows that have a step of their own are interface too.
+    for (std::string_view window : {"compose"}) {
+        if (file.starts_with("PultaroApp/sms/" + std::string(window) + "/")) return false;
+    }
     for (std::string_view area : {"expenses", "sms", "services"}) {
         const std::string prefix = "PultaroApp/" + std::string(area) + "/";
         if (file.starts_with(prefix) && !file.starts_with(prefix + "ui/")) return true;

@@ -79,6 +79,8 @@ TEST(LayerRules, KnowTheNonUiCodeAndTheWidgetsHeaders) {
     EXPECT_TRUE(layercheck::isNonUiApplicationCode("PultaroApp/connection/helper/A.cpp"));
     EXPECT_TRUE(layercheck::isNonUiApplicationCode("PultaroApp/sms/PNPDUCodec.h"));
     EXPECT_FALSE(layercheck::isNonUiApplicationCode("PultaroApp/sms/ui/ComposeWindow.cpp"));
+    EXPECT_FALSE(layercheck::isNonUiApplicationCode("PultaroApp/sms/compose/RecipientTokenField.cpp"));
+    EXPECT_TRUE(layercheck::isNonUiApplicationCode("PultaroApp/sms/composer/A.cpp"));
     EXPECT_TRUE(layercheck::isNonUiApplicationCode("PultaroApp/expenses/window/KVPNExpensesController.cpp"));
     EXPECT_FALSE(layercheck::isNonUiApplicationCode("PultaroApp/widgets/InterfaceLocalizer.cpp"));
     EXPECT_FALSE(layercheck::isNonUiApplicationCode("PultaroApp/shell/A.cpp"));
