@@ -15,9 +15,8 @@ ComposeWindowsFactory::~ComposeWindowsFactory() {
 
 PNShortMessageEditorWindowController& ComposeWindowsFactory::open(Kind kind) {
     std::erase_if(windows_, [](const auto& window) { return window.isNull(); });
-    auto* window = new PNShortMessageEditorWindowController(services_, [this]() -> PNContactPickerWindowController& {
-        return contactPicker();
-    }, kind);
+    auto* window = new PNShortMessageEditorWindowController(
+        services_, [this]() -> PNContactPickerWindowController& { return contactPicker(); }, kind);
     // A window lives until it closes.
     window->setAttribute(Qt::WA_DeleteOnClose);
     windows_.emplace_back(window);
@@ -70,7 +69,8 @@ std::vector<PNShortMessageEditorWindowController*> ComposeWindowsFactory::openWi
 }
 
 PNContactPickerWindowController& ComposeWindowsFactory::contactPicker() {
-    if (!picker_) picker_ = std::make_unique<PNContactPickerWindowController>(services_.book, services_.localize);
+    if (!picker_)
+        picker_ = std::make_unique<PNContactPickerWindowController>(services_.book, services_.localize);
     return *picker_;
 }
 

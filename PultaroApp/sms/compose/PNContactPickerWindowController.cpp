@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QTableWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "PultaroApp/sms/compose/PNShortMessageEditorWindowController.h"
 #include "PultaroApp/sms/compose/RecipientTokens.h"
@@ -26,9 +27,8 @@ QString shownName(const platform::Person& person) {
 
 }  // namespace
 
-PNContactPickerWindowController::PNContactPickerWindowController(platform::AddressBook* book,
-                                                                 std::function<QString(const QString&)> localize,
-                                                                 QWidget* parent)
+PNContactPickerWindowController::PNContactPickerWindowController(
+    platform::AddressBook* book, std::function<QString(const QString&)> localize, QWidget* parent)
     : QWidget(parent, Qt::Window), book_(book), localize_(std::move(localize)) {
     setObjectName(QStringLiteral("contactPickerWindow"));
     setWindowTitle(localize_(QStringLiteral("sms.contact.picker.title")));
@@ -62,14 +62,17 @@ PNContactPickerWindowController::PNContactPickerWindowController(platform::Addre
     connect(searchField_, &QLineEdit::textChanged, this, &PNContactPickerWindowController::reload);
     connect(peopleTable_, &QTableWidget::itemSelectionChanged, this,
             [this] { addButton_->setEnabled(!peopleTable_->selectedItems().isEmpty()); });
-    connect(peopleTable_, &QTableWidget::cellDoubleClicked, this, &PNContactPickerWindowController::addSelectedPeople);
+    connect(peopleTable_, &QTableWidget::cellDoubleClicked, this,
+            &PNContactPickerWindowController::addSelectedPeople);
     connect(addButton_, &QPushButton::clicked, this, &PNContactPickerWindowController::addSelectedPeople);
-    if (book_ != nullptr) connect(book_, &platform::AddressBook::changed, this, &PNContactPickerWindowController::reload);
+    if (book_ != nullptr)
+        connect(book_, &platform::AddressBook::changed, this, &PNContactPickerWindowController::reload);
     reload();
 }
 
 void PNContactPickerWindowController::reload() {
-    people_ = book_ != nullptr ? book_->search(searchField_->text().trimmed()) : std::vector<platform::Person>();
+    people_ =
+        book_ != nullptr ? book_->search(searchField_->text().trimmed()) : std::vector<platform::Person>();
     peopleTable_->setRowCount(0);
     for (std::size_t index = 0; index < people_.size(); ++index) {
         // Only mobile numbers take messages; a person without one is not listed.

@@ -16,7 +16,6 @@ class QLineEdit;
 class QPushButton;
 class QTableWidget;
 
-
 namespace pn::sms {
 
 class PNShortMessageEditorWindowController;
@@ -25,7 +24,8 @@ class PNContactPickerWindowController final : public QWidget {
     Q_OBJECT
   public:
     // `book` null: an empty list.
-    PNContactPickerWindowController(platform::AddressBook* book, std::function<QString(const QString&)> localize,
+    PNContactPickerWindowController(platform::AddressBook* book,
+                                    std::function<QString(const QString&)> localize,
                                     QWidget* parent = nullptr);
 
     PNShortMessageEditorWindowController* editorController() const { return editorController_.data(); }

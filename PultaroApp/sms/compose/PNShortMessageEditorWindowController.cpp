@@ -64,8 +64,9 @@ PNShortMessageEditorWindowController::PNShortMessageEditorWindowController(
     setObjectName(QStringLiteral("composeWindow"));
     const QString kindTitle = services_.localize(windowTitleKey(kind));
     // "[*]" shows whether the message has changes not saved.
-    setWindowTitle((services_.title.isEmpty() ? kindTitle : services_.title + QStringLiteral(" - ") + kindTitle) +
-                   QStringLiteral("[*]"));
+    setWindowTitle(
+        (services_.title.isEmpty() ? kindTitle : services_.title + QStringLiteral(" - ") + kindTitle) +
+        QStringLiteral("[*]"));
     buildView();
     services_.defaults.set(KVDeliveryNotificationActive.toStdString(), false);
     applyDeliveryPreference();
@@ -79,7 +80,8 @@ PNShortMessageEditorWindowController::PNShortMessageEditorWindowController(
                 if (ids.contains(person.id)) changed.push_back(person);
             }
             std::vector<RecipientToken> tokens = toTokenFieldField_->tokens();
-            if (relabelTokens(tokens, changed)) filling([&] { toTokenFieldField_->setTokens(std::move(tokens)); });
+            if (relabelTokens(tokens, changed))
+                filling([&] { toTokenFieldField_->setTokens(std::move(tokens)); });
         });
     }
 }
@@ -97,7 +99,9 @@ void PNShortMessageEditorWindowController::buildView() {
         button->setOriginalImage(themedImageNamed(QString::fromLatin1(image)).resized(kToolbarPictureSize));
         button->setText(localize(QString::fromLatin1(title)));
         button->setToolTip(button->text());
-        button->setFixedSize(kToolbarButtonSize);
+        // As wide as its title needs, the same height for all.
+        const int titleWidth = button->fontMetrics().horizontalAdvance(button->text()) + 16;
+        button->setFixedSize(std::max(kToolbarButtonSize.width(), titleWidth), kToolbarButtonSize.height());
         return button;
     };
     forwardButton_ = toolbarButton("forwardButton", "sms_forward", "toolbar.sms.send");
@@ -105,19 +109,22 @@ void PNShortMessageEditorWindowController::buildView() {
     adressbookButton_ = toolbarButton("adressbookButton", "contacts-normal", "toolbar.sms.contacts");
     connect(forwardButton_, &QPushButton::clicked, this, &PNShortMessageEditorWindowController::send);
     connect(draftButton_, &QPushButton::clicked, this, [this] { save(); });
-    connect(adressbookButton_, &QPushButton::clicked, this, &PNShortMessageEditorWindowController::showContacts);
+    connect(adressbookButton_, &QPushButton::clicked, this,
+            &PNShortMessageEditorWindowController::showContacts);
 
     const PhoneDisplayNames& names = services_.displayNames;
     platform::AddressBook* book = services_.book;
-    toTokenFieldField_ = new RecipientTokenField(
-        {[&names](const QString& text) { return tokenFromTypedText(text, names); },
-         [book](const QString& text) { return completionsFor(text, book); }},
-        this);
-    connect(toTokenFieldField_, &RecipientTokenField::changed, this, &PNShortMessageEditorWindowController::edited);
+    toTokenFieldField_ =
+        new RecipientTokenField({[&names](const QString& text) { return tokenFromTypedText(text, names); },
+                                 [book](const QString& text) { return completionsFor(text, book); }},
+                                this);
+    connect(toTokenFieldField_, &RecipientTokenField::changed, this,
+            &PNShortMessageEditorWindowController::edited);
     connect(toTokenFieldField_->input(), &QLineEdit::textChanged, this,
             &PNShortMessageEditorWindowController::updateSendButton);
 
-    deliveryConfirmationButton_ = new QCheckBox(localize(QStringLiteral("sms.new.delivery.confirmation")), this);
+    deliveryConfirmationButton_ =
+        new QCheckBox(localize(QStringLiteral("sms.new.delivery.confirmation")), this);
     deliveryConfirmationButton_->setObjectName(QStringLiteral("deliveryConfirmationButton"));
     connect(deliveryConfirmationButton_, &QCheckBox::clicked, this,
             &PNShortMessageEditorWindowController::changeDeliveryConfirmation);
@@ -163,12 +170,15 @@ void PNShortMessageEditorWindowController::buildView() {
     resize(480, 380);
     setTabOrder(toTokenFieldField_, deliveryConfirmationButton_);
     setTabOrder(deliveryConfirmationButton_, messageField_);
+    // A new message starts with its recipients.
+    toTokenFieldField_->setFocus();
 }
 
 // ---- The delivery box and the counter ----
 
 bool PNShortMessageEditorWindowController::deliveryNotification() const {
-    return deliveryConfirmationButton_->isChecked() && services_.controller.settings().deliveryNotificationAvailable;
+    return deliveryConfirmationButton_->isChecked() &&
+           services_.controller.settings().deliveryNotificationAvailable;
 }
 
 void PNShortMessageEditorWindowController::applyDeliveryPreference() {
@@ -189,7 +199,8 @@ void PNShortMessageEditorWindowController::updateMessageCounterLabel() {
     const PNPDUCodec::MessageSize size = lengthGuard_->size();
     if (!deliveryNotification()) {
         // Asking for a report would push a full sixth part into a seventh.
-        deliveryConfirmationButton_->setEnabled(!(size.parts >= kMostPartsOfAMessage && size.charactersLeft <= 2));
+        deliveryConfirmationButton_->setEnabled(
+            !(size.parts >= kMostPartsOfAMessage && size.charactersLeft <= 2));
     }
     characterCounterLabel_->setText(lengthCounterText(size, services_.localize));
     updateSendButton();
@@ -234,15 +245,17 @@ void PNShortMessageEditorWindowController::editDraft(const PNShortMessage& draft
         if (tokens.empty() && !draft.phone.isEmpty())
             tokens.push_back({services_.displayNames.prettyPhone(draft), draft.phone, {}});
         toTokenFieldField_->setTokens(std::move(tokens));
-        if (deliveryConfirmationButton_->isEnabled()) deliveryConfirmationButton_->setChecked(draft.deliveryNotification);
+        if (deliveryConfirmationButton_->isEnabled())
+            deliveryConfirmationButton_->setChecked(draft.deliveryNotification);
     });
     updateMessageCounterLabel();
     focusMessageField();
 }
 
 void PNShortMessageEditorWindowController::addContactByPhone(const QString& phone) {
+    const QString trimmed = phone.trimmed();
     filling([&] {
-        toTokenFieldField_->setTokens({{services_.displayNames.prettyPhoneFor(phone.trimmed()), phone, {}}});
+        toTokenFieldField_->setTokens({{services_.displayNames.prettyPhoneFor(trimmed), trimmed, {}}});
     });
 }
 
@@ -303,7 +316,8 @@ void PNShortMessageEditorWindowController::send() {
         // so that sending again does not send twice.
         std::vector<RecipientToken> remaining;
         for (const RecipientToken& token : tokens) {
-            if (!queued.contains(services_.displayNames.normalizedPhone(token.phone))) remaining.push_back(token);
+            if (!queued.contains(services_.displayNames.normalizedPhone(token.phone)))
+                remaining.push_back(token);
         }
         toTokenFieldField_->setTokens(std::move(remaining));
         showError(error.localizedDescription(), error.localizedRecoverySuggestion());
@@ -372,8 +386,7 @@ void PNShortMessageEditorWindowController::closeEvent(QCloseEvent* event) {
                      localize(QStringLiteral("sms.save.draft.sheet.msg")),
                      localize(QStringLiteral("sms.save.draft.save.button")),
                      localize(QStringLiteral("sms.save.draft.cancel.button")),
-                     localize(QStringLiteral("sms.save.draft.no.save.button")), false,
-                     alertOptions(), this);
+                     localize(QStringLiteral("sms.save.draft.no.save.button")), false, alertOptions(), this);
     const int code = runAlert(question);
     LC_LOG_INFO("Alert returns %d", code);
     switch (code) {

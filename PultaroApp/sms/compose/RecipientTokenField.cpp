@@ -36,10 +36,11 @@ RecipientTokenField::RecipientTokenField(Services services, QWidget* parent)
     completer_ = new QCompleter(completionModel_, this);
     completer_->setCompletionMode(QCompleter::UnfilteredPopupCompletion);
     completer_->setWidget(input_);
-    connect(completer_, qOverload<const QString&>(&QCompleter::activated), this, [this](const QString& chosen) {
-        input_->setText(chosen);
-        commitTypedText();
-    });
+    connect(completer_, qOverload<const QString&>(&QCompleter::activated), this,
+            [this](const QString& chosen) {
+                input_->setText(chosen);
+                commitTypedText();
+            });
     connect(input_, &QLineEdit::textEdited, this, &RecipientTokenField::updateCompletions);
     relayout();
 }
@@ -119,7 +120,7 @@ RecipientTokenField::Layout RecipientTokenField::layoutFor(int width) const {
     int y = kMargin;
     for (const RecipientToken& token : tokens_) {
         const int chipWidth =
-            std::min(metrics.horizontalAdvance(token.label) + 2 * kChipPadding, right - kMargin);
+            std::min(metrics.horizontalAdvance(token.label) + 2 * kChipPadding + 2, right - kMargin);
         if (x > kMargin && x + chipWidth > right) {
             x = kMargin;
             y += rowHeight + kSpacing;
@@ -146,7 +147,9 @@ void RecipientTokenField::relayout() {
 
 QSize RecipientTokenField::sizeHint() const { return {320, heightForWidth(320)}; }
 
-QSize RecipientTokenField::minimumSizeHint() const { return {kLeastInputWidth + 2 * kMargin, layoutFor(0).height}; }
+QSize RecipientTokenField::minimumSizeHint() const {
+    return {kLeastInputWidth + 2 * kMargin, layoutFor(0).height};
+}
 
 int RecipientTokenField::heightForWidth(int width) const { return layoutFor(width).height; }
 

@@ -14,7 +14,9 @@ const QString kLabelKey = QStringLiteral("label");
 const QString kPhoneKey = QStringLiteral("phone");
 const QString kContactIdKey = QStringLiteral("contactId");
 
-QString fullName(const platform::Person& person) { return (person.firstName + u' ' + person.lastName).trimmed(); }
+QString fullName(const platform::Person& person) {
+    return (person.firstName + u' ' + person.lastName).trimmed();
+}
 
 }  // namespace
 
@@ -89,7 +91,8 @@ QStringList distinctRecipients(const std::vector<RecipientToken>& tokens, const 
     return phones;
 }
 
-std::vector<RecipientToken> tokensForContacts(const std::vector<ChosenContact>& contacts, const QString& noName) {
+std::vector<RecipientToken> tokensForContacts(const std::vector<ChosenContact>& contacts,
+                                              const QString& noName) {
     std::vector<RecipientToken> tokens;
     for (const ChosenContact& contact : contacts) {
         const QString name = fullName(contact.person);

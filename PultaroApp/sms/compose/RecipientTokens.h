@@ -53,7 +53,8 @@ struct ChosenContact {
 
 // One token per chosen number: labelled "first last" (or `noName` when the
 // person has neither), the number trimmed, the person's id.
-std::vector<RecipientToken> tokensForContacts(const std::vector<ChosenContact>& contacts, const QString& noName);
+std::vector<RecipientToken> tokensForContacts(const std::vector<ChosenContact>& contacts,
+                                              const QString& noName);
 
 // The person with each of their mobile numbers chosen.
 ChosenContact withMobileNumbers(const platform::Person& person);

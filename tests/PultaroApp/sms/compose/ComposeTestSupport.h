@@ -9,8 +9,8 @@
 #include <QApplication>
 #include <QLabel>
 #include <QPushButton>
-#include <QTextBrowser>
 #include <QTest>
+#include <QTextBrowser>
 #include <deque>
 #include <memory>
 
@@ -38,13 +38,15 @@ inline platform::LabelledValue home(const QString& number) { return {platform::k
 
 // Types the text a key at a time (any character, not only ASCII).
 inline void type(QWidget* widget, const QString& text) {
-    for (QChar c : text) QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, QString(c), Qt::NoModifier);
+    for (QChar c : text)
+        QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, QString(c), Qt::NoModifier);
 }
 
 // Keys show as "[key]"; the formats the window fills keep their placeholders.
 inline QString localize(const QString& key) {
     if (key == QLatin1String("sms.new.character.counter.label")) return QStringLiteral("%@ left, %@ part");
-    if (key == QLatin1String("sms.new.character.counter.label.plural")) return QStringLiteral("%@ left, %@ parts");
+    if (key == QLatin1String("sms.new.character.counter.label.plural"))
+        return QStringLiteral("%@ left, %@ parts");
     if (key == QLatin1String("sms.error.too.many.messages.msg")) return QStringLiteral("[at most %@ parts]");
     return u'[' + key + u']';
 }
@@ -78,8 +80,9 @@ class ComposeTest : public ::testing::Test {
 
     pn::sms::ComposeServices services() { return servicesOver(pipeline); }
     pn::sms::ComposeServices servicesOver(pipelinetest::PipelineBench& bench) {
-        return {bench.store(),     bench.controller(), names,    &book, bench.defaults,
-                bench.center,      &localize,          "Norvane", [this](PNAlert& panel) { return answer(panel); }};
+        return {bench.store(), bench.controller(), names,
+                &book,         bench.defaults,     bench.center,
+                &localize,     "Norvane",          [this](PNAlert& panel) { return answer(panel); }};
     }
     std::unique_ptr<pn::sms::PNShortMessageEditorWindowController> window(
         pn::sms::PNShortMessageEditorWindowController::Kind kind =
@@ -87,10 +90,12 @@ class ComposeTest : public ::testing::Test {
         return windowOver(pipeline, kind);
     }
     std::unique_ptr<pn::sms::PNShortMessageEditorWindowController> windowOver(
-        pipelinetest::PipelineBench& bench, pn::sms::PNShortMessageEditorWindowController::Kind kind =
-                                                pn::sms::PNShortMessageEditorWindowController::Kind::NewMessage) {
+        pipelinetest::PipelineBench& bench,
+        pn::sms::PNShortMessageEditorWindowController::Kind kind =
+            pn::sms::PNShortMessageEditorWindowController::Kind::NewMessage) {
         auto made = std::make_unique<pn::sms::PNShortMessageEditorWindowController>(
-            servicesOver(bench), [this]() -> pn::sms::PNContactPickerWindowController& { return picker; }, kind);
+            servicesOver(bench), [this]() -> pn::sms::PNContactPickerWindowController& { return picker; },
+            kind);
         made->show();
         return made;
     }
@@ -103,7 +108,8 @@ class ComposeTest : public ::testing::Test {
 
     int answer(PNAlert& panel) {
         ShownAlert shown{panel.windowTitle(), {}, {}};
-        if (auto* message = panel.findChild<QTextBrowser*>("messageLabel")) shown.message = message->toPlainText();
+        if (auto* message = panel.findChild<QTextBrowser*>("messageLabel"))
+            shown.message = message->toPlainText();
         for (const char* name : {"defaultButton", "secondButton", "thirdButton"}) {
             const auto* button = panel.findChild<QPushButton*>(QString::fromLatin1(name));
             if (button != nullptr && !button->isHidden()) shown.buttons << button->text();
@@ -117,7 +123,8 @@ class ComposeTest : public ::testing::Test {
 
     pipelinetest::PipelineBench pipeline;
     platform::InMemoryAddressBook book;
-    const pn::sms::PhoneDisplayNames names{&book, QStringLiteral("^(\\+?52)?[0-9]{10}$"), QStringLiteral("+52 %@")};
+    const pn::sms::PhoneDisplayNames names{&book, QStringLiteral("^(\\+?52)?[0-9]{10}$"),
+                                           QStringLiteral("+52 %@")};
     pn::sms::PNContactPickerWindowController picker{&book, &localize};
     QString ana;
     QString luis;

@@ -13,11 +13,11 @@
 #include <QPlainTextEdit>
 #include <QTest>
 
+#include "ComposeTestSupport.h"
 #include "PultaroApp/sms/SMSNotifications.h"
 #include "PultaroApp/sms/compose/ComposeWindowsFactory.h"
 #include "PultaroApp/sms/compose/RecipientTokenField.h"
 #include "PultaroApp/sms/pipeline/PNShortMessageController.h"
-#include "ComposeTestSupport.h"
 #include "platform/objectstore/Database.h"
 #include "support/TempFolder.h"
 
@@ -36,7 +36,8 @@ const QString kSixParts(6 * 153, QLatin1Char('a'));
 class ComposeWindowTest : public ComposeTest {
   protected:
     // Types the recipients, each ended with Return, and the message.
-    void write(PNShortMessageEditorWindowController& window, const QStringList& recipients, const QString& text) {
+    void write(PNShortMessageEditorWindowController& window, const QStringList& recipients,
+               const QString& text) {
         auto* field = part<RecipientTokenField>(window, "toTokenFieldField");
         for (const QString& recipient : recipients) {
             composetest::type(field->input(), recipient);
@@ -46,7 +47,8 @@ class ComposeWindowTest : public ComposeTest {
     }
     QStringList queuedPhones() const {
         QStringList phones;
-        for (const PNShortMessage& message : pipeline.withStatus(MessageStatus::Queued)) phones << message.phone;
+        for (const PNShortMessage& message : pipeline.withStatus(MessageStatus::Queued))
+            phones << message.phone;
         return phones;
     }
     bool deliveryActive() const {
@@ -179,8 +181,9 @@ TEST_F(ComposeWindowTest, AStoreFailingMidwayLeavesOnlyTheRecipientsNotYetQueued
     // The store refuses the second recipient's message, as a full disk would.
     objectstore::Database::OpenResult other = objectstore::Database::open(path.toStdString());
     ASSERT_TRUE(other.database);
-    ASSERT_TRUE(other.database->execute("CREATE TRIGGER full BEFORE INSERT ON message WHEN NEW.phone = '5590000000' "
-                                        "BEGIN SELECT RAISE(ABORT, 'disk full'); END;"));
+    ASSERT_TRUE(
+        other.database->execute("CREATE TRIGGER full BEFORE INSERT ON message WHEN NEW.phone = '5590000000' "
+                                "BEGIN SELECT RAISE(ABORT, 'disk full'); END;"));
     auto compose = windowOver(bench);
     write(*compose, {"5598765432", "5590000000", "Ana <5512345678>"}, "hola");
 
@@ -214,7 +217,8 @@ TEST_F(ComposeWindowTest, ADraftIsSavedOnceAndOpensAgainAsItWasLeft) {
 
     auto reopened = window();
     reopened->editDraft(drafts[0]);
-    const std::vector<RecipientToken> expected = {{"Ana", "5512345678", {}}, {"5590000000", "5590000000", {}}};
+    const std::vector<RecipientToken> expected = {{"Ana", "5512345678", {}},
+                                                  {"5590000000", "5590000000", {}}};
     EXPECT_EQ(reopened->tokens(), expected);
     EXPECT_EQ(part<QPlainTextEdit>(*reopened, "messageField")->toPlainText(), "primera y segunda");
     EXPECT_TRUE(part<QCheckBox>(*reopened, "deliveryConfirmationButton")->isChecked());
@@ -251,8 +255,9 @@ TEST_F(ComposeWindowTest, ClosingAnEditedWindowAsksWhatToDoWithTheChanges) {
         ASSERT_EQ(alerts.size(), 1u);
         EXPECT_EQ(alerts[0].title, "[sms.save.draft.sheet.title]");
         EXPECT_EQ(alerts[0].message, "[sms.save.draft.sheet.msg]");
-        EXPECT_EQ(alerts[0].buttons, QStringList({"[sms.save.draft.save.button]", "[sms.save.draft.cancel.button]",
-                                                  "[sms.save.draft.no.save.button]"}));
+        EXPECT_EQ(alerts[0].buttons,
+                  QStringList({"[sms.save.draft.save.button]", "[sms.save.draft.cancel.button]",
+                               "[sms.save.draft.no.save.button]"}));
         EXPECT_EQ(compose->isVisible(), !c.closes) << c.answer;
         EXPECT_EQ(part<QPlainTextEdit>(*compose, "messageField")->toPlainText(), "sin terminar");
         EXPECT_EQ(pipeline.withStatus(MessageStatus::Draft).size(), c.drafts) << c.answer;
@@ -278,7 +283,8 @@ TEST_F(ComposeWindowTest, TheOwnMessageCentreReachesThePdus) {
 
     ASSERT_EQ(pipeline.modem->sent.size(), 1);
     // The centre's field: 6 octets, international, the digits in swapped pairs.
-    EXPECT_TRUE(pipeline.modem->sent[0].startsWith("06912591999999")) << pipeline.modem->sent[0].toStdString();
+    EXPECT_TRUE(pipeline.modem->sent[0].startsWith("06912591999999"))
+        << pipeline.modem->sent[0].toStdString();
 }
 
 TEST_F(ComposeWindowTest, TokensFollowTheNamesOfTheBook) {

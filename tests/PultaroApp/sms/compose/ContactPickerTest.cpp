@@ -50,9 +50,10 @@ TEST_F(ContactPickerTest, TheChosenNumbersGoToTheWindowActiveLast) {
                                         QItemSelectionModel::Select | QItemSelectionModel::Rows);
     add->click();
 
-    const std::vector<RecipientToken> expected = {{"Ana Pérez", "+52 55 1234 5678", ana},
-                                                  {"Luis Manzano", "5511110000", luis},
-                                                  {"[sms.no.name.contact]", "5566660000", book.people()[2].id}};
+    const std::vector<RecipientToken> expected = {
+        {"Ana Pérez", "+52 55 1234 5678", ana},
+        {"Luis Manzano", "5511110000", luis},
+        {"[sms.no.name.contact]", "5566660000", book.people()[2].id}};
     EXPECT_EQ(first->tokens(), expected);
     EXPECT_TRUE(second->tokens().empty());
 

@@ -10,8 +10,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
-#include "PultaroApp/sms/compose/RecipientTokenField.h"
 #include "ComposeTestSupport.h"
+#include "PultaroApp/sms/compose/RecipientTokenField.h"
 
 namespace {
 
@@ -20,16 +20,20 @@ using pn::sms::RecipientTokenField;
 
 class RecipientTokenFieldTest : public composetest::ComposeTest {
   protected:
-    RecipientTokenField field{{[this](const QString& text) { return pn::sms::tokenFromTypedText(text, names); },
-                               [this](const QString& text) { return pn::sms::completionsFor(text, &book); }}};
+    RecipientTokenField field{
+        {[this](const QString& text) { return pn::sms::tokenFromTypedText(text, names); },
+         [this](const QString& text) { return pn::sms::completionsFor(text, &book); }}};
 };
 
 TEST_F(RecipientTokenFieldTest, EachEndingKeyTurnsTheTypedTextIntoAToken) {
     const struct {
         Qt::Key key;
         const char* name;
-    } endings[] = {{Qt::Key_Return, "Return"}, {Qt::Key_Enter, "Enter"}, {Qt::Key_Tab, "Tab"},
-                   {Qt::Key_Comma, "comma"},   {Qt::Key_Semicolon, "semicolon"}};
+    } endings[] = {{Qt::Key_Return, "Return"},
+                   {Qt::Key_Enter, "Enter"},
+                   {Qt::Key_Tab, "Tab"},
+                   {Qt::Key_Comma, "comma"},
+                   {Qt::Key_Semicolon, "semicolon"}};
     field.show();
     for (const auto& ending : endings) {
         field.setTokens({});

@@ -8,6 +8,7 @@
 #include "PultaroApp/sms/compose/RecipientTokens.h"
 #include "PultaroApp/sms/store/PhoneDisplayNames.h"
 #include "platform/addressbook/InMemoryAddressBook.h"
+#include "tests/logcore/LogTestSupport.h"
 
 namespace {
 
@@ -17,8 +18,8 @@ using namespace pn::sms;
 const QString kPattern = QStringLiteral("^(\\+?52)?[0-9]{10}$");
 const QString kFormat = QStringLiteral("+52 %@");
 
-platform::Person person(const QString& first, const QString& last, std::vector<platform::LabelledValue> phones,
-                        const QString& email = {}) {
+platform::Person person(const QString& first, const QString& last,
+                        std::vector<platform::LabelledValue> phones, const QString& email = {}) {
     platform::Person p;
     p.firstName = first;
     p.lastName = last;
@@ -27,8 +28,8 @@ platform::Person person(const QString& first, const QString& last, std::vector<p
     return p;
 }
 
-const platform::LabelledValue mobile(const QString& number) { return {platform::kMobilePhoneLabel, number}; }
-const platform::LabelledValue home(const QString& number) { return {platform::kHomePhoneLabel, number}; }
+platform::LabelledValue mobile(const QString& number) { return {platform::kMobilePhoneLabel, number}; }
+platform::LabelledValue home(const QString& number) { return {platform::kHomePhoneLabel, number}; }
 
 class RecipientTokensTest : public ::testing::Test {
   protected:
@@ -55,8 +56,8 @@ TEST_F(RecipientTokensTest, TypedTextBecomesOneToken) {
         {"<5511112222>", "5511112222", "5511112222"},           // no name: the number shows
         {"5512345678", "Ana Pérez", "5512345678"},              // named from the book, in the regional form
         {"+525512345678", "Ana Pérez", "+525512345678"},
-        {" 5533330000 ", "5533330000", "5533330000"},           // only mobile numbers name
-        {"Ana >x<", "Ana >x<", "Ana >x<"},                      // brackets the wrong way round: not a name
+        {" 5533330000 ", "5533330000", "5533330000"},  // only mobile numbers name
+        {"Ana >x<", "Ana >x<", "Ana >x<"},             // brackets the wrong way round: not a name
         {"   ", nullptr, nullptr},
         {"", nullptr, nullptr},
     };
@@ -85,7 +86,8 @@ TEST_F(RecipientTokensTest, CompletionsAreTheMobileNumbersOfPeopleWhoseNamesHold
         {"5598", {}},  // numbers are not searched as names
         {"  ", {}},
     };
-    for (const auto& c : cases) EXPECT_EQ(completionsFor(QString::fromUtf8(c.typed), &book), c.offered) << c.typed;
+    for (const auto& c : cases)
+        EXPECT_EQ(completionsFor(QString::fromUtf8(c.typed), &book), c.offered) << c.typed;
     EXPECT_TRUE(completionsFor("ana", nullptr).isEmpty());
 
     // A completion chosen becomes the token of that person's number.
@@ -100,12 +102,16 @@ TEST_F(RecipientTokensTest, NumbersTheRegionalRulesMakeOneAreSentToOnce) {
         {"Ana", "5512345678", {}},
         {"Ana", "+52 55 1234 5678", "1"},  // the national number with the country code the pattern removes
         {"Ana", "525512345678", {}},
-        {"Nadie", "", {}},                 // no number: nothing to send
-        {"Luis", "55 9876 5432", {}},      // blanks never reach a PDU
+        {"Nadie", "", {}},             // no number: nothing to send
+        {"Luis", "55 9876 5432", {}},  // blanks never reach a PDU
         {"Luis", "5598765432", {}},
         {"Servicio", "*111#", {}},
     };
+    auto recorder = std::make_shared<logtest::RecordingLogger>();
+    LCLog::addLogger(recorder);
     EXPECT_EQ(distinctRecipients(tokens, names), QStringList({"5512345678", "5598765432", "*111#"}));
+    LCLog::flushLog();
+    EXPECT_EQ(recorder->countContaining("Duplicated phone discarding..."), 3u);
 
     // Without the regional pattern only the same digits fold.
     const PhoneDisplayNames plain(&book, std::nullopt, std::nullopt);
