@@ -1,0 +1,348 @@
+// The compose window: the six-part limit and the counter through the
+// window, the delivery box under the preference, sending one message per
+// distinct recipient (a draft going once sent), drafts saved and opened
+// again, the question when an edited window closes, the own message centre
+// reaching the PDUs, names following the book, and the windows the others
+// open.
+
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTest>
+
+#include "ComposeTestSupport.h"
+#include "PultaroApp/sms/SMSNotifications.h"
+#include "PultaroApp/sms/compose/ui/ComposeWindowsFactory.h"
+#include "PultaroApp/sms/compose/ui/RecipientTokenField.h"
+#include "PultaroApp/sms/pipeline/PNShortMessageController.h"
+#include "platform/objectstore/Database.h"
+#include "support/TempFolder.h"
+
+namespace {
+
+using composetest::ComposeTest;
+using pn::sms::MessageStatus;
+using pn::sms::PNShortMessage;
+using pn::sms::PNShortMessageEditorWindowController;
+using pn::sms::RecipientToken;
+using pn::sms::RecipientTokenField;
+
+// Six full parts of a concatenated GSM 7-bit message.
+const QString kSixParts(6 * 153, QLatin1Char('a'));
+
+class ComposeWindowTest : public ComposeTest {
+  protected:
+    // Types the recipients, each ended with Return, and the message.
+    void write(PNShortMessageEditorWindowController& window, const QStringList& recipients,
+               const QString& text) {
+        auto* field = part<RecipientTokenField>(window, "toTokenFieldField");
+        for (const QString& recipient : recipients) {
+            composetest::type(field->input(), recipient);
+            QTest::keyClick(field->input(), Qt::Key_Return);
+        }
+        composetest::type(part<QPlainTextEdit>(window, "messageField"), text);
+    }
+    QStringList queuedPhones() const {
+        QStringList phones;
+        for (const PNShortMessage& message : pipeline.withStatus(MessageStatus::Queued))
+            phones << message.phone;
+        return phones;
+    }
+    bool deliveryActive() const {
+        return pipeline.defaults.boolean(KVDeliveryNotificationActive.toStdString()).value_or(false);
+    }
+};
+
+TEST_F(ComposeWindowTest, TheMessageStaysWithinSixPartsAndTheCounterFollowsTheEncoder) {
+    auto compose = window();
+    auto* field = part<QPlainTextEdit>(*compose, "messageField");
+    auto* counter = part<QLabel>(*compose, "characterCounterLabel");
+    auto* delivery = part<QCheckBox>(*compose, "deliveryConfirmationButton");
+    EXPECT_EQ(counter->text(), "160 left, 1 part");
+
+    QTest::keyClicks(field, QString(159, QLatin1Char('a')));
+    EXPECT_EQ(counter->text(), "1 left, 1 part");
+    composetest::type(field, QStringLiteral("€"));  // two septets: the text no longer fits one part
+    EXPECT_EQ(counter->text(), "145 left, 2 parts");
+
+    // A paste that would make a seventh part is refused whole, with the alert.
+    field->setPlainText(kSixParts.left(6 * 153 - 3));
+    EXPECT_TRUE(delivery->isEnabled());
+    field->moveCursor(QTextCursor::End);
+    field->insertPlainText(QStringLiteral("0123456789"));
+    EXPECT_EQ(field->toPlainText(), kSixParts.left(6 * 153 - 3));
+    ASSERT_EQ(alerts.size(), 1u);
+    EXPECT_EQ(alerts[0].title, "[sms.error.too.many.messages.title]");
+    EXPECT_EQ(alerts[0].message, "[at most 6 parts]");
+    EXPECT_EQ(alerts[0].buttons, QStringList({"[button.label.accept]"}));
+
+    // Typing up to the sixth part's end is fine; its last two characters lock
+    // the box off, as a report would push the text into a seventh part.
+    QTest::keyClicks(field, QStringLiteral("ab"));
+    EXPECT_EQ(counter->text(), "1 left, 6 parts");
+    EXPECT_FALSE(delivery->isEnabled());
+    EXPECT_FALSE(delivery->isChecked());
+    QTest::keyClicks(field, QStringLiteral("cd"));  // the seventh part's first character is refused
+    EXPECT_EQ(field->toPlainText(), kSixParts.left(6 * 153 - 3) + "abc");
+    EXPECT_EQ(counter->text(), "0 left, 6 parts");
+    EXPECT_EQ(alerts.size(), 2u);
+
+    field->setPlainText(QStringLiteral("corto"));
+    EXPECT_TRUE(delivery->isEnabled()) << "the lock goes with the text";
+    EXPECT_TRUE(compose->isVisible()) << "a refusal never closes the window";
+}
+
+TEST_F(ComposeWindowTest, TheAlwaysAskPreferenceLocksTheBoxOnUntilItIsSwitchedOff) {
+    pipeline.defaults.set(PNSMSAlwaysAskDeliveryNotification.toStdString(), true);
+    auto compose = window();
+    auto* delivery = part<QCheckBox>(*compose, "deliveryConfirmationButton");
+    EXPECT_TRUE(delivery->isChecked());
+    EXPECT_FALSE(delivery->isEnabled());
+    EXPECT_TRUE(deliveryActive());
+
+    // The preferences pane switches it off while the window is open.
+    pipeline.defaults.set(PNSMSAlwaysAskDeliveryNotification.toStdString(), false);
+    pipeline.center.post(NotificationSMSPreferencesChanged);
+    EXPECT_FALSE(delivery->isChecked());
+    EXPECT_TRUE(delivery->isEnabled());
+    EXPECT_FALSE(deliveryActive());
+
+    delivery->click();
+    EXPECT_TRUE(deliveryActive());
+    write(*compose, {"5598765432"}, "hola");
+    compose->send();
+    ASSERT_EQ(pipeline.withStatus(MessageStatus::Queued).size(), 1u);
+    EXPECT_TRUE(pipeline.withStatus(MessageStatus::Queued)[0].deliveryNotification);
+}
+
+TEST_F(ComposeWindowTest, SendQueuesOneMessagePerDistinctRecipientAndDeletesTheDraft) {
+    const std::optional<PNShortMessage> draft = pipeline.store().createDraftMessage({}, "borrador", false);
+    ASSERT_TRUE(draft);
+    auto compose = window();
+    compose->editDraft(*draft);
+    part<QPlainTextEdit>(*compose, "messageField")->clear();
+    // The same number three ways (the regional rules drop the country code), another one typed last.
+    write(*compose, {"5512345678", "Ana <+52 55 1234 5678>", "525512345678"}, "¿Comemos mañana?");
+    QTest::keyClicks(part<RecipientTokenField>(*compose, "toTokenFieldField")->input(), "Luis <5598765432>");
+
+    part<QPushButton>(*compose, "forwardButton")->click();
+
+    EXPECT_EQ(queuedPhones(), QStringList({"5512345678", "5598765432"}));
+    for (const PNShortMessage& message : pipeline.withStatus(MessageStatus::Queued)) {
+        EXPECT_EQ(message.text, "¿Comemos mañana?");
+        EXPECT_FALSE(message.deliveryNotification);
+    }
+    EXPECT_FALSE(pipeline.store().message(draft->id)) << "the draft went once sent";
+    EXPECT_FALSE(compose->isVisible());
+    EXPECT_TRUE(alerts.empty());
+}
+
+TEST_F(ComposeWindowTest, NothingIsSentWithoutTextOrRecipients) {
+    const struct {
+        QStringList recipients;
+        QString text;
+    } cases[] = {
+        {{"5598765432"}, " \t "},
+        {{"5598765432"}, ""},
+        {{}, "hola"},
+    };
+    for (const auto& c : cases) {
+        auto compose = window();
+        write(*compose, c.recipients, c.text);
+        EXPECT_FALSE(part<QPushButton>(*compose, "forwardButton")->isEnabled()) << c.text.toStdString();
+        compose->send();
+        EXPECT_TRUE(compose->isVisible());
+        EXPECT_TRUE(queuedPhones().isEmpty());
+        compose->setWindowModified(false);
+    }
+}
+
+TEST_F(ComposeWindowTest, ARefusedRecipientQueuesNothingAndKeepsTheWindowAsItWas) {
+    auto compose = window();
+    write(*compose, {"5598765432", "55-98"}, "hola");
+
+    compose->send();
+
+    EXPECT_TRUE(queuedPhones().isEmpty()) << "checked before anything is queued";
+    ASSERT_EQ(alerts.size(), 1u);
+    EXPECT_TRUE(alerts[0].title.contains("55-98")) << alerts[0].title.toStdString();
+    EXPECT_TRUE(compose->isVisible());
+    EXPECT_EQ(compose->tokens().size(), 2u);
+    EXPECT_EQ(part<QPlainTextEdit>(*compose, "messageField")->toPlainText(), "hola");
+}
+
+TEST_F(ComposeWindowTest, AStoreFailingMidwayLeavesOnlyTheRecipientsNotYetQueued) {
+    TempFolder folder;
+    const QString path = QString::fromStdString(folder.path()) + "/sms.db";
+    pipelinetest::PipelineBench bench(path);
+    // The store refuses the second recipient's message, as a full disk would.
+    objectstore::Database::OpenResult other = objectstore::Database::open(path.toStdString());
+    ASSERT_TRUE(other.database);
+    ASSERT_TRUE(
+        other.database->execute("CREATE TRIGGER full BEFORE INSERT ON message WHEN NEW.phone = '5590000000' "
+                                "BEGIN SELECT RAISE(ABORT, 'disk full'); END;"));
+    auto compose = windowOver(bench);
+    write(*compose, {"5598765432", "5590000000", "Ana <5512345678>"}, "hola");
+
+    compose->send();
+
+    ASSERT_EQ(bench.withStatus(MessageStatus::Queued).size(), 1u);
+    EXPECT_EQ(bench.withStatus(MessageStatus::Queued)[0].phone, "5598765432");
+    EXPECT_EQ(alerts.size(), 1u);
+    const std::vector<RecipientToken> notSent = {{"5590000000", "5590000000", {}}, {"Ana", "5512345678", {}}};
+    EXPECT_EQ(compose->tokens(), notSent) << "sending again must not send twice";
+    EXPECT_EQ(part<QPlainTextEdit>(*compose, "messageField")->toPlainText(), "hola");
+    EXPECT_TRUE(compose->isVisible());
+}
+
+TEST_F(ComposeWindowTest, ADraftIsSavedOnceAndOpensAgainAsItWasLeft) {
+    auto compose = window();
+    write(*compose, {"Ana <5512345678>", "5590000000"}, "primera");
+    part<QCheckBox>(*compose, "deliveryConfirmationButton")->click();
+    EXPECT_TRUE(compose->isWindowModified());
+
+    part<QPushButton>(*compose, "draftButton")->click();
+    EXPECT_FALSE(compose->isWindowModified());
+    QTest::keyClicks(part<QPlainTextEdit>(*compose, "messageField"), " y segunda");
+    ASSERT_TRUE(compose->save());
+
+    const std::vector<PNShortMessage> drafts = pipeline.withStatus(MessageStatus::Draft);
+    ASSERT_EQ(drafts.size(), 1u) << "the second save updates the same draft";
+    EXPECT_EQ(drafts[0].text, "primera y segunda");
+    EXPECT_TRUE(drafts[0].deliveryNotification);
+    EXPECT_EQ(drafts[0].id, compose->draftId());
+
+    auto reopened = window();
+    reopened->editDraft(drafts[0]);
+    const std::vector<RecipientToken> expected = {{"Ana", "5512345678", {}},
+                                                  {"5590000000", "5590000000", {}}};
+    EXPECT_EQ(reopened->tokens(), expected);
+    EXPECT_EQ(part<QPlainTextEdit>(*reopened, "messageField")->toPlainText(), "primera y segunda");
+    EXPECT_TRUE(part<QCheckBox>(*reopened, "deliveryConfirmationButton")->isChecked());
+    EXPECT_FALSE(reopened->isWindowModified()) << "opening is not editing";
+
+    // A draft of a single number, kept without its recipient list.
+    PNShortMessage older = drafts[0];
+    older.draftRecipients.clear();
+    older.phone = "+525598765432";
+    reopened->editDraft(older);
+    ASSERT_EQ(reopened->tokens().size(), 1u);
+    EXPECT_EQ(reopened->tokens()[0].label, "Luis Manzano");
+}
+
+TEST_F(ComposeWindowTest, ClosingAnEditedWindowAsksWhatToDoWithTheChanges) {
+    const struct {
+        int answer;
+        bool closes;
+        std::size_t drafts;
+    } cases[] = {
+        {PNAlert::kSecondCode, false, 0},  // cancel: the window and its text stay
+        {PNAlert::kClosedCode, false, 0},  // the panel closed: as cancel
+        {PNAlert::kThirdCode, true, 0},    // don't save
+        {PNAlert::kDefaultCode, true, 1},  // save, then close
+    };
+    for (const auto& c : cases) {
+        alerts.clear();
+        auto compose = window();
+        write(*compose, {"5598765432"}, "sin terminar");
+        answers = {c.answer};
+
+        compose->close();
+
+        ASSERT_EQ(alerts.size(), 1u);
+        EXPECT_EQ(alerts[0].title, "[sms.save.draft.sheet.title]");
+        EXPECT_EQ(alerts[0].message, "[sms.save.draft.sheet.msg]");
+        EXPECT_EQ(alerts[0].buttons,
+                  QStringList({"[sms.save.draft.save.button]", "[sms.save.draft.cancel.button]",
+                               "[sms.save.draft.no.save.button]"}));
+        EXPECT_EQ(compose->isVisible(), !c.closes) << c.answer;
+        EXPECT_EQ(part<QPlainTextEdit>(*compose, "messageField")->toPlainText(), "sin terminar");
+        EXPECT_EQ(pipeline.withStatus(MessageStatus::Draft).size(), c.drafts) << c.answer;
+    }
+
+    // A window filled by others and left as it was closes without asking.
+    alerts.clear();
+    auto forwarded = window(PNShortMessageEditorWindowController::Kind::Forward);
+    forwarded->setMessageText("reenviado");
+    forwarded->setServiceInstalled(false);
+    EXPECT_FALSE(forwarded->isVisible());
+    EXPECT_TRUE(alerts.empty());
+}
+
+TEST_F(ComposeWindowTest, TheOwnMessageCentreReachesThePdus) {
+    pipeline.defaults.set(PNSMSUseCustomSMSC.toStdString(), true);
+    pipeline.defaults.set(PNSMSCustomSMSC.toStdString(), "+5219999999");
+    auto compose = window();
+    write(*compose, {"5598765432"}, "hola");
+    compose->send();
+
+    pipeline.tick();
+
+    ASSERT_EQ(pipeline.modem->sent.size(), 1);
+    // The centre's field: 6 octets, international, the digits in swapped pairs.
+    EXPECT_TRUE(pipeline.modem->sent[0].startsWith("06912591999999"))
+        << pipeline.modem->sent[0].toStdString();
+}
+
+TEST_F(ComposeWindowTest, TokensFollowTheNamesOfTheBook) {
+    auto compose = window();
+    write(*compose, {"5577770000", "Jefa <5588880000>"}, {});
+    compose->setWindowModified(false);
+
+    book.add(composetest::person("Marta", "Gil", {composetest::mobile("5577770000")}));
+    platform::Person boss = composetest::person("Rosa", "Luna", {composetest::mobile("5588880000")});
+    book.add(boss);
+
+    EXPECT_EQ(compose->tokens()[0].label, "Marta Gil");
+    EXPECT_EQ(compose->tokens()[1].label, "Rosa Luna");
+    EXPECT_FALSE(compose->isWindowModified());
+}
+
+TEST_F(ComposeWindowTest, TheFactoryOpensEachKindTitledAndFilled) {
+    pn::sms::ComposeWindowsFactory factory(services());
+    const PNShortMessage draft = *pipeline.store().createDraftMessage(
+        {QVariantMap{{"label", "Ana"}, {"phone", "5512345678"}}}, "sigue", true);
+    factory.newMessage();
+    factory.reply("5512345678");
+    factory.forward("reenvía esto", QStringLiteral(" 5590000000 "));
+    factory.editDraft(draft);
+    factory.toNumber(" *111# ");
+    factory.toPeople({book.people()[1]});
+
+    const struct {
+        const char* title;
+        std::vector<RecipientToken> tokens;
+        QString text;
+    } expected[] = {
+        {"Norvane - [window.sms.newsms.title][*]", {}, ""},
+        {"Norvane - [window.sms.replysms.title][*]", {{"Ana Pérez", "5512345678", {}}}, ""},
+        {"Norvane - [window.sms.forwardsms.title][*]", {{"5590000000", "5590000000", {}}}, "reenvía esto"},
+        {"Norvane - [window.sms.newsms.title][*]", {{"Ana", "5512345678", {}}}, "sigue"},
+        {"Norvane - [window.sms.newsms.title][*]", {{"*111#", "*111#", {}}}, ""},
+        {"Norvane - [window.sms.newsms.title][*]",
+         {{"Luis Manzano", "5598765432", luis}, {"Luis Manzano", "5511110000", luis}},
+         ""},
+    };
+    const std::vector<PNShortMessageEditorWindowController*> open = factory.openWindows();
+    ASSERT_EQ(open.size(), std::size(expected));
+    for (std::size_t i = 0; i < open.size(); ++i) {
+        EXPECT_EQ(open[i]->windowTitle(), expected[i].title) << i;
+        EXPECT_EQ(open[i]->tokens(), expected[i].tokens) << i;
+        EXPECT_EQ(part<QPlainTextEdit>(*open[i], "messageField")->toPlainText(), expected[i].text) << i;
+        EXPECT_FALSE(open[i]->isWindowModified()) << i;
+    }
+    EXPECT_EQ(open[3]->draftId(), draft.id);
+
+    // A closed window is let go; switching the service off closes the rest.
+    open[0]->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(factory.openWindows().size(), std::size(expected) - 1);
+    factory.setServiceInstalled(false);
+    EXPECT_TRUE(factory.openWindows().empty());
+    EXPECT_TRUE(alerts.empty());
+}
+
+}  // namespace
