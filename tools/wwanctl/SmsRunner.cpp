@@ -135,6 +135,7 @@ void SmsRunner::start() {
             return;
         }
         message_ = message->id;
+        controller_->showOfflineMessageWarnning();
     }
     drive_.start();
     step();

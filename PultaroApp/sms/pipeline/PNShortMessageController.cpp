@@ -368,8 +368,11 @@ std::optional<PNShortMessage> PNShortMessageController::sendMessage(const QStrin
         if (error) *error = notQueuedError();
         return std::nullopt;
     }
-    services_.notices.showOfflineMessageWarnning(deviceReadyForSMS());
     return message;
+}
+
+void PNShortMessageController::showOfflineMessageWarnning() {
+    services_.notices.showOfflineMessageWarnning(deviceReadyForSMS());
 }
 
 // ---- Settings, registration, quitting ----

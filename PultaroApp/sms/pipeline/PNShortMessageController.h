@@ -112,6 +112,10 @@ class PNShortMessageController final : public QObject {
     // refused (nothing queued) with the reason in `error`.
     std::optional<PNShortMessage> sendMessage(const QString& text, const QString& phone,
                                               bool deliveryNotification, Error* error = nullptr);
+    // Tells the user that what was just queued waits for the modem, unless it
+    // is ready (or the user asked not to be told). Called once per send
+    // however many recipients it queued.
+    void showOfflineMessageWarnning();
     // A PDU typed in by hand, processed with the next read as if the SIM held it.
     void injectPDU(const QString& pdu);
 

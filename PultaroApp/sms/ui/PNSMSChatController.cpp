@@ -272,6 +272,7 @@ void PNSMSChatController::sendChatMessage() {
     newMessageField_->clear();
     updateSendButton();
     updateMessageCounterLabel();
+    services_.messages.showOfflineMessageWarnning();
 }
 
 }  // namespace pn::sms

@@ -330,6 +330,8 @@ void PNShortMessageEditorWindowController::send() {
     }
     setWindowModified(false);
     close();
+    // Once for the whole send, however many recipients it queued.
+    services_.controller.showOfflineMessageWarnning();
 }
 
 bool PNShortMessageEditorWindowController::save() {

@@ -138,6 +138,7 @@ TEST_F(ComposeWindowTest, SendQueuesOneMessagePerDistinctRecipientAndDeletesTheD
     EXPECT_FALSE(pipeline.store().message(draft->id)) << "the draft went once sent";
     EXPECT_FALSE(compose->isVisible());
     EXPECT_TRUE(alerts.empty());
+    EXPECT_EQ(pipeline.notices.shown.filter("offline").size(), 1) << "one warning for the whole send";
 }
 
 TEST_F(ComposeWindowTest, NothingIsSentWithoutTextOrRecipients) {

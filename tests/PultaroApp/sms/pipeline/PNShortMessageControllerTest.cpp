@@ -500,6 +500,8 @@ TEST(SmsPipelineSending, SendMessageChecksTheRecipientFirst) {
     ASSERT_TRUE(queued);
     EXPECT_EQ(queued->status, MessageStatus::Queued);
     EXPECT_TRUE(queued->deliveryNotification);
+    EXPECT_TRUE(bench.notices.shown.isEmpty()) << "the sender warns once, after all its recipients";
+    bench.controller().showOfflineMessageWarnning();
     EXPECT_EQ(bench.notices.shown, QStringList{"offline: ready 0"});
 }
 
@@ -522,7 +524,6 @@ TEST(SmsPipelineSending, DeliveryReportsOnlyWhereTheOperatorOffersThem) {
     const auto queued = bench.controller().sendMessage("hola", kRecipient, true);
     ASSERT_TRUE(queued);
     EXPECT_FALSE(queued->deliveryNotification);
-    EXPECT_EQ(bench.notices.shown, QStringList{"offline: ready 1"});
 }
 
 // ---- Settings, registration and quitting ----
