@@ -43,7 +43,7 @@ QString chatPage(const std::vector<PNShortMessage>& messages, const SmsPages& pa
     std::vector<PNShortMessage> shown;
     for (const PNShortMessage& message : messages) {
         if (message.status == MessageStatus::Received || message.status == MessageStatus::Sent ||
-            message.status == MessageStatus::Queued)
+            message.status == MessageStatus::Queued || message.status == MessageStatus::Sending)
             shown.push_back(message);
     }
     const std::vector<QString> dateLines = chatDateLines(shown);
@@ -51,7 +51,9 @@ QString chatPage(const std::vector<PNShortMessage>& messages, const SmsPages& pa
     for (std::size_t i = 0; i < shown.size(); ++i) {
         const PNShortMessage& message = shown[i];
         QString markup = messageMarkup(message.text, zone);
-        if (message.status == MessageStatus::Queued) {
+        // A message being sent is still pending: it must not vanish from the
+        // conversation until its last part is accepted.
+        if (message.status == MessageStatus::Queued || message.status == MessageStatus::Sending) {
             markup += QStringLiteral("<br>(") + escapedMessageText(localize(QStringLiteral("sms.chat.pending"))) +
                       u')';
         }

@@ -68,7 +68,7 @@ std::vector<PNShortMessage> ConversationPartners::messagesOf(const PNSMSContact&
     if (!partner.normalizedPhone.isEmpty())
         candidates += phoneVariationsWithCountryCode(partner.normalizedPhone, countryCode_);
     candidates.removeDuplicates();
-    return store.conversationMessages(candidates, QString(), unreadOnly);
+    return store.conversationMessages(candidates, unreadOnly);
 }
 
 }  // namespace pn::sms

@@ -53,16 +53,6 @@ void bindStatuses(Statement& st, int first, const QList<MessageStatus>& statuses
     for (qsizetype i = 0; i < statuses.size(); ++i) st.bind(first + int(i), static_cast<int>(statuses[i]));
 }
 
-// The text as a LIKE pattern that matches it anywhere, its own "%", "_" and
-// backslash taken literally.
-std::string containingPattern(const QString& text) {
-    QString escaped = text;
-    escaped.replace(QLatin1Char('\\'), QStringLiteral("\\\\"))
-        .replace(QLatin1Char('%'), QStringLiteral("\\%"))
-        .replace(QLatin1Char('_'), QStringLiteral("\\_"));
-    return storedText(QLatin1Char('%') + escaped + QLatin1Char('%'));
-}
-
 std::vector<PNOutgoingPdu> readPdus(Statement& st) {
     std::vector<PNOutgoingPdu> pdus;
     while (st.step() == Statement::Step::Row) pdus.push_back(pduFromRow(st));
@@ -583,26 +573,19 @@ QStringList ShortMessageStore::conversationPhones() const {
 }
 
 std::vector<PNShortMessage> ShortMessageStore::conversationMessages(const QStringList& phones,
-                                                                    const QString& containing,
                                                                     bool unreadOnly) const {
+    if (phones.isEmpty()) return {};
     const QList<MessageStatus> statuses =
         unreadOnly ? QList<MessageStatus>{MessageStatus::Received}
-                   : QList<MessageStatus>{MessageStatus::Sent, MessageStatus::Received, MessageStatus::Queued};
-    if (phones.isEmpty() && containing.isEmpty()) return {};
+                   : QList<MessageStatus>{MessageStatus::Sent, MessageStatus::Received, MessageStatus::Queued,
+                                          MessageStatus::Sending};
     const int firstPhone = int(statuses.size()) + 1;
-    std::string who;
-    if (!phones.isEmpty()) who = "phone IN (" + placeholders(firstPhone, phones.size()) + ")";
-    const int containingIndex = firstPhone + int(phones.size());
-    if (!containing.isEmpty()) {
-        if (!who.empty()) who += " OR ";
-        who += "phone LIKE ?" + std::to_string(containingIndex) + " ESCAPE '\\'";
-    }
-    const std::string sql = "WHERE status IN (" + placeholders(1, statuses.size()) + ") AND (" + who + ")" +
-                            (unreadOnly ? " AND read = 0" : "") + " ORDER BY date, id";
+    const std::string sql = "WHERE status IN (" + placeholders(1, statuses.size()) + ") AND phone IN (" +
+                            placeholders(firstPhone, phones.size()) + ")" + (unreadOnly ? " AND read = 0" : "") +
+                            " ORDER BY date, id";
     auto st = database_->prepare(selectMessages(sql.c_str()));
     bindStatuses(st, 1, statuses);
     for (qsizetype i = 0; i < phones.size(); ++i) st.bind(firstPhone + int(i), storedText(phones[i]));
-    if (!containing.isEmpty()) st.bind(containingIndex, containingPattern(containing));
     return readMessages(st);
 }
 

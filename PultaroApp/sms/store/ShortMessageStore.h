@@ -113,11 +113,9 @@ class ShortMessageStore : public QObject {
     // Every number of a message exchanged with someone (received, queued,
     // being sent or sent; not drafts, failed ones or fragments), each once.
     QStringList conversationPhones() const;
-    // The received, queued and sent messages (only the unread received ones
-    // when asked) whose number is one of `phones` or contains `containing`
-    // (when not empty), oldest first.
-    std::vector<PNShortMessage> conversationMessages(const QStringList& phones, const QString& containing,
-                                                     bool unreadOnly) const;
+    // The received, queued, sending and sent messages (only the unread received
+    // ones when asked) whose number is one of `phones`, oldest first.
+    std::vector<PNShortMessage> conversationMessages(const QStringList& phones, bool unreadOnly) const;
 
     // ---- Any message ----
     std::optional<PNShortMessage> message(MessageId id) const;

@@ -1,6 +1,7 @@
 // A conversation's page: a date line only over a message ten minutes or more
-// after the last one shown; received and sent messages on their sides, a
-// queued one marked pending, the others left out; every text escaped.
+// after the last one shown; received and sent messages on their sides, the
+// queued and sending ones marked pending, the others left out; every text
+// escaped.
 
 #include <gtest/gtest.h>
 
@@ -82,14 +83,15 @@ TEST(ChatPageTest, MessagesShowOnTheirSidesInOrderWithQueuedOnesPending) {
     EXPECT_EQ(text.count("12/12/2026 22:06"), 1) << text.toStdString();
     const qsizetype received = text.indexOf("¿Vienes <b>hoy</b>?");
     const qsizetype sent = text.indexOf("Sí & llego a las 9");
+    const qsizetype sending = text.indexOf("enviando\n(pendiente)");
     const qsizetype queued = text.indexOf("Salgo ya\n(pendiente)");
-    EXPECT_TRUE(received >= 0 && sent > received && queued > sent) << text.toStdString();
-    for (const char* leftOut : {"borrador", "fallido", "enviando"}) EXPECT_FALSE(text.contains(leftOut));
+    EXPECT_TRUE(received >= 0 && sent > received && sending > sent && queued > sending) << text.toStdString();
+    for (const char* leftOut : {"borrador", "fallido"}) EXPECT_FALSE(text.contains(leftOut));
 
     // Received in its template's box, sent and queued in the other, and only
     // the stamped messages carry a date element.
     EXPECT_EQ(page.count(R"(class="received")"), 1);
-    EXPECT_EQ(page.count(R"(class="sent")"), 2);
+    EXPECT_EQ(page.count(R"(class="sent")"), 3);
     EXPECT_EQ(page.count(R"(class="msg-date")"), 2);
     EXPECT_FALSE(page.contains("<b>hoy"));
 }

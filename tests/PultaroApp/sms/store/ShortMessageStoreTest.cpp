@@ -347,7 +347,7 @@ TEST_F(ShortMessageStoreWindowQueriesTest, DraftIsEditedInPlaceAndNothingElseIs)
     EXPECT_EQ(store->message(sent)->text, "texto");
 }
 
-TEST_F(ShortMessageStoreWindowQueriesTest, ConversationFindsTheNumberInItsFormsWithBoundValues) {
+TEST_F(ShortMessageStoreWindowQueriesTest, ConversationFindsItsNumbersExactlyWithBoundValues) {
     const MessageId plain = received("600111222", "2026-12-01T08:00:00.000");
     const MessageId international = received("+34600111222", "2026-12-01T09:00:00.000", true);
     const MessageId reply = outgoing("0034600111222", MessageStatus::Sent);
@@ -359,16 +359,18 @@ TEST_F(ShortMessageStoreWindowQueriesTest, ConversationFindsTheNumberInItsFormsW
     EXPECT_EQ(store->conversationPhones(),
               (QStringList{"+34600111222", "0034600111222", "600111222", "61_%1", "O'Brien"}));
 
-    const auto all = store->conversationMessages({"600111222", "+34600111222"}, "600111222", false);
+    const MessageId sending = outgoing("+34600111222", MessageStatus::Sending);
+    const auto all = store->conversationMessages({"600111222", "+34600111222", "0034600111222"}, false);
     std::vector<MessageId> ids;
     for (const auto& message : all) ids.push_back(message.id);
-    EXPECT_EQ(ids, (std::vector<MessageId>{plain, international, reply})) << "oldest first, no draft or failure";
+    EXPECT_EQ(ids, (std::vector<MessageId>{plain, international, reply, sending}))
+        << "oldest first, no draft or failure";
 
-    const auto unread = store->conversationMessages({"600111222", "+34600111222"}, "600111222", true);
+    const auto unread = store->conversationMessages({"600111222", "+34600111222"}, true);
     ASSERT_EQ(unread.size(), 1u);
     EXPECT_EQ(unread[0].id, plain);
 
-    EXPECT_EQ(store->conversationMessages({"O'Brien"}, {}, false).size(), 1u) << "a quote is only a character";
-    EXPECT_EQ(store->conversationMessages({}, "1_%", false).size(), 1u) << "wildcards are taken literally";
-    EXPECT_TRUE(store->conversationMessages({}, {}, false).empty());
+    EXPECT_EQ(store->conversationMessages({"O'Brien"}, false).size(), 1u) << "a quote is only a character";
+    EXPECT_TRUE(store->conversationMessages({"61_%"}, false).empty()) << "no wildcard in a number";
+    EXPECT_TRUE(store->conversationMessages({}, false).empty());
 }
