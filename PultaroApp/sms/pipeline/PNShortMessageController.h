@@ -36,6 +36,9 @@ class NotificationCenter;
 inline const QString PNSMSAlwaysAskDeliveryNotification = QStringLiteral("SMSAlwaysAskDeliveryNotification");
 inline const QString PNSMSUseCustomSMSC = QStringLiteral("SMSUseCustomSMSC");
 inline const QString PNSMSCustomSMSC = QStringLiteral("SMSCustomSMSC");
+// The delivery box of the compose window or the conversation is on (written
+// as the box changes; the length limit of the message field counts with it).
+inline const QString KVDeliveryNotificationActive = QStringLiteral("KVDeliveryNotificationActive");
 
 namespace pn::sms {
 

@@ -233,7 +233,7 @@ void PNSMSChatController::applyDeliveryPreference() {
 }
 
 void PNSMSChatController::changeDeliveryConfirmation() {
-    services_.defaults.set(PNDeliveryNotificationActive.toStdString(), asksDeliveryReport());
+    services_.defaults.set(KVDeliveryNotificationActive.toStdString(), asksDeliveryReport());
     updateMessageCounterLabel();
 }
 

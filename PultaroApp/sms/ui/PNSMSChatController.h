@@ -35,9 +35,6 @@ class ShortMessageStore;
 class SmsAlerts;
 class SmsPageView;
 
-// The user default of the delivery-report box (a boolean), shared with the compose window.
-inline const QString PNDeliveryNotificationActive = QStringLiteral("KVDeliveryNotificationActive");
-
 class PNSMSChatController final : public QWidget {
     Q_OBJECT
   public:

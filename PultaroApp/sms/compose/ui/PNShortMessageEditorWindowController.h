@@ -20,9 +20,6 @@ class QCheckBox;
 class QLabel;
 class QPlainTextEdit;
 
-// The delivery box is on (written as the box changes; the length limit of
-// the message field counts with it).
-inline const QString KVDeliveryNotificationActive = QStringLiteral("KVDeliveryNotificationActive");
 
 namespace pn {
 class KVRollOverButtonWithImages;

@@ -224,14 +224,14 @@ TEST_F(PNSMSChatControllerTest, TheDeliveryBoxFollowsThePreferenceAndSetsTheDefa
     EXPECT_FALSE(box->isChecked());
     ASSERT_TRUE(box->isEnabled());
     box->click();
-    EXPECT_EQ(bench.defaults.boolean(PNDeliveryNotificationActive.toStdString()), true);
+    EXPECT_EQ(bench.defaults.boolean(KVDeliveryNotificationActive.toStdString()), true);
 
     PNShortMessageController::Settings noReports = bench.controller().settings();
     noReports.deliveryNotificationAvailable = false;
     bench.controller().setSettings(noReports);
     box->click();
     box->click();
-    EXPECT_EQ(bench.defaults.boolean(PNDeliveryNotificationActive.toStdString()), false);
+    EXPECT_EQ(bench.defaults.boolean(KVDeliveryNotificationActive.toStdString()), false);
 }
 
 TEST_F(PNSMSChatControllerTest, ASeventhPartIsRefusedWithAnAlertAndTheCounterFollowsTheText) {
