@@ -39,13 +39,13 @@ class PNSMSDirectService final : public KVServiceBase {
         // Both null when there is no messaging.
         pn::sms::PNShortMessageController* controller = nullptr;
         pn::sms::UnreadCount* unread = nullptr;
-        std::function<QString(const QString& key)> localize;
+        std::function<QString(const QString& key)> localize = {};
         // Opens the messages' window (or says why there is none).
-        std::function<void()> showWindow;
+        std::function<void()> showWindow = {};
         // Makes the settings view, with no parent.
-        std::function<QObject*()> makePreferencesController;
+        std::function<QObject*()> makePreferencesController = {};
         // The installed state changed (the windows close when it goes off).
-        std::function<void(bool installed)> serviceInstalledChanged;
+        std::function<void(bool installed)> serviceInstalledChanged = {};
     };
 
     // The defaults key of the stored installed state.

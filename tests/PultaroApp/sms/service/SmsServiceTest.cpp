@@ -162,8 +162,10 @@ TEST_F(SmsServiceTest, TheDockButtonAndTheTileShowTheCount) {
     ASSERT_NE(button, nullptr);
     EXPECT_EQ(button->badge(), QStringLiteral("2"));
 
-    for (const auto& message : pipeline.store().messagesWithStatus(pn::sms::MessageStatus::Received))
-        if (message.id != last) ASSERT_TRUE(pipeline.store().setRead(message.id, true));
+    for (const auto& message : pipeline.store().messagesWithStatus(pn::sms::MessageStatus::Received)) {
+        if (message.id == last) continue;
+        ASSERT_TRUE(pipeline.store().setRead(message.id, true));
+    }
     EXPECT_EQ(rig.tile.badge, QStringLiteral("1"));
     ASSERT_TRUE(pipeline.store().setRead(last, true));
     EXPECT_EQ(rig.tile.image, QStringLiteral("icon_conect.icns"));
