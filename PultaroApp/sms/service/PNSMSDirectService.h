@@ -60,7 +60,6 @@ class PNSMSDirectService final : public KVServiceBase {
     QString uid() const override { return KVSMSServiceID; }
     QString name() const override { return name_; }
     ImageRef dockImage() const override { return ImageRef{QStringLiteral("sms-normal")}; }
-    ImageRef alternateImage() const { return ImageRef{QStringLiteral("sms-roll")}; }
     QString badge() const override { return badge_; }
     bool hidden() const override { return !installed_; }
     bool installed() const override { return installed_; }

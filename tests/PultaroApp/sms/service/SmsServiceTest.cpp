@@ -183,7 +183,6 @@ TEST_F(SmsServiceTest, WhatTheDockShows) {
     EXPECT_EQ(service->uid(), QStringLiteral("sms"));
     EXPECT_EQ(service->name(), QStringLiteral("SMS")) << "the title is the window's, not the button's";
     EXPECT_EQ(service->dockImage(), ImageRef{QStringLiteral("sms-normal")});
-    EXPECT_EQ(service->alternateImage(), ImageRef{QStringLiteral("sms-roll")});
 }
 
 TEST_F(SmsServiceTest, InstalledIsTheUsersChoiceOverTheRegionalDefault) {
