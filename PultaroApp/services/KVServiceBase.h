@@ -1,6 +1,8 @@
 #pragma once
 // A launchable operator service, as the dock and the regional manager see it.
 
+#include <QObject>
+
 #include "PultaroApp/shell/contracts/KVDockable.h"
 
 // The top-up window of a prepaid service.
@@ -14,4 +16,7 @@ class KVServiceBase : public KVDockable {
   public:
     // The prepaid services answer their top-up window; others nothing.
     virtual PrepayWindowControlling* windowController() { return nullptr; }
+    // The service's settings view (a widget the interface made), made on
+    // first request and kept; none for a service without settings.
+    virtual QObject* preferencesController() { return nullptr; }
 };

@@ -12,6 +12,7 @@
 #include "PultaroApp/sms/pipeline/PNShortMessageController.h"
 #include "PultaroApp/sms/pipeline/PipelineSettings.h"
 #include "PultaroApp/sms/pipeline/WWANDeviceSmsModem.h"
+#include "PultaroApp/sms/service/UnreadCount.h"
 #include "PultaroApp/sms/store/PhoneDisplayNames.h"
 #include "PultaroApp/sms/store/ShortMessageStore.h"
 #include "logcore/LCLogMacros.h"
@@ -32,8 +33,10 @@ ApplicationMessaging::ApplicationMessaging(Services services) {
     if (!error.domain.isEmpty() && services.presentError) services.presentError(error);
     if (!store_) {
         LC_LOG_ERROR("No SMS store: messaging stays off");
+        storeError_ = error;
         return;
     }
+    unread_ = std::make_unique<pn::sms::UnreadCount>(*store_, services.defaults);
     addressBook_ = std::make_unique<platform::InMemoryAddressBook>();
     displayNames_ =
         std::make_unique<pn::sms::PhoneDisplayNames>(addressBook_.get(), service->phoneRegex, service->phoneFormat);

@@ -11,6 +11,7 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "PultaroApp/foundation/errors/Error.h"
 #include "PultaroApp/sms/pipeline/SmsModem.h"
@@ -32,6 +33,7 @@ class PhoneDisplayNames;
 class PNShortMessageController;
 class ShortMessageStore;
 class SmsAlerts;
+class UnreadCount;
 }  // namespace pn::sms
 
 class ApplicationMessaging {
@@ -59,6 +61,10 @@ class ApplicationMessaging {
 
     // The pipeline, when the document offers the service and the store opened.
     pn::sms::PNShortMessageController* controller() const { return controller_.get(); }
+    // The unread count, with the pipeline.
+    pn::sms::UnreadCount* unreadCount() const { return unread_.get(); }
+    // Why the store could not be opened, when it could not.
+    const std::optional<Error>& storeError() const { return storeError_; }
 
     // Launching has finished: the pipeline's cycle starts.
     void applicationDidFinishLaunching();
@@ -74,6 +80,8 @@ class ApplicationMessaging {
     std::unique_ptr<PNPDUCodec> codec_;
     std::unique_ptr<PNSMSNotices> notices_;
     std::unique_ptr<pn::sms::ShortMessageStore> store_;
+    std::optional<Error> storeError_;
+    std::unique_ptr<pn::sms::UnreadCount> unread_;
     // Goes first: it holds the store, the codec and the notices.
     std::unique_ptr<pn::sms::PNShortMessageController> controller_;
 };

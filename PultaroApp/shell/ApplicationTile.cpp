@@ -1,5 +1,6 @@
 #include "PultaroApp/shell/ApplicationTile.h"
 
+#include "PultaroApp/foundation/strings/LocalizedFormat.h"
 #include "platform/apptile/AppTile.h"
 
 QString trayIconForTileImage(const QString& tileImage, const std::function<bool(const QString& file)>& exists) {
@@ -12,6 +13,16 @@ QString trayIconForTileImage(const QString& tileImage, const std::function<bool(
                            base.startsWith(QLatin1String("icon_conect"));
     if (connected) return unread ? QStringLiteral("conect_sms.svg") : QStringLiteral("icon_conect.svg");
     return unread ? QStringLiteral("icon_noconect_sms.svg") : QStringLiteral("icon_noconect.svg");
+}
+
+QString trayToolTip(const QString& appName, int unreadMessages,
+                    const std::function<QString(const QString& key)>& localize) {
+    if (unreadMessages <= 0 || !localize) return appName;
+    const QString line = unreadMessages == 1
+                             ? localize(QStringLiteral("sms.unread.tooltip.one"))
+                             : pn::fillLocalizedFormat(localize(QStringLiteral("sms.unread.tooltip")),
+                                                       {QString::number(unreadMessages)});
+    return appName + QLatin1Char('\n') + line;
 }
 
 ApplicationTile::ApplicationTile(pn::dock::DockTile& windowIcon, platform::AppTile& tray,

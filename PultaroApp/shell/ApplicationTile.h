@@ -18,6 +18,11 @@ class AppTile;
 // or without.
 QString trayIconForTileImage(const QString& tileImage, const std::function<bool(const QString& file)>& exists);
 
+// The tray's tooltip: the application's name and, with unread messages, a
+// line that counts them.
+QString trayToolTip(const QString& appName, int unreadMessages,
+                    const std::function<QString(const QString& key)>& localize);
+
 class ApplicationTile final : public pn::dock::DockTile {
   public:
     // `imagePath` answers the path of a file of the images folder, empty when

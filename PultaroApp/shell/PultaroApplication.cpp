@@ -21,10 +21,12 @@
 #include "PultaroApp/expenses/window/KVPNExpensesController.h"
 #include "PultaroApp/expenses/ui/KVPNAlertsController.h"
 #include "PultaroApp/preferences/KVPreferencesWindowController.h"
+#include "PultaroApp/preferences/KVServicesPreferencesPane.h"
 #include "PultaroApp/shell/ShellPreferences.h"
 #include "PultaroApp/widgets/theme/KVThemeManager.h"
 #include "PultaroApp/shell/ApplicationDockParts.h"
 #include "PultaroApp/shell/ApplicationMessaging.h"
+#include "PultaroApp/shell/ApplicationServices.h"
 #include "PultaroApp/shell/ApplicationTile.h"
 #include "PultaroApp/shell/dock/KVDockWindowController.h"
 #include "PultaroApp/shell/dock/NetworkManagerDockSource.h"
@@ -41,6 +43,8 @@
 #include "PultaroApp/shell/ShellStatisticsSources.h"
 #include "PultaroApp/shell/SystemPowerNotifications.h"
 #include "PultaroApp/shell/ValueTransformers.h"
+#include "PultaroApp/sms/service/PNSMSDirectService.h"
+#include "PultaroApp/sms/service/UnreadCount.h"
 #include "PultaroApp/sms/ui/QtSmsAlerts.h"
 #include "logcore/LCLog.h"
 #include "logcore/LCLogMacros.h"
@@ -125,6 +129,10 @@ struct PultaroApplication::Parts {
     std::unique_ptr<NetworkControllerExpensesDevices> expensesDevices;
     std::unique_ptr<ShellStatisticsSources> statisticsSources;
     std::unique_ptr<KVAccounting> accounting;
+    // The operator services the regional manager makes at launch; the
+    // Services pane shows their settings, so the list outlives the window.
+    ApplicationServiceRegistry serviceRegistry;
+    std::unique_ptr<ApplicationServiceFactory> serviceFactory;
     // The preferences window and its panes go before the accounting they write to.
     std::unique_ptr<KVPreferencesWindowController> preferences;
     std::unique_ptr<ShellPreferencePanes> preferencePanes;
@@ -154,6 +162,9 @@ struct PultaroApplication::Parts {
     void makePreferences();
     void makeWWANController();
     void makeMessaging();
+    void makeServiceFactory();
+    void showServiceSettings(const QString& uid);
+    void showTrayToolTip(int unreadMessages);
     AvailableNetworksServices availableNetworksServices();
     void openAvailableNetworks();
     std::optional<QString> askNetworkPassword(const QVariantMap& request);
@@ -271,6 +282,9 @@ void PultaroApplication::Parts::makeInterface() {
     outlets.preferencesController = preferences.get();
     outlets.paneFactory = preferencePanes.get();
     outlets.appModel = appModel.get();
+    makeServiceFactory();
+    outlets.serviceManager = &serviceRegistry;
+    outlets.serviceFactory = serviceFactory.get();
     regional.setOutlets(outlets);
 }
 
@@ -288,8 +302,33 @@ void PultaroApplication::Parts::makePreferences() {
         QObject::connect(network.get(), &KVNetworkController::monitorizedForExpensesDeviceChanged, alertsPane,
                          [alertsPane] { alertsPane->monitorizedDeviceChanged(); });
         return pane;
+    }, [this]() -> std::shared_ptr<ServicesPreferencePane> {
+        const QIcon icon(
+            pn::KVThemeManager::shared().imageNamed(QStringLiteral("SERVICES_icon_mac_32x32")).pixmap(2));
+        return std::make_shared<KVServicesPreferencesPane>(
+            serviceRegistry, localize(QStringLiteral("preferences.toolbar.services.label")), icon,
+            [](const KVDockable& service) {
+                // As the dock names a service that has no name of its own.
+                const QString name = service.name();
+                return name != service.uid() ? name : localize(QStringLiteral("service.%1.name").arg(name));
+            });
     });
     appModel = std::make_unique<ShellApplicationModel>(preferences.get());
+}
+
+// The services' factory: the SMS service over the messaging, which the
+// launch makes before the regional manager makes the services.
+void PultaroApplication::Parts::makeServiceFactory() {
+    serviceFactory = std::make_unique<ApplicationServiceFactory>(ApplicationServiceFactory::Services{
+        defaults, center, scheduler, regional, localize, [this] { return messaging.get(); },
+        [this](const Error& error) { profileAlerts->presentError(error); }});
+}
+
+// The preferences window on the Services pane with one service's settings on show.
+void PultaroApplication::Parts::showServiceSettings(const QString& uid) {
+    preferences->selectPreferencesWithIdentifier(kServicesPreferencesPanelId);
+    preferences->selectService(uid);
+    preferences->showWindow();
 }
 
 void PultaroApplication::Parts::makeExpensesController() {
@@ -374,6 +413,15 @@ void PultaroApplication::Parts::makeMessaging() {
             // Shown once the event loop runs, after the launch's own notices.
             scheduler.after(platform::Duration{0}, [this, error] { profileAlerts->presentError(error); });
         }});
+    if (pn::sms::UnreadCount* unread = messaging->unreadCount()) {
+        showTrayToolTip(unread->count());
+        QObject::connect(unread, &pn::sms::UnreadCount::changed, &observers,
+                         [this](int count) { showTrayToolTip(count); });
+    }
+}
+
+void PultaroApplication::Parts::showTrayToolTip(int unreadMessages) {
+    tile.setToolTip(trayToolTip(QCoreApplication::applicationName(), unreadMessages, localize));
 }
 
 AvailableNetworksServices PultaroApplication::Parts::availableNetworksServices() {
@@ -454,6 +502,10 @@ bool PultaroApplication::launch() {
     p.wireTile();
     LC_LOG_INFO("Interface loaded");
 
+    // The launch sequence makes the SMS service over the messaging, which
+    // needs the regional document; a document that cannot be read ends the
+    // launch below.
+    if (!p.regional.loadConfiguration()) p.makeMessaging();
     if (const std::optional<Error> error = p.regional.applicationWillFinishLaunching()) {
         LC_LOG_ERROR("The regional configuration could not be loaded (%s %d)", error->domain.toUtf8().constData(),
                      error->code);
@@ -468,7 +520,6 @@ bool PultaroApplication::launch() {
         LCLog::addLogger(p.connectionLogger);
     }
     p.makeWWANController();
-    p.makeMessaging();
     // The first-launch notice, which may end the application, comes before
     // any question about the modem's SIM: a modem found while it is shown
     // waits, and is asked for once the event loop runs.
@@ -480,7 +531,7 @@ bool PultaroApplication::launch() {
     p.scheduler.after(platform::Duration{0}, [wwan = QPointer<KVWWANController>(p.wwan.get())] {
         if (wwan) wwan->releaseUnlock();
     });
-    p.messaging->applicationDidFinishLaunching();
+    if (p.messaging) p.messaging->applicationDidFinishLaunching();
     return true;
 }
 

@@ -1,6 +1,6 @@
 #pragma once
-// What fills the preferences window: the panes of this build (only the
-// alerts pane; General, Dock, Devices, Connections and Services are not part
+// What fills the preferences window: the panes of this build (the Services
+// and the alerts panes; General, Dock, Devices and Connections are not part
 // of it yet, so their makers answer nothing) and the application model
 // through which the regional manager reaches the window.
 
@@ -13,14 +13,19 @@
 class ShellPreferencePanes final : public PreferencePaneFactory {
   public:
     using Maker = std::function<std::shared_ptr<PreferencePane>()>;
-    explicit ShellPreferencePanes(Maker alerts) : makeAlerts_(std::move(alerts)) {}
+    using ServicesMaker = std::function<std::shared_ptr<ServicesPreferencePane>()>;
+    ShellPreferencePanes(Maker alerts, ServicesMaker services)
+        : makeAlerts_(std::move(alerts)), makeServices_(std::move(services)) {}
 
     std::shared_ptr<PreferencePane> generalPane() override { return nullptr; }
     std::shared_ptr<PreferencePane> dockPane() override { return nullptr; }
     std::shared_ptr<PreferencePane> devicesPane(const QString&) override { return nullptr; }
     std::shared_ptr<PreferencePane> networkProfilesPane() override { return nullptr; }
-    std::shared_ptr<ServicesPreferencePane> servicesPane() override { return nullptr; }
-    // Made once; the window keeps it.
+    // Each made once; the window keeps them.
+    std::shared_ptr<ServicesPreferencePane> servicesPane() override {
+        if (!services_ && makeServices_) services_ = makeServices_();
+        return services_;
+    }
     std::shared_ptr<PreferencePane> alertsPane() override {
         if (!alerts_ && makeAlerts_) alerts_ = makeAlerts_();
         return alerts_;
@@ -28,7 +33,9 @@ class ShellPreferencePanes final : public PreferencePaneFactory {
 
   private:
     Maker makeAlerts_;
+    ServicesMaker makeServices_;
     std::shared_ptr<PreferencePane> alerts_;
+    std::shared_ptr<ServicesPreferencePane> services_;
 };
 
 class ShellApplicationModel final : public ApplicationModel {

@@ -1,10 +1,12 @@
 // The application's messaging as the application makes it: the store in the
 // support folder, the pipeline's cycle only once launching has finished, a
 // store that cannot open reported once with the rest going on, and the
-// question about unsent messages answered while the store is still open.
+// question about unsent messages answered while the store is still open;
+// the SMS service the launch makes over it, also without a store.
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -12,8 +14,12 @@
 
 #include "PultaroApp/regional/RegionalDocumentQueries.h"
 #include "PultaroApp/shell/ApplicationMessaging.h"
+#include "PultaroApp/shell/ApplicationServices.h"
 #include "PultaroApp/sms/notices/SmsAlerts.h"
 #include "PultaroApp/sms/pipeline/PNShortMessageController.h"
+#include "PultaroApp/sms/service/PNSMSDirectService.h"
+#include "PultaroApp/sms/service/UnreadCount.h"
+#include "PultaroApp/sms/ui/KVSMSPreferencesController.h"
 #include "PultaroApp/sms/store/ShortMessageStore.h"
 #include "platform/defaults/Defaults.h"
 #include "platform/notifications/NotificationCenter.h"
@@ -53,6 +59,12 @@ class ApplicationMessagingTest : public testing::Test {
             [this](const Error& error) { errors.push_back(error); }});
     }
     QString storePath() const { return QDir(support.path()).filePath(QStringLiteral("sms.db")); }
+    // The factory as the application makes it, over `messaging`.
+    ApplicationServiceFactory factory(ApplicationMessaging* messaging) {
+        return ApplicationServiceFactory({defaults, center, scheduler, regional, [](const QString& key) { return key; },
+                                          [messaging] { return messaging; },
+                                          [this](const Error& error) { errors.push_back(error); }});
+    }
 
     QTemporaryDir support;
     platform::FakeScheduler scheduler;
@@ -127,6 +139,59 @@ TEST_F(ApplicationMessagingTest, TheQuestionAtQuitIsAnsweredWhileTheStoreIsOpen)
     const auto drafts = store->messagesWithStatus(pn::sms::MessageStatus::Draft);
     ASSERT_EQ(drafts.size(), 1u) << "the answer reached the store before it closed";
     EXPECT_EQ(drafts.front().text, QStringLiteral("Hola"));
+}
+
+TEST_F(ApplicationMessagingTest, TheSmsServiceIsMadeOverTheMessaging) {
+    static int argc = 1;
+    static char name[] = "application_messaging_test";
+    static char* argv[] = {name, nullptr};
+    if (QCoreApplication::instance() == nullptr) new QApplication(argc, argv);
+    if (qobject_cast<QApplication*>(QCoreApplication::instance()) == nullptr)
+        GTEST_SKIP() << "needs a widgets application of its own";
+
+    auto messaging = make(support.path());
+    ASSERT_NE(messaging->unreadCount(), nullptr);
+    ApplicationServiceFactory services = factory(messaging.get());
+    const std::shared_ptr<KVServiceBase> made = services.smsDirectService(*regional.smsServiceSettings());
+    auto* sms = dynamic_cast<PNSMSDirectService*>(made.get());
+    ASSERT_NE(sms, nullptr);
+    EXPECT_TRUE(sms->installed()) << "as the document installs it";
+
+    sms->setInstalled(false);
+    EXPECT_FALSE(messaging->controller()->settings().serviceInstalled);
+    QObject* preferences = sms->preferencesController();
+    EXPECT_NE(qobject_cast<KVSMSPreferencesController*>(preferences), nullptr);
+    EXPECT_EQ(sms->preferencesController(), preferences);
+    sms->run();
+    EXPECT_TRUE(errors.empty());
+
+    // The registry the regional manager fills: by uid, in the order added.
+    ApplicationServiceRegistry registry;
+    registry.addService(made);
+    registry.addService(nullptr);
+    ASSERT_EQ(registry.services().size(), 1u);
+    EXPECT_EQ(registry.servicesById().value(QStringLiteral("sms")), made);
+}
+
+TEST_F(ApplicationMessagingTest, WithoutAStoreTheServiceShowsAndItsPressSaysWhy) {
+    const QString notAFolder = QDir(support.path()).filePath(QStringLiteral("file"));
+    QFile file(notAFolder);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    auto messaging = make(notAFolder);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(messaging->unreadCount(), nullptr);
+
+    ApplicationServiceFactory services = factory(messaging.get());
+    const std::shared_ptr<KVServiceBase> sms = services.smsDirectService(*regional.smsServiceSettings());
+    ASSERT_NE(sms, nullptr);
+    EXPECT_FALSE(sms->hidden());
+    EXPECT_EQ(sms->badge(), QString());
+    sms->run();
+    ASSERT_EQ(errors.size(), 2u) << "the press tells the user";
+    EXPECT_EQ(errors.back(), errors.front()) << "why the messages cannot be opened";
+    EXPECT_FALSE(defaults.hasStoredValue(pn::sms::kExistsUnreadSMSKey));
+    EXPECT_EQ(QDir(support.path()).entryList(QDir::Files), QStringList{QStringLiteral("file")}) << "nothing written";
 }
 
 }  // namespace

@@ -307,4 +307,21 @@ TEST(ApplicationTile, ShowsTheDockTileOnTheWindowAndInTheTrayWithItsBadge) {
     EXPECT_EQ(tray.iconFile, QStringLiteral("/images/icon_noconect.svg"));
 }
 
+TEST(ApplicationTile, TheTrayToolTipCountsTheUnreadMessages) {
+    const auto localize = [](const QString& key) {
+        if (key == QLatin1String("sms.unread.tooltip")) return QStringLiteral("%@ unread messages");
+        if (key == QLatin1String("sms.unread.tooltip.one")) return QStringLiteral("1 unread message");
+        return key;
+    };
+    const std::pair<int, const char*> cases[] = {
+        {0, "Pultaro"},
+        {-1, "Pultaro"},
+        {1, "Pultaro\n1 unread message"},
+        {2, "Pultaro\n2 unread messages"},
+        {1234, "Pultaro\n1234 unread messages"},
+    };
+    for (const auto& [unread, text] : cases)
+        EXPECT_EQ(trayToolTip(QStringLiteral("Pultaro"), unread, localize), QString::fromUtf8(text)) << unread;
+}
+
 }  // namespace

@@ -59,6 +59,9 @@ for _ in $(seq 1 100); do
 done
 grep -qs "Idle: waiting for devices" "$log"/kovalog-*.txt || fail "first instance: not idle"
 grep -qs "Launch finished" "$log"/kovalog-*.txt || fail "first instance: no launch line"
+# The document's SMS service is made over the messaging and takes its place in the dock.
+grep -qs 'Creating "sms"' "$log"/kovalog-*.txt || fail "first instance: the dock did not place the SMS item"
+grep -qs 'Unsupported dockable "sms"' "$log"/kovalog-*.txt && fail "first instance: no SMS service in the dock"
 grep -qs "v0.1.0" "$log"/kovalog.txt || fail "first instance: no start-up lines in the connection log"
 support="$XDG_DATA_HOME/Pultaro Norvane Latam"
 [ -f "$support/UserDefinedProfiles.db-wal" ] || fail "first instance: no profile store in the support folder"

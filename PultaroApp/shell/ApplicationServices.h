@@ -1,0 +1,78 @@
+#pragma once
+// The least of the operator services the application needs today: the list
+// the regional manager fills at launch, and a factory that makes the SMS
+// service over the application's messaging. The other services come with
+// their own work; until then the factory answers none of them.
+
+#include <QString>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "PultaroApp/foundation/errors/Error.h"
+#include "PultaroApp/services/RegionalServiceFactory.h"
+#include "PultaroApp/services/ServiceRegistry.h"
+
+class ApplicationMessaging;
+class KVRegionalQueries;
+
+namespace platform {
+class Defaults;
+class NotificationCenter;
+class Scheduler;
+}  // namespace platform
+
+// The services in the order they were added.
+class ApplicationServiceRegistry final : public ServiceRegistry {
+  public:
+    void addService(std::shared_ptr<KVServiceBase> service) override;
+    std::vector<std::shared_ptr<KVServiceBase>> services() const override { return services_; }
+    QMap<QString, std::shared_ptr<KVServiceBase>> servicesById() const override;
+
+  private:
+    std::vector<std::shared_ptr<KVServiceBase>> services_;
+};
+
+class ApplicationServiceFactory final : public RegionalServiceFactory {
+  public:
+    struct Services {
+        platform::Defaults& defaults;
+        platform::NotificationCenter& notifications;
+        platform::Scheduler& scheduler;
+        const KVRegionalQueries& regional;
+        std::function<QString(const QString& key)> localize;
+        // The messaging, made before the launch creates the services; null: none.
+        std::function<ApplicationMessaging*()> messaging;
+        // Shows an error to the user.
+        std::function<void(const Error&)> presentError;
+    };
+
+    explicit ApplicationServiceFactory(Services services) : services_(std::move(services)) {}
+
+    // The SMS service over the messaging. Without a store its press shows
+    // why the messages cannot be opened.
+    std::shared_ptr<KVServiceBase> smsDirectService(const SmsServiceSettings& settings) override;
+
+    // These services come with their own work: none of them yet.
+    std::shared_ptr<KVServiceBase> urlLauncherFromXmlElement(const XmlElementView&, bool) override {
+        return nullptr;
+    }
+    std::shared_ptr<KVServiceBase> mobilityPlanService(bool, const QString&) override { return nullptr; }
+    std::shared_ptr<KVServiceBase> customizableUrlLauncherService(const CustomizableUrlLauncherSettings&) override {
+        return nullptr;
+    }
+    std::shared_ptr<KVServiceBase> favoritesService(bool) override { return nullptr; }
+    std::shared_ptr<KVServiceBase> prepayCZService(bool) override { return nullptr; }
+    std::shared_ptr<KVServiceBase> prepayDEService(bool, const std::optional<QString>&) override { return nullptr; }
+    std::shared_ptr<KVServiceBase> prepayTarvoService(bool, const std::optional<QString>&) override {
+        return nullptr;
+    }
+    std::shared_ptr<KVServiceBase> selfcareCZService(bool, const std::optional<QString>&) override { return nullptr; }
+    std::shared_ptr<KVServiceBase> guardisGlobalService(const QString&, bool) override { return nullptr; }
+    std::shared_ptr<KVServiceBase> guardisService(const QString&, const std::optional<QString>&) override {
+        return nullptr;
+    }
+
+  private:
+    Services services_;
+};
