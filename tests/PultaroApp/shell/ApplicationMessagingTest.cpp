@@ -125,6 +125,7 @@ TEST_F(ApplicationMessagingTest, TheQuestionAtQuitIsAnsweredWhileTheStoreIsOpen)
     ASSERT_NE(messaging->controller(), nullptr);
     messaging->applicationDidFinishLaunching();
     ASSERT_TRUE(messaging->controller()->sendMessage(QStringLiteral("Hola"), QStringLiteral("+525512345678"), false));
+    messaging->controller()->showOfflineMessageWarnning();
     EXPECT_EQ(alerts.titles, QStringList{QStringLiteral("sms.offline.sms.title")}) << "no modem to send it";
 
     alerts.pendingAnswer = 1;  // save them as drafts
