@@ -36,6 +36,7 @@ ApplicationMessaging::ApplicationMessaging(Services services) {
         storeError_ = error;
         return;
     }
+    countryCode_ = service->countryCode;
     unread_ = std::make_unique<pn::sms::UnreadCount>(*store_, services.defaults);
     addressBook_ = std::make_unique<platform::InMemoryAddressBook>();
     displayNames_ =
@@ -67,6 +68,8 @@ void ApplicationMessaging::applicationDidFinishLaunching() {
 void ApplicationMessaging::applicationWillTerminate() {
     if (controller_) controller_->applicationWillTerminate();
 }
+
+platform::AddressBook* ApplicationMessaging::addressBook() const { return addressBook_.get(); }
 
 pn::sms::CurrentSmsModem ApplicationMessaging::currentModemOf(const KVNetworkManager& manager) {
     QPointer<const KVNetworkManager> held(&manager);

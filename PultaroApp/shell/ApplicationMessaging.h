@@ -22,6 +22,7 @@ class PNPDUCodec;
 class PNSMSNotices;
 
 namespace platform {
+class AddressBook;
 class Defaults;
 class InMemoryAddressBook;
 class NotificationCenter;
@@ -63,6 +64,13 @@ class ApplicationMessaging {
     pn::sms::PNShortMessageController* controller() const { return controller_.get(); }
     // The unread count, with the pipeline.
     pn::sms::UnreadCount* unreadCount() const { return unread_.get(); }
+    // What the windows show and edit, with the pipeline.
+    pn::sms::ShortMessageStore* store() const { return store_.get(); }
+    const pn::sms::PhoneDisplayNames* displayNames() const { return displayNames_.get(); }
+    platform::AddressBook* addressBook() const;
+    PNSMSNotices* notices() const { return notices_.get(); }
+    // The zone's country code, which groups a number with and without it.
+    const QString& countryCode() const { return countryCode_; }
     // Why the store could not be opened, when it could not.
     const std::optional<Error>& storeError() const { return storeError_; }
 
@@ -81,6 +89,7 @@ class ApplicationMessaging {
     std::unique_ptr<PNSMSNotices> notices_;
     std::unique_ptr<pn::sms::ShortMessageStore> store_;
     std::optional<Error> storeError_;
+    QString countryCode_;
     std::unique_ptr<pn::sms::UnreadCount> unread_;
     // Goes first: it holds the store, the codec and the notices.
     std::unique_ptr<pn::sms::PNShortMessageController> controller_;

@@ -3,6 +3,7 @@
 #include <QPointer>
 
 #include "PultaroApp/shell/ApplicationMessaging.h"
+#include "PultaroApp/shell/ApplicationSmsWindows.h"
 #include "PultaroApp/sms/pipeline/PNShortMessageController.h"
 #include "PultaroApp/sms/service/PNSMSDirectService.h"
 #include "PultaroApp/sms/ui/KVSMSPreferencesController.h"
@@ -25,9 +26,12 @@ std::shared_ptr<KVServiceBase> ApplicationServiceFactory::smsDirectService(const
 
     PNSMSDirectService::Services service{services_.defaults, controller.data(),
                                          messaging ? messaging->unreadCount() : nullptr, services_.localize};
-    service.showWindow = [controller, storeError, present = services_.presentError] {
-        if (controller) {
-            LC_LOG_INFO("SMS: the messages' window is not part of this build yet");
+    service.showWindow = [controller, storeError, present = services_.presentError, windows = services_.smsWindows] {
+        ApplicationSmsWindows* shown = windows ? windows() : nullptr;
+        if (controller && shown) {
+            shown->showWindow();
+        } else if (controller) {
+            LC_LOG_WARN("SMS: there is no display to show the messages on");
         } else if (storeError && present) {
             present(*storeError);
         } else {
@@ -39,8 +43,8 @@ std::shared_ptr<KVServiceBase> ApplicationServiceFactory::smsDirectService(const
             {parts.defaults, parts.notifications, parts.scheduler, parts.regional,
              [controller] { return controller ? controller->currentSMSC() : QString(); }, parts.localize});
     };
-    service.serviceInstalledChanged = [](bool installed) {
-        LC_LOG_VERBOSE("SMS: the service is %s", installed ? "installed" : "not installed");
+    service.serviceInstalledChanged = [windows = services_.smsWindows](bool installed) {
+        if (ApplicationSmsWindows* shown = windows ? windows() : nullptr) shown->setServiceInstalled(installed);
     };
     return std::make_shared<PNSMSDirectService>(std::move(service), settings);
 }

@@ -14,6 +14,7 @@
 #include "PultaroApp/services/ServiceRegistry.h"
 
 class ApplicationMessaging;
+class ApplicationSmsWindows;
 class KVRegionalQueries;
 
 namespace platform {
@@ -43,6 +44,8 @@ class ApplicationServiceFactory final : public RegionalServiceFactory {
         std::function<QString(const QString& key)> localize;
         // The messaging, made before the launch creates the services; null: none.
         std::function<ApplicationMessaging*()> messaging;
+        // Its windows; null: no display to show them on.
+        std::function<ApplicationSmsWindows*()> smsWindows;
         // Shows an error to the user.
         std::function<void(const Error&)> presentError;
     };

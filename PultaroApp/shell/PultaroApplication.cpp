@@ -10,6 +10,7 @@
 #include "PultaroApp/foundation/logging/ConnectionLogging.h"
 #include "PultaroApp/foundation/strings/StringsTables.h"
 #include "PultaroApp/modem/device/KVWWANDevice.h"
+#include "PultaroApp/foundation/system/HelpPages.h"
 #include "PultaroApp/regional/profiles/ApplicationSupportFolder.h"
 #include "PultaroApp/regional/profiles/KVCoreDataManager.h"
 #include "PultaroApp/shell/ConnectionSelectionPanel.h"
@@ -27,6 +28,7 @@
 #include "PultaroApp/shell/ApplicationDockParts.h"
 #include "PultaroApp/shell/ApplicationMessaging.h"
 #include "PultaroApp/shell/ApplicationServices.h"
+#include "PultaroApp/shell/ApplicationSmsWindows.h"
 #include "PultaroApp/shell/ApplicationTile.h"
 #include "PultaroApp/shell/dock/KVDockWindowController.h"
 #include "PultaroApp/shell/dock/NetworkManagerDockSource.h"
@@ -153,6 +155,8 @@ struct PultaroApplication::Parts {
     // The messaging goes first: its pipeline reads the network manager's modem.
     pn::sms::QtSmsAlerts smsAlerts{workspace, [] { return QtShellAlerts::canShowAlerts(); }};
     std::unique_ptr<ApplicationMessaging> messaging;
+    // Its windows, made when first shown; they go before the messaging.
+    std::unique_ptr<ApplicationSmsWindows> smsWindows;
 
     void classSetUp();
     void makeInterface();
@@ -321,6 +325,7 @@ void PultaroApplication::Parts::makePreferences() {
 void PultaroApplication::Parts::makeServiceFactory() {
     serviceFactory = std::make_unique<ApplicationServiceFactory>(ApplicationServiceFactory::Services{
         defaults, center, scheduler, regional, localize, [this] { return messaging.get(); },
+        [this]() -> ApplicationSmsWindows* { return QtShellAlerts::canShowAlerts() ? smsWindows.get() : nullptr; },
         [this](const Error& error) { profileAlerts->presentError(error); }});
 }
 
@@ -413,6 +418,19 @@ void PultaroApplication::Parts::makeMessaging() {
             // Shown once the event loop runs, after the launch's own notices.
             scheduler.after(platform::Duration{0}, [this, error] { profileAlerts->presentError(error); });
         }});
+    if (messaging->controller()) {
+        smsWindows = std::make_unique<ApplicationSmsWindows>(ApplicationSmsWindows::Services{
+            *messaging, defaults, center, scheduler, workspace, smsAlerts, localize, regional.isDE(),
+            regional.subZone(), regional.appName(), localize(QStringLiteral("window.sms.banner.title")), resources(),
+            [this] { showServiceSettings(QStringLiteral("sms")); },
+            [this] {
+                QString why;
+                if (pn::openHelpPage(&workspace, resources(), localize(QStringLiteral("file.window.help")),
+                                     QStringLiteral("kova_050"), QStringLiteral("sms"),
+                                     &why) != pn::HelpPageOpening::Opened)
+                    LC_LOG_INFO("SMS: help page not shown: %s", qUtf8Printable(why));
+            }});
+    }
     if (pn::sms::UnreadCount* unread = messaging->unreadCount()) {
         showTrayToolTip(unread->count());
         QObject::connect(unread, &pn::sms::UnreadCount::changed, &observers,

@@ -111,3 +111,8 @@ void PNSMSNotices::showTextPanel(const QString& title, const QString& message, b
     alert.icon = SmsAlert::Icon::Application;
     services_.alerts.runAlert(alert);
 }
+
+void PNSMSNotices::visualNotificationClicked(const QVariantMap& userInfo) {
+    (void)userInfo;
+    emit newMessageToastClicked();
+}

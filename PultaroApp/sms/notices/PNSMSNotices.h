@@ -8,6 +8,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QVariantMap>
 #include <functional>
 
 #include "PultaroApp/sms/notices/SmsAlerts.h"
@@ -46,6 +47,13 @@ class PNSMSNotices final : public QObject, public pn::sms::SmsNotices {
     PendingChoice showPendingMessageWarnning() override;
     void showSpecialSMSAlert(const QString& text) override;
     void showFlashMessage(const QString& title, const QString& text, bool fromOperator) override;
+
+    // The toast of a new message was clicked (the toast window calls it by name).
+    Q_INVOKABLE void visualNotificationClicked(const QVariantMap& userInfo);
+
+  signals:
+    // The user clicked a new message's toast: the incoming mailbox comes forward.
+    void newMessageToastClicked();
 
   private:
     QString text(const char* key) const;

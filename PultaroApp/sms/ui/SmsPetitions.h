@@ -11,6 +11,7 @@
 
 #include "PultaroApp/sms/render/PetitionLink.h"
 #include "PultaroApp/sms/render/PetitionMenu.h"
+#include "PultaroApp/sms/ui/AssignContactPanel.h"
 
 class QMenu;
 class QWidget;
@@ -23,7 +24,6 @@ class Workspace;
 
 namespace pn::sms {
 
-class AssignContactPanel;
 class ComposeWindows;
 
 class SmsPetitions final : public QObject {

@@ -62,7 +62,7 @@ class ApplicationMessagingTest : public testing::Test {
     // The factory as the application makes it, over `messaging`.
     ApplicationServiceFactory factory(ApplicationMessaging* messaging) {
         return ApplicationServiceFactory({defaults, center, scheduler, regional, [](const QString& key) { return key; },
-                                          [messaging] { return messaging; },
+                                          [messaging] { return messaging; }, {},
                                           [this](const Error& error) { errors.push_back(error); }});
     }
 

@@ -73,7 +73,7 @@ SmsMailboxWindow::SmsMailboxWindow(Services services, QWidget* parent)
 
     selectMailbox(Mailbox::Incoming);
     showMailboxMode();
-    updateUnreadCount();
+    refreshCounts();
 }
 
 SmsMailboxWindow::~SmsMailboxWindow() = default;
@@ -402,15 +402,6 @@ void SmsMailboxWindow::refreshCounts() {
     }
 }
 
-void SmsMailboxWindow::updateUnreadCount() {
-    refreshCounts();
-    if (services_.store == nullptr) return;
-    const bool unread = services_.store->countWithStatus({MessageStatus::Received}, true) > 0;
-    // Written only when it changes: every selection and arrival comes here.
-    const std::string key = kExistsUnreadSMSKey.toStdString();
-    if (services_.defaults.boolean(key) != unread) services_.defaults.set(key, unread);
-}
-
 // ---- Messages ----
 
 QList<int> SmsMailboxWindow::selectedRows() const {
@@ -455,7 +446,7 @@ void SmsMailboxWindow::messageSelectionChanged() {
         });
     }
     applyToolbar();
-    updateUnreadCount();
+    refreshCounts();
 }
 
 void SmsMailboxWindow::showFirstSelected() {
@@ -505,7 +496,7 @@ void SmsMailboxWindow::storeChanged() {
             showFirstSelected();
     }
     applyToolbar();
-    updateUnreadCount();
+    refreshCounts();
 }
 
 // ---- Toolbar ----

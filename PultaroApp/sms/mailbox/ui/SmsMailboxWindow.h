@@ -45,9 +45,6 @@ class ShortMessageStore;
 class SmsPageView;
 class SmsPages;
 
-// The user default the dock reads: some received message is unread.
-inline const QString kExistsUnreadSMSKey = QStringLiteral("ExistsUnreadSMS");
-
 class SmsMailboxWindow final : public QWidget {
     Q_OBJECT
   public:
@@ -119,7 +116,6 @@ class SmsMailboxWindow final : public QWidget {
     void showFirstSelected();
     void storeChanged();
     void refreshCounts();
-    void updateUnreadCount();
     void applyToolbar();
     bool prepayWarning() const;
     std::optional<MessageStatus> firstSelectedStatus() const;

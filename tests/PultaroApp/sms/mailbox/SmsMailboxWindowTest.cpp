@@ -106,7 +106,6 @@ class SmsMailboxWindowTest : public testing::Test {
     static bool enabled(const QWidget& window, const char* button) {
         return outlet<QWidget>(window, button)->isEnabled();
     }
-    std::optional<bool> existsUnread() const { return bench.defaults.boolean(pn::sms::kExistsUnreadSMSKey.toStdString()); }
 
     pipelinetest::PipelineBench bench;
     RecordingComposeWindows compose;
@@ -120,7 +119,6 @@ TEST_F(SmsMailboxWindowTest, ChoosingAnUnreadMessageReadsItShowsItAndTheCountGoe
 
     EXPECT_EQ(window->selectedMailbox(), Mailbox::Incoming) << "the window opens on the incoming mailbox";
     EXPECT_EQ(window->countText(Mailbox::Incoming), "(1)");
-    EXPECT_EQ(existsUnread(), true);
     auto* table = outlet<QTableView>(*window, "messageListTableView");
     ASSERT_EQ(table->model()->rowCount(), 1);
     EXPECT_TRUE(table->model()->index(0, 0).data(Qt::FontRole).value<QFont>().bold()) << "unread rows are bold";
@@ -129,7 +127,6 @@ TEST_F(SmsMailboxWindowTest, ChoosingAnUnreadMessageReadsItShowsItAndTheCountGoe
     selectRows(*window, {0});
     EXPECT_TRUE(bench.store().message(message.id)->read) << "stored at once";
     EXPECT_EQ(window->countText(Mailbox::Incoming), "");
-    EXPECT_EQ(existsUnread(), false);
     EXPECT_FALSE(table->model()->index(0, 0).data(Qt::FontRole).value<QFont>().bold());
     EXPECT_EQ(page(*window), "Hello <b>there</b>\ncall 600123456") << "the markup shows as text";
     EXPECT_TRUE(outlet<QTextBrowser>(*window, "smsWebView")->toHtml().contains("600123456\""))
@@ -293,7 +290,6 @@ TEST_F(SmsMailboxWindowTest, WithoutAStoreTheWindowSaysSoAndWritesNothing) {
     EXPECT_FALSE(outlet<QTableView>(window, "messageListTableView")->isVisible());
     for (const char* button : {"newButton", "replyButton", "resendButton", "deleteButton"})
         EXPECT_FALSE(enabled(window, button)) << button;
-    EXPECT_FALSE(bench.defaults.hasStoredValue(pn::sms::kExistsUnreadSMSKey.toStdString()));
     window.newMessage();
     window.deleteSelected();
     EXPECT_TRUE(compose.calls.isEmpty());
