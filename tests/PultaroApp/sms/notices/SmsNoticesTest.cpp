@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QMetaObject>
+#include <QSignalSpy>
 #include <deque>
 #include <vector>
 
@@ -88,6 +90,20 @@ TEST_F(SmsNoticesTest, EachNewMessageGetsItsOwnSmsToast) {
         EXPECT_FALSE(first.contains(pn::kToastImageKey));
         EXPECT_EQ(toasts[1].userInfo.value(pn::kToastFromKey), QStringLiteral("+5215512345678..."));
     }
+}
+
+// The toast window calls its sender back by name when the toast is clicked:
+// the incoming mailbox then comes forward.
+TEST_F(SmsNoticesTest, AClickOnTheToastReachesTheNoticesAsTheirSender) {
+    makeNotices(QStringLiteral("mx"));
+    QSignalSpy clicked(notices.get(), &PNSMSNotices::newMessageToastClicked);
+    notices->showNewSMSNotification(QStringLiteral("Ana López"));
+    scheduler.runPending();
+    ASSERT_EQ(toasts.size(), 1u);
+    auto* sender = toasts[0].sender.value<QObject*>();
+    ASSERT_EQ(sender, notices.get());
+    ASSERT_TRUE(QMetaObject::invokeMethod(sender, "visualNotificationClicked", Q_ARG(QVariantMap, toasts[0].userInfo)));
+    EXPECT_EQ(clicked.count(), 1);
 }
 
 TEST_F(SmsNoticesTest, EachNewMessageAddsOneReceivedUsageRecordAfterThoseStored) {
