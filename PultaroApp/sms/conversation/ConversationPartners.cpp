@@ -1,6 +1,8 @@
 #include "PultaroApp/sms/conversation/ConversationPartners.h"
 
+#include <QSet>
 #include <QStringList>
+#include <algorithm>
 #include <map>
 #include <utility>
 
@@ -34,14 +36,49 @@ QString ConversationPartners::namesOfPeopleWithMobile(const QString& number) con
     return names.join(u'/');
 }
 
+namespace {
+
+// A sender named by letters ("Telcel2") is no number one can answer,
+// whatever digits it holds.
+bool isPhoneNumber(const QString& text) {
+    return std::none_of(text.begin(), text.end(), [](QChar c) { return c.isLetter(); });
+}
+
+}  // namespace
+
 PNSMSContact ConversationPartners::contactByPhone(const QString& number) const {
+    if (!isPhoneNumber(number)) return {QString(), number, {number}};
     const QString names = namesOfPeopleWithMobile(number);
     return {normalizePhone(number), names.isEmpty() ? number : names, {number}};
 }
 
+std::vector<bool> ConversationPartners::unreadFlags(const std::vector<PNSMSContact>& partners,
+                                                    const ShortMessageStore& store) const {
+    // One query for the whole list: the numbers with unread messages, each
+    // matched to its partner the way the partners were grouped.
+    QSet<QString> unreadNumbers;
+    QSet<QString> unreadNames;
+    for (const QString& phone : store.unreadPhones()) {
+        const PNSMSContact partner = contactByPhone(phone);
+        if (partner.normalizedPhone.isEmpty())
+            unreadNames.insert(phone);
+        else
+            unreadNumbers.insert(partner.normalizedPhone);
+    }
+    std::vector<bool> flags;
+    flags.reserve(partners.size());
+    for (const PNSMSContact& partner : partners) {
+        flags.push_back(partner.normalizedPhone.isEmpty()
+                            ? std::any_of(partner.phones.begin(), partner.phones.end(),
+                                          [&](const QString& phone) { return unreadNames.contains(phone); })
+                            : unreadNumbers.contains(partner.normalizedPhone));
+    }
+    return flags;
+}
+
 std::vector<PNSMSContact> ConversationPartners::allPartners(const ShortMessageStore& store) const {
-    // Senders named by letters all normalise to nothing: each is a partner
-    // of its own, after its stored name.
+    // Senders named by letters have no number: each is a partner of its
+    // own, after its stored name.
     std::map<std::pair<QString, QString>, PNSMSContact> byNumber;
     for (const QString& phone : store.conversationPhones()) {
         PNSMSContact partner = contactByPhone(phone);

@@ -26,16 +26,21 @@ class ConversationPartners {
     // The number trimmed of what is not part of it, without the country code.
     QString normalizePhone(const QString& number) const;
 
-    // The partner of a number (its only stored number).
+    // The partner of a number (its only stored number); a sender named by
+    // letters has no normalised number: nothing can be sent to it.
     PNSMSContact contactByPhone(const QString& number) const;
 
     // One partner a normalised number of the messages exchanged (drafts,
     // failed messages and fragments make none), ordered by that number; of
     // numbers that normalise alike, the one the store lists last names the partner;
-    // each sender named by letters (no number left) is a partner of its own.
+    // each sender named by letters (no number) is a partner of its own.
     std::vector<PNSMSContact> allPartners(const ShortMessageStore& store) const;
 
-    // The partner's received, queued and sent messages (only the unread
+    // For each partner, whether any of its received messages is unread (one
+    // query, however many partners).
+    std::vector<bool> unreadFlags(const std::vector<PNSMSContact>& partners, const ShortMessageStore& store) const;
+
+    // The partner's received, queued, sending and sent messages (only the unread
     // received ones when asked), oldest first: those of its stored numbers
     // and of its number with or without the country code.
     std::vector<PNShortMessage> messagesOf(const PNSMSContact& partner, const ShortMessageStore& store,

@@ -572,6 +572,14 @@ QStringList ShortMessageStore::conversationPhones() const {
     return phones;
 }
 
+QStringList ShortMessageStore::unreadPhones() const {
+    auto st = database_->prepare("SELECT DISTINCT phone FROM message WHERE status = ?1 AND read = 0");
+    st.bind(1, static_cast<int>(MessageStatus::Received));
+    QStringList phones;
+    while (st.step() == Statement::Step::Row) phones << QString::fromStdString(st.text(0).value_or(std::string()));
+    return phones;
+}
+
 std::vector<PNShortMessage> ShortMessageStore::conversationMessages(const QStringList& phones,
                                                                     bool unreadOnly) const {
     if (phones.isEmpty()) return {};

@@ -113,6 +113,8 @@ class ShortMessageStore : public QObject {
     // Every number of a message exchanged with someone (received, queued,
     // being sent or sent; not drafts, failed ones or fragments), each once.
     QStringList conversationPhones() const;
+    // The numbers of the received messages not yet read, each once.
+    QStringList unreadPhones() const;
     // The received, queued, sending and sent messages (only the unread received
     // ones when asked) whose number is one of `phones`, oldest first.
     std::vector<PNShortMessage> conversationMessages(const QStringList& phones, bool unreadOnly) const;

@@ -33,13 +33,16 @@ PNSMSChatController::PNSMSChatController(Services services, QWidget* parent)
     buildView();
     applyDeliveryPreference();
 
+    // Hidden (the mailbox mode, a closed window), the view only notes that it
+    // is out of date: the window asks for a refresh when it shows the view.
     connect(&services_.store, &ShortMessageStore::messagesChanged, this, [this] {
-        if (!changingStore_) refresh();
+        if (!changingStore_) refreshWhenShown();
     });
     connect(&services_.messages, &PNShortMessageController::showPrepayWarningChanged, this,
             &PNSMSChatController::updateSendButton);
     if (services_.addressBook != nullptr)
-        connect(services_.addressBook, &platform::AddressBook::changed, this, &PNSMSChatController::refresh);
+        connect(services_.addressBook, &platform::AddressBook::changed, this,
+                &PNSMSChatController::refreshWhenShown);
     services_.notifications.addObserver(this, NotificationSMSPreferencesChanged, {},
                                         [this](const platform::Notification&) { applyDeliveryPreference(); });
     refresh();
@@ -135,14 +138,29 @@ std::optional<PNSMSContact> PNSMSChatController::selectedPartner() const {
     return partners_[std::size_t(selectedRow_)];
 }
 
+void PNSMSChatController::refreshWhenShown() {
+    if (isVisible()) {
+        refresh();
+    } else {
+        outOfDate_ = true;
+    }
+}
+
+void PNSMSChatController::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (outOfDate_) refresh();
+}
+
+bool PNSMSChatController::isSeen() const {
+    const QWidget* shown = window();
+    return isVisible() && shown && !shown->isMinimized();
+}
+
 void PNSMSChatController::refresh() {
+    outOfDate_ = false;
     const std::optional<PNSMSContact> kept = selectedPartner();
     partners_ = finder_.allPartners(services_.store);
-    // Most refreshes find nothing unread; only then is each partner asked.
-    const bool anyUnread = services_.store.unreadCount() > 0;
-    unread_.assign(partners_.size(), false);
-    for (std::size_t i = 0; anyUnread && i < partners_.size(); ++i)
-        unread_[i] = !finder_.messagesOf(partners_[i], services_.store, true).empty();
+    unread_ = finder_.unreadFlags(partners_, services_.store);
 
     selectedRow_ = partners_.empty() ? -1 : 0;
     if (kept) {
@@ -168,7 +186,7 @@ void PNSMSChatController::selectPartner(int row) {
 
 void PNSMSChatController::loadSelectedPartner() {
     const std::optional<PNSMSContact> partner = selectedPartner();
-    if (partner && isVisible() && unread_[std::size_t(selectedRow_)]) {
+    if (partner && isSeen() && unread_[std::size_t(selectedRow_)]) {
         markAsRead(*partner);
         unread_[std::size_t(selectedRow_)] = false;
     }
@@ -239,11 +257,22 @@ void PNSMSChatController::changeDeliveryConfirmation() {
 
 void PNSMSChatController::updateSendButton() {
     const bool hasText = !newMessageField_->toPlainText().trimmed().isEmpty();
-    sendButton_->setEnabled(selectedPartner() && hasText && !services_.messages.showPrepayWarning());
+    // A sender named by letters has no number to answer.
+    const std::optional<PNSMSContact> partner = selectedPartner();
+    sendButton_->setEnabled(partner && !partner->normalizedPhone.isEmpty() && hasText &&
+                            !services_.messages.showPrepayWarning());
 }
 
 void PNSMSChatController::updateMessageCounterLabel() {
-    characterCounterLabel_->setText(lengthCounterText(lengthGuard_->size(), services_.localize));
+    const PNPDUCodec::MessageSize size = lengthGuard_->size();
+    characterCounterLabel_->setText(lengthCounterText(size, services_.localize));
+    // A full sixth part has no room for a report's marker: the box could
+    // push the text past six parts (unless the preference locks it on).
+    const bool always =
+        services_.defaults.boolean(PNSMSAlwaysAskDeliveryNotification.toStdString()).value_or(false);
+    if (!always)
+        deliveryConfirmationButton_->setEnabled(deliveryConfirmationButton_->isChecked() ||
+                                                !reportWouldOverflow(size));
 }
 
 void PNSMSChatController::showTooManyPartsAlert() {
@@ -258,7 +287,7 @@ void PNSMSChatController::showTooManyPartsAlert() {
 void PNSMSChatController::sendChatMessage() {
     const std::optional<PNSMSContact> partner = selectedPartner();
     const QString message = newMessageField_->toPlainText();
-    if (!partner || message.trimmed().isEmpty()) return;
+    if (!partner || partner->normalizedPhone.isEmpty() || message.trimmed().isEmpty()) return;
     Error error;
     if (!services_.messages.sendMessage(message, partner->normalizedPhone, asksDeliveryReport(), &error)) {
         SmsAlert alert;

@@ -68,7 +68,15 @@ class PNSMSChatController final : public QWidget {
     // The page view, for the window to answer its petitions.
     SmsPageView& chatView() const { return *chatWebView_; }
 
+  protected:
+    void showEvent(QShowEvent* event) override;
+
   private:
+    // Refreshes now when the view shows, else when it is next shown.
+    void refreshWhenShown();
+    // The view is on screen: shown, in a window that is not minimised.
+    bool isSeen() const;
+
     void buildView();
     void showPartners();
     void loadSelectedPartner();
@@ -88,6 +96,7 @@ class PNSMSChatController final : public QWidget {
     std::vector<bool> unread_;  // per partner
     int selectedRow_ = -1;
     bool changingStore_ = false;  // our own marking read: no refresh for it
+    bool outOfDate_ = false;      // the store changed while the view was hidden
     bool followEnd_ = false;      // the page keeps to its end while it is laid out
     QString shownPage_;
 

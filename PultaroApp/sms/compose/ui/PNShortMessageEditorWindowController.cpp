@@ -199,8 +199,7 @@ void PNShortMessageEditorWindowController::updateMessageCounterLabel() {
     const PNPDUCodec::MessageSize size = lengthGuard_->size();
     if (!deliveryNotification()) {
         // Asking for a report would push a full sixth part into a seventh.
-        deliveryConfirmationButton_->setEnabled(
-            !(size.parts >= kMostPartsOfAMessage && size.charactersLeft <= 2));
+        deliveryConfirmationButton_->setEnabled(!reportWouldOverflow(size));
     }
     characterCounterLabel_->setText(lengthCounterText(size, services_.localize));
     updateSendButton();

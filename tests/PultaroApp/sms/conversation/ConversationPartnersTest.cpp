@@ -55,6 +55,8 @@ TEST(ConversationPartnersTest, NumbersWithAndWithoutTheZonesCodeAreOnePartner) {
         {"+52", {"+525512345678", "5512345678"}, {"5512345678"}},
         // Blanks and dashes around the number do not make another partner.
         {"34", {"600111222-", "600111222"}, {"600111222"}},
+        // Senders named by letters have no number, whatever digits they hold: each is apart.
+        {"52", {"Telcel2", "Promo2", "2"}, {"", "", "2"}},
     };
     for (const auto& c : cases) {
         const auto store = memoryStore();

@@ -14,6 +14,7 @@
 #include <QTableWidget>
 #include <QTest>
 
+#include "PultaroApp/sms/SMSNotifications.h"
 #include "PultaroApp/sms/notices/SmsAlerts.h"
 #include "PultaroApp/sms/ui/MessageLengthCounter.h"
 #include "PultaroApp/sms/ui/PNSMSChatController.h"
@@ -119,6 +120,20 @@ TEST_F(PNSMSChatControllerTest, UnreadPartnersAreBoldUntilShownInTheVisibleView)
     EXPECT_FALSE(page(*view).contains("Hola"));
 }
 
+// The view sits hidden on the window's second tab while the mailbox shows:
+// a change of the store there costs it nothing until it is shown again.
+TEST_F(PNSMSChatControllerTest, AHiddenViewCatchesUpWhenShown) {
+    receive("5511112222", "Hola");
+    const auto view = makeView();
+    receive("5599990000", "Otro");
+    EXPECT_EQ(rows(*view), (QStringList{"Ana López (bold)"})) << "not read again while hidden";
+
+    view->show();
+    EXPECT_EQ(rows(*view), (QStringList{"Ana López", "5599990000 (bold)"}));
+    receive("5577770000", "Y otro");
+    EXPECT_EQ(view->partners().size(), 3u) << "shown, it follows the store at once";
+}
+
 TEST_F(PNSMSChatControllerTest, TheSelectedPartnerIsKeptWhenMessagesArrive) {
     receive("5599990000", "Primero");
     const auto view = makeView();
@@ -168,16 +183,33 @@ TEST_F(PNSMSChatControllerTest, AnAnswerIsQueuedToThePartnersNumberAndShownPendi
     EXPECT_TRUE(alerts.shown.empty());
 }
 
-TEST_F(PNSMSChatControllerTest, ARefusedAnswerIsExplainedAndItsTextKept) {
-    // An operator's sender named by letters: no number to answer to.
-    DecodedPdu fromOperator = received("MiOperador", "Promoción");
-    fromOperator.sender = {kNumberTypeAlphanumeric, 1, "MiOperador"};
-    ASSERT_TRUE(bench.store().insertReceived(fromOperator, "RAW"));
+TEST_F(PNSMSChatControllerTest, ASenderNamedByLettersCannotBeAnswered) {
+    // An operator's sender named by letters and digits: no number to answer
+    // to, and none made of its digits ("Telcel2" is not the number "2").
+    for (const char* name : {"MiOperador", "Telcel2"}) {
+        DecodedPdu fromOperator = received(name, "Promoción");
+        fromOperator.sender = {kNumberTypeAlphanumeric, 1, name};
+        ASSERT_TRUE(bench.store().insertReceived(fromOperator, QStringLiteral("RAW") + name));
+    }
     const auto view = makeView();
     view->show();
-    ASSERT_EQ(view->selectedPartner()->displayName, "MiOperador");
-    EXPECT_TRUE(page(*view).contains("Promoción"));
+    ASSERT_EQ(view->partners().size(), 2u) << "each sender is a partner of its own";
+    for (int row = 0; row < 2; ++row) {
+        view->selectPartner(row);
+        EXPECT_TRUE(page(*view).contains("Promoción"));
+        part<QPlainTextEdit>(*view, "newMessageField")->setPlainText("Baja");
+        EXPECT_FALSE(part<QPushButton>(*view, "sendButton")->isEnabled()) << row;
+        part<QPushButton>(*view, "sendButton")->click();
+        EXPECT_EQ(part<QPlainTextEdit>(*view, "newMessageField")->toPlainText(), "Baja");
+    }
+    EXPECT_TRUE(bench.withStatus(MessageStatus::Queued).empty());
+}
 
+TEST_F(PNSMSChatControllerTest, ARefusedAnswerIsExplainedAndItsTextKept) {
+    // A sender's number longer than any recipient a PDU can carry.
+    ASSERT_TRUE(bench.store().insertReceived(received("123456789012345678901234", "hola"), "RAW"));
+    const auto view = makeView();
+    view->show();
     part<QPlainTextEdit>(*view, "newMessageField")->setPlainText("Baja");
     part<QPushButton>(*view, "sendButton")->click();
     ASSERT_EQ(alerts.shown.size(), 1u);
