@@ -19,10 +19,22 @@ PNPDUCodec::MessageSize MessageLengthGuard::size() const {
     return codec_.sizeOfMessage(field_.toPlainText(), deliveryNotification_ && deliveryNotification_());
 }
 
+void MessageLengthGuard::setText(const QString& text) {
+    restoring_ = true;
+    field_.setPlainText(text);
+    restoring_ = false;
+    accepted_ = text;
+    acceptedCursor_ = field_.textCursor().position();
+    const PNPDUCodec::MessageSize now = size();
+    emit sizeChanged(now.charactersLeft, now.parts);
+}
+
 void MessageLengthGuard::textChanged() {
     if (restoring_) return;
     const PNPDUCodec::MessageSize now = size();
-    if (withinPartLimit(now)) {
+    // An edit that shortens a text already past the limit is let through.
+    const bool shortened = field_.toPlainText().size() < accepted_.size();
+    if (withinPartLimit(now) || shortened) {
         accepted_ = field_.toPlainText();
         emit sizeChanged(now.charactersLeft, now.parts);
         return;

@@ -1,6 +1,7 @@
 #pragma once
 // Keeps the text of a message field within six parts: an edit (typed or
-// pasted) that would make a seventh is undone as a whole, the field keeps the
+// pasted) that would make a seventh, or that makes a longer text given by
+// the program longer still, is undone as a whole, the field keeps the
 // text it had, and `refused` is signalled so that the window can say why.
 // The parts are counted with the delivery-report choice of the moment.
 #include <QObject>
@@ -19,6 +20,11 @@ class MessageLengthGuard : public QObject {
 
     // The size of the field's text as it would be sent.
     PNPDUCodec::MessageSize size() const;
+
+    // Puts a text the program gives (a draft, a message forwarded) in the
+    // field whole, however long: only the user's own edits are held to six
+    // parts. A longer text shows its parts in the counter; sending refuses it.
+    void setText(const QString& text);
 
   signals:
     // An edit was undone because the text would have had more than six parts.

@@ -239,7 +239,7 @@ std::vector<RecipientToken> PNShortMessageEditorWindowController::tokens() const
 void PNShortMessageEditorWindowController::editDraft(const PNShortMessage& draft) {
     draftId_ = draft.id;
     filling([&] {
-        messageField_->setPlainText(draft.text);
+        lengthGuard_->setText(draft.text);
         std::vector<RecipientToken> tokens = tokensFromVariants(draft.draftRecipients);
         if (tokens.empty() && !draft.phone.isEmpty())
             tokens.push_back({services_.displayNames.prettyPhone(draft), draft.phone, {}});
@@ -264,7 +264,7 @@ void PNShortMessageEditorWindowController::addPhoneNumber(const QString& number)
 }
 
 void PNShortMessageEditorWindowController::setMessageText(const QString& text) {
-    filling([&] { messageField_->setPlainText(text); });
+    filling([&] { lengthGuard_->setText(text); });
     updateMessageCounterLabel();
 }
 

@@ -302,6 +302,28 @@ TEST_F(ComposeWindowTest, TokensFollowTheNamesOfTheBook) {
     EXPECT_FALSE(compose->isWindowModified());
 }
 
+// A text given to the window (a long message forwarded, a full draft reopened
+// after reports became compulsory) is kept whole: only the user's own edits
+// are held to six parts, and the pipeline refuses to send a longer one.
+TEST_F(ComposeWindowTest, ALongTextGivenToTheWindowIsKeptWhole) {
+    pn::sms::ComposeWindowsFactory factory(services());
+    const QString sevenParts(7 * 153, QLatin1Char('b'));
+    factory.forward(sevenParts, std::nullopt);
+    ASSERT_EQ(factory.openWindows().size(), 1u);
+    PNShortMessageEditorWindowController& compose = *factory.openWindows()[0];
+    auto* field = part<QPlainTextEdit>(compose, "messageField");
+    EXPECT_EQ(field->toPlainText(), sevenParts);
+    EXPECT_TRUE(alerts.empty());
+    EXPECT_TRUE(part<QLabel>(compose, "characterCounterLabel")->text().contains("7"));
+
+    field->moveCursor(QTextCursor::End);
+    QTest::keyClick(field, Qt::Key_Backspace);
+    EXPECT_EQ(field->toPlainText().size(), sevenParts.size() - 1) << "shortening it is an edit like any other";
+    QTest::keyClick(field, Qt::Key_C);
+    EXPECT_EQ(field->toPlainText().size(), sevenParts.size() - 1) << "lengthening it is refused";
+    EXPECT_EQ(alerts.size(), 1u);
+}
+
 TEST_F(ComposeWindowTest, TheFactoryOpensEachKindTitledAndFilled) {
     pn::sms::ComposeWindowsFactory factory(services());
     const PNShortMessage draft = *pipeline.store().createDraftMessage(
