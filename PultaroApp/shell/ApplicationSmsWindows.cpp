@@ -9,6 +9,7 @@
 #include "PultaroApp/sms/ui/SmsPageView.h"
 #include "PultaroApp/sms/ui/SmsPetitions.h"
 #include "logcore/LCLogMacros.h"
+#include "platform/addressbook/AddressBook.h"
 #include "platform/workspace/Workspace.h"
 
 ApplicationSmsWindows::ApplicationSmsWindows(Services services) : services_(std::move(services)) {
@@ -17,9 +18,8 @@ ApplicationSmsWindows::ApplicationSmsWindows(Services services) : services_(std:
 }
 
 ApplicationSmsWindows::~ApplicationSmsWindows() {
-    // The petitions' menus and the conversation live in the window; the
-    // compose windows hold the pipeline, which outlives them.
-    petitions_.reset();
+    // The petitions and the conversation live in the window; the compose
+    // windows hold the pipeline, which outlives them.
     window_.reset();
     compose_.reset();
 }
@@ -54,8 +54,10 @@ void ApplicationSmsWindows::makeWindows() {
         if (petitions_) petitions_->handle(petition);
     };
     window_ = std::make_unique<SmsMailboxWindow>(std::move(window));
+    if (platform::AddressBook* book = messaging.addressBook())
+        connect(book, &platform::AddressBook::changed, window_.get(), &SmsMailboxWindow::addressBookChanged);
 
-    petitions_ = std::make_unique<SmsPetitions>(
+    petitions_ = new SmsPetitions(
         SmsPetitions::Services{services_.workspace, services_.notifications, messaging.addressBook(),
                                compose_.get(), [this] { return serviceInstalled_; }, services_.localize},
         window_.get());

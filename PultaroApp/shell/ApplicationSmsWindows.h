@@ -5,6 +5,7 @@
 // show them (a display is needed); a new message's toast brings the incoming
 // mailbox forward.
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <functional>
 #include <memory>
@@ -65,6 +66,7 @@ class ApplicationSmsWindows final : public QObject {
     Services services_;
     std::unique_ptr<pn::sms::ComposeWindowsFactory> compose_;
     std::unique_ptr<pn::sms::SmsMailboxWindow> window_;
-    std::unique_ptr<pn::sms::SmsPetitions> petitions_;
+    // The window's child, as the menus it opens are the window's.
+    QPointer<pn::sms::SmsPetitions> petitions_;
     bool serviceInstalled_ = true;
 };

@@ -21,7 +21,8 @@ SmsPetitions::~SmsPetitions() = default;
 std::unique_ptr<QMenu> SmsPetitions::menuFor(const Petition& petition) {
     const PetitionMenu menu = petitionMenu(petition);
     if (menu.openAtOnce || menu.entries.empty()) return nullptr;
-    auto shown = std::make_unique<QMenu>(window_);
+    // Not a child of the window: the menu is the caller's alone, also while it runs.
+    auto shown = std::make_unique<QMenu>();
     // The value is the menu's heading; as text it could hold "&", which a
     // menu would take for a shortcut mark.
     QString heading = menu.heading;

@@ -1,6 +1,7 @@
 #include "PultaroApp/sms/compose/ui/ComposeWindowsFactory.h"
 
 #include "PultaroApp/sms/compose/ui/PNContactPickerWindowController.h"
+#include "logcore/LCLogMacros.h"
 
 namespace pn::sms {
 
@@ -10,7 +11,13 @@ ComposeWindowsFactory::ComposeWindowsFactory(ComposeServices services, QObject* 
     : QObject(parent), services_(std::move(services)) {}
 
 ComposeWindowsFactory::~ComposeWindowsFactory() {
-    for (const QPointer<PNShortMessageEditorWindowController>& window : windows_) delete window.data();
+    // The application is ending: what is being written is kept as a draft
+    // rather than lost (there is no one left to ask).
+    for (const QPointer<PNShortMessageEditorWindowController>& window : windows_) {
+        if (window && window->isWindowModified() && !window->save())
+            LC_LOG_ERROR("SMS: a message being written could not be kept as a draft");
+        delete window.data();
+    }
 }
 
 PNShortMessageEditorWindowController& ComposeWindowsFactory::open(Kind kind) {
@@ -40,6 +47,15 @@ void ComposeWindowsFactory::forward(const QString& text, const std::optional<QSt
 }
 
 void ComposeWindowsFactory::editDraft(const PNShortMessage& draft) {
+    // One window a draft: two would each keep their own copy of it.
+    for (PNShortMessageEditorWindowController* open : openWindows()) {
+        if (open->draftId() == draft.id) {
+            open->show();
+            open->raise();
+            open->activateWindow();
+            return;
+        }
+    }
     PNShortMessageEditorWindowController& window = open(Kind::NewMessage);
     window.show();
     window.editDraft(draft);

@@ -460,6 +460,8 @@ void SmsMailboxWindow::showFirstSelected() {
     pageView_->setPage(pages_->messagePage(markup));
 }
 
+void SmsMailboxWindow::addressBookChanged() { storeChanged(); }
+
 void SmsMailboxWindow::storeChanged() {
     if (model_ == nullptr) return;
     std::vector<MessageId> selectedIds;

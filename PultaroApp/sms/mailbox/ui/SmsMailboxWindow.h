@@ -77,6 +77,8 @@ class SmsMailboxWindow final : public QWidget {
     void showMailboxAndIncoming();
     // Without the service the window closes.
     void setServiceInstalled(bool installed);
+    // The address book changed: the names in the table are read again.
+    void addressBookChanged();
 
     void showMailboxMode();
     void showConversationMode();

@@ -324,6 +324,25 @@ TEST_F(ComposeWindowTest, ALongTextGivenToTheWindowIsKeptWhole) {
     EXPECT_EQ(alerts.size(), 1u);
 }
 
+TEST_F(ComposeWindowTest, OneWindowADraftAndWhatIsBeingWrittenIsKeptAtTheEnd) {
+    const PNShortMessage draft = *pipeline.store().createDraftMessage({}, "borrador", false);
+    {
+        pn::sms::ComposeWindowsFactory factory(services());
+        factory.editDraft(draft);
+        factory.editDraft(draft);
+        EXPECT_EQ(factory.openWindows().size(), 1u) << "the draft's window comes forward again";
+
+        factory.newMessage();
+        PNShortMessageEditorWindowController& writing = *factory.openWindows().back();
+        write(writing, {"5512345678"}, "Te llamo luego");
+        ASSERT_TRUE(writing.isWindowModified());
+    }  // the application ends
+    std::vector<QString> drafts;
+    for (const PNShortMessage& kept : pipeline.withStatus(MessageStatus::Draft)) drafts.push_back(kept.text);
+    EXPECT_EQ(drafts, (std::vector<QString>{"borrador", "Te llamo luego"}));
+    EXPECT_TRUE(alerts.empty()) << "no one is asked at the end";
+}
+
 TEST_F(ComposeWindowTest, TheFactoryOpensEachKindTitledAndFilled) {
     pn::sms::ComposeWindowsFactory factory(services());
     const PNShortMessage draft = *pipeline.store().createDraftMessage(

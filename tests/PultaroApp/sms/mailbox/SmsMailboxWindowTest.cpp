@@ -20,9 +20,11 @@
 #include "PultaroApp/sms/mailbox/MessageTableModel.h"
 #include "PultaroApp/sms/mailbox/ui/SmsMailboxWindow.h"
 #include "PultaroApp/sms/pipeline/PipelineTestSupport.h"
+#include "PultaroApp/sms/store/PhoneDisplayNames.h"
 #include "PultaroApp/sms/store/SmsStoreFixtures.h"
 #include "PultaroApp/sms/ui/ComposeWindows.h"
 #include "PultaroApp/widgets/buttons/KVRollOverButtonWithImages.h"
+#include "platform/addressbook/InMemoryAddressBook.h"
 
 namespace {
 
@@ -58,7 +60,7 @@ class SmsMailboxWindowTest : public testing::Test {
     pn::sms::SmsMailboxWindow::Services services(pn::sms::ShortMessageStore* store) {
         return {store,
                 &bench.controller(),
-                nullptr,
+                &names,
                 bench.defaults,
                 bench.center,
                 bench.scheduler,
@@ -73,6 +75,9 @@ class SmsMailboxWindowTest : public testing::Test {
                 {},
                 QStringLiteral(PN_SOURCE_DIR "/operators/latam")};
     }
+    platform::InMemoryAddressBook book;
+    pn::sms::PhoneDisplayNames names{&book, std::nullopt, std::nullopt};
+
     std::unique_ptr<pn::sms::SmsMailboxWindow> makeWindow() {
         return std::make_unique<pn::sms::SmsMailboxWindow>(services(&bench.store()));
     }
@@ -138,6 +143,21 @@ TEST_F(SmsMailboxWindowTest, ChoosingAnUnreadMessageReadsItShowsItAndTheCountGoe
     bench.scheduler.runPending();
     EXPECT_EQ(page(*window), "") << "nothing selected: the page empties";
     EXPECT_FALSE(enabled(*window, "deleteButton"));
+}
+
+TEST_F(SmsMailboxWindowTest, NamesFollowTheAddressBook) {
+    received("5512345678", "Hola");
+    const auto window = makeWindow();
+    auto* table = outlet<QTableView>(*window, "messageListTableView");
+    EXPECT_EQ(table->model()->index(0, 0).data().toString(), "5512345678");
+
+    platform::Person ana;
+    ana.firstName = "Ana";
+    ana.lastName = "O'Brien";
+    ana.phones = {{platform::kMobilePhoneLabel, "5512345678"}};
+    ASSERT_FALSE(book.add(ana).isEmpty());
+    window->addressBookChanged();
+    EXPECT_EQ(table->model()->index(0, 0).data().toString(), "Ana O'Brien");
 }
 
 TEST_F(SmsMailboxWindowTest, TheToolbarFollowsTheFirstSelectedMessageAndTheMode) {
