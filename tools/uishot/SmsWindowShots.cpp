@@ -234,18 +234,23 @@ Shots mailboxShots(qreal scale) {
 
         selectMessage(window, sample.bench.store(), Mailbox::Incoming,
                       sampleText("Shall we meet", "¿Nos vemos"));
-        shots.append({QStringLiteral("window-incoming"), render(window, scale)});
+        const auto shoot = [&](const char* name) {
+            // The page follows the selection on the window's next turn.
+            sample.bench.scheduler.runPending();
+            shots.append({QString::fromLatin1(name), render(window, scale)});
+        };
+        shoot("window-incoming");
         selectMessage(window, sample.bench.store(), Mailbox::Incoming, sampleText("Hi! Here", "¡Hola! Te paso"));
-        shots.append({QStringLiteral("window-long-message"), render(window, scale)});
+        shoot("window-long-message");
         window.selectMailbox(Mailbox::Sent);
-        shots.append({QStringLiteral("window-sent"), render(window, scale)});
+        shoot("window-sent");
 
         window.showConversationMode();
         const std::vector<PNSMSContact>& partners = chat->partners();
         for (std::size_t row = 0; row < partners.size(); ++row) {
             if (partners[row].normalizedPhone == QLatin1String("5512345678")) chat->selectPartner(int(row));
         }
-        shots.append({QStringLiteral("window-conversation"), render(window, scale)});
+        shoot("window-conversation");
         window.hide();
     }
     {
@@ -320,7 +325,13 @@ Shots composeShots(qreal scale) {
 
     auto full = window();
     full->addContactByPhone(QStringLiteral("+525512345678"));
-    full->addPhoneNumber(QStringLiteral("+5491145678901"));
+    for (const platform::Person& person : sample.book.people()) {
+        if (person.firstName == QStringLiteral("Martín"))
+            full->addContacts({{person, {person.firstPhoneLabelled(platform::kMobilePhoneLabel)}}});
+    }
+    // Shown before it is filled, as a draft's window is: filled while hidden,
+    // the picture kept the lines wrapped at the width it had before showing.
+    full->show();
     full->setMessageText(sixPartsOfText());
     full->focusMessageField();
     shoot(*full, "compose-six-parts");
