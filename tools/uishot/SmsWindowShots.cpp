@@ -223,8 +223,8 @@ Shots mailboxShots(qreal scale) {
     {
         SampleMessages sample;
         fillSampleMessages(sample);
-        SmsMailboxWindow window(windowServices(&sample, sample.bench));
         QuietAlerts alerts;
+        SmsMailboxWindow window(windowServices(&sample, sample.bench));
         auto* chat = new PNSMSChatController(PNSMSChatController::Services{
             sample.bench.store(), sample.bench.controller(), sample.bench.defaults, sample.bench.center, alerts,
             &sample.book, QStringLiteral("52"), resources(), localized});
@@ -329,8 +329,9 @@ Shots composeShots(qreal scale) {
         if (person.firstName == QStringLiteral("Martín"))
             full->addContacts({{person, {person.firstPhoneLabelled(platform::kMobilePhoneLabel)}}});
     }
-    // Shown before it is filled, as a draft's window is: filled while hidden,
-    // the picture kept the lines wrapped at the width it had before showing.
+    // Shown before it is filled, as a draft's window is: a field filled while
+    // hidden is drawn offscreen with some lines still wrapped at its hidden
+    // width (its layout itself is right once shown).
     full->show();
     full->setMessageText(sixPartsOfText());
     full->focusMessageField();
