@@ -21,6 +21,24 @@ using namespace std::chrono_literals;
 
 QImage render(QWidget& widget, qreal scale) { return renderWidget(widget, scale, QColor(0xd8, 0xdc, 0xe0)); }
 
+// The SMS entry as the service shows it: its picture with the unread count.
+class SmsDockItem final : public KVDockable {
+  public:
+    QString uid() const override { return QStringLiteral("sms"); }
+    void run() override {}
+    ImageRef dockImage() const override { return ImageRef{QStringLiteral("sms-normal"), true}; }
+    QString badge() const override { return badge_; }
+    void observeChanges(std::function<void()> handler) override { changed_ = std::move(handler); }
+    void setBadge(const QString& badge) {
+        badge_ = badge;
+        if (changed_) changed_();
+    }
+
+  private:
+    QString badge_;
+    std::function<void()> changed_;
+};
+
 // The window with a panel of it below, on one picture.
 QImage stacked(const QImage& top, const QImage& bottom, qreal scale) {
     QImage image(std::max(top.width(), bottom.width()), top.height() + bottom.height() + int(12 * scale),
@@ -86,10 +104,11 @@ QList<std::pair<QString, QImage>> renderDockScenes(qreal scale) {
     auto& dock = *rig.dock;
     dock.regionalInfoAvailable();
     dock.composeTitleBar();
-    for (const char* uid : {"sms", "contacts", "prepay", "selfcare", "help", "settings"}) {
+    const auto sms = std::make_shared<SmsDockItem>();
+    dock.addDockable(sms);
+    for (const char* uid : {"contacts", "prepay", "selfcare", "help", "settings"}) {
         const QString id = QString::fromLatin1(uid);
-        const QString picture = id == QLatin1String("sms")        ? QStringLiteral("sms-normal")
-                                : id == QLatin1String("contacts") ? QStringLiteral("contacts-normal")
+        const QString picture = id == QLatin1String("contacts")   ? QStringLiteral("contacts-normal")
                                 : id == QLatin1String("help")     ? QStringLiteral("help-normal")
                                 : id == QLatin1String("settings") ? QStringLiteral("settings-normal")
                                                                   : id;
@@ -138,6 +157,11 @@ QList<std::pair<QString, QImage>> renderDockScenes(qreal scale) {
     rig.center.post(kNotificationTrafficAlertChanged);
     rig.scheduler.advance(2000ms);
     shoot(QStringLiteral("connected"));
+
+    // Three messages came in and are not read yet.
+    sms->setBadge(QStringLiteral("3"));
+    shoot(QStringLiteral("sms-unread"));
+    sms->setBadge({});
 
     rig.modem.roaming = true;
     rig.modem.carrier = sampleText("Telefonica de Espana Roaming Partner Network", "Red de roaming de Telefónica de España");

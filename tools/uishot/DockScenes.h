@@ -9,7 +9,8 @@
 namespace uishot {
 
 // (state name, picture) for: no device, PIN asked, registered, connecting,
-// connected with traffic, roaming, error; and the help panel.
+// connected with traffic, unread messages on the SMS entry, roaming, error;
+// and the help panel.
 QList<std::pair<QString, QImage>> renderDockScenes(qreal scale);
 
 }  // namespace uishot

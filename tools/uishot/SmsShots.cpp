@@ -13,6 +13,7 @@
 #include "platform/scheduler/FakeScheduler.h"
 #include "platform/workspace/RecordingWorkspace.h"
 #include "tools/uishot/RenderWidget.h"
+#include "tools/uishot/SmsWindowShots.h"
 
 namespace uishot {
 
@@ -111,6 +112,7 @@ QList<std::pair<QString, QImage>> renderSmsShots(qreal scale) {
         shots.append({names[i], alerts.pictures[i]});
     shots += panelShots(scale);
     shots += paneShots(scale);
+    shots += renderSmsWindowShots(scale);
     return shots;
 }
 

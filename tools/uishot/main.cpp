@@ -8,7 +8,8 @@
 //   uishot toasts [--out DIR] [--scale 1|2]
 //       each kind of toast: DIR/toast-<kind>.png (toast-<kind>@2x.png at scale 2)
 //   uishot dock [--out DIR] [--scale 1|2]
-//       the dock window in each state of a connection and its help panel: DIR/dock-<state>.png
+//       the dock window in each state of a connection (and with unread messages)
+//       and its help panel: DIR/dock-<state>.png
 //   uishot expenses [--out DIR] [--scale 1|2]
 //       the expenses window: a month of traffic, each alert level, roaming, no SIM,
 //       the history tab and the billing-day sheet: DIR/expenses-<scene>.png
@@ -20,7 +21,10 @@
 //       the messaging's alerts: failures (prepaid and not), the offline warning,
 //       the question at quit and the operator's panel; the alert panel with one,
 //       two and three buttons and with a long message; the SMS preferences pane,
-//       empty and with an own message centre: DIR/sms-<scene>.png
+//       empty and with an own message centre; the SMS window (mailboxes, a long
+//       message, the conversation tab, an empty mailbox, no store), the compose
+//       window (empty, one recipient, six parts, a seventh refused), a number's
+//       menu and the assign panel: DIR/sms-<scene>.png
 //   Every command takes --lang CODE ("es", "en"): the interface's language,
 //   which otherwise follows LANGUAGE and LANG as the application does.
 //

@@ -155,6 +155,9 @@ void PNShortMessageEditorWindowController::buildView() {
     auto* form = new QGridLayout;
     auto* toLabel = new QLabel(localize(QStringLiteral("sms.new.to.label")), this);
     toLabel->setBuddy(toTokenFieldField_);
+    // Level with the field's first row of tokens, however many rows it grows to.
+    toLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    toLabel->setMinimumHeight(toTokenFieldField_->sizeHint().height());
     form->addWidget(toLabel, 0, 0, Qt::AlignRight | Qt::AlignTop);
     form->addWidget(toTokenFieldField_, 0, 1, 1, 2);
     form->addWidget(deliveryConfirmationButton_, 1, 1);
