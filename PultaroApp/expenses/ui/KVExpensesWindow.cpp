@@ -1,6 +1,5 @@
 #include "PultaroApp/expenses/ui/KVExpensesWindow.h"
 
-#include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -14,9 +13,8 @@
 #include "PultaroApp/expenses/ui/ExpensesLevelIndicator.h"
 #include "PultaroApp/expenses/window/KVPNExpensesController.h"
 #include "PultaroApp/foundation/strings/LocalizedFormat.h"
-#include "PultaroApp/widgets/buttons/PictureButton.h"
-#include "PultaroApp/widgets/image/ImageAdditions.h"
 #include "PultaroApp/widgets/views/TwoDGraphView.h"
+#include "PultaroApp/widgets/views/ZoneBanner.h"
 
 namespace {
 constexpr int kWindowWidth = 700;
@@ -99,101 +97,21 @@ void KVExpensesWindow::build() {
 }
 
 QWidget* KVExpensesWindow::buildBanner() {
-    // Both banners are made; the region shows one of them.
-    const bool traditional = controller_.usesTraditionalBanner();
-    auto* holder = new QWidget(this);
-    auto* stack = new QVBoxLayout(holder);
-    stack->setContentsMargins(0, 0, 0, 0);
-    stack->setSpacing(0);
-
-    // The operator's banner: its logo, the title and the help and settings links.
-    auto* regional = new QFrame(holder);
-    regional->setObjectName(QStringLiteral("daxlatamBanner"));
-    regional->setFixedHeight(56);
-    regional->setStyleSheet(QStringLiteral(
-        "#daxlatamBanner { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #ffffff, stop:1 #e6eef3);"
-        " border-bottom: 1px solid #b9cad6; }"
-        "#daxlatamBanner QLabel { color: #00517a; }"
-        "#es_help_button, #es_settings_button { color: #00517a; border: none; text-decoration: underline;"
-        " padding: 4px 2px; }"
-        "#es_help_button:hover, #es_settings_button:hover { color: #1f8fc4; }"));
-    auto* row = new QHBoxLayout(regional);
-    row->setContentsMargins(14, 0, 12, 0);
-    row->setSpacing(6);
-    auto* imageLogo = new pn::PictureButton(regional);
-    imageLogo->setObjectName(QStringLiteral("imageLogo"));
-    imageLogo->setImage(pn::themedImageNamed(QStringLiteral("logo-cabecera")));
-    imageLogo->setFixedSize(120, 32);
-    imageLogo->setFocusPolicy(Qt::NoFocus);
-    imageLogo->setAttribute(Qt::WA_TransparentForMouseEvents);
-    imageLogo->setVisible(controller_.logo());
-    row->addWidget(imageLogo);
-    titleLabel_ = new QLabel(controller_.bannerTitle(), regional);
-    titleLabel_->setObjectName(QStringLiteral("title"));
-    QFont font = titleLabel_->font();
-    font.setPointSizeF(font.pointSizeF() * 1.2);
-    font.setBold(true);
-    titleLabel_->setFont(font);
-    row->addWidget(titleLabel_);
-    row->addStretch();
-
-    // The plain banner: the title and the two picture buttons.
-    auto* plain = new QFrame(holder);
-    plain->setObjectName(QStringLiteral("traditionalBanner"));
-    plain->setFixedHeight(48);
-    plain->setStyleSheet(QStringLiteral("#traditionalBanner { border-bottom: 1px solid #c8ccd0; }"));
-    auto* plainRow = new QHBoxLayout(plain);
-    plainRow->setContentsMargins(16, 0, 12, 0);
-    plainRow->setSpacing(6);
-    plainTitleLabel_ = new QLabel(controller_.bannerTitle(), plain);
-    plainTitleLabel_->setObjectName(QStringLiteral("traditionalTitle"));
-    plainTitleLabel_->setFont(font);
-    plainRow->addWidget(plainTitleLabel_);
-    plainRow->addStretch();
-
-    // The help and settings picture buttons live in the banner shown.
-    QHBoxLayout* buttonsRow = traditional ? plainRow : row;
-    QWidget* buttonsParent = traditional ? static_cast<QWidget*>(plain) : regional;
-    auto pictureButton = [buttonsParent](const QString& name, const QString& picture) {
-        auto* made = new pn::PictureButton(buttonsParent);
-        made->setObjectName(name);
-        made->setImage(pn::themedImageNamed(picture));
-        made->setFixedSize(24, 24);
-        made->setCursor(Qt::PointingHandCursor);
-        return made;
-    };
-    logoImageHelpView_ = pictureButton(QStringLiteral("logoImageHelpView"), QStringLiteral("help-normal-banner"));
-    logoImageSettingsView_ =
-        pictureButton(QStringLiteral("logoImageSettingsView"), QStringLiteral("settings-normal-banner"));
-    helpLink_ = button(QStringLiteral("es_help_button"), tr_("window.expenses.button.help"), regional);
-    helpLink_->setCursor(Qt::PointingHandCursor);
-    settingsLink_ = button(QStringLiteral("es_settings_button"), tr_("window.expenses.button.settings"), regional);
-    settingsLink_->setCursor(Qt::PointingHandCursor);
-    buttonsRow->addWidget(logoImageHelpView_);
-    if (!traditional) buttonsRow->addWidget(helpLink_);
-    buttonsRow->addSpacing(8);
-    buttonsRow->addWidget(logoImageSettingsView_);
-    if (!traditional) buttonsRow->addWidget(settingsLink_);
-    helpLink_->setVisible(!traditional);
-    settingsLink_->setVisible(!traditional);
-    for (QPushButton* help : {static_cast<QPushButton*>(logoImageHelpView_), helpLink_})
-        connect(help, &QPushButton::clicked, &controller_, &KVPNExpensesController::showHelp);
-    for (QPushButton* settings : {static_cast<QPushButton*>(logoImageSettingsView_), settingsLink_})
-        connect(settings, &QPushButton::clicked, &controller_, &KVPNExpensesController::gotoSettings);
+    banner_ = new pn::ZoneBanner(controller_.usesTraditionalBanner(),
+                                 {QStringLiteral("daxlatamBanner"), QStringLiteral("traditionalBanner"),
+                                  QStringLiteral("title"), QStringLiteral("traditionalTitle")},
+                                 {controller_.bannerTitle(), tr_("window.expenses.button.help"),
+                                  tr_("window.expenses.button.settings")},
+                                 this);
+    banner_->setLogoVisible(controller_.logo());
+    connect(banner_, &pn::ZoneBanner::helpClicked, &controller_, &KVPNExpensesController::showHelp);
+    connect(banner_, &pn::ZoneBanner::settingsClicked, &controller_, &KVPNExpensesController::gotoSettings);
     applyLinkTooltips();
-
-    regional->setVisible(!traditional);
-    plain->setVisible(traditional);
-    stack->addWidget(regional);
-    stack->addWidget(plain);
-    return holder;
+    return banner_;
 }
 
 void KVExpensesWindow::applyLinkTooltips() {
-    for (QWidget* help : {static_cast<QWidget*>(logoImageHelpView_), static_cast<QWidget*>(helpLink_)})
-        help->setToolTip(controller_.helpLinkTooltip());
-    for (QWidget* settings : {static_cast<QWidget*>(logoImageSettingsView_), static_cast<QWidget*>(settingsLink_)})
-        settings->setToolTip(controller_.settingsLinkTooltip());
+    banner_->setToolTips(controller_.helpLinkTooltip(), controller_.settingsLinkTooltip());
 }
 
 QWidget* KVExpensesWindow::buildFiguresTab() {
@@ -356,8 +274,7 @@ void KVExpensesWindow::refreshSpeed() {
 void KVExpensesWindow::showWindow() {
     if (!controller_.prepareToShow()) return;
     setWindowTitle(controller_.windowTitle());
-    titleLabel_->setText(controller_.bannerTitle());
-    plainTitleLabel_->setText(controller_.bannerTitle());
+    banner_->setTitle(controller_.bannerTitle());
     applyLinkTooltips();
     refreshFigures();
     show();

@@ -22,6 +22,9 @@ class PNGraphView;
 class PNHistoricController;
 class TwoDGraphView;
 
+namespace pn {
+class ZoneBanner;
+}
 namespace platform {
 class Defaults;
 }
@@ -69,12 +72,7 @@ class KVExpensesWindow final : public QWidget {
     PNGraphView* historyGraphView_ = nullptr;
     BillingDaySheet* sheet_ = nullptr;
     QTabWidget* tabs_ = nullptr;
-    QLabel* titleLabel_ = nullptr;
-    QLabel* plainTitleLabel_ = nullptr;
-    QPushButton* logoImageHelpView_ = nullptr;
-    QPushButton* logoImageSettingsView_ = nullptr;
-    QPushButton* helpLink_ = nullptr;
-    QPushButton* settingsLink_ = nullptr;
+    pn::ZoneBanner* banner_ = nullptr;
     QLabel* summary_ = nullptr;
     QLabel* totalTraffic_ = nullptr;
     QLabel* totalTrafficRoamming_ = nullptr;

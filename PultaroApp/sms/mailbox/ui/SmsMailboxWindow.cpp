@@ -30,6 +30,7 @@
 #include "PultaroApp/widgets/buttons/KVRollOverButtonWithImages.h"
 #include "PultaroApp/widgets/buttons/PictureButton.h"
 #include "PultaroApp/widgets/image/ImageAdditions.h"
+#include "PultaroApp/widgets/views/ZoneBanner.h"
 #include "platform/defaults/Defaults.h"
 #include "platform/notifications/NotificationCenter.h"
 #include "platform/scheduler/Scheduler.h"
@@ -87,103 +88,22 @@ bool SmsMailboxWindow::usesPlainBanner() const {
 // ---- Building ----
 
 QWidget* SmsMailboxWindow::buildBanner() {
-    // Both banners are made, as in the expenses window; the region shows one of them.
+    // As the expenses window's; the title shown is the outlet.
     const bool plain = usesPlainBanner();
-    auto* holder = new QWidget(this);
-    auto* stack = new QVBoxLayout(holder);
-    stack->setContentsMargins(0, 0, 0, 0);
-    stack->setSpacing(0);
-
-    // The operator's banner: its logo, the title and the help and settings links.
-    auto* regional = new QFrame(holder);
-    regional->setObjectName(QStringLiteral("es_box_banner"));
-    regional->setFixedHeight(56);
-    regional->setStyleSheet(QStringLiteral(
-        "#es_box_banner { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #ffffff, stop:1 #e6eef3);"
-        " border-bottom: 1px solid #b9cad6; }"
-        "#es_box_banner QLabel { color: #00517a; }"
-        "#es_help_button, #es_settings_button { color: #00517a; border: none; text-decoration: underline;"
-        " padding: 4px 2px; }"
-        "#es_help_button:hover, #es_settings_button:hover { color: #1f8fc4; }"));
-    auto* row = new QHBoxLayout(regional);
-    row->setContentsMargins(14, 0, 12, 0);
-    row->setSpacing(6);
-    auto* imageLogo = new pn::PictureButton(regional);
-    imageLogo->setObjectName(QStringLiteral("imageLogo"));
-    imageLogo->setImage(pn::themedImageNamed(QStringLiteral("logo-cabecera")));
-    imageLogo->setFixedSize(120, 32);
-    imageLogo->setFocusPolicy(Qt::NoFocus);
-    imageLogo->setAttribute(Qt::WA_TransparentForMouseEvents);
-    row->addWidget(imageLogo);
-    auto* regionalTitle = new QLabel(services_.bannerTitle, regional);
-    QFont font = regionalTitle->font();
-    font.setPointSizeF(font.pointSizeF() * 1.2);
-    font.setBold(true);
-    regionalTitle->setFont(font);
-    row->addWidget(regionalTitle);
-    row->addStretch();
-
-    // The plain banner: the title and the two picture buttons.
-    auto* plainBox = new QFrame(holder);
-    plainBox->setObjectName(QStringLiteral("rest_box_banner"));
-    plainBox->setFixedHeight(48);
-    plainBox->setStyleSheet(QStringLiteral("#rest_box_banner { border-bottom: 1px solid #c8ccd0; }"));
-    auto* plainRow = new QHBoxLayout(plainBox);
-    plainRow->setContentsMargins(16, 0, 12, 0);
-    plainRow->setSpacing(6);
-    auto* plainTitle = new QLabel(services_.bannerTitle, plainBox);
-    plainTitle->setFont(font);
-    plainRow->addWidget(plainTitle);
-    plainRow->addStretch();
-    // The title shown is the outlet.
-    (plain ? plainTitle : regionalTitle)->setObjectName(QStringLiteral("bannerTitle"));
-
-    QHBoxLayout* buttonsRow = plain ? plainRow : row;
-    QWidget* buttonsParent = plain ? static_cast<QWidget*>(plainBox) : regional;
-    auto pictureButton = [buttonsParent](const QString& name, const QString& picture) {
-        auto* made = new pn::PictureButton(buttonsParent);
-        made->setObjectName(name);
-        made->setImage(pn::themedImageNamed(picture));
-        made->setFixedSize(24, 24);
-        made->setCursor(Qt::PointingHandCursor);
-        return made;
-    };
-    auto textButton = [regional](const QString& name, const QString& text) {
-        auto* made = new QPushButton(text, regional);
-        made->setObjectName(name);
-        made->setCursor(Qt::PointingHandCursor);
-        return made;
-    };
-    auto* helpPicture = pictureButton(QStringLiteral("logoImageHelpView"), QStringLiteral("help-normal-banner"));
-    auto* settingsPicture =
-        pictureButton(QStringLiteral("logoImageSettingsView"), QStringLiteral("settings-normal-banner"));
-    auto* helpText = textButton(QStringLiteral("es_help_button"), tr_("window.sms.button.help"));
-    auto* settingsText = textButton(QStringLiteral("es_settings_button"), tr_("window.sms.button.settings"));
-    buttonsRow->addWidget(helpPicture);
-    if (!plain) buttonsRow->addWidget(helpText);
-    buttonsRow->addSpacing(8);
-    buttonsRow->addWidget(settingsPicture);
-    if (!plain) buttonsRow->addWidget(settingsText);
-    helpText->setVisible(!plain);
-    settingsText->setVisible(!plain);
-    for (QPushButton* help : {static_cast<QPushButton*>(helpPicture), helpText}) {
-        help->setToolTip(tr_("dock.window.help.tooltip2"));
-        connect(help, &QPushButton::clicked, this, [this] {
-            if (services_.showHelp) services_.showHelp();
-        });
-    }
-    for (QPushButton* settings : {static_cast<QPushButton*>(settingsPicture), settingsText}) {
-        settings->setToolTip(tr_("dock.window.settings.tooltip2"));
-        connect(settings, &QPushButton::clicked, this, [this] {
-            if (services_.showSettings) services_.showSettings();
-        });
-    }
-
-    regional->setVisible(!plain);
-    plainBox->setVisible(plain);
-    stack->addWidget(regional);
-    stack->addWidget(plainBox);
-    return holder;
+    const QString shownTitle = QStringLiteral("bannerTitle");
+    auto* banner = new pn::ZoneBanner(
+        plain,
+        {QStringLiteral("es_box_banner"), QStringLiteral("rest_box_banner"), plain ? QString() : shownTitle,
+         plain ? shownTitle : QString()},
+        {services_.bannerTitle, tr_("window.sms.button.help"), tr_("window.sms.button.settings")}, this);
+    banner->setToolTips(tr_("dock.window.help.tooltip2"), tr_("dock.window.settings.tooltip2"));
+    connect(banner, &pn::ZoneBanner::helpClicked, this, [this] {
+        if (services_.showHelp) services_.showHelp();
+    });
+    connect(banner, &pn::ZoneBanner::settingsClicked, this, [this] {
+        if (services_.showSettings) services_.showSettings();
+    });
+    return banner;
 }
 
 pn::KVRollOverButtonWithImages* SmsMailboxWindow::toolbarButton(const QString& name, const QString& picture,
