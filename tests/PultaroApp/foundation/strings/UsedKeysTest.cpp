@@ -263,14 +263,14 @@ TEST(Placeholders, EverySpanishEntryKeepsThoseOfItsEnglishOne) {
 }
 
 // The windows open these pages of the folder each table names as its help
-// ("file.window.help"): the manual's first page, the details and the expenses.
+// ("file.window.help"): the manual's first page, the messages, the details and the expenses.
 TEST(HelpPages, EachZoneTableNamesAFolderWithThePagesTheWindowsOpen) {
     QStringList folders;
     for (const QString& path : kZoneTables) {
         const std::optional<QString> folder = loadTable(path).value(QStringLiteral("file.window.help"));
         ASSERT_TRUE(folder.has_value()) << path.toStdString();
         folders << *folder;
-        for (const char* page : {"index", "kova_060", "kova_065"}) {
+        for (const char* page : {"index", "kova_050", "kova_060", "kova_065"}) {
             EXPECT_TRUE(QFile::exists(kZone + u'/' + *folder + u'/' + QLatin1String(page) + ".htm"))
                 << folder->toStdString() << "/" << page << ".htm";
         }
