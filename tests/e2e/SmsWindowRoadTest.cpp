@@ -49,6 +49,7 @@
 #include "PultaroApp/sms/mailbox/ui/SmsMailboxWindow.h"
 #include "PultaroApp/sms/notices/SmsAlerts.h"
 #include "PultaroApp/sms/service/UnreadCount.h"
+#include "PultaroApp/sms/store/ShortMessageStore.h"
 #include "fakes/CallRecorder.h"
 #include "fakes/FakeToasts.h"
 #include "platform/bundle/ResourcesFolder.h"
@@ -197,6 +198,28 @@ class SmsWindowRoad : public testing::Test {
         ASSERT_TRUE(waitUntil([&] { return modem->isAttached(); })) << "the modem did not register";
     }
 
+    // The modem's last commands, for a failure's message.
+    std::string modemLog() const {
+        const std::vector<std::string> lines = sim->receivedLines();
+        std::string tail = "\nthe modem's last commands:";
+        for (std::size_t i = lines.size() > 30 ? lines.size() - 30 : 0; i < lines.size(); ++i) tail += "\n  " + lines[i];
+        return tail;
+    }
+
+    // What the store holds and what the window shows of it, for a failure's message.
+    std::string storeAndWindow() const {
+        std::string state = "\nstored:";
+        for (const pn::sms::PNShortMessage& message : messaging->store()->allMessages())
+            state += "\n  status " + std::to_string(int(message.status)) + (message.read ? " read " : " unread ") +
+                     message.text.toStdString();
+        if (const pn::sms::SmsMailboxWindow* window = windows->mailboxWindow()) {
+            state += "\nthe window's counts:";
+            for (Mailbox mailbox : {Mailbox::Incoming, Mailbox::Outgoing, Mailbox::Drafts, Mailbox::Errors})
+                state += " \"" + window->countText(mailbox).toStdString() + "\"";
+        }
+        return state;
+    }
+
     template <typename Done>
     bool waitUntil(Done done, std::chrono::milliseconds deadline = 20s) {
         const auto end = std::chrono::steady_clock::now() + deadline;
@@ -238,7 +261,7 @@ TEST_F(SmsWindowRoad, AReceivedMessageIsBadgedReadAndAnsweredFromTheWindow) {
     const QString received = QStringLiteral("Hola, te veo a las 8 en la estacion");
     ASSERT_EQ(sim->control("deliver from " + sender.toStdString() + " \"" + received.toStdString() + "\""), "ok");
     ASSERT_TRUE(waitUntil([&] { return service->badge() == QStringLiteral("1"); }))
-        << "badge: " << testing::PrintToString(service->badge());
+        << "badge: " << testing::PrintToString(service->badge()) << modemLog();
     EXPECT_GT(dockTold, 0) << "the dock redraws the service's button";
     const QString tooltip = trayToolTip(regional.appName(), messaging->unreadCount()->count(), localize);
     EXPECT_TRUE(tooltip.endsWith(QLatin1Char('\n') + localize(QStringLiteral("sms.unread.tooltip.one"))))
@@ -282,7 +305,7 @@ TEST_F(SmsWindowRoad, AReceivedMessageIsBadgedReadAndAnsweredFromTheWindow) {
         << "the window closes once the message is queued";
 
     // The modem accepted one SMS-SUBMIT to the sender with the text.
-    ASSERT_TRUE(waitUntil([&] { return !sim->sentPdus().empty(); })) << "nothing reached the modem";
+    ASSERT_TRUE(waitUntil([&] { return !sim->sentPdus().empty(); })) << "nothing reached the modem" << modemLog();
     const std::vector<std::string> sent = sim->sentPdus();
     ASSERT_EQ(sent.size(), 1u);
     const std::optional<e2etest::SentPart> part = e2etest::takeApart(sent.front());
@@ -297,7 +320,7 @@ TEST_F(SmsWindowRoad, AReceivedMessageIsBadgedReadAndAnsweredFromTheWindow) {
     pressMailbox(*outline, Mailbox::Sent);
     EXPECT_EQ(window->selectedMailbox(), Mailbox::Sent);
     EXPECT_TRUE(waitUntil([&] { return table->model()->rowCount() == 1; }))
-        << "rows in the sent mailbox: " << table->model()->rowCount();
+        << "rows in the sent mailbox: " << table->model()->rowCount() << storeAndWindow() << modemLog();
     EXPECT_EQ(cellText(*table, 0, pn::sms::MessageTableModel::TextColumn), reply);
     EXPECT_EQ(cellText(*table, 0, pn::sms::MessageTableModel::PhoneColumn), sender)
         << "a number no contact names shows as it is";
@@ -306,7 +329,7 @@ TEST_F(SmsWindowRoad, AReceivedMessageIsBadgedReadAndAnsweredFromTheWindow) {
     // incoming count and the badge follow the pipeline's write.
     ASSERT_EQ(sim->control("deliver from " + sender.toStdString() + " \"Perfecto\""), "ok");
     EXPECT_TRUE(waitUntil([&] { return window->countText(Mailbox::Incoming) == QStringLiteral("(1)"); }))
-        << window->countText(Mailbox::Incoming).toStdString();
+        << storeAndWindow() << modemLog();
     EXPECT_EQ(service->badge(), QStringLiteral("1"));
     EXPECT_EQ(table->model()->rowCount(), 1) << "the sent mailbox stays on show";
 
