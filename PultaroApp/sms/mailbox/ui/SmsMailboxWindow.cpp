@@ -435,6 +435,8 @@ void SmsMailboxWindow::applyToolbar() {
     replyButton_->setEnabled(toolbar_.reply);
     resendButton_->setEnabled(toolbar_.forward);
     deleteButton_->setEnabled(toolbar_.remove);
+    // Nor is there any conversation to show.
+    chatButton_->setEnabled(services_.store != nullptr);
 }
 
 void SmsMailboxWindow::newMessage() {

@@ -308,7 +308,7 @@ TEST_F(SmsMailboxWindowTest, WithoutAStoreTheWindowSaysSoAndWritesNothing) {
     EXPECT_TRUE(outlet<QLabel>(window, "storeUnavailable")->isVisible());
     EXPECT_EQ(outlet<QLabel>(window, "storeUnavailable")->text(), "«sms.store.unavailable»");
     EXPECT_FALSE(outlet<QTableView>(window, "messageListTableView")->isVisible());
-    for (const char* button : {"newButton", "replyButton", "resendButton", "deleteButton"})
+    for (const char* button : {"newButton", "replyButton", "resendButton", "deleteButton", "chatButton"})
         EXPECT_FALSE(enabled(window, button)) << button;
     window.newMessage();
     window.deleteSelected();
