@@ -72,7 +72,6 @@ void ApplicationSmsWindows::makeWindows() {
         });
         connect(&chat->chatView(), &SmsPageView::openRequested, this,
                 [this](const QUrl& address) { services_.workspace.openUrl(address); });
-        connect(window_.get(), &SmsMailboxWindow::conversationModeShown, chat, &PNSMSChatController::refresh);
         window_->setConversationView(chat);
     }
 }

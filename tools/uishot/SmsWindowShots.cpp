@@ -228,7 +228,6 @@ Shots mailboxShots(qreal scale) {
         auto* chat = new PNSMSChatController(PNSMSChatController::Services{
             sample.bench.store(), sample.bench.controller(), sample.bench.defaults, sample.bench.center, alerts,
             &sample.book, QStringLiteral("52"), resources(), localized});
-        QObject::connect(&window, &SmsMailboxWindow::conversationModeShown, chat, &PNSMSChatController::refresh);
         window.setConversationView(chat);
         window.show();
 

@@ -1,5 +1,7 @@
 #include "PultaroApp/foundation/strings/PhoneNumbers.h"
 
+#include <algorithm>
+
 namespace pn {
 namespace {
 
@@ -39,6 +41,10 @@ QString asNormalizedPhoneWithCountryCode(const QString& number, const QString& c
     }
     const QString withPlus = plusForm(countryCode);
     return kept.startsWith(withPlus) ? kept : withPlus + kept;
+}
+
+bool isAnswerableNumber(const QString& sender) {
+    return std::none_of(sender.begin(), sender.end(), [](QChar c) { return c.isLetter(); });
 }
 
 }  // namespace pn

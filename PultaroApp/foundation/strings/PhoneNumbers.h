@@ -18,4 +18,8 @@ QStringList phoneVariationsWithCountryCode(const QString& number, const QString&
 // already begins with it.
 QString asNormalizedPhoneWithCountryCode(const QString& number, const QString& countryCode);
 
+// False for a sender named by letters ("Telcel2"): no number one can answer,
+// whatever digits it holds.
+bool isAnswerableNumber(const QString& sender);
+
 }  // namespace pn

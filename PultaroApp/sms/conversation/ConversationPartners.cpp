@@ -36,18 +36,8 @@ QString ConversationPartners::namesOfPeopleWithMobile(const QString& number) con
     return names.join(u'/');
 }
 
-namespace {
-
-// A sender named by letters ("Telcel2") is no number one can answer,
-// whatever digits it holds.
-bool isPhoneNumber(const QString& text) {
-    return std::none_of(text.begin(), text.end(), [](QChar c) { return c.isLetter(); });
-}
-
-}  // namespace
-
 PNSMSContact ConversationPartners::contactByPhone(const QString& number) const {
-    if (!isPhoneNumber(number)) return {QString(), number, {number}};
+    if (!isAnswerableNumber(number)) return {QString(), number, {number}};
     const QString names = namesOfPeopleWithMobile(number);
     return {normalizePhone(number), names.isEmpty() ? number : names, {number}};
 }

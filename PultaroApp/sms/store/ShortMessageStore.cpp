@@ -573,7 +573,7 @@ QStringList ShortMessageStore::conversationPhones() const {
 }
 
 QStringList ShortMessageStore::unreadPhones() const {
-    auto st = database_->prepare("SELECT DISTINCT phone FROM message WHERE status = ?1 AND read = 0");
+    auto st = database_->prepare("SELECT DISTINCT phone FROM message WHERE status = ?1 AND read = 0 AND trim(phone) <> ''");
     st.bind(1, static_cast<int>(MessageStatus::Received));
     QStringList phones;
     while (st.step() == Statement::Step::Row) phones << QString::fromStdString(st.text(0).value_or(std::string()));

@@ -32,8 +32,12 @@ void MessageLengthGuard::setText(const QString& text) {
 void MessageLengthGuard::textChanged() {
     if (restoring_) return;
     const PNPDUCodec::MessageSize now = size();
-    // An edit that shortens a text already past the limit is let through.
-    const bool shortened = field_.toPlainText().size() < accepted_.size();
+    // An edit that shortens a text already past the limit is let through,
+    // as long as it does not take more parts (fewer characters of a wider
+    // alphabet can).
+    const bool report = deliveryNotification_ && deliveryNotification_();
+    const bool shortened = field_.toPlainText().size() < accepted_.size() &&
+                           now.parts <= codec_.sizeOfMessage(accepted_, report).parts;
     if (withinPartLimit(now) || shortened) {
         accepted_ = field_.toPlainText();
         emit sizeChanged(now.charactersLeft, now.parts);

@@ -14,7 +14,7 @@ ComposeWindowsFactory::~ComposeWindowsFactory() {
     // The application is ending: what is being written is kept as a draft
     // rather than lost (there is no one left to ask).
     for (const QPointer<PNShortMessageEditorWindowController>& window : windows_) {
-        if (window && window->isWindowModified() && !window->save())
+        if (window && window->isWindowModified() && !window->keepAsDraft())
             LC_LOG_ERROR("SMS: a message being written could not be kept as a draft");
         delete window.data();
     }
@@ -50,6 +50,7 @@ void ComposeWindowsFactory::editDraft(const PNShortMessage& draft) {
     // One window a draft: two would each keep their own copy of it.
     for (PNShortMessageEditorWindowController* open : openWindows()) {
         if (open->draftId() == draft.id) {
+            open->setWindowState(open->windowState() & ~Qt::WindowMinimized);
             open->show();
             open->raise();
             open->activateWindow();

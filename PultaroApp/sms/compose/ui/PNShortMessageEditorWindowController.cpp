@@ -337,6 +337,13 @@ void PNShortMessageEditorWindowController::send() {
 }
 
 bool PNShortMessageEditorWindowController::save() {
+    if (keepAsDraft()) return true;
+    showError(services_.localize(QStringLiteral("sms.error.draft.not.saved")),
+              services_.localize(QStringLiteral("sms.error.draft.not.saved.msg")));
+    return false;
+}
+
+bool PNShortMessageEditorWindowController::keepAsDraft() {
     toTokenFieldField_->commitTypedText();
     const QVariantList recipients = tokensAsVariants(toTokenFieldField_->tokens());
     const QString text = messageField_->toPlainText();
@@ -351,8 +358,6 @@ bool PNShortMessageEditorWindowController::save() {
     }
     if (!saved) {
         LC_LOG_ERROR("SMS: the draft was not saved: %s", qUtf8Printable(store.lastError()));
-        showError(services_.localize(QStringLiteral("sms.error.draft.not.saved")),
-                  services_.localize(QStringLiteral("sms.error.draft.not.saved.msg")));
         return false;
     }
     setWindowModified(false);

@@ -60,6 +60,9 @@ class PNShortMessageEditorWindowController final : public QWidget {
     // Saves the window as a draft (new, or the one being edited); false, with
     // the error shown, when the store refused.
     bool save();
+    // The same without showing anything: the failure is only logged (the
+    // application is ending and no one is left to answer a panel).
+    bool keepAsDraft();
     // Shows the contact picker, feeding this window.
     void showContacts();
     // The service was switched off: the window closes (asking about its changes).

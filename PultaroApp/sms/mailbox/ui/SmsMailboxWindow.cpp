@@ -18,6 +18,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "PultaroApp/foundation/strings/PhoneNumbers.h"
 #include "PultaroApp/sms/mailbox/MailboxNotifications.h"
 #include "PultaroApp/sms/mailbox/MessageTableModel.h"
 #include "PultaroApp/sms/pipeline/PNShortMessageController.h"
@@ -431,6 +432,10 @@ void SmsMailboxWindow::applyToolbar() {
     // Without a store nothing can be written or deleted.
     toolbar_ = services_.store == nullptr ? ToolbarState{}
                                           : pn::sms::toolbarState(prepayWarning(), firstSelectedStatus(), mode_);
+    // A sender named by letters has no number to reply to.
+    const QList<int> rows = selectedRows();
+    const std::optional<PNShortMessage> first = rows.isEmpty() ? std::nullopt : model_->messageAt(rows.front());
+    if (first && !isAnswerableNumber(first->phone)) toolbar_.reply = false;
     newButton_->setEnabled(toolbar_.newMessage);
     replyButton_->setEnabled(toolbar_.reply);
     resendButton_->setEnabled(toolbar_.forward);

@@ -343,6 +343,22 @@ TEST_F(ComposeWindowTest, OneWindowADraftAndWhatIsBeingWrittenIsKeptAtTheEnd) {
     EXPECT_TRUE(alerts.empty()) << "no one is asked at the end";
 }
 
+TEST_F(ComposeWindowTest, AtTheEndADraftThatCannotBeKeptIsOnlyLogged) {
+    TempFolder folder;
+    const QString path = QString::fromStdString(folder.path()) + "/sms.db";
+    pipelinetest::PipelineBench bench(path);
+    objectstore::Database::OpenResult other = objectstore::Database::open(path.toStdString());
+    ASSERT_TRUE(other.database);
+    ASSERT_TRUE(other.database->execute(
+        "CREATE TRIGGER full BEFORE INSERT ON message BEGIN SELECT RAISE(ABORT, 'disk full'); END;"));
+    {
+        pn::sms::ComposeWindowsFactory factory(servicesOver(bench));
+        factory.newMessage();
+        write(*factory.openWindows().back(), {"5512345678"}, "Te llamo luego");
+    }  // the application ends
+    EXPECT_TRUE(alerts.empty()) << "no panel while the application ends";
+}
+
 TEST_F(ComposeWindowTest, TheFactoryOpensEachKindTitledAndFilled) {
     pn::sms::ComposeWindowsFactory factory(services());
     const PNShortMessage draft = *pipeline.store().createDraftMessage(

@@ -145,6 +145,19 @@ TEST_F(SmsMailboxWindowTest, ChoosingAnUnreadMessageReadsItShowsItAndTheCountGoe
     EXPECT_FALSE(enabled(*window, "deleteButton"));
 }
 
+TEST_F(SmsMailboxWindowTest, ASenderNamedByLettersCannotBeRepliedTo) {
+    received("5512345678", "Hola");
+    auto fromOperator = sms_store_test::deliver("Telcel2", "Promoción");
+    fromOperator.sender = {pn::sms::kNumberTypeAlphanumeric, 1, "Telcel2"};
+    ASSERT_TRUE(bench.store().insertReceived(fromOperator, "RAW"));
+    const auto window = makeWindow();
+    selectRows(*window, {0});
+    EXPECT_FALSE(enabled(*window, "replyButton")) << "the newest row is the operator's";
+    EXPECT_TRUE(enabled(*window, "resendButton"));
+    selectRows(*window, {1});
+    EXPECT_TRUE(enabled(*window, "replyButton"));
+}
+
 TEST_F(SmsMailboxWindowTest, NamesFollowTheAddressBook) {
     received("5512345678", "Hola");
     const auto window = makeWindow();

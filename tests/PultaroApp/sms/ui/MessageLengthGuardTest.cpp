@@ -48,6 +48,16 @@ TEST_F(MessageLengthGuardTest, EditMakingASeventhPartIsUndoneWhole) {
     field.insertPlainText(kSixParts);
     EXPECT_EQ(refused.count(), 2);
     EXPECT_EQ(field.toPlainText(), QStringLiteral("hola")) << "a paste is refused as a whole";
+
+    // Fewer characters of a wider alphabet: shorter, yet many more parts.
+    field.setPlainText(kSixParts);
+    QTextCursor selection = field.textCursor();
+    selection.setPosition(0);
+    selection.setPosition(3, QTextCursor::KeepAnchor);
+    field.setTextCursor(selection);
+    field.insertPlainText(QString(QChar(0x4E2D)));
+    EXPECT_EQ(refused.count(), 3);
+    EXPECT_EQ(field.toPlainText(), kSixParts);
 }
 
 TEST_F(MessageLengthGuardTest, AnEuroSignCountsAsTheCodecSplitsIt) {
