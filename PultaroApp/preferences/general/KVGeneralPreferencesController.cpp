@@ -126,7 +126,7 @@ void KVGeneralPreferencesController::awakeFromNib() {
         services_.defaults.set(kCheckForNews, plist::Value(services_.regional.checkForNews));
         services_.defaults.set(kNewsMarker, plist::Value(std::string("Yes")));
     }
-    if (!selectedTabFromOutside_) selectTab(kApplicationTab);
+    if (!selectedTabFromOutside_) showTab(kApplicationTab);
     writeFirstRunValue(kConnectAtLaunchMarker, kConnectAtLaunch, services_.regional.connectAtLaunch);
     writeFirstRunValue(kReconnectMarker, kAutoReconnect, services_.regional.reconnect);
 
@@ -153,7 +153,12 @@ void KVGeneralPreferencesController::awakeFromNib() {
 }
 
 void KVGeneralPreferencesController::selectTab(int index) {
-    if (awake_) selectedTabFromOutside_ = true;
+    selectedTabFromOutside_ = true;
+    showTab(index);
+}
+
+void KVGeneralPreferencesController::showTab(int index) {
+    shownTab_ = index;
     if (controls_ && controls_->tabs) controls_->tabs->setCurrentIndex(index);
 }
 
@@ -444,11 +449,11 @@ QWidget* KVGeneralPreferencesController::makeView() {
     c.deviceLine->setObjectName(QStringLiteral("deviceText"));
     simLayout->addWidget(c.deviceLine);
 
-    c.pinBox = new QGroupBox(isKyraUK_ ? QStringLiteral("PIN") : localize(QStringLiteral("preferences.general.pin.box")));
+    c.pinBox = new QGroupBox(localize(isKyraUK_ ? QStringLiteral("preferences.general.uk.pin.box") : QStringLiteral("preferences.general.pin.box")));
     c.pinBox->setObjectName(QStringLiteral("pinBox"));
     auto* pinLayout = new QHBoxLayout(c.pinBox);
-    c.deactivate = new QCheckBox(isKyraUK_ ? QStringLiteral("Turn off PIN")
-                                           : localize(QStringLiteral("preferences.general.pin.off")));
+    c.deactivate = new QCheckBox(localize(isKyraUK_ ? QStringLiteral("preferences.general.uk.pin.off")
+                                                    : QStringLiteral("preferences.general.pin.off")));
     c.deactivate->setObjectName(QStringLiteral("deactivateButton"));
     c.changePin = new QPushButton(localize(QStringLiteral("window.dock.device.menu.pin.change")));
     c.changePin->setObjectName(QStringLiteral("changePinButton"));
@@ -457,8 +462,8 @@ QWidget* KVGeneralPreferencesController::makeView() {
     pinLayout->addWidget(c.changePin);
     simLayout->addWidget(c.pinBox);
 
-    c.technologyBox = new QGroupBox(isKyraUK_ ? QStringLiteral("Network selection")
-                                              : localize(QStringLiteral("window.dock.device.menu.network.tech.selection")));
+    c.technologyBox = new QGroupBox(localize(isKyraUK_ ? QStringLiteral("preferences.general.uk.technology.box")
+                                                       : QStringLiteral("window.dock.device.menu.network.tech.selection")));
     c.technologyBox->setObjectName(QStringLiteral("technologyBox"));
     auto* techLayout = new QGridLayout(c.technologyBox);
     auto* technologyMatrix = new QButtonGroup(c.technologyBox);
@@ -476,8 +481,8 @@ QWidget* KVGeneralPreferencesController::makeView() {
     techLayout->addWidget(c.netTechPopUp, 1, 1);
     simLayout->addWidget(c.technologyBox);
 
-    c.networkBox = new QGroupBox(isKyraUK_ ? QStringLiteral("Choosing a network abroad")
-                                           : localize(QStringLiteral("window.dock.device.menu.carrier.selection")));
+    c.networkBox = new QGroupBox(localize(isKyraUK_ ? QStringLiteral("preferences.general.uk.network.box")
+                                                    : QStringLiteral("window.dock.device.menu.carrier.selection")));
     c.networkBox->setObjectName(QStringLiteral("networkBox"));
     auto* carrierLayout = new QGridLayout(c.networkBox);
     auto* carrierMatrix = new QButtonGroup(c.networkBox);
@@ -503,7 +508,7 @@ QWidget* KVGeneralPreferencesController::makeView() {
     c.refusal->setWordWrap(true);
     simLayout->addWidget(c.refusal);
     simLayout->addStretch();
-    c.tabs->addTab(sim, isKyraUK_ ? QStringLiteral("Sim") : localize(QStringLiteral("preferences.general.tab.sim")));
+    c.tabs->addTab(sim, localize(isKyraUK_ ? QStringLiteral("preferences.general.uk.tab.sim") : QStringLiteral("preferences.general.tab.sim")));
 
     // What the controls do.
     QObject::connect(c.launchAtLogin, &QCheckBox::clicked, this, [this](bool on) { changeLaunchAtLogin(on); });
@@ -524,6 +529,7 @@ QWidget* KVGeneralPreferencesController::makeView() {
     QObject::connect(c.selectOperator, &QPushButton::clicked, this, [this] { selectOperator(); });
 
     // The set-up writes the first-run values the bound boxes then show.
+    showTab(shownTab_);
     placeSections();
     awakeFromNib();
     bindDefault(c.connectAtLaunch, kConnectAtLaunch);

@@ -100,6 +100,8 @@ class KVGeneralPreferencesController final : public QObject, public KVPreference
 
     // Set-up once the view is built: first-run values, the login item and its watch.
     void awakeFromNib();
+    // A tab chosen from outside, before or after the view is built; the
+    // set-up then leaves it on show.
     void selectTab(int index);
 
     // ---- What the controls do ----
@@ -126,6 +128,7 @@ class KVGeneralPreferencesController final : public QObject, public KVPreference
 
   private:
     struct Controls;
+    void showTab(int index);
     void applyCarrierSelection(int cell);
     void onUpdateSelectionCarrier();
     bool isLoginItemRegistered() const;
@@ -142,6 +145,7 @@ class KVGeneralPreferencesController final : public QObject, public KVPreference
     ModemOptions modem_;
     bool launchAtLogin_ = false;
     bool selectedTabFromOutside_ = false;
+    int shownTab_ = kApplicationTab;
     bool isChangingCarrierSelection_ = false;
     bool awake_ = false;
     bool isKyraUK_ = false;

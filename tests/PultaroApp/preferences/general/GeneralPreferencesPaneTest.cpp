@@ -293,15 +293,24 @@ TEST_F(GeneralPaneTest, SectionsGoIntoTheirPlacesBeforeOrAfterTheView) {
     EXPECT_EQ(control<QTabWidget>(*pane, "tabs")->widget(1)->objectName(), QStringLiteral("biling"));
 }
 
+TEST_F(GeneralPaneTest, TabChosenFromOutsideStaysOnShow) {
+    auto pane = makePane();
+    pane->selectTab(KVGeneralPreferencesController::kSimTab);
+    EXPECT_EQ(control<QTabWidget>(*pane, "tabs")->currentIndex(), 2);
+    auto other = openPane();
+    other->selectTab(KVGeneralPreferencesController::kMyDetailsTab);
+    EXPECT_EQ(control<QTabWidget>(*other, "tabs")->currentIndex(), 1);
+}
+
 TEST_F(GeneralPaneTest, UnitedKingdomWording) {
     modem.present = true;
     auto pane = openPane(QStringLiteral("GB"));
     EXPECT_EQ(pane->title(), QStringLiteral("preferences.toolbar.general.label.uk"));
     auto* tabs = control<QTabWidget>(*pane, "tabs");
     EXPECT_EQ(tabs->tabText(0), QStringLiteral("window.general.preferences.application.tab"));
-    EXPECT_EQ(tabs->tabText(2), QStringLiteral("Sim"));
-    EXPECT_EQ(control<QCheckBox>(*pane, "deactivateButton")->text(), QStringLiteral("Turn off PIN"));
-    EXPECT_EQ(control<QGroupBox>(*pane, "networkBox")->title(), QStringLiteral("Choosing a network abroad"));
+    EXPECT_EQ(tabs->tabText(2), QStringLiteral("preferences.general.uk.tab.sim"));
+    EXPECT_EQ(control<QCheckBox>(*pane, "deactivateButton")->text(), QStringLiteral("preferences.general.uk.pin.off"));
+    EXPECT_EQ(control<QGroupBox>(*pane, "networkBox")->title(), QStringLiteral("preferences.general.uk.network.box"));
 }
 
 }  // namespace
