@@ -110,6 +110,21 @@ void KVGeneralPreferencesController::placeSections() {
     }
 }
 
+UserDetailsPane* KVGeneralPreferencesController::myDetails() const {
+    const auto found = sections_.find(Section::MyDetails);
+    return found == sections_.end() ? nullptr : dynamic_cast<UserDetailsPane*>(found->second.data());
+}
+
+void KVGeneralPreferencesController::selectUserDetails(bool bringToFront) {
+    selectTab(kMyDetailsTab);
+    if (UserDetailsPane* details = myDetails()) details->selectUserDetails(bringToFront);
+}
+
+bool KVGeneralPreferencesController::saveMPNyMBN() {
+    UserDetailsPane* details = myDetails();
+    return details ? details->saveMPNyMBN() : true;
+}
+
 // ---- Set-up ----
 
 void KVGeneralPreferencesController::writeFirstRunValue(const char* marker, const char* key, bool value) {

@@ -16,6 +16,7 @@
 #include <memory>
 
 #include "PultaroApp/preferences/KVPreferencesViewController.h"
+#include "PultaroApp/preferences/PreferencePaneRoles.h"
 #include "platform/scheduler/Scheduler.h"
 
 class QWidget;
@@ -29,7 +30,9 @@ namespace pn {
 class GeneralPaneModem;
 }  // namespace pn
 
-class KVGeneralPreferencesController final : public QObject, public KVPreferencesViewController {
+class KVGeneralPreferencesController final : public QObject,
+                                             public KVPreferencesViewController,
+                                             public UserDetailsPane {
   public:
     using Localize = std::function<QString(const QString&)>;
 
@@ -87,8 +90,16 @@ class KVGeneralPreferencesController final : public QObject, public KVPreference
     ~KVGeneralPreferencesController() override;
 
     // Puts a section into its place; the pane's view takes it as a child.
-    // Before the view is built it waits for it.
+    // Before the view is built it waits for it. A my-details section that is
+    // also a UserDetailsPane answers the window's questions about the user's
+    // numbers.
     void addSection(Section where, QWidget* section);
+
+    // ---- UserDetailsPane ----
+    // Shows the my-details tab and tells the section.
+    void selectUserDetails(bool bringToFront) override;
+    // The section's answer; true without one.
+    bool saveMPNyMBN() override;
 
     const ModemOptions& modemOptions() const { return modem_; }
     bool isLaunchAtLogin() const { return launchAtLogin_; }
@@ -138,6 +149,7 @@ class KVGeneralPreferencesController final : public QObject, public KVPreference
     void refreshModem();
     void showRefusal(const QString& key);
     void placeSections();
+    UserDetailsPane* myDetails() const;
     void syncView();
     QString localize(const QString& key) const;
 

@@ -293,6 +293,29 @@ TEST_F(GeneralPaneTest, SectionsGoIntoTheirPlacesBeforeOrAfterTheView) {
     EXPECT_EQ(control<QTabWidget>(*pane, "tabs")->widget(1)->objectName(), QStringLiteral("biling"));
 }
 
+// A my-details section that answers the window's questions.
+class DetailsSection final : public QWidget, public UserDetailsPane {
+  public:
+    void selectUserDetails(bool bringToFront) override { shown.push_back(bringToFront); }
+    bool saveMPNyMBN() override { return kept; }
+    std::vector<bool> shown;
+    bool kept = false;
+};
+
+TEST_F(GeneralPaneTest, WindowQuestionsAboutTheUsersNumbersGoToTheSection) {
+    auto pane = openPane();
+    UserDetailsPane& asked = *pane;
+    EXPECT_TRUE(asked.saveMPNyMBN()) << "nothing to keep without the section";
+    auto* details = new DetailsSection;
+    pane->addSection(KVGeneralPreferencesController::Section::MyDetails, details);
+    asked.selectUserDetails(true);
+    EXPECT_EQ(control<QTabWidget>(*pane, "tabs")->currentIndex(), 1);
+    EXPECT_EQ(details->shown, std::vector<bool>{true});
+    EXPECT_FALSE(asked.saveMPNyMBN());
+    details->kept = true;
+    EXPECT_TRUE(asked.saveMPNyMBN());
+}
+
 TEST_F(GeneralPaneTest, TabChosenFromOutsideStaysOnShow) {
     auto pane = makePane();
     pane->selectTab(KVGeneralPreferencesController::kSimTab);
