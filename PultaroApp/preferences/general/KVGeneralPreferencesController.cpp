@@ -78,6 +78,9 @@ KVGeneralPreferencesController::~KVGeneralPreferencesController() {
     *alive_ = false;
     services_.scheduler.cancel(loginItemTimer_);
     services_.scheduler.cancel(manualModeTimer_);
+    // Sections still waiting for the view belong to the pane.
+    for (const auto& [where, section] : sections_)
+        if (section && !section->parentWidget()) delete section.data();
 }
 
 QString KVGeneralPreferencesController::localize(const QString& key) const {

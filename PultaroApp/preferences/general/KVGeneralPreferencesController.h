@@ -89,8 +89,9 @@ class KVGeneralPreferencesController final : public QObject,
     explicit KVGeneralPreferencesController(Services services);
     ~KVGeneralPreferencesController() override;
 
-    // Puts a section into its place; the pane's view takes it as a child.
-    // Before the view is built it waits for it. A my-details section that is
+    // Puts a section into its place and takes it: the pane's view holds it
+    // as a child; before the view is built it waits for it (and goes with
+    // the pane if the view never is). A my-details section that is
     // also a UserDetailsPane answers the window's questions about the user's
     // numbers.
     void addSection(Section where, QWidget* section);

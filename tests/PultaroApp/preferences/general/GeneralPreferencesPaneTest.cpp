@@ -9,6 +9,7 @@
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
@@ -291,6 +292,13 @@ TEST_F(GeneralPaneTest, SectionsGoIntoTheirPlacesBeforeOrAfterTheView) {
     EXPECT_EQ(billing->parentWidget(), control<QWidget>(*pane, "billingSectionPlace"));
     EXPECT_EQ(alerts->parentWidget(), control<QWidget>(*pane, "alertLevelSectionPlace"));
     EXPECT_EQ(control<QTabWidget>(*pane, "tabs")->widget(1)->objectName(), QStringLiteral("biling"));
+
+    // A pane whose view was never built does not leave its section behind.
+    auto unseen = makePane();
+    QPointer<QWidget> waiting = new QWidget;
+    unseen->addSection(KVGeneralPreferencesController::Section::MyDetails, waiting);
+    unseen.reset();
+    EXPECT_TRUE(waiting.isNull());
 }
 
 // A my-details section that answers the window's questions.
