@@ -23,6 +23,7 @@
 #include "PultaroApp/expenses/ui/KVPNAlertsController.h"
 #include "PultaroApp/preferences/KVPreferencesWindowController.h"
 #include "PultaroApp/preferences/KVServicesPreferencesPane.h"
+#include "PultaroApp/preferences/general/KVGeneralPreferencesController.h"
 #include "PultaroApp/shell/ShellPreferences.h"
 #include "PultaroApp/widgets/theme/KVThemeManager.h"
 #include "PultaroApp/shell/ApplicationDockParts.h"
@@ -33,6 +34,7 @@
 #include "PultaroApp/shell/dock/KVDockWindowController.h"
 #include "PultaroApp/shell/dock/NetworkManagerDockSource.h"
 #include "PultaroApp/shell/wwan/AvailableNetworksWindow.h"
+#include "PultaroApp/shell/wwan/GeneralPaneWWANModem.h"
 #include "PultaroApp/shell/wwan/KVWWANController.h"
 #include "PultaroApp/shell/wwan/NetworkManagerNetworksSource.h"
 #include "PultaroApp/shell/KVNetworkController.h"
@@ -135,6 +137,8 @@ struct PultaroApplication::Parts {
     // Services pane shows their settings, so the list outlives the window.
     ApplicationServiceRegistry serviceRegistry;
     std::unique_ptr<ApplicationServiceFactory> serviceFactory;
+    // The General pane's modem; it outlives the pane, which reads it.
+    std::unique_ptr<pn::GeneralPaneWWANModem> generalPaneModem;
     // The preferences window and its panes go before the accounting they write to.
     std::unique_ptr<KVPreferencesWindowController> preferences;
     std::unique_ptr<ShellPreferencePanes> preferencePanes;
@@ -164,6 +168,7 @@ struct PultaroApplication::Parts {
     void showExpensesWindow();
     void makeDock();
     void makePreferences();
+    std::shared_ptr<PreferencePane> makeGeneralPane();
     void makeWWANController();
     void makeMessaging();
     void makeServiceFactory();
@@ -293,12 +298,13 @@ void PultaroApplication::Parts::makeInterface() {
 }
 
 // The preferences window, which the regional manager fills at launch; of its
-// panes this build has the alerts pane.
+// panes this build has the General, Services and alerts panes.
 void PultaroApplication::Parts::makePreferences() {
     preferences = std::make_unique<KVPreferencesWindowController>(KVPreferencesWindowController::Services{
         scheduler, center, [this]() -> QWidget* { return dock ? dock->window() : nullptr; },
         localize(QStringLiteral("preferences.window.title")), localize});
-    preferencePanes = std::make_unique<ShellPreferencePanes>([this]() -> std::shared_ptr<PreferencePane> {
+    preferencePanes = std::make_unique<ShellPreferencePanes>([this] { return makeGeneralPane(); },
+                                                             [this]() -> std::shared_ptr<PreferencePane> {
         const QIcon icon(pn::KVThemeManager::shared().imageNamed(QStringLiteral("ALERTS_icon_mac_32x32")).pixmap(2));
         auto pane = std::make_shared<KVPNAlertsController>(
             KVPNAlertsController::Services{accounting->manager(), regional, center, defaults, localize, icon});
@@ -318,6 +324,32 @@ void PultaroApplication::Parts::makePreferences() {
             });
     });
     appModel = std::make_unique<ShellApplicationModel>(preferences.get());
+}
+
+// The General pane over the modem in the network manager's WWAN slot and the
+// WWAN controller; made when the regional manager fills the window, so the
+// regional answers are read.
+std::shared_ptr<PreferencePane> PultaroApplication::Parts::makeGeneralPane() {
+    KVNetworkManager& manager = core->networkManager();
+    QPointer<KVNetworkManager> held(&manager);
+    generalPaneModem = std::make_unique<pn::GeneralPaneWWANModem>(
+        [held]() -> std::shared_ptr<KVWWANDevice> {
+            return held ? std::dynamic_pointer_cast<KVWWANDevice>(held->wwanDevice()) : nullptr;
+        },
+        [this] { return wwan.get(); });
+    QObject::connect(network.get(), &KVNetworkController::wwanDeviceChanged, generalPaneModem.get(),
+                     [modem = generalPaneModem.get()] { modem->deviceChanged(); });
+    KVGeneralPreferencesController::Regional answers;
+    answers.subzone = regional.subZone();
+    answers.appName = regional.appName();
+    answers.checkForNews = regional.isDefaultCheckForUpdates();
+    answers.connectAtLaunch = regional.isDefaultCheckPolicy(QStringLiteral("connect-startup"));
+    answers.reconnect = regional.isDefaultCheckPolicy(QStringLiteral("reconnect"));
+    answers.launchAtLogin = regional.isDefaultCheckPolicy(QStringLiteral("launch-startup"));
+    const QIcon icon(pn::KVThemeManager::shared().imageNamed(QStringLiteral("GENERAL_icon_mac_32x32")).pixmap(2));
+    return std::make_shared<KVGeneralPreferencesController>(KVGeneralPreferencesController::Services{
+        defaults, scheduler, workspace, *generalPaneModem, localize, icon, answers,
+        QCoreApplication::applicationFilePath()});
 }
 
 // The services' factory: the SMS service over the messaging, which the

@@ -6,7 +6,13 @@
 #include "PultaroApp/expenses/ui/KVPNAlertsController.h"
 #include "PultaroApp/foundation/strings/StringsTables.h"
 #include "PultaroApp/preferences/KVPreferencesWindowController.h"
+#include "PultaroApp/preferences/general/GeneralPaneModem.h"
+#include "PultaroApp/preferences/general/KVGeneralPreferencesController.h"
 #include "PultaroApp/widgets/theme/KVThemeManager.h"
+#include "platform/defaults/Defaults.h"
+#include "platform/notifications/NotificationCenter.h"
+#include "platform/scheduler/FakeScheduler.h"
+#include "platform/workspace/RecordingWorkspace.h"
 #include "tools/uishot/RenderWidget.h"
 
 namespace uishot {
@@ -49,12 +55,67 @@ QImage shoot(const QString& subzone, double homeLimit, qreal scale) {
     return render(*window.window(), scale);
 }
 
+// A modem that answers as a 4G stick set by hand to 4G preferred, with its
+// operator chosen by hand and the PIN request off; or no modem.
+class ShotModem final : public pn::GeneralPaneModem {
+  public:
+    explicit ShotModem(bool present) : present_(present) {}
+    bool hasDevice() const override { return present_; }
+    QString name() const override { return QStringLiteral("Norvane Stick 4G"); }
+    bool isPinEnabled() const override { return false; }
+    int networkSelectionMode() const override { return 1; }
+    int networkTechnologySelectionMode() const override { return 6; }
+    bool supportsNetworkTechnologySelectionMode(int mode) const override { return mode >= 0 && mode <= 6; }
+    bool changeTechnologySelectionMode(int) override { return false; }
+    bool selectCarrierAutomatically() override { return false; }
+    void changeTechnologySelectionModeOperator(const QString&) override {}
+    int searchCarrierWindowControllerWithResult() override { return 0; }
+    void activatePinWindowController() override {}
+    void changePinWindowController() override {}
+
+  private:
+    bool present_;
+};
+
+// The window with the General pane on one of its tabs; a refused technology
+// change shows its reason.
+QImage shootGeneral(const QString& subzone, int tab, bool modemPresent, bool refused, qreal scale) {
+    platform::FakeScheduler scheduler;
+    platform::NotificationCenter notifications(scheduler);
+    platform::Defaults defaults = platform::Defaults::inMemory();
+    platform::RecordingWorkspace workspace;
+    ShotModem modem(modemPresent);
+    KVPreferencesWindowController window(
+        {scheduler, notifications, {}, localized(QStringLiteral("preferences.window.title"))});
+    KVGeneralPreferencesController::Regional regional;
+    regional.subzone = subzone;
+    regional.appName = QStringLiteral("Pultaro Latam");
+    regional.checkForNews = true;
+    regional.connectAtLaunch = true;
+    regional.launchAtLogin = true;
+    const QIcon icon(pn::KVThemeManager::shared().imageNamed(QStringLiteral("GENERAL_icon_mac_32x32")).pixmap(scale));
+    auto pane = std::make_shared<KVGeneralPreferencesController>(KVGeneralPreferencesController::Services{
+        defaults, scheduler, workspace, modem, localized, icon, regional, QStringLiteral("/usr/bin/pultaro")});
+    window.addPanelController(pane);
+    window.setTitle(QStringLiteral("Pultaro Norvane"));
+    window.selectPreferencesWithIdentifier(kPNPrefMain);
+    pane->selectTab(tab);
+    if (refused) pane->changeNetworkTechnologySelection(3);
+    window.window()->show();
+    return render(*window.window(), scale);
+}
+
 }  // namespace
 
 QList<std::pair<QString, QImage>> renderPreferencesShots(qreal scale) {
     return {{QStringLiteral("alerts"), shoot(QStringLiteral("mx"), 0, scale)},
             {QStringLiteral("alerts-other"), shoot(QStringLiteral("mx"), 1536, scale)},
-            {QStringLiteral("alerts-uk"), shoot(QStringLiteral("gb"), 0, scale)}};
+            {QStringLiteral("alerts-uk"), shoot(QStringLiteral("gb"), 0, scale)},
+            {QStringLiteral("general"), shootGeneral(QStringLiteral("mx"), 0, true, false, scale)},
+            {QStringLiteral("general-sim"), shootGeneral(QStringLiteral("mx"), 2, true, false, scale)},
+            {QStringLiteral("general-sim-refused"), shootGeneral(QStringLiteral("mx"), 2, true, true, scale)},
+            {QStringLiteral("general-no-modem"), shootGeneral(QStringLiteral("mx"), 2, false, false, scale)},
+            {QStringLiteral("general-uk"), shootGeneral(QStringLiteral("gb"), 2, true, false, scale)}};
 }
 
 }  // namespace uishot

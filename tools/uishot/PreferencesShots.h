@@ -1,6 +1,8 @@
 #pragma once
-// The preferences window with the alerts pane: a listed limit, a limit of
-// the user's own (the Other field) and the United Kingdom texts.
+// The preferences window with the alerts pane (a listed limit, a limit of
+// the user's own in the Other field, the United Kingdom texts) and with the
+// General pane (its application and SIM tabs, a refused change, no modem,
+// the United Kingdom texts).
 
 #include <QImage>
 #include <QList>

@@ -100,6 +100,9 @@ class KVWWANController final : public QObject, public KVWWANControllerInterface 
     void updateContractInfoOfDevice(KVWWANModem& modem);
     int insertPukWindowController();
     void changeTechnologySelectionMode(QAction* item);
+    // The preferences pane's choice of a mode (0-6): false without a modem
+    // or when the modem refused it and kept its own.
+    bool changeTechnologySelectionModeTo(int mode);
     void changeTechnologySelectionModeAutoOrManualWithoutTranslation(int mode, KVWWANModem& modem);
     void changeTechnologySelectionModeAuto(QAction* item);
     QMenu* createDeviceMenuForDevice(KVWWANModem* modem);

@@ -92,9 +92,15 @@ void KVWWANController::changeTechnologySelectionMode(QAction* item) {
 
 void KVWWANController::changeTechnologySelectionModeAutoOrManual(int index) {
     const auto mode = pn::technologyModeForPreferencesIndex(index);
+    if (mode) changeTechnologySelectionModeTo(*mode);
+}
+
+bool KVWWANController::changeTechnologySelectionModeTo(int mode) {
     const auto current = modem();
-    if (!mode || !current) return;
-    if (applyTechnologyMode(*mode, *current)) scheduleRegistrationUpdate(*current);
+    if (!current || mode < 0 || mode >= pn::kTechnologyModeCount) return false;
+    if (!applyTechnologyMode(mode, *current)) return false;
+    scheduleRegistrationUpdate(*current);
+    return true;
 }
 
 void KVWWANController::changeTechnologySelectionModeAutoOrManualWithoutTranslation(int mode, KVWWANModem& modem) {

@@ -1,0 +1,173 @@
+#pragma once
+// The General preferences pane: what happens at log-in and at launch, the
+// news check, and the modem options (carrier selection, radio technology,
+// PIN request) kept in step with the modem in use. Its tabs are the
+// application (0), my details (1, identifier "biling") and the SIM (2);
+// the contract and billing day, my details and alert level sections are
+// separate widgets placed into the pane with addSection().
+
+#include <QIcon>
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <functional>
+#include <map>
+#include <memory>
+
+#include "PultaroApp/preferences/KVPreferencesViewController.h"
+#include "PultaroApp/preferences/PreferencePaneRoles.h"
+#include "platform/scheduler/Scheduler.h"
+
+class QWidget;
+
+namespace platform {
+class Defaults;
+class Workspace;
+}  // namespace platform
+
+namespace pn {
+class GeneralPaneModem;
+}  // namespace pn
+
+class KVGeneralPreferencesController final : public QObject,
+                                             public KVPreferencesViewController,
+                                             public UserDetailsPane {
+  public:
+    using Localize = std::function<QString(const QString&)>;
+
+    // How long modem reports of the carrier selection are ignored after the
+    // first manual choice, and how often the login items are read again.
+    static constexpr platform::Duration kManualModeWindow{10000};
+    static constexpr platform::Duration kLoginItemPoll{1000};
+
+    // The regional answers the pane needs.
+    struct Regional {
+        QString subzone;
+        QString appName;
+        bool checkForNews = false;    // the regional manager's default for the news check
+        bool connectAtLaunch = false;  // policy "connect-startup"
+        bool reconnect = false;        // policy "reconnect"
+        bool launchAtLogin = false;    // policy "launch-startup"
+    };
+
+    struct Services {
+        platform::Defaults& defaults;
+        platform::Scheduler& scheduler;
+        platform::Workspace& workspace;
+        pn::GeneralPaneModem& modem;
+        Localize localize;
+        QIcon image;
+        Regional regional;
+        // The program the login item starts.
+        QString programPath;
+    };
+
+    // The places of the sections other parts of the application provide.
+    enum class Section {
+        Billing,     // contract type and billing day (my-details tab)
+        MyDetails,   // the user's own numbers (my-details tab)
+        AlertLevel,  // data-allowance alert level (my-details tab)
+    };
+
+    // The tabs, in order.
+    enum Tab { kApplicationTab = 0, kMyDetailsTab = 1, kSimTab = 2 };
+
+    // What the modem options show.
+    struct ModemOptions {
+        bool available = false;  // a modem is in use; without one every modem control is disabled
+        int technologyCell = 0;  // 0 automatic, 1 manual
+        QList<int> popUpTags;    // the technology items, in order
+        bool popUpEnabled = false;
+        int popUpTag = 10;
+        int carrierCell = 21;      // 21 automatic, 22 manual
+        bool selectEnable = false;  // the choose-operator button
+        bool pinRequestOff = false;  // the check box "the SIM does not ask for its PIN"
+        QString refusal;            // why the modem's last change was refused; empty when none
+    };
+
+    explicit KVGeneralPreferencesController(Services services);
+    ~KVGeneralPreferencesController() override;
+
+    // Puts a section into its place and takes it: the pane's view holds it
+    // as a child; before the view is built it waits for it (and goes with
+    // the pane if the view never is). A my-details section that is
+    // also a UserDetailsPane answers the window's questions about the user's
+    // numbers.
+    void addSection(Section where, QWidget* section);
+
+    // ---- UserDetailsPane ----
+    // Shows the my-details tab and tells the section.
+    void selectUserDetails(bool bringToFront) override;
+    // The section's answer; true without one.
+    bool saveMPNyMBN() override;
+
+    const ModemOptions& modemOptions() const { return modem_; }
+    bool isLaunchAtLogin() const { return launchAtLogin_; }
+    bool isChangingCarrierSelection() const { return isChangingCarrierSelection_; }
+    // The label texts that carry the application's name.
+    QString launchAtLoginTitle() const;
+    QString connectAtLaunchTitle() const;
+    const QString& deviceText() const { return deviceText_; }
+
+    // Set-up once the view is built: first-run values, the login item and its watch.
+    void awakeFromNib();
+    // A tab chosen from outside, before or after the view is built; the
+    // set-up then leaves it on show.
+    void selectTab(int index);
+
+    // ---- What the controls do ----
+    void changeLaunchAtLogin(bool on);
+    // The carrier cell chosen; acted on at the next turn of the event loop.
+    void changeCarrierSelection(int cell);
+    void searchNetworks();
+    void selectOperator();
+    // The technology matrix's row: 0 automatic, 1 manual.
+    void changeTechnologySelection(int row);
+    // A technology item chosen by its tag.
+    void changeNetworkTechnologySelection(int tag);
+    void activateDeactivatePin();
+    void changePin();
+
+    // ---- What the pane follows ----
+    void updateLaunchAtLoginButton();
+    void updateCheckButtonPin();
+    void updateCarrierSelectionRadio();
+    void updateNetTechPopUp();
+
+  protected:
+    QWidget* makeView() override;
+
+  private:
+    struct Controls;
+    void showTab(int index);
+    void applyCarrierSelection(int cell);
+    void onUpdateSelectionCarrier();
+    bool isLoginItemRegistered() const;
+    void registerLoginItem();
+    void unregisterLoginItem();
+    void writeFirstRunValue(const char* marker, const char* key, bool value);
+    void refreshModem();
+    void showRefusal(const QString& key);
+    void placeSections();
+    UserDetailsPane* myDetails() const;
+    void syncView();
+    QString localize(const QString& key) const;
+
+    Services services_;
+    ModemOptions modem_;
+    bool launchAtLogin_ = false;
+    bool selectedTabFromOutside_ = false;
+    int shownTab_ = kApplicationTab;
+    bool isChangingCarrierSelection_ = false;
+    bool awake_ = false;
+    bool isKyraUK_ = false;
+    QString deviceText_;
+    platform::TimerId manualModeTimer_ = 0;
+    bool manualModeTimerMade_ = false;
+    platform::TimerId loginItemTimer_ = 0;
+    std::map<Section, QPointer<QWidget>> sections_;
+    std::unique_ptr<Controls> controls_;  // the view's controls (the view owns the widgets)
+    // Deferred work must not outlive the pane.
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+};

@@ -1,0 +1,347 @@
+// The General pane over a fake modem: first-run values, the login item and
+// its watch, the modem options in step with the modem, refused changes, and
+// the places of the sections.
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+
+#include "FakeGeneralPaneModem.h"
+#include "PultaroApp/preferences/general/KVGeneralPreferencesController.h"
+#include "platform/defaults/Defaults.h"
+#include "platform/scheduler/FakeScheduler.h"
+#include "platform/workspace/RecordingWorkspace.h"
+
+using namespace std::chrono_literals;
+using generaltest::FakeGeneralPaneModem;
+
+namespace {
+
+void ensureGeneralPaneApplication() {
+    static int argc = 1;
+    static char name[] = "general_pane_test";
+    static char* argv[] = {name, nullptr};
+    if (!qApp) new QApplication(argc, argv);
+}
+
+const QString kProgram = QStringLiteral("/usr/bin/pultaro");
+
+class GeneralPaneTest : public ::testing::Test {
+  protected:
+    static void SetUpTestSuite() { ensureGeneralPaneApplication(); }
+
+    std::unique_ptr<KVGeneralPreferencesController> makePane(const QString& subzone = QStringLiteral("mx")) {
+        KVGeneralPreferencesController::Regional answers;
+        answers.subzone = subzone;
+        answers.appName = QStringLiteral("Pultaro Latam");
+        answers.checkForNews = regional.checkForNews;
+        answers.connectAtLaunch = regional.connectAtLaunch;
+        answers.reconnect = regional.reconnect;
+        answers.launchAtLogin = regional.launchAtLogin;
+        return std::make_unique<KVGeneralPreferencesController>(KVGeneralPreferencesController::Services{
+            defaults, scheduler, workspace, modem, [](const QString& key) { return key; }, QIcon(), answers,
+            kProgram});
+    }
+    // The pane with its view built, as the window shows it.
+    std::unique_ptr<KVGeneralPreferencesController> openPane(const QString& subzone = QStringLiteral("mx")) {
+        auto pane = makePane(subzone);
+        pane->view();
+        return pane;
+    }
+    template <typename T>
+    static T* control(KVGeneralPreferencesController& pane, const char* name) {
+        T* found = pane.view()->findChild<T*>(QString::fromLatin1(name));
+        EXPECT_NE(found, nullptr) << name;
+        return found;
+    }
+    static QList<int> popUpTags(KVGeneralPreferencesController& pane) {
+        QList<int> tags;
+        auto* popUp = control<QComboBox>(pane, "netTechPopUp");
+        for (int i = 0; i < popUp->count(); ++i) tags << popUp->itemData(i).toInt();
+        return tags;
+    }
+    std::optional<std::string> text(const char* key) const { return defaults.string(key); }
+    bool loginItemRegistered() const {
+        return workspace.loginItems()->contains(platform::LoginItem{QUrl::fromLocalFile(kProgram), false});
+    }
+
+    KVGeneralPreferencesController::Regional regional{QString(), QString(), true, true, false, true};
+    platform::Defaults defaults = platform::Defaults::inMemory();
+    platform::FakeScheduler scheduler;
+    platform::RecordingWorkspace workspace;
+    FakeGeneralPaneModem modem;
+};
+
+TEST_F(GeneralPaneTest, FirstOpeningWritesTheRegionalValuesOnce) {
+    auto pane = openPane();
+    EXPECT_EQ(defaults.boolean("checkForNews"), true);
+    EXPECT_EQ(defaults.boolean("connectAtLaunch"), true);
+    EXPECT_EQ(defaults.boolean("autoReconect"), false);
+    for (const char* marker :
+         {"YaIniciadoNewsUpdates", "YaIniciadoConnectAtLaunch", "YaIniciadoMustReConnect", "YaIniciadoMustStartUp"})
+        EXPECT_EQ(text(marker), "Yes") << marker;
+    EXPECT_TRUE(loginItemRegistered());
+    EXPECT_TRUE(control<QCheckBox>(*pane, "launchAtLoginButton")->isChecked());
+    EXPECT_TRUE(control<QCheckBox>(*pane, "connectAtLoginButton")->isChecked());
+    EXPECT_EQ(control<QTabWidget>(*pane, "tabs")->currentIndex(), 0);
+
+    // The user's own choices survive the next opening, whatever the region says.
+    control<QCheckBox>(*pane, "connectAtLoginButton")->click();
+    control<QCheckBox>(*pane, "launchAtLoginButton")->click();
+    EXPECT_FALSE(loginItemRegistered());
+    regional = {QString(), QString(), false, true, true, true};
+    auto again = openPane();
+    EXPECT_EQ(defaults.boolean("checkForNews"), true);
+    EXPECT_EQ(defaults.boolean("connectAtLaunch"), false);
+    EXPECT_EQ(defaults.boolean("autoReconect"), false);
+    EXPECT_FALSE(loginItemRegistered());
+    EXPECT_FALSE(again->isLaunchAtLogin());
+}
+
+TEST_F(GeneralPaneTest, MarkerNoWritesTheRegionalValueAgain) {
+    // marker as found -> "connectAtLaunch" after set-up (the region says true; the user had false)
+    const std::pair<std::optional<std::string>, bool> cases[] = {
+        {std::nullopt, true}, {"No", true}, {"Yes", false}};
+    for (const auto& [marker, expected] : cases) {
+        defaults.set("connectAtLaunch", plist::Value(false));
+        if (marker)
+            defaults.set("YaIniciadoConnectAtLaunch", plist::Value(*marker));
+        else
+            defaults.remove("YaIniciadoConnectAtLaunch");
+        auto pane = openPane();
+        EXPECT_EQ(defaults.boolean("connectAtLaunch"), expected) << marker.value_or("absent");
+        EXPECT_EQ(text("YaIniciadoConnectAtLaunch"), "Yes");
+    }
+    // The launch-at-log-in marker "No": the login item follows the region again.
+    defaults.set("YaIniciadoMustStartUp", plist::Value(std::string("No")));
+    regional.launchAtLogin = false;
+    auto pane = openPane();
+    EXPECT_FALSE(loginItemRegistered());
+}
+
+TEST_F(GeneralPaneTest, LoginItemRemovedElsewhereShowsWithinASecond) {
+    auto pane = openPane();
+    auto* box = control<QCheckBox>(*pane, "launchAtLoginButton");
+    ASSERT_TRUE(box->isChecked());
+    ASSERT_EQ(workspace.removeLoginItem(0), platform::WorkspaceError::None);
+    scheduler.advance(999ms);
+    EXPECT_TRUE(box->isChecked());
+    scheduler.advance(1ms);
+    EXPECT_FALSE(box->isChecked());
+    EXPECT_FALSE(pane->isLaunchAtLogin());
+}
+
+TEST_F(GeneralPaneTest, ReportedTechnologyModeSetsCellPopUpAndTag) {
+    modem.present = true;
+    modem.lte = true;
+    auto pane = openPane();
+    auto* popUp = control<QComboBox>(*pane, "netTechPopUp");
+    auto* manual = control<QRadioButton>(*pane, "technologyManualCell");
+    // mode -> manual cell, pop-up enabled, selected tag
+    const std::tuple<int, bool, bool, int> cases[] = {
+        {0, false, false, 10}, {2, true, true, 4}, {4, true, true, 6}, {6, true, true, 71},
+        {9, true, false, 10},  // unknown: the cell stays as it was
+    };
+    for (const auto& [mode, manualCell, enabled, tag] : cases) {
+        modem.technologyMode = mode;
+        modem.report();
+        EXPECT_EQ(manual->isChecked(), manualCell) << mode;
+        EXPECT_EQ(popUp->isEnabled(), enabled) << mode;
+        EXPECT_EQ(popUp->currentData().toInt(), tag) << mode;
+    }
+}
+
+TEST_F(GeneralPaneTest, LteItemsAddedOnceAndOnlyForModemsThatHaveThem) {
+    modem.present = true;
+    auto pane = openPane();
+    EXPECT_EQ(popUpTags(*pane), (QList<int>{3, 4, 5, 6, 10}));
+    // Another modem, with the LTE modes, reporting again and again.
+    modem.lte = true;
+    modem.report();
+    modem.report();
+    pane->updateNetTechPopUp();
+    EXPECT_EQ(popUpTags(*pane), (QList<int>{70, 71, 3, 4, 5, 6, 10}));
+    EXPECT_EQ(control<QComboBox>(*pane, "netTechPopUp")->itemText(0),
+              QStringLiteral("window.dock.device.menu.select.lte.only"));
+    modem.lte = false;
+    modem.report();
+    EXPECT_EQ(popUpTags(*pane), (QList<int>{3, 4, 5, 6, 10}));
+}
+
+TEST_F(GeneralPaneTest, RefusedChangesLeaveTheControlsOnThePreviousValue) {
+    modem.present = true;
+    modem.lte = true;
+    modem.technologyMode = 1;
+    modem.selectionMode = 1;
+    auto pane = openPane();
+    auto* popUp = control<QComboBox>(*pane, "netTechPopUp");
+    auto* reason = control<QLabel>(*pane, "modemRefusalText");
+    modem.refuseChanges = true;
+
+    // As the user picks it: the pop-up shows the item before the pane hears of it.
+    popUp->setCurrentIndex(popUp->findData(71));
+    emit popUp->activated(popUp->currentIndex());
+    EXPECT_EQ(modem.calls.last(), QStringLiteral("technology 6"));
+    EXPECT_EQ(popUp->currentData().toInt(), 3);
+    EXPECT_TRUE(popUp->isEnabled());
+    EXPECT_EQ(reason->text(), QStringLiteral("preferences.general.modem.technology.refused"));
+
+    pane->changeCarrierSelection(21);
+    scheduler.runPending();
+    EXPECT_EQ(modem.calls.last(), QStringLiteral("carrier automatic"));
+    EXPECT_EQ(pane->modemOptions().carrierCell, 22);
+    EXPECT_TRUE(control<QPushButton>(*pane, "selectOperatorButton")->isEnabled());
+    EXPECT_EQ(reason->text(), QStringLiteral("preferences.general.modem.carrier.refused"));
+    EXPECT_FALSE(defaults.string("carrierSelection"));
+
+    // Taken: the reason goes and the control shows the modem's new value.
+    modem.refuseChanges = false;
+    popUp->setCurrentIndex(popUp->findData(5));  // GPRS only
+    emit popUp->activated(popUp->currentIndex());
+    EXPECT_EQ(modem.technologyMode, 3);
+    EXPECT_EQ(popUp->currentData().toInt(), 5);
+    EXPECT_TRUE(reason->isHidden());
+    EXPECT_EQ(text("carrierSelection"), "Automatic");
+}
+
+TEST_F(GeneralPaneTest, WithoutAModemTheOptionsAreDisabledAndCleared) {
+    modem.present = true;
+    modem.lte = true;
+    modem.technologyMode = 6;
+    modem.pinEnabled = false;
+    auto pane = openPane();
+    ASSERT_TRUE(control<QCheckBox>(*pane, "deactivateButton")->isChecked());
+    modem.present = false;
+    modem.report();
+    for (const char* box : {"pinBox", "technologyBox", "networkBox"})
+        EXPECT_FALSE(control<QGroupBox>(*pane, box)->isEnabled()) << box;
+    EXPECT_FALSE(control<QCheckBox>(*pane, "deactivateButton")->isChecked());
+    EXPECT_EQ(control<QComboBox>(*pane, "netTechPopUp")->currentData().toInt(), 10);
+    EXPECT_EQ(popUpTags(*pane), (QList<int>{3, 4, 5, 6, 10}));
+    // Nothing reaches a modem that is not there.
+    modem.calls.clear();
+    pane->changeNetworkTechnologySelection(3);
+    pane->activateDeactivatePin();
+    pane->searchNetworks();
+    EXPECT_TRUE(modem.calls.isEmpty());
+}
+
+TEST_F(GeneralPaneTest, ManualCarrierChoiceIgnoresModemReportsForTenSecondsOnlyTheFirstTime) {
+    modem.present = true;
+    auto pane = openPane();
+    pane->changeCarrierSelection(22);
+    EXPECT_EQ(pane->modemOptions().carrierCell, 21) << "acted on at the next turn";
+    scheduler.runPending();
+    EXPECT_EQ(text("carrierSelection"), "Manual");
+    modem.report();  // the modem still says automatic
+    EXPECT_EQ(pane->modemOptions().carrierCell, 22);
+    scheduler.advance(KVGeneralPreferencesController::kManualModeWindow);
+    modem.report();
+    EXPECT_EQ(pane->modemOptions().carrierCell, 21);
+
+    // A later manual choice lasts until the next automatic one.
+    pane->changeCarrierSelection(22);
+    scheduler.advance(60s);
+    modem.report();
+    EXPECT_EQ(pane->modemOptions().carrierCell, 22);
+    pane->changeCarrierSelection(21);
+    scheduler.runPending();
+    modem.selectionMode = 1;
+    modem.report();
+    EXPECT_EQ(pane->modemOptions().carrierCell, 22);
+    EXPECT_TRUE(pane->modemOptions().selectEnable);
+}
+
+TEST_F(GeneralPaneTest, OperatorSearchResultPicksTheCarrierCell) {
+    modem.present = true;
+    auto pane = openPane();
+    const std::pair<int, int> cases[] = {{1, 22}, {0, 21}};
+    for (const auto& [result, cell] : cases) {
+        modem.searchResult = result;
+        pane->searchNetworks();
+        EXPECT_EQ(pane->modemOptions().carrierCell, cell) << result;
+        EXPECT_EQ(text("carrierSelection"), result ? "Manual" : "Automatic");
+    }
+}
+
+TEST_F(GeneralPaneTest, PinCheckBoxFollowsTheModemAfterTheSheet) {
+    modem.present = true;
+    auto pane = openPane();
+    auto* box = control<QCheckBox>(*pane, "deactivateButton");
+    EXPECT_FALSE(box->isChecked());
+    box->click();
+    EXPECT_EQ(modem.calls.last(), QStringLiteral("pin sheet"));
+    EXPECT_TRUE(box->isChecked());
+}
+
+TEST_F(GeneralPaneTest, SectionsGoIntoTheirPlacesBeforeOrAfterTheView) {
+    auto pane = makePane();
+    auto* billing = new QWidget;
+    pane->addSection(KVGeneralPreferencesController::Section::Billing, billing);
+    pane->view();
+    auto* alerts = new QWidget;
+    pane->addSection(KVGeneralPreferencesController::Section::AlertLevel, alerts);
+    EXPECT_EQ(billing->parentWidget(), control<QWidget>(*pane, "billingSectionPlace"));
+    EXPECT_EQ(alerts->parentWidget(), control<QWidget>(*pane, "alertLevelSectionPlace"));
+    EXPECT_EQ(control<QTabWidget>(*pane, "tabs")->widget(1)->objectName(), QStringLiteral("biling"));
+
+    // A pane whose view was never built does not leave its section behind.
+    auto unseen = makePane();
+    QPointer<QWidget> waiting = new QWidget;
+    unseen->addSection(KVGeneralPreferencesController::Section::MyDetails, waiting);
+    unseen.reset();
+    EXPECT_TRUE(waiting.isNull());
+}
+
+// A my-details section that answers the window's questions.
+class DetailsSection final : public QWidget, public UserDetailsPane {
+  public:
+    void selectUserDetails(bool bringToFront) override { shown.push_back(bringToFront); }
+    bool saveMPNyMBN() override { return kept; }
+    std::vector<bool> shown;
+    bool kept = false;
+};
+
+TEST_F(GeneralPaneTest, WindowQuestionsAboutTheUsersNumbersGoToTheSection) {
+    auto pane = openPane();
+    UserDetailsPane& asked = *pane;
+    EXPECT_TRUE(asked.saveMPNyMBN()) << "nothing to keep without the section";
+    auto* details = new DetailsSection;
+    pane->addSection(KVGeneralPreferencesController::Section::MyDetails, details);
+    asked.selectUserDetails(true);
+    EXPECT_EQ(control<QTabWidget>(*pane, "tabs")->currentIndex(), 1);
+    EXPECT_EQ(details->shown, std::vector<bool>{true});
+    EXPECT_FALSE(asked.saveMPNyMBN());
+    details->kept = true;
+    EXPECT_TRUE(asked.saveMPNyMBN());
+}
+
+TEST_F(GeneralPaneTest, TabChosenFromOutsideStaysOnShow) {
+    auto pane = makePane();
+    pane->selectTab(KVGeneralPreferencesController::kSimTab);
+    EXPECT_EQ(control<QTabWidget>(*pane, "tabs")->currentIndex(), 2);
+    auto other = openPane();
+    other->selectTab(KVGeneralPreferencesController::kMyDetailsTab);
+    EXPECT_EQ(control<QTabWidget>(*other, "tabs")->currentIndex(), 1);
+}
+
+TEST_F(GeneralPaneTest, UnitedKingdomWording) {
+    modem.present = true;
+    auto pane = openPane(QStringLiteral("GB"));
+    EXPECT_EQ(pane->title(), QStringLiteral("preferences.toolbar.general.label.uk"));
+    auto* tabs = control<QTabWidget>(*pane, "tabs");
+    EXPECT_EQ(tabs->tabText(0), QStringLiteral("window.general.preferences.application.tab"));
+    EXPECT_EQ(tabs->tabText(2), QStringLiteral("preferences.general.uk.tab.sim"));
+    EXPECT_EQ(control<QCheckBox>(*pane, "deactivateButton")->text(), QStringLiteral("preferences.general.uk.pin.off"));
+    EXPECT_EQ(control<QGroupBox>(*pane, "networkBox")->title(), QStringLiteral("preferences.general.uk.network.box"));
+}
+
+}  // namespace
