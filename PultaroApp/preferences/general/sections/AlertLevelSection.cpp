@@ -13,6 +13,7 @@
 #include "PultaroApp/expenses/KVExpensesNotifications.h"
 #include "PultaroApp/foundation/strings/TrafficText.h"
 #include "PultaroApp/preferences/general/sections/BillingRules.h"
+#include "PultaroApp/preferences/general/sections/SectionDefaultsKeys.h"
 #include "platform/defaults/Defaults.h"
 #include "platform/notifications/NotificationCenter.h"
 
@@ -20,7 +21,6 @@ namespace pn::sections {
 
 namespace {
 const char* const kOtherKey = "expenses.alert.limit.other";
-const char* const kRememberedImsiKey = "ultimaIMSIRegistrado";
 }  // namespace
 
 AlertLevelSection::AlertLevelSection(Services services, QWidget* parent)

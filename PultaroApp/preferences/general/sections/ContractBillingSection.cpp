@@ -13,21 +13,11 @@
 #include "PultaroApp/foundation/strings/LocalizedFormat.h"
 #include "PultaroApp/preferences/KVPreferencesNotifications.h"
 #include "PultaroApp/preferences/RegionalManagerForGeneralPane.h"
+#include "PultaroApp/preferences/general/sections/SectionDefaultsKeys.h"
 #include "platform/defaults/Defaults.h"
 #include "platform/notifications/NotificationCenter.h"
 
 namespace pn::sections {
-
-namespace {
-const char* const kPayAndGoKey = "billing_is_pay_and_go";
-const char* const kBillingDayKey = "billing_day";
-const char* const kBillingDayUKKey = "billing_dayUK";
-const char* const kFirstTimeKey = "notisFirstTimeExecute";
-const char* const kRememberedImsiKey = "ultimaIMSIRegistrado";
-const char* const kRememberedPrepaidKey = "ultimaIMSIRegistradoisPrePay";
-const char* const kPhoneNumberKey = "billing_mobile_number";
-const char* const kBroadbandNumberKey = "billing_mobile_broadband_number";
-}  // namespace
 
 ContractBillingSection::ContractBillingSection(Services services, QWidget* parent)
     : QWidget(parent), services_(std::move(services)) {

@@ -9,6 +9,7 @@
 
 #include "PultaroApp/expenses/KVExpensesManager.h"
 #include "PultaroApp/preferences/general/sections/BillingRules.h"
+#include "PultaroApp/preferences/general/sections/SectionDefaultsKeys.h"
 #include "PultaroApp/regional/profiles/ApplicationSupportFolder.h"
 #include "logcore/LCLogMacros.h"
 #include "platform/atomicfile/AtomicFile.h"
@@ -17,8 +18,6 @@
 namespace pn::sections {
 
 namespace {
-const char* const kPhoneNumberKey = "billing_mobile_number";
-const char* const kBroadbandNumberKey = "billing_mobile_broadband_number";
 const char* const kDetailsFileName = "myuserdetails.xml";
 constexpr qsizetype kShortestSimNumber = 3;
 
