@@ -22,17 +22,20 @@ namespace pn::sections {
 ContractBillingSection::ContractBillingSection(Services services, QWidget* parent)
     : QWidget(parent), services_(std::move(services)) {
     // Settles the billing day the list shows.
-    const bool dayFixed = billingDayFixed();
+    services_.expenses.loadBillingDay();
     buildView();
     texts_ = regionTexts(services_.region);
     applyTexts();
     prepaid_ = services_.defaults.boolean(kPayAndGoKey).value_or(false);
     showContractType();
+}
+
+void ContractBillingSection::applyInitialState() {
     RememberedSim sim;
     sim.seen = services_.defaults.hasStoredValue(kRememberedImsiKey);
     sim.seenPrepaid = services_.defaults.boolean(kRememberedPrepaidKey).value_or(false);
     sim.payAndGo = prepaid_;
-    sim.billingDayFixed = dayFixed;
+    sim.billingDayFixed = billingDayFixed();
     const InitialBilling initial = initialBillingState(services_.region, sim);
     if (initial.clearMobileNumber) services_.defaults.set(kPhoneNumberKey, std::string());
     applyControls(initial.controls);

@@ -5,10 +5,11 @@
 // application, and says through its signals which of the pane's other
 // sections (the alert level, my details) the billing allows.
 //
-// The pane calls regionalInfoAvailable() when the regional configuration
-// loads, deviceRegistered() when a SIM registers and alertsModified() when
+// The pane connects the signals, then calls applyInitialState() once; it
+// calls regionalInfoAvailable() when the regional configuration loads, deviceRegistered() when a SIM registers and alertsModified() when
 // the accounting changed the alerts; the radio buttons and the list act on
-// their own.
+// their own. The alert level's firstRunEnableRequested signal goes to
+// enableForFirstRun().
 
 #include <QString>
 #include <QWidget>
@@ -52,6 +53,10 @@ class ContractBillingSection final : public QWidget {
     };
 
     explicit ContractBillingSection(Services services, QWidget* parent = nullptr);
+
+    // What the region and the SIM remembered from earlier runs allow, told
+    // through the signals.
+    void applyInitialState();
 
     void regionalInfoAvailable(const SectionRegion& region);
     void deviceRegistered(const RegisteredSim& sim);

@@ -144,6 +144,23 @@ TEST_F(UkSectionsTest, ABillingDayChoiceStoresTheDayAndItsOrdinal) {
     EXPECT_EQ(spanishText->findChild<QComboBox*>("billingDayPopUpButton")->itemText(20), "21");
 }
 
+TEST_F(UkSectionsTest, APrepaidSimFromAnEarlierRunDisablesBillingAndAllowanceAtOnce) {
+    model.defaults.set("ultimaIMSIRegistrado", "234101234567890");
+    model.defaults.set("ultimaIMSIRegistradoisPrePay", true);
+    model.defaults.set("billing_mobile_number", "07999999999");
+    auto section = billingSection(model, *manager, regionalManager, region());
+    std::optional<bool> allowance;
+    int freeAmountCleared = 0;
+    QObject::connect(section.get(), &ContractBillingSection::dataAllowanceEnabledChanged,
+                     [&](bool on) { allowance = on; });
+    QObject::connect(section.get(), &ContractBillingSection::freeAmountCleared, [&] { ++freeAmountCleared; });
+    section->applyInitialState();
+    EXPECT_EQ(allowance, false);
+    EXPECT_EQ(freeAmountCleared, 1);
+    EXPECT_EQ(stored("billing_mobile_number"), "");
+    EXPECT_FALSE(section->findChild<QComboBox*>("billingDayPopUpButton")->isEnabled());
+}
+
 TEST_F(UkSectionsTest, APrepaidSimHandsOnItsOwnNumberAndLosesThePhoneNumber) {
     manager->loadOnlyExpenses();
     manager->setmpnValue("07999999999");
