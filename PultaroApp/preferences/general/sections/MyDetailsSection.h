@@ -1,0 +1,77 @@
+#pragma once
+// The General pane's my details: the data SIM's own number (broadband) and
+// the user's mobile phone number. In the United Kingdom they are formatted
+// while typed, checked when the user leaves the tab or closes the window,
+// and written to the operator's details file when they change; a number that
+// is not valid is refused before anything is stored. Elsewhere the fields
+// take digits only and are stored as they are left.
+//
+// The pane calls enterTab() and leaveTab() as its tab changes,
+// saveMPNyMBN() when the window closes, setmsisdnfromsim() with the billing's
+// numberReadFromSim signal, and enables the section with the billing's
+// ownNumbersEnabledChanged signal.
+
+#include <QString>
+#include <QWidget>
+#include <functional>
+
+#include "PultaroApp/preferences/general/sections/MyDetailsRules.h"
+#include "PultaroApp/preferences/general/sections/SectionRegion.h"
+
+class KVExpensesManager;
+class QLabel;
+class QLineEdit;
+
+namespace platform {
+class Defaults;
+}  // namespace platform
+
+namespace pn::sections {
+
+class MyDetailsSection final : public QWidget {
+    Q_OBJECT
+  public:
+    struct Services {
+        platform::Defaults& defaults;
+        KVExpensesManager& expenses;  // the SIM's record keeps the numbers
+        std::function<QString(const QString&)> localize;
+        SectionRegion region;
+        QString detailsFolder;  // where the details file is written
+    };
+
+    explicit MyDetailsSection(Services services, QWidget* parent = nullptr);
+
+    void enterTab();
+    // False when a number was refused and the tab must come back.
+    bool leaveTab(bool prepaid);
+    // False keeps the window open on the tab.
+    bool saveMPNyMBN();
+    void setmsisdnfromsim(const QString& number);
+
+    // The details file's path.
+    QString detailsFilePath() const;
+
+  signals:
+    // A refused number: the window shows the error modally.
+    void detailsRefused(const QString& title, const QString& suggestion);
+
+  private:
+    void buildView();
+    void numberEdited(QLineEdit* field);
+    void storeOutsideUk(QLineEdit* field);
+    GivenDetails given() const;
+    bool settle(const DetailsCheck& check);
+    void store(const QString& broadband, const QString& phone);
+    bool writeDetailsFile(const QString& broadband, const QString& phone);
+    QString tr_(const QString& key) const;
+    bool isUk() const { return services_.region.isSubzone("gb"); }
+
+    Services services_;
+    bool mustCheckModifications_ = false;
+    QString rememberedBroadband_;
+    QString rememberedPhone_;
+    QLineEdit* broadbandField_ = nullptr;
+    QLineEdit* phoneField_ = nullptr;
+};
+
+}  // namespace pn::sections
