@@ -1,6 +1,8 @@
 #pragma once
-// The preferences window with the alerts pane: a listed limit, a limit of
-// the user's own (the Other field) and the United Kingdom texts.
+// The preferences window with the alerts pane (a listed limit, a limit of
+// the user's own in the Other field, the United Kingdom texts), the Dock pane
+// (its order by region, its visibility tab), the Devices pane, and the
+// Services pane with and without the user-details tab.
 
 #include <QImage>
 #include <QList>
