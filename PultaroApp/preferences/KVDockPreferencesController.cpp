@@ -83,6 +83,7 @@ QWidget* KVDockPreferencesController::makeView() {
     tableView_->horizontalHeader()->hide();
     tableView_->horizontalHeader()->setStretchLastSection(true);
     tableView_->verticalHeader()->hide();
+    tableView_->verticalHeader()->setDefaultSectionSize(24);
     tableView_->setShowGrid(false);
     tableView_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     tableView_->setSelectionBehavior(QAbstractItemView::SelectRows);

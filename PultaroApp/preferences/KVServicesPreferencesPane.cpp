@@ -50,20 +50,10 @@ QString KVServicesPreferencesPane::digitsOnly(const QString& typed) {
 QWidget* KVServicesPreferencesPane::makeView() {
     auto* view = new QWidget;
     view->setObjectName(QStringLiteral("servicesPreferencesView"));
-    auto* layout = new QVBoxLayout(view);
-    mainTab_ = new QTabWidget(view);
-    mainTab_->setObjectName(QStringLiteral("mainTab"));
-    layout->addWidget(mainTab_);
-    auto* servicesTab = new QWidget;
-    servicesTab->setObjectName(kServicesTab);
-    auto* servicesLayout = new QVBoxLayout(servicesTab);
-    servicesLayout->setContentsMargins(0, 0, 0, 0);
-    serviceDetailsTabs_ = new QTabWidget(servicesTab);
+    // The services' tabs are filled before any layout holds them: a hidden
+    // tab widget does not tell its parent's layout that it grew.
+    serviceDetailsTabs_ = new QTabWidget;
     serviceDetailsTabs_->setObjectName(QStringLiteral("serviceDetailsTabs"));
-    servicesLayout->addWidget(serviceDetailsTabs_);
-    mainTab_->addTab(servicesTab, text(QStringLiteral("preferences.services.tab.services")));
-    userDetailsTab_ = makeUserDetailsTab();
-    mainTab_->addTab(userDetailsTab_, text(QStringLiteral("preferences.services.tab.userdetails")));
     for (const auto& service : services_.services()) {
         if (!service) continue;
         auto* settings = qobject_cast<QWidget*>(service->preferencesController());
@@ -74,7 +64,20 @@ QWidget* KVServicesPreferencesPane::makeView() {
     }
     // One service needs no tab bar above it.
     serviceDetailsTabs_->tabBar()->setVisible(serviceDetailsTabs_->count() > 1);
+    auto* servicesTab = new QWidget;
+    servicesTab->setObjectName(kServicesTab);
+    auto* servicesLayout = new QVBoxLayout(servicesTab);
+    servicesLayout->setContentsMargins(0, 0, 0, 0);
+    servicesLayout->addWidget(serviceDetailsTabs_);
+
+    mainTab_ = new QTabWidget;
+    mainTab_->setObjectName(QStringLiteral("mainTab"));
+    mainTab_->addTab(servicesTab, text(QStringLiteral("preferences.services.tab.services")));
+    userDetailsTab_ = makeUserDetailsTab();
+    mainTab_->addTab(userDetailsTab_, text(QStringLiteral("preferences.services.tab.userdetails")));
     applyUserDetailTab();
+    auto* layout = new QVBoxLayout(view);
+    layout->addWidget(mainTab_);
     view->resize(std::max(kMinimumWidth, view->sizeHint().width()), view->sizeHint().height());
     if (!pendingService_.isEmpty()) selectService(std::exchange(pendingService_, QString()));
     return view;

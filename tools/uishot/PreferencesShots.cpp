@@ -1,5 +1,6 @@
 #include "tools/uishot/PreferencesShots.h"
 
+#include <QPointer>
 #include <QTabWidget>
 #include <QWidget>
 
@@ -78,19 +79,22 @@ class SampleDock final : public DockItemsOrdering {
     void observeLayoutChanges(std::function<void()>) override {}
 };
 
-// The SMS service with its settings, as the Services pane shows it.
+// The SMS service with its settings, as the Services pane shows it; the
+// pane's page takes the settings view, and the window deletes it.
 class SmsSettingsService final : public KVServiceBase {
   public:
-    SmsSettingsService(platform::Defaults& defaults, platform::NotificationCenter& center,
-                       platform::Scheduler& scheduler, const KVRegionalQueries& regional)
-        : settings_({defaults, center, scheduler, regional, [] { return QStringLiteral("+5215550000000"); },
-                     localized}) {}
+    explicit SmsSettingsService(KVSMSPreferencesController::Services services) : services_(std::move(services)) {}
+    ~SmsSettingsService() override { delete settings_.data(); }
     QString uid() const override { return QStringLiteral("sms"); }
     void run() override {}
-    QObject* preferencesController() override { return &settings_; }
+    QObject* preferencesController() override {
+        if (!settings_) settings_ = new KVSMSPreferencesController(services_);
+        return settings_;
+    }
 
   private:
-    KVSMSPreferencesController settings_;
+    KVSMSPreferencesController::Services services_;
+    QPointer<KVSMSPreferencesController> settings_;
 };
 
 class OneService final : public ServiceRegistry {
@@ -113,7 +117,9 @@ QImage shootPanes(const QString& subzone, Show show, qreal scale) {
     platform::Defaults defaults = platform::Defaults::inMemory();
     defaults.set(KVServicesPreferencesPane::kPhoneNumberKey, "5215512345678");
     SampleDock dock;
-    auto service = std::make_shared<SmsSettingsService>(defaults, model.notifications, model.scheduler, model.regional);
+    auto service = std::make_shared<SmsSettingsService>(KVSMSPreferencesController::Services{
+        defaults, model.notifications, model.scheduler, model.regional,
+        [] { return QStringLiteral("+5215550000000"); }, localized});
     OneService registry(service);
     const auto zoneText = [](const QString& key) { return pn::zoneLocalizedString(key); };
 

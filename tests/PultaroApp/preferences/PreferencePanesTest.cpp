@@ -15,6 +15,7 @@
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTest>
+#include <QVBoxLayout>
 
 #include "PultaroApp/preferences/KVDevicesPreferencesController.h"
 #include "PultaroApp/preferences/KVDockPreferencesController.h"
@@ -237,8 +238,15 @@ class ServiceWithSettings final : public KVServiceBase {
     ~ServiceWithSettings() override { delete settings_.data(); }
     QString uid() const override { return uid_; }
     void run() override {}
+    // A settings view that needs 420 by 300 pixels.
     QObject* preferencesController() override {
-        if (!settings_) settings_ = new QWidget;
+        if (!settings_) {
+            settings_ = new QWidget;
+            auto* layout = new QVBoxLayout(settings_);
+            auto* content = new QWidget(settings_);
+            content->setMinimumSize(420, 300);
+            layout->addWidget(content);
+        }
         return settings_;
     }
 
@@ -285,6 +293,17 @@ TEST_F(ServicesPane, OnlySpainKeepsTheUserDetailsTab) {
         EXPECT_EQ(pane->mainTabIdentifiers(), tabs) << c.subzone << c.builtFirst;
         EXPECT_EQ(mainTab->tabBar()->isVisibleTo(mainTab), spain) << c.subzone << c.builtFirst;
         EXPECT_EQ(pane->serviceTabIdentifiers(), (QStringList{"sms", "favorites"}));
+    }
+}
+
+// The window takes the pane's size: it must hold the services' settings views.
+TEST_F(ServicesPane, TheViewIsAsLargeAsTheSettingsItHolds) {
+    for (const bool spain : {false, true}) {
+        auto pane = make();
+        pane->setShowUserDetail(spain);
+        pane->loadView();
+        EXPECT_GE(pane->viewFrame().width(), 420) << spain;
+        EXPECT_GE(pane->viewFrame().height(), 300) << spain;
     }
 }
 
