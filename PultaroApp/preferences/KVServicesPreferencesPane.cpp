@@ -1,5 +1,8 @@
 #include "PultaroApp/preferences/KVServicesPreferencesPane.h"
 
+#include <QFormLayout>
+#include <QLabel>
+#include <QLineEdit>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -8,28 +11,49 @@
 #include <utility>
 
 #include "PultaroApp/services/ServiceRegistry.h"
+#include "platform/defaults/Defaults.h"
 
 namespace {
 
 // Wide enough for the SMS settings' texts; a service's view may ask for more.
 constexpr int kMinimumWidth = 560;
+const QString kServicesTab = QStringLiteral("services");
+const QString kUserDetailsTab = QStringLiteral("user_details");
+// Longer than any phone number; what is pasted beyond it is cut.
+constexpr int kPhoneNumberDigits = 20;
 
 }  // namespace
 
 KVServicesPreferencesPane::KVServicesPreferencesPane(const ServiceRegistry& services, QString title, QIcon image,
-                                                     std::function<QString(const KVDockable&)> displayName)
+                                                     std::function<QString(const KVDockable&)> displayName,
+                                                     platform::Defaults* defaults,
+                                                     std::function<QString(const QString&)> localize)
     : KVPreferencesViewController(QStringLiteral("ServicesPreferencesPanel"), std::move(title),
                                   kServicesPreferencesPanelId, std::move(image)),
       services_(services),
-      displayName_(std::move(displayName)) {}
+      displayName_(std::move(displayName)),
+      defaults_(defaults),
+      localize_(std::move(localize)) {}
+
+void KVServicesPreferencesPane::setShowUserDetail(bool show) {
+    showUserDetail_ = show;
+    applyUserDetailTab();
+}
+
+QString KVServicesPreferencesPane::digitsOnly(const QString& typed) {
+    QString digits;
+    for (const QChar c : typed)
+        if (c >= u'0' && c <= u'9') digits.append(c);
+    return digits;
+}
 
 QWidget* KVServicesPreferencesPane::makeView() {
     auto* view = new QWidget;
     view->setObjectName(QStringLiteral("servicesPreferencesView"));
-    auto* layout = new QVBoxLayout(view);
-    serviceDetailsTabs_ = new QTabWidget(view);
+    // The services' tabs are filled before any layout holds them: a hidden
+    // tab widget does not tell its parent's layout that it grew.
+    serviceDetailsTabs_ = new QTabWidget;
     serviceDetailsTabs_->setObjectName(QStringLiteral("serviceDetailsTabs"));
-    layout->addWidget(serviceDetailsTabs_);
     for (const auto& service : services_.services()) {
         if (!service) continue;
         auto* settings = qobject_cast<QWidget*>(service->preferencesController());
@@ -40,9 +64,74 @@ QWidget* KVServicesPreferencesPane::makeView() {
     }
     // One service needs no tab bar above it.
     serviceDetailsTabs_->tabBar()->setVisible(serviceDetailsTabs_->count() > 1);
+    auto* servicesTab = new QWidget;
+    servicesTab->setObjectName(kServicesTab);
+    auto* servicesLayout = new QVBoxLayout(servicesTab);
+    servicesLayout->setContentsMargins(0, 0, 0, 0);
+    servicesLayout->addWidget(serviceDetailsTabs_);
+
+    mainTab_ = new QTabWidget;
+    mainTab_->setObjectName(QStringLiteral("mainTab"));
+    mainTab_->addTab(servicesTab, text(QStringLiteral("preferences.services.tab.services")));
+    userDetailsTab_ = makeUserDetailsTab();
+    mainTab_->addTab(userDetailsTab_, text(QStringLiteral("preferences.services.tab.userdetails")));
+    applyUserDetailTab();
+    auto* layout = new QVBoxLayout(view);
+    layout->addWidget(mainTab_);
     view->resize(std::max(kMinimumWidth, view->sizeHint().width()), view->sizeHint().height());
     if (!pendingService_.isEmpty()) selectService(std::exchange(pendingService_, QString()));
     return view;
+}
+
+QWidget* KVServicesPreferencesPane::makeUserDetailsTab() {
+    auto* tab = new QWidget;
+    tab->setObjectName(kUserDetailsTab);
+    auto* layout = new QVBoxLayout(tab);
+    auto* intro = new QLabel(text(QStringLiteral("preferences.services.userdetails.text")), tab);
+    intro->setObjectName(QStringLiteral("userDetailsText"));
+    intro->setWordWrap(true);
+    layout->addWidget(intro);
+    auto* form = new QFormLayout;
+    phoneNumberTextField_ = new QLineEdit(tab);
+    phoneNumberTextField_->setObjectName(QStringLiteral("phoneNumberTextField"));
+    phoneNumberTextField_->setMaxLength(kPhoneNumberDigits);
+    if (defaults_) {
+        phoneNumberTextField_->setText(
+            digitsOnly(QString::fromStdString(defaults_->string(kPhoneNumberKey).value_or(std::string()))));
+    }
+    QObject::connect(phoneNumberTextField_, &QLineEdit::textEdited, phoneNumberTextField_,
+                     [this](const QString& typed) { phoneNumberEdited(typed); });
+    form->addRow(text(QStringLiteral("preferences.services.userdetails.phone")), phoneNumberTextField_);
+    layout->addLayout(form);
+    layout->addStretch();
+    return tab;
+}
+
+// Without the user-details tab the services stand alone: no tab bar, only the frame.
+void KVServicesPreferencesPane::applyUserDetailTab() {
+    if (!mainTab_) return;
+    const int index = mainTab_->indexOf(userDetailsTab_);
+    if (showUserDetail_ && index < 0) mainTab_->addTab(userDetailsTab_, text(QStringLiteral("preferences.services.tab.userdetails")));
+    if (!showUserDetail_ && index >= 0) mainTab_->removeTab(index);
+    mainTab_->tabBar()->setVisible(showUserDetail_);
+}
+
+void KVServicesPreferencesPane::phoneNumberEdited(const QString& typed) {
+    const QString digits = digitsOnly(typed);
+    if (digits != typed) {
+        // The caret stays after the digits typed before it.
+        const int caret = static_cast<int>(digitsOnly(typed.left(phoneNumberTextField_->cursorPosition())).size());
+        phoneNumberTextField_->setText(digits);
+        phoneNumberTextField_->setCursorPosition(caret);
+    }
+    if (defaults_) defaults_->set(kPhoneNumberKey, plist::Value(digits.toStdString()));
+}
+
+QStringList KVServicesPreferencesPane::mainTabIdentifiers() const {
+    QStringList ids;
+    if (!mainTab_) return ids;
+    for (int i = 0; i < mainTab_->count(); ++i) ids << mainTab_->widget(i)->objectName();
+    return ids;
 }
 
 void KVServicesPreferencesPane::selectService(const QString& uid) {
@@ -50,6 +139,7 @@ void KVServicesPreferencesPane::selectService(const QString& uid) {
         pendingService_ = uid;
         return;
     }
+    mainTab_->setCurrentIndex(0);
     // A uid without a tab leaves the selection as it is.
     const int index = static_cast<int>(serviceTabIdentifiers().indexOf(uid));
     if (index >= 0) serviceDetailsTabs_->setCurrentIndex(index);

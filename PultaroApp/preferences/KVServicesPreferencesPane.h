@@ -4,6 +4,10 @@
 // order, each tab filed under the service's uid. The tabs are made when the
 // pane's view is first built, after the launch has filled the list; a
 // service asked for before that is selected once they exist.
+//
+// Where the operator wants it (the regional manager says so), a second tab
+// "user_details" takes the user's mobile phone number, digits only, kept in
+// the user defaults; elsewhere the services stand alone, without tabs.
 
 #include <QIcon>
 #include <QString>
@@ -15,20 +19,34 @@
 #include "PultaroApp/preferences/PreferencesWindow.h"
 
 class KVDockable;
+class QLineEdit;
 class QTabWidget;
 class ServiceRegistry;
+
+namespace platform {
+class Defaults;
+}
 
 class KVServicesPreferencesPane final : public KVPreferencesViewController,
                                         public ServicesPreferencePane,
                                         public ServiceSelectingPane {
   public:
-    // `title` is the toolbar label; `displayName` the name a service's tab shows.
+    // `title` is the toolbar label; `displayName` the name a service's tab
+    // shows; `defaults` keep the number of the user-details tab and
+    // `localize` gives its texts.
     KVServicesPreferencesPane(const ServiceRegistry& services, QString title, QIcon image,
-                              std::function<QString(const KVDockable&)> displayName);
+                              std::function<QString(const KVDockable&)> displayName,
+                              platform::Defaults* defaults = nullptr,
+                              std::function<QString(const QString&)> localize = {});
 
-    // The user-details tab is not part of this build: the choice is only kept.
-    void setShowUserDetail(bool show) override { showUserDetail_ = show; }
+    void setShowUserDetail(bool show) override;
     bool showUserDetail() const { return showUserDetail_; }
+    // The user default the phone number field edits.
+    static constexpr const char* kPhoneNumberKey = "billing_mobile_number";
+    // The decimal digits of a typed number, in order.
+    static QString digitsOnly(const QString& typed);
+    // The identifiers of the main tabs ("services", "user_details").
+    QStringList mainTabIdentifiers() const;
 
     void selectService(const QString& uid) override;
     // The uids of the tabs, and of the one on show ("" before the view is built).
@@ -39,9 +57,19 @@ class KVServicesPreferencesPane final : public KVPreferencesViewController,
     QWidget* makeView() override;
 
   private:
+    QWidget* makeUserDetailsTab();
+    void applyUserDetailTab();
+    void phoneNumberEdited(const QString& typed);
+    QString text(const QString& key) const { return localize_ ? localize_(key) : key; }
+
     const ServiceRegistry& services_;
     std::function<QString(const KVDockable&)> displayName_;
+    platform::Defaults* defaults_;
+    std::function<QString(const QString&)> localize_;
     bool showUserDetail_ = false;
     QString pendingService_;
+    QTabWidget* mainTab_ = nullptr;
     QTabWidget* serviceDetailsTabs_ = nullptr;
+    QWidget* userDetailsTab_ = nullptr;
+    QLineEdit* phoneNumberTextField_ = nullptr;
 };

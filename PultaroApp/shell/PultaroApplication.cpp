@@ -21,6 +21,9 @@
 #include "PultaroApp/expenses/ui/KVExpensesWindow.h"
 #include "PultaroApp/expenses/window/KVPNExpensesController.h"
 #include "PultaroApp/expenses/ui/KVPNAlertsController.h"
+#include "PultaroApp/foundation/strings/ZoneLocalizedString.h"
+#include "PultaroApp/preferences/KVDevicesPreferencesController.h"
+#include "PultaroApp/preferences/KVDockPreferencesController.h"
 #include "PultaroApp/preferences/KVPreferencesWindowController.h"
 #include "PultaroApp/preferences/KVServicesPreferencesPane.h"
 #include "PultaroApp/preferences/general/KVGeneralPreferencesController.h"
@@ -31,6 +34,7 @@
 #include "PultaroApp/shell/ApplicationServices.h"
 #include "PultaroApp/shell/ApplicationSmsWindows.h"
 #include "PultaroApp/shell/ApplicationTile.h"
+#include "PultaroApp/shell/dock/DockPreferencesOrdering.h"
 #include "PultaroApp/shell/dock/KVDockWindowController.h"
 #include "PultaroApp/shell/dock/NetworkManagerDockSource.h"
 #include "PultaroApp/shell/wwan/AvailableNetworksWindow.h"
@@ -154,6 +158,8 @@ struct PultaroApplication::Parts {
     // document has been read.
     std::unique_ptr<KVWWANController> wwan;
     std::unique_ptr<pn::dock::KVDockWindowController> dock;
+    // The dock as its preferences pane reaches it.
+    std::unique_ptr<pn::dock::DockPreferencesOrdering> dockOrdering;
     std::unique_ptr<PNVisualNotificationCenter> toasts;
     std::shared_ptr<LCFileLoggerConnections> connectionLogger;
     // The messaging goes first: its pipeline reads the network manager's modem.
@@ -298,31 +304,47 @@ void PultaroApplication::Parts::makeInterface() {
 }
 
 // The preferences window, which the regional manager fills at launch; of its
-// panes this build has the General, Services and alerts panes.
+// panes this build has General, Dock, Devices, Services and alerts.
 void PultaroApplication::Parts::makePreferences() {
     preferences = std::make_unique<KVPreferencesWindowController>(KVPreferencesWindowController::Services{
         scheduler, center, [this]() -> QWidget* { return dock ? dock->window() : nullptr; },
         localize(QStringLiteral("preferences.window.title")), localize});
-    preferencePanes = std::make_unique<ShellPreferencePanes>([this] { return makeGeneralPane(); },
-                                                             [this]() -> std::shared_ptr<PreferencePane> {
-        const QIcon icon(pn::KVThemeManager::shared().imageNamed(QStringLiteral("ALERTS_icon_mac_32x32")).pixmap(2));
-        auto pane = std::make_shared<KVPNAlertsController>(
-            KVPNAlertsController::Services{accounting->manager(), regional, center, defaults, localize, icon});
+    auto icon = [](const char* name) {
+        return QIcon(pn::KVThemeManager::shared().imageNamed(QString::fromLatin1(name)).pixmap(2));
+    };
+    ShellPreferencePanes::Makers makers;
+    makers.general = [this] { return makeGeneralPane(); };
+    makers.alerts = [this, icon]() -> std::shared_ptr<PreferencePane> {
+        auto pane = std::make_shared<KVPNAlertsController>(KVPNAlertsController::Services{
+            accounting->manager(), regional, center, defaults, localize, icon("ALERTS_icon_mac_32x32")});
         KVPNAlertsController* alertsPane = pane.get();
         QObject::connect(network.get(), &KVNetworkController::monitorizedForExpensesDeviceChanged, alertsPane,
                          [alertsPane] { alertsPane->monitorizedDeviceChanged(); });
         return pane;
-    }, [this]() -> std::shared_ptr<ServicesPreferencePane> {
-        const QIcon icon(
-            pn::KVThemeManager::shared().imageNamed(QStringLiteral("SERVICES_icon_mac_32x32")).pixmap(2));
+    };
+    makers.services = [this, icon]() -> std::shared_ptr<ServicesPreferencePane> {
         return std::make_shared<KVServicesPreferencesPane>(
-            serviceRegistry, localize(QStringLiteral("preferences.toolbar.services.label")), icon,
+            serviceRegistry, localize(QStringLiteral("preferences.toolbar.services.label")),
+            icon("SERVICES_icon_mac_32x32"),
             [](const KVDockable& service) {
                 // As the dock names a service that has no name of its own.
                 const QString name = service.name();
                 return name != service.uid() ? name : localize(QStringLiteral("service.%1.name").arg(name));
-            });
-    });
+            },
+            &defaults, localize);
+    };
+    // Asked for at launch, once the dock exists.
+    makers.dock = [this, icon]() -> std::shared_ptr<PreferencePane> {
+        if (!dockOrdering) return nullptr;
+        return std::make_shared<KVDockPreferencesController>(KVDockPreferencesController::Services{
+            *dockOrdering, defaults, localize, [](const QString& key) { return pn::zoneLocalizedString(key); },
+            regional.isDE(), regional.subZone(), icon("DOCK_icon_mac_32x32")});
+    };
+    makers.devices = [this, icon](const QString& subzone) -> std::shared_ptr<PreferencePane> {
+        return std::make_shared<KVDevicesPreferencesController>(KVDevicesPreferencesController::Services{
+            localize, regional.appName(), subzone, icon("DEVICES_icon_mac_32x32")});
+    };
+    preferencePanes = std::make_unique<ShellPreferencePanes>(std::move(makers));
     appModel = std::make_unique<ShellApplicationModel>(preferences.get());
 }
 
@@ -421,6 +443,7 @@ void PultaroApplication::Parts::makeDock() {
         {},
         {},
         &workspace});
+    dockOrdering = std::make_unique<pn::dock::DockPreferencesOrdering>(*dock, center);
     dockAlerts.setParent(dock->window());
     alerts.setParentWindow(dock->window());
     dockTile.setWindow(dock->window());

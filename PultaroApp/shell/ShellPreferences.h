@@ -1,8 +1,8 @@
 #pragma once
-// What fills the preferences window: the panes of this build (the General,
-// Services and alerts panes; Dock, Devices and Connections are not part of
-// it yet, so their makers answer nothing) and the application model through
-// which the regional manager reaches the window.
+// What fills the preferences window: the panes of this build (General, Dock,
+// Devices, Services and alerts; Connections is not part of it yet, so its
+// maker answers nothing) and the application model through which the
+// regional manager reaches the window.
 
 #include <functional>
 #include <memory>
@@ -14,32 +14,45 @@ class ShellPreferencePanes final : public PreferencePaneFactory {
   public:
     using Maker = std::function<std::shared_ptr<PreferencePane>()>;
     using ServicesMaker = std::function<std::shared_ptr<ServicesPreferencePane>()>;
-    ShellPreferencePanes(Maker general, Maker alerts, ServicesMaker services)
-        : makeGeneral_(std::move(general)), makeAlerts_(std::move(alerts)), makeServices_(std::move(services)) {}
+    using DevicesMaker = std::function<std::shared_ptr<PreferencePane>(const QString& subzone)>;
+    struct Makers {
+        Maker general;
+        Maker alerts;
+        ServicesMaker services;
+        Maker dock;
+        DevicesMaker devices;
+    };
+    explicit ShellPreferencePanes(Makers makers) : makers_(std::move(makers)) {}
 
     // Each made once; the window keeps them.
     std::shared_ptr<PreferencePane> generalPane() override {
-        if (!general_ && makeGeneral_) general_ = makeGeneral_();
+        if (!general_ && makers_.general) general_ = makers_.general();
         return general_;
     }
-    std::shared_ptr<PreferencePane> dockPane() override { return nullptr; }
-    std::shared_ptr<PreferencePane> devicesPane(const QString&) override { return nullptr; }
+    std::shared_ptr<PreferencePane> dockPane() override {
+        if (!dock_ && makers_.dock) dock_ = makers_.dock();
+        return dock_;
+    }
+    std::shared_ptr<PreferencePane> devicesPane(const QString& subzone) override {
+        if (!devices_ && makers_.devices) devices_ = makers_.devices(subzone);
+        return devices_;
+    }
     std::shared_ptr<PreferencePane> networkProfilesPane() override { return nullptr; }
     std::shared_ptr<ServicesPreferencePane> servicesPane() override {
-        if (!services_ && makeServices_) services_ = makeServices_();
+        if (!services_ && makers_.services) services_ = makers_.services();
         return services_;
     }
     std::shared_ptr<PreferencePane> alertsPane() override {
-        if (!alerts_ && makeAlerts_) alerts_ = makeAlerts_();
+        if (!alerts_ && makers_.alerts) alerts_ = makers_.alerts();
         return alerts_;
     }
 
   private:
-    Maker makeGeneral_;
-    Maker makeAlerts_;
-    ServicesMaker makeServices_;
+    Makers makers_;
     std::shared_ptr<PreferencePane> general_;
     std::shared_ptr<PreferencePane> alerts_;
+    std::shared_ptr<PreferencePane> dock_;
+    std::shared_ptr<PreferencePane> devices_;
     std::shared_ptr<ServicesPreferencePane> services_;
 };
 

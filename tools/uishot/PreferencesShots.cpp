@@ -1,13 +1,21 @@
 #include "tools/uishot/PreferencesShots.h"
 
+#include <QPointer>
+#include <QTabWidget>
 #include <QWidget>
 
 #include "PultaroApp/expenses/ExpensesTestSupport.h"
 #include "PultaroApp/expenses/ui/KVPNAlertsController.h"
 #include "PultaroApp/foundation/strings/StringsTables.h"
+#include "PultaroApp/foundation/strings/ZoneLocalizedString.h"
+#include "PultaroApp/preferences/KVDevicesPreferencesController.h"
+#include "PultaroApp/preferences/KVDockPreferencesController.h"
 #include "PultaroApp/preferences/KVPreferencesWindowController.h"
+#include "PultaroApp/preferences/KVServicesPreferencesPane.h"
 #include "PultaroApp/preferences/general/GeneralPaneModem.h"
 #include "PultaroApp/preferences/general/KVGeneralPreferencesController.h"
+#include "PultaroApp/services/ServiceRegistry.h"
+#include "PultaroApp/sms/ui/KVSMSPreferencesController.h"
 #include "PultaroApp/widgets/theme/KVThemeManager.h"
 #include "platform/defaults/Defaults.h"
 #include "platform/notifications/NotificationCenter.h"
@@ -105,17 +113,131 @@ QImage shootGeneral(const QString& subzone, int tab, bool modemPresent, bool ref
     return render(*window.window(), scale);
 }
 
+QIcon paneIcon(const char* name, qreal scale) {
+    return QIcon(pn::KVThemeManager::shared().imageNamed(QString::fromLatin1(name)).pixmap(scale));
+}
+
+// A dock of six items of which the window shows four.
+class SampleDock final : public DockItemsOrdering {
+  public:
+    std::vector<DockItemRow> dockItems() const override {
+        std::vector<DockItemRow> rows;
+        for (const char* key : {"service.sms.name", "service.prepay.name", "service.selfcare.name",
+                                "service.contacts.name", "service.help.name", "service.settings.name"}) {
+            rows.push_back({QString::fromLatin1(key), localized(QString::fromLatin1(key))});
+        }
+        return rows;
+    }
+    int lastIndex() const override { return 3; }
+    bool moveDockablesByOffset(const QStringList&, int) override { return false; }
+    void moveDockables(const QStringList&, int) override {}
+    void observeLayoutChanges(std::function<void()>) override {}
+};
+
+// The SMS service with its settings, as the Services pane shows it; the
+// pane's page takes the settings view, and the window deletes it.
+class SmsSettingsService final : public KVServiceBase {
+  public:
+    explicit SmsSettingsService(KVSMSPreferencesController::Services services) : services_(std::move(services)) {}
+    ~SmsSettingsService() override { delete settings_.data(); }
+    QString uid() const override { return QStringLiteral("sms"); }
+    void run() override {}
+    QObject* preferencesController() override {
+        if (!settings_) settings_ = new KVSMSPreferencesController(services_);
+        return settings_;
+    }
+
+  private:
+    KVSMSPreferencesController::Services services_;
+    QPointer<KVSMSPreferencesController> settings_;
+};
+
+class OneService final : public ServiceRegistry {
+  public:
+    explicit OneService(std::shared_ptr<KVServiceBase> service) : service_(std::move(service)) {}
+    void addService(std::shared_ptr<KVServiceBase>) override {}
+    std::vector<std::shared_ptr<KVServiceBase>> services() const override { return {service_}; }
+    QMap<QString, std::shared_ptr<KVServiceBase>> servicesById() const override { return {}; }
+
+  private:
+    std::shared_ptr<KVServiceBase> service_;
+};
+
+enum class Show { Order, Visibility, Devices, Services, UserDetails };
+
+// The window with the Dock, Devices and Services panes as the region sets
+// them up, on the pane (and tab) asked for.
+QImage shootPanes(const QString& subzone, Show show, qreal scale) {
+    expensestest::Model model(kLimits, QStringLiteral("latam"), subzone);
+    platform::Defaults defaults = platform::Defaults::inMemory();
+    defaults.set(KVServicesPreferencesPane::kPhoneNumberKey, "5215512345678");
+    SampleDock dock;
+    auto service = std::make_shared<SmsSettingsService>(KVSMSPreferencesController::Services{
+        defaults, model.notifications, model.scheduler, model.regional,
+        [] { return QStringLiteral("+5215550000000"); }, localized});
+    OneService registry(service);
+    const auto zoneText = [](const QString& key) { return pn::zoneLocalizedString(key); };
+
+    KVPreferencesWindowController window(
+        {model.scheduler, model.notifications, {}, localized(QStringLiteral("preferences.window.title"))});
+    auto dockPane = std::make_shared<KVDockPreferencesController>(KVDockPreferencesController::Services{
+        dock, defaults, localized, zoneText, false, subzone, paneIcon("DOCK_icon_mac_32x32", scale)});
+    window.addPanelController(dockPane);
+    window.addPanelController(std::make_shared<KVDevicesPreferencesController>(KVDevicesPreferencesController::Services{
+        localized, QStringLiteral("Pultaro Norvane"), subzone, paneIcon("DEVICES_icon_mac_32x32", scale)}));
+    auto servicesPane = std::make_shared<KVServicesPreferencesPane>(
+        registry, localized(QStringLiteral("preferences.toolbar.services.label")),
+        paneIcon("SERVICES_icon_mac_32x32", scale),
+        [](const KVDockable& item) { return localized(QStringLiteral("service.%1.name").arg(item.uid())); },
+        &defaults, localized);
+    servicesPane->setShowUserDetail(subzone == QLatin1String("es"));
+    window.addPanelController(std::shared_ptr<ServicesPreferencePane>(servicesPane));
+    window.setTitle(QStringLiteral("Pultaro Norvane"));
+
+    switch (show) {
+        case Show::Order:
+        case Show::Visibility:
+            window.selectPreferencesWithIdentifier(kDockPreferencesPanelId);
+            dockPane->selectRow(2);
+            if (show == Show::Visibility)
+                dockPane->view()->findChild<QTabWidget*>(QStringLiteral("dockTabs"))->setCurrentIndex(1);
+            break;
+        case Show::Devices:
+            window.showDevicesTab();
+            break;
+        case Show::Services:
+        case Show::UserDetails:
+            window.selectPreferencesWithIdentifier(kServicesPreferencesPanelId);
+            if (show == Show::UserDetails)
+                servicesPane->view()->findChild<QTabWidget*>(QStringLiteral("mainTab"))->setCurrentIndex(1);
+            break;
+    }
+    window.window()->show();
+    return render(*window.window(), scale);
+}
+
 }  // namespace
 
 QList<std::pair<QString, QImage>> renderPreferencesShots(qreal scale) {
-    return {{QStringLiteral("alerts"), shoot(QStringLiteral("mx"), 0, scale)},
-            {QStringLiteral("alerts-other"), shoot(QStringLiteral("mx"), 1536, scale)},
-            {QStringLiteral("alerts-uk"), shoot(QStringLiteral("gb"), 0, scale)},
-            {QStringLiteral("general"), shootGeneral(QStringLiteral("mx"), 0, true, false, scale)},
-            {QStringLiteral("general-sim"), shootGeneral(QStringLiteral("mx"), 2, true, false, scale)},
-            {QStringLiteral("general-sim-refused"), shootGeneral(QStringLiteral("mx"), 2, true, true, scale)},
-            {QStringLiteral("general-no-modem"), shootGeneral(QStringLiteral("mx"), 2, false, false, scale)},
-            {QStringLiteral("general-uk"), shootGeneral(QStringLiteral("gb"), 2, true, false, scale)}};
+    const QString mx = QStringLiteral("mx");
+    const QString es = QStringLiteral("es");
+    const QString gb = QStringLiteral("gb");
+    return {{QStringLiteral("alerts"), shoot(mx, 0, scale)},
+            {QStringLiteral("alerts-other"), shoot(mx, 1536, scale)},
+            {QStringLiteral("alerts-uk"), shoot(gb, 0, scale)},
+            {QStringLiteral("general"), shootGeneral(mx, 0, true, false, scale)},
+            {QStringLiteral("general-sim"), shootGeneral(mx, 2, true, false, scale)},
+            {QStringLiteral("general-sim-refused"), shootGeneral(mx, 2, true, true, scale)},
+            {QStringLiteral("general-no-modem"), shootGeneral(mx, 2, false, false, scale)},
+            {QStringLiteral("general-uk"), shootGeneral(gb, 2, true, false, scale)},
+            {QStringLiteral("dock"), shootPanes(mx, Show::Order, scale)},
+            {QStringLiteral("dock-es"), shootPanes(es, Show::Order, scale)},
+            {QStringLiteral("dock-uk"), shootPanes(gb, Show::Order, scale)},
+            {QStringLiteral("dock-visibility"), shootPanes(mx, Show::Visibility, scale)},
+            {QStringLiteral("devices"), shootPanes(mx, Show::Devices, scale)},
+            {QStringLiteral("services"), shootPanes(mx, Show::Services, scale)},
+            {QStringLiteral("services-es"), shootPanes(es, Show::Services, scale)},
+            {QStringLiteral("services-es-details"), shootPanes(es, Show::UserDetails, scale)}};
 }
 
 }  // namespace uishot

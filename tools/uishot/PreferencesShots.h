@@ -1,8 +1,9 @@
 #pragma once
 // The preferences window with the alerts pane (a listed limit, a limit of
-// the user's own in the Other field, the United Kingdom texts) and with the
-// General pane (its application and SIM tabs, a refused change, no modem,
-// the United Kingdom texts).
+// the user's own in the Other field, the United Kingdom texts), the General
+// pane (its application and SIM tabs, a refused change, no modem, the United
+// Kingdom texts), the Dock pane (its order by region, its visibility tab), the
+// Devices pane, and the Services pane with and without the user-details tab.
 
 #include <QImage>
 #include <QList>

@@ -16,7 +16,7 @@
 //   uishot charts [--out DIR] [--scale 1|2]
 //       the expenses window's history chart and speed graph with sample data: DIR/chart-<name>.png
 //   uishot preferences [--out DIR] [--scale 1|2]
-//       the preferences window with the alerts pane and the General pane: DIR/preferences-<state>.png
+//       the preferences window on each pane: DIR/preferences-<state>.png
 //   uishot sms [--out DIR] [--scale 1|2]
 //       the messaging's alerts: failures (prepaid and not), the offline warning,
 //       the question at quit and the operator's panel; the alert panel with one,

@@ -156,6 +156,8 @@ class KVDockWindowController final : public QObject,
     int lastIndex() const { return lastIndex_; }
     // The overflow menu's items (after the last shown one).
     std::vector<std::shared_ptr<KVDockable>> overflowItems() const;
+    // An item's title: its own name, else the text of its uid.
+    QString dockableName(const KVDockable& item) const;
 
     // ---- Help, keys, tile ----
     QString calculateHelpDeviceText() const;
@@ -245,7 +247,6 @@ class KVDockWindowController final : public QObject,
     void normaliseOrder(QStringList& order, QStringList& removed) const;
     void rebuildLauncher();
     void updateMoreButtonFFG();
-    QString dockableName(const KVDockable& item) const;
 
     DockServices services_;
     DockNetworkSource* source_ = nullptr;

@@ -118,6 +118,22 @@ TEST_F(PreferencesWindowTest, TheAlertsItemIsHiddenOnceAndComesBackInItsPlace) {
     EXPECT_EQ(window.toolbarItemIdentifiers(), all);
 }
 
+// At launch the alerts item is hidden before the window is first built; the
+// window then opens without it, on the first pane, and can show it again.
+TEST_F(PreferencesWindowTest, AnItemHiddenBeforeTheWindowIsBuiltStaysHidden) {
+    addAllPanes();
+    const QStringList all = window.paneIdentifiers();
+    window.removeToolbarItemWithId(kPNAlerts);
+    ASSERT_FALSE(window.isWindowLoaded());
+    window.showWindow();
+    EXPECT_EQ(window.toolbarItemIdentifiers(), all.mid(0, 5));
+    EXPECT_EQ(window.selectedTabIdentifier(), kPNPrefMain);
+    EXPECT_EQ(window.paneIdentifiers(), all) << "its page stays";
+    window.addToolbarItemWithId(kPNAlerts);
+    EXPECT_EQ(window.toolbarItemIdentifiers(), all);
+    window.window()->close();
+}
+
 TEST_F(PreferencesWindowTest, HidingThePaneOnShowGoesBackToGeneral) {
     addAllPanes();
     window.selectPreferencesWithIdentifier(kPNAlerts);
