@@ -180,6 +180,17 @@ void KVGeneralPreferencesController::showTab(int index) {
     if (controls_ && controls_->tabs) controls_->tabs->setCurrentIndex(index);
 }
 
+void KVGeneralPreferencesController::tabChanged(int to) {
+    if (restoringTab_) return;
+    const int from = viewTab_;
+    viewTab_ = shownTab_ = to;
+    if (!tabChangeHook_ || tabChangeHook_(from, to)) return;
+    restoringTab_ = true;
+    controls_->tabs->setCurrentIndex(from);
+    restoringTab_ = false;
+    viewTab_ = shownTab_ = from;
+}
+
 // ---- Login item ----
 
 bool KVGeneralPreferencesController::isLoginItemRegistered() const {
@@ -545,6 +556,9 @@ QWidget* KVGeneralPreferencesController::makeView() {
     QObject::connect(carrierMatrix, &QButtonGroup::idClicked, this, [this](int cell) { changeCarrierSelection(cell); });
     QObject::connect(c.searchNetworks, &QPushButton::clicked, this, [this] { searchNetworks(); });
     QObject::connect(c.selectOperator, &QPushButton::clicked, this, [this] { selectOperator(); });
+
+    viewTab_ = c.tabs->currentIndex();
+    QObject::connect(c.tabs, &QTabWidget::currentChanged, this, [this](int to) { tabChanged(to); });
 
     // The set-up writes the first-run values the bound boxes then show.
     showTab(shownTab_);

@@ -122,6 +122,12 @@ bool MyDetailsSection::saveMPNyMBN() {
     return settle(checkOnClosing(given()));
 }
 
+void MyDetailsSection::selectUserDetails(bool bringToFront) {
+    if (!bringToFront) return;
+    emit firstRunEnableRequested();
+    services_.defaults.set(kDetailsBroughtToFrontKey, std::string("YES"));
+}
+
 bool MyDetailsSection::settle(const DetailsCheck& check) {
     if (check.error != DetailsError::None) {
         const char* suggestion = check.error == DetailsError::PhoneNumber ? "window.mydetails.ok.nolongvalid.mpn"

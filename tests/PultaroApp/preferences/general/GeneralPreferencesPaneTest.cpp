@@ -324,6 +324,33 @@ TEST_F(GeneralPaneTest, WindowQuestionsAboutTheUsersNumbersGoToTheSection) {
     EXPECT_TRUE(asked.saveMPNyMBN());
 }
 
+TEST_F(GeneralPaneTest, TabChangesReachTheHookAndARefusalBringsTheTabBack) {
+    auto pane = makePane();
+    std::vector<std::pair<int, int>> told;
+    bool leaveAllowed = true;
+    pane->setTabChangeHook([&](int from, int to) {
+        told.emplace_back(from, to);
+        return from != KVGeneralPreferencesController::kMyDetailsTab || leaveAllowed;
+    });
+    // Chosen before the view exists: told once the view shows it.
+    pane->selectTab(KVGeneralPreferencesController::kMyDetailsTab);
+    auto* tabs = control<QTabWidget>(*pane, "tabs");
+    EXPECT_EQ(told, (std::vector<std::pair<int, int>>{{0, 1}}));
+
+    leaveAllowed = false;
+    tabs->setCurrentIndex(KVGeneralPreferencesController::kSimTab);
+    EXPECT_EQ(tabs->currentIndex(), 1) << "the refused leave brings the tab back";
+    leaveAllowed = true;
+    tabs->setCurrentIndex(KVGeneralPreferencesController::kSimTab);
+    EXPECT_EQ(tabs->currentIndex(), 2);
+    EXPECT_EQ(told, (std::vector<std::pair<int, int>>{{0, 1}, {1, 2}, {1, 2}}))
+        << "bringing the tab back is not itself a change";
+
+    // The window asking for the user's details goes through the same hook.
+    pane->selectUserDetails(false);
+    EXPECT_EQ(told.back(), (std::pair<int, int>{2, 1}));
+}
+
 TEST_F(GeneralPaneTest, TabChosenFromOutsideStaysOnShow) {
     auto pane = makePane();
     pane->selectTab(KVGeneralPreferencesController::kSimTab);
