@@ -109,6 +109,9 @@ void KVGeneralPreferencesController::placeSections() {
     for (const auto& [where, section] : sections_) {
         QWidget* place = controls_->places[where];
         if (!section || !place || section->parentWidget() == place) continue;
+        // A section hidden on purpose leaves no gap (a widget not shown yet
+        // also reads as hidden, without the explicit mark).
+        place->setVisible(!(section->testAttribute(Qt::WA_WState_ExplicitShowHide) && section->isHidden()));
         place->layout()->addWidget(section);
     }
 }
@@ -460,6 +463,7 @@ QWidget* KVGeneralPreferencesController::makeView() {
     auto* details = new QWidget;
     details->setObjectName(QStringLiteral("biling"));
     auto* detailsLayout = new QVBoxLayout(details);
+    detailsLayout->setSpacing(details->fontMetrics().height());
     const std::pair<Section, const char*> places[] = {{Section::Billing, "billingSectionPlace"},
                                                       {Section::MyDetails, "myDetailsSectionPlace"},
                                                       {Section::AlertLevel, "alertLevelSectionPlace"}};

@@ -61,7 +61,6 @@ void MyDetailsSection::buildView() {
     form->addRow(tr_(QStringLiteral("window.general.preferences.mbn.label")), broadbandField_);
     form->addRow(tr_(QStringLiteral("window.general.preferences.mpn.label")), phoneField_);
     layout->addLayout(form);
-    layout->addStretch();
     for (QLineEdit* field : {broadbandField_, phoneField_}) {
         connect(field, &QLineEdit::textEdited, this, [this, field] { numberEdited(field); });
         connect(field, &QLineEdit::editingFinished, this, [this, field] { storeOutsideUk(field); });

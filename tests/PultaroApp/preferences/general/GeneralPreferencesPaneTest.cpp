@@ -291,7 +291,18 @@ TEST_F(GeneralPaneTest, SectionsGoIntoTheirPlacesBeforeOrAfterTheView) {
     pane->addSection(KVGeneralPreferencesController::Section::AlertLevel, alerts);
     EXPECT_EQ(billing->parentWidget(), control<QWidget>(*pane, "billingSectionPlace"));
     EXPECT_EQ(alerts->parentWidget(), control<QWidget>(*pane, "alertLevelSectionPlace"));
-    EXPECT_EQ(control<QTabWidget>(*pane, "tabs")->widget(1)->objectName(), QStringLiteral("biling"));
+    QWidget* tab = control<QTabWidget>(*pane, "tabs")->widget(1);
+    EXPECT_EQ(tab->objectName(), QStringLiteral("biling"));
+    EXPECT_TRUE(billing->isVisibleTo(tab));
+    EXPECT_TRUE(alerts->isVisibleTo(tab));
+
+    // A section hidden on purpose takes its place with it, leaving no gap.
+    auto other = makePane();
+    auto* hidden = new QWidget;
+    hidden->hide();
+    other->addSection(KVGeneralPreferencesController::Section::Billing, hidden);
+    other->view();
+    EXPECT_FALSE(control<QWidget>(*other, "billingSectionPlace")->isVisibleTo(other->view()));
 
     // A pane whose view was never built does not leave its section behind.
     auto unseen = makePane();
