@@ -122,6 +122,8 @@ TEST_F(GeneralPaneSectionsTest, TheTabDrivesMyDetailsAndARefusedNumberKeepsIt) {
     tabs->setCurrentIndex(KVGeneralPreferencesController::kSimTab);
     EXPECT_EQ(tabs->currentIndex(), KVGeneralPreferencesController::kMyDetailsTab);
     EXPECT_EQ(refusals, QStringList({"window.mydetails.ok.nolongvalid.mpn"}));
+    tabs->setCurrentIndex(KVGeneralPreferencesController::kApplicationTab);
+    EXPECT_EQ(tabs->currentIndex(), KVGeneralPreferencesController::kMyDetailsTab) << "refused again, not let through";
 
     refusals.clear();
     EXPECT_FALSE(pane->saveMPNyMBN()) << "the window's question reaches my details";
