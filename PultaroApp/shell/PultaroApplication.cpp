@@ -10,13 +10,16 @@
 #include "PultaroApp/foundation/logging/ConnectionLogging.h"
 #include "PultaroApp/foundation/strings/StringsTables.h"
 #include "PultaroApp/modem/device/KVWWANDevice.h"
+#include "PultaroApp/modem/device/KVWWANDeviceNotifications.h"
 #include "PultaroApp/foundation/system/HelpPages.h"
 #include "PultaroApp/regional/profiles/ApplicationSupportFolder.h"
 #include "PultaroApp/regional/profiles/KVCoreDataManager.h"
+#include "PultaroApp/regional/KVRegionalManagerNotifications.h"
 #include "PultaroApp/shell/ConnectionSelectionPanel.h"
 #include "PultaroApp/connection/core/KVConnectionCore.h"
 #include "PultaroApp/connection/wifi/KVWirelessProfileXML.h"
 #include "PultaroApp/expenses/KVAccounting.h"
+#include "PultaroApp/expenses/KVExpensesNotifications.h"
 #include "PultaroApp/expenses/ui/ExpensesQuestionBox.h"
 #include "PultaroApp/expenses/ui/KVExpensesWindow.h"
 #include "PultaroApp/expenses/window/KVPNExpensesController.h"
@@ -27,6 +30,9 @@
 #include "PultaroApp/preferences/KVPreferencesWindowController.h"
 #include "PultaroApp/preferences/KVServicesPreferencesPane.h"
 #include "PultaroApp/preferences/general/KVGeneralPreferencesController.h"
+#include "PultaroApp/preferences/general/sections/AlertLevelSection.h"
+#include "PultaroApp/preferences/general/sections/ContractBillingSection.h"
+#include "PultaroApp/preferences/general/sections/MyDetailsSection.h"
 #include "PultaroApp/shell/ShellPreferences.h"
 #include "PultaroApp/widgets/theme/KVThemeManager.h"
 #include "PultaroApp/shell/ApplicationDockParts.h"
@@ -34,6 +40,7 @@
 #include "PultaroApp/shell/ApplicationServices.h"
 #include "PultaroApp/shell/ApplicationSmsWindows.h"
 #include "PultaroApp/shell/ApplicationTile.h"
+#include "PultaroApp/shell/GeneralPaneSections.h"
 #include "PultaroApp/shell/dock/DockPreferencesOrdering.h"
 #include "PultaroApp/shell/dock/KVDockWindowController.h"
 #include "PultaroApp/shell/dock/NetworkManagerDockSource.h"
@@ -175,6 +182,7 @@ struct PultaroApplication::Parts {
     void makeDock();
     void makePreferences();
     std::shared_ptr<PreferencePane> makeGeneralPane();
+    void addGeneralPaneSections(KVGeneralPreferencesController& pane);
     void makeWWANController();
     void makeMessaging();
     void makeServiceFactory();
@@ -369,9 +377,50 @@ std::shared_ptr<PreferencePane> PultaroApplication::Parts::makeGeneralPane() {
     answers.reconnect = regional.isDefaultCheckPolicy(QStringLiteral("reconnect"));
     answers.launchAtLogin = regional.isDefaultCheckPolicy(QStringLiteral("launch-startup"));
     const QIcon icon(pn::KVThemeManager::shared().imageNamed(QStringLiteral("GENERAL_icon_mac_32x32")).pixmap(2));
-    return std::make_shared<KVGeneralPreferencesController>(KVGeneralPreferencesController::Services{
+    auto pane = std::make_shared<KVGeneralPreferencesController>(KVGeneralPreferencesController::Services{
         defaults, scheduler, workspace, *generalPaneModem, localize, icon, answers,
         QCoreApplication::applicationFilePath()});
+    addGeneralPaneSections(*pane);
+    return pane;
+}
+
+// The my-details tab's sections, told of the regional document, of each
+// registered SIM and of alerts changed elsewhere.
+void PultaroApplication::Parts::addGeneralPaneSections(KVGeneralPreferencesController& pane) {
+    using namespace pn::sections;
+    const SectionRegion region = SectionRegion::from(regional);
+    KVExpensesManager& expensesManager = accounting->manager();
+    const bool englishText = pn::StringsTables::shared().textsLocale().language() == QLocale::English;
+    auto* billing = new ContractBillingSection(
+        {defaults, center, localize, region, regional, expensesManager, englishText});
+    auto* details = new MyDetailsSection({defaults, expensesManager, localize, region, {}});
+    auto* alertLevel = new AlertLevelSection(
+        {expensesManager, center, defaults, localize, region, readAlertLevels(regional.alertXMLElements())});
+    pn::hostGeneralPaneSections(pane, {billing, details, alertLevel},
+                                [this](const QString& title, const QString& suggestion) {
+                                    alerts.runModalAlert(title, suggestion, localize(QStringLiteral("OK")), {});
+                                });
+
+    QPointer<ContractBillingSection> held(billing);
+    auto regionalLoaded = [this, held] {
+        if (held) held->regionalInfoAvailable(SectionRegion::from(regional));
+    };
+    if (regional.isConfigurationLoaded()) regionalLoaded();
+    center.addObserver(billing, KVRegionalConfigurationAvailableNotification, {},
+                       [regionalLoaded](const platform::Notification&) { regionalLoaded(); });
+    center.addObserver(billing, kPNDeviceRegistered, {}, [this, billing](const platform::Notification& n) {
+        auto* device = qobject_cast<KVWWANDevice*>(n.sender.value<QObject*>());
+        if (!device) return;
+        // Reading the SIM's number file costs modem commands; only the United Kingdom uses it.
+        const QString numberOnSim =
+            regional.subZone().compare(QLatin1String("gb"), Qt::CaseInsensitive) == 0
+                ? device->readMSISDNFromSIM().value_or(QString())
+                : QString();
+        billing->deviceRegistered({device->name(), device->imsi(), device->isPrepaid(), numberOnSim});
+    });
+    center.addObserver(billing, kNotificationAlertsModified, {}, [billing](const platform::Notification&) {
+        billing->alertsModified();
+    });
 }
 
 // The services' factory: the SMS service over the messaging, which the

@@ -14,7 +14,12 @@
 #include "PultaroApp/preferences/KVServicesPreferencesPane.h"
 #include "PultaroApp/preferences/general/GeneralPaneModem.h"
 #include "PultaroApp/preferences/general/KVGeneralPreferencesController.h"
+#include "PultaroApp/preferences/general/sections/AlertLevelSection.h"
+#include "PultaroApp/preferences/general/sections/ContractBillingSection.h"
+#include "PultaroApp/preferences/general/sections/MyDetailsSection.h"
+#include "PultaroApp/preferences/RegionalManagerForGeneralPane.h"
 #include "PultaroApp/services/ServiceRegistry.h"
+#include "PultaroApp/shell/GeneralPaneSections.h"
 #include "PultaroApp/sms/ui/KVSMSPreferencesController.h"
 #include "PultaroApp/widgets/theme/KVThemeManager.h"
 #include "platform/defaults/Defaults.h"
@@ -109,6 +114,50 @@ QImage shootGeneral(const QString& subzone, int tab, bool modemPresent, bool ref
     window.selectPreferencesWithIdentifier(kPNPrefMain);
     pane->selectTab(tab);
     if (refused) pane->changeNetworkTechnologySelection(3);
+    window.window()->show();
+    return render(*window.window(), scale);
+}
+
+class QuietRegionalManager final : public RegionalManagerForGeneralPane {
+  public:
+    void modifyAlertTabPreferences(bool) override {}
+    void createDockPrepayServiceForSpain() override {}
+    void deleteDockPrepayServiceForSpain() override {}
+};
+
+// The General pane's my-details tab with its sections, after a contract SIM
+// registered.
+QImage shootGeneralDetails(const QString& zone, const QString& subzone, qreal scale) {
+    using namespace pn::sections;
+    expensestest::Model model(kLimits, zone, subzone);
+    auto manager = model.makeManager();
+    manager->loadOnlyExpenses();
+    platform::RecordingWorkspace workspace;
+    ShotModem modem(true);
+    QuietRegionalManager regionalManager;
+    KVPreferencesWindowController window(
+        {model.scheduler, model.notifications, {}, localized(QStringLiteral("preferences.window.title"))});
+    KVGeneralPreferencesController::Regional regional;
+    regional.subzone = subzone;
+    regional.appName = QStringLiteral("Pultaro Latam");
+    const QIcon icon(pn::KVThemeManager::shared().imageNamed(QStringLiteral("GENERAL_icon_mac_32x32")).pixmap(scale));
+    auto pane = std::make_shared<KVGeneralPreferencesController>(KVGeneralPreferencesController::Services{
+        model.defaults, model.scheduler, workspace, modem, localized, icon, regional,
+        QStringLiteral("/usr/bin/pultaro")});
+    const SectionRegion region = SectionRegion::from(model.regional);
+    const bool english = pn::StringsTables::shared().textsLocale().language() == QLocale::English;
+    auto* billing = new ContractBillingSection(
+        {model.defaults, model.notifications, localized, region, regionalManager, *manager, english});
+    auto* details = new MyDetailsSection({model.defaults, *manager, localized, region, model.folder.path()});
+    auto* alertLevel = new AlertLevelSection({*manager, model.notifications, model.defaults, localized, region,
+                                              readAlertLevels(model.regional.alertXMLElements())});
+    pn::hostGeneralPaneSections(*pane, {billing, details, alertLevel}, [](const QString&, const QString&) {});
+    billing->regionalInfoAvailable(region);
+    billing->deviceRegistered({modem.name(), model.devices.imsi, false, {}});
+    window.addPanelController(pane);
+    window.setTitle(QStringLiteral("Pultaro Norvane"));
+    window.selectPreferencesWithIdentifier(kPNPrefMain);
+    pane->selectTab(KVGeneralPreferencesController::kMyDetailsTab);
     window.window()->show();
     return render(*window.window(), scale);
 }
@@ -230,6 +279,9 @@ QList<std::pair<QString, QImage>> renderPreferencesShots(qreal scale) {
             {QStringLiteral("general-sim-refused"), shootGeneral(mx, 2, true, true, scale)},
             {QStringLiteral("general-no-modem"), shootGeneral(mx, 2, false, false, scale)},
             {QStringLiteral("general-uk"), shootGeneral(gb, 2, true, false, scale)},
+            {QStringLiteral("general-details"), shootGeneralDetails(QStringLiteral("latam"), mx, scale)},
+            {QStringLiteral("general-details-es"), shootGeneralDetails(QStringLiteral("kyra"), es, scale)},
+            {QStringLiteral("general-details-uk"), shootGeneralDetails(QStringLiteral("kyrauk"), gb, scale)},
             {QStringLiteral("dock"), shootPanes(mx, Show::Order, scale)},
             {QStringLiteral("dock-es"), shootPanes(es, Show::Order, scale)},
             {QStringLiteral("dock-uk"), shootPanes(gb, Show::Order, scale)},

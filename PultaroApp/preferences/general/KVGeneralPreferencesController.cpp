@@ -109,6 +109,9 @@ void KVGeneralPreferencesController::placeSections() {
     for (const auto& [where, section] : sections_) {
         QWidget* place = controls_->places[where];
         if (!section || !place || section->parentWidget() == place) continue;
+        // A section hidden on purpose leaves no gap (a widget not shown yet
+        // also reads as hidden, without the explicit mark).
+        place->setVisible(!(section->testAttribute(Qt::WA_WState_ExplicitShowHide) && section->isHidden()));
         place->layout()->addWidget(section);
     }
 }
@@ -178,6 +181,17 @@ void KVGeneralPreferencesController::selectTab(int index) {
 void KVGeneralPreferencesController::showTab(int index) {
     shownTab_ = index;
     if (controls_ && controls_->tabs) controls_->tabs->setCurrentIndex(index);
+}
+
+void KVGeneralPreferencesController::tabChanged(int to) {
+    if (restoringTab_) return;
+    const int from = viewTab_;
+    viewTab_ = shownTab_ = to;
+    if (!tabChangeHook_ || tabChangeHook_(from, to)) return;
+    restoringTab_ = true;
+    controls_->tabs->setCurrentIndex(from);
+    restoringTab_ = false;
+    viewTab_ = shownTab_ = from;
 }
 
 // ---- Login item ----
@@ -449,6 +463,7 @@ QWidget* KVGeneralPreferencesController::makeView() {
     auto* details = new QWidget;
     details->setObjectName(QStringLiteral("biling"));
     auto* detailsLayout = new QVBoxLayout(details);
+    detailsLayout->setSpacing(details->fontMetrics().height());
     const std::pair<Section, const char*> places[] = {{Section::Billing, "billingSectionPlace"},
                                                       {Section::MyDetails, "myDetailsSectionPlace"},
                                                       {Section::AlertLevel, "alertLevelSectionPlace"}};
@@ -545,6 +560,9 @@ QWidget* KVGeneralPreferencesController::makeView() {
     QObject::connect(carrierMatrix, &QButtonGroup::idClicked, this, [this](int cell) { changeCarrierSelection(cell); });
     QObject::connect(c.searchNetworks, &QPushButton::clicked, this, [this] { searchNetworks(); });
     QObject::connect(c.selectOperator, &QPushButton::clicked, this, [this] { selectOperator(); });
+
+    viewTab_ = c.tabs->currentIndex();
+    QObject::connect(c.tabs, &QTabWidget::currentChanged, this, [this](int to) { tabChanged(to); });
 
     // The set-up writes the first-run values the bound boxes then show.
     showTab(shownTab_);

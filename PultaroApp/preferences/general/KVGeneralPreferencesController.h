@@ -35,6 +35,9 @@ class KVGeneralPreferencesController final : public QObject,
                                              public UserDetailsPane {
   public:
     using Localize = std::function<QString(const QString&)>;
+    // Told when the shown tab changes from one index to another; false
+    // brings `from` back (a section refused to be left).
+    using TabChangeHook = std::function<bool(int from, int to)>;
 
     // How long modem reports of the carrier selection are ignored after the
     // first manual choice, and how often the login items are read again.
@@ -115,6 +118,7 @@ class KVGeneralPreferencesController final : public QObject,
     // A tab chosen from outside, before or after the view is built; the
     // set-up then leaves it on show.
     void selectTab(int index);
+    void setTabChangeHook(TabChangeHook hook) { tabChangeHook_ = std::move(hook); }
 
     // ---- What the controls do ----
     void changeLaunchAtLogin(bool on);
@@ -141,6 +145,7 @@ class KVGeneralPreferencesController final : public QObject,
   private:
     struct Controls;
     void showTab(int index);
+    void tabChanged(int to);
     void applyCarrierSelection(int cell);
     void onUpdateSelectionCarrier();
     bool isLoginItemRegistered() const;
@@ -159,6 +164,9 @@ class KVGeneralPreferencesController final : public QObject,
     bool launchAtLogin_ = false;
     bool selectedTabFromOutside_ = false;
     int shownTab_ = kApplicationTab;
+    int viewTab_ = kApplicationTab;  // the tab the view last showed, told to the hook as `from`
+    bool restoringTab_ = false;
+    TabChangeHook tabChangeHook_;
     bool isChangingCarrierSelection_ = false;
     bool awake_ = false;
     bool isKyraUK_ = false;

@@ -83,7 +83,6 @@ void ContractBillingSection::buildView() {
     dayRow->addWidget(billingDayPopUp_);
     dayRow->addStretch();
     layout->addLayout(dayRow);
-    layout->addStretch();
 }
 
 void ContractBillingSection::applyTexts() {

@@ -61,7 +61,6 @@ void MyDetailsSection::buildView() {
     form->addRow(tr_(QStringLiteral("window.general.preferences.mbn.label")), broadbandField_);
     form->addRow(tr_(QStringLiteral("window.general.preferences.mpn.label")), phoneField_);
     layout->addLayout(form);
-    layout->addStretch();
     for (QLineEdit* field : {broadbandField_, phoneField_}) {
         connect(field, &QLineEdit::textEdited, this, [this, field] { numberEdited(field); });
         connect(field, &QLineEdit::editingFinished, this, [this, field] { storeOutsideUk(field); });
@@ -120,6 +119,12 @@ bool MyDetailsSection::saveMPNyMBN() {
     if (!isUk()) return true;
     mustCheckModifications_ = false;
     return settle(checkOnClosing(given()));
+}
+
+void MyDetailsSection::selectUserDetails(bool bringToFront) {
+    if (!bringToFront) return;
+    emit firstRunEnableRequested();
+    services_.defaults.set(kDetailsBroughtToFrontKey, std::string("YES"));
 }
 
 bool MyDetailsSection::settle(const DetailsCheck& check) {

@@ -9,12 +9,14 @@
 // The pane calls enterTab() and leaveTab() as its tab changes,
 // saveMPNyMBN() when the window closes, setmsisdnfromsim() with the billing's
 // numberReadFromSim signal, and enables the section with the billing's
-// ownNumbersEnabledChanged signal.
+// ownNumbersEnabledChanged signal. As the pane's UserDetailsPane it answers
+// the preferences window, which brings the tab to the front for it.
 
 #include <QString>
 #include <QWidget>
 #include <functional>
 
+#include "PultaroApp/preferences/PreferencePaneRoles.h"
 #include "PultaroApp/preferences/general/sections/MyDetailsRules.h"
 #include "PultaroApp/preferences/general/sections/SectionRegion.h"
 
@@ -28,7 +30,7 @@ class Defaults;
 
 namespace pn::sections {
 
-class MyDetailsSection final : public QWidget {
+class MyDetailsSection final : public QWidget, public UserDetailsPane {
     Q_OBJECT
   public:
     struct Services {
@@ -45,7 +47,10 @@ class MyDetailsSection final : public QWidget {
     // False when a number was refused and the tab must come back.
     bool leaveTab(bool prepaid);
     // False keeps the window open on the tab.
-    bool saveMPNyMBN();
+    bool saveMPNyMBN() override;
+    // The pane shows the tab; brought to the front, the billing and the
+    // numbers open as before the first SIM and the dock is told.
+    void selectUserDetails(bool bringToFront) override;
     void setmsisdnfromsim(const QString& number);
 
     // The details file's path.
@@ -54,6 +59,8 @@ class MyDetailsSection final : public QWidget {
   signals:
     // A refused number: the window shows the error modally.
     void detailsRefused(const QString& title, const QString& suggestion);
+    // The billing enables its controls as for a first run.
+    void firstRunEnableRequested();
 
   private:
     void buildView();

@@ -13,5 +13,7 @@ inline constexpr const char* kRememberedImsiKey = "ultimaIMSIRegistrado";
 inline constexpr const char* kRememberedPrepaidKey = "ultimaIMSIRegistradoisPrePay";
 inline constexpr const char* kPhoneNumberKey = "billing_mobile_number";
 inline constexpr const char* kBroadbandNumberKey = "billing_mobile_broadband_number";
+// "YES" once the my-details tab was brought to the front; the dock reads it.
+inline constexpr const char* kDetailsBroughtToFrontKey = "DeboPonerFrenteUserDetails";
 
 }  // namespace pn::sections

@@ -291,7 +291,18 @@ TEST_F(GeneralPaneTest, SectionsGoIntoTheirPlacesBeforeOrAfterTheView) {
     pane->addSection(KVGeneralPreferencesController::Section::AlertLevel, alerts);
     EXPECT_EQ(billing->parentWidget(), control<QWidget>(*pane, "billingSectionPlace"));
     EXPECT_EQ(alerts->parentWidget(), control<QWidget>(*pane, "alertLevelSectionPlace"));
-    EXPECT_EQ(control<QTabWidget>(*pane, "tabs")->widget(1)->objectName(), QStringLiteral("biling"));
+    QWidget* tab = control<QTabWidget>(*pane, "tabs")->widget(1);
+    EXPECT_EQ(tab->objectName(), QStringLiteral("biling"));
+    EXPECT_TRUE(billing->isVisibleTo(tab));
+    EXPECT_TRUE(alerts->isVisibleTo(tab));
+
+    // A section hidden on purpose takes its place with it, leaving no gap.
+    auto other = makePane();
+    auto* hidden = new QWidget;
+    hidden->hide();
+    other->addSection(KVGeneralPreferencesController::Section::Billing, hidden);
+    other->view();
+    EXPECT_FALSE(control<QWidget>(*other, "billingSectionPlace")->isVisibleTo(other->view()));
 
     // A pane whose view was never built does not leave its section behind.
     auto unseen = makePane();
@@ -322,6 +333,33 @@ TEST_F(GeneralPaneTest, WindowQuestionsAboutTheUsersNumbersGoToTheSection) {
     EXPECT_FALSE(asked.saveMPNyMBN());
     details->kept = true;
     EXPECT_TRUE(asked.saveMPNyMBN());
+}
+
+TEST_F(GeneralPaneTest, TabChangesReachTheHookAndARefusalBringsTheTabBack) {
+    auto pane = makePane();
+    std::vector<std::pair<int, int>> told;
+    bool leaveAllowed = true;
+    pane->setTabChangeHook([&](int from, int to) {
+        told.emplace_back(from, to);
+        return from != KVGeneralPreferencesController::kMyDetailsTab || leaveAllowed;
+    });
+    // Chosen before the view exists: told once the view shows it.
+    pane->selectTab(KVGeneralPreferencesController::kMyDetailsTab);
+    auto* tabs = control<QTabWidget>(*pane, "tabs");
+    EXPECT_EQ(told, (std::vector<std::pair<int, int>>{{0, 1}}));
+
+    leaveAllowed = false;
+    tabs->setCurrentIndex(KVGeneralPreferencesController::kSimTab);
+    EXPECT_EQ(tabs->currentIndex(), 1) << "the refused leave brings the tab back";
+    leaveAllowed = true;
+    tabs->setCurrentIndex(KVGeneralPreferencesController::kSimTab);
+    EXPECT_EQ(tabs->currentIndex(), 2);
+    EXPECT_EQ(told, (std::vector<std::pair<int, int>>{{0, 1}, {1, 2}, {1, 2}}))
+        << "bringing the tab back is not itself a change";
+
+    // The window asking for the user's details goes through the same hook.
+    pane->selectUserDetails(false);
+    EXPECT_EQ(told.back(), (std::pair<int, int>{2, 1}));
 }
 
 TEST_F(GeneralPaneTest, TabChosenFromOutsideStaysOnShow) {
