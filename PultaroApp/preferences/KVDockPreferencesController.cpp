@@ -20,7 +20,7 @@
 
 namespace {
 
-constexpr int kMinimumWidth = 520;
+constexpr int kDockPaneMinimumWidth = 520;
 constexpr int kTableHeight = 220;
 const char* const kVisibleDockOption = "VisibleDockOption";
 
@@ -134,7 +134,7 @@ QWidget* KVDockPreferencesController::makeView() {
     reloadTable();
     QObject::connect(tableView_, &QTableWidget::itemSelectionChanged, tableView_, [this] { updateButtons(); });
     updateButtons();
-    view->resize(std::max(kMinimumWidth, view->sizeHint().width()), view->sizeHint().height());
+    view->resize(std::max(kDockPaneMinimumWidth, view->sizeHint().width()), view->sizeHint().height());
     return view;
 }
 

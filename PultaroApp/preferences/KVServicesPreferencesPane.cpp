@@ -16,7 +16,7 @@
 namespace {
 
 // Wide enough for the SMS settings' texts; a service's view may ask for more.
-constexpr int kMinimumWidth = 560;
+constexpr int kServicesPaneMinimumWidth = 560;
 const QString kServicesTab = QStringLiteral("services");
 const QString kUserDetailsTab = QStringLiteral("user_details");
 // Longer than any phone number; what is pasted beyond it is cut.
@@ -78,7 +78,7 @@ QWidget* KVServicesPreferencesPane::makeView() {
     applyUserDetailTab();
     auto* layout = new QVBoxLayout(view);
     layout->addWidget(mainTab_);
-    view->resize(std::max(kMinimumWidth, view->sizeHint().width()), view->sizeHint().height());
+    view->resize(std::max(kServicesPaneMinimumWidth, view->sizeHint().width()), view->sizeHint().height());
     if (!pendingService_.isEmpty()) selectService(std::exchange(pendingService_, QString()));
     return view;
 }
