@@ -54,6 +54,7 @@
 #include "sysconfig/PppDaemonRecords.h"
 #include "tools/modemsim/Family.h"
 #include "tools/modemsim/harness/ModemSimProcess.h"
+#include "RoadSupport.h"
 #include "tools/wwanctl/RegionalProfiles.h"
 #include "SimulatedModemScript.h"
 #include "WwanctlChild.h"
@@ -61,18 +62,9 @@
 namespace {
 
 using namespace std::chrono_literals;
+using e2etest::AcceptingModems;
+using e2etest::waitUntil;
 using pn::testing::DialupTestBed;
-
-// The first modem takes the WWAN place, as the application's controller lets it.
-class AcceptingModems final : public KVNetworkManagerDelegate {
-  public:
-    bool shouldChangeWIFIDevice(KVNetworkManager&, KVNetworkDevice*, KVNetworkDevice&) override { return false; }
-    bool shouldChangeLANDevice(KVNetworkManager&, KVNetworkDevice*, KVNetworkDevice&) override { return false; }
-    bool shouldChangeWWANDevice(KVNetworkManager&, KVNetworkDevice* current, KVNetworkDevice&) override {
-        return current == nullptr;
-    }
-    std::optional<QString> passwordForProfile(const QVariantMap&) override { return std::nullopt; }
-};
 
 // The accounting's devices: the network manager's modem, as the
 // application's network controller gives it.
@@ -172,16 +164,6 @@ class HeadlessRoad : public testing::Test {
         options.script = "pin-lock on\npin 1234\nsignal 18\ntechnology umts HSPA+\n";
         options.wholeModem = true;
         return options;
-    }
-
-    template <typename Done>
-    bool waitUntil(Done done, std::chrono::milliseconds deadline = 20s) {
-        const auto end = std::chrono::steady_clock::now() + deadline;
-        while (!done()) {
-            if (std::chrono::steady_clock::now() > end) return false;
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
-        }
-        return true;
     }
 
     std::unique_ptr<QCoreApplication> application;

@@ -58,23 +58,15 @@
 #include "platform/scheduler/QtScheduler.h"
 #include "platform/workspace/RecordingWorkspace.h"
 #include "tools/modemsim/harness/ModemSimProcess.h"
+#include "RoadSupport.h"
 #include "SentSubmitPdu.h"
 
 namespace {
 
 using namespace std::chrono_literals;
+using e2etest::AcceptingModems;
+using e2etest::waitUntil;
 using pn::sms::Mailbox;
-
-// The first modem takes the WWAN place, as the application's controller lets it.
-class AcceptingModems final : public KVNetworkManagerDelegate {
-  public:
-    bool shouldChangeWIFIDevice(KVNetworkManager&, KVNetworkDevice*, KVNetworkDevice&) override { return false; }
-    bool shouldChangeLANDevice(KVNetworkManager&, KVNetworkDevice*, KVNetworkDevice&) override { return false; }
-    bool shouldChangeWWANDevice(KVNetworkManager&, KVNetworkDevice* current, KVNetworkDevice&) override {
-        return current == nullptr;
-    }
-    std::optional<QString> passwordForProfile(const QVariantMap&) override { return std::nullopt; }
-};
 
 // No panel is expected on this road; any that comes is recorded and answered by default.
 class RecordingSmsAlerts final : public pn::sms::SmsAlerts {
@@ -218,16 +210,6 @@ class SmsWindowRoad : public testing::Test {
                 state += " \"" + window->countText(mailbox).toStdString() + "\"";
         }
         return state;
-    }
-
-    template <typename Done>
-    bool waitUntil(Done done, std::chrono::milliseconds deadline = 20s) {
-        const auto end = std::chrono::steady_clock::now() + deadline;
-        while (!done()) {
-            if (std::chrono::steady_clock::now() > end) return false;
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
-        }
-        return true;
     }
 
     platform::QtScheduler scheduler;
