@@ -253,6 +253,12 @@ void KVGeneralPreferencesController::refreshModem() {
         modem_.popUpTag = pn::general::kTagTechnologyAutomatic;
         modem_.pinRequestOff = false;
         modem_.refusal.clear();
+        // Nor a manual carrier choice under way: the next modem's mode is shown as it reports it.
+        modem_.carrierCell = pn::general::kCarrierAutomaticCell;
+        modem_.selectEnable = false;
+        isChangingCarrierSelection_ = false;
+        services_.scheduler.cancel(manualModeTimer_);
+        manualModeTimer_ = 0;
         syncView();
         return;
     }
@@ -402,7 +408,11 @@ void KVGeneralPreferencesController::changeTechnologySelection(int row) {
 
 void KVGeneralPreferencesController::changeNetworkTechnologySelection(int tag) {
     const std::optional<int> mode = pn::general::technologyModeForTag(tag);
-    if (!mode || !services_.modem.hasDevice()) return;
+    if (!mode || !services_.modem.hasDevice()) {
+        // Nothing sent: the pop-up shows the modem's mode again.
+        updateNetTechPopUp();
+        return;
+    }
     if (!services_.modem.changeTechnologySelectionMode(*mode)) {
         LC_LOG_WARN("The modem refused technology mode %d", *mode);
         updateNetTechPopUp();

@@ -21,8 +21,10 @@ namespace pn::sections {
 
 ContractBillingSection::ContractBillingSection(Services services, QWidget* parent)
     : QWidget(parent), services_(std::move(services)) {
-    // Settles the billing day the list shows.
-    services_.expenses.loadBillingDay();
+    // Settles the billing day the list shows, and its kind, read once: reading
+    // it again rewrites the day in the defaults from the SIM's record, which
+    // would undo a day chosen before there is one.
+    billingType_ = services_.expenses.loadBillingDay().typeofbilling;
     buildView();
     texts_ = regionTexts(services_.region);
     applyTexts();
@@ -110,9 +112,7 @@ void ContractBillingSection::showContractType() {
     postpayCell_->setChecked(!prepaid_);
 }
 
-bool ContractBillingSection::billingDayFixed() const {
-    return services_.expenses.loadBillingDay().typeofbilling == QLatin1String("fixed");
-}
+bool ContractBillingSection::billingDayFixed() const { return billingType_ == QLatin1String("fixed"); }
 
 void ContractBillingSection::applyControls(const BillingControls& controls) {
     billingDayPopUp_->setEnabled(controls.billingDetails);
@@ -178,16 +178,19 @@ void ContractBillingSection::changePrepayOrPostpay() {
     const ContractChange change = contractChange(services_.region, prepaid_, billingDayFixed());
     if (change.recomputeAlertLevel) emit alertLevelOutdated(false);
     applyControls(change.controls);
-    if (change.billingDayToFirst) {
-        services_.defaults.set(kBillingDayKey, "1");
-        const QSignalBlocker quiet(billingDayPopUp_);
-        billingDayPopUp_->setCurrentIndex(billingDaySelection(services_.region.subzone, QStringLiteral("1")));
-    }
+    if (change.billingDayToFirst) services_.defaults.set(kBillingDayKey, "1");
     if (change.dockItem == DockPrepayItem::Create) services_.regionalManager.createDockPrepayServiceForSpain();
     if (change.dockItem == DockPrepayItem::Delete) services_.regionalManager.deleteDockPrepayServiceForSpain();
     services_.notifications.post(KVchangeExpensesButtonPrepayPostpay, QVariant(prepaid_),
                                  {{QStringLiteral("isPayAndGo"), QVariant(prepaid_)}});
     services_.notifications.post(BillingDayModifiedNotification, platform::senderOf(this));
+    {
+        // The list shows the day the accounting counts from, as it settled it
+        // on the notification, either way.
+        const QSignalBlocker quiet(billingDayPopUp_);
+        const QString stored = QString::fromStdString(services_.defaults.string(kBillingDayKey).value_or("1"));
+        billingDayPopUp_->setCurrentIndex(billingDaySelection(services_.region.subzone, stored));
+    }
     services_.regionalManager.modifyAlertTabPreferences(false);
 }
 

@@ -96,6 +96,7 @@ class ContractBillingSection final : public QWidget {
     Services services_;
     RegionTexts texts_;
     bool prepaid_ = false;
+    QString billingType_;  // "fixed" or the region's other kinds, read once
     bool firstTimeExecution_ = false;
     QLabel* deviceText_ = nullptr;
     QWidget* contractType_ = nullptr;

@@ -112,13 +112,14 @@ void MyDetailsSection::enterTab() {
 bool MyDetailsSection::leaveTab(bool prepaid) {
     if (!isUk() || !mustCheckModifications_) return true;
     mustCheckModifications_ = false;
-    return settle(checkOnLeavingTab(given(), prepaid));
+    // A prepaid SIM has no phone number of its own: only its broadband number is stored.
+    return settle(checkOnLeavingTab(given(), prepaid), prepaid);
 }
 
 bool MyDetailsSection::saveMPNyMBN() {
     if (!isUk()) return true;
     mustCheckModifications_ = false;
-    return settle(checkOnClosing(given()));
+    return settle(checkOnClosing(given()), false);
 }
 
 void MyDetailsSection::selectUserDetails(bool bringToFront) {
@@ -127,7 +128,7 @@ void MyDetailsSection::selectUserDetails(bool bringToFront) {
     services_.defaults.set(kDetailsBroughtToFrontKey, std::string("YES"));
 }
 
-bool MyDetailsSection::settle(const DetailsCheck& check) {
+bool MyDetailsSection::settle(const DetailsCheck& check, bool broadbandOnly) {
     if (check.error != DetailsError::None) {
         const char* suggestion = check.error == DetailsError::PhoneNumber ? "window.mydetails.ok.nolongvalid.mpn"
                                                                           : "window.mydetails.ok.nolongvalid";
@@ -139,7 +140,9 @@ bool MyDetailsSection::settle(const DetailsCheck& check) {
             // Checked again at the next change of tab or closing.
             mustCheckModifications_ = true;
             return false;
-        case DetailsVerdict::Store: store(broadbandField_->text(), phoneField_->text()); return true;
+        case DetailsVerdict::Store:
+            store(broadbandField_->text(), broadbandOnly ? QString() : phoneField_->text());
+            return true;
         case DetailsVerdict::Unchanged:
         case DetailsVerdict::RefusedGoesOn: return true;
     }

@@ -67,7 +67,8 @@ class MyDetailsSection final : public QWidget, public UserDetailsPane {
     void numberEdited(QLineEdit* field);
     void storeOutsideUk(QLineEdit* field);
     GivenDetails given() const;
-    bool settle(const DetailsCheck& check);
+    // `broadbandOnly`: a prepaid SIM's check; its phone number is stored empty.
+    bool settle(const DetailsCheck& check, bool broadbandOnly);
     void store(const QString& broadband, const QString& phone);
     bool writeDetailsFile(const QString& broadband, const QString& phone);
     QString tr_(const QString& key) const;

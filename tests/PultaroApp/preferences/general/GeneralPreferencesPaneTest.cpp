@@ -234,6 +234,42 @@ TEST_F(GeneralPaneTest, WithoutAModemTheOptionsAreDisabledAndCleared) {
     EXPECT_TRUE(modem.calls.isEmpty());
 }
 
+TEST_F(GeneralPaneTest, AManualCarrierChoiceGoesWithItsModem) {
+    modem.present = true;
+    auto pane = openPane();
+    pane->changeCarrierSelection(22);
+    scheduler.runPending();
+    scheduler.advance(KVGeneralPreferencesController::kManualModeWindow);
+    pane->changeCarrierSelection(22);  // a later choice: kept until an automatic one
+    scheduler.runPending();
+    modem.present = false;
+    modem.report();
+    EXPECT_EQ(pane->modemOptions().carrierCell, 21);
+    EXPECT_FALSE(pane->modemOptions().selectEnable);
+
+    modem.present = true;
+    modem.selectionMode = 0;
+    modem.report();
+    EXPECT_EQ(pane->modemOptions().carrierCell, 21) << "the next modem's own mode";
+    modem.selectionMode = 1;
+    modem.report();
+    EXPECT_EQ(pane->modemOptions().carrierCell, 22) << "its reports are no longer ignored";
+}
+
+TEST_F(GeneralPaneTest, TheAutomaticItemOfTheListSendsNothingAndTheListShowsTheModemsMode) {
+    modem.present = true;
+    modem.technologyMode = 3;
+    auto pane = openPane();
+    auto* list = control<QComboBox>(*pane, "netTechPopUp");
+    const int before = list->currentData().toInt();
+    ASSERT_NE(before, 10);
+    modem.calls.clear();
+    list->setCurrentIndex(list->findData(10));
+    pane->changeNetworkTechnologySelection(10);
+    EXPECT_TRUE(modem.calls.isEmpty());
+    EXPECT_EQ(list->currentData().toInt(), before);
+}
+
 TEST_F(GeneralPaneTest, ManualCarrierChoiceIgnoresModemReportsForTenSecondsOnlyTheFirstTime) {
     modem.present = true;
     auto pane = openPane();

@@ -106,6 +106,7 @@ TEST_F(SectionsTest, ASpanishPrepaidSimSwitchedToContractStaysContractWhenItCome
     regionalManager.calls.clear();
     postpay->click();
     EXPECT_FALSE(payAndGo());
+    EXPECT_EQ(days->currentText().toStdString(), stored("billing_day")) << "the list shows the day counted from";
     EXPECT_EQ(regionalManager.calls, QStringList({"dock item deleted", "alerts tab off"}));
     EXPECT_EQ(payAndGoPosted, QVariant(false));
 
@@ -306,6 +307,16 @@ TEST_F(MyDetailsTest, AnInvalidNumberIsRefusedBeforeAnythingIsStored) {
     EXPECT_EQ(manager->actualexpense()->mpn, "07999999999");
     EXPECT_EQ(stored("billing_mobile_number"), "<none>");
     EXPECT_FALSE(fileWritten());
+}
+
+TEST_F(MyDetailsTest, APrepaidSimStoresItsBroadbandNumberAndNoPhoneNumber) {
+    section->enterTab();
+    retype(broadband, "07123456780");
+    retype(phone, "0712");
+    EXPECT_TRUE(section->leaveTab(true));
+    EXPECT_EQ(manager->actualexpense()->mbn, "07123456780");
+    EXPECT_EQ(manager->actualexpense()->mpn, "") << "a prepaid SIM has no phone number of its own";
+    EXPECT_EQ(stored("billing_mobile_number"), "");
 }
 
 TEST_F(MyDetailsTest, TypingFormatsAUkNumberAndTheSimNumberIsTaken) {
