@@ -62,12 +62,13 @@ void AlertLevelSection::buildView() {
         connect(button, &QToolButton::clicked, this, [this, step = step] { stepperValueModified(step); });
         arrows->addWidget(button);
     }
-    auto* unit = new QLabel(QStringLiteral("MB"), this);
-    unit->setObjectName(QStringLiteral("amountUnit"));
+    // The unit of the free amount; the list's items carry their own.
+    unit_ = new QLabel(QStringLiteral("MB"), this);
+    unit_->setObjectName(QStringLiteral("amountUnit"));
     row->addWidget(popUp_);
     row->addWidget(amountField_);
     row->addWidget(stepper_);
-    row->addWidget(unit);
+    row->addWidget(unit_);
     row->addStretch();
     layout->addLayout(row);
     showFreeAmount(false, {});
@@ -118,6 +119,7 @@ void AlertLevelSection::showFreeAmount(bool shown, const QString& text) {
     amountField_->setText(text);
     amountField_->setVisible(shown);
     stepper_->setVisible(shown);
+    unit_->setVisible(shown);
 }
 
 void AlertLevelSection::clearFreeAmount() { showFreeAmount(false, {}); }

@@ -74,6 +74,7 @@ class AlertLevelSection final : public QWidget {
     QComboBox* popUp_ = nullptr;
     QLineEdit* amountField_ = nullptr;
     QWidget* stepper_ = nullptr;
+    QLabel* unit_ = nullptr;
 };
 
 }  // namespace pn::sections
