@@ -16,14 +16,14 @@
 #include "platform/notifications/NotificationCenter.h"
 #include "platform/scheduler/Scheduler.h"
 
-using namespace std::chrono_literals;
 
 // The top-level window: lays out the toolbar over the page by hand, so the
 // window takes exactly the size of the pane on show, and reports closing.
 class KVPreferencesWindowController::Window final : public QWidget {
   public:
     std::function<void()> onResize;
-    std::function<void()> onClose;
+    // Asked before the window closes; false keeps it open.
+    std::function<bool()> shouldClose;
 
   protected:
     void resizeEvent(QResizeEvent* event) override {
@@ -31,8 +31,11 @@ class KVPreferencesWindowController::Window final : public QWidget {
         if (onResize) onResize();
     }
     void closeEvent(QCloseEvent* event) override {
+        if (shouldClose && !shouldClose()) {
+            event->ignore();
+            return;
+        }
         QWidget::closeEvent(event);
-        if (event->isAccepted() && onClose) onClose();
     }
 };
 
@@ -207,7 +210,7 @@ void KVPreferencesWindowController::showWindow() {
     }
     QWidget* shown = window();
     if (!initObserver_) {
-        window_->onClose = [this] { itWillClose(); };
+        window_->shouldClose = [this] { return mayClose(); };
         initObserver_ = true;
     }
     centerWindow();
@@ -216,19 +219,13 @@ void KVPreferencesWindowController::showWindow() {
     shown->activateWindow();
 }
 
-void KVPreferencesWindowController::itWillClose() {
+bool KVPreferencesWindowController::mayClose() {
+    // The user's numbers are kept before the window goes; one that is not
+    // valid keeps the window open on the General pane, where it can be mended.
     auto* general = dynamic_cast<UserDetailsPane*>(pane(kPNPrefMain));
-    if (general && !general->saveMPNyMBN()) {
-        QPointer<KVPreferencesWindowController> self(this);
-        services_.scheduler.after(500ms, [self] {
-            if (self) self->openMyDetailsAgain();
-        });
-    }
-}
-
-void KVPreferencesWindowController::openMyDetailsAgain() {
+    if (!general || general->saveMPNyMBN()) return true;
     selectTab(0, false);
-    showWindow();
+    return false;
 }
 
 QStringList KVPreferencesWindowController::toolbarItemIdentifiers() const {

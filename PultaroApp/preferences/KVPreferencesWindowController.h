@@ -68,9 +68,8 @@ class KVPreferencesWindowController final : public QObject, public PreferencesWi
     void showDevicesTab();
     void selectService(const QString& uid);
     void toolbarPressed(const QString& id);
-    // The window closes; the General pane may ask to see it again.
-    void itWillClose();
-    void openMyDetailsAgain();
+    // Whether the window may close now (the General pane keeps the user's numbers first).
+    bool mayClose();
 
     // The window, with every pane's view, built on first use.
     QWidget* window();

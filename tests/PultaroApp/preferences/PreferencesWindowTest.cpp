@@ -170,20 +170,15 @@ TEST_F(PreferencesWindowTest, SelectingATabAlwaysEndsOnGeneral) {
     }
 }
 
-TEST_F(PreferencesWindowTest, ClosingWhileGeneralKeepsNoNumbersReopensOnGeneral) {
+TEST_F(PreferencesWindowTest, ClosingWhileGeneralKeepsNoNumbersKeepsTheWindowOnGeneral) {
     addAllPanes();
     general->keepsNumbers = false;
     window.showWindow();
     for (int round = 0; round < 2; ++round) {
         window.selectPreferencesWithIdentifier(kPNAlerts);
         window.window()->close();
-        EXPECT_FALSE(window.window()->isVisible());
-        scheduler.advance(499ms);
-        EXPECT_FALSE(window.window()->isVisible()) << round;
-        scheduler.advance(1ms);
-        EXPECT_TRUE(window.window()->isVisible()) << round;
+        EXPECT_TRUE(window.window()->isVisible()) << "the window does not close over a number not kept, " << round;
         EXPECT_EQ(window.selectedTabIdentifier(), kPNPrefMain);
-        EXPECT_EQ(general->detailsShown.back(), false);
     }
     general->keepsNumbers = true;
     window.window()->close();
