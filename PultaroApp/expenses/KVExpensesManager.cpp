@@ -567,8 +567,15 @@ billingdayData KVExpensesManager::loadBillingDay() {
             const QString own = actual_ ? actual_->thebillingday : QString();
             bool numeric = false;
             const int ownDay = own.toInt(&numeric);
+            // Before any SIM's record exists, the day the user chose in the
+            // preferences is kept in the defaults alone: it stands until then.
+            const QString chosen = QString::fromStdString(services_.defaults.string(kBillingDayKey).value_or(""));
+            bool chosenNumeric = false;
+            const int chosenDay = chosen.toInt(&chosenNumeric);
             if (numeric && ownDay >= 1) {
                 thebillingdayData_.billingdayString = own;  // the user's choice wins
+            } else if (!actual_ && chosenNumeric && chosenDay >= 1 && chosenDay <= 31) {
+                thebillingdayData_.billingdayString = chosen;
             } else {
                 thebillingdayData_.billingdayString = dayText;
                 giveRecordDay(dayText);

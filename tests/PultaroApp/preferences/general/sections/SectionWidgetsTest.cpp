@@ -123,6 +123,25 @@ TEST_F(SectionsTest, TheRegionalConfigurationTurnsTheAlertsTabOn) {
     EXPECT_EQ(section->findChild<QRadioButton*>("prepayCell")->text(), "window.general.preferences.prepay.string.es");
 }
 
+class MexicanSectionsTest : public SectionsTest {
+  protected:
+    MexicanSectionsTest() : SectionsTest("mx", "latam") {}
+};
+
+// Before any SIM's record exists the defaults alone hold the day chosen:
+// nothing the section or the accounting does afterwards puts the region's day back.
+TEST_F(MexicanSectionsTest, ADayChosenBeforeAnySimIsKnownStays) {
+    auto section = billingSection(model, *manager, regionalManager, region());
+    auto* days = section->findChild<QComboBox*>("billingDayPopUpButton");
+    ASSERT_GT(days->count(), 4);
+    emit days->activated(4);
+    const std::string chosen = stored("billing_day");
+    ASSERT_EQ(chosen, "5");
+    section->findChild<QRadioButton*>("postpayCell")->click();
+    EXPECT_EQ(stored("billing_day"), chosen);
+    EXPECT_EQ(days->currentText(), "5th");
+}
+
 class UkSectionsTest : public SectionsTest {
   protected:
     UkSectionsTest() : SectionsTest("gb", "kyrauk") {}
