@@ -19,7 +19,7 @@ namespace {
 constexpr int kServicesPaneMinimumWidth = 560;
 const QString kServicesTab = QStringLiteral("services");
 const QString kUserDetailsTab = QStringLiteral("user_details");
-// Longer than any phone number; what is pasted beyond it is cut.
+// Longer than any phone number; digits pasted beyond it are cut.
 constexpr int kPhoneNumberDigits = 20;
 
 }  // namespace
@@ -44,6 +44,7 @@ QString KVServicesPreferencesPane::digitsOnly(const QString& typed) {
     QString digits;
     for (const QChar c : typed)
         if (c >= u'0' && c <= u'9') digits.append(c);
+    digits.truncate(kPhoneNumberDigits);
     return digits;
 }
 
@@ -94,11 +95,9 @@ QWidget* KVServicesPreferencesPane::makeUserDetailsTab() {
     auto* form = new QFormLayout;
     phoneNumberTextField_ = new QLineEdit(tab);
     phoneNumberTextField_->setObjectName(QStringLiteral("phoneNumberTextField"));
-    phoneNumberTextField_->setMaxLength(kPhoneNumberDigits);
-    if (defaults_) {
-        phoneNumberTextField_->setText(
-            digitsOnly(QString::fromStdString(defaults_->string(kPhoneNumberKey).value_or(std::string()))));
-    }
+    std::optional<QString> stored = simPhoneNumber_.read ? simPhoneNumber_.read() : std::nullopt;
+    if (!stored && defaults_) stored = QString::fromStdString(defaults_->string(kPhoneNumberKey).value_or(std::string()));
+    phoneNumberTextField_->setText(digitsOnly(stored.value_or(QString())));
     QObject::connect(phoneNumberTextField_, &QLineEdit::textEdited, phoneNumberTextField_,
                      [this](const QString& typed) { phoneNumberEdited(typed); });
     form->addRow(text(QStringLiteral("preferences.services.userdetails.phone")), phoneNumberTextField_);
@@ -125,6 +124,7 @@ void KVServicesPreferencesPane::phoneNumberEdited(const QString& typed) {
         phoneNumberTextField_->setCursorPosition(caret);
     }
     if (defaults_) defaults_->set(kPhoneNumberKey, plist::Value(digits.toStdString()));
+    if (simPhoneNumber_.write) simPhoneNumber_.write(digits);
 }
 
 QStringList KVServicesPreferencesPane::mainTabIdentifiers() const {

@@ -7,12 +7,14 @@
 //
 // Where the operator wants it (the regional manager says so), a second tab
 // "user_details" takes the user's mobile phone number, digits only, kept in
-// the user defaults; elsewhere the services stand alone, without tabs.
+// the user defaults and in the SIM's record, where the General pane's "My
+// details" reads it; elsewhere the services stand alone, without tabs.
 
 #include <QIcon>
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <optional>
 
 #include "PultaroApp/preferences/KVPreferencesViewController.h"
 #include "PultaroApp/preferences/PreferencePaneRoles.h"
@@ -39,11 +41,20 @@ class KVServicesPreferencesPane final : public KVPreferencesViewController,
                               platform::Defaults* defaults = nullptr,
                               std::function<QString(const QString&)> localize = {});
 
+    // The phone number of the SIM in use, as the accounting keeps it: `read`
+    // answers none while no SIM has a record (the user default stands in).
+    struct SimPhoneNumber {
+        std::function<std::optional<QString>()> read;
+        std::function<void(const QString&)> write;
+    };
+    void setSimPhoneNumber(SimPhoneNumber number) { simPhoneNumber_ = std::move(number); }
+
     void setShowUserDetail(bool show) override;
     bool showUserDetail() const { return showUserDetail_; }
     // The user default the phone number field edits.
     static constexpr const char* kPhoneNumberKey = "billing_mobile_number";
-    // The decimal digits of a typed number, in order.
+    // The decimal digits of a typed number, in order, no more than a phone
+    // number holds (what is pasted beyond that is cut).
     static QString digitsOnly(const QString& typed);
     // The identifiers of the main tabs ("services", "user_details").
     QStringList mainTabIdentifiers() const;
@@ -72,4 +83,5 @@ class KVServicesPreferencesPane final : public KVPreferencesViewController,
     QTabWidget* serviceDetailsTabs_ = nullptr;
     QWidget* userDetailsTab_ = nullptr;
     QLineEdit* phoneNumberTextField_ = nullptr;
+    SimPhoneNumber simPhoneNumber_;
 };

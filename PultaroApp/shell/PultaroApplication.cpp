@@ -331,7 +331,7 @@ void PultaroApplication::Parts::makePreferences() {
         return pane;
     };
     makers.services = [this, icon]() -> std::shared_ptr<ServicesPreferencePane> {
-        return std::make_shared<KVServicesPreferencesPane>(
+        auto pane = std::make_shared<KVServicesPreferencesPane>(
             serviceRegistry, localize(QStringLiteral("preferences.toolbar.services.label")),
             icon("SERVICES_icon_mac_32x32"),
             [](const KVDockable& service) {
@@ -340,6 +340,13 @@ void PultaroApplication::Parts::makePreferences() {
                 return name != service.uid() ? name : localize(QStringLiteral("service.%1.name").arg(name));
             },
             &defaults, localize);
+        KVExpensesManager& expensesManager = accounting->manager();
+        pane->setSimPhoneNumber({[&expensesManager]() -> std::optional<QString> {
+                                     const auto* record = expensesManager.actualexpense();
+                                     return record ? std::optional(record->mpn) : std::nullopt;
+                                 },
+                                 [&expensesManager](const QString& number) { expensesManager.setmpnValue(number); }});
+        return pane;
     };
     // Asked for at launch, once the dock exists.
     makers.dock = [this, icon]() -> std::shared_ptr<PreferencePane> {

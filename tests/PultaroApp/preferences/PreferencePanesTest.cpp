@@ -317,6 +317,9 @@ TEST_F(ServicesPane, ThePhoneNumberKeepsOnlyItsDigits) {
         {"(011) 4321 0000", "01143210000"},
         {"600 ABC 123", "600123"},
         {"٣٤٥ 12", "12"},  // digits of other scripts are not decimal digits of a number
+        // Blanks and signs do not count against the length; digits past 20 do.
+        {"+52 (55) 1234-5678 ext. 9", "5255123456789"},
+        {"+12 345 678 901 234 567 890 12", "12345678901234567890"},
     };
     auto pane = make();
     pane->setShowUserDetail(true);
@@ -331,7 +334,29 @@ TEST_F(ServicesPane, ThePhoneNumberKeepsOnlyItsDigits) {
     }
     // What is stored comes back in the field.
     auto again = make();
-    EXPECT_EQ(child<QLineEdit>(*again, "phoneNumberTextField")->text(), "12");
+    EXPECT_EQ(child<QLineEdit>(*again, "phoneNumberTextField")->text(), "12345678901234567890");
+}
+
+// With a SIM record, the number is the record's, as the General pane shows it,
+// and an edit reaches the record too.
+TEST_F(ServicesPane, ThePhoneNumberFollowsTheSimsRecord) {
+    std::optional<QString> record = QStringLiteral("600111222");
+    defaults.set(KVServicesPreferencesPane::kPhoneNumberKey, std::string("699999999"));
+    auto pane = make();
+    pane->setSimPhoneNumber({[&] { return record; }, [&](const QString& number) { record = number; }});
+    pane->setShowUserDetail(true);
+    auto* field = child<QLineEdit>(*pane, "phoneNumberTextField");
+    EXPECT_EQ(field->text(), "600111222");
+    field->clear();
+    QTest::keyClicks(field, "611-222");
+    EXPECT_EQ(record, "611222");
+    EXPECT_EQ(defaults.string(KVServicesPreferencesPane::kPhoneNumberKey).value_or("?"), "611222");
+
+    // No SIM's record yet: the user default stands in.
+    record.reset();
+    auto withoutSim = make();
+    withoutSim->setSimPhoneNumber({[&] { return record; }, [&](const QString& number) { record = number; }});
+    EXPECT_EQ(child<QLineEdit>(*withoutSim, "phoneNumberTextField")->text(), "611222");
 }
 
 TEST_F(ServicesPane, SelectingAServiceShowsTheServicesTab) {
