@@ -144,8 +144,13 @@ QString limitText(double megabytes) {
 }
 
 QString megabytesFigure(double megabytes) {
-    return showsDecimals(megabytes) ? QString::asprintf("%.1f", megabytes)
-                                    : QString::number(static_cast<int>(megabytes));
+    return showsDecimals(megabytes) ? QString::asprintf("%.1f", megabytes) : wholeMegabytesFigure(megabytes);
+}
+
+QString wholeMegabytesFigure(double megabytes) { return QString::number(static_cast<int>(megabytes)); }
+
+QString limitFigure(double megabytes) {
+    return megabytes > 1023 ? wholeMegabytesFigure(megabytes) : megabytesFigure(megabytes);
 }
 
 QString localizedKilobytesText(double kilobytes, const std::function<QString(const QString&)>& localize,

@@ -56,6 +56,11 @@ QString limitText(double megabytes);
 
 // Megabytes as a bare figure: "1536", or "100.5" when a first decimal shows.
 QString megabytesFigure(double megabytes);
+// The whole megabytes as a bare figure: "1500" for 1500.5.
+QString wholeMegabytesFigure(double megabytes);
+// A data limit as the free-amount field shows it: the whole megabytes above
+// 1023 MB ("1500"), else as megabytesFigure ("100.5").
+QString limitFigure(double megabytes);
 
 // Through the strings table's unit formats, with two decimals and the
 // locale's digits: kilobytes in KB below 1024, MB below 1,048,576, else GB;

@@ -45,7 +45,7 @@ double effectiveAmount(const AlertLevels& levels, double stored) {
 AlertLevelView alertLevelView(const AlertLevels& levels, double megabytes) {
     const qsizetype index = levels.items.indexOf(megabytes);
     if (index >= 0) return {static_cast<int>(index), false, {}};
-    return {std::nullopt, true, pn::megabytesFigure(std::max(0.0, megabytes))};
+    return {std::nullopt, true, pn::limitFigure(std::max(0.0, megabytes))};
 }
 
 std::optional<double> amountForItem(const AlertLevels& levels, int index) {

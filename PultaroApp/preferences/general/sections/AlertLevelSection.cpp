@@ -130,7 +130,7 @@ void AlertLevelSection::amountNormalChanged(int index) {
         // "Other": the free amount offers the amount as it is; nothing changes yet.
         const QSignalBlocker quiet(popUp_);
         popUp_->setCurrentIndex(otherIndex());
-        showFreeAmount(true, pn::megabytesFigure(std::max(0.0, currentAmount())));
+        showFreeAmount(true, pn::wholeMegabytesFigure(std::max(0.0, currentAmount())));
         return;
     }
     showAmount(storeAmount(*amount));
@@ -143,7 +143,7 @@ void AlertLevelSection::stepperValueModified(int step) {
     const double stored = storeAmount(*next);
     const QSignalBlocker quiet(popUp_);
     popUp_->setCurrentIndex(otherIndex());
-    showFreeAmount(true, pn::megabytesFigure(stored));
+    showFreeAmount(true, pn::wholeMegabytesFigure(stored));
     announceFromGeneral();
 }
 

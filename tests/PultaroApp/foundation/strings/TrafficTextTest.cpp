@@ -63,15 +63,20 @@ TEST(TrafficText, LimitsAndBareFigures) {
         double megabytes;
         const char* limit;
         const char* figure;
+        const char* limitFigure;  // the free amount's field: whole megabytes above 1023
     } cases[] = {
-        {405, "405 MB", "405"},       {450.05, "450 MB", "450"}, {450.5, "450 MB", "450.5"},
-        {1023, "1023 MB", "1023"},    {1024, "1 GB", "1024"},    {1536, "1.5 GB", "1536"},
-        {1843.2, "1.8 GB", "1843.2"}, {3072, "3 GB", "3072"},    {0, "0 MB", "0"},
+        {405, "405 MB", "405", "405"},          {450.05, "450 MB", "450", "450"},
+        {450.5, "450 MB", "450.5", "450.5"},    {1023, "1023 MB", "1023", "1023"},
+        {1024, "1 GB", "1024", "1024"},         {1536, "1.5 GB", "1536", "1536"},
+        {1843.2, "1.8 GB", "1843.2", "1843"},   {3072, "3 GB", "3072", "3072"},
+        {0, "0 MB", "0", "0"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(pn::limitText(c.megabytes), c.limit) << c.megabytes;
         EXPECT_EQ(pn::megabytesFigure(c.megabytes), c.figure) << c.megabytes;
+        EXPECT_EQ(pn::limitFigure(c.megabytes), c.limitFigure) << c.megabytes;
     }
+    EXPECT_EQ(pn::wholeMegabytesFigure(450.5), "450");
 }
 
 TEST(TrafficText, DecimalsShownOfTheValueRoundedToThree) {

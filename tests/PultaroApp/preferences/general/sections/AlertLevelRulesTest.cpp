@@ -41,7 +41,9 @@ TEST(AlertLevelRulesTest, AnAmountSelectsTheItemOfThatValueOrShowsTheFreeAmount)
         {3072, {2, false, ""}},
         {1536, {std::nullopt, true, "1536"}},  // never "1 GB"
         {2048, {std::nullopt, true, "2048"}},
-        {1500.5, {std::nullopt, true, "1500.5"}},
+        {1500.5, {std::nullopt, true, "1500"}},  // whole megabytes above 1023 MB
+        {100.5, {std::nullopt, true, "100.5"}},
+        {100.04, {std::nullopt, true, "100"}},
         {0, {std::nullopt, true, "0"}},
     };
     for (const auto& c : cases) EXPECT_EQ(alertLevelView(levels, c.amount), c.expected) << c.amount;

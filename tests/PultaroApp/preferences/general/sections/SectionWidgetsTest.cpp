@@ -241,6 +241,13 @@ TEST_F(AlertLevelTest, ItemsStandForTheirAmounts) {
     EXPECT_EQ(amount(), 3072);
     EXPECT_TRUE(posted.isEmpty()) << "Other posts nothing";
     EXPECT_EQ(field->text(), "3072");
+
+    // Other and the stepper offer the whole megabytes of an amount with decimals.
+    manager->changeAmountNormalNoTranslation(300.5);
+    emit popUp->activated(section->otherIndex());
+    EXPECT_EQ(field->text(), "300");
+    section->stepperValueModified(1);
+    EXPECT_EQ(field->text(), "301");
 }
 
 TEST_F(AlertLevelTest, TypingAndSteppingStoreTheFreeAmount) {
