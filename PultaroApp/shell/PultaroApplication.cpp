@@ -31,6 +31,7 @@
 #include "PultaroApp/preferences/KVServicesPreferencesPane.h"
 #include "PultaroApp/preferences/general/KVGeneralPreferencesController.h"
 #include "PultaroApp/preferences/general/sections/AlertLevelSection.h"
+#include "PultaroApp/preferences/general/sections/SectionRegion.h"
 #include "PultaroApp/preferences/general/sections/ContractBillingSection.h"
 #include "PultaroApp/preferences/general/sections/MyDetailsSection.h"
 #include "PultaroApp/shell/ShellPreferences.h"
@@ -383,6 +384,7 @@ std::shared_ptr<PreferencePane> PultaroApplication::Parts::makeGeneralPane() {
     answers.connectAtLaunch = regional.isDefaultCheckPolicy(QStringLiteral("connect-startup"));
     answers.reconnect = regional.isDefaultCheckPolicy(QStringLiteral("reconnect"));
     answers.launchAtLogin = regional.isDefaultCheckPolicy(QStringLiteral("launch-startup"));
+    answers.showBillingInfo = pn::sections::SectionRegion::from(regional).groupG();
     const QIcon icon(pn::KVThemeManager::shared().imageNamed(QStringLiteral("GENERAL_icon_mac_32x32")).pixmap(2));
     auto pane = std::make_shared<KVGeneralPreferencesController>(KVGeneralPreferencesController::Services{
         defaults, scheduler, workspace, *generalPaneModem, localize, icon, answers,

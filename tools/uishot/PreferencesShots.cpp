@@ -126,7 +126,8 @@ class QuietRegionalManager final : public RegionalManagerForGeneralPane {
 };
 
 // The General pane's my-details tab with its sections, after a contract SIM
-// registered.
+// registered (where the operator keeps no billing details, the pane without
+// that tab).
 QImage shootGeneralDetails(const QString& zone, const QString& subzone, qreal scale) {
     using namespace pn::sections;
     expensestest::Model model(kLimits, zone, subzone);
@@ -140,11 +141,12 @@ QImage shootGeneralDetails(const QString& zone, const QString& subzone, qreal sc
     KVGeneralPreferencesController::Regional regional;
     regional.subzone = subzone;
     regional.appName = QStringLiteral("Pultaro Latam");
+    const SectionRegion region = SectionRegion::from(model.regional);
+    regional.showBillingInfo = region.groupG();
     const QIcon icon(pn::KVThemeManager::shared().imageNamed(QStringLiteral("GENERAL_icon_mac_32x32")).pixmap(scale));
     auto pane = std::make_shared<KVGeneralPreferencesController>(KVGeneralPreferencesController::Services{
         model.defaults, model.scheduler, workspace, modem, localized, icon, regional,
         QStringLiteral("/usr/bin/pultaro")});
-    const SectionRegion region = SectionRegion::from(model.regional);
     const bool english = pn::StringsTables::shared().textsLocale().language() == QLocale::English;
     auto* billing = new ContractBillingSection(
         {model.defaults, model.notifications, localized, region, regionalManager, *manager, english});
@@ -279,7 +281,7 @@ QList<std::pair<QString, QImage>> renderPreferencesShots(qreal scale) {
             {QStringLiteral("general-sim-refused"), shootGeneral(mx, 2, true, true, scale)},
             {QStringLiteral("general-no-modem"), shootGeneral(mx, 2, false, false, scale)},
             {QStringLiteral("general-uk"), shootGeneral(gb, 2, true, false, scale)},
-            {QStringLiteral("general-details"), shootGeneralDetails(QStringLiteral("latam"), mx, scale)},
+            {QStringLiteral("general-latam-no-details"), shootGeneralDetails(QStringLiteral("latam"), mx, scale)},
             {QStringLiteral("general-details-es"), shootGeneralDetails(QStringLiteral("kyra"), es, scale)},
             {QStringLiteral("general-details-uk"), shootGeneralDetails(QStringLiteral("kyrauk"), gb, scale)},
             {QStringLiteral("dock"), shootPanes(mx, Show::Order, scale)},

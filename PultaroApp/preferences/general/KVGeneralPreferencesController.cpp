@@ -179,6 +179,8 @@ void KVGeneralPreferencesController::selectTab(int index) {
 }
 
 void KVGeneralPreferencesController::showTab(int index) {
+    // Without billing details the my-details tab stays hidden, whoever asks.
+    if (index == kMyDetailsTab && !services_.regional.showBillingInfo) return;
     shownTab_ = index;
     if (controls_ && controls_->tabs) controls_->tabs->setCurrentIndex(index);
 }
@@ -484,6 +486,8 @@ QWidget* KVGeneralPreferencesController::makeView() {
     }
     detailsLayout->addStretch();
     c.tabs->addTab(details, localize(QStringLiteral("preferences.general.tab.mydetails")));
+    // Hidden rather than removed: the tabs keep their indexes.
+    c.tabs->setTabVisible(kMyDetailsTab, services_.regional.showBillingInfo);
 
     // Tab 2: the SIM and the modem options.
     auto* sim = new QWidget;

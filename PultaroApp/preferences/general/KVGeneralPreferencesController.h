@@ -52,6 +52,9 @@ class KVGeneralPreferencesController final : public QObject,
         bool connectAtLaunch = false;  // policy "connect-startup"
         bool reconnect = false;        // policy "reconnect"
         bool launchAtLogin = false;    // policy "launch-startup"
+        // The operator keeps billing details (Spain, the UK, the German
+        // brands): elsewhere the my-details tab is never shown.
+        bool showBillingInfo = true;
     };
 
     struct Services {

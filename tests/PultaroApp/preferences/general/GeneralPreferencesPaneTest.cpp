@@ -46,6 +46,7 @@ class GeneralPaneTest : public ::testing::Test {
         answers.connectAtLaunch = regional.connectAtLaunch;
         answers.reconnect = regional.reconnect;
         answers.launchAtLogin = regional.launchAtLogin;
+        answers.showBillingInfo = regional.showBillingInfo;
         return std::make_unique<KVGeneralPreferencesController>(KVGeneralPreferencesController::Services{
             defaults, scheduler, workspace, modem, [](const QString& key) { return key; }, QIcon(), answers,
             kProgram});
@@ -405,6 +406,22 @@ TEST_F(GeneralPaneTest, TabChosenFromOutsideStaysOnShow) {
     auto other = openPane();
     other->selectTab(KVGeneralPreferencesController::kMyDetailsTab);
     EXPECT_EQ(control<QTabWidget>(*other, "tabs")->currentIndex(), 1);
+}
+
+// Only operators that keep billing details show the my-details tab; elsewhere
+// no request brings it up, and the SIM tab keeps its place.
+TEST_F(GeneralPaneTest, TheMyDetailsTabShowsOnlyWithBillingDetails) {
+    for (const bool billing : {true, false}) {
+        regional.showBillingInfo = billing;
+        auto pane = openPane();
+        auto* tabs = control<QTabWidget>(*pane, "tabs");
+        EXPECT_EQ(tabs->isTabVisible(KVGeneralPreferencesController::kMyDetailsTab), billing);
+        pane->selectUserDetails(false);
+        EXPECT_EQ(tabs->currentIndex(), billing ? 1 : 0) << billing;
+        pane->selectTab(KVGeneralPreferencesController::kSimTab);
+        EXPECT_EQ(tabs->currentIndex(), 2) << billing;
+        EXPECT_EQ(tabs->widget(1)->objectName(), "biling");
+    }
 }
 
 TEST_F(GeneralPaneTest, UnitedKingdomWording) {
