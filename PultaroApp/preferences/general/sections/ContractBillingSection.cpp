@@ -10,7 +10,6 @@
 
 #include "PultaroApp/expenses/KVExpensesManager.h"
 #include "PultaroApp/expenses/KVExpensesNotifications.h"
-#include "PultaroApp/foundation/strings/LocalizedFormat.h"
 #include "PultaroApp/preferences/KVPreferencesNotifications.h"
 #include "PultaroApp/preferences/RegionalManagerForGeneralPane.h"
 #include "PultaroApp/preferences/general/sections/SectionDefaultsKeys.h"
@@ -50,11 +49,6 @@ QString ContractBillingSection::tr_(const QString& key) const {
 void ContractBillingSection::buildView() {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    deviceText_ = new QLabel(this);
-    deviceText_->setObjectName(QStringLiteral("deviceText"));
-    deviceText_->hide();
-    layout->addWidget(deviceText_);
-
     contractType_ = new QWidget(this);
     contractType_->setObjectName(QStringLiteral("radioButtonPrepayPostpay"));
     auto* rows = new QVBoxLayout(contractType_);
@@ -137,9 +131,6 @@ bool ContractBillingSection::isInitialized(const QString& key) {
 }
 
 void ContractBillingSection::deviceRegistered(const RegisteredSim& sim) {
-    deviceText_->setText(pn::fillLocalizedFormat(tr_(QStringLiteral("window.general.preferences.device.text")),
-                                                 {sim.deviceName}));
-    deviceText_->show();
     firstTimeExecution_ = false;
     services_.defaults.set(kFirstTimeKey, true);
     emit ownNumbersEnabledChanged(true);

@@ -98,7 +98,6 @@ class ContractBillingSection final : public QWidget {
     bool prepaid_ = false;
     QString billingType_;  // "fixed" or the region's other kinds, read once
     bool firstTimeExecution_ = false;
-    QLabel* deviceText_ = nullptr;
     QWidget* contractType_ = nullptr;
     QRadioButton* prepayCell_ = nullptr;
     QRadioButton* postpayCell_ = nullptr;
