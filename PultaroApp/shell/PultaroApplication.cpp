@@ -420,12 +420,11 @@ void PultaroApplication::Parts::addGeneralPaneSections(KVGeneralPreferencesContr
     center.addObserver(billing, kPNDeviceRegistered, {}, [this, billing](const platform::Notification& n) {
         auto* device = qobject_cast<KVWWANDevice*>(n.sender.value<QObject*>());
         if (!device) return;
-        // Reading the SIM's number file costs modem commands; only the United Kingdom uses it.
-        const QString numberOnSim =
-            regional.subZone().compare(QLatin1String("gb"), Qt::CaseInsensitive) == 0
-                ? device->readMSISDNFromSIM().value_or(QString())
-                : QString();
-        billing->deviceRegistered({device->name(), device->imsi(), device->isPrepaid(), numberOnSim});
+        QPointer<KVWWANDevice> registered(device);
+        auto readNumberOnSim = [registered] {
+            return registered ? registered->readMSISDNFromSIM().value_or(QString()) : QString();
+        };
+        billing->deviceRegistered({device->name(), device->imsi(), device->isPrepaid(), readNumberOnSim});
     });
     center.addObserver(billing, kNotificationAlertsModified, {}, [billing](const platform::Notification&) {
         billing->alertsModified();

@@ -99,7 +99,7 @@ TEST_F(GeneralPaneSectionsTest, TheSectionsSitInTheMyDetailsTab) {
 }
 
 TEST_F(GeneralPaneSectionsTest, ThePrepaidSimsSignalsReachTheOtherSections) {
-    billing->deviceRegistered({"Modem", "234101234567890", true, "07111111111"});
+    billing->deviceRegistered({"Modem", "234101234567890", true, [] { return QStringLiteral("07111111111"); }});
     EXPECT_EQ(manager->actualexpense()->mbn, "07111111111") << "the number on the SIM reached my details";
     EXPECT_EQ(control<QLineEdit>("mbnTextField")->text(), "07111111111");
     EXPECT_FALSE(alertLevel->isEnabled()) << "a prepaid SIM has no data allowance";

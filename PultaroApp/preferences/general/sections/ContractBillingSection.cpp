@@ -140,7 +140,7 @@ void ContractBillingSection::deviceRegistered(const RegisteredSim& sim) {
     prepaid_ = prepaidAtRegistration(services_.region, seenBefore, storedPayAndGo, sim.modemSaysPrepaid);
 
     if (const auto controls = registrationControls(services_.region, prepaid_, billingDayFixed())) {
-        if (services_.region.isSubzone("gb") && prepaid_) emit numberReadFromSim(sim.numberOnSim);
+        if (services_.region.isSubzone("gb") && prepaid_ && sim.readNumberOnSim) emit numberReadFromSim(sim.readNumberOnSim());
         applyControls(*controls);
     }
     services_.defaults.set(kPayAndGoKey, prepaid_);

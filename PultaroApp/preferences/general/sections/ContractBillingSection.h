@@ -49,7 +49,9 @@ class ContractBillingSection final : public QWidget {
         QString deviceName;
         QString imsi;
         bool modemSaysPrepaid = false;
-        QString numberOnSim;  // the SIM's own number, read for a prepaid SIM in "gb"
+        // Reads the SIM's own number (modem commands): asked only for a
+        // prepaid SIM in "gb"; none reads nothing.
+        std::function<QString()> readNumberOnSim;
     };
 
     explicit ContractBillingSection(Services services, QWidget* parent = nullptr);

@@ -191,7 +191,16 @@ TEST_F(UkSectionsTest, APrepaidSimHandsOnItsOwnNumberAndLosesThePhoneNumber) {
                      [&](const QString& n) { numbers << n; });
     QObject::connect(section.get(), &ContractBillingSection::dataAllowanceEnabledChanged,
                      [&](bool on) { allowance = on; });
-    section->deviceRegistered({"Modem", "234101234567890", true, "07123456789"});
+    int reads = 0;
+    auto readNumber = [&reads] {
+        ++reads;
+        return QStringLiteral("07123456789");
+    };
+    // A contract SIM's number is not read: reading costs modem commands.
+    section->deviceRegistered({"Modem", "234101234567890", false, readNumber});
+    EXPECT_EQ(reads, 0);
+    section->deviceRegistered({"Modem", "234101234567890", true, readNumber});
+    EXPECT_EQ(reads, 1);
     EXPECT_EQ(numbers, QStringList({"07123456789"}));
     EXPECT_EQ(manager->actualexpense()->mpn, "");
     EXPECT_EQ(stored("billing_mobile_number"), "");
