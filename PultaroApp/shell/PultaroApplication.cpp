@@ -424,7 +424,11 @@ void PultaroApplication::Parts::addGeneralPaneSections(KVGeneralPreferencesContr
         auto readNumberOnSim = [registered] {
             return registered ? registered->readMSISDNFromSIM().value_or(QString()) : QString();
         };
-        billing->deviceRegistered({device->name(), device->imsi(), device->isPrepaid(), readNumberOnSim});
+        auto logPrepaidFromSim = [registered] {
+            if (registered) registered->isCRPrepayPostpay();
+        };
+        billing->deviceRegistered(
+            {device->name(), device->imsi(), device->isPrepaid(), readNumberOnSim, logPrepaidFromSim});
     });
     center.addObserver(billing, kNotificationAlertsModified, {}, [billing](const platform::Notification&) {
         billing->alertsModified();

@@ -142,6 +142,8 @@ void ContractBillingSection::deviceRegistered(const RegisteredSim& sim) {
     if (const auto controls = registrationControls(services_.region, prepaid_, billingDayFixed())) {
         if (services_.region.isSubzone("gb") && prepaid_ && sim.readNumberOnSim) emit numberReadFromSim(sim.readNumberOnSim());
         applyControls(*controls);
+    } else if (services_.region.isSubzone("cr") && sim.logPrepaidFromSim) {
+        sim.logPrepaidFromSim();
     }
     services_.defaults.set(kPayAndGoKey, prepaid_);
     if (services_.region.isSubzone("gb")) copyNumbersFromRecord(prepaid_);

@@ -52,6 +52,9 @@ class ContractBillingSection final : public QWidget {
         // Reads the SIM's own number (modem commands): asked only for a
         // prepaid SIM in "gb"; none reads nothing.
         std::function<QString()> readNumberOnSim;
+        // Reads the SIM's prepaid byte and logs it: asked in "cr", whose
+        // controls keep their state.
+        std::function<void()> logPrepaidFromSim;
     };
 
     explicit ContractBillingSection(Services services, QWidget* parent = nullptr);

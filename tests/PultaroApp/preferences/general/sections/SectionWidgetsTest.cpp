@@ -142,6 +142,37 @@ TEST_F(MexicanSectionsTest, ADayChosenBeforeAnySimIsKnownStays) {
     EXPECT_EQ(days->currentText(), "5th");
 }
 
+// Each SIM query runs where its answer is used, and only there.
+TEST(SectionsSimQueries, EachRegionAsksTheSimOnlyWhatItUses) {
+    ensureSectionsApplication();
+    const struct {
+        const char* subzone;
+        const char* zone;
+        bool prepaid;
+        int numberReads;
+        int prepaidByteReads;
+    } cases[] = {
+        {"gb", "kyrauk", true, 1, 0}, {"gb", "kyrauk", false, 0, 0}, {"cr", "latam", false, 0, 1},
+        {"mx", "latam", true, 0, 0},  {"es", "kyra", true, 0, 0},
+    };
+    for (const auto& c : cases) {
+        Model model(levelsBody(), c.zone, c.subzone);
+        auto manager = model.makeManager();
+        RecordingRegionalManager regional;
+        auto section = billingSection(model, *manager, regional, SectionRegion::from(model.regional));
+        int numberReads = 0;
+        int prepaidByteReads = 0;
+        section->deviceRegistered({"Modem", "214011234567890", c.prepaid,
+                                   [&] {
+                                       ++numberReads;
+                                       return QString();
+                                   },
+                                   [&] { ++prepaidByteReads; }});
+        EXPECT_EQ(numberReads, c.numberReads) << c.subzone << c.prepaid;
+        EXPECT_EQ(prepaidByteReads, c.prepaidByteReads) << c.subzone << c.prepaid;
+    }
+}
+
 class UkSectionsTest : public SectionsTest {
   protected:
     UkSectionsTest() : SectionsTest("gb", "kyrauk") {}
