@@ -40,7 +40,7 @@ class SceneNetwork final : public pn::ConnectionsPaneNetwork {
     std::unique_ptr<KVWIFIDevice> device;
 };
 
-enum class Scene { New, Filled, Invalid, Search };
+enum class Scene { New, Filled, Invalid, Search, Enterprise };
 
 QImage shootEditor(Scene scene, qreal scale) {
     platform::FakeScheduler scheduler;
@@ -78,12 +78,14 @@ QImage shootEditor(Scene scene, qreal scale) {
             sheet.findChild<QLineEdit*>(QStringLiteral("networkNameField"))->setText(QStringLiteral("Terraza"));
             sheet.findChild<QComboBox*>(QStringLiteral("securityModePopUp"))->setCurrentIndex(platform::kWifiWPAPersonal);
             break;
-        case Scene::Search: {
+        case Scene::Search:
+        case Scene::Enterprise: {
             editor.toggleSearchMode();
             settle();
+            const QString pick = scene == Scene::Search ? QStringLiteral("Casa Rivera") : QStringLiteral("Campus");
             auto* table = sheet.findChild<QTableWidget*>(QStringLiteral("networksTable"));
             for (int row = 0; row < table->rowCount(); ++row)
-                if (table->item(row, 0)->text() == QLatin1String("Casa Rivera")) table->selectRow(row);
+                if (table->item(row, 0)->text() == pick) table->selectRow(row);
             sheet.findChild<QLineEdit*>(QStringLiteral("searchModePasswodField"))->setText(QStringLiteral("clave"));
             break;
         }
@@ -97,7 +99,8 @@ QList<std::pair<QString, QImage>> renderWifiEditorShots(qreal scale) {
     return {{QStringLiteral("wifi-editor-new"), shootEditor(Scene::New, scale)},
             {QStringLiteral("wifi-editor-filled"), shootEditor(Scene::Filled, scale)},
             {QStringLiteral("wifi-editor-invalid"), shootEditor(Scene::Invalid, scale)},
-            {QStringLiteral("wifi-editor-search"), shootEditor(Scene::Search, scale)}};
+            {QStringLiteral("wifi-editor-search"), shootEditor(Scene::Search, scale)},
+            {QStringLiteral("wifi-editor-enterprise"), shootEditor(Scene::Enterprise, scale)}};
 }
 
 }  // namespace uishot

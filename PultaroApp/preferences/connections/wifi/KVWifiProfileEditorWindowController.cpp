@@ -27,11 +27,13 @@
 
 namespace {
 
-enum NetworkColumn { kNameColumn = 0, kSignalColumn = 1, kSecurityColumn = 2 };
-constexpr int kEntryTab = 0;
-constexpr int kSearchTab = 1;
+enum EditorNetworkColumn { kEditorNameColumn = 0, kEditorSignalColumn = 1, kEditorSecurityColumn = 2 };
+constexpr int kEditorEntryTab = 0;
+constexpr int kEditorSearchTab = 1;
+constexpr int kEditorSheetWidth = 425;
+constexpr int kEditorSideMargin = 18;
 
-QLabel* fieldLabel(const QString& text, QWidget* parent) {
+QLabel* editorFieldLabel(const QString& text, QWidget* parent) {
     auto* label = new QLabel(text, parent);
     label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     return label;
@@ -39,14 +41,14 @@ QLabel* fieldLabel(const QString& text, QWidget* parent) {
 
 // Only the shown page counts for the stack's size, so the small entry page
 // is not stretched to the search page's list.
-void showPage(QStackedWidget* stack, int index) {
+void showEditorPage(QStackedWidget* stack, int index) {
     for (int i = 0; i < stack->count(); ++i)
         stack->widget(i)->setSizePolicy(i == index ? QSizePolicy::Preferred : QSizePolicy::Ignored,
                                         i == index ? QSizePolicy::Preferred : QSizePolicy::Ignored);
     stack->setCurrentIndex(index);
 }
 
-QPixmap rowPicture(const QString& name, QSizeF size, qreal scale) {
+QPixmap editorRowPicture(const QString& name, QSizeF size, qreal scale) {
     return pn::namedImage(name).resized(size).pixmap(scale);
 }
 
@@ -80,7 +82,7 @@ void KVWifiProfileEditorWindowController::buildWindow(QWidget* parent) {
     sheet->setWindowTitle(services_.localize(QStringLiteral("window.edit.wifi.profile.title")));
     sheet->setWindowModality(Qt::WindowModal);
     auto* layout = new QVBoxLayout(sheet);
-    layout->setContentsMargins(18, 14, 18, 12);
+    layout->setContentsMargins(kEditorSideMargin, 14, kEditorSideMargin, 12);
     layout->setSpacing(6);
 
     searchOrEntryTabview_ = new QStackedWidget(sheet);
@@ -95,11 +97,11 @@ void KVWifiProfileEditorWindowController::buildWindow(QWidget* parent) {
     networkNameField_ = new QLineEdit(entry);
     networkNameField_->setObjectName(QStringLiteral("networkNameField"));
     networkNameField_->setMaxLength(platform::kMaxSSIDLength);
-    entryLayout->addWidget(fieldLabel(services_.localize(QStringLiteral("window.edit.wifi.profile.name")), entry), 0, 0);
+    entryLayout->addWidget(editorFieldLabel(services_.localize(QStringLiteral("window.edit.wifi.profile.name")), entry), 0, 0);
     entryLayout->addWidget(networkNameField_, 0, 1);
     securityModePopUp_ = new QComboBox(entry);
     securityModePopUp_->setObjectName(QStringLiteral("securityModePopUp"));
-    entryLayout->addWidget(fieldLabel(services_.localize(QStringLiteral("window.edit.wifi.profile.security")), entry),
+    entryLayout->addWidget(editorFieldLabel(services_.localize(QStringLiteral("window.edit.wifi.profile.security")), entry),
                            1, 0);
     entryLayout->addWidget(securityModePopUp_, 1, 1);
 
@@ -123,7 +125,7 @@ void KVWifiProfileEditorWindowController::buildWindow(QWidget* parent) {
     showBox->setObjectName(QStringLiteral("showPasswordButton"));
     showPasswordButton_ = showBox;
     passwordLayout->addWidget(
-        fieldLabel(services_.localize(QStringLiteral("window.edit.wifi.profile.password")), passwordRow_), 0, 0);
+        editorFieldLabel(services_.localize(QStringLiteral("window.edit.wifi.profile.password")), passwordRow_), 0, 0);
     passwordLayout->addWidget(clearSecureTab_, 0, 1);
     passwordLayout->addWidget(showBox, 1, 1);
     entryLayout->addWidget(passwordRow_, 2, 0, 1, 2);
@@ -150,11 +152,11 @@ void KVWifiProfileEditorWindowController::buildWindow(QWidget* parent) {
     networksTable_->setSelectionBehavior(QAbstractItemView::SelectRows);
     networksTable_->setSelectionMode(QAbstractItemView::SingleSelection);
     networksTable_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    networksTable_->horizontalHeader()->setSectionResizeMode(kNameColumn, QHeaderView::Stretch);
-    networksTable_->horizontalHeader()->setSectionResizeMode(kSignalColumn, QHeaderView::Fixed);
-    networksTable_->horizontalHeader()->setSectionResizeMode(kSecurityColumn, QHeaderView::Fixed);
-    networksTable_->setColumnWidth(kSignalColumn, 34);
-    networksTable_->setColumnWidth(kSecurityColumn, 26);
+    networksTable_->horizontalHeader()->setSectionResizeMode(kEditorNameColumn, QHeaderView::Stretch);
+    networksTable_->horizontalHeader()->setSectionResizeMode(kEditorSignalColumn, QHeaderView::Fixed);
+    networksTable_->horizontalHeader()->setSectionResizeMode(kEditorSecurityColumn, QHeaderView::Fixed);
+    networksTable_->setColumnWidth(kEditorSignalColumn, 34);
+    networksTable_->setColumnWidth(kEditorSecurityColumn, 26);
     networksTable_->verticalHeader()->setDefaultSectionSize(20);
     networksTable_->setIconSize(QSize(22, 14));
     networksTable_->setMinimumHeight(40);
@@ -184,10 +186,10 @@ void KVWifiProfileEditorWindowController::buildWindow(QWidget* parent) {
     x802_1PopUp_ = new QComboBox(enterpriseBox_);
     x802_1PopUp_->setObjectName(QStringLiteral("x802_1PopUp"));
     enterpriseLayout->addWidget(
-        fieldLabel(services_.localize(QStringLiteral("window.edit.wifi.profile.user")), enterpriseBox_), 0, 0);
+        editorFieldLabel(services_.localize(QStringLiteral("window.edit.wifi.profile.user")), enterpriseBox_), 0, 0);
     enterpriseLayout->addWidget(loginField_, 0, 1);
     enterpriseLayout->addWidget(
-        fieldLabel(services_.localize(QStringLiteral("window.edit.wifi.profile.8021x")), enterpriseBox_), 1, 0);
+        editorFieldLabel(services_.localize(QStringLiteral("window.edit.wifi.profile.8021x")), enterpriseBox_), 1, 0);
     enterpriseLayout->addWidget(x802_1PopUp_, 1, 1);
     refusalLabel_ = new QLabel(enterpriseBox_);
     refusalLabel_->setObjectName(QStringLiteral("refusalLabel"));
@@ -242,7 +244,7 @@ void KVWifiProfileEditorWindowController::buildWindow(QWidget* parent) {
 void KVWifiProfileEditorWindowController::reset() {
     stopScanning();
     isSearchMode_ = false;
-    showPage(searchOrEntryTabview_, kEntryTab);
+    showEditorPage(searchOrEntryTabview_, kEditorEntryTab);
     originalProfile_.reset();
     securityModePopUp_->clear();
     for (int mode = 0; mode < pn::kWifiEditorEntryModes; ++mode)
@@ -337,18 +339,24 @@ void KVWifiProfileEditorWindowController::updateButtons() {
     otherButton_->setText(services_.localize(buttons.otherKey));
     acceptButton_->setEnabled(buttons.acceptEnabled);
     refusalLabel_->setText(buttons.refusalKey.isEmpty() ? QString() : services_.localize(buttons.refusalKey));
+    // The sheet has a fixed size: the reason takes its lines from the list.
+    refusalLabel_->setFixedHeight(refusalLabel_->heightForWidth(kEditorSheetWidth - 2 * kEditorSideMargin));
 }
 
 void KVWifiProfileEditorWindowController::updateFrame() {
     const QSize size = pn::wifiEditorWindowSize(isSearchMode_, selectedSecurityMode());
     // The sheet keeps its place and takes the size of its mode and security.
     sheet_->setFixedSize(size);
+    // Lay out at once, inner box first, so the rows shown or hidden just now
+    // count even before the event loop runs.
+    enterpriseBox_->layout()->activate();
+    sheet_->layout()->activate();
 }
 
 void KVWifiProfileEditorWindowController::refresh() {
     updateFieldsStatus();
-    updateFrame();
     updateButtons();
+    updateFrame();
 }
 
 void KVWifiProfileEditorWindowController::selectionChanged() {
@@ -375,7 +383,7 @@ void KVWifiProfileEditorWindowController::toggleSearchMode() {
         startScan();
     else
         stopScanning();
-    showPage(searchOrEntryTabview_, isSearchMode_ ? kSearchTab : kEntryTab);
+    showEditorPage(searchOrEntryTabview_, isSearchMode_ ? kEditorSearchTab : kEditorEntryTab);
     refresh();
 }
 
@@ -491,16 +499,16 @@ void KVWifiProfileEditorWindowController::showNetworks(const QVariantList& rows)
     int reselect = -1;
     for (int i = 0; i < rows.size(); ++i) {
         const QVariantMap row = rows.at(i).toMap();
-        networksTable_->setItem(i, kNameColumn, new QTableWidgetItem(row.value(QStringLiteral("name")).toString()));
+        networksTable_->setItem(i, kEditorNameColumn, new QTableWidgetItem(row.value(QStringLiteral("name")).toString()));
         auto* signal = new QTableWidgetItem;
         signal->setData(Qt::DecorationRole,
-                        rowPicture(row.value(QStringLiteral("signalImage")).toString(), {22, 14}, scale));
-        networksTable_->setItem(i, kSignalColumn, signal);
+                        editorRowPicture(row.value(QStringLiteral("signalImage")).toString(), {22, 14}, scale));
+        networksTable_->setItem(i, kEditorSignalColumn, signal);
         auto* lock = new QTableWidgetItem;
         const bool secured = row.value(QStringLiteral("securityType")).toInt() != platform::kWifiOpen;
         lock->setData(Qt::DecorationRole,
-                      rowPicture(secured ? QStringLiteral("lock") : QStringLiteral("unlock"), {14, 14}, scale));
-        networksTable_->setItem(i, kSecurityColumn, lock);
+                      editorRowPicture(secured ? QStringLiteral("lock") : QStringLiteral("unlock"), {14, 14}, scale));
+        networksTable_->setItem(i, kEditorSecurityColumn, lock);
         if (!selectedSSID.isEmpty() && row.value(QStringLiteral("ssid")).toByteArray() == selectedSSID) reselect = i;
     }
     if (reselect >= 0) networksTable_->selectRow(reselect);
