@@ -1,0 +1,106 @@
+#include "tools/uishot/WifiEditorShots.h"
+
+#include <QComboBox>
+#include <QDialog>
+#include <QLineEdit>
+#include <QTableWidget>
+
+#include "PultaroApp/connection/wifi/KVWIFIDevice.h"
+#include "PultaroApp/foundation/strings/StringsTables.h"
+#include "PultaroApp/preferences/connections/ConnectionsPaneNetwork.h"
+#include "PultaroApp/preferences/connections/wifi/KVWifiProfileEditorWindowController.h"
+#include "platform/defaults/Defaults.h"
+#include "platform/notifications/NotificationCenter.h"
+#include "platform/scheduler/FakeScheduler.h"
+#include "platform/wifi/FakeWifiBackend.h"
+#include "tools/uishot/RenderWidget.h"
+
+namespace uishot {
+
+namespace {
+
+QString localized(const QString& key) {
+    return pn::StringsTables::shared().lookup(QStringLiteral("Localizable"), key).value_or(key);
+}
+
+// The network controller with the Wi-Fi device of the scene, or none.
+class SceneNetwork final : public pn::ConnectionsPaneNetwork {
+  public:
+    QVariantList orderedInterfaces() const override { return {}; }
+    bool changeServiceOrder(const QStringList&, QString*) override { return false; }
+    void orderChangedInterfaces() override {}
+    bool isConnecting() const override { return false; }
+    QString connectingTechnology() const override { return {}; }
+    bool isDisconnecting() const override { return false; }
+    bool wwanHasActiveLink() const override { return false; }
+    QString actualProfileName() const override { return {}; }
+    std::optional<ModemDetails> wwanModem() const override { return std::nullopt; }
+    KVWIFIDevice* wifiDevice() const override { return device.get(); }
+
+    std::unique_ptr<KVWIFIDevice> device;
+};
+
+enum class Scene { New, Filled, Invalid, Search, Enterprise };
+
+QImage shootEditor(Scene scene, qreal scale) {
+    platform::FakeScheduler scheduler;
+    platform::NotificationCenter notifications(scheduler);
+    platform::Defaults defaults = platform::Defaults::inMemory();
+    auto backend = std::make_shared<platform::FakeWifiBackend>();
+    backend->addNetworkInRange({{"Casa Rivera", -38, platform::kWifiWPA2Personal}, false, QStringLiteral("x")});
+    backend->addNetworkInRange({{"Cafe Plaza", -62, platform::kWifiOpen}, false, {}});
+    backend->addNetworkInRange({{"Oficina 5G", -55, platform::kWifiWPAPersonal}, false, QStringLiteral("x")});
+    backend->addNetworkInRange({{"Campus", -80, platform::kWifiWPA2Enterprise}, false, {}});
+    SceneNetwork network;
+    KVWIFIDeviceServices services;
+    services.scheduler = &scheduler;
+    network.device = std::make_unique<KVWIFIDevice>(QStringLiteral("wlan0"), backend, services);
+    const auto settle = [&] {
+        for (int i = 0; i < 4; ++i) {
+            (void)network.device->preferredNetworks();
+            scheduler.runPending();
+        }
+    };
+    settle();
+
+    QWidget parent;
+    KVWifiProfileEditorWindowController editor({network, scheduler, notifications, defaults, localized});
+    std::optional<KVWirelessProfile> profile;
+    if (scene == Scene::Filled)
+        profile = KVWirelessProfile{"Casa Rivera", platform::kWifiWPA2Personal, QStringLiteral("mi-clave-2026"), false,
+                                    false};
+    editor.run(profile, &parent, [](const KVWirelessProfile&, const std::optional<KVWirelessProfile>&) {});
+    QDialog& sheet = *editor.window();
+    switch (scene) {
+        case Scene::New:
+        case Scene::Filled: break;
+        case Scene::Invalid:
+            sheet.findChild<QLineEdit*>(QStringLiteral("networkNameField"))->setText(QStringLiteral("Terraza"));
+            sheet.findChild<QComboBox*>(QStringLiteral("securityModePopUp"))->setCurrentIndex(platform::kWifiWPAPersonal);
+            break;
+        case Scene::Search:
+        case Scene::Enterprise: {
+            editor.toggleSearchMode();
+            settle();
+            const QString pick = scene == Scene::Search ? QStringLiteral("Casa Rivera") : QStringLiteral("Campus");
+            auto* table = sheet.findChild<QTableWidget*>(QStringLiteral("networksTable"));
+            for (int row = 0; row < table->rowCount(); ++row)
+                if (table->item(row, 0)->text() == pick) table->selectRow(row);
+            sheet.findChild<QLineEdit*>(QStringLiteral("searchModePasswodField"))->setText(QStringLiteral("clave"));
+            break;
+        }
+    }
+    return renderWidget(sheet, scale, QColor(0xec, 0xec, 0xec));
+}
+
+}  // namespace
+
+QList<std::pair<QString, QImage>> renderWifiEditorShots(qreal scale) {
+    return {{QStringLiteral("wifi-editor-new"), shootEditor(Scene::New, scale)},
+            {QStringLiteral("wifi-editor-filled"), shootEditor(Scene::Filled, scale)},
+            {QStringLiteral("wifi-editor-invalid"), shootEditor(Scene::Invalid, scale)},
+            {QStringLiteral("wifi-editor-search"), shootEditor(Scene::Search, scale)},
+            {QStringLiteral("wifi-editor-enterprise"), shootEditor(Scene::Enterprise, scale)}};
+}
+
+}  // namespace uishot
