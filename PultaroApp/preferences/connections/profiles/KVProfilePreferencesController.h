@@ -42,7 +42,6 @@ class ProfilesViewPanels;
 
 // The type of the rows a drag carries within the list.
 inline const QString KVWWANProfileDragType = QStringLiteral("application/x-kvwwanprofiledragtype");
-inline const QString KVEditedProfileKey = QStringLiteral("editedProfile");
 
 class KVProfilePreferencesController final : public QObject, public KVPreferencesViewController {
   public:
