@@ -12,6 +12,11 @@ bool RecordingWorkspace::openFile(const QString& path) {
     return openSucceeds_;
 }
 
+bool RecordingWorkspace::composeMail(const MailDraft& draft) {
+    mails_.append(draft);
+    return openSucceeds_;
+}
+
 std::optional<QList<LoginItem>> RecordingWorkspace::loginItems() const {
     if (loginItemError_ != WorkspaceError::None) return std::nullopt;
     return items_;

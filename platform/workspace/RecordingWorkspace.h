@@ -1,5 +1,5 @@
 #pragma once
-// A workspace for tests: remembers what it was asked to open and keeps the
+// A workspace for tests: remembers what it was asked to open or mail and keeps the
 // login items in memory. Nothing is opened and no file is touched.
 
 #include <QStringList>
@@ -12,14 +12,16 @@ class RecordingWorkspace final : public Workspace {
   public:
     bool openUrl(const QUrl& url) override;
     bool openFile(const QString& path) override;
+    bool composeMail(const MailDraft& draft) override;
     std::optional<QList<LoginItem>> loginItems() const override;
     WorkspaceError addLoginItem(const QString& path, bool hidden) override;
     WorkspaceError removeLoginItem(qsizetype index) override;
 
     const QList<QUrl>& openedUrls() const { return urls_; }
     const QStringList& openedFiles() const { return files_; }
+    const QList<MailDraft>& composedMails() const { return mails_; }
 
-    // What openUrl() and openFile() answer (true at first).
+    // What openUrl(), openFile() and composeMail() answer (true at first).
     void setOpenSucceeds(bool succeeds) { openSucceeds_ = succeeds; }
     // Makes every login-item call fail with `error` (None: work again).
     void setLoginItemError(WorkspaceError error) { loginItemError_ = error; }
@@ -27,6 +29,7 @@ class RecordingWorkspace final : public Workspace {
   private:
     QList<QUrl> urls_;
     QStringList files_;
+    QList<MailDraft> mails_;
     QList<LoginItem> items_;
     bool openSucceeds_ = true;
     WorkspaceError loginItemError_ = WorkspaceError::None;

@@ -4,6 +4,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QUrl>
 #include <optional>
 
@@ -13,6 +14,15 @@ struct LoginItem {
     QUrl url;             // file URL of the program
     bool hidden = false;  // start it without showing its windows
     friend bool operator==(const LoginItem&, const LoginItem&) = default;
+};
+
+// A message the user's mail program opens for the user to send.
+struct MailDraft {
+    QString subject;
+    QString body;
+    QStringList recipients;   // plain addresses
+    QStringList attachments;  // absolute paths of files
+    friend bool operator==(const MailDraft&, const MailDraft&) = default;
 };
 
 enum class WorkspaceError {
@@ -29,6 +39,10 @@ class Workspace {
     // False when nothing could be asked to open it.
     virtual bool openUrl(const QUrl& url) = 0;
     virtual bool openFile(const QString& path) = 0;
+    // Opens a new message in the user's mail program; nothing is sent
+    // without the user. False when none could be asked or the draft was
+    // refused (see MailCommand.h).
+    virtual bool composeMail(const MailDraft& draft) = 0;
 
     // The login items in a stable order; nothing when they cannot be read.
     virtual std::optional<QList<LoginItem>> loginItems() const = 0;

@@ -4,12 +4,14 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QStandardPaths>
 #include <algorithm>
 #include <string_view>
 
 #include "platform/atomicfile/AtomicFile.h"
 #include "platform/workspace/AutostartEntry.h"
+#include "platform/workspace/MailCommand.h"
 
 namespace platform {
 
@@ -64,6 +66,15 @@ bool XdgWorkspace::openUrl(const QUrl& url) {
 bool XdgWorkspace::openFile(const QString& path) {
     if (!QFileInfo::exists(path)) return false;
     return QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()));
+}
+
+bool XdgWorkspace::composeMail(const MailDraft& draft) {
+    const std::optional<QStringList> arguments = xdgEmailArguments(draft);
+    if (!arguments) return false;
+    const QString program = QStandardPaths::findExecutable(QStringLiteral("xdg-email"));
+    if (program.isEmpty()) return false;
+    // The program and its arguments as a list: nothing goes through a shell.
+    return QProcess::startDetached(program, *arguments);
 }
 
 std::optional<QList<XdgWorkspace::Entry>> XdgWorkspace::entries() const {

@@ -21,6 +21,8 @@ class XdgWorkspace final : public Workspace {
 
     bool openUrl(const QUrl& url) override;
     bool openFile(const QString& path) override;
+    // Through xdg-email, the desktop's mail handler.
+    bool composeMail(const MailDraft& draft) override;
 
     std::optional<QList<LoginItem>> loginItems() const override;
     WorkspaceError addLoginItem(const QString& path, bool hidden) override;

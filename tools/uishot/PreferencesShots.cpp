@@ -26,6 +26,7 @@
 #include "platform/notifications/NotificationCenter.h"
 #include "platform/scheduler/FakeScheduler.h"
 #include "platform/workspace/RecordingWorkspace.h"
+#include "tools/uishot/ProfilesPreferencesShots.h"
 #include "tools/uishot/RenderWidget.h"
 #include "tools/uishot/WifiEditorShots.h"
 
@@ -293,7 +294,8 @@ QList<std::pair<QString, QImage>> renderPreferencesShots(qreal scale) {
             {QStringLiteral("services"), shootPanes(mx, Show::Services, scale)},
             {QStringLiteral("services-es"), shootPanes(es, Show::Services, scale)},
             {QStringLiteral("services-es-details"), shootPanes(es, Show::UserDetails, scale)}};
-    shots << renderWifiEditorShots(scale);
+    shots += renderWifiEditorShots(scale);
+    shots += renderProfilesPreferencesShots(scale);
     return shots;
 }
 

@@ -3,8 +3,9 @@
 // the user's own in the Other field, the United Kingdom texts), the General
 // pane (its application and SIM tabs, a refused change, no modem, the United
 // Kingdom texts), the Dock pane (its order by region, its visibility tab), the
-// Devices pane, the Services pane with and without the user-details tab, and
-// the Wi-Fi profile editor (WifiEditorShots.h).
+// Connections pane's WWAN profiles view (see ProfilesPreferencesShots.h) and
+// Wi-Fi profile editor (WifiEditorShots.h), the Devices pane, and the Services
+// pane with and without the user-details tab.
 
 #include <QImage>
 #include <QList>

@@ -193,6 +193,22 @@ KVUserDefinedProfilev2* KVProfileManager::createNewUserDefinedProfile() {
     return created;
 }
 
+KVUserDefinedProfilev2* KVProfileManager::createDuplicateOfProfile(const KVProfilev2& profile,
+                                                                  const KVProfileContext& context) {
+    const KVSubProfilev2* source = profile.subProfileForContext(context);
+    if (!source) return nullptr;
+    auto copy = std::make_shared<KVUserDefinedProfilev2>(profile.name());
+    KVSubProfileFields fields = source->fields();
+    // A user profile applies to every SIM.
+    fields.selectionCriteria = QStringLiteral("default");
+    copy->subProfile()->setFields(fields);
+    copy->setName(uniqueNameForProfile(*copy));
+    KVUserDefinedProfilev2* created = copy.get();
+    appendProfile(std::move(copy));
+    addNewProfileToOrderedList(created->name());
+    return created;
+}
+
 KVUserDefinedProfilev2* KVProfileManager::createNamedUserProfile(const QString& name) {
     KVUserDefinedProfilev2* profile = createNewUserDefinedProfile();
     if (!profile) return nullptr;

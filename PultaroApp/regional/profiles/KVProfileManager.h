@@ -77,6 +77,11 @@ class KVProfileManager final : public QObject, public ProfileLoading {
     // A new user profile from the regional template, named after "New
     // connection" and appended; null when the template cannot be read.
     KVUserDefinedProfilev2* createNewUserDefinedProfile();
+    // A new user profile with the settings `profile` has for `context` (an
+    // operator profile's for that SIM), under its name or, when that is
+    // taken, the first free "<name> 1", "<name> 2", ...; appended to the list
+    // and the order, not saved.
+    KVUserDefinedProfilev2* createDuplicateOfProfile(const KVProfilev2& profile, const KVProfileContext& context);
     // Imports one exchange file: 0 added, 2 kept the existing profile of that
     // name, -1 refused (the reason goes to `error`; the caller presents the
     // refusal, no alert is shown here).
@@ -100,6 +105,8 @@ class KVProfileManager final : public QObject, public ProfileLoading {
     bool isUniqueTheNameOfProfile(const KVProfilev2& profile) const;
 
     QStringList profilesOrder() const;
+    // Stores the order as given (the preferences reorder the list with it).
+    void setProfilesOrder(const QStringList& order) { storeOrder(order); }
     void addNewProfileToOrderedList(const QString& name);
     void removeProfileFromOrderedList(const QString& name);
     void addAllProfilesToOrderProfiles();

@@ -177,6 +177,28 @@ TEST_F(ProfileManagerTest, NewProfilesComeFromTheTemplateWithUniqueNames) {
     EXPECT_EQ(other.createNewUserDefinedProfile(), nullptr);
 }
 
+TEST_F(ProfileManagerTest, DuplicatesAreUserProfilesOfTheirOwnUnderFreeNames) {
+    writeUserFile({"Casa"});
+    manager().loadProfiles();
+    KVProfilev2* operatorProfile = manager().profileFromName("Beta");
+    KVUserDefinedProfilev2* first = manager().createDuplicateOfProfile(*operatorProfile, {"214070000000001", true});
+    KVUserDefinedProfilev2* second = manager().createDuplicateOfProfile(*operatorProfile, {});
+    ASSERT_TRUE(first && second);
+    EXPECT_EQ(first->name(), "Beta 1");
+    EXPECT_EQ(second->name(), "Beta 2");
+    EXPECT_EQ(first->subProfile()->apn(), "op.apn");
+    EXPECT_EQ(first->subProfile()->selectionCriteria(), "default");
+    EXPECT_EQ(manager().profilesOrder(), (QStringList{"Alfa", "Beta", "Casa", "Beta 1", "Beta 2"}));
+
+    // The copy's settings are its own.
+    first->subProfile()->setApn("changed.apn");
+    EXPECT_EQ(operatorProfile->subProfile()->apn(), "op.apn");
+    ASSERT_TRUE(manager().saveUserDefinedProfiles());
+    manager().loadProfiles();
+    EXPECT_EQ(names(), (QStringList{"Alfa", "Beta", "Casa", "Beta 1", "Beta 2"}));
+    EXPECT_EQ(manager().profileFromName("Beta 1")->subProfile()->apn(), "changed.apn");
+}
+
 struct ImportCase {
     const char* what;
     std::string content;
