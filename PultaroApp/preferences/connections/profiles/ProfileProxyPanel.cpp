@@ -7,12 +7,20 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <iterator>
 
 namespace pn {
 
 namespace {
 
 constexpr int kPortFieldWidth = 64;
+
+// The protocols' labels, in the order of sysconfig::kProxyProtocols.
+const char* const kProtocolLabels[] = {
+    "profile.editor.proxy.http",  "profile.editor.proxy.https",  "profile.editor.proxy.ftp",
+    "profile.editor.proxy.socks", "profile.editor.proxy.rtsp", "profile.editor.proxy.gopher",
+};
+static_assert(std::size(kProtocolLabels) == sysconfig::kProxyProtocolCount);
 
 }  // namespace
 
@@ -30,9 +38,8 @@ ProfileProxyPanel::ProfileProxyPanel(KVSubProfileFields& draft, const Localize& 
     grid->addWidget(new QLabel(localize(QStringLiteral("profile.editor.proxy.server")), this), 0, 1);
     grid->addWidget(new QLabel(localize(QStringLiteral("profile.editor.proxy.port")), this), 0, 2);
     for (std::size_t i = 0; i < sysconfig::kProxyProtocolCount; ++i) {
-        const QString name = QString::fromLatin1(sysconfig::kProxyProtocols[i].name);
         const int row = int(i) + 1;
-        grid->addWidget(new QLabel(localize(QStringLiteral("profile.editor.proxy.protocol.") + name), this), row, 0);
+        grid->addWidget(new QLabel(localize(QString::fromLatin1(kProtocolLabels[i])), this), row, 0);
         addresses_[i] = new QLineEdit(this);
         addresses_[i]->setObjectName(QString::fromLatin1(sysconfig::kProxyProtocols[i].addressKey) +
                                      QStringLiteral("Field"));
