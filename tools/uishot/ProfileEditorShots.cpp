@@ -62,14 +62,10 @@ QImage overlay(QImage under, const QImage& over) {
 
 QImage shoot(const Scene& scene, qreal scale) {
     profileeditortest::ProfileWorld world;
-    KVProfilev2* profile = scene.isNew
-                               ? world.add(localized(QStringLiteral("New connection")),
-                                           [] {
-                                               KVSubProfileFields f;
-                                               f.apn = QStringLiteral("internet.norvane.mx");
-                                               return f;
-                                           }())
-                               : world.add(QStringLiteral("Norvane Internet"), filledFields());
+    KVSubProfileFields fresh;
+    fresh.apn = QStringLiteral("internet.norvane.mx");
+    KVProfilev2* profile = scene.isNew ? world.add(localized(QStringLiteral("New connection")), fresh)
+                                       : world.add(QStringLiteral("Norvane Internet"), filledFields());
     world.add(QStringLiteral("Oficina"));
 
     QWidget window;
@@ -80,28 +76,28 @@ QImage shoot(const Scene& scene, qreal scale) {
     editor.beginEditSheet(profile, &window, &world.manager, KVProfileContext{}, scene.isNew, {});
     pn::ProfileEditorSheet& sheet = *editor.sheet();
     switch (scene.show) {
-    case Show::Sheet:
-        break;
-    case Show::DnsSection:
-        sheet.subProfileSectionTabs()->setCurrentIndex(1);
-        break;
-    case Show::Duplicate: {
-        QLineEdit* name = sheet.nameField();
-        name->selectAll();
-        name->insert(QStringLiteral("Oficina"));
-        editor.saveChanges();
-        QMessageBox* error = editor.presentedError();
-        error->adjustSize();
-        return overlay(renderWidget(sheet, scale, kBackground), renderWidget(*error, scale, kBackground));
-    }
-    case Show::ProxyPanel:
-    case Show::SameProxy: {
-        editor.openProxyOptions();
-        pn::ProfileProxyPanel& panel = *editor.advancedProxyPanel();
-        if (scene.show == Show::SameProxy) panel.sameProxyCheckBoxButton()->click();
-        panel.adjustSize();
-        return renderWidget(panel, scale, kBackground);
-    }
+        case Show::Sheet:
+            break;
+        case Show::DnsSection:
+            sheet.subProfileSectionTabs()->setCurrentIndex(1);
+            break;
+        case Show::Duplicate: {
+            QLineEdit* name = sheet.nameField();
+            name->selectAll();
+            name->insert(QStringLiteral("Oficina"));
+            editor.saveChanges();
+            QMessageBox* error = editor.presentedError();
+            error->adjustSize();
+            return overlay(renderWidget(sheet, scale, kBackground), renderWidget(*error, scale, kBackground));
+        }
+        case Show::ProxyPanel:
+        case Show::SameProxy: {
+            editor.openProxyOptions();
+            pn::ProfileProxyPanel& panel = *editor.advancedProxyPanel();
+            if (scene.show == Show::SameProxy) panel.sameProxyCheckBoxButton()->click();
+            panel.adjustSize();
+            return renderWidget(panel, scale, kBackground);
+        }
     }
     return renderWidget(sheet, scale, kBackground);
 }

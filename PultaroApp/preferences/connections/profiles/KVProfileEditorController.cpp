@@ -12,11 +12,11 @@
 
 namespace {
 
-bool isSubzone(const QString& subzone, QLatin1StringView code) {
+bool isEditorSubzone(const QString& subzone, QLatin1StringView code) {
     return subzone.compare(code, Qt::CaseInsensitive) == 0;
 }
 
-void bringToFront(QWidget* window) {
+void bringSheetToFront(QWidget* window) {
     if (!window) return;
     window->raise();
     window->activateWindow();
@@ -33,9 +33,9 @@ KVProfileEditorController::KVProfileEditorController(Localize localize, QObject*
 
 KVProfileEditorController::~KVProfileEditorController() { delete sheet_.data(); }
 
-void KVProfileEditorController::beginEditSheet(KVProfilev2* profile, QWidget* window, KVProfileManager* manager,
-                                               const KVProfileContext& context, bool isNew,
-                                               std::function<void(int returnCode, KVProfilev2* edited)> ended) {
+void KVProfileEditorController::beginEditSheet(
+    KVProfilev2* profile, QWidget* window, KVProfileManager* manager, const KVProfileContext& context,
+    bool isNew, std::function<void(int returnCode, KVProfilev2* edited)> ended) {
     // One sheet at a time: an earlier one still open is cancelled.
     end(0);
     if (!profile) {
@@ -47,7 +47,7 @@ void KVProfileEditorController::beginEditSheet(KVProfilev2* profile, QWidget* wi
 
     pn::ProfileEditorSheet* sheet = sheetOn(window);
     sheet->setWindowTitle(title(isNew));
-    sheet->setApnCaption(localize_(isSubzone(subzone_, QLatin1StringView("gb"))
+    sheet->setApnCaption(localize_(isEditorSubzone(subzone_, QLatin1StringView("gb"))
                                        ? QStringLiteral("window.text.profiles.apnaddress")
                                        : QStringLiteral("profile.editor.apn")));
     // Every field is filled from this profile, none kept from an earlier opening.
@@ -58,8 +58,10 @@ void KVProfileEditorController::beginEditSheet(KVProfilev2* profile, QWidget* wi
 pn::ProfileEditorSheet* KVProfileEditorController::sheetOn(QWidget* window) {
     if (!sheet_) {
         sheet_ = new pn::ProfileEditorSheet(localize_, window);
-        connect(sheet_, &pn::ProfileEditorSheet::saveRequested, this, &KVProfileEditorController::saveChanges);
-        connect(sheet_, &pn::ProfileEditorSheet::discardRequested, this, &KVProfileEditorController::dicardChanges);
+        connect(sheet_, &pn::ProfileEditorSheet::saveRequested, this,
+                &KVProfileEditorController::saveChanges);
+        connect(sheet_, &pn::ProfileEditorSheet::discardRequested, this,
+                &KVProfileEditorController::dicardChanges);
         connect(sheet_, &pn::ProfileEditorSheet::proxyOptionsRequested, this,
                 &KVProfileEditorController::openProxyOptions);
     } else if (sheet_->parentWidget() != window) {
@@ -71,7 +73,8 @@ pn::ProfileEditorSheet* KVProfileEditorController::sheetOn(QWidget* window) {
 
 QString KVProfileEditorController::title(bool isNew) const {
     if (!isNew) return localize_(QStringLiteral("window.edit.connection.title"));
-    const bool ukOrDe = isSubzone(subzone_, QLatin1StringView("gb")) || isSubzone(subzone_, QLatin1StringView("de"));
+    const bool ukOrDe = isEditorSubzone(subzone_, QLatin1StringView("gb")) ||
+                        isEditorSubzone(subzone_, QLatin1StringView("de"));
     return localize_(ukOrDe ? QStringLiteral("window.new.connection.title.uk.de")
                             : QStringLiteral("window.new.connection.title"));
 }
@@ -99,24 +102,26 @@ std::optional<Error> KVProfileEditorController::validateProfile() const {
     const bool unique = opening_->manager->isUniqueTheNameOfProfile(profile);
     profile.setName(kept);
     if (unique) return std::nullopt;
-    return Error{Error::kKOVAErrorDomain,
-                 kDuplicateNameErrorCode,
-                 {{Error::kLocalizedDescriptionKey, localize_(QStringLiteral("error.duplicate.profile.name.title"))},
-                  {Error::kLocalizedRecoverySuggestionKey,
-                   localize_(QStringLiteral("error.duplicate.profile.name.msg"))}}};
+    return Error{
+        Error::kKOVAErrorDomain,
+        kDuplicateNameErrorCode,
+        {{Error::kLocalizedDescriptionKey, localize_(QStringLiteral("error.duplicate.profile.name.title"))},
+         {Error::kLocalizedRecoverySuggestionKey,
+          localize_(QStringLiteral("error.duplicate.profile.name.msg"))}}};
 }
 
 bool KVProfileEditorController::validateOrPresent() {
     const std::optional<Error> error = validateProfile();
     if (!error) return true;
-    presentError(*error, panel_ && panel_->isVisible() ? static_cast<QWidget*>(panel_.data()) : sheet_.data());
+    presentError(*error,
+                 panel_ && panel_->isVisible() ? static_cast<QWidget*>(panel_.data()) : sheet_.data());
     return false;
 }
 
 void KVProfileEditorController::presentError(const Error& error, QWidget* over) {
     if (errorBox_) errorBox_->close();
-    auto* box = new QMessageBox(QMessageBox::Warning, error.localizedDescription(), error.localizedDescription(),
-                                QMessageBox::NoButton, over);
+    auto* box = new QMessageBox(QMessageBox::Warning, error.localizedDescription(),
+                                error.localizedDescription(), QMessageBox::NoButton, over);
     box->setObjectName(QStringLiteral("profileEditorError"));
     box->setTextFormat(Qt::PlainText);
     box->setInformativeText(error.localizedRecoverySuggestion());
@@ -132,7 +137,8 @@ void KVProfileEditorController::openProxyOptions() {
     beforePanel_ = sheet_->fields();
     if (!panel_) {
         panel_ = new pn::ProfileProxyPanel(sheet_->fields(), localize_, sheet_);
-        connect(panel_, &pn::ProfileProxyPanel::saveRequested, this, &KVProfileEditorController::saveProxyChanges);
+        connect(panel_, &pn::ProfileProxyPanel::saveRequested, this,
+                &KVProfileEditorController::saveProxyChanges);
         connect(panel_, &pn::ProfileProxyPanel::discardRequested, this,
                 &KVProfileEditorController::dicardProxyChanges);
     }
@@ -146,7 +152,7 @@ void KVProfileEditorController::saveProxyChanges() {
     beforePanel_.reset();
     sheet_->refresh();
     panel_->done(1);
-    bringToFront(sheet_);
+    bringSheetToFront(sheet_);
 }
 
 void KVProfileEditorController::dicardProxyChanges() {
@@ -155,7 +161,7 @@ void KVProfileEditorController::dicardProxyChanges() {
     beforePanel_.reset();
     sheet_->refresh();
     panel_->done(0);
-    bringToFront(sheet_);
+    bringSheetToFront(sheet_);
 }
 
 void KVProfileEditorController::end(int returnCode) {

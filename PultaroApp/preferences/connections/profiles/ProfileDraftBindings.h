@@ -19,12 +19,12 @@ class ProfileDraftBindings {
   public:
     explicit ProfileDraftBindings(KVSubProfileFields& draft) : draft_(draft) {}
 
-    void text(QLineEdit* field, QString KVSubProfileFields::* member);
-    void check(QAbstractButton* box, bool KVSubProfileFields::* member);
+    void text(QLineEdit* field, QString KVSubProfileFields::*member);
+    void check(QAbstractButton* box, bool KVSubProfileFields::*member);
     // Digits only, 0 when empty, a port above 65535 refused (see filterTypedPort).
-    void port(QLineEdit* field, int KVSubProfileFields::* member);
+    void port(QLineEdit* field, int KVSubProfileFields::*member);
     // Four octet fields that together make one dotted address.
-    void octets(const std::array<QLineEdit*, 4>& fields, QString KVSubProfileFields::* address);
+    void octets(const std::array<QLineEdit*, 4>& fields, QString KVSubProfileFields::*address);
 
     // Every bound control shows the working copy again.
     void refresh() const;

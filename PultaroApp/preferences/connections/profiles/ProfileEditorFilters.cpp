@@ -39,7 +39,8 @@ std::optional<QString> filterTypedOctet(const QString& typed) {
     bool negative = false;
     if (at < cut.size() && (cut[at] == u'-' || cut[at] == u'+')) negative = cut[at++] == u'-';
     int value = 0;
-    for (; at < cut.size() && cut[at] >= u'0' && cut[at] <= u'9'; ++at) value = value * 10 + (cut[at].unicode() - u'0');
+    for (; at < cut.size() && cut[at] >= u'0' && cut[at] <= u'9'; ++at)
+        value = value * 10 + (cut[at].unicode() - u'0');
     if (negative && value > 0) return std::nullopt;
     return QString::number(value > kHighestOctet ? kHighestOctet : value);
 }

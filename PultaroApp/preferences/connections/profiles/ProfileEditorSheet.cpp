@@ -14,15 +14,15 @@ namespace pn {
 namespace {
 
 constexpr int kOctetFieldWidth = 44;
-constexpr int kPortFieldWidth = 64;
+constexpr int kSheetPortFieldWidth = 64;
 
-QLineEdit* makeField(const QString& objectName, QWidget* parent) {
+QLineEdit* makeEditorField(const QString& objectName, QWidget* parent) {
     auto* field = new QLineEdit(parent);
     field->setObjectName(objectName);
     return field;
 }
 
-QCheckBox* makeCheck(const QString& objectName, const QString& text, QWidget* parent) {
+QCheckBox* makeEditorCheck(const QString& objectName, const QString& text, QWidget* parent) {
     auto* box = new QCheckBox(text, parent);
     box->setObjectName(objectName);
     return box;
@@ -36,7 +36,7 @@ QWidget* makeOctetRow(const QString& prefix, std::array<QLineEdit*, 4>& fields, 
     layout->setSpacing(3);
     for (size_t i = 0; i < fields.size(); ++i) {
         if (i > 0) layout->addWidget(new QLabel(QStringLiteral("."), row));
-        fields[i] = makeField(prefix + QString::number(i + 1), row);
+        fields[i] = makeEditorField(prefix + QString::number(i + 1), row);
         fields[i]->setFixedWidth(kOctetFieldWidth);
         fields[i]->setAlignment(Qt::AlignRight);
         layout->addWidget(fields[i]);
@@ -55,7 +55,7 @@ ProfileEditorSheet::ProfileEditorSheet(const Localize& localize, QWidget* parent
     layout->setSpacing(12);
 
     auto* nameForm = new QFormLayout;
-    nameField_ = makeField(QStringLiteral("profileName"), this);
+    nameField_ = makeEditorField(QStringLiteral("profileName"), this);
     connect(nameField_, &QLineEdit::textEdited, this, [this](const QString& typed) { name_ = typed; });
     nameForm->addRow(localize(QStringLiteral("profile.editor.name")), nameField_);
     layout->addLayout(nameForm);
@@ -85,19 +85,20 @@ ProfileEditorSheet::ProfileEditorSheet(const Localize& localize, QWidget* parent
 QWidget* ProfileEditorSheet::makeConnectionSection(const Localize& localize) {
     auto* section = new QWidget;
     auto* form = new QFormLayout(section);
-    auto* apn = makeField(QStringLiteral("apn"), section);
+    auto* apn = makeEditorField(QStringLiteral("apn"), section);
     bindings_.text(apn, &KVSubProfileFields::apn);
     apnText_ = new QLabel(localize(QStringLiteral("profile.editor.apn")), section);
     apnText_->setObjectName(QStringLiteral("apnText"));
     form->addRow(apnText_, apn);
-    auto* login = makeField(QStringLiteral("login"), section);
+    auto* login = makeEditorField(QStringLiteral("login"), section);
     bindings_.text(login, &KVSubProfileFields::login);
     form->addRow(localize(QStringLiteral("profile.editor.login")), login);
-    auto* password = makeField(QStringLiteral("password"), section);
+    auto* password = makeEditorField(QStringLiteral("password"), section);
     password->setEchoMode(QLineEdit::Password);
     bindings_.text(password, &KVSubProfileFields::password);
     form->addRow(localize(QStringLiteral("profile.editor.password")), password);
-    auto* ask = makeCheck(QStringLiteral("askPassword"), localize(QStringLiteral("profile.editor.ask.password")), section);
+    auto* ask = makeEditorCheck(QStringLiteral("askPassword"),
+                                localize(QStringLiteral("profile.editor.ask.password")), section);
     bindings_.check(ask, &KVSubProfileFields::askPassword);
     form->addRow(QString(), ask);
     return section;
@@ -106,7 +107,8 @@ QWidget* ProfileEditorSheet::makeConnectionSection(const Localize& localize) {
 QWidget* ProfileEditorSheet::makeDnsSection(const Localize& localize) {
     auto* section = new QWidget;
     auto* layout = new QVBoxLayout(section);
-    auto* use = makeCheck(QStringLiteral("useDNS"), localize(QStringLiteral("profile.editor.use.dns")), section);
+    auto* use = makeEditorCheck(QStringLiteral("useDNS"), localize(QStringLiteral("profile.editor.use.dns")),
+                                section);
     bindings_.check(use, &KVSubProfileFields::useDNS);
     layout->addWidget(use);
     auto* servers = new QWidget(section);
@@ -116,7 +118,7 @@ QWidget* ProfileEditorSheet::makeDnsSection(const Localize& localize) {
                  makeOctetRow(QStringLiteral("primaryDNS"), primary_, servers));
     form->addRow(localize(QStringLiteral("profile.editor.secondary.dns")),
                  makeOctetRow(QStringLiteral("secondaryDNS"), secondary_, servers));
-    auto* domains = makeField(QStringLiteral("searchDomains"), servers);
+    auto* domains = makeEditorField(QStringLiteral("searchDomains"), servers);
     bindings_.text(domains, &KVSubProfileFields::searchDomains);
     form->addRow(localize(QStringLiteral("profile.editor.search.domains")), domains);
     bindings_.octets(primary_, &KVSubProfileFields::primaryDNS);
@@ -131,18 +133,19 @@ QWidget* ProfileEditorSheet::makeDnsSection(const Localize& localize) {
 QWidget* ProfileEditorSheet::makeProxySection(const Localize& localize) {
     auto* section = new QWidget;
     auto* layout = new QVBoxLayout(section);
-    auto* use = makeCheck(QStringLiteral("useProxy"), localize(QStringLiteral("profile.editor.use.proxy")), section);
+    auto* use = makeEditorCheck(QStringLiteral("useProxy"),
+                                localize(QStringLiteral("profile.editor.use.proxy")), section);
     bindings_.check(use, &KVSubProfileFields::useProxy);
     layout->addWidget(use);
     auto* proxy = new QWidget(section);
     auto* form = new QFormLayout(proxy);
     form->setContentsMargins(18, 0, 0, 0);
     // The single proxy is the web proxy; the panel holds the others.
-    auto* address = makeField(QStringLiteral("proxyAddressField"), proxy);
+    auto* address = makeEditorField(QStringLiteral("proxyAddressField"), proxy);
     bindings_.text(address, &KVSubProfileFields::httpProxyAddress);
     form->addRow(localize(QStringLiteral("profile.editor.proxy.server")), address);
-    proxyPort_ = makeField(QStringLiteral("proxyPortField"), proxy);
-    proxyPort_->setFixedWidth(kPortFieldWidth);
+    proxyPort_ = makeEditorField(QStringLiteral("proxyPortField"), proxy);
+    proxyPort_->setFixedWidth(kSheetPortFieldWidth);
     bindings_.port(proxyPort_, &KVSubProfileFields::httpProxyPort);
     form->addRow(localize(QStringLiteral("profile.editor.proxy.port")), proxyPort_);
     auto* advanced = new QPushButton(localize(QStringLiteral("profile.editor.proxy.advanced")), proxy);

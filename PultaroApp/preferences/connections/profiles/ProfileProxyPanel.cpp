@@ -13,12 +13,12 @@ namespace pn {
 
 namespace {
 
-constexpr int kPortFieldWidth = 64;
+constexpr int kPanelPortFieldWidth = 64;
 
 // The protocols' labels, in the order of sysconfig::kProxyProtocols.
 const char* const kProtocolLabels[] = {
-    "profile.editor.proxy.http",  "profile.editor.proxy.https",  "profile.editor.proxy.ftp",
-    "profile.editor.proxy.socks", "profile.editor.proxy.rtsp", "profile.editor.proxy.gopher",
+    "profile.editor.proxy.http",  "profile.editor.proxy.https", "profile.editor.proxy.ftp",
+    "profile.editor.proxy.socks", "profile.editor.proxy.rtsp",  "profile.editor.proxy.gopher",
 };
 static_assert(std::size(kProtocolLabels) == sysconfig::kProxyProtocolCount);
 
@@ -45,8 +45,9 @@ ProfileProxyPanel::ProfileProxyPanel(KVSubProfileFields& draft, const Localize& 
                                      QStringLiteral("Field"));
         addresses_[i]->setMinimumWidth(200);
         ports_[i] = new QLineEdit(this);
-        ports_[i]->setObjectName(QString::fromLatin1(sysconfig::kProxyProtocols[i].portKey) + QStringLiteral("Field"));
-        ports_[i]->setFixedWidth(kPortFieldWidth);
+        ports_[i]->setObjectName(QString::fromLatin1(sysconfig::kProxyProtocols[i].portKey) +
+                                 QStringLiteral("Field"));
+        ports_[i]->setFixedWidth(kPanelPortFieldWidth);
         grid->addWidget(addresses_[i], row, 1);
         grid->addWidget(ports_[i], row, 2);
         bindings_.text(addresses_[i], kProxyFields[i].address);

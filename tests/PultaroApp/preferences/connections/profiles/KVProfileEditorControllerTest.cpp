@@ -11,8 +11,8 @@
 
 #include "PultaroApp/preferences/connections/profiles/KVProfileEditorController.h"
 #include "PultaroApp/preferences/connections/profiles/ProfileEditorSheet.h"
-#include "PultaroApp/preferences/connections/profiles/ProfileProxyPanel.h"
 #include "PultaroApp/preferences/connections/profiles/ProfileEditorTestSupport.h"
+#include "PultaroApp/preferences/connections/profiles/ProfileProxyPanel.h"
 
 namespace {
 
@@ -266,6 +266,13 @@ TEST_F(ProfileEditorTest, AnotherProfilesNameIsRefusedWithError250AndTheSheetSta
         EXPECT_TRUE(ends.empty());
         EXPECT_EQ(casa->name(), "Casa");
     }
+    // The proxy panel's OK checks the name too, and stays over the sheet.
+    click(sheet(), "openProxyOptions");
+    click(editor.advancedProxyPanel(), "saveProxyChanges");
+    EXPECT_TRUE(editor.advancedProxyPanel()->isVisible());
+    EXPECT_EQ(editor.presentedError()->parentWidget(), editor.advancedProxyPanel());
+    click(editor.advancedProxyPanel(), "dicardProxyChanges");
+
     // Its own name passes.
     paste(field("profileName"), "Casa");
     click(sheet(), "saveChanges");

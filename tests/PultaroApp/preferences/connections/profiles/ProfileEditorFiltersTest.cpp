@@ -36,20 +36,23 @@ TEST(ProfileEditorFiltersTest, PortFieldKeepsDigitsAndRefusesPortsAboveTheHighes
 
 TEST(ProfileEditorFiltersTest, StoredPortsOutsideThePortRangeShowEmpty) {
     const std::pair<int, const char*> cases[] = {{0, ""}, {-1, ""}, {70000, ""}, {1, "1"}, {65535, "65535"}};
-    for (const auto& [port, text] : cases) EXPECT_EQ(pn::portFieldText(port), QString::fromUtf8(text)) << port;
+    for (const auto& [port, text] : cases)
+        EXPECT_EQ(pn::portFieldText(port), QString::fromUtf8(text)) << port;
 }
 
 TEST(ProfileEditorFiltersTest, OctetFieldReadsANumberCapsItAndRefusesNegatives) {
     const std::pair<const char*, std::optional<const char*>> cases[] = {
-        {"300", "255"}, {"256", "255"}, {"255", "255"}, {"0123", "12"}, {"abc", "0"}, {"12a", "12"},
-        {"7", "7"},     {"007", "7"},   {"", ""},       {"+9", "9"},    {"-0", "0"},  {"-5", std::nullopt},
-        {"-12", std::nullopt},
+        {"300", "255"}, {"256", "255"},       {"255", "255"},        {"0123", "12"}, {"abc", "0"},
+        {"12a", "12"},  {"7", "7"},           {"007", "7"},          {"", ""},       {"+9", "9"},
+        {"-0", "0"},    {"-5", std::nullopt}, {"-12", std::nullopt},
     };
     for (const auto& [typed, expected] : cases) {
         SCOPED_TRACE(typed);
         const auto octet = pn::filterTypedOctet(QString::fromUtf8(typed));
         ASSERT_EQ(octet.has_value(), expected.has_value());
-        if (octet) EXPECT_EQ(*octet, QString::fromUtf8(*expected));
+        if (octet) {
+            EXPECT_EQ(*octet, QString::fromUtf8(*expected));
+        }
     }
 }
 
