@@ -229,6 +229,28 @@ TEST_F(ProfileEditorTest, ReopeningForAnotherProfileKeepsNoDigitsOfThePreviousOn
     }
 }
 
+TEST_F(ProfileEditorTest, EditsTheSubProfileOfTheContextOnly) {
+    auto operatorProfile = std::make_shared<KVSystemProfilev2>(QStringLiteral("Operador"));
+    KVSubProfileFields principal;
+    principal.selectionCriteria = "default";
+    principal.apn = "general.apn";
+    KVSubProfileFields matching = principal;
+    matching.selectionCriteria = "match-imsi:^33401";
+    matching.apn = "sim.apn";
+    operatorProfile->subProfile()->setFields(principal);
+    operatorProfile->addEmptySubProfile()->setFields(matching);
+    world.manager.insertObjectInProfilesAtIndex(operatorProfile, 0);
+
+    editor.beginEditSheet(operatorProfile.get(), &window, &world.manager,
+                          KVProfileContext{"334010000000001", false}, false, {});
+    EXPECT_EQ(field("apn")->text(), "sim.apn");
+    paste(field("apn"), "nueva.apn");
+    click(sheet(), "saveChanges");
+
+    EXPECT_EQ(operatorProfile->subProfiles()[0]->fields(), principal);
+    EXPECT_EQ(operatorProfile->subProfiles()[1]->apn(), "nueva.apn");
+}
+
 TEST_F(ProfileEditorTest, RefusedPortsAndOctetsKeepTheFormerText) {
     open(casa);
     paste(field("proxyPortField"), "65536");
