@@ -26,6 +26,7 @@
 #include "platform/notifications/NotificationCenter.h"
 #include "platform/scheduler/FakeScheduler.h"
 #include "platform/workspace/RecordingWorkspace.h"
+#include "tools/uishot/ProfileEditorShots.h"
 #include "tools/uishot/ProfilesPreferencesShots.h"
 #include "tools/uishot/RenderWidget.h"
 #include "tools/uishot/WifiEditorShots.h"
@@ -296,6 +297,7 @@ QList<std::pair<QString, QImage>> renderPreferencesShots(qreal scale) {
             {QStringLiteral("services-es-details"), shootPanes(es, Show::UserDetails, scale)}};
     shots += renderWifiEditorShots(scale);
     shots += renderProfilesPreferencesShots(scale);
+    shots += renderProfileEditorShots(scale);
     return shots;
 }
 
