@@ -1,5 +1,7 @@
 #include "tools/uishot/PreferencesShots.h"
 
+#include "tools/uishot/ConnectionsPaneShots.h"
+
 #include <QPointer>
 #include <QTabWidget>
 #include <QWidget>
@@ -289,7 +291,8 @@ QList<std::pair<QString, QImage>> renderPreferencesShots(qreal scale) {
             {QStringLiteral("devices"), shootPanes(mx, Show::Devices, scale)},
             {QStringLiteral("services"), shootPanes(mx, Show::Services, scale)},
             {QStringLiteral("services-es"), shootPanes(es, Show::Services, scale)},
-            {QStringLiteral("services-es-details"), shootPanes(es, Show::UserDetails, scale)}};
+            {QStringLiteral("services-es-details"), shootPanes(es, Show::UserDetails, scale)}}
+           + renderConnectionsPaneShots(scale);
 }
 
 }  // namespace uishot
