@@ -164,7 +164,9 @@ TEST_F(NetworkControllerFixture, TheConnectionsPaneIsToldWhyTheHelperRefusedTheO
         const QString expected =
             c.reasonOf ? pn::helperToolError(*c.reasonOf)->localizedRecoverySuggestion() : QString();
         EXPECT_EQ(reason, expected) << c.answer;
-        if (c.reasonOf) EXPECT_FALSE(reason.isEmpty()) << c.answer;
+        if (c.reasonOf) {
+            EXPECT_FALSE(reason.isEmpty()) << c.answer;
+        }
     }
     EXPECT_EQ(helperRequests_.size(), 3u);
 }
