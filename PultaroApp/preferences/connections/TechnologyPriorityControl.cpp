@@ -2,6 +2,7 @@
 
 #include <QPainter>
 #include <QPainterPath>
+#include <algorithm>
 
 #include "PultaroApp/preferences/connections/TechnologyPriority.h"
 #include "PultaroApp/widgets/theme/KVThemeManager.h"
