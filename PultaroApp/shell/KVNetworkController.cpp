@@ -7,6 +7,7 @@
 #include "PultaroApp/connection/wifi/KVWirelessProfileXML.h"
 #include "PultaroApp/foundation/strings/LocalizedFormat.h"
 #include "PultaroApp/modem/device/KVWWANDevice.h"
+#include "PultaroApp/preferences/connections/TechnologyPriority.h"
 #include "PultaroApp/services/KVNimbusManager.h"
 #include "PultaroApp/shell/KVWWANControllerInterface.h"
 #include "PultaroApp/shell/ShellAlerts.h"
@@ -398,15 +399,8 @@ QStringList KVNetworkController::technologyPriorities() const {
 }
 
 bool KVNetworkController::changeTechPrioritiesTo(const QStringList& technologies) {
-    QStringList serviceOrder;
-    const QVariantList interfaces = networkManager().orderedInterfaces();
-    for (const QString& technology : technologies)
-        for (const QVariant& entry : interfaces) {
-            const QVariantMap map = entry.toMap();
-            if (map.value(QStringLiteral("technology")).toString() == technology)
-                serviceOrder << map.value(QStringLiteral("serviceID")).toString();
-        }
-    return networkManager().changeServiceOrder(serviceOrder);
+    return networkManager().changeServiceOrder(
+        pn::serviceOrderForTechnologies(networkManager().orderedInterfaces(), technologies));
 }
 
 void KVNetworkController::setDefaultInterfacePriorities() {

@@ -29,11 +29,13 @@
 #include "PultaroApp/preferences/KVDockPreferencesController.h"
 #include "PultaroApp/preferences/KVPreferencesWindowController.h"
 #include "PultaroApp/preferences/KVServicesPreferencesPane.h"
+#include "PultaroApp/preferences/connections/KVNetworkProfilesPreferencesController.h"
 #include "PultaroApp/preferences/general/KVGeneralPreferencesController.h"
 #include "PultaroApp/preferences/general/sections/AlertLevelSection.h"
 #include "PultaroApp/preferences/general/sections/SectionRegion.h"
 #include "PultaroApp/preferences/general/sections/ContractBillingSection.h"
 #include "PultaroApp/preferences/general/sections/MyDetailsSection.h"
+#include "PultaroApp/shell/ShellConnectionsPaneNetwork.h"
 #include "PultaroApp/shell/ShellPreferences.h"
 #include "PultaroApp/widgets/theme/KVThemeManager.h"
 #include "PultaroApp/shell/ApplicationDockParts.h"
@@ -85,6 +87,15 @@ QString existingImagePath(const QString& name) {
     const QString path = imagePath(name);
     return QFile::exists(path) ? path : QString();
 }
+
+// Stands in for a view of the Connections pane that this build does not make yet.
+class PlaceholderPaneView final : public KVPreferencesViewController {
+  public:
+    PlaceholderPaneView() : KVPreferencesViewController(QString(), QString(), QString(), QIcon()) {}
+
+  protected:
+    QWidget* makeView() override { return new QWidget; }
+};
 
 }  // namespace
 
@@ -151,6 +162,8 @@ struct PultaroApplication::Parts {
     std::unique_ptr<ApplicationServiceFactory> serviceFactory;
     // The General pane's modem; it outlives the pane, which reads it.
     std::unique_ptr<pn::GeneralPaneWWANModem> generalPaneModem;
+    // The network controller as the Connections pane sees it; it outlives the pane.
+    std::unique_ptr<ShellConnectionsPaneNetwork> connectionsPaneNetwork;
     // The preferences window and its panes go before the accounting they write to.
     std::unique_ptr<KVPreferencesWindowController> preferences;
     std::unique_ptr<ShellPreferencePanes> preferencePanes;
@@ -183,6 +196,7 @@ struct PultaroApplication::Parts {
     void makeDock();
     void makePreferences();
     std::shared_ptr<PreferencePane> makeGeneralPane();
+    std::shared_ptr<PreferencePane> makeNetworkProfilesPane(const QIcon& icon);
     void addGeneralPaneSections(KVGeneralPreferencesController& pane);
     void makeWWANController();
     void makeMessaging();
@@ -312,8 +326,8 @@ void PultaroApplication::Parts::makeInterface() {
     regional.setOutlets(outlets);
 }
 
-// The preferences window, which the regional manager fills at launch; of its
-// panes this build has General, Dock, Devices, Services and alerts.
+// The preferences window, which the regional manager fills at launch with
+// the General, Dock, Devices, Connections, Services and alerts panes.
 void PultaroApplication::Parts::makePreferences() {
     preferences = std::make_unique<KVPreferencesWindowController>(KVPreferencesWindowController::Services{
         scheduler, center, [this]() -> QWidget* { return dock ? dock->window() : nullptr; },
@@ -360,6 +374,7 @@ void PultaroApplication::Parts::makePreferences() {
         return std::make_shared<KVDevicesPreferencesController>(KVDevicesPreferencesController::Services{
             localize, regional.appName(), subzone, icon("DEVICES_icon_mac_32x32")});
     };
+    makers.networkProfiles = [this, icon] { return makeNetworkProfilesPane(icon("INTERNET_icon_mac_32x32")); };
     preferencePanes = std::make_unique<ShellPreferencePanes>(std::move(makers));
     appModel = std::make_unique<ShellApplicationModel>(preferences.get());
 }
@@ -391,6 +406,15 @@ std::shared_ptr<PreferencePane> PultaroApplication::Parts::makeGeneralPane() {
         QCoreApplication::applicationFilePath()});
     addGeneralPaneSections(*pane);
     return pane;
+}
+
+// The Connections pane over the network controller. Its WWAN profiles and
+// Wi-Fi networks views are not part of this build yet: empty views stand in.
+std::shared_ptr<PreferencePane> PultaroApplication::Parts::makeNetworkProfilesPane(const QIcon& icon) {
+    connectionsPaneNetwork = std::make_unique<ShellConnectionsPaneNetwork>(*network);
+    return std::make_shared<KVNetworkProfilesPreferencesController>(KVNetworkProfilesPreferencesController::Services{
+        *connectionsPaneNetwork, profileManager.get(), std::make_unique<PlaceholderPaneView>(),
+        std::make_unique<PlaceholderPaneView>(), localize, regional.isKyraUK(), icon});
 }
 
 // The my-details tab's sections, told of the regional document, of each

@@ -1,8 +1,7 @@
 #pragma once
 // What fills the preferences window: the panes of this build (General, Dock,
-// Devices, Services and alerts; Connections is not part of it yet, so its
-// maker answers nothing) and the application model through which the
-// regional manager reaches the window.
+// Devices, Connections, Services and alerts) and the application model
+// through which the regional manager reaches the window.
 
 #include <functional>
 #include <memory>
@@ -21,6 +20,7 @@ class ShellPreferencePanes final : public PreferencePaneFactory {
         ServicesMaker services;
         Maker dock;
         DevicesMaker devices;
+        Maker networkProfiles;
     };
     explicit ShellPreferencePanes(Makers makers) : makers_(std::move(makers)) {}
 
@@ -37,7 +37,10 @@ class ShellPreferencePanes final : public PreferencePaneFactory {
         if (!devices_ && makers_.devices) devices_ = makers_.devices(subzone);
         return devices_;
     }
-    std::shared_ptr<PreferencePane> networkProfilesPane() override { return nullptr; }
+    std::shared_ptr<PreferencePane> networkProfilesPane() override {
+        if (!networkProfiles_ && makers_.networkProfiles) networkProfiles_ = makers_.networkProfiles();
+        return networkProfiles_;
+    }
     std::shared_ptr<ServicesPreferencePane> servicesPane() override {
         if (!services_ && makers_.services) services_ = makers_.services();
         return services_;
@@ -53,6 +56,7 @@ class ShellPreferencePanes final : public PreferencePaneFactory {
     std::shared_ptr<PreferencePane> alerts_;
     std::shared_ptr<PreferencePane> dock_;
     std::shared_ptr<PreferencePane> devices_;
+    std::shared_ptr<PreferencePane> networkProfiles_;
     std::shared_ptr<ServicesPreferencePane> services_;
 };
 

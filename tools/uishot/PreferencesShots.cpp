@@ -1,5 +1,7 @@
 #include "tools/uishot/PreferencesShots.h"
 
+#include "tools/uishot/ConnectionsPaneShots.h"
+
 #include <QPointer>
 #include <QTabWidget>
 #include <QWidget>
@@ -295,9 +297,10 @@ QList<std::pair<QString, QImage>> renderPreferencesShots(qreal scale) {
             {QStringLiteral("services"), shootPanes(mx, Show::Services, scale)},
             {QStringLiteral("services-es"), shootPanes(es, Show::Services, scale)},
             {QStringLiteral("services-es-details"), shootPanes(es, Show::UserDetails, scale)}};
-    shots += renderWifiEditorShots(scale);
+    shots += renderConnectionsPaneShots(scale);
     shots += renderProfilesPreferencesShots(scale);
     shots += renderProfileEditorShots(scale);
+    shots += renderWifiEditorShots(scale);
     return shots;
 }
 

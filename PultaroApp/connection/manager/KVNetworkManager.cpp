@@ -275,17 +275,18 @@ QString KVNetworkManager::technologyForInterface(const QVariantMap& interfaceEnt
     return KVWWANTechnology;
 }
 
-bool KVNetworkManager::changeServiceOrder(const QStringList& serviceOrder) {
+bool KVNetworkManager::changeServiceOrder(const QStringList& serviceOrder, std::int32_t* status) {
     plist::Array order;
     for (const QString& serviceID : serviceOrder) order.emplace_back(serviceID.toStdString());
     const plist::Dictionary request{{"cmd", plist::Value("changeServiceOrder")},
                                     {"ServiceOrder", plist::Value(std::move(order))}};
     LC_LOG_VERBOSE("New Order --------> %s", qUtf8Printable(serviceOrder.join(QStringLiteral(", "))));
-    if (sysconfig::UnixIOIgnoreSIGPIPE() != 0) return false;
-    const std::int32_t status =
-        services_.runHelperTool ? services_.runHelperTool(request) : pn::runInHelperTool(request);
-    if (status != 0) {
-        LC_LOG_ERROR("Error tool %d", status);
+    std::int32_t answer = sysconfig::UnixIOIgnoreSIGPIPE();
+    if (answer == 0)
+        answer = services_.runHelperTool ? services_.runHelperTool(request) : pn::runInHelperTool(request);
+    if (status) *status = answer;
+    if (answer != 0) {
+        LC_LOG_ERROR("Error tool %d", answer);
         return false;
     }
     LC_LOG_VERBOSE("TOOL RUN OK");

@@ -140,8 +140,9 @@ class KVNetworkManager final : public QObject, public KVDeviceConnectionDelegate
     bool isWiFimorePriorityThan(const QString& technology) const;
     bool isWiFimorePriorityThanWWAN() const;
     KVNetworkDevice* highestPriorityDeviceAmong(KVNetworkDevice* first, KVNetworkDevice* second) const;
-    // Has the helper tool set the service order; blocks while it runs and 1 s after.
-    bool changeServiceOrder(const QStringList& serviceOrder);
+    // Has the helper tool set the service order; blocks while it runs and 1 s
+    // after. `status` gets the tool's answer (0 done).
+    bool changeServiceOrder(const QStringList& serviceOrder, std::int32_t* status = nullptr);
 
     // ---- Network lists ----
     QVariantList wwanAvailableNetworksOrdered() const;

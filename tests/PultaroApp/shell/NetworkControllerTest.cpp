@@ -1,21 +1,26 @@
-// The network controller over the real device and network managers, with
-// in-memory hardware, network state and devices, in virtual time.
+// The network controller (and the Connections pane's view of it) over the
+// real device and network managers, with in-memory hardware, network state
+// and devices, in virtual time.
 
 #include <gtest/gtest.h>
 
 #include <QProcess>
+#include <cerrno>
 #include <thread>
 
 #include "PultaroApp/connection/manager/NetworkManagerTestSupport.h"
 #include "PultaroApp/connection/wifi/KVWIFIDevice.h"
 #include "PultaroApp/connection/wifi/KVWIFIDeviceControls.h"
 #include "PultaroApp/modem/device/KVWWANDevice.h"
+#include "PultaroApp/connection/helper/HelperToolError.h"
 #include "PultaroApp/shell/KVNetworkController.h"
+#include "PultaroApp/shell/ShellConnectionsPaneNetwork.h"
 #include "PultaroApp/shell/contracts/ShellDefaults.h"
 #include "PultaroApp/shell/ShellStatisticsSources.h"
 #include "PultaroApp/foundation/system/OSVersion.h"
 #include "fakes/FakeServices.h"
 #include "fakes/FakeShell.h"
+#include "sysconfig/PrivExecProtocol.h"
 
 namespace {
 
@@ -32,7 +37,7 @@ class NetworkControllerFixture : public ::testing::Test {
             KVNetworkManagerServices{scheduler_, center_, defaults_, toasts_, &state_, {}, {},
                                      [this](const plist::Dictionary& request) {
                                          helperRequests_.push_back(request);
-                                         return 0;
+                                         return helperAnswer_;
                                      },
                                      QStringLiteral("/resources/modem-scripts/PNGPRS")});
         makeController(QStringLiteral("mx"));
@@ -78,6 +83,15 @@ class NetworkControllerFixture : public ::testing::Test {
         return device;
     }
 
+    // The service order of the helper request at `index`.
+    QStringList sentServiceOrder(std::size_t index) const {
+        QStringList ids;
+        const plist::Dictionary& request = helperRequests_.at(index);
+        if (!request.count("ServiceOrder")) return ids;
+        for (const plist::Value& id : *request.at("ServiceOrder").asArray()) ids << QString::fromStdString(*id.asString());
+        return ids;
+    }
+
     platform::FakeScheduler scheduler_;
     platform::NotificationCenter center_{scheduler_};
     platform::Defaults defaults_ = platform::Defaults::inMemory();
@@ -87,6 +101,7 @@ class NetworkControllerFixture : public ::testing::Test {
     FakeWWANController wwanController_{calls_};
     FakeNetworkState state_;
     std::vector<plist::Dictionary> helperRequests_;
+    std::int32_t helperAnswer_ = 0;
     FakeNimbusManager nimbus_{calls_};
     KVNimbusManager* cloud_ = &nimbus_;
     std::optional<std::vector<KVWirelessProfile>> regionalWifi_ = std::vector<KVWirelessProfile>{};
@@ -101,18 +116,59 @@ TEST_F(NetworkControllerFixture, TechnologyPrioritiesFollowTheFirstServiceOfEach
     state_.addService(QStringLiteral("lan1"), QStringLiteral("eth0"), QStringLiteral("Ethernet"));
     state_.addService(QStringLiteral("wwan"), QStringLiteral("ppp0"), QStringLiteral("Modem"));
     state_.addService(QStringLiteral("lan2"), QStringLiteral("eth1"), QStringLiteral("Ethernet"));
+    state_.addService(QStringLiteral("bt"), QStringLiteral("bnep0"), QStringLiteral("Ethernet"),
+                      QStringLiteral("Bluetooth PAN"));
     state_.addService(QStringLiteral("wifi"), QStringLiteral("wlan0"), QStringLiteral("AirPort"));
     controller_->networkManager().updateOrderedInterfaces();
     EXPECT_EQ(controller_->technologyPriorities(), (QStringList{"LAN", "WWAN", "WI-FI"}));
 
-    // Changing them keeps the order inside each technology.
+    // Changing them keeps the order inside each technology, and the services
+    // of other kinds after them.
     EXPECT_TRUE(controller_->changeTechPrioritiesTo({KVWIFITechnology, KVLANTechnology, KVWWANTechnology}));
     ASSERT_EQ(helperRequests_.size(), 1u);
-    const plist::Value* order = helperRequests_[0].count("ServiceOrder") ? &helperRequests_[0].at("ServiceOrder") : nullptr;
-    ASSERT_NE(order, nullptr);
-    QStringList ids;
-    for (const plist::Value& id : *order->asArray()) ids << QString::fromStdString(*id.asString());
-    EXPECT_EQ(ids, (QStringList{"wifi", "lan1", "lan2", "wwan"}));
+    EXPECT_EQ(sentServiceOrder(0), (QStringList{"wifi", "lan1", "lan2", "wwan", "bt"}));
+}
+
+TEST_F(NetworkControllerFixture, TheConnectionsPaneWritesTheServiceOrderThroughTheManager) {
+    ShellConnectionsPaneNetwork pane(*controller_);
+    int announced = 0;
+    QObject::connect(&pane, &pn::ConnectionsPaneNetwork::orderedInterfacesChanged, [&announced] { ++announced; });
+    state_.addService(QStringLiteral("wwan"), QStringLiteral("ppp0"), QStringLiteral("Modem"));
+    state_.addService(QStringLiteral("lan"), QStringLiteral("eth0"), QStringLiteral("Ethernet"));
+    controller_->networkManager().updateOrderedInterfaces();
+    EXPECT_EQ(announced, 1);
+    EXPECT_EQ(pane.orderedInterfaces(), controller_->networkManager().orderedInterfaces());
+    ASSERT_EQ(pane.orderedInterfaces().size(), 2);
+
+    QString reason;
+    EXPECT_TRUE(pane.changeServiceOrder({"lan", "wwan"}, &reason));
+    ASSERT_EQ(helperRequests_.size(), 1u);
+    EXPECT_EQ(sentServiceOrder(0), (QStringList{"lan", "wwan"}));
+    EXPECT_TRUE(reason.isEmpty());
+    EXPECT_FALSE(pane.wwanModem());
+    EXPECT_EQ(pane.wifiDevice(), nullptr);
+}
+
+TEST_F(NetworkControllerFixture, TheConnectionsPaneIsToldWhyTheHelperRefusedTheOrder) {
+    ShellConnectionsPaneNetwork pane(*controller_);
+    const struct {
+        std::int32_t answer;
+        std::optional<std::int32_t> reasonOf;  // the answer whose text is the reason; none: no reason
+    } cases[] = {{sysconfig::kPrivExecAuthorizationDenied, sysconfig::kPrivExecAuthorizationDenied},
+                 {EIO, EIO},
+                 {sysconfig::kPrivExecAuthorizationCanceled, std::nullopt}};
+    for (const auto& c : cases) {
+        helperAnswer_ = c.answer;
+        QString reason = QStringLiteral("stale");
+        EXPECT_FALSE(pane.changeServiceOrder({"lan", "wwan"}, &reason)) << c.answer;
+        const QString expected =
+            c.reasonOf ? pn::helperToolError(*c.reasonOf)->localizedRecoverySuggestion() : QString();
+        EXPECT_EQ(reason, expected) << c.answer;
+        if (c.reasonOf) {
+            EXPECT_FALSE(reason.isEmpty()) << c.answer;
+        }
+    }
+    EXPECT_EQ(helperRequests_.size(), 3u);
 }
 
 TEST_F(NetworkControllerFixture, ADirectConnectionWithoutProfilesOrWifiStartsNothing) {

@@ -1,0 +1,80 @@
+#include "PultaroApp/preferences/connections/TechnologyPriority.h"
+
+#include <QVariantMap>
+#include <algorithm>
+
+#include "PultaroApp/connection/devices/KVNetworkDevice.h"
+
+namespace pn {
+
+namespace {
+
+const QString kTechnologyKey = QStringLiteral("technology");
+const QString kServiceIDKey = QStringLiteral("serviceID");
+
+bool isShownTechnology(const QString& technology) {
+    return technology == KVWWANTechnology || technology == KVWIFITechnology || technology == KVLANTechnology;
+}
+
+}  // namespace
+
+QStringList technologyOrder(const QVariantList& orderedInterfaces) {
+    QStringList order;
+    for (const QVariant& entry : orderedInterfaces) {
+        const QString technology = entry.toMap().value(kTechnologyKey).toString();
+        if (isShownTechnology(technology) && !order.contains(technology)) order << technology;
+    }
+    if (!order.contains(KVWWANTechnology)) order.prepend(KVWWANTechnology);
+    return order;
+}
+
+QStringList serviceOrderForTechnologies(const QVariantList& orderedInterfaces, const QStringList& technologies) {
+    QStringList chosen;
+    for (const QString& technology : technologies)
+        if (isShownTechnology(technology) && !chosen.contains(technology)) chosen << technology;
+    QList<QStringList> groups(chosen.size());
+    QStringList others;
+    for (const QVariant& entry : orderedInterfaces) {
+        const QVariantMap map = entry.toMap();
+        const QString serviceID = map.value(kServiceIDKey).toString();
+        if (serviceID.isEmpty()) continue;
+        const qsizetype group = chosen.indexOf(map.value(kTechnologyKey).toString());
+        (group >= 0 ? groups[group] : others) << serviceID;
+    }
+    QStringList order;
+    for (const QStringList& group : groups) order << group;
+    return order << others;
+}
+
+std::optional<QStringList> orderAfterDrop(const QStringList& order, const QList<int>& dragged, int row,
+                                          DropPlace place) {
+    if (place == DropPlace::OntoRow || row < 0 || row > order.size()) return std::nullopt;
+    QList<int> rows;
+    for (int index : dragged)
+        if (index >= 0 && index < order.size() && !rows.contains(index)) rows << index;
+    if (rows.isEmpty()) return std::nullopt;
+    std::sort(rows.begin(), rows.end());
+    QStringList moved;
+    QStringList rest;
+    for (int index = 0; index < order.size(); ++index) (rows.contains(index) ? moved : rest) << order[index];
+    const auto below = std::count_if(rows.begin(), rows.end(), [row](int index) { return index < row; });
+    const qsizetype insertAt = row - below;
+    for (qsizetype i = 0; i < moved.size(); ++i) rest.insert(insertAt + i, moved[i]);
+    return rest;
+}
+
+std::optional<ImageRef> imageForTechnology(const QString& technology) {
+    if (technology == KVWIFITechnology) return ImageRef{QStringLiteral("Airport"), false};
+    if (technology == KVWWANTechnology) return ImageRef{QStringLiteral("WWAN5"), false};
+    if (technology == KVLANTechnology) return ImageRef{QStringLiteral("Ethernet"), true};
+    return std::nullopt;
+}
+
+QString technologyNameKey(const QString& technology) {
+    if (technology == KVWIFITechnology) return QStringLiteral("preferences.connections.technology.wifi");
+    if (technology == KVLANTechnology) return QStringLiteral("preferences.connections.technology.lan");
+    if (technology == KVWWANTechnology) return QStringLiteral("preferences.connections.technology.wwan");
+    return {};
+}
+
+}  // namespace pn

@@ -1,0 +1,44 @@
+#pragma once
+// The technology priority as the Connections pane shows and changes it: the
+// system's service order reduced to WWAN, WI-FI and LAN, the service order
+// that a chosen technology order gives, and where a drop in the priority
+// editor's list puts the dragged technologies.
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QVariantList>
+#include <optional>
+
+#include "PultaroApp/foundation/images/ThemedImages.h"
+
+namespace pn {
+
+// The technologies in the order of their first service (services of other
+// kinds are skipped). WWAN is always part of it: first when the system lists
+// no modem service.
+QStringList technologyOrder(const QVariantList& orderedInterfaces);
+
+// The service IDs to write for `technologies`: every service of the first
+// technology, in their former order, then those of the second, and so on;
+// the services of the technologies not named follow, in their former order,
+// so none is dropped. Entries without a service ID are left out.
+QStringList serviceOrderForTechnologies(const QVariantList& orderedInterfaces, const QStringList& technologies);
+
+enum class DropPlace { BetweenRows, OntoRow };
+
+// The list after its rows `dragged` were dropped at `row` (0 to the list's
+// length): the rows keep their former order and go where the drop was,
+// counted without them. None when the drop is refused: onto a row, at a row
+// outside the list, or without a row of the list to move.
+std::optional<QStringList> orderAfterDrop(const QStringList& order, const QList<int>& dragged, int row,
+                                          DropPlace place);
+
+// The picture of a technology's icon; none for other technologies.
+std::optional<ImageRef> imageForTechnology(const QString& technology);
+
+// The strings key of the name a technology is shown with; none for other
+// technologies.
+QString technologyNameKey(const QString& technology);
+
+}  // namespace pn
