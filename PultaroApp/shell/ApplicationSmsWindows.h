@@ -57,6 +57,10 @@ class ApplicationSmsWindows final : public QObject {
     // Without the service every SMS window closes.
     void setServiceInstalled(bool installed);
 
+    // The compose windows for another window (the contacts'), made with the
+    // SMS windows if need be; nullptr without the service.
+    pn::sms::ComposeWindowsFactory* composeWindowsMade();
+
     pn::sms::SmsMailboxWindow* mailboxWindow() const { return window_.get(); }
     pn::sms::ComposeWindowsFactory* composeWindows() const { return compose_.get(); }
 
