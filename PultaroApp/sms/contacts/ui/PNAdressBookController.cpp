@@ -1,6 +1,7 @@
 #include "PultaroApp/sms/contacts/ui/PNAdressBookController.h"
 
 #include "PultaroApp/preferences/PreferencesWindow.h"
+#include "PultaroApp/sms/contacts/ContactSearch.h"
 #include "PultaroApp/sms/contacts/ui/ContactsWindow.h"
 #include "PultaroApp/sms/contacts/ui/PNContactEditionController.h"
 #include "PultaroApp/sms/ui/ComposeWindows.h"
@@ -69,14 +70,17 @@ void PNAdressBookController::addressBookChanged() {
     const bool available = services_.book.isAvailable();
     window_->setAvailable(available);
     if (!available) {
+        people_.clear();
         window_->showPeople({});
         return;
     }
-    const QString search = window_->searchText();
-    window_->showPeople(search.isEmpty() ? services_.book.people() : services_.book.search(search));
+    people_ = services_.book.people();
+    window_->showPeople(peopleMatching(people_, window_->searchText()));
 }
 
-void PNAdressBookController::searchStringChanged(const QString&) { addressBookChanged(); }
+void PNAdressBookController::searchStringChanged(const QString& text) {
+    if (window_) window_->showPeople(peopleMatching(people_, text));
+}
 
 std::optional<platform::Person> PNAdressBookController::selectedPerson() const {
     if (!window_) return std::nullopt;

@@ -1,7 +1,7 @@
 #pragma once
 // The contacts window's controller, reached by the dock's "addressbook"
 // entry: it shows the people of the shared address book (the window is made
-// the first time it is shown and kept), searches them through the book,
+// the first time it is shown and kept), narrows them by a search,
 // adds, edits and removes them with the contact editor, writes a message or
 // an e-mail to the selected people and starts the import. It lives as long
 // as the application: the message views' requests to add a contact for a
@@ -95,6 +95,8 @@ class PNAdressBookController final : public QObject, public AddressBookControlli
 
     Services services_;
     PreferencesWindow* preferences_ = nullptr;
+    // Everyone in the book, read when it changes; the search narrows them.
+    std::vector<platform::Person> people_;
     QPointer<ContactsWindow> window_;
     QPointer<PNContactEditionController> editor_;
     std::function<bool(const RemovalQuestion&)> confirmRemove_;

@@ -169,8 +169,12 @@ TEST_F(ContactsWindowTest, ShowsEveryoneAndSearchesIgnoringCaseAndAccents) {
         const char* search;
         QStringList shown;
     } cases[] = {
-        {"perez", {"Ana"}},      {"NUÑEZ", {"José"}},        {"jose nu", {}},  // names one at a time
-        {"example", {"Ana", "Luis"}}, {"553333", {"Luis"}}, {"", {"Ana", "José", "Luis"}},
+        {"perez", {"Ana"}},
+        {"NUÑEZ", {"José"}},
+        {"jose nu", {"José"}},  // the full name
+        {"example", {"Ana", "Luis"}},
+        {"553333", {"Luis"}},
+        {"", {"Ana", "José", "Luis"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.search);
