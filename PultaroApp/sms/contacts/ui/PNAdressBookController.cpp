@@ -31,6 +31,10 @@ PNAdressBookController::~PNAdressBookController() {
     delete window_.data();
 }
 
+ContactsWindow* PNAdressBookController::window() const { return window_; }
+
+PNContactEditionController* PNAdressBookController::editor() const { return editor_; }
+
 QString PNAdressBookController::tr_(const char* key) const { return services_.localize(QString::fromLatin1(key)); }
 
 void PNAdressBookController::loadWindow() {

@@ -61,8 +61,8 @@ class PNAdressBookController final : public QObject, public AddressBookControlli
     void showAddressBook() override;
 
     // The window once shown, else nullptr.
-    ContactsWindow* window() const { return window_; }
-    PNContactEditionController* editor() const { return editor_; }
+    ContactsWindow* window() const;
+    PNContactEditionController* editor() const;
 
     void searchStringChanged(const QString& text);
     void addContact();

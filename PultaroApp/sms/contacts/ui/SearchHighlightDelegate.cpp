@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QPainter>
+#include <algorithm>
 
 #include "PultaroApp/sms/contacts/SearchMatch.h"
 
@@ -32,7 +33,7 @@ void SearchHighlightDelegate::paint(QPainter* painter, const QStyleOptionViewIte
     const QFontMetrics metrics(option.font);
     const QString before = text.left(match->start);
     const QString matched = text.mid(match->start, match->length);
-    const QString after = text.mid(match->start + match->length);
+    QString after = text.mid(match->start + match->length);
     const bool selected = option.state.testFlag(QStyle::State_Selected);
     const QColor normal = option.palette.color(selected ? QPalette::HighlightedText : QPalette::Text);
 
@@ -49,6 +50,7 @@ void SearchHighlightDelegate::paint(QPainter* painter, const QStyleOptionViewIte
     painter->setPen(Qt::white);
     painter->drawText(x, baseline, matched);
     x += matchedWidth;
+    after = metrics.elidedText(after, Qt::ElideRight, std::max(0, area.right() - x));
     painter->setPen(normal);
     painter->drawText(x, baseline, after);
     painter->restore();

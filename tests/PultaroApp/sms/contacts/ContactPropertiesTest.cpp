@@ -204,7 +204,8 @@ TEST(SearchMatch, MarksTheMatchInTheCellsOwnCharacters) {
         {"Ana Pérez", "luis", std::nullopt},
         // An accent written as a mark of its own stays with its letter.
         {"Jose\u0301 Gil", "jose", pn::sms::TextRange{0, 5}},
-        {"Straße 5", "SS", pn::sms::TextRange{4, 1}},
+        // One character that folds to two: the mark covers it whole.
+        {"O\uFB01cina", "ofi", pn::sms::TextRange{0, 2}},
         {"5512345678", "234", pn::sms::TextRange{3, 3}},
     };
     for (const auto& c : cases) {
