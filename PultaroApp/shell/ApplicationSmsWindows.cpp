@@ -88,7 +88,7 @@ void ApplicationSmsWindows::showIncoming() {
     window_->showMailboxAndIncoming();
 }
 
-pn::sms::ComposeWindowsFactory* ApplicationSmsWindows::composeWindowsMade() {
+pn::sms::ComposeWindows* ApplicationSmsWindows::composeWindowsMade() {
     if (!serviceInstalled_) return nullptr;
     if (!window_) makeWindows();
     return compose_.get();

@@ -20,6 +20,7 @@ class Workspace;
 }  // namespace platform
 
 namespace pn::sms {
+class ComposeWindows;
 class ComposeWindowsFactory;
 class PNSMSChatController;
 class SmsAlerts;
@@ -59,7 +60,7 @@ class ApplicationSmsWindows final : public QObject {
 
     // The compose windows for another window (the contacts'), made with the
     // SMS windows if need be; nullptr without the service.
-    pn::sms::ComposeWindowsFactory* composeWindowsMade();
+    pn::sms::ComposeWindows* composeWindowsMade();
 
     pn::sms::SmsMailboxWindow* mailboxWindow() const { return window_.get(); }
     pn::sms::ComposeWindowsFactory* composeWindows() const { return compose_.get(); }

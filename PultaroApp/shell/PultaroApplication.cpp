@@ -58,7 +58,6 @@
 #include "PultaroApp/shell/ShellStatisticsSources.h"
 #include "PultaroApp/shell/SystemPowerNotifications.h"
 #include "PultaroApp/shell/ValueTransformers.h"
-#include "PultaroApp/sms/compose/ui/ComposeWindowsFactory.h"
 #include "PultaroApp/sms/contacts/ui/PNAdressBookController.h"
 #include "PultaroApp/sms/service/PNSMSDirectService.h"
 #include "PultaroApp/sms/service/UnreadCount.h"
