@@ -88,6 +88,12 @@ void ApplicationSmsWindows::showIncoming() {
     window_->showMailboxAndIncoming();
 }
 
+pn::sms::ComposeWindows* ApplicationSmsWindows::composeWindowsMade() {
+    if (!serviceInstalled_) return nullptr;
+    if (!window_) makeWindows();
+    return compose_.get();
+}
+
 void ApplicationSmsWindows::setServiceInstalled(bool installed) {
     serviceInstalled_ = installed;
     if (window_) window_->setServiceInstalled(installed);

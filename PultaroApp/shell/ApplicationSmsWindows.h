@@ -20,6 +20,7 @@ class Workspace;
 }  // namespace platform
 
 namespace pn::sms {
+class ComposeWindows;
 class ComposeWindowsFactory;
 class PNSMSChatController;
 class SmsAlerts;
@@ -56,6 +57,10 @@ class ApplicationSmsWindows final : public QObject {
     void showIncoming();
     // Without the service every SMS window closes.
     void setServiceInstalled(bool installed);
+
+    // The compose windows for another window (the contacts'), made with the
+    // SMS windows if need be; nullptr without the service.
+    pn::sms::ComposeWindows* composeWindowsMade();
 
     pn::sms::SmsMailboxWindow* mailboxWindow() const { return window_.get(); }
     pn::sms::ComposeWindowsFactory* composeWindows() const { return compose_.get(); }

@@ -61,12 +61,14 @@
 #include "PultaroApp/shell/ShellStatisticsSources.h"
 #include "PultaroApp/shell/SystemPowerNotifications.h"
 #include "PultaroApp/shell/ValueTransformers.h"
+#include "PultaroApp/sms/contacts/ui/PNAdressBookController.h"
 #include "PultaroApp/sms/service/PNSMSDirectService.h"
 #include "PultaroApp/sms/service/UnreadCount.h"
 #include "PultaroApp/sms/ui/QtSmsAlerts.h"
 #include "logcore/LCLog.h"
 #include "logcore/LCLogMacros.h"
 #include "logcore/LCLogsDirectory.h"
+#include "platform/addressbook/AddressBook.h"
 #include "platform/apptile/AppTile.h"
 #include "platform/bundle/ResourcesFolder.h"
 #include "platform/defaults/Defaults.h"
@@ -188,6 +190,10 @@ struct PultaroApplication::Parts {
     std::unique_ptr<ApplicationMessaging> messaging;
     // Its windows, made when first shown; they go before the messaging.
     std::unique_ptr<ApplicationSmsWindows> smsWindows;
+    // The contacts window's controller over the messaging's address book,
+    // made with it (the message pages ask it for new contacts); it opens
+    // compose windows, so it goes first.
+    std::unique_ptr<pn::sms::PNAdressBookController> contacts;
 
     void classSetUp();
     void makeInterface();
@@ -200,6 +206,7 @@ struct PultaroApplication::Parts {
     void addGeneralPaneSections(KVGeneralPreferencesController& pane);
     void makeWWANController();
     void makeMessaging();
+    void makeContactsController();
     void makeServiceFactory();
     void showServiceSettings(const QString& uid);
     void showTrayToolTip(int unreadMessages);
@@ -571,11 +578,31 @@ void PultaroApplication::Parts::makeMessaging() {
                     LC_LOG_INFO("SMS: help page not shown: %s", qUtf8Printable(why));
             }});
     }
+    makeContactsController();
     if (pn::sms::UnreadCount* unread = messaging->unreadCount()) {
         showTrayToolTip(unread->count());
         QObject::connect(unread, &pn::sms::UnreadCount::changed, &observers,
                          [this](int count) { showTrayToolTip(count); });
     }
+}
+
+// The contacts window's controller, which the dock's "addressbook" entry
+// reaches through the application model.
+void PultaroApplication::Parts::makeContactsController() {
+    platform::AddressBook* book = messaging->addressBook();
+    if (book == nullptr) return;
+    contacts = std::make_unique<pn::sms::PNAdressBookController>(pn::sms::PNAdressBookController::Services{
+        *book, center, workspace, localize, regional.zone(), regional.subZone(), regional.appName(),
+        [this]() -> pn::sms::ComposeWindows* { return smsWindows ? smsWindows->composeWindowsMade() : nullptr; },
+        {},
+        [this] {
+            QString why;
+            if (pn::openHelpPage(&workspace, resources(), localize(QStringLiteral("file.window.help")),
+                                 QStringLiteral("kova_050"), QStringLiteral("contacts"),
+                                 &why) != pn::HelpPageOpening::Opened)
+                LC_LOG_INFO("Contacts: help page not shown: %s", qUtf8Printable(why));
+        }});
+    appModel->setAddressBookController(contacts.get());
 }
 
 void PultaroApplication::Parts::showTrayToolTip(int unreadMessages) {

@@ -63,10 +63,13 @@ class ShellPreferencePanes final : public PreferencePaneFactory {
 class ShellApplicationModel final : public ApplicationModel {
   public:
     explicit ShellApplicationModel(PreferencesWindow* preferences) : preferences_(preferences) {}
-    AddressBookControlling* addressbookController() override { return nullptr; }
+    // The contacts window's controller, made with the messaging's address book (none without one).
+    void setAddressBookController(AddressBookControlling* contacts) { contacts_ = contacts; }
+    AddressBookControlling* addressbookController() override { return contacts_; }
     PrepayESControlling* prepayESController() override { return nullptr; }
     PreferencesWindow* preferencesController() override { return preferences_; }
 
   private:
     PreferencesWindow* preferences_;
+    AddressBookControlling* contacts_ = nullptr;
 };

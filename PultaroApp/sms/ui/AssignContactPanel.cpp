@@ -8,51 +8,15 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
-#include "platform/addressbook/InMemoryAddressBook.h"
+#include "PultaroApp/sms/contacts/PNContact.h"
 
 namespace pn::sms {
-namespace {
-
-QString fullNameOf(const platform::Person& person) {
-    const QString name = (person.firstName + u' ' + person.lastName).trimmed();
-    return name.isEmpty() && person.isOrganisation ? person.organisation : name;
-}
-
-}  // namespace
-
-std::vector<platform::Person> peopleMatching(const std::vector<platform::Person>& people, const QString& text) {
-    const QString wanted = platform::foldedForSearch(text.trimmed());
-    if (wanted.isEmpty()) return people;
-    std::vector<platform::Person> matching;
-    for (const platform::Person& person : people) {
-        for (const QString& field : {person.firstName, person.lastName, fullNameOf(person), person.email,
-                                     person.mobilePhone(), person.landlinePhone()}) {
-            if (platform::foldedForSearch(field).contains(wanted)) {
-                matching.push_back(person);
-                break;
-            }
-        }
-    }
-    return matching;
-}
 
 platform::Person personWithAssignedValue(platform::Person person, const Petition& petition) {
-    switch (petition.kind) {
-        case PetitionKind::PhoneNumber:
-            for (platform::LabelledValue& phone : person.phones) {
-                if (phone.label == platform::kMobilePhoneLabel) {
-                    phone.value = petition.value;
-                    return person;
-                }
-            }
-            person.phones.push_back({platform::kMobilePhoneLabel, petition.value});
-            return person;
-        case PetitionKind::EmailAddress:
-            person.email = petition.value;
-            return person;
-        default:
-            return person;
-    }
+    PNContact contact(std::move(person));
+    if (petition.kind == PetitionKind::PhoneNumber) contact.setMobilePhone(petition.value);
+    if (petition.kind == PetitionKind::EmailAddress) contact.setEmail(petition.value);
+    return contact.person();
 }
 
 AssignContactPanel::AssignContactPanel(platform::AddressBook& book, Petition petition,
@@ -118,7 +82,7 @@ void AssignContactPanel::showPeople() {
     for (std::size_t i = 0; i < shown_.size(); ++i) {
         const platform::Person& person = shown_[i];
         const int row = int(i);
-        tableViewAssignPanel_->setItem(row, 0, new QTableWidgetItem(fullNameOf(person)));
+        tableViewAssignPanel_->setItem(row, 0, new QTableWidgetItem(PNContact(person).fullName()));
         tableViewAssignPanel_->setItem(row, 1, new QTableWidgetItem(person.mobilePhone()));
         tableViewAssignPanel_->setItem(row, 2, new QTableWidgetItem(person.email));
     }

@@ -10,6 +10,7 @@
 #include <functional>
 #include <vector>
 
+#include "PultaroApp/sms/contacts/ContactSearch.h"
 #include "PultaroApp/sms/render/PetitionLink.h"
 #include "platform/addressbook/AddressBook.h"
 
@@ -17,11 +18,6 @@ class QLineEdit;
 class QTableWidget;
 
 namespace pn::sms {
-
-// The people any of whose first, last or full name, e-mail, mobile or
-// landline phone contains the text, ignoring case and accents; everyone for
-// an empty text.
-std::vector<platform::Person> peopleMatching(const std::vector<platform::Person>& people, const QString& text);
 
 // The person with the petition's value stored: the mobile phone for a
 // number (the first mobile replaced, else one added), the e-mail for an
