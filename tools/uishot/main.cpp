@@ -25,6 +25,9 @@
 //       message, the conversation tab, an empty mailbox, no store), the compose
 //       window (empty, one recipient, six parts, a seventh refused), a number's
 //       menu and the assign panel: DIR/sms-<scene>.png
+//   uishot contacts-import [--out DIR] [--scale 1|2]
+//       the contact import wizard's pages: the sources, the progress, the result
+//       and a modem removed halfway: DIR/contacts-import-<scene>.png
 //   Every command takes --lang CODE ("es", "en"): the interface's language,
 //   which otherwise follows LANGUAGE and LANG as the application does.
 //
@@ -45,6 +48,7 @@
 #include "PultaroApp/foundation/strings/InterfaceLanguage.h"
 #include "PultaroApp/foundation/strings/StringsTables.h"
 #include "tools/uishot/ChartScenes.h"
+#include "tools/uishot/ContactImportShots.h"
 #include "tools/uishot/DockScenes.h"
 #include "tools/uishot/ExpensesScenes.h"
 #include "tools/uishot/PreferencesShots.h"
@@ -65,6 +69,7 @@ int usage() {
                "       uishot charts [--out DIR] [--scale 1|2] [--lang CODE]\n"
                "       uishot preferences [--out DIR] [--scale 1|2] [--lang CODE]\n"
                "       uishot sms [--out DIR] [--scale 1|2] [--lang CODE]\n"
+               "       uishot contacts-import [--out DIR] [--scale 1|2] [--lang CODE]\n"
                "       uishot rasterize SVG PNG [--scale 1|2 | --size PIXELS]\n",
                stderr);
     return 2;
@@ -140,7 +145,8 @@ int main(int argc, char** argv) {
     }
     if ((command == QLatin1String("wwan") || command == QLatin1String("toasts") || command == QLatin1String("dock") ||
          command == QLatin1String("charts") || command == QLatin1String("preferences") ||
-         command == QLatin1String("expenses") || command == QLatin1String("sms")) &&
+         command == QLatin1String("expenses") || command == QLatin1String("sms") ||
+         command == QLatin1String("contacts-import")) &&
         positional.isEmpty()) {
         if (!QDir().mkpath(out)) {
             std::fprintf(stderr, "uishot: cannot make %s\n", qPrintable(out));
@@ -171,6 +177,7 @@ int main(int argc, char** argv) {
             {"charts", {"chart-", uishot::renderChartScenes}},
             {"dock", {"dock-", uishot::renderDockScenes}},
             {"sms", {"sms-", uishot::renderSmsShots}},
+            {"contacts-import", {"contacts-import-", uishot::renderContactImportShots}},
         };
         for (const auto& [name, scenes] : sceneCommands) {
             if (command != QLatin1String(name)) continue;
