@@ -45,9 +45,9 @@ TEST(Phonebook, SampleFillsTheStorageWithHolesAndADamagedName) {
     EXPECT_EQ(h.send("AT+CPBR=?"), ok("+CPBR: (1-250),40,14"));
     EXPECT_EQ(h.modem.phonebook().current().entries.size(), 225u) << "every tenth slot is empty";
     EXPECT_EQ(h.send("AT+CSCS=\"UCS2\";+CPBR=6,10"),
-              "\r\n+CPBR: 6,\"5520000006\",129,\"005200610075006C0020004400ED0061007A0020003000300036\"\r\n"
+              "\r\n+CPBR: 6,\"5520000006\",129,\"0052006100FA006C0020004400ED0061007A0020003000300036\"\r\n"
               "+CPBR: 7,\"+525510000007\",145,\"4A6FZZ\"\r\n"
-              "+CPBR: 8,\"+525510000008\",145,\"005200610075006C0020004400ED0061007A0020003000300038\"\r\n"
+              "+CPBR: 8,\"+525510000008\",145,\"0052006100FA006C0020004400ED0061007A0020003000300038\"\r\n"
               "+CPBR: 9,\"5520000009\",129,\"0043006F006E0074006100630074006F0020003000300039\"\r\n\r\nOK\r\n");
     EXPECT_EQ(h.send("AT+CSCS=\"GSM\";+CPBR=7"), ok("+CPBR: 7,\"+525510000007\",145,\"4A6FZZ\""))
         << "the damaged name is sent as it is";
