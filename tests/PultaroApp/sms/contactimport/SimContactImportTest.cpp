@@ -203,6 +203,17 @@ TEST(SimContactImport, AModemRemovedHalfwayStopsAndWhatWasImportedStays) {
     EXPECT_EQ(bench.delegate.endings, 1);
 }
 
+TEST(SimContactImport, ABatchTheModemRefusesIsLeftOutAndTheNextOnesStillCome) {
+    ImportBench bench("phonebook-sample 250\non AT+CPBR=52,102 error");
+    bench.importer().importWithModalDelegate(bench.delegate);
+    for (int tick = 0; tick < 5; ++tick) bench.tick();
+    EXPECT_EQ(bench.newReads().size(), 5u);
+    EXPECT_EQ(bench.delegate.result, kContactImportSucceeded);
+    // 225 entries less the 46 of slots 52 to 102.
+    EXPECT_EQ(bench.delegate.message, QStringLiteral("import.sim.contats.ok 179"));
+    EXPECT_EQ(bench.book.people().size(), 179u);
+}
+
 TEST(SimContactImport, ABookThatRefusesThePeopleEndsTheImport) {
     UnreachableBook refusing;
     ImportBench bench("phonebook-sample 250", &refusing);
