@@ -48,7 +48,7 @@ void PNSIMContactImporter::importWithModalDelegate(PNContactImportDelegate& dele
     const std::shared_ptr<KVWWANDevice> modem = services_.currentModem ? services_.currentModem() : nullptr;
     if (!modem) {
         LC_LOG_VERBOSE("No device abort");
-        delegate.importEndedWithResult(kContactImportNoSource, localized(kNoSource));
+        finish(kContactImportNoSource, localized(kNoSource));
         return;
     }
     modem_ = modem;

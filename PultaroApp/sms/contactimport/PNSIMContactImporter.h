@@ -53,7 +53,6 @@ class PNSIMContactImporter final : public PNContactImporterProtocol {
     void importWithModalDelegate(PNContactImportDelegate& delegate) override;
 
     bool isImporting() const { return timer_ != 0; }
-    int importedCount() const { return imported_; }
     int skippedCount() const { return skipped_; }
 
   private:
