@@ -473,6 +473,17 @@ std::string phonebookDirective(Modem& modem, const Words& words) {
     return {};
 }
 
+std::string phonebookSampleDirective(Modem& modem, const Words& words) {
+    if (std::string e = needs(words, 2, 3, "phonebook-sample [STORAGE] N"); !e.empty()) return e;
+    PhonebookStorage* storage = modem.phonebook().find(words.size() == 3 ? words[1] : "SM");
+    if (!storage) return "phonebook-sample: unknown storage";
+    std::optional<long> capacity = number(words.back(), 0, Phonebook::kMaxCapacity);
+    if (!capacity) return "phonebook-sample: 0 to " + std::to_string(Phonebook::kMaxCapacity);
+    storage->capacity = static_cast<int>(*capacity);
+    storage->entries = samplePhonebookEntries(storage->capacity);
+    return {};
+}
+
 std::string ussdDirective(Modem& modem, const Words& words) {
     if (std::string e = needs(words, 3, 5, "ussd CODE TEXT [dcs=15|72] [status=N]"); !e.empty()) return e;
     UssdAnswer answer{words[2], 15, 0};
@@ -623,6 +634,7 @@ const std::map<std::string, Handler>& handlers() {
         {"sms-report-delay", millisDirective},
         {"sms-capacity", smsCapacityDirective},
         {"phonebook", phonebookDirective},
+        {"phonebook-sample", phonebookSampleDirective},
         {"ussd", ussdDirective},
         {"vendor", vendorDirective},
         {"unsolicited", unsolicitedDirective},

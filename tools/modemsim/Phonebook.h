@@ -11,6 +11,9 @@ struct PhonebookEntry {
     std::string number;
     int type = 129;
     std::string text;  // UTF-8
+    // The text goes out as it is, in every character set: a name the SIM
+    // holds damaged (hexadecimal that does not decode in UCS2).
+    bool raw = false;
 };
 
 struct PhonebookStorage {
@@ -21,10 +24,20 @@ struct PhonebookStorage {
     int firstFree() const;
 };
 
+// A filled phonebook of `capacity` slots for import tests, the same every
+// time: every tenth slot is empty; odd slots hold names of the GSM alphabet
+// ("Contacto 001"), even slots names that need UCS2 ("Raúl Díaz 002");
+// slot 7 holds the damaged name "4A6FZZ" (raw); slots divisible by three hold
+// national numbers ("5520000003"), the others international ones
+// ("+525510000001"), the slot's number in the last four digits.
+std::map<int, PhonebookEntry> samplePhonebookEntries(int capacity);
+
 class Phonebook {
   public:
     static constexpr size_t kNumberLength = 40;
     static constexpr size_t kTextLength = 14;
+    // The largest storage a script can ask for.
+    static constexpr int kMaxCapacity = 500;
 
     Phonebook();
 

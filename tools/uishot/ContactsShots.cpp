@@ -12,6 +12,7 @@
 #include "platform/notifications/NotificationCenter.h"
 #include "platform/scheduler/FakeScheduler.h"
 #include "platform/workspace/RecordingWorkspace.h"
+#include "tools/uishot/ContactImportShots.h"
 #include "tools/uishot/RenderWidget.h"
 
 namespace uishot {
@@ -128,6 +129,8 @@ Shots renderContactsShots(qreal scale) {
         Bench bench(book);
         shots.append({QStringLiteral("window-unavailable"), render(bench.window(), scale)});
     }
+    // The import wizard's pages, opened from the window's import button.
+    for (auto& [name, image] : renderContactImportShots(scale)) shots.append({QStringLiteral("import-") + name, image});
     return shots;
 }
 

@@ -27,7 +27,9 @@
 //       menu and the assign panel: DIR/sms-<scene>.png
 //   uishot contacts [--out DIR] [--scale 1|2]
 //       the contacts window (empty, 200 people, a search, the address book out of
-//       reach) and the contact editor (new, filled, refused): DIR/contacts-<scene>.png
+//       reach), the contact editor (new, filled, refused) and the import wizard's
+//       pages (the sources, the progress, the result, a modem removed halfway):
+//       DIR/contacts-<scene>.png
 //   Every command takes --lang CODE ("es", "en"): the interface's language,
 //   which otherwise follows LANGUAGE and LANG as the application does.
 //

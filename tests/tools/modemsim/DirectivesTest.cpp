@@ -85,6 +85,8 @@ TEST(Directives, RefusesBadValues) {
         "sms-capacity 256",
         "phonebook 51 1 x",
         "phonebook XX 1 1 x",
+        "phonebook-sample 501",
+        "phonebook-sample XX 10",
         "ussd *1# x dcs=8",
         "on AT delay",
         "on AT busy 0",

@@ -39,6 +39,24 @@ TEST(Phonebook, ShowsAndTakesNamesInTheCharacterSet) {
               "\r\n+CME ERROR: invalid characters in text string\r\n");
 }
 
+TEST(Phonebook, SampleFillsTheStorageWithHolesAndADamagedName) {
+    ModemHarness h;
+    h.script("phonebook 3 111 \"Old\"\nphonebook-sample 250");
+    EXPECT_EQ(h.send("AT+CPBR=?"), ok("+CPBR: (1-250),40,14"));
+    EXPECT_EQ(h.modem.phonebook().current().entries.size(), 225u) << "every tenth slot is empty";
+    EXPECT_EQ(h.send("AT+CSCS=\"UCS2\";+CPBR=6,10"),
+              "\r\n+CPBR: 6,\"5520000006\",129,\"0052006100FA006C0020004400ED0061007A0020003000300036\"\r\n"
+              "+CPBR: 7,\"+525510000007\",145,\"4A6FZZ\"\r\n"
+              "+CPBR: 8,\"+525510000008\",145,\"0052006100FA006C0020004400ED0061007A0020003000300038\"\r\n"
+              "+CPBR: 9,\"5520000009\",129,\"0043006F006E0074006100630074006F0020003000300039\"\r\n\r\nOK\r\n");
+    EXPECT_EQ(h.send("AT+CSCS=\"GSM\";+CPBR=7"), ok("+CPBR: 7,\"+525510000007\",145,\"4A6FZZ\""))
+        << "the damaged name is sent as it is";
+
+    h.script("phonebook-sample 0");
+    EXPECT_EQ(h.send("AT+CPBR=?"), ok("+CPBR: (1-0),40,14"));
+    EXPECT_EQ(h.send("AT+CPBR=1"), "\r\n+CME ERROR: invalid index\r\n");
+}
+
 TEST(Phonebook, WritesToTheFirstFreeSlotAndDeletes) {
     ModemHarness h;
     h.script("phonebook 1 111 \"One\"");

@@ -15,7 +15,7 @@ bool isDialChar(char c) {
 
 std::string entryLine(Modem& modem, int index, const PhonebookEntry& entry) {
     return "+CPBR: " + std::to_string(index) + "," + quoted(entry.number) + "," + std::to_string(entry.type) +
-           "," + quoted(modem.toTerminal(entry.text));
+           "," + quoted(entry.raw ? entry.text : modem.toTerminal(entry.text));
 }
 
 Reply storageSelection(Modem& modem, const AtCommand& command) {

@@ -1,0 +1,43 @@
+#include "PultaroApp/sms/contactimport/SimCandidates.h"
+
+#include "PultaroApp/modem/answers/PhonebookAnswer.h"
+#include "PultaroApp/sms/store/PhoneDisplayNames.h"
+#include "logcore/LCLogMacros.h"
+
+namespace pn::sms {
+
+QList<SimCandidate> simCandidates(const QString& answer, const PhoneDisplayNames& phones) {
+    QList<SimCandidate> candidates;
+    for (const answers::PhonebookEntry& entry :
+         answers::parsePhonebookEntries(answer, answers::CharacterSet::Ucs2)) {
+        if (entry.number.isEmpty()) {
+            LC_LOG_VERBOSE("Warning: Skip phone contact at index %d", entry.index);
+            continue;
+        }
+        candidates.append({phones.normalizedPhone(entry.number), entry.name});
+    }
+    return candidates;
+}
+
+bool isAlreadyInBook(const SimCandidate& candidate, const std::vector<platform::Person>& people,
+                     const PhoneDisplayNames& phones) {
+    const QString normalized = phones.normalizedPhone(candidate.phone);
+    for (const platform::Person& person : people) {
+        if (person.firstName.compare(candidate.name, Qt::CaseInsensitive) != 0) continue;
+        for (const platform::LabelledValue& phone : person.phones) {
+            if (phone.label != platform::kMobilePhoneLabel || phone.value.trimmed().isEmpty()) continue;
+            if (phone.value == candidate.phone || phones.normalizedPhone(phone.value) == normalized)
+                return true;
+        }
+    }
+    return false;
+}
+
+platform::Person personOf(const SimCandidate& candidate) {
+    platform::Person person;
+    person.firstName = candidate.name;
+    person.phones.push_back({platform::kMobilePhoneLabel, candidate.phone});
+    return person;
+}
+
+}  // namespace pn::sms

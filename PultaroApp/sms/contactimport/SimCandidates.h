@@ -1,0 +1,37 @@
+#pragma once
+// The people a SIM phonebook's entries become, and the rule that leaves out
+// those the address book already holds.
+
+#include <QList>
+#include <QString>
+#include <vector>
+
+#include "platform/addressbook/AddressBook.h"
+
+namespace pn::sms {
+
+class PhoneDisplayNames;
+
+struct SimCandidate {
+    QString phone;  // in the regional form
+    QString name;   // empty when the SIM's name could not be read
+    friend bool operator==(const SimCandidate&, const SimCandidate&) = default;
+};
+
+// The candidates of one "AT+CPBR=<first>,<last>" answer, in the modem's
+// order, read with the modem in UCS2 (names, and numbers when hex-encoded).
+// A name that does not decode gives an empty name; an entry without a number
+// gives none.
+QList<SimCandidate> simCandidates(const QString& answer, const PhoneDisplayNames& phones);
+
+// True when someone in `people` has the candidate's number as a mobile phone
+// (compared as written and in the regional form) and its name as first name,
+// ignoring case.
+bool isAlreadyInBook(const SimCandidate& candidate, const std::vector<platform::Person>& people,
+                     const PhoneDisplayNames& phones);
+
+// The person a candidate becomes: its name as the first name, its number as
+// the mobile phone.
+platform::Person personOf(const SimCandidate& candidate);
+
+}  // namespace pn::sms

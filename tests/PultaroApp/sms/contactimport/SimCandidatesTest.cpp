@@ -1,0 +1,86 @@
+// The people a SIM phonebook answer becomes, and the rule that leaves out
+// those already in the address book, over the Mexican regional number rule.
+#include <gtest/gtest.h>
+
+#include "PultaroApp/sms/contactimport/SimCandidates.h"
+#include "PultaroApp/sms/store/PhoneDisplayNames.h"
+
+namespace pn::sms {
+
+void PrintTo(const SimCandidate& candidate, std::ostream* out) {
+    *out << '{' << qPrintable(candidate.phone) << ", " << qPrintable(candidate.name) << '}';
+}
+
+namespace {
+
+// The regional number rule of Mexico: the country code left out, then put back in front.
+PhoneDisplayNames mexicanPhones() {
+    return PhoneDisplayNames(nullptr, QStringLiteral("^(\\+?52)?[0-9]{10}$"), QStringLiteral("+52 %@"));
+}
+
+TEST(SimCandidates, ReadsNamesAndNumbersOfUcs2Answers) {
+    struct Case {
+        const char* answer;
+        QList<SimCandidate> candidates;
+    };
+    const Case cases[] = {
+        // A GSM-alphabet name and one that needs UCS2, as a modem in UCS2 sends them.
+        {"+CPBR: 1,\"+525510000001\",145,\"0043006F006E0074006100630074006F\"\r\n"
+         "+CPBR: 2,\"5520000002\",129,\"0052006100FA006C\"\r\n",
+         {{"+52 5510000001", "Contacto"}, {"+52 5520000002", QStringLiteral("Raúl")}}},
+        // Hexadecimal that does not decode: the number still comes, without a name.
+        {"+CPBR: 7,\"+525510000007\",145,\"4A6FZZ\"", {{"+52 5510000007", ""}}},
+        {"+CPBR: 8,\"5520000008\",129,\"004\"", {{"+52 5520000008", ""}}},
+        // Numbers in UCS2 too; a number outside the rule stays as it is.
+        {"+CPBR: 3,\"002B003500320035003500310030003000300030003000330033\",145,\"0041\"",
+         {{"+52 5510000033", "A"}}},
+        {"+CPBR: 4,\"*111#\",129,\"0042\"", {{"*111#", "B"}}},
+        // No number: nobody to import. A line that is not an entry adds nobody.
+        {"+CPBR: 5,\"\",129,\"0043\"", {}},
+        {"+CPBR: (1-250),40,14\r\nOK", {}},
+        {"+CPBR: x,\"600\",129,\"0041\"", {}},
+        {"", {}},
+    };
+    const PhoneDisplayNames phones = mexicanPhones();
+    for (const Case& c : cases)
+        EXPECT_EQ(simCandidates(QString::fromUtf8(c.answer), phones), c.candidates) << c.answer;
+}
+
+TEST(SimCandidates, SkipsOnlySomeoneWithTheSameFirstNameAndMobile) {
+    platform::Person ana;
+    ana.firstName = QStringLiteral("Ana");
+    ana.lastName = QStringLiteral("López");
+    ana.phones = {{platform::kHomePhoneLabel, "5511111111"}, {platform::kMobilePhoneLabel, "55 1234 5678"}};
+    platform::Person raul;
+    raul.firstName = QStringLiteral("Raúl");
+    raul.phones = {{platform::kHomePhoneLabel, "5520000002"}};
+    const std::vector<platform::Person> people{ana, raul};
+    struct Case {
+        SimCandidate candidate;
+        bool skipped;
+    };
+    const Case cases[] = {
+        {{"+52 5512345678", "Ana"}, true},
+        {{"+52 5512345678", "ANA"}, true},                    // case does not count
+        {{"+52 5512345678", "Ana María"}, false},             // only the phone matches
+        {{"+52 5599999999", "Ana"}, false},                   // only the name matches
+        {{"+52 5511111111", "Ana"}, false},                   // her landline is not her mobile
+        {{"+52 5520000002", QStringLiteral("Raúl")}, false},  // no mobile at all
+        {{"+52 5512345678", ""}, false},
+    };
+    const PhoneDisplayNames phones = mexicanPhones();
+    for (const Case& c : cases)
+        EXPECT_EQ(isAlreadyInBook(c.candidate, people, phones), c.skipped) << qPrintable(c.candidate.name);
+}
+
+TEST(SimCandidates, BecomeAPersonWithAFirstNameAndAMobile) {
+    const platform::Person person = personOf({"+52 5510000001", "Contacto"});
+    EXPECT_EQ(person.firstName, QStringLiteral("Contacto"));
+    EXPECT_TRUE(person.lastName.isEmpty());
+    EXPECT_FALSE(person.isOrganisation);
+    EXPECT_EQ(person.mobilePhone(), QStringLiteral("+52 5510000001"));
+    EXPECT_EQ(person.phones.size(), 1u);
+}
+
+}  // namespace
+}  // namespace pn::sms

@@ -1,0 +1,230 @@
+// The SIM phonebook import through the modem device against the simulator
+// with a phonebook of 250 slots: five batches a second apart, the people
+// already in the book left out, a damaged name, an empty phonebook, no
+// modem, a modem removed halfway and a book that refuses the people.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "PultaroApp/sms/contactimport/PNSIMContactImporter.h"
+#include "PultaroApp/sms/store/PhoneDisplayNames.h"
+#include "platform/addressbook/InMemoryAddressBook.h"
+#include "tests/PultaroApp/modem/device/DeviceTestSupport.h"
+
+namespace pn::sms {
+namespace {
+
+using namespace std::chrono_literals;
+using modemtest::SimulatedDevice;
+
+// The key and, for the formats, the count after it.
+QString keyAndCount(const QString& key) { return key + QStringLiteral(" %@"); }
+
+class RecordingDelegate final : public PNContactImportDelegate {
+  public:
+    void setProgressTo(double percent) override { progress.push_back(int(percent)); }
+    void importEndedWithResult(int code, const QString& text) override {
+        ++endings;
+        result = code;
+        message = text;
+    }
+    std::vector<int> progress;
+    int endings = 0;
+    int result = 1;
+    QString message;
+};
+
+// A book that is not there: it refuses everyone.
+class UnreachableBook final : public platform::AddressBook {
+  public:
+    bool isAvailable() const override { return false; }
+    std::vector<platform::Person> people() const override { return {}; }
+    std::vector<platform::Person> search(const QString&) const override { return {}; }
+    QString add(const platform::Person&) override { return {}; }
+    bool change(const platform::Person&) override { return false; }
+    bool remove(const QString&) override { return false; }
+};
+
+// The phonebook reads among the lines a modem received.
+std::vector<std::string> readsIn(const std::vector<std::string>& lines) {
+    std::vector<std::string> reads;
+    for (const std::string& line : lines) {
+        if (line.starts_with("AT+CPBR=") && line != "AT+CPBR=?") reads.push_back(line);
+    }
+    return reads;
+}
+
+platform::Person personWithMobile(const QString& firstName, const QString& mobile) {
+    platform::Person person;
+    person.firstName = firstName;
+    person.phones = {{platform::kMobilePhoneLabel, mobile}};
+    return person;
+}
+
+struct ImportBench {
+    explicit ImportBench(const std::string& script, platform::AddressBook* otherBook = nullptr)
+        : modem(script), book(otherBook ? *otherBook : ownBook) {
+        modem.activate();
+        modem.newLines();
+    }
+
+    PNSIMContactImporter& importer() {
+        if (!importer_) {
+            importer_ = std::make_unique<PNSIMContactImporter>(PNSIMContactImporter::Services{
+                modem.scheduler(), book, phones, [this] { return plugged ? modem.sharedDevice() : nullptr; },
+                keyAndCount});
+        }
+        return *importer_;
+    }
+    // The phonebook reads the modem received since the last call.
+    std::vector<std::string> newReads() { return readsIn(modem.newLines()); }
+    // One tick of the import's timer.
+    void tick() { modem.scheduler().advance(PNSIMContactImporter::kBatchInterval); }
+    std::optional<platform::Person> personNamed(const QString& firstName) const {
+        for (const platform::Person& person : book.people()) {
+            if (person.firstName == firstName) return person;
+        }
+        return std::nullopt;
+    }
+
+    SimulatedDevice modem;
+    platform::InMemoryAddressBook ownBook;
+    platform::AddressBook& book;
+    PhoneDisplayNames phones{&book, QStringLiteral("^(\\+?52)?[0-9]{10}$"), QStringLiteral("+52 %@")};
+    bool plugged = true;
+    RecordingDelegate delegate;
+
+  private:
+    std::unique_ptr<PNSIMContactImporter> importer_;
+};
+
+TEST(SimContactImport, ReadsTwoHundredAndFiftySlotsInFiveBatchesASecondApart) {
+    ImportBench bench("phonebook-sample 250");
+    // Already there: slot 1 as saved, slot 3 written otherwise. Slot 5's
+    // number under another name is someone else.
+    bench.book.add(personWithMobile("Contacto 001", "+525510000001"));
+    bench.book.add(personWithMobile("contacto 003", "55 2000 0003"));
+    bench.book.add(personWithMobile("Otra", "+52 5510000005"));
+
+    bench.importer().importWithModalDelegate(bench.delegate);
+    EXPECT_TRUE(bench.importer().isImporting());
+    auto lines = bench.modem.newLines();
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "AT+CSCS=\"UCS2\""), lines.end());
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "AT+CPBR=?"), lines.end());
+    bench.modem.scheduler().advance(999ms);
+    EXPECT_TRUE(bench.newReads().empty()) << "the first batch waits a second";
+
+    const std::vector<std::string> batches = {"AT+CPBR=1,51", "AT+CPBR=52,102", "AT+CPBR=103,153",
+                                              "AT+CPBR=154,204", "AT+CPBR=205,250"};
+    bench.modem.scheduler().advance(1ms);
+    for (std::size_t batch = 0; batch < batches.size(); ++batch) {
+        if (batch > 0) bench.tick();
+        lines = bench.modem.newLines();
+        EXPECT_EQ(readsIn(lines), std::vector<std::string>{batches[batch]}) << batch;
+    }
+    // The modem's character set is put back after the last batch.
+    ASSERT_FALSE(lines.empty());
+    EXPECT_TRUE(lines.back().starts_with("AT+CSCS=\"") && lines.back() != "AT+CSCS=\"UCS2\"") << lines.back();
+    EXPECT_EQ(bench.delegate.progress, (std::vector<int>{0, 20, 41, 61, 82}));
+    EXPECT_FALSE(bench.importer().isImporting());
+    EXPECT_EQ(bench.delegate.endings, 1);
+    EXPECT_EQ(bench.delegate.result, kContactImportSucceeded);
+    // 225 entries, two of them already there.
+    EXPECT_EQ(bench.delegate.message, QStringLiteral("import.sim.contats.ok 223"));
+    EXPECT_EQ(bench.importer().skippedCount(), 2);
+    EXPECT_EQ(bench.book.people().size(), 3u + 223u);
+
+    // Names of the GSM alphabet and names that need UCS2 read alike; the
+    // damaged name leaves its number without a name.
+    const auto gsm = bench.personNamed("Contacto 247");
+    ASSERT_TRUE(gsm);
+    EXPECT_EQ(gsm->mobilePhone(), QStringLiteral("+52 5510000247"));
+    const auto ucs2 = bench.personNamed(QStringLiteral("Raúl Díaz 006"));
+    ASSERT_TRUE(ucs2);
+    EXPECT_EQ(ucs2->mobilePhone(), QStringLiteral("+52 5520000006"));
+    const auto damaged = bench.personNamed("");
+    ASSERT_TRUE(damaged);
+    EXPECT_EQ(damaged->mobilePhone(), QStringLiteral("+52 5510000007"));
+    EXPECT_FALSE(bench.personNamed("Contacto 010")) << "slot 10 is empty";
+
+    // Nothing more is read.
+    bench.tick();
+    EXPECT_TRUE(bench.newReads().empty());
+    EXPECT_EQ(bench.delegate.endings, 1);
+}
+
+TEST(SimContactImport, EndsAtOnceWithoutAModemARangeOrAnyIndex) {
+    struct Case {
+        const char* script;
+        bool plugged;
+        int result;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"", false, kContactImportNoSource, "import.sim.contacts.error.no.source %@"},
+        {"on AT+CPBS error", true, kContactImportNoSource, "import.sim.contacts.error.no.source %@"},
+        {"on AT+CPBR=? error", true, kContactImportNoSource, "import.sim.contacts.error.no.source %@"},
+        // A phonebook without a single slot: nothing to import, never a division by zero.
+        {"phonebook-sample 0", true, kContactImportSucceeded, "import.sim.contacts.nothing %@"},
+    };
+    for (const Case& c : cases) {
+        ImportBench bench(c.script);
+        bench.plugged = c.plugged;
+        bench.importer().importWithModalDelegate(bench.delegate);
+        EXPECT_FALSE(bench.importer().isImporting()) << c.script;
+        EXPECT_EQ(bench.delegate.endings, 1) << c.script;
+        EXPECT_EQ(bench.delegate.result, c.result) << c.script;
+        EXPECT_EQ(bench.delegate.message, QString::fromLatin1(c.message)) << c.script;
+        bench.tick();
+        EXPECT_TRUE(bench.newReads().empty()) << c.script;
+        EXPECT_TRUE(bench.book.people().empty()) << c.script;
+    }
+}
+
+TEST(SimContactImport, AModemRemovedHalfwayStopsAndWhatWasImportedStays) {
+    ImportBench bench("phonebook-sample 250");
+    bench.importer().importWithModalDelegate(bench.delegate);
+    bench.tick();
+    bench.tick();
+    EXPECT_EQ(bench.newReads(), (std::vector<std::string>{"AT+CPBR=1,51", "AT+CPBR=52,102"}));
+    // Slots 1 to 102 less the ten empty ones.
+    EXPECT_EQ(bench.book.people().size(), 92u);
+
+    // Unplugged; the application still names it its modem.
+    bench.modem.sim().unplug();
+    bench.modem.removeAll();
+    bench.tick();
+    EXPECT_FALSE(bench.importer().isImporting());
+    EXPECT_EQ(bench.delegate.endings, 1);
+    EXPECT_EQ(bench.delegate.result, kContactImportNoSource);
+    EXPECT_EQ(bench.delegate.message, QStringLiteral("import.sim.contacts.error.modem.removed 92"));
+    EXPECT_EQ(bench.book.people().size(), 92u);
+    bench.tick();
+    EXPECT_EQ(bench.delegate.endings, 1);
+}
+
+TEST(SimContactImport, ABatchTheModemRefusesIsLeftOutAndTheNextOnesStillCome) {
+    ImportBench bench("phonebook-sample 250\non AT+CPBR=52,102 error");
+    bench.importer().importWithModalDelegate(bench.delegate);
+    for (int tick = 0; tick < 5; ++tick) bench.tick();
+    EXPECT_EQ(bench.newReads().size(), 5u);
+    EXPECT_EQ(bench.delegate.result, kContactImportSucceeded);
+    // 225 entries less the 46 of slots 52 to 102.
+    EXPECT_EQ(bench.delegate.message, QStringLiteral("import.sim.contats.ok 179"));
+    EXPECT_EQ(bench.book.people().size(), 179u);
+}
+
+TEST(SimContactImport, ABookThatRefusesThePeopleEndsTheImport) {
+    UnreachableBook refusing;
+    ImportBench bench("phonebook-sample 250", &refusing);
+    bench.importer().importWithModalDelegate(bench.delegate);
+    bench.tick();
+    EXPECT_FALSE(bench.importer().isImporting());
+    EXPECT_EQ(bench.delegate.result, kContactImportNotSaved);
+    EXPECT_EQ(bench.delegate.message, QStringLiteral("import.sim.contats.error %@"));
+    bench.tick();
+    EXPECT_EQ(bench.newReads(), std::vector<std::string>{"AT+CPBR=1,51"}) << "no batch after the refusal";
+}
+
+}  // namespace
+}  // namespace pn::sms
