@@ -29,13 +29,12 @@
 #include "PultaroApp/preferences/KVDockPreferencesController.h"
 #include "PultaroApp/preferences/KVPreferencesWindowController.h"
 #include "PultaroApp/preferences/KVServicesPreferencesPane.h"
-#include "PultaroApp/preferences/connections/KVNetworkProfilesPreferencesController.h"
 #include "PultaroApp/preferences/general/KVGeneralPreferencesController.h"
 #include "PultaroApp/preferences/general/sections/AlertLevelSection.h"
 #include "PultaroApp/preferences/general/sections/SectionRegion.h"
 #include "PultaroApp/preferences/general/sections/ContractBillingSection.h"
 #include "PultaroApp/preferences/general/sections/MyDetailsSection.h"
-#include "PultaroApp/shell/ShellConnectionsPaneNetwork.h"
+#include "PultaroApp/shell/ConnectionsPaneAssembly.h"
 #include "PultaroApp/shell/ShellPreferences.h"
 #include "PultaroApp/widgets/theme/KVThemeManager.h"
 #include "PultaroApp/shell/ApplicationDockParts.h"
@@ -61,6 +60,8 @@
 #include "PultaroApp/shell/ShellStatisticsSources.h"
 #include "PultaroApp/shell/SystemPowerNotifications.h"
 #include "PultaroApp/shell/ValueTransformers.h"
+#include "PultaroApp/sms/contactimport/ContactImportSources.h"
+#include "PultaroApp/sms/contactimport/ui/PNContactImportWizard.h"
 #include "PultaroApp/sms/contacts/ui/PNAdressBookController.h"
 #include "PultaroApp/sms/service/PNSMSDirectService.h"
 #include "PultaroApp/sms/service/UnreadCount.h"
@@ -90,14 +91,6 @@ QString existingImagePath(const QString& name) {
     return QFile::exists(path) ? path : QString();
 }
 
-// Stands in for a view of the Connections pane that this build does not make yet.
-class PlaceholderPaneView final : public KVPreferencesViewController {
-  public:
-    PlaceholderPaneView() : KVPreferencesViewController(QString(), QString(), QString(), QIcon()) {}
-
-  protected:
-    QWidget* makeView() override { return new QWidget; }
-};
 
 }  // namespace
 
@@ -164,8 +157,8 @@ struct PultaroApplication::Parts {
     std::unique_ptr<ApplicationServiceFactory> serviceFactory;
     // The General pane's modem; it outlives the pane, which reads it.
     std::unique_ptr<pn::GeneralPaneWWANModem> generalPaneModem;
-    // The network controller as the Connections pane sees it; it outlives the pane.
-    std::unique_ptr<ShellConnectionsPaneNetwork> connectionsPaneNetwork;
+    // What the Connections pane's views use beyond the pane; it outlives the pane.
+    std::unique_ptr<ConnectionsPaneAssembly> connectionsPane;
     // The preferences window and its panes go before the accounting they write to.
     std::unique_ptr<KVPreferencesWindowController> preferences;
     std::unique_ptr<ShellPreferencePanes> preferencePanes;
@@ -194,6 +187,7 @@ struct PultaroApplication::Parts {
     // made with it (the message pages ask it for new contacts); it opens
     // compose windows, so it goes first.
     std::unique_ptr<pn::sms::PNAdressBookController> contacts;
+    QPointer<pn::sms::PNContactImportWizard> contactImport;
 
     void classSetUp();
     void makeInterface();
@@ -207,6 +201,7 @@ struct PultaroApplication::Parts {
     void makeWWANController();
     void makeMessaging();
     void makeContactsController();
+    void openContactImport(QWidget* parent);
     void makeServiceFactory();
     void showServiceSettings(const QString& uid);
     void showTrayToolTip(int unreadMessages);
@@ -415,13 +410,11 @@ std::shared_ptr<PreferencePane> PultaroApplication::Parts::makeGeneralPane() {
     return pane;
 }
 
-// The Connections pane over the network controller. Its WWAN profiles and
-// Wi-Fi networks views are not part of this build yet: empty views stand in.
+// The Connections pane with its WWAN profiles and Wi-Fi networks views.
 std::shared_ptr<PreferencePane> PultaroApplication::Parts::makeNetworkProfilesPane(const QIcon& icon) {
-    connectionsPaneNetwork = std::make_unique<ShellConnectionsPaneNetwork>(*network);
-    return std::make_shared<KVNetworkProfilesPreferencesController>(KVNetworkProfilesPreferencesController::Services{
-        *connectionsPaneNetwork, profileManager.get(), std::make_unique<PlaceholderPaneView>(),
-        std::make_unique<PlaceholderPaneView>(), localize, regional.isKyraUK(), icon});
+    connectionsPane = std::make_unique<ConnectionsPaneAssembly>(ConnectionsPaneAssembly::Services{
+        *network, profileManager.get(), regional, defaults, center, scheduler, workspace, localize});
+    return connectionsPane->makePane(icon);
 }
 
 // The my-details tab's sections, told of the regional document, of each
@@ -594,7 +587,7 @@ void PultaroApplication::Parts::makeContactsController() {
     contacts = std::make_unique<pn::sms::PNAdressBookController>(pn::sms::PNAdressBookController::Services{
         *book, center, workspace, localize, regional.zone(), regional.subZone(), regional.appName(),
         [this]() -> pn::sms::ComposeWindows* { return smsWindows ? smsWindows->composeWindowsMade() : nullptr; },
-        {},
+        [this](QWidget* parent) { openContactImport(parent); },
         [this] {
             QString why;
             if (pn::openHelpPage(&workspace, resources(), localize(QStringLiteral("file.window.help")),
@@ -603,6 +596,28 @@ void PultaroApplication::Parts::makeContactsController() {
                 LC_LOG_INFO("Contacts: help page not shown: %s", qUtf8Printable(why));
         }});
     appModel->setAddressBookController(contacts.get());
+}
+
+// The import wizard over the modem in the WWAN slot, one at a time; it goes
+// when it is closed (an import still running stops there).
+void PultaroApplication::Parts::openContactImport(QWidget* parent) {
+    platform::AddressBook* book = messaging ? messaging->addressBook() : nullptr;
+    if (book == nullptr || messaging->displayNames() == nullptr) return;
+    if (contactImport) {
+        contactImport->raise();
+        return;
+    }
+    QPointer<KVNetworkManager> held(&core->networkManager());
+    auto sources = pn::sms::contactImportSources(
+        regional.isFerrowAvailable(),
+        {scheduler, *book, *messaging->displayNames(),
+         [held]() -> std::shared_ptr<KVWWANDevice> {
+             return held ? std::dynamic_pointer_cast<KVWWANDevice>(held->wwanDevice()) : nullptr;
+         },
+         localize});
+    contactImport = new pn::sms::PNContactImportWizard(std::move(sources), localize, parent);
+    contactImport->setAttribute(Qt::WA_DeleteOnClose);
+    contactImport->run();
 }
 
 void PultaroApplication::Parts::showTrayToolTip(int unreadMessages) {
