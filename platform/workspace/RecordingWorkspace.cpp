@@ -12,6 +12,12 @@ bool RecordingWorkspace::openFile(const QString& path) {
     return openSucceeds_;
 }
 
+bool RecordingWorkspace::launchApplication(const QString& program, const QStringList& arguments) {
+    if (!installed_.contains(program)) return false;
+    launched_.append(QStringList{program} + arguments);
+    return true;
+}
+
 std::optional<QList<LoginItem>> RecordingWorkspace::loginItems() const {
     if (loginItemError_ != WorkspaceError::None) return std::nullopt;
     return items_;

@@ -12,12 +12,17 @@ class RecordingWorkspace final : public Workspace {
   public:
     bool openUrl(const QUrl& url) override;
     bool openFile(const QString& path) override;
+    bool launchApplication(const QString& program, const QStringList& arguments) override;
     std::optional<QList<LoginItem>> loginItems() const override;
     WorkspaceError addLoginItem(const QString& path, bool hidden) override;
     WorkspaceError removeLoginItem(qsizetype index) override;
 
     const QList<QUrl>& openedUrls() const { return urls_; }
     const QStringList& openedFiles() const { return files_; }
+    // The programs started, each with its arguments.
+    const QList<QStringList>& launchedApplications() const { return launched_; }
+    // The programs launchApplication() finds (none at first).
+    void setInstalledPrograms(const QStringList& programs) { installed_ = programs; }
 
     // What openUrl() and openFile() answer (true at first).
     void setOpenSucceeds(bool succeeds) { openSucceeds_ = succeeds; }
@@ -27,6 +32,8 @@ class RecordingWorkspace final : public Workspace {
   private:
     QList<QUrl> urls_;
     QStringList files_;
+    QList<QStringList> launched_;
+    QStringList installed_;
     QList<LoginItem> items_;
     bool openSucceeds_ = true;
     WorkspaceError loginItemError_ = WorkspaceError::None;

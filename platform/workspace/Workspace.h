@@ -4,6 +4,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QUrl>
 #include <optional>
 
@@ -29,6 +30,10 @@ class Workspace {
     // False when nothing could be asked to open it.
     virtual bool openUrl(const QUrl& url) = 0;
     virtual bool openFile(const QString& path) = 0;
+    // Starts an installed program (a bare name is looked up in PATH) with
+    // these arguments, as its own process; false when it isn't installed or
+    // didn't start.
+    virtual bool launchApplication(const QString& program, const QStringList& arguments) = 0;
 
     // The login items in a stable order; nothing when they cannot be read.
     virtual std::optional<QList<LoginItem>> loginItems() const = 0;

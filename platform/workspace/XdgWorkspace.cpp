@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QStandardPaths>
 #include <algorithm>
 #include <string_view>
@@ -64,6 +65,13 @@ bool XdgWorkspace::openUrl(const QUrl& url) {
 bool XdgWorkspace::openFile(const QString& path) {
     if (!QFileInfo::exists(path)) return false;
     return QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()));
+}
+
+bool XdgWorkspace::launchApplication(const QString& program, const QStringList& arguments) {
+    // Never through a shell: the arguments reach the program as they are.
+    const QString found = QStandardPaths::findExecutable(program);
+    if (found.isEmpty()) return false;
+    return QProcess::startDetached(found, arguments);
 }
 
 std::optional<QList<XdgWorkspace::Entry>> XdgWorkspace::entries() const {

@@ -21,6 +21,7 @@ class XdgWorkspace final : public Workspace {
 
     bool openUrl(const QUrl& url) override;
     bool openFile(const QString& path) override;
+    bool launchApplication(const QString& program, const QStringList& arguments) override;
 
     std::optional<QList<LoginItem>> loginItems() const override;
     WorkspaceError addLoginItem(const QString& path, bool hidden) override;
