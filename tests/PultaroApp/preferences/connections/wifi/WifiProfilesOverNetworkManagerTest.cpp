@@ -48,7 +48,9 @@ TEST(WifiProfilesOverNetworkManager, ListsChangesAndShowsAPermissionRefusal) {
     ensureApplication();
     NetworkManagerMock mock;
     if (!mock.missing().isEmpty()) GTEST_SKIP() << mock.missing().toStdString();
-    mock.addWiFiDevice(QStringLiteral("wlan0"), QStringLiteral("wlan0"));
+    // No device in the mock: its template activates an updated connection
+    // that may connect by itself on the first device, and that activation
+    // never answers. The saved connections need no device.
     auto backend = std::make_shared<platform::NetworkManagerWifiBackend>(mock.bus(), QStringLiteral("wlan0"),
                                                                          std::chrono::seconds(10));
     ASSERT_TRUE(backend->saveNetwork({"Home", 3, false}, QStringLiteral("home-pw")));
