@@ -27,6 +27,7 @@
 #include "platform/scheduler/FakeScheduler.h"
 #include "platform/workspace/RecordingWorkspace.h"
 #include "tools/uishot/RenderWidget.h"
+#include "tools/uishot/WifiProfilesShots.h"
 
 namespace uishot {
 
@@ -271,7 +272,7 @@ QList<std::pair<QString, QImage>> renderPreferencesShots(qreal scale) {
     const QString mx = QStringLiteral("mx");
     const QString es = QStringLiteral("es");
     const QString gb = QStringLiteral("gb");
-    return {{QStringLiteral("alerts"), shoot(mx, 0, scale)},
+    QList<std::pair<QString, QImage>> shots = {{QStringLiteral("alerts"), shoot(mx, 0, scale)},
             {QStringLiteral("alerts-other"), shoot(mx, 1536, scale)},
             {QStringLiteral("alerts-uk"), shoot(gb, 0, scale)},
             {QStringLiteral("general"), shootGeneral(mx, 0, true, false, scale)},
@@ -290,6 +291,8 @@ QList<std::pair<QString, QImage>> renderPreferencesShots(qreal scale) {
             {QStringLiteral("services"), shootPanes(mx, Show::Services, scale)},
             {QStringLiteral("services-es"), shootPanes(es, Show::Services, scale)},
             {QStringLiteral("services-es-details"), shootPanes(es, Show::UserDetails, scale)}};
+    shots += renderWifiProfilesShots(scale);
+    return shots;
 }
 
 }  // namespace uishot
