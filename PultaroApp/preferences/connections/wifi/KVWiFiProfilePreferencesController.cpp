@@ -33,6 +33,10 @@ namespace {
 
 constexpr int kWifiViewWidth = 520;
 constexpr int kWifiTableHeight = 220;
+// A key of the strings tables, whole on one line so that it can be found.
+// clang-format off
+const QString kUnexportableText = QStringLiteral("The selected profile can not be exported. Only the profiles of types Open,WEP, WPA, WPA2 can be exported.");
+// clang-format on
 
 // The desktop's own network settings, the first one installed.
 struct SettingsTool {
@@ -63,19 +67,32 @@ class PreferredNetworksTable final : public QTableWidget {
         return dragged;
     }
     void dropEvent(QDropEvent* event) override {
-        const DropIndicatorPosition position = dropIndicatorPosition();
-        if (event->source() != this || position == QAbstractItemView::OnItem ||
-            !event->mimeData()->hasFormat(KVWiFiProfilePreferencesController::KVWifiProfileDragType)) {
+        const QModelIndex at = indexAt(event->position().toPoint());
+        const std::optional<int> row = event->source() == this &&
+                                               event->mimeData()->hasFormat(
+                                                   KVWiFiProfilePreferencesController::KVWifiProfileDragType)
+                                           ? pn::wifiDropRow(placeOf(dropIndicatorPosition(), at), at.row(), rowCount())
+                                           : std::nullopt;
+        if (!row) {
             event->ignore();
             return;
         }
-        const QModelIndex at = indexAt(event->position().toPoint());
-        int row = at.isValid() ? at.row() : rowCount();
-        if (at.isValid() && position == QAbstractItemView::BelowItem) ++row;
         // The table is refilled from the system; it must not move rows itself.
         event->setDropAction(Qt::IgnoreAction);
         event->accept();
-        if (onDrop) onDrop(row);
+        if (onDrop) onDrop(*row);
+    }
+
+  private:
+    static pn::WifiDropPlace placeOf(DropIndicatorPosition position, const QModelIndex& at) {
+        if (!at.isValid()) return pn::WifiDropPlace::AfterRows;
+        switch (position) {
+            case QAbstractItemView::AboveItem: return pn::WifiDropPlace::AboveRow;
+            case QAbstractItemView::BelowItem: return pn::WifiDropPlace::BelowRow;
+            case QAbstractItemView::OnItem: return pn::WifiDropPlace::OnRow;
+            case QAbstractItemView::OnViewport: break;
+        }
+        return pn::WifiDropPlace::AfterRows;
     }
 };
 
@@ -447,8 +464,7 @@ void KVWiFiProfilePreferencesController::exportSelectedPreferredNetwork() {
     if (!selected) return;
     if (!pn::isExportableWifiMode(selected->securityMode)) {
         alert({localize(QStringLiteral("Unexportable profile")),
-               localize(QStringLiteral("The selected profile can not be exported. Only the profiles of types "
-                                       "Open,WEP, WPA, WPA2 can be exported.")),
+               localize(kUnexportableText),
                localize(QStringLiteral("Accept"))});
         return;
     }

@@ -40,6 +40,16 @@ bool isEditableWifiMode(int securityMode) { return securityMode < platform::kWif
 
 bool isExportableWifiMode(int securityMode) { return securityMode < platform::kWifi8021XWEP; }
 
+std::optional<int> wifiDropRow(WifiDropPlace place, int rowUnderPointer, int rowCount) {
+    switch (place) {
+        case WifiDropPlace::AboveRow: return std::clamp(rowUnderPointer, 0, rowCount);
+        case WifiDropPlace::BelowRow: return std::clamp(rowUnderPointer + 1, 0, rowCount);
+        case WifiDropPlace::AfterRows: return rowCount;
+        case WifiDropPlace::OnRow: break;
+    }
+    return std::nullopt;
+}
+
 std::optional<std::vector<int>> wifiOrderAfterDrop(int count, std::vector<int> moved, int dropRow) {
     if (moved.empty() || dropRow < 0 || dropRow > count) return std::nullopt;
     std::sort(moved.begin(), moved.end());

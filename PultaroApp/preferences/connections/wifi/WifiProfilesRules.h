@@ -34,6 +34,13 @@ bool canDeleteWifiProfile(const KVWirelessProfile& selected, const std::vector<K
 bool isEditableWifiMode(int securityMode);
 bool isExportableWifiMode(int securityMode);
 
+// Where a drag over the list would drop: above or below the row under the
+// pointer, on that row, or on the empty space after the last row.
+enum class WifiDropPlace { AboveRow, BelowRow, OnRow, AfterRows };
+// The row a drop goes before (0 to `rowCount`); none for a drop on a row,
+// which only drops between rows may do.
+std::optional<int> wifiDropRow(WifiDropPlace place, int rowUnderPointer, int rowCount);
+
 // The rows of a `count`-row list after the rows `moved` (any order, no
 // repeats) are dropped between rows, at `dropRow` (0 to count): the list
 // without them, with them inserted in their old order where the drop

@@ -85,6 +85,24 @@ TEST(WifiProfilesRules, DropsBetweenRowsGiveTheNewOrder) {
         EXPECT_EQ(pn::wifiOrderAfterDrop(c.count, c.moved, c.dropRow), c.expected) << c.count << " at " << c.dropRow;
 }
 
+TEST(WifiProfilesRules, OnlyDropsBetweenRowsAreTaken) {
+    using pn::WifiDropPlace;
+    struct Case {
+        WifiDropPlace place;
+        int rowUnderPointer;
+        std::optional<int> expected;
+    };
+    const Case cases[] = {
+        {WifiDropPlace::AboveRow, 0, 0},  {WifiDropPlace::BelowRow, 0, 1},
+        {WifiDropPlace::AboveRow, 3, 3},  {WifiDropPlace::BelowRow, 4, 5},
+        {WifiDropPlace::AfterRows, -1, 5}, {WifiDropPlace::OnRow, 2, std::nullopt},
+        {WifiDropPlace::OnRow, 0, std::nullopt},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(pn::wifiDropRow(c.place, c.rowUnderPointer, 5), c.expected)
+            << int(c.place) << " " << c.rowUnderPointer;
+}
+
 TEST(WifiProfilesRules, SecurityLabelsAndTheModesEditedAndExportedHere) {
     const std::pair<int, const char*> labels[] = {
         {0, "window.edit.wifi.profile.security.open"},
