@@ -8,6 +8,8 @@
 #include "PultaroApp/preferences/connections/profiles/KVProfileEditorController.h"
 #include "PultaroApp/preferences/connections/profiles/KVProfilePreferencesController.h"
 #include "PultaroApp/preferences/connections/profiles/WindowModalProfilesPanels.h"
+#include "PultaroApp/preferences/connections/wifi/KVWiFiProfilePreferencesController.h"
+#include "PultaroApp/preferences/connections/wifi/KVWifiProfileEditorWindowController.h"
 #include "PultaroApp/regional/KVRegionalMananager.h"
 #include "PultaroApp/shell/PNPultaroNorvaneNotifications.h"
 #include "PultaroApp/shell/ShellConnectionsPaneNetwork.h"
@@ -53,4 +55,15 @@ std::shared_ptr<PreferencePane> ConnectionsPaneAssembly::makePane(const QIcon& i
     return std::make_shared<KVNetworkProfilesPreferencesController>(KVNetworkProfilesPreferencesController::Services{
         *network_, services_.profileManager, std::move(profilesView), makeWifiView(), services_.localize,
         regional.isKyraUK(), icon});
+}
+
+// A new Wi-Fi profile editor for every use.
+std::unique_ptr<KVPreferencesViewController> ConnectionsPaneAssembly::makeWifiView() {
+    auto makeEditor = [this]() -> std::unique_ptr<pn::WifiProfileEditing> {
+        return std::make_unique<KVWifiProfileEditorWindowController>(KVWifiProfileEditorWindowController::Services{
+            *network_, services_.scheduler, services_.notifications, services_.defaults, services_.localize});
+    };
+    return std::make_unique<KVWiFiProfilePreferencesController>(KVWiFiProfilePreferencesController::Services{
+        *network_, services_.scheduler, services_.defaults, &services_.notifications, services_.workspace,
+        services_.localize, services_.regionalWifiProfiles, services_.regional.subZone(), makeEditor, {}});
 }

@@ -8,6 +8,7 @@
 #include <QString>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "PultaroApp/preferences/PreferencesWindow.h"
 
@@ -15,6 +16,8 @@ class KVNetworkController;
 class KVProfileManager;
 class KVRegionalMananager;
 class KVProfileEditorController;
+class KVPreferencesViewController;
+class KVWirelessProfile;
 class ShellConnectionsPaneNetwork;
 
 namespace platform {
@@ -39,6 +42,8 @@ class ConnectionsPaneAssembly {
         platform::Scheduler& scheduler;
         platform::Workspace& workspace;
         std::function<QString(const QString&)> localize;
+        // The operator's Wi-Fi networks, which the Wi-Fi view keeps.
+        std::function<std::vector<KVWirelessProfile>()> regionalWifiProfiles;
     };
     explicit ConnectionsPaneAssembly(Services services);
     ~ConnectionsPaneAssembly();
@@ -46,6 +51,8 @@ class ConnectionsPaneAssembly {
     std::shared_ptr<PreferencePane> makePane(const QIcon& icon);
 
   private:
+    std::unique_ptr<KVPreferencesViewController> makeWifiView();
+
     Services services_;
     std::unique_ptr<ShellConnectionsPaneNetwork> network_;
     std::unique_ptr<KVProfileEditorController> profileEditor_;

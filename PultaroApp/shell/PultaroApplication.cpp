@@ -413,7 +413,8 @@ std::shared_ptr<PreferencePane> PultaroApplication::Parts::makeGeneralPane() {
 // The Connections pane with its WWAN profiles and Wi-Fi networks views.
 std::shared_ptr<PreferencePane> PultaroApplication::Parts::makeNetworkProfilesPane(const QIcon& icon) {
     connectionsPane = std::make_unique<ConnectionsPaneAssembly>(ConnectionsPaneAssembly::Services{
-        *network, profileManager.get(), regional, defaults, center, scheduler, workspace, localize});
+        *network, profileManager.get(), regional, defaults, center, scheduler, workspace, localize,
+        [this] { return regionalWifiProfiles().value_or(std::vector<KVWirelessProfile>()); }});
     return connectionsPane->makePane(icon);
 }
 

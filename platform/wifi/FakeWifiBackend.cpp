@@ -113,6 +113,7 @@ void FakeWifiBackend::disassociate() {
 
 std::optional<std::vector<WifiSavedNetwork>> FakeWifiBackend::savedNetworks() {
     std::lock_guard lock(mutex_);
+    if (!present_) return std::nullopt;
     std::vector<WifiSavedNetwork> list;
     for (const Saved& s : saved_) list.push_back(s.network);
     return list;
@@ -134,21 +135,36 @@ bool FakeWifiBackend::saveLocked(const WifiSavedNetwork& network, const std::opt
     return true;
 }
 
-bool FakeWifiBackend::saveNetwork(const WifiSavedNetwork& network, const std::optional<QString>& password) {
+void FakeWifiBackend::setRefusesChanges(std::optional<WifiFailure> reason) {
     std::lock_guard lock(mutex_);
+    refusal_ = std::move(reason);
+}
+
+bool FakeWifiBackend::refusedLocked(WifiFailure* failure) const {
+    if (!refusal_) return false;
+    if (failure) *failure = *refusal_;
+    return true;
+}
+
+bool FakeWifiBackend::saveNetwork(const WifiSavedNetwork& network, const std::optional<QString>& password,
+                                  WifiFailure* failure) {
+    std::lock_guard lock(mutex_);
+    if (refusedLocked(failure)) return false;
     return saveLocked(network, password);
 }
 
-bool FakeWifiBackend::deleteSavedNetwork(const QByteArray& ssid) {
+bool FakeWifiBackend::deleteSavedNetwork(const QByteArray& ssid, WifiFailure* failure) {
     std::lock_guard lock(mutex_);
+    if (refusedLocked(failure)) return false;
     const auto it = findSaved(ssid);
     if (it == saved_.end()) return false;
     saved_.erase(it);
     return true;
 }
 
-bool FakeWifiBackend::orderSavedNetworks(const std::vector<QByteArray>& ssids) {
+bool FakeWifiBackend::orderSavedNetworks(const std::vector<QByteArray>& ssids, WifiFailure* failure) {
     std::lock_guard lock(mutex_);
+    if (refusedLocked(failure)) return false;
     std::vector<Saved> ordered;
     for (const QByteArray& ssid : ssids) {
         const auto it = findSaved(ssid);

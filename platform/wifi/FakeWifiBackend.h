@@ -23,6 +23,8 @@ class FakeWifiBackend final : public WifiBackend {
     };
 
     // Test controls.
+    // Absent: the system's Wi-Fi service is gone (the saved networks can't
+    // be read either).
     void setPresent(bool present);
     void addNetworkInRange(InRange network);
     void removeNetworkInRange(const QByteArray& ssid);
@@ -30,6 +32,9 @@ class FakeWifiBackend final : public WifiBackend {
     void setMacAddress(const QString& mac);
     void setRssi(int rssi);
     std::vector<Saved> saved() const;
+    // Every change of the saved networks is refused with this reason until
+    // cleared (none).
+    void setRefusesChanges(std::optional<WifiFailure> reason);
     // The joins and disassociations made so far.
     int joinCount() const;
     int disassociateCount() const;
@@ -44,14 +49,16 @@ class FakeWifiBackend final : public WifiBackend {
     WifiJoinResult join(const WifiNetwork& network, const std::optional<QString>& password) override;
     void disassociate() override;
     std::optional<std::vector<WifiSavedNetwork>> savedNetworks() override;
-    bool saveNetwork(const WifiSavedNetwork& network, const std::optional<QString>& password) override;
-    bool deleteSavedNetwork(const QByteArray& ssid) override;
-    bool orderSavedNetworks(const std::vector<QByteArray>& ssids) override;
+    bool saveNetwork(const WifiSavedNetwork& network, const std::optional<QString>& password,
+                     WifiFailure* failure = nullptr) override;
+    bool deleteSavedNetwork(const QByteArray& ssid, WifiFailure* failure = nullptr) override;
+    bool orderSavedNetworks(const std::vector<QByteArray>& ssids, WifiFailure* failure = nullptr) override;
     std::optional<QString> savedPassword(const QByteArray& ssid) override;
 
   private:
     std::vector<Saved>::iterator findSaved(const QByteArray& ssid);
     bool saveLocked(const WifiSavedNetwork& network, const std::optional<QString>& password);
+    bool refusedLocked(WifiFailure* failure) const;
 
     mutable std::mutex mutex_;
     bool present_ = true;
@@ -61,6 +68,7 @@ class FakeWifiBackend final : public WifiBackend {
     int rssi_ = -60;
     std::vector<InRange> inRange_;
     std::vector<Saved> saved_;
+    std::optional<WifiFailure> refusal_;
     std::optional<QByteArray> current_;
     int joins_ = 0;
     int disassociations_ = 0;

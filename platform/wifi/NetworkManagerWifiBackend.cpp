@@ -51,6 +51,20 @@ QDBusMessage call(QDBusConnection& bus, const QString& path, const QString& inte
 
 bool ok(const QDBusMessage& reply) { return reply.type() == QDBusMessage::ReplyMessage; }
 
+// A change NetworkManager answered: true when done, else its error goes to
+// `failure` (the first one of a change made in several calls).
+bool changed(const QDBusMessage& reply, WifiFailure* failure) {
+    if (ok(reply)) return true;
+    if (failure && failure->name.isEmpty() && failure->message.isEmpty()) {
+        failure->name = reply.errorName();
+        // The system's text, bounded: it goes into an alert.
+        failure->message = reply.errorMessage().left(400);
+        // The manager's and the settings service's refusals both end so.
+        failure->permissionDenied = reply.errorName().endsWith(QLatin1String(".PermissionDenied"));
+    }
+    return false;
+}
+
 QString pathOf(const QVariant& value) {
     if (value.canConvert<QDBusObjectPath>()) return value.value<QDBusObjectPath>().path();
     return value.toString();
@@ -242,11 +256,11 @@ WifiJoinResult NetworkManagerWifiBackend::join(const WifiNetwork& network, const
     });
     if (result.joined()) {
         for (const SavedConnection& old : before)
-            if (old.path != added) deleteConnection(old.path);
+            if (old.path != added) deleteConnection(old.path, nullptr);
     } else if (!added.isEmpty() && added != QLatin1String("/") &&
                std::none_of(before.begin(), before.end(), [&](const SavedConnection& c) { return c.path == added; })) {
         // A failed join leaves the saved networks as they were.
-        deleteConnection(added);
+        deleteConnection(added, nullptr);
     }
     return result;
 }
@@ -322,15 +336,18 @@ std::optional<QString> NetworkManagerWifiBackend::savedPassword(const QByteArray
     return nm::passwordOfSettings(withSecrets(connections.front()));
 }
 
-bool NetworkManagerWifiBackend::update(const QString& path, const nm::ConnectionSettings& settings) {
-    return ok(call(bus_, path, kConnectionInterface, QStringLiteral("Update"), {QVariant::fromValue(settings)}));
+bool NetworkManagerWifiBackend::update(const QString& path, const nm::ConnectionSettings& settings,
+                                       WifiFailure* failure) {
+    return changed(call(bus_, path, kConnectionInterface, QStringLiteral("Update"), {QVariant::fromValue(settings)}),
+                   failure);
 }
 
-bool NetworkManagerWifiBackend::deleteConnection(const QString& path) {
-    return ok(call(bus_, path, kConnectionInterface, QStringLiteral("Delete")));
+bool NetworkManagerWifiBackend::deleteConnection(const QString& path, WifiFailure* failure) {
+    return changed(call(bus_, path, kConnectionInterface, QStringLiteral("Delete")), failure);
 }
 
-bool NetworkManagerWifiBackend::saveNetwork(const WifiSavedNetwork& network, const std::optional<QString>& password) {
+bool NetworkManagerWifiBackend::saveNetwork(const WifiSavedNetwork& network, const std::optional<QString>& password,
+                                            WifiFailure* failure) {
     if (network.ssid.isEmpty() || network.ssid.size() > kMaxSSIDLength) return false;
     const auto all = savedConnections();
     if (!all) return false;
@@ -341,24 +358,25 @@ bool NetworkManagerWifiBackend::saveNetwork(const WifiSavedNetwork& network, con
         const std::optional<QString> kept = password ? password : nm::passwordOfSettings(settings);
         nm::applySecurity(settings, network.securityMode, kept);
         settings[nm::kWirelessSetting].insert(QStringLiteral("hidden"), network.hidden);
-        return update(existing->path, settings);
+        return update(existing->path, settings, failure);
     }
     nm::ConnectionSettings settings =
         nm::newWirelessConnection(network.ssid, network.securityMode, network.hidden, password);
     const int lowest = all->empty() ? 1 : all->back().priority;
     settings[nm::kConnectionSetting].insert(QStringLiteral("autoconnect-priority"), std::max(lowest - 1, -kMaxPriority));
-    return ok(call(bus_, kSettingsPath, kSettingsInterface, QStringLiteral("AddConnection"),
-                   {QVariant::fromValue(settings)}));
+    return changed(call(bus_, kSettingsPath, kSettingsInterface, QStringLiteral("AddConnection"),
+                        {QVariant::fromValue(settings)}),
+                   failure);
 }
 
-bool NetworkManagerWifiBackend::deleteSavedNetwork(const QByteArray& ssid) {
+bool NetworkManagerWifiBackend::deleteSavedNetwork(const QByteArray& ssid, WifiFailure* failure) {
     const std::vector<SavedConnection> connections = connectionsOf(ssid);
     bool deleted = false;
-    for (const SavedConnection& c : connections) deleted = deleteConnection(c.path) || deleted;
+    for (const SavedConnection& c : connections) deleted = deleteConnection(c.path, failure) || deleted;
     return deleted;
 }
 
-bool NetworkManagerWifiBackend::orderSavedNetworks(const std::vector<QByteArray>& ssids) {
+bool NetworkManagerWifiBackend::orderSavedNetworks(const std::vector<QByteArray>& ssids, WifiFailure* failure) {
     auto all = savedConnections();
     if (!all) return false;
     std::vector<SavedConnection> ordered;
@@ -380,7 +398,7 @@ bool NetworkManagerWifiBackend::orderSavedNetworks(const std::vector<QByteArray>
         if (ordered[i].priority == priority) continue;
         nm::ConnectionSettings settings = withSecrets(ordered[i]);
         settings[nm::kConnectionSetting].insert(QStringLiteral("autoconnect-priority"), priority);
-        done = update(ordered[i].path, settings) && done;
+        done = update(ordered[i].path, settings, failure) && done;
     }
     return done;
 }

@@ -33,9 +33,10 @@ class NetworkManagerWifiBackend final : public WifiBackend {
     WifiJoinResult join(const WifiNetwork& network, const std::optional<QString>& password) override;
     void disassociate() override;
     std::optional<std::vector<WifiSavedNetwork>> savedNetworks() override;
-    bool saveNetwork(const WifiSavedNetwork& network, const std::optional<QString>& password) override;
-    bool deleteSavedNetwork(const QByteArray& ssid) override;
-    bool orderSavedNetworks(const std::vector<QByteArray>& ssids) override;
+    bool saveNetwork(const WifiSavedNetwork& network, const std::optional<QString>& password,
+                     WifiFailure* failure = nullptr) override;
+    bool deleteSavedNetwork(const QByteArray& ssid, WifiFailure* failure = nullptr) override;
+    bool orderSavedNetworks(const std::vector<QByteArray>& ssids, WifiFailure* failure = nullptr) override;
     std::optional<QString> savedPassword(const QByteArray& ssid) override;
 
   private:
@@ -54,8 +55,8 @@ class NetworkManagerWifiBackend final : public WifiBackend {
     // The settings with the saved secrets put back, for an update that must
     // not lose them.
     nm::ConnectionSettings withSecrets(const SavedConnection& connection);
-    bool update(const QString& path, const nm::ConnectionSettings& settings);
-    bool deleteConnection(const QString& path);
+    bool update(const QString& path, const nm::ConnectionSettings& settings, WifiFailure* failure);
+    bool deleteConnection(const QString& path, WifiFailure* failure);
     QString accessPointFor(const QByteArray& ssid);
     WifiJoinResult awaitJoin(const QString& device, const std::function<bool()>& start);
 

@@ -42,6 +42,15 @@ struct WifiSavedNetwork {
     bool hidden = false;
 };
 
+// Why the system refused a change to the saved networks: its own error name
+// and text (NetworkManager's D-Bus error), empty when it gave none.
+struct WifiFailure {
+    QString name;
+    QString message;
+    // The system's policy did not allow the user to make the change.
+    bool permissionDenied = false;
+};
+
 struct WifiJoinResult {
     enum class Outcome { Joined, WrongPassword, NotFound, Failed };
     Outcome outcome = Outcome::Failed;
@@ -75,14 +84,17 @@ class WifiBackend {
 
     // The saved networks, most preferred first; none when they can't be read.
     virtual std::optional<std::vector<WifiSavedNetwork>> savedNetworks() = 0;
+    // The changes of the saved networks answer false when refused, with the
+    // system's reason in `failure` when it gave one.
     // Adds the network or updates the saved one with its SSID; no password
     // keeps the saved one. A new network goes last.
-    virtual bool saveNetwork(const WifiSavedNetwork& network, const std::optional<QString>& password) = 0;
+    virtual bool saveNetwork(const WifiSavedNetwork& network, const std::optional<QString>& password,
+                             WifiFailure* failure = nullptr) = 0;
     // False when no such network is saved.
-    virtual bool deleteSavedNetwork(const QByteArray& ssid) = 0;
+    virtual bool deleteSavedNetwork(const QByteArray& ssid, WifiFailure* failure = nullptr) = 0;
     // Puts the listed saved networks first, in this order; the others follow
     // in their present order.
-    virtual bool orderSavedNetworks(const std::vector<QByteArray>& ssids) = 0;
+    virtual bool orderSavedNetworks(const std::vector<QByteArray>& ssids, WifiFailure* failure = nullptr) = 0;
     // The saved password; none when the network has none or isn't saved.
     virtual std::optional<QString> savedPassword(const QByteArray& ssid) = 0;
 };

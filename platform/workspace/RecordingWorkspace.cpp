@@ -17,6 +17,12 @@ bool RecordingWorkspace::composeMail(const MailDraft& draft) {
     return openSucceeds_;
 }
 
+bool RecordingWorkspace::launchApplication(const QString& program, const QStringList& arguments) {
+    if (!installed_.contains(program)) return false;
+    launched_.append(QStringList{program} + arguments);
+    return true;
+}
+
 std::optional<QList<LoginItem>> RecordingWorkspace::loginItems() const {
     if (loginItemError_ != WorkspaceError::None) return std::nullopt;
     return items_;

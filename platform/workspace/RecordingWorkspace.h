@@ -13,6 +13,7 @@ class RecordingWorkspace final : public Workspace {
     bool openUrl(const QUrl& url) override;
     bool openFile(const QString& path) override;
     bool composeMail(const MailDraft& draft) override;
+    bool launchApplication(const QString& program, const QStringList& arguments) override;
     std::optional<QList<LoginItem>> loginItems() const override;
     WorkspaceError addLoginItem(const QString& path, bool hidden) override;
     WorkspaceError removeLoginItem(qsizetype index) override;
@@ -20,6 +21,10 @@ class RecordingWorkspace final : public Workspace {
     const QList<QUrl>& openedUrls() const { return urls_; }
     const QStringList& openedFiles() const { return files_; }
     const QList<MailDraft>& composedMails() const { return mails_; }
+    // The programs started, each with its arguments.
+    const QList<QStringList>& launchedApplications() const { return launched_; }
+    // The programs launchApplication() finds (none at first).
+    void setInstalledPrograms(const QStringList& programs) { installed_ = programs; }
 
     // What openUrl(), openFile() and composeMail() answer (true at first).
     void setOpenSucceeds(bool succeeds) { openSucceeds_ = succeeds; }
@@ -30,6 +35,8 @@ class RecordingWorkspace final : public Workspace {
     QList<QUrl> urls_;
     QStringList files_;
     QList<MailDraft> mails_;
+    QList<QStringList> launched_;
+    QStringList installed_;
     QList<LoginItem> items_;
     bool openSucceeds_ = true;
     WorkspaceError loginItemError_ = WorkspaceError::None;

@@ -43,6 +43,10 @@ class Workspace {
     // without the user. False when none could be asked or the draft was
     // refused (see MailCommand.h).
     virtual bool composeMail(const MailDraft& draft) = 0;
+    // Starts an installed program (a bare name is looked up in PATH) with
+    // these arguments, as its own process; false when it isn't installed or
+    // didn't start.
+    virtual bool launchApplication(const QString& program, const QStringList& arguments) = 0;
 
     // The login items in a stable order; nothing when they cannot be read.
     virtual std::optional<QList<LoginItem>> loginItems() const = 0;

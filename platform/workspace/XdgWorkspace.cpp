@@ -77,6 +77,13 @@ bool XdgWorkspace::composeMail(const MailDraft& draft) {
     return QProcess::startDetached(program, *arguments);
 }
 
+bool XdgWorkspace::launchApplication(const QString& program, const QStringList& arguments) {
+    // Never through a shell: the arguments reach the program as they are.
+    const QString found = QStandardPaths::findExecutable(program);
+    if (found.isEmpty()) return false;
+    return QProcess::startDetached(found, arguments);
+}
+
 std::optional<QList<XdgWorkspace::Entry>> XdgWorkspace::entries() const {
     const QDir folder(folder_);
     if (!folder.exists()) return QList<Entry>{};

@@ -23,6 +23,7 @@ class XdgWorkspace final : public Workspace {
     bool openFile(const QString& path) override;
     // Through xdg-email, the desktop's mail handler.
     bool composeMail(const MailDraft& draft) override;
+    bool launchApplication(const QString& program, const QStringList& arguments) override;
 
     std::optional<QList<LoginItem>> loginItems() const override;
     WorkspaceError addLoginItem(const QString& path, bool hidden) override;

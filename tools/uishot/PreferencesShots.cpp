@@ -32,6 +32,7 @@
 #include "tools/uishot/ProfilesPreferencesShots.h"
 #include "tools/uishot/RenderWidget.h"
 #include "tools/uishot/WifiEditorShots.h"
+#include "tools/uishot/WifiProfilesShots.h"
 
 namespace uishot {
 
@@ -300,6 +301,7 @@ QList<std::pair<QString, QImage>> renderPreferencesShots(qreal scale) {
     shots += renderConnectionsPaneShots(scale);
     shots += renderProfilesPreferencesShots(scale);
     shots += renderProfileEditorShots(scale);
+    shots += renderWifiProfilesShots(scale);
     shots += renderWifiEditorShots(scale);
     return shots;
 }

@@ -72,6 +72,11 @@ class KVWIFIDevice final : public KVNetworkDevice, public KVNetworkManagerWiFi, 
     static constexpr int kWrongPasswordError = -3924;
     static constexpr int kNetworkNotFoundError = -3930;
     static constexpr int kJoinFailedError = -3931;
+    // Changes of the saved networks: refused by the system's policy, refused
+    // for another reason, or not made (a network that isn't saved).
+    static constexpr int kChangeNotAllowedError = -3932;
+    static constexpr int kChangeRefusedError = -3933;
+    static constexpr int kChangeFailedError = -3934;
 
     // Made for the interface `interfaceName` over a backend that is present.
     KVWIFIDevice(const QString& interfaceName, std::shared_ptr<platform::WifiBackend> backend,
@@ -120,18 +125,28 @@ class KVWIFIDevice final : public KVNetworkDevice, public KVNetworkManagerWiFi, 
 
     // The saved networks, most preferred first (waits for the worker).
     std::vector<KVWirelessProfile> preferredNetworks() const;
+    // The same; none when the system's list can't be read (its Wi-Fi
+    // service is gone).
+    std::optional<std::vector<KVWirelessProfile>> readPreferredNetworks() const;
     std::map<QByteArray, KVWirelessProfile> preferredNetworksBySSID() const;
     bool isPreferredNetwork(const QByteArray& ssid) const;
+    // The saved password of a network; none without one (waits).
+    std::optional<QString> savedPassword(const QByteArray& ssid) const;
+    // The changes below answer false when the system refused them or they
+    // could not be made; `error` then says why, in words for the user
+    // (kChangeNotAllowedError when the system's policy refused the user).
     // Adds the network or updates the saved one of its SSID, then puts it last
     // (appending) or first.
     bool addPreferredProfile(const KVWirelessProfile& profile, bool appending = true) override;
-    bool deletePreferredProfile(const KVWirelessProfile& profile);
+    bool addPreferredProfile(const KVWirelessProfile& profile, bool appending, Error* error);
+    bool deletePreferredProfile(const KVWirelessProfile& profile, Error* error = nullptr);
     // The listed networks become the whole list, in this order; entries not
     // saved are skipped, a repeated SSID keeps its first place.
-    bool setPreferredNetworks(const std::vector<KVWirelessProfile>& profiles);
+    bool setPreferredNetworks(const std::vector<KVWirelessProfile>& profiles, Error* error = nullptr);
     // Replaces `old` by `replacement` at the same place; false when `old`
     // isn't saved.
-    bool updatePreferredProfile(const KVWirelessProfile& old, const KVWirelessProfile& replacement);
+    bool updatePreferredProfile(const KVWirelessProfile& old, const KVWirelessProfile& replacement,
+                                Error* error = nullptr);
     bool hasEnterpriseNetworks() const;
     bool deleteEnterpriseNetworks();
 
@@ -157,7 +172,7 @@ class KVWIFIDevice final : public KVNetworkDevice, public KVNetworkManagerWiFi, 
     JoinOutcome attach(const platform::WifiNetwork& network, const std::optional<QString>& password,
                        const std::optional<QString>& imsi);
     bool loginIfHotspot(const std::optional<QString>& imsi, Error* error);
-    bool addPreferredOnWorker(const KVWirelessProfile& profile, bool appending);
+    bool addPreferredOnWorker(const KVWirelessProfile& profile, bool appending, platform::WifiFailure* failure);
     std::vector<KVWirelessProfile> preferredOnWorker();
 
     // Main side.

@@ -3,6 +3,8 @@
 
 #include "PultaroApp/connection/wifi/KVWIFIDevice.h"
 #include "PultaroApp/foundation/operations/KVOperationQueue.h"
+#include "PultaroApp/foundation/strings/LocalizedFormat.h"
+#include "PultaroApp/foundation/strings/StringsTables.h"
 #include "logcore/LCLogMacros.h"
 
 namespace {
@@ -16,6 +18,38 @@ std::vector<QByteArray> ssidsOf(const std::vector<KVWirelessProfile>& profiles) 
 std::optional<QString> simplePassword(const KVWirelessProfile& profile) {
     if (!profile.hasSimplePassword() || !profile.passphrase || profile.passphrase->isEmpty()) return std::nullopt;
     return profile.passphrase;
+}
+
+// A refused change in words for the user: the system's own text when it
+// gave one, so an administrator can tell what stood in the way.
+Error changeRefusalError(const platform::WifiFailure& failure) {
+    const pn::StringsTables& strings = pn::StringsTables::shared();
+    int code = KVWIFIDevice::kChangeFailedError;
+    QString text = strings.localizedString(QStringLiteral("error.wifi.change.failed"));
+    if (failure.permissionDenied) {
+        code = KVWIFIDevice::kChangeNotAllowedError;
+        text = strings.localizedString(QStringLiteral("error.wifi.change.not.allowed"));
+    } else if (!failure.message.isEmpty() || !failure.name.isEmpty()) {
+        code = KVWIFIDevice::kChangeRefusedError;
+        text = pn::fillLocalizedFormat(strings.localizedString(QStringLiteral("error.wifi.change.refused")),
+                                       {failure.message.isEmpty() ? failure.name : failure.message});
+    }
+    return Error{Error::kKOVAErrorDomain, code, {{Error::kLocalizedDescriptionKey, text}}};
+}
+
+// Runs a change on the worker and turns its refusal into `error`.
+template <typename Change>
+bool reportingRefusal(KVOperationQueue& worker, Error* error, Change change) {
+    const auto [done, failure] = worker.runAndWait([change = std::move(change)]() mutable {
+        platform::WifiFailure why;
+        const bool ok = change(&why);
+        return std::pair{ok, why};
+    });
+    if (!done) {
+        LC_LOG_WARN("A change of the saved Wi-Fi networks was refused (%s)", qUtf8Printable(failure.name));
+        if (error) *error = changeRefusalError(failure);
+    }
+    return done;
 }
 
 }  // namespace
@@ -38,6 +72,18 @@ std::vector<KVWirelessProfile> KVWIFIDevice::preferredNetworks() const {
     return worker_->runAndWait([self] { return self->preferredOnWorker(); });
 }
 
+std::optional<std::vector<KVWirelessProfile>> KVWIFIDevice::readPreferredNetworks() const {
+    auto* self = const_cast<KVWIFIDevice*>(this);
+    return worker_->runAndWait([self]() -> std::optional<std::vector<KVWirelessProfile>> {
+        if (!self->backend_->savedNetworks()) return std::nullopt;
+        return self->preferredOnWorker();
+    });
+}
+
+std::optional<QString> KVWIFIDevice::savedPassword(const QByteArray& ssid) const {
+    return worker_->runAndWait([backend = backend_, ssid] { return backend->savedPassword(ssid); });
+}
+
 std::optional<QStringList> KVWIFIDevice::preferredNetworkSSIDs() const {
     const std::optional<std::vector<platform::WifiSavedNetwork>> saved =
         worker_->runAndWait([backend = backend_] { return backend->savedNetworks(); });
@@ -58,11 +104,13 @@ bool KVWIFIDevice::isPreferredNetwork(const QByteArray& ssid) const {
     return std::any_of(list.begin(), list.end(), [&](const KVWirelessProfile& p) { return p.ssid == ssid; });
 }
 
-bool KVWIFIDevice::addPreferredOnWorker(const KVWirelessProfile& profile, bool appending) {
+bool KVWIFIDevice::addPreferredOnWorker(const KVWirelessProfile& profile, bool appending,
+                                        platform::WifiFailure* failure) {
     if (profile.ssid.isEmpty() || profile.ssid.size() > platform::kMaxSSIDLength ||
         profile.securityMode < platform::kWifiOpen || profile.securityMode > platform::kWifiWPA2Enterprise)
         return false;
-    if (!backend_->saveNetwork({profile.ssid, profile.securityMode, profile.hidden}, simplePassword(profile)))
+    if (!backend_->saveNetwork({profile.ssid, profile.securityMode, profile.hidden}, simplePassword(profile),
+                               failure))
         return false;
     std::vector<QByteArray> order = ssidsOf(preferredOnWorker());
     std::erase(order, profile.ssid);
@@ -70,19 +118,27 @@ bool KVWIFIDevice::addPreferredOnWorker(const KVWirelessProfile& profile, bool a
         order.push_back(profile.ssid);
     else
         order.insert(order.begin(), profile.ssid);
-    return backend_->orderSavedNetworks(order);
+    return backend_->orderSavedNetworks(order, failure);
 }
 
 bool KVWIFIDevice::addPreferredProfile(const KVWirelessProfile& profile, bool appending) {
-    return worker_->runAndWait([this, profile, appending] { return addPreferredOnWorker(profile, appending); });
+    return addPreferredProfile(profile, appending, nullptr);
 }
 
-bool KVWIFIDevice::deletePreferredProfile(const KVWirelessProfile& profile) {
-    return worker_->runAndWait([this, ssid = profile.ssid] { return backend_->deleteSavedNetwork(ssid); });
+bool KVWIFIDevice::addPreferredProfile(const KVWirelessProfile& profile, bool appending, Error* error) {
+    return reportingRefusal(*worker_, error, [this, profile, appending](platform::WifiFailure* failure) {
+        return addPreferredOnWorker(profile, appending, failure);
+    });
 }
 
-bool KVWIFIDevice::setPreferredNetworks(const std::vector<KVWirelessProfile>& profiles) {
-    return worker_->runAndWait([this, wanted = ssidsOf(profiles)] {
+bool KVWIFIDevice::deletePreferredProfile(const KVWirelessProfile& profile, Error* error) {
+    return reportingRefusal(*worker_, error, [this, ssid = profile.ssid](platform::WifiFailure* failure) {
+        return backend_->deleteSavedNetwork(ssid, failure);
+    });
+}
+
+bool KVWIFIDevice::setPreferredNetworks(const std::vector<KVWirelessProfile>& profiles, Error* error) {
+    return reportingRefusal(*worker_, error, [this, wanted = ssidsOf(profiles)](platform::WifiFailure* failure) {
         const std::vector<QByteArray> saved = ssidsOf(preferredOnWorker());
         std::vector<QByteArray> order;
         for (const QByteArray& ssid : wanted) {
@@ -92,25 +148,27 @@ bool KVWIFIDevice::setPreferredNetworks(const std::vector<KVWirelessProfile>& pr
         bool done = true;
         for (const QByteArray& ssid : saved)
             if (std::find(order.begin(), order.end(), ssid) == order.end())
-                done = backend_->deleteSavedNetwork(ssid) && done;
-        return backend_->orderSavedNetworks(order) && done;
+                done = backend_->deleteSavedNetwork(ssid, failure) && done;
+        return backend_->orderSavedNetworks(order, failure) && done;
     });
 }
 
-bool KVWIFIDevice::updatePreferredProfile(const KVWirelessProfile& old, const KVWirelessProfile& replacement) {
-    return worker_->runAndWait([this, old, replacement] {
+bool KVWIFIDevice::updatePreferredProfile(const KVWirelessProfile& old, const KVWirelessProfile& replacement,
+                                          Error* error) {
+    return reportingRefusal(*worker_, error, [this, old, replacement](platform::WifiFailure* failure) {
         std::vector<QByteArray> order = ssidsOf(preferredOnWorker());
         const auto at = std::find(order.begin(), order.end(), old.ssid);
         if (at == order.end()) return false;
         const auto index = at - order.begin();
         // A renamed network drops the old entry; a kept name is updated in place.
-        if (replacement.ssid != old.ssid && !backend_->deleteSavedNetwork(old.ssid)) return false;
+        if (replacement.ssid != old.ssid && !backend_->deleteSavedNetwork(old.ssid, failure)) return false;
         const KVWirelessProfile copy = KVWirelessProfile::profileFromOtherProfile(replacement);
-        if (!backend_->saveNetwork({copy.ssid, copy.securityMode, copy.hidden}, simplePassword(copy))) return false;
+        if (!backend_->saveNetwork({copy.ssid, copy.securityMode, copy.hidden}, simplePassword(copy), failure))
+            return false;
         std::erase(order, old.ssid);
         std::erase(order, copy.ssid);
         order.insert(order.begin() + std::min<std::ptrdiff_t>(index, std::ptrdiff_t(order.size())), copy.ssid);
-        return backend_->orderSavedNetworks(order);
+        return backend_->orderSavedNetworks(order, failure);
     });
 }
 

@@ -4,6 +4,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <sys/stat.h>
+
 #include "platform/workspace/XdgWorkspace.h"
 
 using platform::LoginItem;
@@ -101,4 +103,30 @@ TEST_F(XdgWorkspaceTest, OpeningNothingOrAMissingFileFails) {
     XdgWorkspace workspace;
     EXPECT_FALSE(workspace.openUrl(QUrl()));
     EXPECT_FALSE(workspace.openFile(home_.filePath("no such file")));
+}
+
+TEST_F(XdgWorkspaceTest, ProgramsStartFromThePathWithTheirArgumentsAsGiven) {
+    XdgWorkspace workspace;
+    EXPECT_FALSE(workspace.launchApplication(QStringLiteral("pultaro-no-such-program"), {}));
+
+    // The program tells what it was given through a pipe, which the test
+    // waits on.
+    const QString pipe = home_.filePath("told");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    const QString script = home_.filePath("bin/pultaro-tell");
+    {
+        QFile file(script);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("#!/bin/sh\nprintf '%s\\n' \"$#\" \"$@\" > '" + QFile::encodeName(pipe) + "'\n");
+        file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    }
+    const QByteArray savedPath = qgetenv("PATH");
+    qputenv("PATH", QFile::encodeName(home_.filePath("bin")) + ":" + savedPath);
+    const bool started =
+        workspace.launchApplication(QStringLiteral("pultaro-tell"), {QStringLiteral("wifi; touch hacked"), {}});
+    qputenv("PATH", savedPath);
+    ASSERT_TRUE(started);
+    QFile told(pipe);
+    ASSERT_TRUE(told.open(QIODevice::ReadOnly));
+    EXPECT_EQ(told.readAll(), "2\nwifi; touch hacked\n\n");
 }

@@ -94,3 +94,42 @@ TEST_F(WiFiPreferredNetworksTest, TheHiddenFlagIsSavedAndUsedByTheScan) {
     settle();
     ASSERT_EQ(rows.size(), 1);
 }
+
+TEST_F(WiFiPreferredNetworksTest, ARefusedChangeSaysWhyAndChangesNothing) {
+    KVWIFIDevice& wifi = makeDevice();
+    saveFive();
+    struct Case {
+        platform::WifiFailure failure;
+        int code;
+        QString inText;
+    };
+    const Case cases[] = {
+        {{QStringLiteral("org.freedesktop.NetworkManager.PermissionDenied"), QStringLiteral("Not authorized"), true},
+         KVWIFIDevice::kChangeNotAllowedError, QStringLiteral("administrator")},
+        {{QStringLiteral("org.freedesktop.NetworkManager.Settings.Failed"), QStringLiteral("disk is full"), false},
+         KVWIFIDevice::kChangeRefusedError, QStringLiteral("disk is full")},
+        {{}, KVWIFIDevice::kChangeFailedError, QString()},
+    };
+    const std::vector<std::pair<const char*, std::function<bool(Error*)>>> changes = {
+        {"add", [&](Error* e) { return wifi.addPreferredProfile(profile("F"), true, e); }},
+        {"delete", [&](Error* e) { return wifi.deletePreferredProfile(profile("A"), e); }},
+        {"order", [&](Error* e) { return wifi.setPreferredNetworks({profile("E"), profile("A")}, e); }},
+        {"update", [&](Error* e) { return wifi.updatePreferredProfile(profile("B"), profile("G"), e); }},
+    };
+    for (const Case& c : cases) {
+        backend->setRefusesChanges(c.failure);
+        for (const auto& [name, change] : changes) {
+            Error error;
+            EXPECT_FALSE(change(&error)) << name;
+            EXPECT_EQ(error.code, c.code) << name;
+            EXPECT_FALSE(error.localizedDescription().isEmpty()) << name;
+            EXPECT_TRUE(error.localizedDescription().contains(c.inText)) << name;
+            EXPECT_EQ(savedSSIDs(), (std::vector<QByteArray>{"A", "B", "C", "D", "E"})) << name;
+        }
+    }
+    // A network that isn't saved can't be updated: no reason from the system.
+    backend->setRefusesChanges(std::nullopt);
+    Error error;
+    EXPECT_FALSE(wifi.updatePreferredProfile(profile("Z"), profile("Y"), &error));
+    EXPECT_EQ(error.code, KVWIFIDevice::kChangeFailedError);
+}
