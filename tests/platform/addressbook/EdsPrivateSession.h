@@ -1,0 +1,122 @@
+#pragma once
+// Evolution Data Server in a private D-Bus session of the test program's own,
+// under a temporary home: the program's session bus is a dbus-daemon started
+// here, which starts the source registry and the address-book factory on
+// demand. GLib keeps the first session bus it reaches, so there is one such
+// session for the whole program, made before anything talks to the bus.
+
+#include <QCoreApplication>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <vector>
+
+#include <signal.h>
+#include <sys/prctl.h>
+
+#include "platform/addressbook/LibebookHeaders.h"
+
+class EdsPrivateSession {
+  public:
+    static EdsPrivateSession& instance() {
+        static EdsPrivateSession session;
+        return session;
+    }
+
+    // Empty when the session runs; else why it cannot.
+    const QString& missing() const { return missing_; }
+
+    // Ends every process of the address-book service (registry, factory and
+    // the factory's backends) by its id, as when the service crashes. The
+    // bus starts them again at the next call.
+    void endService() {
+        for (const int pid : servicePids()) ::kill(pid, SIGKILL);
+    }
+
+    ~EdsPrivateSession() {
+        if (missing_.isEmpty()) endService();
+        bus_.terminate();
+        if (!bus_.waitForFinished(5000)) bus_.kill();
+    }
+
+  private:
+    static inline const char kServicePrefix[] = "org.gnome.evolution.dataserver.";
+
+    EdsPrivateSession() {
+        ensureApplication();
+        const QStringList libexec{QStringLiteral("/usr/libexec"), QStringLiteral("/usr/lib/evolution")};
+        const QString daemon = QStandardPaths::findExecutable(QStringLiteral("dbus-daemon"));
+        if (daemon.isEmpty()) {
+            missing_ = QStringLiteral("dbus-daemon is not installed (scripts/install-deps installs it)");
+            return;
+        }
+        if (QStandardPaths::findExecutable(QStringLiteral("evolution-addressbook-factory"), libexec).isEmpty() ||
+            QStandardPaths::findExecutable(QStringLiteral("evolution-source-registry"), libexec).isEmpty()) {
+            missing_ = QStringLiteral("evolution-data-server is not installed (scripts/install-deps installs it)");
+            return;
+        }
+        if (!home_.isValid()) {
+            missing_ = QStringLiteral("no temporary home");
+            return;
+        }
+        // The bus passes its environment to the services it starts.
+        const QString home = home_.path();
+        qputenv("HOME", home.toUtf8());
+        qputenv("XDG_CONFIG_HOME", (home + "/config").toUtf8());
+        qputenv("XDG_DATA_HOME", (home + "/data").toUtf8());
+        qputenv("XDG_CACHE_HOME", (home + "/cache").toUtf8());
+        qputenv("GSETTINGS_BACKEND", "memory");
+        bus_.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGKILL); });
+        bus_.start(daemon, {QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--print-address=1")});
+        if (!bus_.waitForStarted(5000) || !bus_.waitForReadyRead(10000)) {
+            missing_ = QStringLiteral("the private bus daemon did not start");
+            return;
+        }
+        qputenv("DBUS_SESSION_BUS_ADDRESS", bus_.readLine().trimmed());
+    }
+
+    static void ensureApplication() {
+        if (QCoreApplication::instance()) return;
+        static int argc = 1;
+        static char name[] = "addressbook-contract-test";
+        static char* argv[] = {name, nullptr};
+        static QCoreApplication application(argc, argv);
+    }
+
+    // The processes owning the service's names on the private bus.
+    static std::vector<int> servicePids() {
+        std::vector<int> pids;
+        GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr);
+        if (!bus) return pids;
+        GVariant* names = g_dbus_connection_call_sync(bus, "org.freedesktop.DBus", "/org/freedesktop/DBus",
+                                                      "org.freedesktop.DBus", "ListNames", nullptr,
+                                                      G_VARIANT_TYPE("(as)"), G_DBUS_CALL_FLAGS_NONE, 5000, nullptr,
+                                                      nullptr);
+        if (names) {
+            GVariantIter* iter = nullptr;
+            const gchar* name = nullptr;
+            g_variant_get(names, "(as)", &iter);
+            while (g_variant_iter_loop(iter, "&s", &name)) {
+                if (!g_str_has_prefix(name, kServicePrefix)) continue;
+                GVariant* pid = g_dbus_connection_call_sync(
+                    bus, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
+                    "GetConnectionUnixProcessID", g_variant_new("(s)", name), G_VARIANT_TYPE("(u)"),
+                    G_DBUS_CALL_FLAGS_NONE, 5000, nullptr, nullptr);
+                if (!pid) continue;
+                guint32 value = 0;
+                g_variant_get(pid, "(u)", &value);
+                g_variant_unref(pid);
+                if (value > 1) pids.push_back(static_cast<int>(value));
+            }
+            g_variant_iter_free(iter);
+            g_variant_unref(names);
+        }
+        g_object_unref(bus);
+        return pids;
+    }
+
+    QTemporaryDir home_;
+    QProcess bus_;
+    QString missing_;
+};
