@@ -104,9 +104,13 @@ bool EdsAddressBook::open() {
     auto connection = std::make_unique<Connection>(this);
     GError* error = nullptr;
     auto failed = [&](const char* what) {
-        // Said once until the book opens again: the tries go on quietly.
-        if (!reopenTimer_) qCWarning(edsAddressBookLog, "Address book: %s: %s", what, qPrintable(takeErrorText(error)));
-        g_clear_error(&error);
+        // Warned once until the book opens again: the tries go on quietly.
+        const QString why = takeErrorText(error);
+        if (reopenTimer_) {
+            qCDebug(edsAddressBookLog, "Address book: %s: %s", what, qPrintable(why));
+        } else {
+            qCWarning(edsAddressBookLog, "Address book: %s: %s", what, qPrintable(why));
+        }
         return false;
     };
     connection->registry = e_source_registry_new_sync(nullptr, &error);

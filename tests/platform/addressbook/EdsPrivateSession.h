@@ -6,10 +6,12 @@
 // session for the whole program, made before anything talks to the bus.
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <QThread>
 #include <vector>
 
 #include <signal.h>
@@ -28,10 +30,14 @@ class EdsPrivateSession {
     const QString& missing() const { return missing_; }
 
     // Ends every process of the address-book service (registry, factory and
-    // the factory's backends) by its id, as when the service crashes. The
-    // bus starts them again at the next call.
+    // the factory's backends) by its id, as when the service crashes, and
+    // waits (boundedly) until their names have left the bus. The bus starts
+    // them again at the next call.
     void endService() {
         for (const int pid : servicePids()) ::kill(pid, SIGKILL);
+        QElapsedTimer waited;
+        waited.start();
+        while (!servicePids().empty() && waited.elapsed() < 10000) QThread::msleep(10);
     }
 
     ~EdsPrivateSession() {
