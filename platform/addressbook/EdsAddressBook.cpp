@@ -4,7 +4,7 @@
 #include <QLoggingCategory>
 #include <algorithm>
 
-#include "platform/addressbook/LibebookHeaders.h"
+#include "platform/addressbook/LibebookSupport.h"
 #include "platform/addressbook/PersonSearch.h"
 #include "platform/addressbook/VCardPerson.h"
 
@@ -20,13 +20,7 @@ const char kEveryone[] = "(contains \"x-evolution-any-field\" \"\")";
 constexpr Duration kPumpInterval{100};
 constexpr int kMostNoticesPerPump = 100;
 
-QString takeText(gchar* text) {
-    QString taken = QString::fromUtf8(text);
-    g_free(text);
-    return taken;
-}
-
-QString cardOf(EContact* contact) { return takeText(e_vcard_to_string(E_VCARD(contact), EVC_FORMAT_VCARD_30)); }
+QString cardOf(EContact* contact) { return takeGlibText(e_vcard_to_string(E_VCARD(contact), EVC_FORMAT_VCARD_30)); }
 
 QString takeErrorText(GError* error) {
     const QString text = error ? QString::fromUtf8(error->message) : QStringLiteral("unknown error");
@@ -59,7 +53,7 @@ bool qtRunsGlibLoop() {
 // The open book: the registry, the client and its view, their notices
 // delivered to `owner`.
 struct EdsAddressBook::Connection {
-    explicit Connection(EdsAddressBook* owner) : owner(owner) {}
+    explicit Connection(EdsAddressBook* book) : owner(book) {}
     ~Connection() {
         if (view) {
             g_signal_handlers_disconnect_by_data(view, owner);
@@ -210,7 +204,7 @@ QString EdsAddressBook::add(const Person& person) {
         return {};
     }
     Person kept = personFromVCard(card);
-    kept.id = takeText(uid);
+    kept.id = takeGlibText(uid);
     if (std::none_of(people_.begin(), people_.end(), [&](const Person& p) { return p.id == kept.id; }))
         people_.push_back(kept);
     return kept.id;

@@ -3,7 +3,7 @@
 #include <QStringList>
 #include <memory>
 
-#include "platform/addressbook/LibebookHeaders.h"
+#include "platform/addressbook/LibebookSupport.h"
 
 namespace platform {
 
@@ -16,12 +16,6 @@ using ContactHandle = std::unique_ptr<EContact, ObjectUnref>;
 
 const char kOrganisationKind[] = "org";
 const char kIndividualKind[] = "individual";
-
-QString takeText(gchar* text) {
-    QString taken = QString::fromUtf8(text);
-    g_free(text);
-    return taken;
-}
 
 bool hasName(EVCardAttribute* attribute, const char* name) {
     return g_ascii_strcasecmp(e_vcard_attribute_get_name(attribute), name) == 0;
@@ -68,7 +62,7 @@ EVCardAttribute* primaryEmail(EVCard* card) {
 }
 
 QString attributeValue(EVCardAttribute* attribute) {
-    return attribute ? takeText(e_vcard_attribute_get_value(attribute)).trimmed() : QString();
+    return attribute ? takeGlibText(e_vcard_attribute_get_value(attribute)).trimmed() : QString();
 }
 
 void writeAttribute(EVCard* card, const char* name, const QString& value, const QStringList& types = {}) {
@@ -166,7 +160,7 @@ QString vcardWithPerson(const QString& card, const Person& person) {
         if (!phone.value.trimmed().isEmpty()) writeAttribute(vcard, EVC_TEL, phone.value.trimmed(), typesOfLabel(phone.label));
     }
     writeEmail(vcard, person.email.trimmed());
-    return takeText(e_vcard_to_string(vcard, EVC_FORMAT_VCARD_30));
+    return takeGlibText(e_vcard_to_string(vcard, EVC_FORMAT_VCARD_30));
 }
 
 }  // namespace platform

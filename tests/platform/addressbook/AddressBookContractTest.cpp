@@ -14,6 +14,10 @@
 #include "platform/addressbook/InMemoryAddressBook.h"
 #include "platform/scheduler/FakeScheduler.h"
 
+// Under the sanitizers, leaks are traced through GLib, which keeps no frame
+// pointers, so that the suppressions of the service's own leaks match.
+extern "C" const char* __asan_default_options() { return "fast_unwind_on_malloc=0"; }
+
 namespace {
 
 using platform::AddressBook;
@@ -164,7 +168,7 @@ TEST_P(AddressBookContract, AddsFindsChangesAndRemovesPeopleSignallingEachChange
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryBook, AddressBookContract, ::testing::Values("memory", "eds"),
-                         [](const ::testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
+                         [](const ::testing::TestParamInfo<const char*>& param) { return std::string(param.param); });
 
 class EdsAddressBookService : public ::testing::Test {
   protected:

@@ -6,18 +6,20 @@
 // session for the whole program, made before anything talks to the bus.
 
 #include <QCoreApplication>
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QThread>
+#include <optional>
 #include <vector>
 
 #include <signal.h>
 #include <sys/prctl.h>
 
-#include "platform/addressbook/LibebookHeaders.h"
 
 class EdsPrivateSession {
   public:
@@ -34,7 +36,7 @@ class EdsPrivateSession {
     // waits (boundedly) until their names have left the bus. The bus starts
     // them again at the next call.
     void endService() {
-        for (const int pid : servicePids()) ::kill(pid, SIGKILL);
+        for (const uint pid : servicePids()) ::kill(static_cast<pid_t>(pid), SIGKILL);
         QElapsedTimer waited;
         waited.start();
         while (!servicePids().empty() && waited.elapsed() < 10000) QThread::msleep(10);
@@ -42,6 +44,8 @@ class EdsPrivateSession {
 
     ~EdsPrivateSession() {
         if (missing_.isEmpty()) endService();
+        connection_.reset();
+        QDBusConnection::disconnectFromBus(QStringLiteral("eds-test"));
         bus_.terminate();
         if (!bus_.waitForFinished(5000)) bus_.kill();
     }
@@ -79,7 +83,10 @@ class EdsPrivateSession {
             missing_ = QStringLiteral("the private bus daemon did not start");
             return;
         }
-        qputenv("DBUS_SESSION_BUS_ADDRESS", bus_.readLine().trimmed());
+        const QByteArray address = bus_.readLine().trimmed();
+        qputenv("DBUS_SESSION_BUS_ADDRESS", address);
+        connection_.emplace(QDBusConnection::connectToBus(QString::fromUtf8(address), QStringLiteral("eds-test")));
+        if (!connection_->isConnected()) missing_ = QStringLiteral("the private bus does not answer");
     }
 
     static void ensureApplication() {
@@ -91,38 +98,19 @@ class EdsPrivateSession {
     }
 
     // The processes owning the service's names on the private bus.
-    static std::vector<int> servicePids() {
-        std::vector<int> pids;
-        GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr);
-        if (!bus) return pids;
-        GVariant* names = g_dbus_connection_call_sync(bus, "org.freedesktop.DBus", "/org/freedesktop/DBus",
-                                                      "org.freedesktop.DBus", "ListNames", nullptr,
-                                                      G_VARIANT_TYPE("(as)"), G_DBUS_CALL_FLAGS_NONE, 5000, nullptr,
-                                                      nullptr);
-        if (names) {
-            GVariantIter* iter = nullptr;
-            const gchar* name = nullptr;
-            g_variant_get(names, "(as)", &iter);
-            while (g_variant_iter_loop(iter, "&s", &name)) {
-                if (!g_str_has_prefix(name, kServicePrefix)) continue;
-                GVariant* pid = g_dbus_connection_call_sync(
-                    bus, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
-                    "GetConnectionUnixProcessID", g_variant_new("(s)", name), G_VARIANT_TYPE("(u)"),
-                    G_DBUS_CALL_FLAGS_NONE, 5000, nullptr, nullptr);
-                if (!pid) continue;
-                guint32 value = 0;
-                g_variant_get(pid, "(u)", &value);
-                g_variant_unref(pid);
-                if (value > 1) pids.push_back(static_cast<int>(value));
-            }
-            g_variant_iter_free(iter);
-            g_variant_unref(names);
+    std::vector<uint> servicePids() {
+        std::vector<uint> pids;
+        QDBusConnectionInterface* bus = connection_->interface();
+        for (const QString& name : bus->registeredServiceNames().value()) {
+            if (!name.startsWith(QLatin1String(kServicePrefix))) continue;
+            const uint pid = bus->servicePid(name).value();
+            if (pid > 1) pids.push_back(pid);
         }
-        g_object_unref(bus);
         return pids;
     }
 
     QTemporaryDir home_;
     QProcess bus_;
+    std::optional<QDBusConnection> connection_;
     QString missing_;
 };
