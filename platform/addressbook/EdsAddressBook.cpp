@@ -20,7 +20,9 @@ const char kEveryone[] = "(contains \"x-evolution-any-field\" \"\")";
 constexpr Duration kPumpInterval{100};
 constexpr int kMostNoticesPerPump = 100;
 
-QString cardOf(EContact* contact) { return takeGlibText(e_vcard_to_string(E_VCARD(contact), EVC_FORMAT_VCARD_30)); }
+QString cardOf(EContact* contact) {
+    return takeGlibText(e_vcard_to_string(E_VCARD(contact), EVC_FORMAT_VCARD_30));
+}
 
 QString takeErrorText(GError* error) {
     const QString text = error ? QString::fromUtf8(error->message) : QStringLiteral("unknown error");
@@ -37,7 +39,8 @@ void onObjectsAddedOrModified(EBookClientView*, const GSList* contacts, gpointer
 
 void onObjectsRemoved(EBookClientView*, const GSList* uids, gpointer book) {
     QStringList ids;
-    for (const GSList* item = uids; item; item = item->next) ids << QString::fromUtf8(static_cast<const char*>(item->data));
+    for (const GSList* item = uids; item; item = item->next)
+        ids << QString::fromUtf8(static_cast<const char*>(item->data));
     static_cast<EdsAddressBook*>(book)->serviceRemoved(ids);
 }
 
@@ -75,7 +78,8 @@ struct EdsAddressBook::Connection {
     EBookClientView* view = nullptr;
 };
 
-EdsAddressBook::EdsAddressBook(Scheduler& scheduler, QObject* parent) : AddressBook(parent), scheduler_(scheduler) {
+EdsAddressBook::EdsAddressBook(Scheduler& scheduler, QObject* parent)
+    : AddressBook(parent), scheduler_(scheduler) {
     // The backend's notices come through GLib's main context, which Qt's
     // loop runs on Linux; elsewhere (Qt built without GLib) it is pumped.
     if (!qtRunsGlibLoop()) {
@@ -132,7 +136,8 @@ bool EdsAddressBook::open() {
     if (!e_book_client_get_contacts_sync(connection->client, kEveryone, &contacts, nullptr, &error))
         return failed("the address book cannot be read");
     std::vector<Person> people;
-    for (GSList* item = contacts; item; item = item->next) people.push_back(personFromVCard(cardOf(E_CONTACT(item->data))));
+    for (GSList* item = contacts; item; item = item->next)
+        people.push_back(personFromVCard(cardOf(E_CONTACT(item->data))));
     g_slist_free_full(contacts, g_object_unref);
 
     g_signal_connect(connection->client, "backend-died", G_CALLBACK(onBackendDied), this);
@@ -165,7 +170,8 @@ void EdsAddressBook::serviceAddedOrChanged(std::vector<Person> people) {
     QStringList concerned;
     for (Person& person : people) {
         concerned << person.id;
-        auto found = std::find_if(people_.begin(), people_.end(), [&](const Person& p) { return p.id == person.id; });
+        auto found =
+            std::find_if(people_.begin(), people_.end(), [&](const Person& p) { return p.id == person.id; });
         if (found == people_.end()) {
             people_.push_back(std::move(person));
         } else {
@@ -186,7 +192,9 @@ QStringList EdsAddressBook::ids() const {
     return all;
 }
 
-std::vector<Person> EdsAddressBook::search(const QString& text) const { return peopleContaining(people_, text); }
+std::vector<Person> EdsAddressBook::search(const QString& text) const {
+    return peopleContaining(people_, text);
+}
 
 // A change made here is kept at once, so that what is read next holds it; the
 // view's notice of it follows and is what signals it.
@@ -196,11 +204,12 @@ QString EdsAddressBook::add(const Person& person) {
     EContact* contact = e_contact_new_from_vcard(card.toUtf8().constData());
     gchar* uid = nullptr;
     GError* error = nullptr;
-    const bool added = e_book_client_add_contact_sync(connection_->client, contact, E_BOOK_OPERATION_FLAG_NONE, &uid,
-                                                      nullptr, &error);
+    const bool added = e_book_client_add_contact_sync(connection_->client, contact,
+                                                      E_BOOK_OPERATION_FLAG_NONE, &uid, nullptr, &error);
     g_object_unref(contact);
     if (!added) {
-        qCWarning(edsAddressBookLog, "Address book: a person could not be added: %s", qPrintable(takeErrorText(error)));
+        qCWarning(edsAddressBookLog, "Address book: a person could not be added: %s",
+                  qPrintable(takeErrorText(error)));
         return {};
     }
     Person kept = personFromVCard(card);
@@ -214,8 +223,8 @@ bool EdsAddressBook::change(const Person& person) {
     if (!connection_ || person.id.isEmpty()) return false;
     EContact* existing = nullptr;
     GError* error = nullptr;
-    if (!e_book_client_get_contact_sync(connection_->client, person.id.toUtf8().constData(), &existing, nullptr,
-                                        &error)) {
+    if (!e_book_client_get_contact_sync(connection_->client, person.id.toUtf8().constData(), &existing,
+                                        nullptr, &error)) {
         g_clear_error(&error);
         return false;
     }
@@ -225,14 +234,16 @@ bool EdsAddressBook::change(const Person& person) {
     const Person kept = personFromVCard(after);
     if (kept == personFromVCard(before)) return true;
     EContact* contact = e_contact_new_from_vcard(after.toUtf8().constData());
-    const bool changedThere =
-        e_book_client_modify_contact_sync(connection_->client, contact, E_BOOK_OPERATION_FLAG_NONE, nullptr, &error);
+    const bool changedThere = e_book_client_modify_contact_sync(connection_->client, contact,
+                                                                E_BOOK_OPERATION_FLAG_NONE, nullptr, &error);
     g_object_unref(contact);
     if (!changedThere) {
-        qCWarning(edsAddressBookLog, "Address book: a person could not be changed: %s", qPrintable(takeErrorText(error)));
+        qCWarning(edsAddressBookLog, "Address book: a person could not be changed: %s",
+                  qPrintable(takeErrorText(error)));
         return false;
     }
-    auto found = std::find_if(people_.begin(), people_.end(), [&](const Person& p) { return p.id == kept.id; });
+    auto found =
+        std::find_if(people_.begin(), people_.end(), [&](const Person& p) { return p.id == kept.id; });
     if (found != people_.end()) *found = kept;
     return true;
 }

@@ -4,7 +4,9 @@
 
 namespace platform {
 
-std::vector<Person> InMemoryAddressBook::search(const QString& text) const { return peopleContaining(people_, text); }
+std::vector<Person> InMemoryAddressBook::search(const QString& text) const {
+    return peopleContaining(people_, text);
+}
 
 QString InMemoryAddressBook::add(const Person& person) {
     Person added = person;

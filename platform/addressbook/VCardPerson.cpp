@@ -123,16 +123,19 @@ Person personFromVCard(const QString& vcard) {
     ContactHandle contact(e_contact_new_from_vcard(vcard.toUtf8().constData()));
     if (!contact) return person;
     EVCard* card = E_VCARD(contact.get());
-    person.id = QString::fromUtf8(static_cast<const char*>(e_contact_get_const(contact.get(), E_CONTACT_UID)));
+    person.id =
+        QString::fromUtf8(static_cast<const char*>(e_contact_get_const(contact.get(), E_CONTACT_UID)));
     if (auto* name = static_cast<EContactName*>(e_contact_get(contact.get(), E_CONTACT_NAME))) {
         person.firstName = QString::fromUtf8(name->given).trimmed();
         person.lastName = QString::fromUtf8(name->family).trimmed();
         e_contact_name_free(name);
     }
     person.organisation =
-        QString::fromUtf8(static_cast<const char*>(e_contact_get_const(contact.get(), E_CONTACT_ORG))).trimmed();
+        QString::fromUtf8(static_cast<const char*>(e_contact_get_const(contact.get(), E_CONTACT_ORG)))
+            .trimmed();
     if (EVCardAttribute* kind = e_vcard_get_attribute(card, "KIND")) {
-        person.isOrganisation = attributeValue(kind).compare(QLatin1String(kOrganisationKind), Qt::CaseInsensitive) == 0;
+        person.isOrganisation =
+            attributeValue(kind).compare(QLatin1String(kOrganisationKind), Qt::CaseInsensitive) == 0;
     } else {
         person.isOrganisation =
             person.firstName.isEmpty() && person.lastName.isEmpty() && !person.organisation.isEmpty();
@@ -148,7 +151,8 @@ Person personFromVCard(const QString& vcard) {
 }
 
 QString vcardWithPerson(const QString& card, const Person& person) {
-    ContactHandle contact(card.isEmpty() ? e_contact_new() : e_contact_new_from_vcard(card.toUtf8().constData()));
+    ContactHandle contact(card.isEmpty() ? e_contact_new()
+                                         : e_contact_new_from_vcard(card.toUtf8().constData()));
     if (!contact) contact.reset(e_contact_new());
     EVCard* vcard = E_VCARD(contact.get());
     writeNames(contact.get(), person);
@@ -157,7 +161,8 @@ QString vcardWithPerson(const QString& card, const Person& person) {
     writeAttribute(vcard, "KIND", QLatin1String(person.isOrganisation ? kOrganisationKind : kIndividualKind));
     e_vcard_remove_attributes(vcard, nullptr, EVC_TEL);
     for (const LabelledValue& phone : person.phones) {
-        if (!phone.value.trimmed().isEmpty()) writeAttribute(vcard, EVC_TEL, phone.value.trimmed(), typesOfLabel(phone.label));
+        if (!phone.value.trimmed().isEmpty())
+            writeAttribute(vcard, EVC_TEL, phone.value.trimmed(), typesOfLabel(phone.label));
     }
     writeEmail(vcard, person.email.trimmed());
     return takeGlibText(e_vcard_to_string(vcard, EVC_FORMAT_VCARD_30));

@@ -52,7 +52,8 @@ std::shared_ptr<const pugi::xml_document> document(const QString& path) {
 // Sets an environment variable for the scope.
 class ScopedEnvironment {
   public:
-    ScopedEnvironment(const char* name, const char* value) : name_(name), old_(qgetenv(name)), had_(qEnvironmentVariableIsSet(name)) {
+    ScopedEnvironment(const char* name, const char* value)
+        : name_(name), old_(qgetenv(name)), had_(qEnvironmentVariableIsSet(name)) {
         qputenv(name, value);
     }
     ~ScopedEnvironment() {

@@ -127,13 +127,10 @@ TEST_P(AddressBookContract, AddsFindsChangesAndRemovesPeopleSignallingEachChange
         const char* text;
         QStringList expected;
     } searches[] = {
-        {"", {jose.id, company.id}},
-        {"nunez", {jose.id}},
-        {"NANDU", {company.id}},  // the organisation, without its accent
-        {"recepcion", {company.id}},
-        {"5999", {jose.id}},  // a phone that is neither mobile nor home
-        {"example.COM", {jose.id}},
-        {"nadie", {}},
+        {"", {jose.id, company.id}}, {"nunez", {jose.id}},
+        {"NANDU", {company.id}},                           // the organisation, without its accent
+        {"recepcion", {company.id}}, {"5999", {jose.id}},  // a phone that is neither mobile nor home
+        {"example.COM", {jose.id}},  {"nadie", {}},
     };
     for (const auto& c : searches) {
         QStringList found = idsOf(book->search(QString::fromUtf8(c.text)));
@@ -168,7 +165,9 @@ TEST_P(AddressBookContract, AddsFindsChangesAndRemovesPeopleSignallingEachChange
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryBook, AddressBookContract, ::testing::Values("memory", "eds"),
-                         [](const ::testing::TestParamInfo<const char*>& param) { return std::string(param.param); });
+                         [](const ::testing::TestParamInfo<const char*>& param) {
+                             return std::string(param.param);
+                         });
 
 class EdsAddressBookService : public ::testing::Test {
   protected:

@@ -5,6 +5,9 @@
 // demand. GLib keeps the first session bus it reaches, so there is one such
 // session for the whole program, made before anything talks to the bus.
 
+#include <signal.h>
+#include <sys/prctl.h>
+
 #include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
@@ -16,10 +19,6 @@
 #include <QThread>
 #include <optional>
 #include <vector>
-
-#include <signal.h>
-#include <sys/prctl.h>
-
 
 class EdsPrivateSession {
   public:
@@ -61,9 +60,11 @@ class EdsPrivateSession {
             missing_ = QStringLiteral("dbus-daemon is not installed (scripts/install-deps installs it)");
             return;
         }
-        if (QStandardPaths::findExecutable(QStringLiteral("evolution-addressbook-factory"), libexec).isEmpty() ||
+        if (QStandardPaths::findExecutable(QStringLiteral("evolution-addressbook-factory"), libexec)
+                .isEmpty() ||
             QStandardPaths::findExecutable(QStringLiteral("evolution-source-registry"), libexec).isEmpty()) {
-            missing_ = QStringLiteral("evolution-data-server is not installed (scripts/install-deps installs it)");
+            missing_ =
+                QStringLiteral("evolution-data-server is not installed (scripts/install-deps installs it)");
             return;
         }
         if (!home_.isValid()) {
@@ -78,14 +79,16 @@ class EdsPrivateSession {
         qputenv("XDG_CACHE_HOME", (home + "/cache").toUtf8());
         qputenv("GSETTINGS_BACKEND", "memory");
         bus_.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGKILL); });
-        bus_.start(daemon, {QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--print-address=1")});
+        bus_.start(daemon, {QStringLiteral("--session"), QStringLiteral("--nofork"),
+                            QStringLiteral("--print-address=1")});
         if (!bus_.waitForStarted(5000) || !bus_.waitForReadyRead(10000)) {
             missing_ = QStringLiteral("the private bus daemon did not start");
             return;
         }
         const QByteArray address = bus_.readLine().trimmed();
         qputenv("DBUS_SESSION_BUS_ADDRESS", address);
-        connection_.emplace(QDBusConnection::connectToBus(QString::fromUtf8(address), QStringLiteral("eds-test")));
+        connection_.emplace(
+            QDBusConnection::connectToBus(QString::fromUtf8(address), QStringLiteral("eds-test")));
         if (!connection_->isConnected()) missing_ = QStringLiteral("the private bus does not answer");
     }
 

@@ -13,7 +13,8 @@ using platform::personFromVCard;
 using platform::vcardWithPerson;
 
 QString card(const char* lines) {
-    return QStringLiteral("BEGIN:VCARD\r\nVERSION:3.0\r\n") + QString::fromUtf8(lines) + QStringLiteral("END:VCARD");
+    return QStringLiteral("BEGIN:VCARD\r\nVERSION:3.0\r\n") + QString::fromUtf8(lines) +
+           QStringLiteral("END:VCARD");
 }
 
 TEST(VCardPerson, ReadsCardsAsOtherProgramsWriteThem) {
@@ -24,9 +25,15 @@ TEST(VCardPerson, ReadsCardsAsOtherProgramsWriteThem) {
     } cases[] = {
         {"a person",
          "UID:p1\r\nFN:José Núñez\r\nN:Núñez;José;;;\r\nTEL;TYPE=CELL:+52 55 1234 5678\r\n"
-         "TEL;TYPE=HOME,VOICE:55 5000 1111\r\nTEL;TYPE=WORK:55 5999 0000\r\nEMAIL;TYPE=WORK:jose@example.com\r\n",
-         {"p1", "José", "Núñez", false, "", {{"mobile", "+52 55 1234 5678"}, {"home", "55 5000 1111"},
-                                             {"work", "55 5999 0000"}}, "jose@example.com"}},
+         "TEL;TYPE=HOME,VOICE:55 5000 1111\r\nTEL;TYPE=WORK:55 5999 "
+         "0000\r\nEMAIL;TYPE=WORK:jose@example.com\r\n",
+         {"p1",
+          "José",
+          "Núñez",
+          false,
+          "",
+          {{"mobile", "+52 55 1234 5678"}, {"home", "55 5000 1111"}, {"work", "55 5999 0000"}},
+          "jose@example.com"}},
         {"a company without KIND: an organisation and no name",
          "UID:c1\r\nFN:Ñandú S.A.\r\nN:;;;;\r\nORG:Ñandú S.A.;Ventas\r\nTEL;TYPE=WORK,VOICE:1130001111\r\n",
          {"c1", "", "", true, "Ñandú S.A.", {{"work", "1130001111"}}, ""}},
@@ -37,12 +44,20 @@ TEST(VCardPerson, ReadsCardsAsOtherProgramsWriteThem) {
          "UID:c2\r\nKIND:org\r\nN:;Recepción;;;\r\nORG:Hotel\r\n",
          {"c2", "Recepción", "", true, "Hotel", {}, ""}},
         {"the e-mail marked preferred is the primary one",
-         "UID:p3\r\nN:;Luz;;;\r\nEMAIL;TYPE=HOME:casa@example.org\r\nEMAIL;TYPE=WORK,PREF:oficina@example.org\r\n",
+         "UID:p3\r\nN:;Luz;;;\r\nEMAIL;TYPE=HOME:casa@example.org\r\nEMAIL;TYPE=WORK,PREF:oficina@example."
+         "org\r\n",
          {"p3", "Luz", "", false, "", {}, "oficina@example.org"}},
         {"phones: a mobile however marked, other types kept, empty values dropped",
-         "UID:p4\r\nN:;Eva;;;\r\nTEL;TYPE=CELL,HOME:111\r\nTEL;TYPE=PREF,CELL:222\r\nTEL;TYPE=HOME,FAX:333\r\n"
+         "UID:p4\r\nN:;Eva;;;\r\nTEL;TYPE=CELL,HOME:111\r\nTEL;TYPE=PREF,CELL:222\r\nTEL;TYPE=HOME,FAX:"
+         "333\r\n"
          "TEL:444\r\nTEL;TYPE=CELL:\r\n",
-         {"p4", "Eva", "", false, "", {{"mobile", "111"}, {"mobile", "222"}, {"home,fax", "333"}, {"", "444"}}, ""}},
+         {"p4",
+          "Eva",
+          "",
+          false,
+          "",
+          {{"mobile", "111"}, {"mobile", "222"}, {"home,fax", "333"}, {"", "444"}},
+          ""}},
     };
     for (const auto& c : cases) EXPECT_EQ(personFromVCard(card(c.lines)), c.expected) << c.name;
     EXPECT_EQ(personFromVCard(QStringLiteral("not a card")), Person{});
@@ -50,7 +65,12 @@ TEST(VCardPerson, ReadsCardsAsOtherProgramsWriteThem) {
 
 TEST(VCardPerson, EveryPersonSurvivesItsCard) {
     const Person people[] = {
-        {"", "José", "Núñez", false, "", {{"mobile", "+52 55 1"}, {"home", "2"}, {"work", "3"}, {"mobile", "4"}},
+        {"",
+         "José",
+         "Núñez",
+         false,
+         "",
+         {{"mobile", "+52 55 1"}, {"home", "2"}, {"work", "3"}, {"mobile", "4"}},
          "jose@example.com"},
         {"", "Recepción", "", true, "Ñandú S.A.", {{"mobile", "5"}}, ""},
         {"", "", "", true, "Sólo empresa", {}, ""},
@@ -74,7 +94,8 @@ TEST(VCardPerson, WritingOverACardKeepsWhatThePersonDoesNotHold) {
     const QString after = vcardWithPerson(before, jose);
 
     EXPECT_EQ(personFromVCard(after), jose);
-    for (const char* kept : {"UID:p1", "Luis;Dr.", "Calle 1", "NOTE:amigo", "oficina@example.org", "FN:José Gómez"})
+    for (const char* kept :
+         {"UID:p1", "Luis;Dr.", "Calle 1", "NOTE:amigo", "oficina@example.org", "FN:José Gómez"})
         EXPECT_TRUE(after.contains(QString::fromUtf8(kept))) << kept << "\n" << after.toStdString();
     EXPECT_FALSE(after.contains("casa@example.org")) << "the primary e-mail is replaced, not added";
     EXPECT_FALSE(after.contains("222")) << "phones are the person's";
