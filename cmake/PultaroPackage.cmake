@@ -20,7 +20,9 @@ set(CPACK_DEBIAN_PACKAGE_SECTION net)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS_PRIVATE_DIRS ${CMAKE_BINARY_DIR}/Sorvik)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "ppp, pkexec, polkitd, udev, qt6-qpa-plugins, hicolor-icon-theme")
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "network-manager")
+# The desktop's address-book service holds the contacts; without it SMS show
+# bare numbers.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "network-manager, evolution-data-server")
 # The dial library's shlibs file, and the loader's cache refreshed when it
 # is installed.
 set(CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS ON)

@@ -16,10 +16,28 @@
 #include "PultaroApp/sms/store/PhoneDisplayNames.h"
 #include "PultaroApp/sms/store/ShortMessageStore.h"
 #include "logcore/LCLogMacros.h"
+#include "platform/addressbook/EdsAddressBook.h"
 #include "platform/addressbook/InMemoryAddressBook.h"
 #include "platform/scheduler/Scheduler.h"
 
-ApplicationMessaging::ApplicationMessaging(Services services) {
+namespace {
+
+// The desktop's address book, or, for screenshots and runs on the simulated
+// modem, one in memory (PULTARO_ADDRESS_BOOK=memory).
+std::unique_ptr<platform::AddressBook> makeAddressBook(platform::Scheduler& scheduler) {
+    if (qEnvironmentVariable("PULTARO_ADDRESS_BOOK") == QLatin1String("memory")) {
+        LC_LOG_INFO("Address book: in memory (PULTARO_ADDRESS_BOOK)");
+        return std::make_unique<platform::InMemoryAddressBook>();
+    }
+    auto book = std::make_unique<platform::EdsAddressBook>(scheduler);
+    if (!book->isAvailable()) LC_LOG_WARN("Address book: the desktop's cannot be reached; numbers stay bare");
+    return book;
+}
+
+}  // namespace
+
+ApplicationMessaging::ApplicationMessaging(Services services)
+    : addressBook_(makeAddressBook(services.scheduler)) {
     const KVRegionalQueries& regional = services.regional;
     const std::optional<SmsServiceSettings> service = regional.smsServiceSettings();
     if (!service) {
@@ -38,7 +56,6 @@ ApplicationMessaging::ApplicationMessaging(Services services) {
     }
     countryCode_ = service->countryCode;
     unread_ = std::make_unique<pn::sms::UnreadCount>(*store_, services.defaults);
-    addressBook_ = std::make_unique<platform::InMemoryAddressBook>();
     displayNames_ =
         std::make_unique<pn::sms::PhoneDisplayNames>(addressBook_.get(), service->phoneRegex, service->phoneFormat);
     codec_ = std::make_unique<PNPDUCodec>(

@@ -1,8 +1,8 @@
 #pragma once
 // The application's messaging: the store "sms.db" in the application-support
 // folder, the shared codec with the regional delivery-notice methods, the
-// address book that names senders (in memory until the desktop's book is
-// wired), the notices and the message pipeline on the current modem, all
+// address book that names senders (the desktop's, made whatever the document
+// offers: the contacts window uses it too), the notices and the message pipeline on the current modem, all
 // from the regional document's SMS service. A store that cannot be opened is
 // reported once and the messaging stays off; the rest of the application
 // runs without it.
@@ -24,7 +24,6 @@ class PNSMSNotices;
 namespace platform {
 class AddressBook;
 class Defaults;
-class InMemoryAddressBook;
 class NotificationCenter;
 class Scheduler;
 }  // namespace platform
@@ -56,7 +55,8 @@ class ApplicationMessaging {
         std::function<void(const Error&)> presentError;
     };
 
-    // Nothing opens when the regional document offers no SMS service.
+    // Nothing but the address book opens when the regional document offers
+    // no SMS service.
     explicit ApplicationMessaging(Services services);
     ~ApplicationMessaging();
 
@@ -67,6 +67,8 @@ class ApplicationMessaging {
     // What the windows show and edit, with the pipeline.
     pn::sms::ShortMessageStore* store() const { return store_.get(); }
     const pn::sms::PhoneDisplayNames* displayNames() const { return displayNames_.get(); }
+    // The address book, one for the whole run; unavailable (and empty) while
+    // the desktop's cannot be reached.
     platform::AddressBook* addressBook() const;
     PNSMSNotices* notices() const { return notices_.get(); }
     // The zone's country code, which groups a number with and without it.
@@ -83,7 +85,7 @@ class ApplicationMessaging {
     static pn::sms::CurrentSmsModem currentModemOf(const KVNetworkManager& manager);
 
   private:
-    std::unique_ptr<platform::InMemoryAddressBook> addressBook_;
+    std::unique_ptr<platform::AddressBook> addressBook_;
     std::unique_ptr<pn::sms::PhoneDisplayNames> displayNames_;
     std::unique_ptr<PNPDUCodec> codec_;
     std::unique_ptr<PNSMSNotices> notices_;

@@ -4,38 +4,8 @@
 
 namespace platform {
 
-QString foldedForSearch(const QString& text) {
-    // Decomposed, an accented letter is its base letter followed by combining
-    // marks, which are dropped.
-    const QString decomposed = text.normalized(QString::NormalizationForm_KD);
-    QString folded;
-    folded.reserve(decomposed.size());
-    for (const QChar c : decomposed) {
-        if (c.category() == QChar::Mark_NonSpacing) continue;
-        folded.append(c);
-    }
-    return folded.toCaseFolded();
-}
-
-namespace {
-
-bool personContains(const Person& person, const QString& foldedText) {
-    auto has = [&](const QString& value) { return foldedForSearch(value).contains(foldedText); };
-    if (has(person.firstName) || has(person.lastName) || has(person.organisation) || has(person.email))
-        return true;
-    return std::any_of(person.phones.begin(), person.phones.end(),
-                       [&](const LabelledValue& phone) { return has(phone.value); });
-}
-
-}  // namespace
-
 std::vector<Person> InMemoryAddressBook::search(const QString& text) const {
-    const QString folded = foldedForSearch(text);
-    if (folded.isEmpty()) return people_;
-    std::vector<Person> found;
-    std::copy_if(people_.begin(), people_.end(), std::back_inserter(found),
-                 [&](const Person& person) { return personContains(person, folded); });
-    return found;
+    return peopleContaining(people_, text);
 }
 
 QString InMemoryAddressBook::add(const Person& person) {

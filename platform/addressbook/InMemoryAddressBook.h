@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/addressbook/AddressBook.h"
+#include "platform/addressbook/PersonSearch.h"
 
 namespace platform {
 
@@ -26,9 +27,5 @@ class InMemoryAddressBook final : public AddressBook {
     std::vector<Person> people_;
     int lastId_ = 0;
 };
-
-// The text lower-cased and without its accents ("Ñandú" gives "nandu"), as
-// searches compare texts.
-QString foldedForSearch(const QString& text);
 
 }  // namespace platform

@@ -136,6 +136,7 @@ class SmsWindowRoad : public testing::Test {
             GTEST_SKIP() << "the simulated modem cannot run on this machine: " << failure.what();
         }
         ::setenv("PULTARO_SIMULATED_MODEM", sim->devicePath().c_str(), 1);
+        ::setenv("PULTARO_ADDRESS_BOOK", "memory", 1);  // not the desktop's of whoever runs it
 
         QString why;
         ASSERT_TRUE(KVWWANDeviceFactory::loadTable(QStringLiteral(PN_SOURCE_DIR "/operators/latam/WWANDevices.plist"), why))
@@ -172,6 +173,7 @@ class SmsWindowRoad : public testing::Test {
         core.reset();
         sim.reset();
         ::unsetenv("PULTARO_SIMULATED_MODEM");
+        ::unsetenv("PULTARO_ADDRESS_BOOK");
     }
 
     // The modem discovered, its SIM read and registered, as the headless road brings it up.

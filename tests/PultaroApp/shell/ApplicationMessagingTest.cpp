@@ -20,7 +20,10 @@
 #include "PultaroApp/sms/service/PNSMSDirectService.h"
 #include "PultaroApp/sms/service/UnreadCount.h"
 #include "PultaroApp/sms/ui/KVSMSPreferencesController.h"
+#include "PultaroApp/sms/store/PhoneDisplayNames.h"
 #include "PultaroApp/sms/store/ShortMessageStore.h"
+#include "platform/addressbook/EdsAddressBook.h"
+#include "platform/addressbook/InMemoryAddressBook.h"
 #include "platform/defaults/Defaults.h"
 #include "platform/notifications/NotificationCenter.h"
 #include "platform/scheduler/FakeScheduler.h"
@@ -46,8 +49,32 @@ std::shared_ptr<const pugi::xml_document> document(const QString& path) {
     return doc;
 }
 
+// Sets an environment variable for the scope.
+class ScopedEnvironment {
+  public:
+    ScopedEnvironment(const char* name, const char* value)
+        : name_(name), old_(qgetenv(name)), had_(qEnvironmentVariableIsSet(name)) {
+        qputenv(name, value);
+    }
+    ~ScopedEnvironment() {
+        if (had_) {
+            qputenv(name_, old_);
+        } else {
+            qunsetenv(name_);
+        }
+    }
+
+  private:
+    const char* name_;
+    QByteArray old_;
+    bool had_;
+};
+
 class ApplicationMessagingTest : public testing::Test {
   protected:
+    // The cases run on the in-memory book, not on the desktop's of whoever runs them.
+    ScopedEnvironment inMemoryBook{"PULTARO_ADDRESS_BOOK", "memory"};
+
     std::unique_ptr<ApplicationMessaging> make(const QString& supportFolder) {
         return std::make_unique<ApplicationMessaging>(ApplicationMessaging::Services{
             scheduler, center, defaults, regional, alerts,
@@ -118,6 +145,25 @@ TEST_F(ApplicationMessagingTest, WithoutAnSmsServiceNothingOpens) {
     ApplicationMessaging messaging({scheduler, center, defaults, bare, alerts, {}, {}, support.path(), {}});
     EXPECT_EQ(messaging.controller(), nullptr);
     EXPECT_FALSE(QFile::exists(storePath()));
+}
+
+TEST_F(ApplicationMessagingTest, TheAddressBookIsOneForTheRunWhateverTheDocumentOffers) {
+    RegionalDocumentQueries bare(std::make_shared<pugi::xml_document>(), QStringLiteral("latam"),
+                                 QStringLiteral("mx"));
+    ApplicationMessaging messaging({scheduler, center, defaults, bare, alerts, {}, {}, support.path(), {}});
+    ASSERT_NE(dynamic_cast<platform::InMemoryAddressBook*>(messaging.addressBook()), nullptr);
+    EXPECT_TRUE(messaging.addressBook()->isAvailable());
+}
+
+TEST_F(ApplicationMessagingTest, WithoutTheDesktopsAddressBookMessagesKeepBareNumbers) {
+    ScopedEnvironment desktopBook{"PULTARO_ADDRESS_BOOK", ""};
+    ScopedEnvironment noSessionBus{"DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/bus"};
+    auto messaging = make(support.path());
+    ASSERT_NE(dynamic_cast<platform::EdsAddressBook*>(messaging->addressBook()), nullptr);
+    EXPECT_FALSE(messaging->addressBook()->isAvailable());
+    EXPECT_TRUE(messaging->addressBook()->people().empty());
+    ASSERT_NE(messaging->controller(), nullptr);
+    EXPECT_EQ(messaging->displayNames()->prettyPhoneFor(QStringLiteral("5512345678")), QStringLiteral("5512345678"));
 }
 
 TEST_F(ApplicationMessagingTest, TheQuestionAtQuitIsAnsweredWhileTheStoreIsOpen) {

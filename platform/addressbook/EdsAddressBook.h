@@ -1,0 +1,60 @@
+#pragma once
+// The desktop's address book over Evolution Data Server: the default address
+// book of its source registry, shared with the desktop's contacts and mail
+// programs. The people are read once when the book opens and then kept up to
+// date from a view of the book, whose notices (people added, changed or
+// removed, here or by another program) reach `changed` on the main thread.
+//
+// When the service cannot be reached the book is unavailable and empty. When
+// it goes away while open (its process ends), the book becomes unavailable and
+// `changed` names everyone it held; it tries to open again every
+// kReopenInterval and, once open, signals everyone it then holds.
+//
+// Threads: main thread only. Every call to the service is made on it and
+// waits for the answer (D-Bus's time-out at most).
+
+#include <QString>
+#include <memory>
+#include <vector>
+
+#include "platform/addressbook/AddressBook.h"
+#include "platform/scheduler/Scheduler.h"
+
+namespace platform {
+
+class EdsAddressBook final : public AddressBook {
+    Q_OBJECT
+  public:
+    static constexpr Duration kReopenInterval{10000};
+
+    // Opens the book at once; the scheduler times the tries to open it again.
+    explicit EdsAddressBook(Scheduler& scheduler, QObject* parent = nullptr);
+    ~EdsAddressBook() override;
+
+    bool isAvailable() const override;
+    std::vector<Person> people() const override { return people_; }
+    std::vector<Person> search(const QString& text) const override;
+    QString add(const Person& person) override;
+    bool change(const Person& person) override;
+    bool remove(const QString& id) override;
+
+    // For the service's notices (called from the backend's C callbacks).
+    void serviceAddedOrChanged(std::vector<Person> people);
+    void serviceRemoved(const QStringList& ids);
+    void serviceLost();
+
+  private:
+    struct Connection;
+
+    bool open();
+    void startReopening();
+    QStringList ids() const;
+
+    Scheduler& scheduler_;
+    std::unique_ptr<Connection> connection_;
+    std::vector<Person> people_;
+    TimerId reopenTimer_ = 0;
+    TimerId pumpTimer_ = 0;
+};
+
+}  // namespace platform

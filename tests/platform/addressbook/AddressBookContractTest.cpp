@@ -1,0 +1,224 @@
+// One contract for every address book: the in-memory book and the book over
+// Evolution Data Server (in a private session; skipped, with the reason,
+// where the service cannot start). Then what only the service's book does:
+// changes made by another program, and a service that goes away and comes
+// back.
+
+#include <gtest/gtest.h>
+
+#include <QSignalSpy>
+#include <memory>
+
+#include "EdsPrivateSession.h"
+#include "platform/addressbook/EdsAddressBook.h"
+#include "platform/addressbook/InMemoryAddressBook.h"
+#include "platform/scheduler/FakeScheduler.h"
+
+// Under the sanitizers, leaks are traced through GLib, which keeps no frame
+// pointers, so that the suppressions of the service's own leaks match.
+extern "C" const char* __asan_default_options() { return "fast_unwind_on_malloc=0"; }
+
+namespace {
+
+using platform::AddressBook;
+using platform::EdsAddressBook;
+using platform::Person;
+
+// The longest wait for the service to answer or to send a notice.
+constexpr int kServiceAnswerMs = 10000;
+
+Person person(const QString& first, const QString& last, std::vector<platform::LabelledValue> phones,
+              const QString& email = {}) {
+    Person p;
+    p.firstName = first;
+    p.lastName = last;
+    p.phones = std::move(phones);
+    p.email = email;
+    return p;
+}
+
+QStringList idsOf(const std::vector<Person>& people) {
+    QStringList ids;
+    for (const Person& p : people) ids << p.id;
+    return ids;
+}
+
+Person withId(const std::vector<Person>& people, const QString& id) {
+    for (const Person& p : people) {
+        if (p.id == id) return p;
+    }
+    return {};
+}
+
+// Whether `changed` named the id, waiting for the service's notice if need be.
+bool signalledChangeOf(QSignalSpy& spy, const QString& id) {
+    for (int seen = 0;;) {
+        for (; seen < spy.size(); ++seen) {
+            if (spy.at(seen).at(0).toStringList().contains(id)) return true;
+        }
+        if (!spy.wait(kServiceAnswerMs)) return false;
+    }
+}
+
+template <typename Condition>
+bool becomes(Condition condition, QSignalSpy& spy) {
+    while (!condition()) {
+        if (!spy.wait(kServiceAnswerMs)) return condition();
+    }
+    return true;
+}
+
+// A book of the service, or the reason there is none.
+std::unique_ptr<EdsAddressBook> openServiceBook(platform::Scheduler& scheduler, QString* missing) {
+    *missing = EdsPrivateSession::instance().missing();
+    if (!missing->isEmpty()) return nullptr;
+    auto book = std::make_unique<EdsAddressBook>(scheduler);
+    if (!book->isAvailable()) {
+        *missing = QStringLiteral("the address-book service did not open in the private session");
+        return nullptr;
+    }
+    // Cases may share the session: each starts from an empty book.
+    for (const Person& p : book->people()) book->remove(p.id);
+    return book;
+}
+
+class AddressBookContract : public ::testing::TestWithParam<const char*> {
+  protected:
+    void SetUp() override {
+        if (QString::fromLatin1(GetParam()) == QLatin1String("memory")) {
+            book = std::make_unique<platform::InMemoryAddressBook>();
+            return;
+        }
+        QString missing;
+        book = openServiceBook(scheduler, &missing);
+        if (!book) GTEST_SKIP() << missing.toStdString();
+    }
+
+    platform::FakeScheduler scheduler;
+    std::unique_ptr<AddressBook> book;
+};
+
+TEST_P(AddressBookContract, AddsFindsChangesAndRemovesPeopleSignallingEachChange) {
+    ASSERT_TRUE(book->isAvailable());
+    QSignalSpy spy(book.get(), &AddressBook::changed);
+    Person jose = person("José", "Núñez",
+                         {{platform::kMobilePhoneLabel, "+52 55 1234 5678"},
+                          {platform::kHomePhoneLabel, "55 5000 1111"},
+                          {"work", "55 5999 0000"},
+                          {platform::kMobilePhoneLabel, "+52 55 8888 7777"}},
+                         "jose@example.com");
+    jose.id = book->add(jose);
+    ASSERT_FALSE(jose.id.isEmpty());
+    EXPECT_TRUE(signalledChangeOf(spy, jose.id));
+
+    Person company = person("Recepción", "", {{platform::kMobilePhoneLabel, "1130001111"}});
+    company.isOrganisation = true;
+    company.organisation = "Ñandú S.A.";
+    company.id = book->add(company);
+    ASSERT_FALSE(company.id.isEmpty());
+    EXPECT_NE(company.id, jose.id);
+    EXPECT_TRUE(signalledChangeOf(spy, company.id));
+
+    // Read back as written: names, company flag, labelled phones in order, e-mail.
+    EXPECT_EQ(withId(book->people(), jose.id), jose);
+    EXPECT_EQ(withId(book->people(), company.id), company);
+
+    const struct {
+        const char* text;
+        QStringList expected;
+    } searches[] = {
+        {"", {jose.id, company.id}}, {"nunez", {jose.id}},
+        {"NANDU", {company.id}},                           // the organisation, without its accent
+        {"recepcion", {company.id}}, {"5999", {jose.id}},  // a phone that is neither mobile nor home
+        {"example.COM", {jose.id}},  {"nadie", {}},
+    };
+    for (const auto& c : searches) {
+        QStringList found = idsOf(book->search(QString::fromUtf8(c.text)));
+        found.sort();
+        QStringList expected = c.expected;
+        expected.sort();
+        EXPECT_EQ(found, expected) << c.text;
+    }
+
+    spy.clear();
+    jose.lastName = "Gómez";
+    jose.phones[0].value = "+52 55 0000 0000";
+    jose.email.clear();
+    ASSERT_TRUE(book->change(jose));
+    EXPECT_TRUE(signalledChangeOf(spy, jose.id));
+    EXPECT_EQ(withId(book->people(), jose.id), jose);
+    EXPECT_EQ(idsOf(book->search("gomez")), QStringList{jose.id});
+    EXPECT_TRUE(book->search("nunez").empty());
+
+    Person stranger = jose;
+    stranger.id = "no-such-person";
+    EXPECT_FALSE(book->change(stranger));
+    stranger.id.clear();
+    EXPECT_FALSE(book->change(stranger));
+    EXPECT_FALSE(book->remove("no-such-person"));
+    EXPECT_FALSE(book->remove(""));
+
+    spy.clear();
+    ASSERT_TRUE(book->remove(jose.id));
+    EXPECT_TRUE(signalledChangeOf(spy, jose.id));
+    EXPECT_EQ(idsOf(book->people()), QStringList{company.id});
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryBook, AddressBookContract, ::testing::Values("memory", "eds"),
+                         [](const ::testing::TestParamInfo<const char*>& param) {
+                             return std::string(param.param);
+                         });
+
+class EdsAddressBookService : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        QString missing;
+        book = openServiceBook(scheduler, &missing);
+        if (!book) GTEST_SKIP() << missing.toStdString();
+    }
+
+    platform::FakeScheduler scheduler;
+    std::unique_ptr<EdsAddressBook> book;
+};
+
+TEST_F(EdsAddressBookService, ChangesMadeByAnotherProgramAreSignalledAndKept) {
+    EdsAddressBook other(scheduler);
+    ASSERT_TRUE(other.isAvailable());
+    QSignalSpy spy(book.get(), &AddressBook::changed);
+
+    const QString id = other.add(person("Ana", "Pérez", {{platform::kMobilePhoneLabel, "5587654321"}}));
+    ASSERT_TRUE(signalledChangeOf(spy, id));
+    EXPECT_EQ(withId(book->people(), id).firstName, "Ana");
+
+    Person ana = withId(other.people(), id);
+    ana.firstName = "Ana María";
+    ASSERT_TRUE(other.change(ana));
+    EXPECT_TRUE(becomes([&] { return withId(book->people(), id).firstName == "Ana María"; }, spy));
+
+    ASSERT_TRUE(other.remove(id));
+    EXPECT_TRUE(becomes([&] { return book->people().empty(); }, spy));
+}
+
+TEST_F(EdsAddressBookService, AServiceThatGoesAwayLeavesTheBookUnavailableUntilItComesBack) {
+    QSignalSpy spy(book.get(), &AddressBook::changed);
+    const QString id = book->add(person("Luz", "Díaz", {{platform::kMobilePhoneLabel, "123456"}}));
+    ASSERT_TRUE(signalledChangeOf(spy, id));
+
+    spy.clear();
+    EdsPrivateSession::instance().endService();
+    ASSERT_TRUE(becomes([&] { return !book->isAvailable(); }, spy));
+    EXPECT_TRUE(signalledChangeOf(spy, id));  // the window learns that its people are gone
+    EXPECT_TRUE(book->people().empty());
+    EXPECT_TRUE(book->search("").empty());
+    EXPECT_TRUE(book->add(person("Otro", "", {{platform::kMobilePhoneLabel, "1"}})).isEmpty());
+    EXPECT_FALSE(book->remove(id));
+
+    // The next try opens it again (the bus starts the service anew) and says so.
+    spy.clear();
+    scheduler.advance(EdsAddressBook::kReopenInterval);
+    ASSERT_TRUE(book->isAvailable());
+    EXPECT_EQ(idsOf(book->people()), QStringList{id});
+    EXPECT_TRUE(signalledChangeOf(spy, id));
+}
+
+}  // namespace
