@@ -1,20 +1,20 @@
 #include "tools/uishot/ConnectionsPaneShots.h"
 
 #include <QDialog>
-#include <QLabel>
-#include <QListWidget>
 #include <QMessageBox>
 #include <QPainter>
-#include <QVBoxLayout>
 
 #include "PultaroApp/foundation/strings/StringsTables.h"
 #include "PultaroApp/preferences/KVPreferencesWindowController.h"
 #include "PultaroApp/preferences/connections/FakeConnectionsPaneNetwork.h"
 #include "PultaroApp/preferences/connections/KVNetworkProfilesPreferencesController.h"
+#include "PultaroApp/preferences/connections/wifi/WifiProfilesViewSupport.h"
 #include "PultaroApp/widgets/theme/KVThemeManager.h"
 #include "platform/notifications/NotificationCenter.h"
 #include "platform/scheduler/FakeScheduler.h"
+#include "tools/uishot/ProfilesPreferencesShots.h"
 #include "tools/uishot/RenderWidget.h"
+#include "tools/uishot/WifiProfilesShots.h"
 
 namespace uishot {
 
@@ -40,31 +40,6 @@ QImage withSheet(QWidget& window, QWidget& sheet, qreal scale) {
     return image;
 }
 
-// Stands in for a technology's view: a sample list under a heading.
-class SampleView final : public KVPreferencesViewController {
-  public:
-    SampleView(QString heading, QStringList rows)
-        : KVPreferencesViewController({}, {}, {}, {}), heading_(std::move(heading)), rows_(std::move(rows)) {}
-
-  protected:
-    QWidget* makeView() override {
-        auto* view = new QWidget;
-        auto* layout = new QVBoxLayout(view);
-        auto* heading = new QLabel(heading_, view);
-        heading->setStyleSheet(QStringLiteral("color:#8a8a8a"));
-        layout->addWidget(heading);
-        auto* list = new QListWidget(view);
-        list->addItems(rows_);
-        list->setCurrentRow(0);
-        layout->addWidget(list);
-        return view;
-    }
-
-  private:
-    QString heading_;
-    QStringList rows_;
-};
-
 enum class Show { Wwan, Wifi, Editor, Refused };
 
 QImage shoot(Show show, qreal scale) {
@@ -75,17 +50,13 @@ QImage shoot(Show show, qreal scale) {
     network.applies = show != Show::Refused;
     network.refusalReason = localized(QStringLiteral("error.helper.not.authorized.msg"));
 
+    ProfilesViewScene profiles(latamProfilesRegional());
+    const std::unique_ptr<wifiviewtest::ViewFixture> wifi = makeWifiNetworksScene(true);
     KVPreferencesWindowController window(
         {scheduler, notifications, {}, localized(QStringLiteral("preferences.window.title"))});
     const QIcon icon(pn::KVThemeManager::shared().imageNamed(QStringLiteral("INTERNET_icon_mac_32x32")).pixmap(scale));
     auto pane = std::make_shared<KVNetworkProfilesPreferencesController>(KVNetworkProfilesPreferencesController::Services{
-        network, nullptr,
-        std::make_unique<SampleView>(QStringLiteral("(sample WWAN profiles view)"),
-                                     QStringList{QStringLiteral("Norvane Internet"), QStringLiteral("Norvane Prepago"),
-                                                 QStringLiteral("Mi oficina")}),
-        std::make_unique<SampleView>(QStringLiteral("(sample Wi-Fi networks view)"),
-                                     QStringList{QStringLiteral("Casa"), QStringLiteral("Oficina 5G")}),
-        localized, false, icon});
+        network, &profiles.manager(), std::move(profiles.view), std::move(wifi->view), localized, false, icon});
     window.addPanelController(pane);
     window.setTitle(QStringLiteral("Pultaro Norvane"));
     window.selectPreferencesWithIdentifier(kPreferencesProfilesId);
@@ -110,7 +81,7 @@ QImage shoot(Show show, qreal scale) {
 }  // namespace
 
 QList<std::pair<QString, QImage>> renderConnectionsPaneShots(qreal scale) {
-    return {{QStringLiteral("connections"), shoot(Show::Wwan, scale)},
+    return {{QStringLiteral("connections-wwan"), shoot(Show::Wwan, scale)},
             {QStringLiteral("connections-wifi"), shoot(Show::Wifi, scale)},
             {QStringLiteral("connections-priority"), shoot(Show::Editor, scale)},
             {QStringLiteral("connections-priority-refused"), shoot(Show::Refused, scale)}};

@@ -1,7 +1,7 @@
 #pragma once
-// The preferences window on the Connections pane: its WWAN and WI-FI tabs
-// (with sample views standing in for the technologies' own), the technology
-// priority editor over it, and the alert of a refused priority.
+// The preferences window on the Connections pane: its WWAN tab over the
+// profiles view's scene and its WI-FI tab over the Wi-Fi networks view's, the
+// technology priority editor over it, and the alert of a refused priority.
 
 #include <QImage>
 #include <QList>

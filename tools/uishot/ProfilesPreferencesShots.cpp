@@ -63,31 +63,54 @@ class NoPanels final : public pn::profiles::ProfilesViewPanels {
     void chooseFileToSave(QWidget*, const QString&, const QString&, std::function<void(const QString&)>) override {}
 };
 
-// The view over two operator profiles and two of the user's, the third row selected.
-QImage shootProfiles(const KVProfilePreferencesController::Regional& regional, qreal scale) {
+}  // namespace
+
+struct ProfilesViewScene::World {
     QTemporaryDir folder;
-    writeText(QDir(folder.path()).filePath(QStringLiteral("Profilesv2.xml")),
-              "<kova export=\"connection\">" + connectionXml("Casa") + connectionXml("Oficina centro") + "</kova>");
-    FakeRegionalQueries queries(connectionXml("Internet Móvil") + connectionXml("Internet Prepago", "is-prepaid") +
-                                kTemplate);
+    FakeRegionalQueries queries{connectionXml("Internet Móvil") + connectionXml("Internet Prepago", "is-prepaid") +
+                                kTemplate};
     platform::FakeScheduler scheduler;
-    platform::NotificationCenter notifications(scheduler);
+    platform::NotificationCenter notifications{scheduler};
     platform::Defaults defaults = platform::Defaults::inMemory();
     RecordingAlerts alerts;
-    KVCoreDataManager coreData(notifications, folder.path(), [](const Error&) {});
-    KVProfileManager manager({queries, coreData, defaults, notifications, alerts, localized, folder.path(), {}});
-    manager.loadProfiles();
+    std::unique_ptr<KVCoreDataManager> coreData;
+    std::unique_ptr<KVProfileManager> manager;
     ShotNetwork network;
     NoEditor editor;
     NoPanels panels;
     platform::RecordingWorkspace workspace;
-    KVProfilePreferencesController view({&manager, network, editor, panels, defaults, notifications, workspace,
-                                         localized, regional,
-                                         QStringLiteral("/home/usuario/.local/share/Pultaro Norvane Latam/Logs/"
-                                                        "kovalog.txt"),
-                                         QIcon()});
-    QWidget* widget = view.view();
-    view.selectRow(2);
+};
+
+ProfilesViewScene::ProfilesViewScene(const KVProfilePreferencesController::Regional& regional)
+    : world_(std::make_unique<World>()) {
+    World& w = *world_;
+    writeText(QDir(w.folder.path()).filePath(QStringLiteral("Profilesv2.xml")),
+              "<kova export=\"connection\">" + connectionXml("Casa") + connectionXml("Oficina centro") + "</kova>");
+    w.coreData = std::make_unique<KVCoreDataManager>(w.notifications, w.folder.path(), [](const Error&) {});
+    w.manager = std::make_unique<KVProfileManager>(KVProfileManager::Environment{
+        w.queries, *w.coreData, w.defaults, w.notifications, w.alerts, localized, w.folder.path(), {}});
+    w.manager->loadProfiles();
+    view = std::make_unique<KVProfilePreferencesController>(KVProfilePreferencesController::Services{
+        w.manager.get(), w.network, w.editor, w.panels, w.defaults, w.notifications, w.workspace, localized, regional,
+        QStringLiteral("/home/usuario/.local/share/Pultaro Norvane Latam/Logs/kovalog.txt"), QIcon()});
+}
+
+// The view goes before what it runs on.
+ProfilesViewScene::~ProfilesViewScene() { view.reset(); }
+
+KVProfileManager& ProfilesViewScene::manager() { return *world_->manager; }
+
+KVProfilePreferencesController::Regional latamProfilesRegional() {
+    return {"latam", "mx", "Pultaro Norvane Latam", "2.4.1", true, "logs@operador.example", "es-MX"};
+}
+
+namespace {
+
+// The view alone, the third row (the user's first profile) selected.
+QImage shootProfiles(const KVProfilePreferencesController::Regional& regional, qreal scale) {
+    ProfilesViewScene scene(regional);
+    QWidget* widget = scene.view->view();
+    scene.view->selectRow(2);
     widget->resize(560, widget->sizeHint().height());
     widget->show();
     return render(*widget, scale);
@@ -96,10 +119,8 @@ QImage shootProfiles(const KVProfilePreferencesController::Regional& regional, q
 }  // namespace
 
 QList<std::pair<QString, QImage>> renderProfilesPreferencesShots(qreal scale) {
-    const KVProfilePreferencesController::Regional latam{
-        "latam", "mx", "Pultaro Norvane Latam", "2.4.1", true, "logs@operador.example", "es-MX"};
     const KVProfilePreferencesController::Regional gb{"kyrauk", "gb", "Pultaro Norvane", "2.4.1", false, {}, "en-GB"};
-    return {{QStringLiteral("profiles"), shootProfiles(latam, scale)},
+    return {{QStringLiteral("profiles"), shootProfiles(latamProfilesRegional(), scale)},
             {QStringLiteral("profiles-uk"), shootProfiles(gb, scale)}};
 }
 
