@@ -111,6 +111,23 @@ TEST(Uishot, RasterizesADrawingAtAGivenPixelSize) {
     }
 }
 
+// Each scene of a command is written to a file of its own: two scenes of one
+// name would leave only the last on disk.
+TEST(Uishot, EveryScenePictureHasAFileOfItsOwn) {
+    for (const char* command : {"dock", "expenses", "charts", "preferences", "sms", "contacts"}) {
+        QTemporaryDir out;
+        ASSERT_TRUE(out.isValid());
+        QProcess uishot;
+        uishot.start(QStringLiteral(UISHOT_PATH), {command, "--out", out.path()});
+        ASSERT_TRUE(uishot.waitForFinished(60000)) << command;
+        ASSERT_EQ(uishot.exitCode(), 0) << command;
+        const QStringList written =
+            QString::fromLocal8Bit(uishot.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
+        ASSERT_FALSE(written.isEmpty()) << command;
+        for (const QString& path : written) EXPECT_EQ(written.count(path), 1) << qPrintable(path);
+    }
+}
+
 TEST(Uishot, RefusesUnknownCommandsAndScales) {
     EXPECT_EQ(runUishot({"nonsense"}), 2);
     EXPECT_EQ(runUishot({"gallery", "--scale", "3"}), 2);
