@@ -50,6 +50,7 @@ QImage shoot(Show show, qreal scale) {
     network.applies = show != Show::Refused;
     network.refusalReason = localized(QStringLiteral("error.helper.not.authorized.msg"));
 
+    // Made before the window: the pane's views run on them until the window goes.
     ProfilesViewScene profiles(latamProfilesRegional());
     const std::unique_ptr<wifiviewtest::ViewFixture> wifi = makeWifiNetworksScene(true);
     KVPreferencesWindowController window(
