@@ -707,6 +707,7 @@ TEST_F(DockLauncher, BuiltInItemsShowTheirNamesAndPictures) {
         {"help", {QStringLiteral("help-normal"), true}, "Help"},
         {"settings", {QStringLiteral("settings-normal"), false}, "Settings"},
         {"kova.more", {QStringLiteral("icon-more"), true}, "More"},
+        {"addressbook", {QStringLiteral("contacts-normal")}, "Contacts"},
     };
     for (const auto& c : cases) {
         const QString id = QString::fromLatin1(c.id);
