@@ -15,6 +15,7 @@
 #include <algorithm>
 
 #include "PultaroApp/connection/wifi/KVWIFIDevice.h"
+#include "PultaroApp/foundation/logging/ConnectionLogging.h"
 #include "PultaroApp/foundation/strings/LocalizedFormat.h"
 #include "PultaroApp/preferences/connections/ConnectionsPaneNetwork.h"
 #include "PultaroApp/preferences/connections/profiles/ConnectionLogText.h"
@@ -238,8 +239,7 @@ QString KVProfilePreferencesController::logPathLabel() const {
 }
 
 bool KVProfilePreferencesController::isConnectionLogOn() const {
-    return pn::profiles::connectionLogChecked(services_.defaults.string(kActivateConnectionLog),
-                                              services_.regional.isActiveLog);
+    return pn::isConnectionLogOn(services_.defaults.string(kActivateConnectionLog), services_.regional.isActiveLog);
 }
 
 bool KVProfilePreferencesController::isSendLogShown() const { return services_.regional.isActiveLog && isLatam(); }
