@@ -420,7 +420,8 @@ void KVProfilePreferencesController::editSheetNewDidEnd(int returnCode, KVProfil
         reloadTable();
         saveUserDefinedProfiles();
     } else if (returnCode == 1) {
-        // The provisional name stays in the list; the profile is not saved.
+        // The editor refuses a blank name; should one come back, the
+        // provisional name stays in the list and nothing is saved.
         showNoNameAlert();
     } else {
         if (at >= 0) orderedProfiles_.removeAt(at);
