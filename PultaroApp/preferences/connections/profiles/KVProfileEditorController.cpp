@@ -172,6 +172,8 @@ void KVProfileEditorController::dicardProxyChanges() {
     bringSheetToFront(sheet_);
 }
 
+void KVProfileEditorController::cancelEditSheet() { end(0); }
+
 void KVProfileEditorController::end(int returnCode) {
     if (!opening_) return;
     Opening opening = std::move(*opening_);

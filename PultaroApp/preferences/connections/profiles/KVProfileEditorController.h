@@ -39,6 +39,7 @@ class KVProfileEditorController final : public QObject, public pn::ProfileEditin
     void beginEditSheet(KVProfilev2* profile, QWidget* window, KVProfileManager* manager,
                         const KVProfileContext& context, bool isNew,
                         std::function<void(int returnCode, KVProfilev2* edited)> ended) override;
+    void cancelEditSheet() override;
 
     // The sheet's buttons. OK writes the working copy when the name passes the
     // checks (not blank, no other profile's); otherwise the error is presented

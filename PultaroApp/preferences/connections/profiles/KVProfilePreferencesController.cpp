@@ -368,6 +368,10 @@ void KVProfilePreferencesController::profilesLoaded() {
     // The selection follows its profile by name.
     const QString selected = orderedProfiles_.value(selectedRow_);
     reloadOrderedProfiles();
+    // The profile an open sheet edits may be gone with the old list: the
+    // sheet is cancelled, its end seeing the new list.
+    ++profilesLoads_;
+    services_.editor.cancelEditSheet();
     selectedRow_ = selected.isEmpty() ? -1 : int(orderedProfiles_.indexOf(selected));
     reloadTable();
 }
@@ -402,14 +406,18 @@ void KVProfilePreferencesController::openNewProfile(KVProfilev2* profile) {
     std::weak_ptr<bool> alive = alive_;
     services_.editor.beginEditSheet(
         profile, sheetWindow(), services_.profileManager, context(), true,
-        [this, alive, provisionalName](int returnCode, KVProfilev2* edited) {
-            if (alive.lock() && *alive.lock()) editSheetNewDidEnd(returnCode, edited, provisionalName);
+        [this, alive, loads = profilesLoads_, provisionalName](int returnCode, KVProfilev2* edited) {
+            if (alive.lock() && *alive.lock())
+                editSheetNewDidEnd(returnCode, edited, loads != profilesLoads_, provisionalName);
         });
 }
 
-void KVProfilePreferencesController::editSheetNewDidEnd(int returnCode, KVProfilev2* edited,
+void KVProfilePreferencesController::editSheetNewDidEnd(int returnCode, KVProfilev2* edited, bool overtaken,
                                                         const QString& provisionalName) {
-    if (!holds(edited)) return;
+    // After a reload only a profile the manager kept is still the provisional
+    // one: found by its name, where it was.
+    const bool held = overtaken ? services_.profileManager->profileFromName(provisionalName) == edited : holds(edited);
+    if (!held || !edited) return;
     // The manager put the provisional name at the end of the order.
     qsizetype at = orderedProfiles_.lastIndexOf(provisionalName);
     if (at < 0) at = orderedProfiles_.size() - 1;
@@ -437,23 +445,27 @@ void KVProfilePreferencesController::editSelectedProfile() {
     if (!profile) return;
     services_.editor.setSubzone(services_.regional.subzone);
     std::weak_ptr<bool> alive = alive_;
-    const int row = selectedRow_;
+    const QString oldName = profile->name();
     services_.editor.beginEditSheet(profile, sheetWindow(), services_.profileManager, context(), false,
-                                    [this, alive, row](int returnCode, KVProfilev2* edited) {
-                                        if (alive.lock() && *alive.lock()) editSheetDidEnd(returnCode, edited, row);
+                                    [this, alive, loads = profilesLoads_, oldName](int returnCode, KVProfilev2* edited) {
+                                        if (alive.lock() && *alive.lock())
+                                            editSheetDidEnd(returnCode, edited, loads != profilesLoads_, oldName);
                                     });
 }
 
-void KVProfilePreferencesController::editSheetDidEnd(int returnCode, KVProfilev2* edited, int row) {
-    if (returnCode != 1 || !holds(edited)) return;
+void KVProfilePreferencesController::editSheetDidEnd(int returnCode, KVProfilev2* edited, bool overtaken,
+                                                     const QString& oldName) {
+    if (returnCode != 1 || overtaken || !holds(edited)) return;
     if (edited->name().trimmed().isEmpty()) {
         showNoNameAlert();
         return;
     }
-    if (row >= 0 && row < orderedProfiles_.size()) {
+    // Renamed by its old name: the rows may have moved while the sheet was open.
+    const qsizetype row = orderedProfiles_.indexOf(oldName);
+    if (row >= 0) {
         orderedProfiles_[row] = edited->name();
         writeOrder();
-        selectedRow_ = row;
+        selectedRow_ = int(row);
         reloadTable();
     }
     saveUserDefinedProfiles();

@@ -331,6 +331,19 @@ TEST_F(ProfileEditorTest, ABlankNameIsRefusedBeforeAnythingIsWrittenAndTheSheetS
     EXPECT_TRUE(world.manager.saveUserDefinedProfiles(&problem)) << problem.toStdString();
 }
 
+TEST_F(ProfileEditorTest, CancellingFromOutsideClosesTheSheetWritingNothing) {
+    open(casa);
+    paste(field("profileName"), "Otra");
+    editor.cancelEditSheet();
+    EXPECT_FALSE(sheet()->isVisible());
+    ASSERT_EQ(ends.size(), 1u);
+    EXPECT_EQ(ends[0].code, 0);
+    EXPECT_EQ(casa->name(), "Casa");
+    editor.saveChanges();  // no sheet open: nothing happens
+    EXPECT_EQ(ends.size(), 1u);
+    EXPECT_EQ(casa->name(), "Casa");
+}
+
 TEST_F(ProfileEditorTest, SameProxyLeavesOnlyTheWebProxyToType) {
     open(casa);
     click(sheet(), "openProxyOptions");
