@@ -62,6 +62,31 @@ TEST_F(WiFiPreferredNetworksTest, UpdatingTheThirdOfFiveKeepsItThird) {
     EXPECT_FALSE(device->updatePreferredProfile(profile("Z"), profile("Y")));
 }
 
+TEST_F(WiFiPreferredNetworksTest, ARenameRefusedOnTheWayNeverLosesTheOldNetwork) {
+    using Change = platform::FakeWifiBackend::Change;
+    const struct {
+        Change refused;
+        std::vector<QByteArray> left;
+    } cases[] = {
+        {Change::kSave, {"A", "B", "C", "D", "E"}},         // the old one still in its place
+        {Change::kOrder, {"A", "B", "C", "D", "E", "C2"}},  // saved, not yet placed: the old one kept
+        {Change::kDelete, {"A", "B", "C2", "C", "D", "E"}},
+    };
+    makeDevice();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(int(c.refused));
+        backend->setRefusesChanges(std::nullopt);
+        for (const platform::FakeWifiBackend::Saved& s : backend->saved()) backend->deleteSavedNetwork(s.network.ssid);
+        saveFive();
+        backend->setRefusesChanges(platform::WifiFailure{QStringLiteral("x"), QStringLiteral("refused"), false},
+                                   c.refused);
+        Error error;
+        EXPECT_FALSE(device->updatePreferredProfile(profile("C"), profile("C2"), &error));
+        EXPECT_EQ(error.code, KVWIFIDevice::kChangeRefusedError);
+        EXPECT_EQ(savedSSIDs(), c.left);
+    }
+}
+
 TEST_F(WiFiPreferredNetworksTest, SettingTheListReordersRemovesAndNeverAdds) {
     makeDevice();
     saveFive();
