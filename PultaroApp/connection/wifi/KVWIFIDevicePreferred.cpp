@@ -153,6 +153,12 @@ bool KVWIFIDevice::setPreferredNetworks(const std::vector<KVWirelessProfile>& pr
     });
 }
 
+bool KVWIFIDevice::orderPreferredNetworks(const std::vector<KVWirelessProfile>& profiles, Error* error) {
+    return reportingRefusal(*worker_, error, [this, wanted = ssidsOf(profiles)](platform::WifiFailure* failure) {
+        return backend_->orderSavedNetworks(wanted, failure);
+    });
+}
+
 bool KVWIFIDevice::updatePreferredProfile(const KVWirelessProfile& old, const KVWirelessProfile& replacement,
                                           Error* error) {
     return reportingRefusal(*worker_, error, [this, old, replacement](platform::WifiFailure* failure) {

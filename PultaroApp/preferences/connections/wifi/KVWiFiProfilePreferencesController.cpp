@@ -441,7 +441,8 @@ bool KVWiFiProfilePreferencesController::dropSelectedRowsAt(int row) {
     std::vector<KVWirelessProfile> profiles;
     for (int index : *order) profiles.push_back(preferredNetworks_[index]);
     Error error;
-    if (!device->setPreferredNetworks(profiles, &error)) {
+    // Only reordered: a network saved since the list was read stays.
+    if (!device->orderPreferredNetworks(profiles, &error)) {
         alert({localize(QStringLiteral("window.error.wifi.save.error.title")),
                reasonOf(localize(QStringLiteral("window.error.wifi.save.error")), error.localizedDescription()),
                localize(QStringLiteral("OK")), /*critical=*/true});

@@ -94,6 +94,13 @@ TEST_F(WiFiPreferredNetworksTest, SettingTheListReordersRemovesAndNeverAdds) {
     EXPECT_EQ(savedSSIDs(), (std::vector<QByteArray>{"D", "A", "B"}));
 }
 
+TEST_F(WiFiPreferredNetworksTest, OrderingOnlyReordersAndKeepsTheUnlisted) {
+    makeDevice();
+    saveFive();
+    EXPECT_TRUE(device->orderPreferredNetworks({profile("D"), profile("A"), profile("New"), profile("B")}));
+    EXPECT_EQ(savedSSIDs(), (std::vector<QByteArray>{"D", "A", "B", "C", "E"}));
+}
+
 TEST_F(WiFiPreferredNetworksTest, DeletingAndEnterpriseNetworks) {
     makeDevice();
     saveFive();
@@ -139,6 +146,7 @@ TEST_F(WiFiPreferredNetworksTest, ARefusedChangeSaysWhyAndChangesNothing) {
         {"add", [&](Error* e) { return wifi.addPreferredProfile(profile("F"), true, e); }},
         {"delete", [&](Error* e) { return wifi.deletePreferredProfile(profile("A"), e); }},
         {"order", [&](Error* e) { return wifi.setPreferredNetworks({profile("E"), profile("A")}, e); }},
+        {"reorder", [&](Error* e) { return wifi.orderPreferredNetworks({profile("E"), profile("A")}, e); }},
         {"update", [&](Error* e) { return wifi.updatePreferredProfile(profile("B"), profile("G"), e); }},
     };
     for (const Case& c : cases) {

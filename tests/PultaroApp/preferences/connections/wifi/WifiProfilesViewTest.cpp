@@ -219,10 +219,17 @@ TEST_F(WifiProfilesView, DroppedRowsGoWhereTheyWereDroppedAndStaySelected) {
     EXPECT_EQ(view().selectedRows(), (std::vector<int>{2, 3}));
     EXPECT_EQ(fixture->announcements, 1);
 
+    // A network saved behind the view's back, before its next reload, survives a drop.
+    fake->saveNetwork({"Airport", 0, false}, std::nullopt);
+    view().selectRows({4});
+    EXPECT_TRUE(view().dropSelectedRowsAt(0));
+    EXPECT_EQ(fixture->saved(), ssids({"Library", "Cafe", "Campus", "Home", "Office", "Airport"}));
+    EXPECT_EQ(fixture->listed(), fixture->saved());
+
     // Without a Wi-Fi device the drop is refused.
     fixture->network.device = nullptr;
     EXPECT_FALSE(view().dropSelectedRowsAt(0));
-    EXPECT_EQ(fixture->announcements, 1);
+    EXPECT_EQ(fixture->announcements, 2);
 }
 
 TEST_F(WifiProfilesView, ASystemRefusalShowsItsReasonAndTheListStaysAsTheSystemHasIt) {
