@@ -358,14 +358,7 @@ void KVWiFiProfilePreferencesController::addPreferredNetwork() {
 
 void KVWiFiProfilePreferencesController::profileEditorDidEndCreationOfProfile(const KVWirelessProfile& made) {
     KVWIFIDevice* device = services_.network.wifiDevice();
-    if (!device) return;
-    if (device->preferredNetworksBySSID().contains(made.ssid)) {
-        alert({localize(QStringLiteral("window.error.editing.wifi.title")),
-               pn::fillLocalizedFormat(localize(QStringLiteral("window.error.editing.wifi")),
-                                       {displayTextOfSSID(made.ssid)}),
-               localize(QStringLiteral("OK"))});
-        return;
-    }
+    if (!device || refusedAsSaved(*device, made.ssid)) return;
     Error error;
     if (!device->addPreferredProfile(made, /*appending=*/true, &error)) {
         alert({localize(QStringLiteral("window.error.wifi.save.error.title")),
@@ -375,6 +368,14 @@ void KVWiFiProfilePreferencesController::profileEditorDidEndCreationOfProfile(co
         return;
     }
     changed();
+}
+
+bool KVWiFiProfilePreferencesController::refusedAsSaved(const KVWIFIDevice& device, const QByteArray& ssid) {
+    if (!device.preferredNetworksBySSID().contains(ssid)) return false;
+    alert({localize(QStringLiteral("window.error.editing.wifi.title")),
+           pn::fillLocalizedFormat(localize(QStringLiteral("window.error.editing.wifi")), {displayTextOfSSID(ssid)}),
+           localize(QStringLiteral("OK"))});
+    return true;
 }
 
 void KVWiFiProfilePreferencesController::editSelectedPreferredNetwork() {
@@ -545,6 +546,8 @@ void KVWiFiProfilePreferencesController::importPreferredNetworkFromFile(const QS
     if (content.size() > kMaxWiFiExchangeFileSize) return refuse(QStringLiteral("the file is too large"));
     const KVWiFiProfileRead read = wirelessProfileFromExchangeFile(content);
     if (!read.profile) return refuse(read.error);
+    // A saved network is never overwritten by a file: refused as Add refuses it.
+    if (refusedAsSaved(*device, read.profile->ssid)) return;
     Error error;
     if (!device->addPreferredProfile(*read.profile, /*appending=*/true, &error))
         return refuse(QStringLiteral("the system refused it"), error.localizedDescription());

@@ -329,6 +329,17 @@ TEST_F(WifiProfilesView, ImportAddsTheFilesNetworkAndRefusesEverythingElse) {
         EXPECT_EQ(fixture->alerts[0].title, "The Wi-Fi profile cannot be imported") << name;
         EXPECT_EQ(fixture->saved(), after) << name;
     }
+    // A network already saved is refused as Add refuses it, not overwritten.
+    fixture->alerts.clear();
+    fake->saveNetwork({"Airport", 3, false}, QStringLiteral("kept-pw"));
+    view().importPreferredNetworkFromFile(writeFile(QStringLiteral("again.kova"), good));
+    ASSERT_EQ(fixture->alerts.size(), 1u);
+    EXPECT_EQ(fixture->alerts[0].title, "The network is already saved");
+    EXPECT_TRUE(fixture->alerts[0].message.contains(QStringLiteral("Airport")));
+    EXPECT_EQ(fixture->saved(), after);
+    EXPECT_EQ(fake->savedPassword("Airport"), QStringLiteral("kept-pw"));
+    EXPECT_EQ(fixture->device->preferredNetworksBySSID().at("Airport").securityMode, 3);
+
     // Not a plain file: never read.
     fixture->alerts.clear();
     const QString fifo = dir.filePath(QStringLiteral("pipe.kova"));
