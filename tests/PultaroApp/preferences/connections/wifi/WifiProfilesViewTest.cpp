@@ -10,12 +10,14 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QTableWidget>
 #include <QTemporaryDir>
 
 #include <sys/stat.h>
 
 #include "PultaroApp/connection/wifi/KVWirelessProfileXML.h"
+#include "PultaroApp/preferences/connections/wifi/KVWifiProfileEditorWindowController.h"
 #include "PultaroApp/shell/contracts/ShellDefaults.h"
 #include "WifiProfilesViewSupport.h"
 #include "platform/wifi/FakeWifiBackend.h"
@@ -152,6 +154,32 @@ TEST_F(WifiProfilesView, AddingASavedNameIsRefusedAndANewNetworkGoesLastAnnounce
     fixture->editorLog.answers = {network("Train", 0)};
     view().addPreferredNetwork();
     EXPECT_EQ(fixture->saved().back(), "Train");
+    EXPECT_EQ(fixture->announcements, 1);
+}
+
+TEST_F(WifiProfilesView, WithTheRealEditorAChangeIsAnnouncedOnceAndARefusedOneNever) {
+    KVWifiProfileEditorWindowController* editor = nullptr;
+    fixture->makeEditor = [&]() -> std::unique_ptr<pn::WifiProfileEditing> {
+        auto made = std::make_unique<KVWifiProfileEditorWindowController>(KVWifiProfileEditorWindowController::Services{
+            fixture->network, fixture->scheduler, fixture->center, fixture->defaults,
+            [](const QString& key) { return key; }});
+        editor = made.get();
+        return made;
+    };
+    const auto addThroughTheSheet = [&](const char* name) {
+        editor = nullptr;
+        view().addPreferredNetwork();
+        ASSERT_TRUE(editor);
+        editor->window()->findChild<QLineEdit*>(QStringLiteral("networkNameField"))->setText(QString::fromUtf8(name));
+        editor->acceptEdition();
+    };
+    addThroughTheSheet("Airport");
+    EXPECT_EQ(fixture->saved().back(), "Airport");
+    EXPECT_EQ(fixture->announcements, 1);
+
+    addThroughTheSheet("Office");  // refused: already saved
+    ASSERT_EQ(fixture->alerts.size(), 1u);
+    EXPECT_EQ(fixture->saved(), ssids({"Home", "Cafe", "Office", "Campus", "Library", "Airport"}));
     EXPECT_EQ(fixture->announcements, 1);
 }
 
