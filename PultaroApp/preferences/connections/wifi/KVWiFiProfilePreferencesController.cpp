@@ -21,6 +21,7 @@
 #include "PultaroApp/connection/wifi/KVWirelessProfileXML.h"
 #include "PultaroApp/foundation/strings/LocalizedFormat.h"
 #include "PultaroApp/preferences/connections/ConnectionsPaneNetwork.h"
+#include "PultaroApp/preferences/connections/wifi/NetworkSettingsTools.h"
 #include "PultaroApp/regional/profiles/KVProfileManagerNotifications.h"
 #include "PultaroApp/shell/contracts/ShellDefaults.h"
 #include "logcore/LCLogMacros.h"
@@ -37,16 +38,6 @@ constexpr int kWifiTableHeight = 220;
 // clang-format off
 const QString kUnexportableText = QStringLiteral("The selected profile can not be exported. Only the profiles of types Open,WEP, WPA, WPA2 can be exported.");
 // clang-format on
-
-// The desktop's own network settings, the first one installed.
-struct SettingsTool {
-    QString program;
-    QStringList arguments;
-};
-const SettingsTool kNetworkSettingsTools[] = {
-    {QStringLiteral("gnome-control-center"), {QStringLiteral("wifi")}},
-    {QStringLiteral("nm-connection-editor"), {}},
-};
 
 // The list's rows move only by drops between rows, and only within the
 // list; the system, not the table, keeps the order.
@@ -557,7 +548,10 @@ void KVWiFiProfilePreferencesController::importPreferredNetworkFromFile(const QS
 // ---- The system's settings ----
 
 void KVWiFiProfilePreferencesController::openWiFiNetworkPreferences() {
-    for (const SettingsTool& tool : kNetworkSettingsTools)
+    for (const pn::NetworkSettingsTool& tool :
+         pn::networkSettingsTools(qEnvironmentVariable("XDG_CURRENT_DESKTOP")))
         if (services_.workspace.launchApplication(tool.program, tool.arguments)) return;
-    LC_LOG_WARN("No network settings to open: neither gnome-control-center nor nm-connection-editor is installed");
+    LC_LOG_WARN("No network settings tool could be started");
+    alert({localize(QStringLiteral("preferences.wifi.settings.unavailable.title")),
+           localize(QStringLiteral("preferences.wifi.settings.unavailable")), localize(QStringLiteral("OK"))});
 }

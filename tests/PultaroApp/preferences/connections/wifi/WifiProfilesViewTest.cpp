@@ -380,19 +380,31 @@ TEST_F(WifiProfilesView, ImportAddsTheFilesNetworkAndRefusesEverythingElse) {
 
 TEST_F(WifiProfilesView, NetworkSettingsOpenTheDesktopsOwnToolWhenInstalled) {
     struct Case {
+        const char* desktop;
         QStringList installed;
         QList<QStringList> launched;
     };
     const Case cases[] = {
-        {{"gnome-control-center", "nm-connection-editor"}, {{"gnome-control-center", "wifi"}}},
-        {{"nm-connection-editor"}, {{"nm-connection-editor"}}},
-        {{}, {}},
+        {"ubuntu:GNOME", {"gnome-control-center", "nm-connection-editor"}, {{"gnome-control-center", "wifi"}}},
+        {"KDE", {"gnome-control-center", "systemsettings"}, {{"systemsettings", "kcm_networkmanagement"}}},
+        {"XFCE", {"gnome-control-center", "nm-connection-editor"}, {{"nm-connection-editor"}}},
+        // The desktop's tool missing: the next one that starts.
+        {"KDE", {"gnome-control-center", "nm-connection-editor"}, {{"nm-connection-editor"}}},
+        {"XFCE", {"systemsettings"}, {{"systemsettings", "kcm_networkmanagement"}}},
+        {"GNOME", {}, {}},
     };
+    const QByteArray kept = qgetenv("XDG_CURRENT_DESKTOP");
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.desktop);
+        qputenv("XDG_CURRENT_DESKTOP", c.desktop);
         fixture->workspace.setInstalledPrograms(c.installed);
+        fixture->alerts.clear();
         const qsizetype before = fixture->workspace.launchedApplications().size();
         view().openWiFiNetworkPreferences();
-        EXPECT_EQ(fixture->workspace.launchedApplications().mid(before), c.launched)
-            << c.installed.join(u' ').toStdString();
+        EXPECT_EQ(fixture->workspace.launchedApplications().mid(before), c.launched);
+        // Nothing started: the user is told, not only the log.
+        ASSERT_EQ(fixture->alerts.size(), c.launched.isEmpty() ? 1u : 0u);
+        if (c.launched.isEmpty()) EXPECT_EQ(fixture->alerts[0].title, "The network settings cannot be opened");
     }
+    qputenv("XDG_CURRENT_DESKTOP", kept);
 }
