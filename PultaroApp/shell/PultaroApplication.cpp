@@ -717,7 +717,7 @@ bool PultaroApplication::launch() {
     if (p.regional.isLATAM()) {
         auto files = std::make_shared<LCLogFileManagerDefaultConnections>();
         files->setMaximumNumberOfLogFiles(1);
-        p.connectionLogger = pn::makeConnectionLogger(p.defaults, files);
+        p.connectionLogger = pn::makeConnectionLogger(p.defaults, p.regional.isActiveLog(), files);
         LCLog::addLogger(p.connectionLogger);
     }
     p.makeWWANController();

@@ -135,13 +135,14 @@ bool FakeWifiBackend::saveLocked(const WifiSavedNetwork& network, const std::opt
     return true;
 }
 
-void FakeWifiBackend::setRefusesChanges(std::optional<WifiFailure> reason) {
+void FakeWifiBackend::setRefusesChanges(std::optional<WifiFailure> reason, Change which) {
     std::lock_guard lock(mutex_);
     refusal_ = std::move(reason);
+    refused_ = which;
 }
 
-bool FakeWifiBackend::refusedLocked(WifiFailure* failure) const {
-    if (!refusal_) return false;
+bool FakeWifiBackend::refusedLocked(Change change, WifiFailure* failure) const {
+    if (!refusal_ || (refused_ != Change::kAny && refused_ != change)) return false;
     if (failure) *failure = *refusal_;
     return true;
 }
@@ -149,13 +150,13 @@ bool FakeWifiBackend::refusedLocked(WifiFailure* failure) const {
 bool FakeWifiBackend::saveNetwork(const WifiSavedNetwork& network, const std::optional<QString>& password,
                                   WifiFailure* failure) {
     std::lock_guard lock(mutex_);
-    if (refusedLocked(failure)) return false;
+    if (refusedLocked(Change::kSave, failure)) return false;
     return saveLocked(network, password);
 }
 
 bool FakeWifiBackend::deleteSavedNetwork(const QByteArray& ssid, WifiFailure* failure) {
     std::lock_guard lock(mutex_);
-    if (refusedLocked(failure)) return false;
+    if (refusedLocked(Change::kDelete, failure)) return false;
     const auto it = findSaved(ssid);
     if (it == saved_.end()) return false;
     saved_.erase(it);
@@ -164,7 +165,7 @@ bool FakeWifiBackend::deleteSavedNetwork(const QByteArray& ssid, WifiFailure* fa
 
 bool FakeWifiBackend::orderSavedNetworks(const std::vector<QByteArray>& ssids, WifiFailure* failure) {
     std::lock_guard lock(mutex_);
-    if (refusedLocked(failure)) return false;
+    if (refusedLocked(Change::kOrder, failure)) return false;
     std::vector<Saved> ordered;
     for (const QByteArray& ssid : ssids) {
         const auto it = findSaved(ssid);

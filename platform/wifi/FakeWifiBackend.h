@@ -32,9 +32,10 @@ class FakeWifiBackend final : public WifiBackend {
     void setMacAddress(const QString& mac);
     void setRssi(int rssi);
     std::vector<Saved> saved() const;
-    // Every change of the saved networks is refused with this reason until
-    // cleared (none).
-    void setRefusesChanges(std::optional<WifiFailure> reason);
+    // Every change of the saved networks (or only those of one kind) is
+    // refused with this reason until cleared (none).
+    enum class Change { kAny, kSave, kDelete, kOrder };
+    void setRefusesChanges(std::optional<WifiFailure> reason, Change which = Change::kAny);
     // The joins and disassociations made so far.
     int joinCount() const;
     int disassociateCount() const;
@@ -58,7 +59,7 @@ class FakeWifiBackend final : public WifiBackend {
   private:
     std::vector<Saved>::iterator findSaved(const QByteArray& ssid);
     bool saveLocked(const WifiSavedNetwork& network, const std::optional<QString>& password);
-    bool refusedLocked(WifiFailure* failure) const;
+    bool refusedLocked(Change change, WifiFailure* failure) const;
 
     mutable std::mutex mutex_;
     bool present_ = true;
@@ -69,6 +70,7 @@ class FakeWifiBackend final : public WifiBackend {
     std::vector<InRange> inRange_;
     std::vector<Saved> saved_;
     std::optional<WifiFailure> refusal_;
+    Change refused_ = Change::kAny;
     std::optional<QByteArray> current_;
     int joins_ = 0;
     int disassociations_ = 0;

@@ -14,8 +14,11 @@ constexpr qsizetype kLongestSubject = 998;
 }  // namespace
 
 bool isPlainMailAddress(const QString& address) {
+    // Only what cannot change a mailto: address's meaning: "?", "&", "=" and
+    // "%" would add headers or attachments, "/" paths. The local part starts
+    // with no "-", so that it never reads as an option.
     static const QRegularExpression plain(
-        QStringLiteral(R"re(^[A-Za-z0-9._%+=!#$&'*/?^`{|}~][A-Za-z0-9._%+=!#$&'*/?^`{|}~-]*@[A-Za-z0-9-]+(\.[A-Za-z0-9-]+)*$)re"));
+        QStringLiteral(R"re(^[A-Za-z0-9._+][A-Za-z0-9._+-]*@[A-Za-z0-9-]+(\.[A-Za-z0-9-]+)*$)re"));
     return address.size() <= kLongestAddress && plain.match(address).hasMatch();
 }
 

@@ -143,6 +143,9 @@ class KVWIFIDevice final : public KVNetworkDevice, public KVNetworkManagerWiFi, 
     // The listed networks become the whole list, in this order; entries not
     // saved are skipped, a repeated SSID keeps its first place.
     bool setPreferredNetworks(const std::vector<KVWirelessProfile>& profiles, Error* error = nullptr);
+    // Only reorders: the listed networks first, in this order; the saved ones
+    // not listed (saved since the list was read) stay, after them.
+    bool orderPreferredNetworks(const std::vector<KVWirelessProfile>& profiles, Error* error = nullptr);
     // Replaces `old` by `replacement` at the same place; false when `old`
     // isn't saved.
     bool updatePreferredProfile(const KVWirelessProfile& old, const KVWirelessProfile& replacement,

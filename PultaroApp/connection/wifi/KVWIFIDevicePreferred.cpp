@@ -153,22 +153,30 @@ bool KVWIFIDevice::setPreferredNetworks(const std::vector<KVWirelessProfile>& pr
     });
 }
 
+bool KVWIFIDevice::orderPreferredNetworks(const std::vector<KVWirelessProfile>& profiles, Error* error) {
+    return reportingRefusal(*worker_, error, [this, wanted = ssidsOf(profiles)](platform::WifiFailure* failure) {
+        return backend_->orderSavedNetworks(wanted, failure);
+    });
+}
+
 bool KVWIFIDevice::updatePreferredProfile(const KVWirelessProfile& old, const KVWirelessProfile& replacement,
                                           Error* error) {
     return reportingRefusal(*worker_, error, [this, old, replacement](platform::WifiFailure* failure) {
         std::vector<QByteArray> order = ssidsOf(preferredOnWorker());
         const auto at = std::find(order.begin(), order.end(), old.ssid);
         if (at == order.end()) return false;
-        const auto index = at - order.begin();
-        // A renamed network drops the old entry; a kept name is updated in place.
-        if (replacement.ssid != old.ssid && !backend_->deleteSavedNetwork(old.ssid, failure)) return false;
         const KVWirelessProfile copy = KVWirelessProfile::profileFromOtherProfile(replacement);
+        // The replacement is saved and put in the old one's place before a
+        // renamed network's old entry goes: a refusal on the way never leaves
+        // the user with neither.
         if (!backend_->saveNetwork({copy.ssid, copy.securityMode, copy.hidden}, simplePassword(copy), failure))
             return false;
-        std::erase(order, old.ssid);
-        std::erase(order, copy.ssid);
-        order.insert(order.begin() + std::min<std::ptrdiff_t>(index, std::ptrdiff_t(order.size())), copy.ssid);
-        return backend_->orderSavedNetworks(order, failure);
+        if (copy.ssid != old.ssid) {
+            std::erase(order, copy.ssid);
+            order.insert(std::find(order.begin(), order.end(), old.ssid), copy.ssid);
+        }
+        if (!backend_->orderSavedNetworks(order, failure)) return false;
+        return copy.ssid == old.ssid || backend_->deleteSavedNetwork(old.ssid, failure);
     });
 }
 

@@ -89,7 +89,7 @@ void KVTechnologyPriorityEditor::makeSheet(QWidget* parentWindow) {
     auto* sheet = new QDialog(parentWindow);
     sheet_ = sheet;
     sheet->setObjectName(QStringLiteral("technologyPriorityEditor"));
-    sheet->setWindowTitle(localize_(QStringLiteral("window.network.profiles.priority.text")));
+    sheet->setWindowTitle(localize_(QStringLiteral("window.network.profiles.priority.editor.title")));
     sheet->setWindowModality(Qt::WindowModal);
     auto* layout = new QVBoxLayout(sheet);
     layout->setContentsMargins(20, 18, 20, 14);

@@ -25,6 +25,16 @@ TEST(MailCommand, OnlyPlainAddressesAreTaken) {
         {"nobody", false},
         {"a@", false},
         {"a@b..c", false},
+        // Anything that would add a header, an attachment or a path to the mailto: address.
+        {"x?attach=/home/u/.ssh/id_rsa&cc=evil@ex.com", false},
+        {"a?cc=evil@ex.com", false},
+        {"a&b@example.com", false},
+        {"a=b@example.com", false},
+        {"a%40b@example.com", false},
+        {"a/b@example.com", false},
+        {"a@exa?mple.com", false},
+        {"a@exam_ple.com", false},
+        {"a-b_c.d+e@sub-1.example.com", true},
     };
     for (const auto& c : cases) EXPECT_EQ(platform::isPlainMailAddress(QString::fromUtf8(c.address)), c.plain) << c.address;
     EXPECT_FALSE(platform::isPlainMailAddress(QString(250, QLatin1Char('a')) + QStringLiteral("@b.cd")));

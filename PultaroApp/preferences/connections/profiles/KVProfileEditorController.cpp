@@ -92,7 +92,15 @@ void KVProfileEditorController::saveChanges() {
 void KVProfileEditorController::dicardChanges() { end(0); }
 
 std::optional<Error> KVProfileEditorController::validateProfile() const {
-    if (!opening_ || !sheet_ || !opening_->manager) return std::nullopt;
+    if (!opening_ || !sheet_) return std::nullopt;
+    // A profile without a name can't be found by it again: nothing is written.
+    if (sheet_->name().trimmed().isEmpty())
+        return Error{Error::kKOVAErrorDomain,
+                     kNoNameErrorCode,
+                     {{Error::kLocalizedDescriptionKey, localize_(QStringLiteral("warning.new.connection.noname.title"))},
+                      {Error::kLocalizedRecoverySuggestionKey,
+                       localize_(QStringLiteral("warning.new.connection.noname.description"))}}};
+    if (!opening_->manager) return std::nullopt;
     // The manager judges a profile by its name: it is given the typed name
     // for the moment of the question, unseen by anyone observing it.
     KVProfilev2& profile = *opening_->profile;
@@ -163,6 +171,8 @@ void KVProfileEditorController::dicardProxyChanges() {
     panel_->done(0);
     bringSheetToFront(sheet_);
 }
+
+void KVProfileEditorController::cancelEditSheet() { end(0); }
 
 void KVProfileEditorController::end(int returnCode) {
     if (!opening_) return;

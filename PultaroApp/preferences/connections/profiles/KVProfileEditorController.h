@@ -2,7 +2,7 @@
 // The profile editor: opens a window-modal sheet over the preferences window
 // for one WWAN profile, its name and the sub-profile of the editing context,
 // with an advanced proxy panel. The sheet edits a working copy; the profile
-// and sub-profile are written only when the sheet is accepted with a name no
+// and sub-profile are written only when the sheet is accepted with a name, one no
 // other profile has, so Cancel (or closing the sheet) leaves them exactly as
 // they were. The editor and its sheet serve every opening; each opening fills
 // every field from the profile it is given.
@@ -28,6 +28,7 @@ class KVProfileEditorController final : public QObject, public pn::ProfileEditin
   public:
     using Localize = std::function<QString(const QString&)>;
     static constexpr int kDuplicateNameErrorCode = 250;
+    static constexpr int kNoNameErrorCode = 251;
 
     // Texts come from `localize`; unset, from the zone's strings tables.
     explicit KVProfileEditorController(Localize localize = {}, QObject* parent = nullptr);
@@ -38,9 +39,11 @@ class KVProfileEditorController final : public QObject, public pn::ProfileEditin
     void beginEditSheet(KVProfilev2* profile, QWidget* window, KVProfileManager* manager,
                         const KVProfileContext& context, bool isNew,
                         std::function<void(int returnCode, KVProfilev2* edited)> ended) override;
+    void cancelEditSheet() override;
 
     // The sheet's buttons. OK writes the working copy when the name passes the
-    // check; otherwise the error is presented and the sheet stays.
+    // checks (not blank, no other profile's); otherwise the error is presented
+    // and the sheet stays.
     void saveChanges();
     void dicardChanges();
     // The advanced proxy panel's buttons.
@@ -48,7 +51,8 @@ class KVProfileEditorController final : public QObject, public pn::ProfileEditin
     void saveProxyChanges();
     void dicardProxyChanges();
 
-    // Error 250 when another profile already has the name typed in the sheet.
+    // Error 251 when the name typed in the sheet is blank, 250 when another
+    // profile already has it.
     std::optional<Error> validateProfile() const;
 
     // The sheet and its advanced proxy panel once built (hidden between

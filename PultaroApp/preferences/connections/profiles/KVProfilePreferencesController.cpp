@@ -15,6 +15,7 @@
 #include <algorithm>
 
 #include "PultaroApp/connection/wifi/KVWIFIDevice.h"
+#include "PultaroApp/foundation/logging/ConnectionLogging.h"
 #include "PultaroApp/foundation/strings/LocalizedFormat.h"
 #include "PultaroApp/preferences/connections/ConnectionsPaneNetwork.h"
 #include "PultaroApp/preferences/connections/profiles/ConnectionLogText.h"
@@ -238,8 +239,7 @@ QString KVProfilePreferencesController::logPathLabel() const {
 }
 
 bool KVProfilePreferencesController::isConnectionLogOn() const {
-    return pn::profiles::connectionLogChecked(services_.defaults.string(kActivateConnectionLog),
-                                              services_.regional.isActiveLog);
+    return pn::isConnectionLogOn(services_.defaults.string(kActivateConnectionLog), services_.regional.isActiveLog);
 }
 
 bool KVProfilePreferencesController::isSendLogShown() const { return services_.regional.isActiveLog && isLatam(); }
@@ -368,6 +368,10 @@ void KVProfilePreferencesController::profilesLoaded() {
     // The selection follows its profile by name.
     const QString selected = orderedProfiles_.value(selectedRow_);
     reloadOrderedProfiles();
+    // The profile an open sheet edits may be gone with the old list: the
+    // sheet is cancelled, its end seeing the new list.
+    ++profilesLoads_;
+    services_.editor.cancelEditSheet();
     selectedRow_ = selected.isEmpty() ? -1 : int(orderedProfiles_.indexOf(selected));
     reloadTable();
 }
@@ -402,14 +406,18 @@ void KVProfilePreferencesController::openNewProfile(KVProfilev2* profile) {
     std::weak_ptr<bool> alive = alive_;
     services_.editor.beginEditSheet(
         profile, sheetWindow(), services_.profileManager, context(), true,
-        [this, alive, provisionalName](int returnCode, KVProfilev2* edited) {
-            if (alive.lock() && *alive.lock()) editSheetNewDidEnd(returnCode, edited, provisionalName);
+        [this, alive, loads = profilesLoads_, provisionalName](int returnCode, KVProfilev2* edited) {
+            if (alive.lock() && *alive.lock())
+                editSheetNewDidEnd(returnCode, edited, loads != profilesLoads_, provisionalName);
         });
 }
 
-void KVProfilePreferencesController::editSheetNewDidEnd(int returnCode, KVProfilev2* edited,
+void KVProfilePreferencesController::editSheetNewDidEnd(int returnCode, KVProfilev2* edited, bool overtaken,
                                                         const QString& provisionalName) {
-    if (!holds(edited)) return;
+    // After a reload only a profile the manager kept is still the provisional
+    // one: found by its name, where it was.
+    const bool held = overtaken ? services_.profileManager->profileFromName(provisionalName) == edited : holds(edited);
+    if (!held || !edited) return;
     // The manager put the provisional name at the end of the order.
     qsizetype at = orderedProfiles_.lastIndexOf(provisionalName);
     if (at < 0) at = orderedProfiles_.size() - 1;
@@ -420,7 +428,8 @@ void KVProfilePreferencesController::editSheetNewDidEnd(int returnCode, KVProfil
         reloadTable();
         saveUserDefinedProfiles();
     } else if (returnCode == 1) {
-        // The provisional name stays in the list; the profile is not saved.
+        // The editor refuses a blank name; should one come back, the
+        // provisional name stays in the list and nothing is saved.
         showNoNameAlert();
     } else {
         if (at >= 0) orderedProfiles_.removeAt(at);
@@ -436,23 +445,27 @@ void KVProfilePreferencesController::editSelectedProfile() {
     if (!profile) return;
     services_.editor.setSubzone(services_.regional.subzone);
     std::weak_ptr<bool> alive = alive_;
-    const int row = selectedRow_;
+    const QString oldName = profile->name();
     services_.editor.beginEditSheet(profile, sheetWindow(), services_.profileManager, context(), false,
-                                    [this, alive, row](int returnCode, KVProfilev2* edited) {
-                                        if (alive.lock() && *alive.lock()) editSheetDidEnd(returnCode, edited, row);
+                                    [this, alive, loads = profilesLoads_, oldName](int returnCode, KVProfilev2* edited) {
+                                        if (alive.lock() && *alive.lock())
+                                            editSheetDidEnd(returnCode, edited, loads != profilesLoads_, oldName);
                                     });
 }
 
-void KVProfilePreferencesController::editSheetDidEnd(int returnCode, KVProfilev2* edited, int row) {
-    if (returnCode != 1 || !holds(edited)) return;
+void KVProfilePreferencesController::editSheetDidEnd(int returnCode, KVProfilev2* edited, bool overtaken,
+                                                     const QString& oldName) {
+    if (returnCode != 1 || overtaken || !holds(edited)) return;
     if (edited->name().trimmed().isEmpty()) {
         showNoNameAlert();
         return;
     }
-    if (row >= 0 && row < orderedProfiles_.size()) {
+    // Renamed by its old name: the rows may have moved while the sheet was open.
+    const qsizetype row = orderedProfiles_.indexOf(oldName);
+    if (row >= 0) {
         orderedProfiles_[row] = edited->name();
         writeOrder();
-        selectedRow_ = row;
+        selectedRow_ = int(row);
         reloadTable();
     }
     saveUserDefinedProfiles();

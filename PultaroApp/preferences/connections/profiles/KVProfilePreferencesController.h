@@ -125,8 +125,10 @@ class KVProfilePreferencesController final : public QObject, public KVPreference
     void applyOrderChange(const pn::profiles::OrderChange& change);
     void moveSelection(int offset);
     void openNewProfile(KVProfilev2* profile);
-    void editSheetNewDidEnd(int returnCode, KVProfilev2* edited, const QString& provisionalName);
-    void editSheetDidEnd(int returnCode, KVProfilev2* edited, int row);
+    // `overtaken`: the profiles were reloaded while the sheet was open, so
+    // `edited` may be gone and is only compared, never followed.
+    void editSheetNewDidEnd(int returnCode, KVProfilev2* edited, bool overtaken, const QString& provisionalName);
+    void editSheetDidEnd(int returnCode, KVProfilev2* edited, bool overtaken, const QString& oldName);
     void showNoNameAlert();
     void saveUserDefinedProfiles();
     void writeLogHeader();
@@ -138,6 +140,9 @@ class KVProfilePreferencesController final : public QObject, public KVPreference
     Services services_;
     QStringList orderedProfiles_;
     int selectedRow_ = -1;
+    // Counts the manager's reloads, so that a sheet's end knows whether its
+    // profile was overtaken by one.
+    int profilesLoads_ = 0;
     std::unique_ptr<Controls> controls_;  // the view's widgets (the view owns them)
     // Sheets may end after the view has gone.
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);

@@ -23,6 +23,9 @@ class ProfileEditing {
     virtual void beginEditSheet(KVProfilev2* profile, QWidget* window, KVProfileManager* manager,
                                 const KVProfileContext& context, bool isNew,
                                 std::function<void(int returnCode, KVProfilev2* edited)> ended) = 0;
+    // Closes an open sheet as Cancel does (its `ended` gets 0), writing nothing: the profile it edits is
+    // about to go. Nothing to do for an editor whose sheets never outlive beginEditSheet().
+    virtual void cancelEditSheet() {}
 };
 
 }  // namespace pn

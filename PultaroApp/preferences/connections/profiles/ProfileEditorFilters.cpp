@@ -14,6 +14,8 @@ constexpr qsizetype kOctetDigits = 3;
 std::optional<TypedPort> filterTypedPort(const QString& typed) {
     QString digits;
     for (const QChar c : typed) {
+        // A minus before any digit makes a negative port, never a positive one.
+        if (c == u'-' && digits.isEmpty()) return std::nullopt;
         if (c >= u'0' && c <= u'9') digits += c;
     }
     if (digits.isEmpty()) return TypedPort{};

@@ -14,7 +14,8 @@ inline constexpr int kHighestPort = 65535;
 
 // A typed port field keeps its decimal digits only ("1a2" -> "12", port 12);
 // with none left the field is empty and the port 0. None when the digits make
-// a port above 65535: the field goes back to its former text.
+// a port above 65535 or a minus comes before them (a negative port): the field
+// goes back to its former text.
 struct TypedPort {
     QString text;
     int port = 0;

@@ -1,12 +1,10 @@
 #pragma once
 // The WWAN profiles view's decisions, apart from its widgets: whether the
-// selected profile may be deleted, the text above the list, the connection
-// log's check box and how its path is shown.
+// selected profile may be deleted, the text above the list and how the
+// connection log's path is shown.
 
 #include <QString>
 #include <functional>
-#include <optional>
-#include <string>
 
 namespace pn::profiles {
 
@@ -32,10 +30,6 @@ bool canRemoveSelectedConnection(const RemovalFacts& facts);
 // preferred language ("de", "de-AT", "es_MX").
 QString profilesPrologue(const QString& firstLanguage, const QString& subzone, const QString& appName,
                          const std::function<QString(const QString&)>& localize);
-
-// The check box of the connection log: the stored "YES" turns it on, any
-// other text off; without a stored text it follows the regional switch.
-bool connectionLogChecked(const std::optional<std::string>& stored, bool regionalSwitch);
 
 // The log's path as its label shows it: whole below 75 characters, else
 // its two ends (about 71 characters) with "..." in place of the middle.

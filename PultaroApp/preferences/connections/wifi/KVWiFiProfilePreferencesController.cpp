@@ -21,6 +21,7 @@
 #include "PultaroApp/connection/wifi/KVWirelessProfileXML.h"
 #include "PultaroApp/foundation/strings/LocalizedFormat.h"
 #include "PultaroApp/preferences/connections/ConnectionsPaneNetwork.h"
+#include "PultaroApp/preferences/connections/wifi/NetworkSettingsTools.h"
 #include "PultaroApp/regional/profiles/KVProfileManagerNotifications.h"
 #include "PultaroApp/shell/contracts/ShellDefaults.h"
 #include "logcore/LCLogMacros.h"
@@ -37,16 +38,6 @@ constexpr int kWifiTableHeight = 220;
 // clang-format off
 const QString kUnexportableText = QStringLiteral("The selected profile can not be exported. Only the profiles of types Open,WEP, WPA, WPA2 can be exported.");
 // clang-format on
-
-// The desktop's own network settings, the first one installed.
-struct SettingsTool {
-    QString program;
-    QStringList arguments;
-};
-const SettingsTool kNetworkSettingsTools[] = {
-    {QStringLiteral("gnome-control-center"), {QStringLiteral("wifi")}},
-    {QStringLiteral("nm-connection-editor"), {}},
-};
 
 // The list's rows move only by drops between rows, and only within the
 // list; the system, not the table, keeps the order.
@@ -358,14 +349,7 @@ void KVWiFiProfilePreferencesController::addPreferredNetwork() {
 
 void KVWiFiProfilePreferencesController::profileEditorDidEndCreationOfProfile(const KVWirelessProfile& made) {
     KVWIFIDevice* device = services_.network.wifiDevice();
-    if (!device) return;
-    if (device->preferredNetworksBySSID().contains(made.ssid)) {
-        alert({localize(QStringLiteral("window.error.editing.wifi.title")),
-               pn::fillLocalizedFormat(localize(QStringLiteral("window.error.editing.wifi")),
-                                       {displayTextOfSSID(made.ssid)}),
-               localize(QStringLiteral("OK"))});
-        return;
-    }
+    if (!device || refusedAsSaved(*device, made.ssid)) return;
     Error error;
     if (!device->addPreferredProfile(made, /*appending=*/true, &error)) {
         alert({localize(QStringLiteral("window.error.wifi.save.error.title")),
@@ -375,6 +359,14 @@ void KVWiFiProfilePreferencesController::profileEditorDidEndCreationOfProfile(co
         return;
     }
     changed();
+}
+
+bool KVWiFiProfilePreferencesController::refusedAsSaved(const KVWIFIDevice& device, const QByteArray& ssid) {
+    if (!device.preferredNetworksBySSID().contains(ssid)) return false;
+    alert({localize(QStringLiteral("window.error.editing.wifi.title")),
+           pn::fillLocalizedFormat(localize(QStringLiteral("window.error.editing.wifi")), {displayTextOfSSID(ssid)}),
+           localize(QStringLiteral("OK"))});
+    return true;
 }
 
 void KVWiFiProfilePreferencesController::editSelectedPreferredNetwork() {
@@ -441,7 +433,8 @@ bool KVWiFiProfilePreferencesController::dropSelectedRowsAt(int row) {
     std::vector<KVWirelessProfile> profiles;
     for (int index : *order) profiles.push_back(preferredNetworks_[index]);
     Error error;
-    if (!device->setPreferredNetworks(profiles, &error)) {
+    // Only reordered: a network saved since the list was read stays.
+    if (!device->orderPreferredNetworks(profiles, &error)) {
         alert({localize(QStringLiteral("window.error.wifi.save.error.title")),
                reasonOf(localize(QStringLiteral("window.error.wifi.save.error")), error.localizedDescription()),
                localize(QStringLiteral("OK")), /*critical=*/true});
@@ -544,6 +537,8 @@ void KVWiFiProfilePreferencesController::importPreferredNetworkFromFile(const QS
     if (content.size() > kMaxWiFiExchangeFileSize) return refuse(QStringLiteral("the file is too large"));
     const KVWiFiProfileRead read = wirelessProfileFromExchangeFile(content);
     if (!read.profile) return refuse(read.error);
+    // A saved network is never overwritten by a file: refused as Add refuses it.
+    if (refusedAsSaved(*device, read.profile->ssid)) return;
     Error error;
     if (!device->addPreferredProfile(*read.profile, /*appending=*/true, &error))
         return refuse(QStringLiteral("the system refused it"), error.localizedDescription());
@@ -553,7 +548,10 @@ void KVWiFiProfilePreferencesController::importPreferredNetworkFromFile(const QS
 // ---- The system's settings ----
 
 void KVWiFiProfilePreferencesController::openWiFiNetworkPreferences() {
-    for (const SettingsTool& tool : kNetworkSettingsTools)
+    for (const pn::NetworkSettingsTool& tool :
+         pn::networkSettingsTools(qEnvironmentVariable("XDG_CURRENT_DESKTOP")))
         if (services_.workspace.launchApplication(tool.program, tool.arguments)) return;
-    LC_LOG_WARN("No network settings to open: neither gnome-control-center nor nm-connection-editor is installed");
+    LC_LOG_WARN("No network settings tool could be started");
+    alert({localize(QStringLiteral("preferences.wifi.settings.unavailable.title")),
+           localize(QStringLiteral("preferences.wifi.settings.unavailable")), localize(QStringLiteral("OK"))});
 }

@@ -107,6 +107,8 @@ class KVWiFiProfilePreferencesController final : public KVPreferencesViewControl
     void refillTable();
     void updateButtons();
     void alert(const Alert& alert);
+    // True, after the duplicate alert, when a network of this SSID is saved.
+    bool refusedAsSaved(const KVWIFIDevice& device, const QByteArray& ssid);
     void runEditor(const std::optional<KVWirelessProfile>& profile,
                    std::function<void(const KVWirelessProfile&, const std::optional<KVWirelessProfile>&)> ended);
     // After a change made here: the list again, and the main window told

@@ -18,11 +18,7 @@
 #include "PultaroApp/connection/wifi/KVWiFiSecurityModes.h"
 #include "PultaroApp/preferences/connections/ConnectionsPaneNetwork.h"
 #include "PultaroApp/preferences/connections/wifi/WifiProfileEditorRules.h"
-#include "PultaroApp/regional/profiles/KVProfileManagerNotifications.h"
-#include "PultaroApp/shell/contracts/ShellDefaults.h"
 #include "PultaroApp/widgets/image/ImageAdditions.h"
-#include "platform/defaults/Defaults.h"
-#include "platform/notifications/NotificationCenter.h"
 #include "platform/wifi/WifiBackend.h"
 
 namespace {
@@ -410,18 +406,15 @@ void KVWifiProfileEditorWindowController::sheetEnded(int returnCode) {
     setProgressRunning(true);
     const KVWirelessProfile made = makeProfile();
     const std::optional<KVWirelessProfile> original = originalProfile_;
-    // The caller may drop this editor from its callback: keep what the
-    // announcement needs.
+    // The caller may drop this editor from its callback. It announces the
+    // change once it has made it: a profile it refuses changes nothing.
     const std::shared_ptr<bool> alive = alive_;
-    platform::NotificationCenter& notifications = services_.notifications;
-    platform::Defaults& defaults = services_.defaults;
     ending_ = true;
     if (ended) ended(made, original);
     if (*alive) {
         ending_ = false;
         setProgressRunning(false);
     }
-    if (!defaults.boolean(kKOVAIsConnected).value_or(false)) notifications.post(KVProfilesDefaultChanged);
 }
 
 KVWirelessProfile KVWifiProfileEditorWindowController::makeProfile() const {

@@ -62,11 +62,43 @@ TEST_F(WiFiPreferredNetworksTest, UpdatingTheThirdOfFiveKeepsItThird) {
     EXPECT_FALSE(device->updatePreferredProfile(profile("Z"), profile("Y")));
 }
 
+TEST_F(WiFiPreferredNetworksTest, ARenameRefusedOnTheWayNeverLosesTheOldNetwork) {
+    using Change = platform::FakeWifiBackend::Change;
+    const struct {
+        Change refused;
+        std::vector<QByteArray> left;
+    } cases[] = {
+        {Change::kSave, {"A", "B", "C", "D", "E"}},         // the old one still in its place
+        {Change::kOrder, {"A", "B", "C", "D", "E", "C2"}},  // saved, not yet placed: the old one kept
+        {Change::kDelete, {"A", "B", "C2", "C", "D", "E"}},
+    };
+    makeDevice();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(int(c.refused));
+        backend->setRefusesChanges(std::nullopt);
+        for (const platform::FakeWifiBackend::Saved& s : backend->saved()) backend->deleteSavedNetwork(s.network.ssid);
+        saveFive();
+        backend->setRefusesChanges(platform::WifiFailure{QStringLiteral("x"), QStringLiteral("refused"), false},
+                                   c.refused);
+        Error error;
+        EXPECT_FALSE(device->updatePreferredProfile(profile("C"), profile("C2"), &error));
+        EXPECT_EQ(error.code, KVWIFIDevice::kChangeRefusedError);
+        EXPECT_EQ(savedSSIDs(), c.left);
+    }
+}
+
 TEST_F(WiFiPreferredNetworksTest, SettingTheListReordersRemovesAndNeverAdds) {
     makeDevice();
     saveFive();
     EXPECT_TRUE(device->setPreferredNetworks({profile("D"), profile("A"), profile("D"), profile("New"), profile("B")}));
     EXPECT_EQ(savedSSIDs(), (std::vector<QByteArray>{"D", "A", "B"}));
+}
+
+TEST_F(WiFiPreferredNetworksTest, OrderingOnlyReordersAndKeepsTheUnlisted) {
+    makeDevice();
+    saveFive();
+    EXPECT_TRUE(device->orderPreferredNetworks({profile("D"), profile("A"), profile("New"), profile("B")}));
+    EXPECT_EQ(savedSSIDs(), (std::vector<QByteArray>{"D", "A", "B", "C", "E"}));
 }
 
 TEST_F(WiFiPreferredNetworksTest, DeletingAndEnterpriseNetworks) {
@@ -114,6 +146,7 @@ TEST_F(WiFiPreferredNetworksTest, ARefusedChangeSaysWhyAndChangesNothing) {
         {"add", [&](Error* e) { return wifi.addPreferredProfile(profile("F"), true, e); }},
         {"delete", [&](Error* e) { return wifi.deletePreferredProfile(profile("A"), e); }},
         {"order", [&](Error* e) { return wifi.setPreferredNetworks({profile("E"), profile("A")}, e); }},
+        {"reorder", [&](Error* e) { return wifi.orderPreferredNetworks({profile("E"), profile("A")}, e); }},
         {"update", [&](Error* e) { return wifi.updatePreferredProfile(profile("B"), profile("G"), e); }},
     };
     for (const Case& c : cases) {

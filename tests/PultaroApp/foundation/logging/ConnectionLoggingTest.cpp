@@ -18,7 +18,7 @@ class ConnectionLoggingTest : public ::testing::Test {
 
     std::shared_ptr<LCFileLoggerConnections> addConnectionLog() {
         auto logger = pn::makeConnectionLogger(
-            defaults, std::make_shared<LCLogFileManagerDefaultConnections>(folder.path()));
+            defaults, /*regionalSwitch=*/true, std::make_shared<LCLogFileManagerDefaultConnections>(folder.path()));
         LCLog::addLogger(logger);
         return logger;
     }
@@ -35,23 +35,42 @@ class ConnectionLoggingTest : public ::testing::Test {
     platform::Defaults defaults = platform::Defaults::inMemory();
 };
 
+TEST(ConnectionLogSwitch, TheStoredChoiceWinsOverTheRegionalSwitch) {
+    const struct {
+        std::optional<std::string> stored;
+        bool regionalSwitch;
+        bool on;
+    } cases[] = {
+        {std::nullopt, true, true}, {std::nullopt, false, false}, {"YES", false, true},
+        {"NO", true, false},        {"yes", true, false},          {"", true, false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(pn::isConnectionLogOn(c.stored, c.regionalSwitch), c.on)
+            << c.stored.value_or("unset") << " " << c.regionalSwitch;
+}
+
 struct SwitchCase {
     const char* name;
     std::optional<plist::Value> stored;
+    bool regionalSwitch;
     bool written;
 };
 
-TEST_F(ConnectionLoggingTest, OnlyTheTextNOInTheUserDefaultSwitchesItOff) {
+// The logger writes exactly when the preferences' check box shows it on.
+TEST_F(ConnectionLoggingTest, TheLogIsWrittenAsTheSwitchSays) {
     const SwitchCase cases[] = {
-        {"unset", std::nullopt, true},
-        {"text NO", plist::Value("NO"), false},
-        {"text YES", plist::Value("YES"), true},
-        {"lower-case no", plist::Value("no"), true},
-        {"boolean false", plist::Value(false), true},
+        {"unset in a region that keeps the log", std::nullopt, true, true},
+        {"unset in a region that keeps none", std::nullopt, false, false},
+        {"text YES in a region that keeps none", plist::Value("YES"), false, true},
+        {"text NO", plist::Value("NO"), true, false},
+        {"lower-case no", plist::Value("no"), true, false},
     };
-    addConnectionLog();
     for (const auto& c : cases) {
-        LCLog::flushLog();  // earlier records saw the earlier value
+        SCOPED_TRACE(c.name);
+        logtest::resetLogging();
+        auto logger = pn::makeConnectionLogger(
+            defaults, c.regionalSwitch, std::make_shared<LCLogFileManagerDefaultConnections>(folder.path()));
+        LCLog::addLogger(logger);
         if (c.stored) {
             defaults.set("ActivateConnectionLog", *c.stored);
         } else {
@@ -59,12 +78,24 @@ TEST_F(ConnectionLoggingTest, OnlyTheTextNOInTheUserDefaultSwitchesItOff) {
         }
         const auto before = written().size();
         LC_LOG_CONNECTION("%s", c.name);
-        const auto after = written();
-        EXPECT_EQ(after.size() - before, c.written ? 1u : 0u) << c.name;
+        EXPECT_EQ(written().size() - before, c.written ? 1u : 0u);
     }
-    // Read at every record: after "NO" the numbering starts again.
-    EXPECT_EQ(written(), (std::vector<std::string>{"00000001 unset", "00000001 text YES", "00000002 lower-case no",
-                                                   "00000003 boolean false"}));
+}
+
+TEST_F(ConnectionLoggingTest, TheSwitchIsReadAtEveryRecordAndNumberingRestartsAfterAPause) {
+    addConnectionLog();
+    for (const auto& [name, stored] : std::vector<std::pair<const char*, std::optional<plist::Value>>>{
+             {"unset", std::nullopt}, {"text YES", plist::Value("YES")}, {"text NO", plist::Value("NO")},
+             {"back on", plist::Value("YES")}}) {
+        LCLog::flushLog();  // earlier records saw the earlier value
+        if (stored) {
+            defaults.set("ActivateConnectionLog", *stored);
+        } else {
+            defaults.remove("ActivateConnectionLog");
+        }
+        LC_LOG_CONNECTION("%s", name);
+    }
+    EXPECT_EQ(written(), (std::vector<std::string>{"00000001 unset", "00000002 text YES", "00000001 back on"}));
 }
 
 TEST_F(ConnectionLoggingTest, KeepsItsHistoryPastADay) {

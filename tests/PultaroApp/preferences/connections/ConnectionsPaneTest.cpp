@@ -139,6 +139,8 @@ TEST_F(ConnectionsPane, AnAcceptedOrderIsWrittenAsTheServiceOrder) {
     EXPECT_TRUE(editor.sheet()->isVisible());
     EXPECT_EQ(editor.sheet()->windowModality(), Qt::WindowModal);
     EXPECT_EQ(editor.sheet()->parentWidget(), pane->view()->window());
+    // A title of its own, not the pane's "Priority:" caption.
+    EXPECT_EQ(editor.sheet()->windowTitle(), "text of window.network.profiles.priority.editor.title");
     EXPECT_EQ(editorRows(editor), (QStringList{"WWAN", "LAN", "WI-FI"}));
 
     // The last row dragged to the top.

@@ -302,6 +302,48 @@ TEST_F(ProfileEditorTest, AnotherProfilesNameIsRefusedWithError250AndTheSheetSta
     EXPECT_EQ(ends[0].code, 1);
 }
 
+TEST_F(ProfileEditorTest, ABlankNameIsRefusedBeforeAnythingIsWrittenAndTheSheetStays) {
+    open(casa);
+    for (const char* blank : {"", "   ", "\t \n"}) {
+        SCOPED_TRACE(testing::PrintToString(blank));
+        paste(field("profileName"), QString::fromUtf8(blank));
+        paste(field("apn"), "otro.apn");
+        click(sheet(), "saveChanges");
+        ASSERT_NE(editor.presentedError(), nullptr);
+        EXPECT_TRUE(editor.presentedError()->isVisible());
+        EXPECT_EQ(editor.presentedError()->parentWidget(), sheet());
+        EXPECT_EQ(editor.presentedError()->text(), "warning.new.connection.noname.title");
+        EXPECT_EQ(editor.presentedError()->informativeText(), "warning.new.connection.noname.description");
+        EXPECT_EQ(editor.validateProfile()->code, KVProfileEditorController::kNoNameErrorCode);
+        EXPECT_TRUE(sheet()->isVisible());
+        EXPECT_TRUE(ends.empty());
+        EXPECT_EQ(casa->name(), "Casa");
+        EXPECT_EQ(casa->subProfile()->apn(), "internet.movil.example");
+    }
+    // Named again, it is written and the profiles save.
+    paste(field("profileName"), "Casa nueva");
+    click(sheet(), "saveChanges");
+    ASSERT_EQ(ends.size(), 1u);
+    EXPECT_EQ(ends[0].code, 1);
+    EXPECT_EQ(casa->name(), "Casa nueva");
+    EXPECT_EQ(world.manager.profileFromName(QStringLiteral("Casa nueva")), casa);
+    QString problem;
+    EXPECT_TRUE(world.manager.saveUserDefinedProfiles(&problem)) << problem.toStdString();
+}
+
+TEST_F(ProfileEditorTest, CancellingFromOutsideClosesTheSheetWritingNothing) {
+    open(casa);
+    paste(field("profileName"), "Otra");
+    editor.cancelEditSheet();
+    EXPECT_FALSE(sheet()->isVisible());
+    ASSERT_EQ(ends.size(), 1u);
+    EXPECT_EQ(ends[0].code, 0);
+    EXPECT_EQ(casa->name(), "Casa");
+    editor.saveChanges();  // no sheet open: nothing happens
+    EXPECT_EQ(ends.size(), 1u);
+    EXPECT_EQ(casa->name(), "Casa");
+}
+
 TEST_F(ProfileEditorTest, SameProxyLeavesOnlyTheWebProxyToType) {
     open(casa);
     click(sheet(), "openProxyOptions");

@@ -11,14 +11,17 @@ struct PortCase {
     std::optional<pn::TypedPort> expected;  // none: refused
 };
 
-TEST(ProfileEditorFiltersTest, PortFieldKeepsDigitsAndRefusesPortsAboveTheHighest) {
+TEST(ProfileEditorFiltersTest, PortFieldKeepsDigitsAndRefusesNegativePortsAndPortsAboveTheHighest) {
     const PortCase cases[] = {
         {"1a2", pn::TypedPort{"12", 12}},
         {"", pn::TypedPort{"", 0}},
         {"abc", pn::TypedPort{"", 0}},
         {"8080", pn::TypedPort{"8080", 8080}},
         {" 80 ", pn::TypedPort{"80", 80}},
-        {"-5", pn::TypedPort{"5", 5}},  // the sign is no digit
+        {"-5", std::nullopt},  // negative
+        {" -80", std::nullopt},
+        {"-", std::nullopt},
+        {"8-0", pn::TypedPort{"80", 80}},  // a minus after a digit is only a stray character
         {"65535", pn::TypedPort{"65535", 65535}},
         {"0065535", pn::TypedPort{"0065535", 65535}},
         {"65536", std::nullopt},

@@ -57,14 +57,6 @@ TEST(ProfilesViewRules, ThePrologueFollowsTheLanguageThenTheSubzone) {
         EXPECT_EQ(pn::profiles::profilesPrologue(c.language, c.subzone, c.appName, localize), c.expected) << c.language;
 }
 
-TEST(ProfilesViewRules, TheStoredChoiceOfTheLogWinsOverTheRegionalSwitch) {
-    EXPECT_TRUE(pn::profiles::connectionLogChecked(std::nullopt, true));
-    EXPECT_FALSE(pn::profiles::connectionLogChecked(std::nullopt, false));
-    EXPECT_TRUE(pn::profiles::connectionLogChecked("YES", false));
-    EXPECT_FALSE(pn::profiles::connectionLogChecked("NO", true));
-    EXPECT_FALSE(pn::profiles::connectionLogChecked("yes", true));
-}
-
 TEST(ProfilesViewRules, ALogPathOf75CharactersIsCutAroundItsMiddle) {
     const QString folder = QStringLiteral("/home/usuario/.local/share/Pultaro Norvane Latam/Logs/");
     const QString of74 = folder + QString(74 - folder.size() - 4, QLatin1Char('k')) + QStringLiteral(".txt");

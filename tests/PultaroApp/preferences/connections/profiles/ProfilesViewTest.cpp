@@ -8,12 +8,14 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTableWidget>
 
 #include "PultaroApp/foundation/logging/ConnectionLogging.h"
 #include "PultaroApp/foundation/strings/QtPrinters.h"
 #include "PultaroApp/preferences/connections/ConnectionsPaneNetwork.h"
+#include "PultaroApp/preferences/connections/profiles/KVProfileEditorController.h"
 #include "PultaroApp/preferences/connections/profiles/KVProfilePreferencesController.h"
 #include "PultaroApp/preferences/connections/profiles/ProfileEditing.h"
 #include "PultaroApp/preferences/connections/profiles/ProfilesViewPanels.h"
@@ -89,6 +91,9 @@ class FakeEditor final : public pn::ProfileEditing {
         auto ended = std::move(pending);
         pending = {};
         ended(returnCode, profile);
+    }
+    void cancelEditSheet() override {
+        if (pending) end(0);
     }
 
     QString subzone;
@@ -340,6 +345,55 @@ TEST_F(ProfilesViewTest, AnEditedNameTakesItsRowAndIsSaved) {
     EXPECT_EQ(panels.alerts[0].title, "warning.new.connection.noname.title");
 }
 
+TEST_F(ProfilesViewTest, AReloadWhileTheRealSheetIsOpenCancelsIt) {
+    KVProfileEditorController realEditor{[](const QString& key) { return key; }};
+    auto view = std::make_unique<KVProfilePreferencesController>(KVProfilePreferencesController::Services{
+        &manager, network, realEditor, panels, defaults, notifications, workspace,
+        [](const QString& key) { return key; }, regionalAnswers, logPath, QIcon()});
+    view->view();
+
+    // Editing: the sheet closes with the profiles it was opened on; OK can no longer write.
+    view->selectRow(2);
+    view->editSelectedProfile();
+    ASSERT_TRUE(realEditor.sheet() && realEditor.sheet()->isVisible());
+    manager.loadProfiles();
+    EXPECT_FALSE(realEditor.sheet()->isVisible());
+    realEditor.saveChanges();
+    EXPECT_EQ(rows(*view), kLoaded);
+    EXPECT_EQ(storedOrder(), kLoaded);
+
+    // A new profile: the provisional one goes with the reload and nothing else.
+    view->createNewProfile();
+    ASSERT_TRUE(realEditor.sheet()->isVisible());
+    manager.loadProfiles();
+    EXPECT_FALSE(realEditor.sheet()->isVisible());
+    EXPECT_EQ(rows(*view), kLoaded);
+    EXPECT_EQ(manager.countOfProfiles(), 4);
+
+    // The view goes on working over the new profiles.
+    view->selectRow(3);
+    view->editSelectedProfile();
+    auto* name = realEditor.sheet()->findChild<QLineEdit*>(QStringLiteral("profileName"));
+    name->selectAll();
+    name->insert(QStringLiteral("Trabajo"));  // as typed
+    realEditor.saveChanges();
+    EXPECT_EQ(rows(*view), (QStringList{"Alfa", "Beta", "Casa", "Trabajo"}));
+    EXPECT_NE(savedProfiles().find("<name>Trabajo</name>"), std::string::npos);
+}
+
+TEST_F(ProfilesViewTest, AnEditedNameReplacesItsOldNameWhereverItMoved) {
+    auto view = openView();
+    view->selectRow(3);  // Oficina
+    view->editSelectedProfile();
+    // The order changes while the sheet is open.
+    manager.setProfilesOrder({"Oficina", "Alfa", "Beta", "Casa"});
+    view->profilesAddedExternally();
+    editor.end(1, "Trabajo");
+    EXPECT_EQ(rows(*view), (QStringList{"Trabajo", "Alfa", "Beta", "Casa"}));
+    EXPECT_EQ(storedOrder(), rows(*view));
+    EXPECT_EQ(view->selectedRow(), 0);
+}
+
 TEST_F(ProfilesViewTest, ADuplicateIsACopyUnderAFreeNameOpenedAsNew) {
     auto view = openView();
     view->selectRow(1);
@@ -507,7 +561,8 @@ TEST_F(ProfilesViewTest, TurningTheLogOnWritesItsHeaderIntoTheConnectionLog) {
     logtest::resetLogging();
     TempFolder logs;
     LCLog::addLogger(
-        pn::makeConnectionLogger(defaults, std::make_shared<LCLogFileManagerDefaultConnections>(logs.path())));
+        pn::makeConnectionLogger(defaults, regionalAnswers.isActiveLog,
+                                 std::make_shared<LCLogFileManagerDefaultConnections>(logs.path())));
     auto view = openView();
     view->changeActivateConnectionLog(true);
     LCLog::flushLog();

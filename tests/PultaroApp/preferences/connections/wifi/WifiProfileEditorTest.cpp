@@ -20,7 +20,6 @@
 #include "PultaroApp/preferences/connections/ConnectionsPaneNetwork.h"
 #include "PultaroApp/preferences/connections/wifi/KVWifiProfileEditorWindowController.h"
 #include "PultaroApp/regional/profiles/KVProfileManagerNotifications.h"
-#include "PultaroApp/shell/contracts/ShellDefaults.h"
 
 using namespace std::chrono_literals;
 
@@ -168,7 +167,7 @@ TEST_F(WifiProfileEditorTest, ShowingThePasswordCopiesItBothWays) {
     EXPECT_EQ(field("passwordField")->text(), QStringLiteral("otro"));
 }
 
-TEST_F(WifiProfileEditorTest, AcceptedEntryHandsBackTheProfileAndAnnouncesOnce) {
+TEST_F(WifiProfileEditorTest, AcceptedEntryHandsBackTheProfileAndLeavesTheAnnouncementToItsOwner) {
     const KVWirelessProfile original{"Oficina", platform::kWifiWEP, QStringLiteral("abcde"), false, false};
     run(original);
     field("networkNameField")->setText(QStringLiteral("Oficina 2"));
@@ -184,10 +183,10 @@ TEST_F(WifiProfileEditorTest, AcceptedEntryHandsBackTheProfileAndAnnouncesOnce) 
     EXPECT_EQ(ended[0].original, original);
     EXPECT_FALSE(editor->window()->isVisible());
     EXPECT_FALSE(control<QPushButton>("cancelButton")->isEnabled());
-    EXPECT_EQ(announced, 1);
+    EXPECT_EQ(announced, 0);  // the owner announces what it changed
 }
 
-TEST_F(WifiProfileEditorTest, AnnouncementAndCallbackDependOnTheEnd) {
+TEST_F(WifiProfileEditorTest, TheCallbackDependsOnTheEnd) {
     // Cancelled: nothing handed back, nothing announced.
     run();
     field("networkNameField")->setText(QStringLiteral("Plaza"));
@@ -201,8 +200,7 @@ TEST_F(WifiProfileEditorTest, AnnouncementAndCallbackDependOnTheEnd) {
     editor->window()->reject();
     EXPECT_TRUE(ended.empty());
 
-    // Accepted while connected: handed back, not announced.
-    wifi.defaults.set(kKOVAIsConnected, plist::Value(true));
+    // Accepted: handed back, never announced by the editor.
     run();
     field("networkNameField")->setText(QStringLiteral("Plaza"));
     editor->acceptEdition();
@@ -215,7 +213,7 @@ TEST_F(WifiProfileEditorTest, OwnerMayDropTheEditorWhenItEnds) {
     field("networkNameField")->setText(QStringLiteral("Plaza"));
     accept()->click();
     EXPECT_TRUE(editor == nullptr);
-    EXPECT_EQ(announced, 1);
+    EXPECT_EQ(announced, 0);
 }
 
 // ---- Search mode ----
@@ -259,7 +257,7 @@ TEST_F(WifiProfileEditorTest, AcceptedNetworkOfTheScan) {
     ASSERT_EQ(ended.size(), 1u);
     EXPECT_EQ(ended[0].made,
               (KVWirelessProfile{"Casa", platform::kWifiWPA2Personal, QStringLiteral("clave-casa"), false, false}));
-    EXPECT_EQ(announced, 1);
+    EXPECT_EQ(announced, 0);
 
     // An open network of the scan needs no password.
     run();

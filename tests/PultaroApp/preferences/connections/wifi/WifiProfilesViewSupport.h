@@ -107,7 +107,9 @@ class ViewFixture {
             .localize = [](const QString& key) { return pn::StringsTables::shared().localizedString(key); },
             .regionalWifiProfiles = [this] { return regional; },
             .subzone = subzone,
-            .makeEditor = [this] { return std::make_unique<ScriptedEditor>(editorLog); },
+            .makeEditor = makeEditor ? makeEditor
+                                     : pn::WifiProfileEditorMaker(
+                                           [this] { return std::make_unique<ScriptedEditor>(editorLog); }),
             .showAlert = [this](const KVWiFiProfilePreferencesController::Alert& a) { alerts.push_back(a); },
         });
         view->view()->show();
@@ -136,6 +138,8 @@ class ViewFixture {
     FakeNetwork network;
     std::vector<KVWirelessProfile> regional;
     ScriptedEditor::Log editorLog;
+    // Set before the view is made: its editors instead of the scripted one.
+    pn::WifiProfileEditorMaker makeEditor;
     std::vector<KVWiFiProfilePreferencesController::Alert> alerts;
     int announcements = 0;
     std::unique_ptr<KVWiFiProfilePreferencesController> view;

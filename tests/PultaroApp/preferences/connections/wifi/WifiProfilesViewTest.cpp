@@ -10,12 +10,14 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QTableWidget>
 #include <QTemporaryDir>
 
 #include <sys/stat.h>
 
 #include "PultaroApp/connection/wifi/KVWirelessProfileXML.h"
+#include "PultaroApp/preferences/connections/wifi/KVWifiProfileEditorWindowController.h"
 #include "PultaroApp/shell/contracts/ShellDefaults.h"
 #include "WifiProfilesViewSupport.h"
 #include "platform/wifi/FakeWifiBackend.h"
@@ -155,6 +157,32 @@ TEST_F(WifiProfilesView, AddingASavedNameIsRefusedAndANewNetworkGoesLastAnnounce
     EXPECT_EQ(fixture->announcements, 1);
 }
 
+TEST_F(WifiProfilesView, WithTheRealEditorAChangeIsAnnouncedOnceAndARefusedOneNever) {
+    KVWifiProfileEditorWindowController* editor = nullptr;
+    fixture->makeEditor = [&]() -> std::unique_ptr<pn::WifiProfileEditing> {
+        auto made = std::make_unique<KVWifiProfileEditorWindowController>(KVWifiProfileEditorWindowController::Services{
+            fixture->network, fixture->scheduler, fixture->center, fixture->defaults,
+            [](const QString& key) { return key; }});
+        editor = made.get();
+        return made;
+    };
+    const auto addThroughTheSheet = [&](const char* name) {
+        editor = nullptr;
+        view().addPreferredNetwork();
+        ASSERT_TRUE(editor);
+        editor->window()->findChild<QLineEdit*>(QStringLiteral("networkNameField"))->setText(QString::fromUtf8(name));
+        editor->acceptEdition();
+    };
+    addThroughTheSheet("Airport");
+    EXPECT_EQ(fixture->saved().back(), "Airport");
+    EXPECT_EQ(fixture->announcements, 1);
+
+    addThroughTheSheet("Office");  // refused: already saved
+    ASSERT_EQ(fixture->alerts.size(), 1u);
+    EXPECT_EQ(fixture->saved(), ssids({"Home", "Cafe", "Office", "Campus", "Library", "Airport"}));
+    EXPECT_EQ(fixture->announcements, 1);
+}
+
 TEST_F(WifiProfilesView, EditingKeepsOrRenamesButNeverTakesAnotherNetworksName) {
     view().selectRows({2});  // Office
     // Same name, new password and security: allowed, in place.
@@ -219,10 +247,17 @@ TEST_F(WifiProfilesView, DroppedRowsGoWhereTheyWereDroppedAndStaySelected) {
     EXPECT_EQ(view().selectedRows(), (std::vector<int>{2, 3}));
     EXPECT_EQ(fixture->announcements, 1);
 
+    // A network saved behind the view's back, before its next reload, survives a drop.
+    fake->saveNetwork({"Airport", 0, false}, std::nullopt);
+    view().selectRows({4});
+    EXPECT_TRUE(view().dropSelectedRowsAt(0));
+    EXPECT_EQ(fixture->saved(), ssids({"Library", "Cafe", "Campus", "Home", "Office", "Airport"}));
+    EXPECT_EQ(fixture->listed(), fixture->saved());
+
     // Without a Wi-Fi device the drop is refused.
     fixture->network.device = nullptr;
     EXPECT_FALSE(view().dropSelectedRowsAt(0));
-    EXPECT_EQ(fixture->announcements, 1);
+    EXPECT_EQ(fixture->announcements, 2);
 }
 
 TEST_F(WifiProfilesView, ASystemRefusalShowsItsReasonAndTheListStaysAsTheSystemHasIt) {
@@ -322,6 +357,17 @@ TEST_F(WifiProfilesView, ImportAddsTheFilesNetworkAndRefusesEverythingElse) {
         EXPECT_EQ(fixture->alerts[0].title, "The Wi-Fi profile cannot be imported") << name;
         EXPECT_EQ(fixture->saved(), after) << name;
     }
+    // A network already saved is refused as Add refuses it, not overwritten.
+    fixture->alerts.clear();
+    fake->saveNetwork({"Airport", 3, false}, QStringLiteral("kept-pw"));
+    view().importPreferredNetworkFromFile(writeFile(QStringLiteral("again.kova"), good));
+    ASSERT_EQ(fixture->alerts.size(), 1u);
+    EXPECT_EQ(fixture->alerts[0].title, "The network is already saved");
+    EXPECT_TRUE(fixture->alerts[0].message.contains(QStringLiteral("Airport")));
+    EXPECT_EQ(fixture->saved(), after);
+    EXPECT_EQ(fake->savedPassword("Airport"), QStringLiteral("kept-pw"));
+    EXPECT_EQ(fixture->device->preferredNetworksBySSID().at("Airport").securityMode, 3);
+
     // Not a plain file: never read.
     fixture->alerts.clear();
     const QString fifo = dir.filePath(QStringLiteral("pipe.kova"));
@@ -334,19 +380,31 @@ TEST_F(WifiProfilesView, ImportAddsTheFilesNetworkAndRefusesEverythingElse) {
 
 TEST_F(WifiProfilesView, NetworkSettingsOpenTheDesktopsOwnToolWhenInstalled) {
     struct Case {
+        const char* desktop;
         QStringList installed;
         QList<QStringList> launched;
     };
     const Case cases[] = {
-        {{"gnome-control-center", "nm-connection-editor"}, {{"gnome-control-center", "wifi"}}},
-        {{"nm-connection-editor"}, {{"nm-connection-editor"}}},
-        {{}, {}},
+        {"ubuntu:GNOME", {"gnome-control-center", "nm-connection-editor"}, {{"gnome-control-center", "wifi"}}},
+        {"KDE", {"gnome-control-center", "systemsettings"}, {{"systemsettings", "kcm_networkmanagement"}}},
+        {"XFCE", {"gnome-control-center", "nm-connection-editor"}, {{"nm-connection-editor"}}},
+        // The desktop's tool missing: the next one that starts.
+        {"KDE", {"gnome-control-center", "nm-connection-editor"}, {{"nm-connection-editor"}}},
+        {"XFCE", {"systemsettings"}, {{"systemsettings", "kcm_networkmanagement"}}},
+        {"GNOME", {}, {}},
     };
+    const QByteArray kept = qgetenv("XDG_CURRENT_DESKTOP");
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.desktop);
+        qputenv("XDG_CURRENT_DESKTOP", c.desktop);
         fixture->workspace.setInstalledPrograms(c.installed);
+        fixture->alerts.clear();
         const qsizetype before = fixture->workspace.launchedApplications().size();
         view().openWiFiNetworkPreferences();
-        EXPECT_EQ(fixture->workspace.launchedApplications().mid(before), c.launched)
-            << c.installed.join(u' ').toStdString();
+        EXPECT_EQ(fixture->workspace.launchedApplications().mid(before), c.launched);
+        // Nothing started: the user is told, not only the log.
+        ASSERT_EQ(fixture->alerts.size(), c.launched.isEmpty() ? 1u : 0u);
+        if (c.launched.isEmpty()) EXPECT_EQ(fixture->alerts[0].title, "The network settings cannot be opened");
     }
+    qputenv("XDG_CURRENT_DESKTOP", kept);
 }
