@@ -61,7 +61,7 @@ std::shared_ptr<PreferencePane> ConnectionsPaneAssembly::makePane(const QIcon& i
 std::unique_ptr<KVPreferencesViewController> ConnectionsPaneAssembly::makeWifiView() {
     auto makeEditor = [this]() -> std::unique_ptr<pn::WifiProfileEditing> {
         return std::make_unique<KVWifiProfileEditorWindowController>(KVWifiProfileEditorWindowController::Services{
-            *network_, services_.scheduler, services_.notifications, services_.defaults, services_.localize});
+            *network_, services_.scheduler, services_.localize});
     };
     return std::make_unique<KVWiFiProfilePreferencesController>(KVWiFiProfilePreferencesController::Services{
         *network_, services_.scheduler, services_.defaults, &services_.notifications, services_.workspace,

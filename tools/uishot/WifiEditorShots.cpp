@@ -9,8 +9,6 @@
 #include "PultaroApp/foundation/strings/StringsTables.h"
 #include "PultaroApp/preferences/connections/ConnectionsPaneNetwork.h"
 #include "PultaroApp/preferences/connections/wifi/KVWifiProfileEditorWindowController.h"
-#include "platform/defaults/Defaults.h"
-#include "platform/notifications/NotificationCenter.h"
 #include "platform/scheduler/FakeScheduler.h"
 #include "platform/wifi/FakeWifiBackend.h"
 #include "tools/uishot/RenderWidget.h"
@@ -44,8 +42,6 @@ enum class Scene { New, Filled, Invalid, Search, Enterprise };
 
 QImage shootEditor(Scene scene, qreal scale) {
     platform::FakeScheduler scheduler;
-    platform::NotificationCenter notifications(scheduler);
-    platform::Defaults defaults = platform::Defaults::inMemory();
     auto backend = std::make_shared<platform::FakeWifiBackend>();
     backend->addNetworkInRange({{"Casa Rivera", -38, platform::kWifiWPA2Personal}, false, QStringLiteral("x")});
     backend->addNetworkInRange({{"Cafe Plaza", -62, platform::kWifiOpen}, false, {}});
@@ -64,7 +60,7 @@ QImage shootEditor(Scene scene, qreal scale) {
     settle();
 
     QWidget parent;
-    KVWifiProfileEditorWindowController editor({network, scheduler, notifications, defaults, localized});
+    KVWifiProfileEditorWindowController editor({network, scheduler, localized});
     std::optional<KVWirelessProfile> profile;
     if (scene == Scene::Filled)
         profile = KVWirelessProfile{"Casa Rivera", platform::kWifiWPA2Personal, QStringLiteral("mi-clave-2026"), false,

@@ -28,11 +28,6 @@ class QStackedWidget;
 class QTableWidget;
 class QWidget;
 
-namespace platform {
-class Defaults;
-class NotificationCenter;
-}  // namespace platform
-
 namespace pn {
 class ConnectionsPaneNetwork;
 }
@@ -43,10 +38,6 @@ class KVWifiProfileEditorWindowController final : public pn::WifiProfileEditing 
     struct Services {
         pn::ConnectionsPaneNetwork& network;  // gives the Wi-Fi device
         platform::Scheduler& scheduler;
-        // Unused: the editor announces nothing, its owner announces what it
-        // changed. Kept until every caller stops passing them.
-        platform::NotificationCenter& notifications;
-        platform::Defaults& defaults;
         std::function<QString(const QString&)> localize;
     };
     // From the end of one scan to the start of the next.

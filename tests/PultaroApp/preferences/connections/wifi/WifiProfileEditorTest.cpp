@@ -65,7 +65,7 @@ class WifiProfileEditorTest : public ::testing::Test {
         network.device = &wifi.makeDevice();
         wifi.center.addObserver(nullptr, KVProfilesDefaultChanged, {}, [this](const auto&) { ++announced; });
         editor = std::make_unique<KVWifiProfileEditorWindowController>(KVWifiProfileEditorWindowController::Services{
-            network, wifi.scheduler, wifi.center, wifi.defaults, [](const QString& key) { return key; }});
+            network, wifi.scheduler, [](const QString& key) { return key; }});
     }
 
     void run(const std::optional<KVWirelessProfile>& profile = std::nullopt) {

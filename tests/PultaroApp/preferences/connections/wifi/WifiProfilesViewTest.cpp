@@ -161,7 +161,7 @@ TEST_F(WifiProfilesView, WithTheRealEditorAChangeIsAnnouncedOnceAndARefusedOneNe
     KVWifiProfileEditorWindowController* editor = nullptr;
     fixture->makeEditor = [&]() -> std::unique_ptr<pn::WifiProfileEditing> {
         auto made = std::make_unique<KVWifiProfileEditorWindowController>(KVWifiProfileEditorWindowController::Services{
-            fixture->network, fixture->scheduler, fixture->center, fixture->defaults,
+            fixture->network, fixture->scheduler,
             [](const QString& key) { return key; }});
         editor = made.get();
         return made;
