@@ -99,7 +99,7 @@ void PNSIMContactImporter::doImport() {
 }
 
 bool PNSIMContactImporter::importAnswer(const QString& answer) {
-    const QList<SimCandidate> candidates = simCandidates(answer, services_.phones);
+    const QList<SimCandidate> candidates = simCandidates(answer);
     LC_LOG_VERBOSE("SIM Candidates amount %d", static_cast<int>(candidates.size()));
     std::vector<platform::Person> people = services_.book.people();
     for (const SimCandidate& candidate : candidates) {

@@ -6,7 +6,7 @@
 
 namespace pn::sms {
 
-QList<SimCandidate> simCandidates(const QString& answer, const PhoneDisplayNames& phones) {
+QList<SimCandidate> simCandidates(const QString& answer) {
     QList<SimCandidate> candidates;
     for (const answers::PhonebookEntry& entry :
          answers::parsePhonebookEntries(answer, answers::CharacterSet::Ucs2)) {
@@ -14,7 +14,8 @@ QList<SimCandidate> simCandidates(const QString& answer, const PhoneDisplayNames
             LC_LOG_VERBOSE("Warning: Skip phone contact at index %d", entry.index);
             continue;
         }
-        candidates.append({phones.normalizedPhone(entry.number), entry.name});
+        // The regional form is only a key to compare numbers: the number is kept as the SIM holds it.
+        candidates.append({entry.number.trimmed(), entry.name});
     }
     return candidates;
 }

@@ -138,13 +138,13 @@ TEST(SimContactImport, ReadsTwoHundredAndFiftySlotsInFiveBatchesASecondApart) {
     // damaged name leaves its number without a name.
     const auto gsm = bench.personNamed("Contacto 247");
     ASSERT_TRUE(gsm);
-    EXPECT_EQ(gsm->mobilePhone(), QStringLiteral("+52 5510000247"));
+    EXPECT_EQ(gsm->mobilePhone(), QStringLiteral("+525510000247")) << "as the SIM holds it";
     const auto ucs2 = bench.personNamed(QStringLiteral("Raúl Díaz 006"));
     ASSERT_TRUE(ucs2);
-    EXPECT_EQ(ucs2->mobilePhone(), QStringLiteral("+52 5520000006"));
+    EXPECT_EQ(ucs2->mobilePhone(), QStringLiteral("5520000006"));
     const auto damaged = bench.personNamed("");
     ASSERT_TRUE(damaged);
-    EXPECT_EQ(damaged->mobilePhone(), QStringLiteral("+52 5510000007"));
+    EXPECT_EQ(damaged->mobilePhone(), QStringLiteral("+525510000007"));
     EXPECT_FALSE(bench.personNamed("Contacto 010")) << "slot 10 is empty";
 
     // Nothing more is read.
