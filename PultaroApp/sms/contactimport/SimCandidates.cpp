@@ -6,6 +6,29 @@
 
 namespace pn::sms {
 
+namespace {
+
+// A SIM pads names with NULs, blanks or U+FFFF and may hold control
+// characters; the address book keeps none of them, so the name is cleaned
+// as the book would store it, or a second import would not find it.
+QString cleanSimName(const QString& name) {
+    QString cleaned;
+    cleaned.reserve(name.size());
+    for (qsizetype at = 0; at < name.size(); ++at) {
+        const char32_t code = name.at(at).isHighSurrogate() && at + 1 < name.size()
+                                  ? QChar::surrogateToUcs4(name.at(at), name.at(at + 1))
+                                  : name.at(at).unicode();
+        const qsizetype width = QChar::requiresSurrogates(code) ? 2 : 1;
+        const bool dropped = QChar::isNonCharacter(code) || QChar::category(code) == QChar::Other_Control ||
+                             QChar::category(code) == QChar::Other_Surrogate;
+        if (!dropped) cleaned.append(name.mid(at, width));
+        at += width - 1;
+    }
+    return cleaned.trimmed();
+}
+
+}  // namespace
+
 QList<SimCandidate> simCandidates(const QString& answer) {
     QList<SimCandidate> candidates;
     for (const answers::PhonebookEntry& entry :
@@ -15,7 +38,7 @@ QList<SimCandidate> simCandidates(const QString& answer) {
             continue;
         }
         // The regional form is only a key to compare numbers: the number is kept as the SIM holds it.
-        candidates.append({entry.number.trimmed(), entry.name});
+        candidates.append({entry.number.trimmed(), cleanSimName(entry.name)});
     }
     return candidates;
 }

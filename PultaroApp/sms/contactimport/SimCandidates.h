@@ -20,8 +20,9 @@ struct SimCandidate {
 
 // The candidates of one "AT+CPBR=<first>,<last>" answer, in the modem's
 // order, read with the modem in UCS2 (names, and numbers when hex-encoded).
-// Numbers are only trimmed. A name that does not decode gives an empty name;
-// an entry without a number gives none.
+// Numbers are only trimmed. Names lose their control characters, NULs and
+// non-characters (the SIM's padding) and outer blanks; a name that does not
+// decode gives an empty name; an entry without a number gives none.
 QList<SimCandidate> simCandidates(const QString& answer);
 
 // True when someone in `people` has the candidate's number as a mobile phone

@@ -53,6 +53,28 @@ TEST(SimCandidates, ReadsNamesAndNumbersOfUcs2Answers) {
     for (const Case& c : cases) EXPECT_EQ(simCandidates(QString::fromUtf8(c.answer)), c.candidates) << c.answer;
 }
 
+TEST(SimCandidates, NamesLoseTheSimsPaddingAndControlCharacters) {
+    const struct {
+        const char* hexName;
+        QString name;
+    } cases[] = {
+        {"004A00750061006E0020", "Juan"},                   // a trailing blank
+        {"00410000", "A"},                                  // a NUL
+        {"004A00750061006E0000000000000000", "Juan"},        // NUL padding
+        {"004A00750061006EFFFFFFFF", "Juan"},                // U+FFFF padding
+        {"0020004A0075000A0061006E0009", "Juan"},            // blanks, a line feed and a tab
+        {"0041001B00420007", "AB"},                         // escape and bell
+        {"00410000004200200043", "AB C"},                   // a NUL inside
+        {"FFFF0000", ""},                                   // nothing left
+        {"004A006F007300E9", QStringLiteral("José")},       // a clean name stays
+        {"D83DDE00", QString::fromUtf8("\xF0\x9F\x98\x80")},  // a surrogate pair stays
+    };
+    for (const auto& c : cases) {
+        const QString answer = QStringLiteral("+CPBR: 1,\"5512345678\",129,\"%1\"").arg(QLatin1String(c.hexName));
+        EXPECT_EQ(simCandidates(answer), (QList<SimCandidate>{{"5512345678", c.name}})) << c.hexName;
+    }
+}
+
 // The book holds the number in any form the regional rule takes; the new
 // person gets the SIM's own.
 TEST(SimCandidates, NumbersAreStoredAsTheSimHoldsThemAndComparedInTheRegionalForm) {
