@@ -214,6 +214,19 @@ TEST(SimContactImport, ABatchTheModemRefusesIsLeftOutAndTheNextOnesStillCome) {
     EXPECT_EQ(bench.book.people().size(), 179u);
 }
 
+TEST(SimContactImport, AModemThatRefusesEveryBatchEndsWithoutASource) {
+    ImportBench bench("phonebook-sample 120\non AT+CPBR=1,51 error\non AT+CPBR=52,102 error\n"
+                      "on AT+CPBR=103,120 error");
+    bench.importer().importWithModalDelegate(bench.delegate);
+    for (int tick = 0; tick < 3; ++tick) bench.tick();
+    EXPECT_EQ(bench.newReads().size(), 3u);
+    EXPECT_FALSE(bench.importer().isImporting());
+    EXPECT_EQ(bench.delegate.endings, 1);
+    EXPECT_EQ(bench.delegate.result, kContactImportNoSource);
+    EXPECT_EQ(bench.delegate.message, QStringLiteral("import.sim.contacts.error.no.source %@"));
+    EXPECT_TRUE(bench.book.people().empty());
+}
+
 TEST(SimContactImport, ABookThatRefusesThePeopleEndsTheImport) {
     UnreachableBook refusing;
     ImportBench bench("phonebook-sample 250", &refusing);
