@@ -76,6 +76,8 @@ struct ImportBench {
         }
         return *importer_;
     }
+    // The wizard closed mid-import.
+    void destroyImporter() { importer_.reset(); }
     // The phonebook reads the modem received since the last call.
     std::vector<std::string> newReads() { return readsIn(modem.newLines()); }
     // One tick of the import's timer.
@@ -225,6 +227,22 @@ TEST(SimContactImport, AModemThatRefusesEveryBatchEndsWithoutASource) {
     EXPECT_EQ(bench.delegate.result, kContactImportNoSource);
     EXPECT_EQ(bench.delegate.message, QStringLiteral("import.sim.contacts.error.no.source %@"));
     EXPECT_TRUE(bench.book.people().empty());
+}
+
+TEST(SimContactImport, AnImporterDestroyedMidImportReadsNoMoreAndRestoresTheCharacterSet) {
+    ImportBench bench("phonebook-sample 250");
+    bench.importer().importWithModalDelegate(bench.delegate);
+    bench.tick();
+    EXPECT_EQ(bench.newReads(), std::vector<std::string>{"AT+CPBR=1,51"});
+
+    bench.destroyImporter();
+    const std::vector<std::string> lines = bench.modem.newLines();
+    ASSERT_FALSE(lines.empty());
+    EXPECT_TRUE(lines.back().starts_with("AT+CSCS=\"") && lines.back() != "AT+CSCS=\"UCS2\"") << lines.back();
+    bench.tick();
+    bench.tick();
+    EXPECT_TRUE(bench.newReads().empty());
+    EXPECT_EQ(bench.delegate.endings, 0) << "nobody is left to hear of it";
 }
 
 TEST(SimContactImport, ABookThatRefusesThePeopleEndsTheImport) {
