@@ -112,6 +112,13 @@ void PNAdressBookController::editContact() {
 void PNAdressBookController::addContactFromSMS(const QString& value, FoundValueKind kind) {
     showAddressBook();
     if (!window_->isAvailable()) return;
+    // The edit in progress is the user's: it stays, in front.
+    if (editor_->isVisible()) {
+        LC_LOG_VERBOSE("Add to contacts ignored: the contact editor is open");
+        editor_->raise();
+        editor_->activateWindow();
+        return;
+    }
     editor_->createPersonFromNumberOrEmail(value, kind,
                                            [this](const ContactForm& form) { newContactEditionEnded(form); });
 }

@@ -72,7 +72,9 @@ class PNAdressBookController final : public QObject, public AddressBookControlli
     void mailToContact();
     void importContacts();
     void gotoSettings();
-    // A new person with the number or the address, the window shown first.
+    // A new person with the number or the address, the window shown first;
+    // while the editor is open it is brought to the front and the request
+    // is dropped.
     void addContactFromSMS(const QString& value, FoundValueKind kind);
     // The first selected person; nothing without a selection.
     std::optional<platform::Person> selectedPerson() const;

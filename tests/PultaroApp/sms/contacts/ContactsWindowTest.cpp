@@ -331,6 +331,22 @@ TEST_F(ContactsWindowTest, TheMessagePagesRequestsOpenTheEditorPrefilledEvenBefo
     EXPECT_EQ(controller->editor()->form(), (pn::sms::ContactForm{"", "", "", "eva@example.com"}));
 }
 
+TEST_F(ContactsWindowTest, AMessagePagesRequestLeavesAnEditInProgressAlone) {
+    auto controller = makeController();
+    controller->showAddressBook();
+    controller->window()->selectRows({1});
+    controller->editContact();
+    pn::sms::PNContactEditionController* editor = controller->editor();
+    outlet<QLineEdit>(editor, "firstNameCell")->setText("Pepe");
+
+    center.post(kAddContactFromSMSNumberNotification, QStringLiteral("5566666666"));
+    EXPECT_TRUE(editor->isVisible());
+    EXPECT_EQ(editor->form(), (pn::sms::ContactForm{"Pepe", "Núñez", "5522222222", ""}));
+    outlet<QPushButton>(editor, "acceptButton")->click();
+    EXPECT_EQ(book.people()[1].firstName, "Pepe");
+    EXPECT_EQ(book.people().size(), 3u) << "the request added nobody";
+}
+
 TEST_F(ContactsWindowTest, AnUnreachableBookIsSaidAndTheListComesBackWithIt) {
     auto controller = makeController();
     book.setAvailable(false);
