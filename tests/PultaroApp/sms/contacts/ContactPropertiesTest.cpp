@@ -180,15 +180,24 @@ TEST(ContactActions, RemovingOnePersonNamesHimAndSeveralGetThePluralQuestion) {
     const auto localize = [](const QString& key) {
         return key == "warnning.remove.contact.msg" ? QStringLiteral("Delete %1$@ %2$@?") : "«" + key + "»";
     };
-    const pn::sms::RemovalQuestion one = pn::sms::removalQuestion({person("Ana", "Pérez %1")}, localize);
-    EXPECT_EQ(one.title, "«warnning.remove.contact.title»");
-    EXPECT_EQ(one.message, "Delete Ana Pérez %1?");
-    const pn::sms::RemovalQuestion card = pn::sms::removalQuestion({company("Sol", "Luis")}, localize);
-    EXPECT_EQ(card.message, "Delete Sol ?");
-    const pn::sms::RemovalQuestion several =
-        pn::sms::removalQuestion({person("Ana", "Pérez"), person("Luis", "Gil")}, localize);
-    EXPECT_EQ(several.title, "«warnning.remove.contact.title»");
-    EXPECT_EQ(several.message, "«warnning.remove.contacts.msg»");
+    const struct {
+        const char* what;
+        std::vector<Person> people;
+        const char* message;
+    } cases[] = {
+        {"a person", {person("Ana", "Pérez %1")}, "Delete Ana Pérez %1?"},
+        {"a company card", {company("Sol", "Luis")}, "Delete Sol ?"},
+        // Without a name: the mobile phone, else the e-mail address.
+        {"no name", {person("", "", {{kHome, "4411"}, {kMobile, "5511"}}, "ana@example.com")}, "Delete 5511 ?"},
+        {"no name, no mobile", {person(" ", "", {{kHome, "4411"}}, "ana@example.com")}, "Delete ana@example.com ?"},
+        {"several", {person("Ana", "Pérez"), person("", "")}, "«warnning.remove.contacts.msg»"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const pn::sms::RemovalQuestion question = pn::sms::removalQuestion(c.people, localize);
+        EXPECT_EQ(question.title, "«warnning.remove.contact.title»");
+        EXPECT_EQ(question.message, QString::fromUtf8(c.message));
+    }
 }
 
 TEST(SearchMatch, MarksTheMatchInTheCellsOwnCharacters) {
