@@ -216,10 +216,39 @@ TEST(SearchMatch, MarksTheMatchInTheCellsOwnCharacters) {
         // One character that folds to two: the mark covers it whole.
         {"O\uFB01cina", "ofi", pn::sms::TextRange{0, 2}},
         {"5512345678", "234", pn::sms::TextRange{3, 3}},
+        // The search field's outer blanks are not searched.
+        {"Ana Pérez", " pérez ", pn::sms::TextRange{4, 5}},
+        {"Ana Pérez", "  ", std::nullopt},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.text) + " / " + c.search);
         EXPECT_EQ(pn::sms::firstSearchMatch(QString::fromUtf8(c.text), QString::fromUtf8(c.search)), c.range);
+    }
+}
+
+// The name cells mark a search of the full name across both, as the search found it.
+TEST(SearchMatch, AFullNameMatchIsMarkedInBothNameCells) {
+    using pn::sms::TextRange;
+    const struct {
+        const char* first;
+        const char* last;
+        const char* search;
+        pn::sms::NameCellMatches marks;
+    } cases[] = {
+        {"José", "Núñez", "jose nu", {TextRange{0, 4}, TextRange{0, 2}}},
+        {"José", "Núñez", "e n", {TextRange{3, 1}, TextRange{0, 1}}},
+        {"José", "Núñez", "jose ", {TextRange{0, 4}, std::nullopt}},  // the search is trimmed
+        // A cell's own match goes first.
+        {"Ana", "Anaya", "ana", {TextRange{0, 3}, TextRange{0, 3}}},
+        {"Ana", "Pérez", "pérez", {std::nullopt, TextRange{0, 5}}},
+        {"Ana", "Pérez", "luis", {}},
+        {"", "Pérez", "rez", {std::nullopt, TextRange{2, 3}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.first) + " " + c.last + " / " + c.search);
+        EXPECT_EQ(pn::sms::nameCellsSearchMatch(QString::fromUtf8(c.first), QString::fromUtf8(c.last),
+                                                QString::fromUtf8(c.search)),
+                  c.marks);
     }
 }
 
