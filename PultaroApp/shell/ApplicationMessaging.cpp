@@ -43,7 +43,8 @@ ApplicationMessaging::ApplicationMessaging(Services services)
     // The contacts' import compares numbers with it, messaging or not; without
     // the service's regional rule numbers are compared as written.
     displayNames_ = std::make_unique<pn::sms::PhoneDisplayNames>(
-        addressBook_.get(), service ? service->phoneRegex : std::nullopt, service ? service->phoneFormat : std::nullopt);
+        addressBook_.get(), service ? service->phoneRegex : std::nullopt,
+        service ? service->phoneFormat : std::nullopt);
     if (!service) {
         LC_LOG_INFO("The regional document offers no SMS service: messaging stays off");
         return;

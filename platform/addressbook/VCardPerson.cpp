@@ -138,7 +138,8 @@ void writePhones(EVCard* card, const std::vector<LabelledValue>& phones) {
             e_vcard_remove_attribute(card, attribute);
             continue;
         }
-        if (attributeValue(attribute) == wanted[at].value && labelOfTypes(typesOf(attribute)) == wanted[at].label)
+        if (attributeValue(attribute) == wanted[at].value &&
+            labelOfTypes(typesOf(attribute)) == wanted[at].label)
             continue;
         e_vcard_attribute_remove_params(attribute);
         addTypes(attribute, typesOfLabel(wanted[at].label));
@@ -203,9 +204,9 @@ QString vcardWithPerson(const QString& card, const Person& person) {
     // What other programs wrote (a shown name of their own, a phone's types
     // and parameters) stays unless the person changed it.
     const Person before = card.isEmpty() ? Person{} : personFromVCard(card);
-    const bool identityChanged = card.isEmpty() || before.firstName != person.firstName ||
-                                 before.lastName != person.lastName || before.organisation != person.organisation ||
-                                 before.isOrganisation != person.isOrganisation;
+    const bool identityChanged =
+        card.isEmpty() || before.firstName != person.firstName || before.lastName != person.lastName ||
+        before.organisation != person.organisation || before.isOrganisation != person.isOrganisation;
     if (identityChanged) {
         writeNames(contact.get(), person);
         setText(contact.get(), E_CONTACT_ORG, person.organisation);

@@ -33,7 +33,8 @@ std::optional<TextRange> firstSearchMatch(const QString& text, const QString& se
     return TextRange{start, end - start};
 }
 
-NameCellMatches nameCellsSearchMatch(const QString& firstName, const QString& lastName, const QString& search) {
+NameCellMatches nameCellsSearchMatch(const QString& firstName, const QString& lastName,
+                                     const QString& search) {
     NameCellMatches own{firstSearchMatch(firstName, search), firstSearchMatch(lastName, search)};
     if (own.firstName || own.lastName) return own;
     // The full name as the search reads it: first name, a blank, last name.

@@ -27,6 +27,7 @@ struct NameCellMatches {
 // The marks of a row's first- and last-name cells: each cell's own match;
 // when neither has one but the search matched the full name ("first last")
 // across both, the part of the match in each cell.
-NameCellMatches nameCellsSearchMatch(const QString& firstName, const QString& lastName, const QString& search);
+NameCellMatches nameCellsSearchMatch(const QString& firstName, const QString& lastName,
+                                     const QString& search);
 
 }  // namespace pn::sms

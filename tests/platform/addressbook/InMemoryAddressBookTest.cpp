@@ -60,11 +60,11 @@ TEST_F(InMemoryAddressBookTest, SearchIgnoresCaseAndAccentsOverNamesPhonesAndEma
         {"+52 55", {"José"}},
         {"example.com", {"José"}},
         {"nadie", {}},
-        {"jose nu", {"José"}},     // the full name
-        {"nandu s", {"Müller"}},   // the organisation
+        {"jose nu", {"José"}},          // the full name
+        {"nandu s", {"Müller"}},        // the organisation
         {"  ana ", {"Ana", "Müller"}},  // the field's blanks do not count
         {"   ", {"José", "Ana", "Müller"}},
-        {"ez ana", {}},            // the full name runs first to last only
+        {"ez ana", {}},  // the full name runs first to last only
     };
     for (const auto& c : cases) {
         EXPECT_EQ(firstNames(book.search(QString::fromUtf8(c.text))), c.expected) << c.text;

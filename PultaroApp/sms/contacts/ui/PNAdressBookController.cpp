@@ -104,9 +104,8 @@ void PNAdressBookController::editContact() {
     if (!window_ || !window_->isAvailable()) return;
     const std::optional<platform::Person> person = selectedPerson();
     if (!person) return;
-    editor_->editPerson(*person, [this, id = person->id](const ContactForm& form) {
-        existingContactEditionEnded(id, form);
-    });
+    editor_->editPerson(
+        *person, [this, id = person->id](const ContactForm& form) { existingContactEditionEnded(id, form); });
 }
 
 void PNAdressBookController::addContactFromSMS(const QString& value, FoundValueKind kind) {
@@ -135,8 +134,8 @@ void PNAdressBookController::existingContactEditionEnded(const QString& id, cons
     // The person as the book holds it now: what changed elsewhere while the
     // editor was open (another phone, an address) stays.
     const std::vector<platform::Person> people = services_.book.people();
-    const auto current =
-        std::find_if(people.begin(), people.end(), [&id](const platform::Person& person) { return person.id == id; });
+    const auto current = std::find_if(people.begin(), people.end(),
+                                      [&id](const platform::Person& person) { return person.id == id; });
     if (current == people.end()) {
         LC_LOG_INFO("The edited person was removed from the address book meanwhile");
         showAlert(tr_("error.edited.contact.removed.title"));

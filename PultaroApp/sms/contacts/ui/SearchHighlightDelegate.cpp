@@ -19,8 +19,10 @@ std::optional<TextRange> SearchHighlightDelegate::matchIn(const QModelIndex& ind
     if (column != ContactTableModel::FirstNameColumn && column != ContactTableModel::LastNameColumn)
         return firstSearchMatch(index.data(Qt::DisplayRole).toString(), search_);
     // A search of the full name runs across both name cells.
-    const QString first = index.siblingAtColumn(ContactTableModel::FirstNameColumn).data(Qt::DisplayRole).toString();
-    const QString last = index.siblingAtColumn(ContactTableModel::LastNameColumn).data(Qt::DisplayRole).toString();
+    const QString first =
+        index.siblingAtColumn(ContactTableModel::FirstNameColumn).data(Qt::DisplayRole).toString();
+    const QString last =
+        index.siblingAtColumn(ContactTableModel::LastNameColumn).data(Qt::DisplayRole).toString();
     const NameCellMatches matches = nameCellsSearchMatch(first, last, search_);
     return column == ContactTableModel::FirstNameColumn ? matches.firstName : matches.lastName;
 }

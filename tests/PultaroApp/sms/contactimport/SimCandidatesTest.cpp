@@ -50,7 +50,8 @@ TEST(SimCandidates, ReadsNamesAndNumbersOfUcs2Answers) {
         {"+CPBR: x,\"600\",129,\"0041\"", {}},
         {"", {}},
     };
-    for (const Case& c : cases) EXPECT_EQ(simCandidates(QString::fromUtf8(c.answer)), c.candidates) << c.answer;
+    for (const Case& c : cases)
+        EXPECT_EQ(simCandidates(QString::fromUtf8(c.answer)), c.candidates) << c.answer;
 }
 
 TEST(SimCandidates, NamesLoseTheSimsPaddingAndControlCharacters) {
@@ -58,19 +59,20 @@ TEST(SimCandidates, NamesLoseTheSimsPaddingAndControlCharacters) {
         const char* hexName;
         QString name;
     } cases[] = {
-        {"004A00750061006E0020", "Juan"},                   // a trailing blank
-        {"00410000", "A"},                                  // a NUL
-        {"004A00750061006E0000000000000000", "Juan"},        // NUL padding
-        {"004A00750061006EFFFFFFFF", "Juan"},                // U+FFFF padding
-        {"0020004A0075000A0061006E0009", "Juan"},            // blanks, a line feed and a tab
-        {"0041001B00420007", "AB"},                         // escape and bell
-        {"00410000004200200043", "AB C"},                   // a NUL inside
-        {"FFFF0000", ""},                                   // nothing left
-        {"004A006F007300E9", QStringLiteral("José")},       // a clean name stays
+        {"004A00750061006E0020", "Juan"},                     // a trailing blank
+        {"00410000", "A"},                                    // a NUL
+        {"004A00750061006E0000000000000000", "Juan"},         // NUL padding
+        {"004A00750061006EFFFFFFFF", "Juan"},                 // U+FFFF padding
+        {"0020004A0075000A0061006E0009", "Juan"},             // blanks, a line feed and a tab
+        {"0041001B00420007", "AB"},                           // escape and bell
+        {"00410000004200200043", "AB C"},                     // a NUL inside
+        {"FFFF0000", ""},                                     // nothing left
+        {"004A006F007300E9", QStringLiteral("José")},         // a clean name stays
         {"D83DDE00", QString::fromUtf8("\xF0\x9F\x98\x80")},  // a surrogate pair stays
     };
     for (const auto& c : cases) {
-        const QString answer = QStringLiteral("+CPBR: 1,\"5512345678\",129,\"%1\"").arg(QLatin1String(c.hexName));
+        const QString answer =
+            QStringLiteral("+CPBR: 1,\"5512345678\",129,\"%1\"").arg(QLatin1String(c.hexName));
         EXPECT_EQ(simCandidates(answer), (QList<SimCandidate>{{"5512345678", c.name}})) << c.hexName;
     }
 }
@@ -84,22 +86,22 @@ TEST(SimCandidates, NumbersAreStoredAsTheSimHoldsThemAndComparedInTheRegionalFor
         const char* bookMobile;
         bool skipped;
     } cases[] = {
-        {"mx", "+525512345678", "55 1234 5678", true},
-        {"mx", "5512345678", "+52 55 1234 5678", true},
-        {"mx", "+525512345678", "+525599999999", false},
-        {"ar", "+5491123456789", "5491123456789", true},
-        {"ar", "+5491123456789", "+54 9 11 2345 6789", true},
-        {"ar", "1123456789", "+54 1123456789", true},
-        {"ar", "+5491123456789", "+5491199999999", false},
-        {"ar", "*111#", "*111#", true},
+        {"mx", "+525512345678", "55 1234 5678", true},         // written otherwise
+        {"mx", "5512345678", "+52 55 1234 5678", true},        // without the country code
+        {"mx", "+525512345678", "+525599999999", false},       // another number
+        {"ar", "+5491123456789", "5491123456789", true},       // without the "+"
+        {"ar", "+5491123456789", "+54 9 11 2345 6789", true},  // written otherwise
+        {"ar", "1123456789", "+54 1123456789", true},          // without the country code
+        {"ar", "+5491123456789", "+5491199999999", false},     // another number
+        {"ar", "*111#", "*111#", true},                        // outside the rule, as written
     };
     const PhoneDisplayNames mexican = mexicanPhones();
     const PhoneDisplayNames argentine = argentinePhones();
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.rule) + " " + c.simNumber + " / " + c.bookMobile);
         const PhoneDisplayNames& phones = std::string_view(c.rule) == "ar" ? argentine : mexican;
-        const QList<SimCandidate> candidates =
-            simCandidates(QStringLiteral("+CPBR: 1,\"%1\",129,\"0041006E0061\"").arg(QLatin1String(c.simNumber)));
+        const QList<SimCandidate> candidates = simCandidates(
+            QStringLiteral("+CPBR: 1,\"%1\",129,\"0041006E0061\"").arg(QLatin1String(c.simNumber)));
         ASSERT_EQ(candidates.size(), 1);
         EXPECT_EQ(personOf(candidates.front()).mobilePhone(), QLatin1String(c.simNumber));
         platform::Person inBook;

@@ -217,8 +217,9 @@ TEST(SimContactImport, ABatchTheModemRefusesIsLeftOutAndTheNextOnesStillCome) {
 }
 
 TEST(SimContactImport, AModemThatRefusesEveryBatchEndsWithoutASource) {
-    ImportBench bench("phonebook-sample 120\non AT+CPBR=1,51 error\non AT+CPBR=52,102 error\n"
-                      "on AT+CPBR=103,120 error");
+    ImportBench bench(
+        "phonebook-sample 120\non AT+CPBR=1,51 error\non AT+CPBR=52,102 error\n"
+        "on AT+CPBR=103,120 error");
     bench.importer().importWithModalDelegate(bench.delegate);
     for (int tick = 0; tick < 3; ++tick) bench.tick();
     EXPECT_EQ(bench.newReads().size(), 3u);

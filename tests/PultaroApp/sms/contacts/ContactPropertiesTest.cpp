@@ -188,8 +188,12 @@ TEST(ContactActions, RemovingOnePersonNamesHimAndSeveralGetThePluralQuestion) {
         {"a person", {person("Ana", "Pérez %1")}, "Delete Ana Pérez %1?"},
         {"a company card", {company("Sol", "Luis")}, "Delete Sol ?"},
         // Without a name: the mobile phone, else the e-mail address.
-        {"no name", {person("", "", {{kHome, "4411"}, {kMobile, "5511"}}, "ana@example.com")}, "Delete 5511 ?"},
-        {"no name, no mobile", {person(" ", "", {{kHome, "4411"}}, "ana@example.com")}, "Delete ana@example.com ?"},
+        {"no name",
+         {person("", "", {{kHome, "4411"}, {kMobile, "5511"}}, "ana@example.com")},
+         "Delete 5511 ?"},
+        {"no name, no mobile",
+         {person(" ", "", {{kHome, "4411"}}, "ana@example.com")},
+         "Delete ana@example.com ?"},
         {"several", {person("Ana", "Pérez"), person("", "")}, "«warnning.remove.contacts.msg»"},
     };
     for (const auto& c : cases) {

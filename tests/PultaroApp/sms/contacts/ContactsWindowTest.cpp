@@ -244,8 +244,8 @@ TEST_F(ContactsWindowTest, AcceptingAnEditWritesTheCellsOverThePersonAsTheBookHo
     fillAndAccept(*editor, {"Pepe", "Núñez", "5522220000", ""});
     const Person changed = book.people()[1];
     EXPECT_EQ(changed.firstName, "Pepe");
-    EXPECT_EQ(changed.phones, (std::vector<platform::LabelledValue>{{platform::kMobilePhoneLabel, "5522220000"},
-                                                                    {"work", "5500000000"}}));
+    EXPECT_EQ(changed.phones, (std::vector<platform::LabelledValue>{
+                                  {platform::kMobilePhoneLabel, "5522220000"}, {"work", "5500000000"}}));
     EXPECT_TRUE(errors.isEmpty());
 
     // Removed elsewhere while edited: said, and nobody comes back.
