@@ -15,10 +15,11 @@ QString cleanSimName(const QString& name) {
     QString cleaned;
     cleaned.reserve(name.size());
     for (qsizetype at = 0; at < name.size(); ++at) {
-        const char32_t code = name.at(at).isHighSurrogate() && at + 1 < name.size()
-                                  ? QChar::surrogateToUcs4(name.at(at), name.at(at + 1))
-                                  : name.at(at).unicode();
-        const qsizetype width = QChar::requiresSurrogates(code) ? 2 : 1;
+        const bool pair =
+            name.at(at).isHighSurrogate() && at + 1 < name.size() && name.at(at + 1).isLowSurrogate();
+        const char32_t code =
+            pair ? QChar::surrogateToUcs4(name.at(at), name.at(at + 1)) : name.at(at).unicode();
+        const qsizetype width = pair ? 2 : 1;
         const bool dropped = QChar::isNonCharacter(code) || QChar::category(code) == QChar::Other_Control ||
                              QChar::category(code) == QChar::Other_Surrogate;
         if (!dropped) cleaned.append(name.mid(at, width));
