@@ -40,6 +40,11 @@ ApplicationMessaging::ApplicationMessaging(Services services)
     : addressBook_(makeAddressBook(services.scheduler)) {
     const KVRegionalQueries& regional = services.regional;
     const std::optional<SmsServiceSettings> service = regional.smsServiceSettings();
+    // The contacts' import compares numbers with it, messaging or not; without
+    // the service's regional rule numbers are compared as written.
+    displayNames_ = std::make_unique<pn::sms::PhoneDisplayNames>(
+        addressBook_.get(), service ? service->phoneRegex : std::nullopt,
+        service ? service->phoneFormat : std::nullopt);
     if (!service) {
         LC_LOG_INFO("The regional document offers no SMS service: messaging stays off");
         return;
@@ -56,8 +61,6 @@ ApplicationMessaging::ApplicationMessaging(Services services)
     }
     countryCode_ = service->countryCode;
     unread_ = std::make_unique<pn::sms::UnreadCount>(*store_, services.defaults);
-    displayNames_ =
-        std::make_unique<pn::sms::PhoneDisplayNames>(addressBook_.get(), service->phoneRegex, service->phoneFormat);
     codec_ = std::make_unique<PNPDUCodec>(
         [&regional](const QString& marker) { return regional.deliveryNotificationMethodForEncoding(marker); });
     notices_ = std::make_unique<PNSMSNotices>(PNSMSNotices::Services{

@@ -55,8 +55,8 @@ class ApplicationMessaging {
         std::function<void(const Error&)> presentError;
     };
 
-    // Nothing but the address book opens when the regional document offers
-    // no SMS service.
+    // Nothing but the address book and the names of numbers open when the
+    // regional document offers no SMS service.
     explicit ApplicationMessaging(Services services);
     ~ApplicationMessaging();
 
@@ -66,6 +66,7 @@ class ApplicationMessaging {
     pn::sms::UnreadCount* unreadCount() const { return unread_.get(); }
     // What the windows show and edit, with the pipeline.
     pn::sms::ShortMessageStore* store() const { return store_.get(); }
+    // Always there; the regional form of numbers only with the SMS service.
     const pn::sms::PhoneDisplayNames* displayNames() const { return displayNames_.get(); }
     // The address book, one for the whole run; unavailable (and empty) while
     // the desktop's cannot be reached.

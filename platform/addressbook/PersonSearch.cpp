@@ -21,7 +21,9 @@ namespace {
 
 bool personContains(const Person& person, const QString& foldedText) {
     auto has = [&](const QString& value) { return foldedForSearch(value).contains(foldedText); };
-    if (has(person.firstName) || has(person.lastName) || has(person.organisation) || has(person.email))
+    const QString fullName = (person.firstName + u' ' + person.lastName).trimmed();
+    if (has(person.firstName) || has(person.lastName) || has(fullName) || has(person.organisation) ||
+        has(person.email))
         return true;
     return std::any_of(person.phones.begin(), person.phones.end(),
                        [&](const LabelledValue& phone) { return has(phone.value); });
@@ -30,7 +32,8 @@ bool personContains(const Person& person, const QString& foldedText) {
 }  // namespace
 
 std::vector<Person> peopleContaining(const std::vector<Person>& people, const QString& text) {
-    const QString folded = foldedForSearch(text);
+    // Blanks around the text are the search field's, not the search's.
+    const QString folded = foldedForSearch(text.trimmed());
     if (folded.isEmpty()) return people;
     std::vector<Person> found;
     std::copy_if(people.begin(), people.end(), std::back_inserter(found),

@@ -12,8 +12,11 @@ namespace platform {
 // searches compare texts.
 QString foldedForSearch(const QString& text);
 
-// The people any of whose names, phones or e-mail contain the text, ignoring
-// case and accents, in their order; everyone for an empty text.
+// The people whose first name, last name, full name ("first last"),
+// organisation, e-mail or any phone contains the text without its outer
+// blanks, ignoring case and accents, in their order; everyone for a blank
+// text. Every search of people (the books', the contacts window's, the
+// assign panel's) is this one.
 std::vector<Person> peopleContaining(const std::vector<Person>& people, const QString& text);
 
 }  // namespace platform

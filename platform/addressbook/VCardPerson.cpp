@@ -2,6 +2,7 @@
 
 #include <QStringList>
 #include <memory>
+#include <vector>
 
 #include "platform/addressbook/LibebookSupport.h"
 
@@ -104,6 +105,51 @@ void writeNames(EContact* contact, const Person& person) {
     e_contact_name_free(name);
 }
 
+// The card's TEL lines that hold a number: the person's phones, in order.
+std::vector<EVCardAttribute*> phoneAttributes(EVCard* card) {
+    std::vector<EVCardAttribute*> phones;
+    for (GList* item = e_vcard_get_attributes(card); item; item = item->next) {
+        auto* attribute = static_cast<EVCardAttribute*>(item->data);
+        if (hasName(attribute, EVC_TEL) && !attributeValue(attribute).isEmpty()) phones.push_back(attribute);
+    }
+    return phones;
+}
+
+void addTypes(EVCardAttribute* attribute, const QStringList& types) {
+    for (const QString& type : types)
+        e_vcard_attribute_add_param_with_value(attribute, e_vcard_attribute_param_new(EVC_TYPE),
+                                               type.toUtf8().constData());
+}
+
+// Phone by phone, position by position: a TEL line whose number and label
+// stay is left as it is (other programs' types and parameters with it); a
+// changed one is written anew in its place, as its parameters described the
+// old phone; further phones are appended and the lines of removed ones
+// dropped.
+void writePhones(EVCard* card, const std::vector<LabelledValue>& phones) {
+    std::vector<LabelledValue> wanted;
+    for (const LabelledValue& phone : phones) {
+        if (!phone.value.trimmed().isEmpty()) wanted.push_back({phone.label, phone.value.trimmed()});
+    }
+    const std::vector<EVCardAttribute*> existing = phoneAttributes(card);
+    for (std::size_t at = 0; at < existing.size(); ++at) {
+        EVCardAttribute* attribute = existing[at];
+        if (at >= wanted.size()) {
+            e_vcard_remove_attribute(card, attribute);
+            continue;
+        }
+        if (attributeValue(attribute) == wanted[at].value &&
+            labelOfTypes(typesOf(attribute)) == wanted[at].label)
+            continue;
+        e_vcard_attribute_remove_params(attribute);
+        addTypes(attribute, typesOfLabel(wanted[at].label));
+        e_vcard_attribute_remove_values(attribute);
+        e_vcard_attribute_add_value(attribute, wanted[at].value.toUtf8().constData());
+    }
+    for (std::size_t at = existing.size(); at < wanted.size(); ++at)
+        writeAttribute(card, EVC_TEL, wanted[at].value, typesOfLabel(wanted[at].label));
+}
+
 void writeEmail(EVCard* card, const QString& email) {
     EVCardAttribute* primary = primaryEmail(card);
     if (email.isEmpty()) {
@@ -155,15 +201,20 @@ QString vcardWithPerson(const QString& card, const Person& person) {
                                          : e_contact_new_from_vcard(card.toUtf8().constData()));
     if (!contact) contact.reset(e_contact_new());
     EVCard* vcard = E_VCARD(contact.get());
-    writeNames(contact.get(), person);
-    setText(contact.get(), E_CONTACT_ORG, person.organisation);
-    e_vcard_remove_attributes(vcard, nullptr, "KIND");
-    writeAttribute(vcard, "KIND", QLatin1String(person.isOrganisation ? kOrganisationKind : kIndividualKind));
-    e_vcard_remove_attributes(vcard, nullptr, EVC_TEL);
-    for (const LabelledValue& phone : person.phones) {
-        if (!phone.value.trimmed().isEmpty())
-            writeAttribute(vcard, EVC_TEL, phone.value.trimmed(), typesOfLabel(phone.label));
+    // What other programs wrote (a shown name of their own, a phone's types
+    // and parameters) stays unless the person changed it.
+    const Person before = card.isEmpty() ? Person{} : personFromVCard(card);
+    const bool identityChanged =
+        card.isEmpty() || before.firstName != person.firstName || before.lastName != person.lastName ||
+        before.organisation != person.organisation || before.isOrganisation != person.isOrganisation;
+    if (identityChanged) {
+        writeNames(contact.get(), person);
+        setText(contact.get(), E_CONTACT_ORG, person.organisation);
+        e_vcard_remove_attributes(vcard, nullptr, "KIND");
+        writeAttribute(vcard, "KIND",
+                       QLatin1String(person.isOrganisation ? kOrganisationKind : kIndividualKind));
     }
+    writePhones(vcard, person.phones);
     writeEmail(vcard, person.email.trimmed());
     return takeGlibText(e_vcard_to_string(vcard, EVC_FORMAT_VCARD_30));
 }

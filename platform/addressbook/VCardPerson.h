@@ -27,8 +27,11 @@ Person personFromVCard(const QString& vcard);
 
 // The card with the person's names, company flag, organisation, phones and
 // primary e-mail written over `card`'s; everything else the card holds (its
-// UID, other e-mail addresses, addresses, photo...) is kept. An empty `card`
-// starts a new one.
+// UID, other e-mail addresses, addresses, photo...) is kept. Only what
+// changed is written: names, FN, ORG and KIND when a name, the organisation
+// or the company flag changed; a TEL line when the phone at its position got
+// another number or label (a new phone adds one, a removed one drops its
+// line). An empty `card` starts a new one.
 QString vcardWithPerson(const QString& card, const Person& person);
 
 }  // namespace platform

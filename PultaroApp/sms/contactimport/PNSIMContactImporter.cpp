@@ -45,6 +45,7 @@ void PNSIMContactImporter::importWithModalDelegate(PNContactImportDelegate& dele
     delegate_ = &delegate;
     imported_ = 0;
     skipped_ = 0;
+    answered_ = 0;
     const std::shared_ptr<KVWWANDevice> modem = services_.currentModem ? services_.currentModem() : nullptr;
     if (!modem) {
         LC_LOG_VERBOSE("No device abort");
@@ -88,18 +89,26 @@ void PNSIMContactImporter::doImport() {
         return;
     }
     // An answer the modem refused adds nobody; the next batches still count.
-    if (answer && !importAnswer(*answer)) {
-        finish(kContactImportNotSaved, localized(kNotSaved));
-        return;
+    if (answer) {
+        ++answered_;
+        if (!importAnswer(*answer)) {
+            finish(kContactImportNotSaved, localized(kNotSaved));
+            return;
+        }
     }
     if (delegate_) delegate_->setProgressTo(batch.progressPercent);
     if (nextBatch_ < batches_.size()) return;
     LC_LOG_VERBOSE("SIM Imported amount %d skiped %d", imported_, skipped_);
+    // A phonebook the modem never answered for was not read at all.
+    if (answered_ == 0) {
+        finish(kContactImportNoSource, localized(kNoSource));
+        return;
+    }
     finish(kContactImportSucceeded, localizedCount(kImported));
 }
 
 bool PNSIMContactImporter::importAnswer(const QString& answer) {
-    const QList<SimCandidate> candidates = simCandidates(answer, services_.phones);
+    const QList<SimCandidate> candidates = simCandidates(answer);
     LC_LOG_VERBOSE("SIM Candidates amount %d", static_cast<int>(candidates.size()));
     std::vector<platform::Person> people = services_.book.people();
     for (const SimCandidate& candidate : candidates) {

@@ -49,7 +49,8 @@ class PNSIMContactImporter final : public PNContactImporterProtocol {
     QString sourceDescription() const override;
     // Ends at once (no timer) when there is no modem, it can't be prepared or
     // its range can't be read, and with "nothing to import" for an empty
-    // phonebook; otherwise the first batch is read one interval later.
+    // phonebook; otherwise the first batch is read one interval later. An
+    // import whose every batch the modem refused ends as without a source.
     void importWithModalDelegate(PNContactImportDelegate& delegate) override;
 
     bool isImporting() const { return timer_ != 0; }
@@ -74,6 +75,7 @@ class PNSIMContactImporter final : public PNContactImporterProtocol {
     platform::TimerId timer_ = 0;
     int imported_ = 0;
     int skipped_ = 0;
+    int answered_ = 0;  // batches the modem answered
 };
 
 }  // namespace pn::sms

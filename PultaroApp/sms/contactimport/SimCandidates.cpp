@@ -6,7 +6,31 @@
 
 namespace pn::sms {
 
-QList<SimCandidate> simCandidates(const QString& answer, const PhoneDisplayNames& phones) {
+namespace {
+
+// A SIM pads names with NULs, blanks or U+FFFF and may hold control
+// characters; the address book keeps none of them, so the name is cleaned
+// as the book would store it, or a second import would not find it.
+QString cleanSimName(const QString& name) {
+    QString cleaned;
+    cleaned.reserve(name.size());
+    for (qsizetype at = 0; at < name.size(); ++at) {
+        const bool pair =
+            name.at(at).isHighSurrogate() && at + 1 < name.size() && name.at(at + 1).isLowSurrogate();
+        const char32_t code =
+            pair ? QChar::surrogateToUcs4(name.at(at), name.at(at + 1)) : name.at(at).unicode();
+        const qsizetype width = pair ? 2 : 1;
+        const bool dropped = QChar::isNonCharacter(code) || QChar::category(code) == QChar::Other_Control ||
+                             QChar::category(code) == QChar::Other_Surrogate;
+        if (!dropped) cleaned.append(name.mid(at, width));
+        at += width - 1;
+    }
+    return cleaned.trimmed();
+}
+
+}  // namespace
+
+QList<SimCandidate> simCandidates(const QString& answer) {
     QList<SimCandidate> candidates;
     for (const answers::PhonebookEntry& entry :
          answers::parsePhonebookEntries(answer, answers::CharacterSet::Ucs2)) {
@@ -14,7 +38,8 @@ QList<SimCandidate> simCandidates(const QString& answer, const PhoneDisplayNames
             LC_LOG_VERBOSE("Warning: Skip phone contact at index %d", entry.index);
             continue;
         }
-        candidates.append({phones.normalizedPhone(entry.number), entry.name});
+        // The regional form is only a key to compare numbers: the number is kept as the SIM holds it.
+        candidates.append({entry.number.trimmed(), cleanSimName(entry.name)});
     }
     return candidates;
 }

@@ -13,16 +13,17 @@ namespace pn::sms {
 class PhoneDisplayNames;
 
 struct SimCandidate {
-    QString phone;  // in the regional form
+    QString phone;  // as the SIM holds it
     QString name;   // empty when the SIM's name could not be read
     friend bool operator==(const SimCandidate&, const SimCandidate&) = default;
 };
 
 // The candidates of one "AT+CPBR=<first>,<last>" answer, in the modem's
 // order, read with the modem in UCS2 (names, and numbers when hex-encoded).
-// A name that does not decode gives an empty name; an entry without a number
-// gives none.
-QList<SimCandidate> simCandidates(const QString& answer, const PhoneDisplayNames& phones);
+// Numbers are only trimmed. Names lose their control characters, NULs and
+// non-characters (the SIM's padding) and outer blanks; a name that does not
+// decode gives an empty name; an entry without a number gives none.
+QList<SimCandidate> simCandidates(const QString& answer);
 
 // True when someone in `people` has the candidate's number as a mobile phone
 // (compared as written and in the regional form) and its name as first name,

@@ -25,8 +25,12 @@ RemovalQuestion removalQuestion(const std::vector<platform::Person>& people,
     RemovalQuestion question{localize(QStringLiteral("warnning.remove.contact.title")), {}};
     if (people.size() == 1) {
         const PNContact contact(people.front());
-        question.message = pn::fillLocalizedFormat(localize(QStringLiteral("warnning.remove.contact.msg")),
-                                                   {contact.firstName(), contact.lastName()});
+        QStringList names{contact.firstName(), contact.lastName()};
+        // Someone without a name is named by what the table shows of them.
+        if (contact.fullName().trimmed().isEmpty())
+            names = {contact.mobilePhone().isEmpty() ? contact.email() : contact.mobilePhone(), QString()};
+        question.message =
+            pn::fillLocalizedFormat(localize(QStringLiteral("warnning.remove.contact.msg")), names);
     } else {
         question.message = localize(QStringLiteral("warnning.remove.contacts.msg"));
     }

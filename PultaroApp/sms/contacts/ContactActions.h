@@ -20,7 +20,8 @@ struct RemovalQuestion {
     QString message;
 };
 
-// The question before removing people: one person is named, several get the plural message.
+// The question before removing people: one person is named (by the mobile
+// phone, else the e-mail, when without a name), several get the plural message.
 RemovalQuestion removalQuestion(const std::vector<platform::Person>& people,
                                 const std::function<QString(const QString&)>& localize);
 

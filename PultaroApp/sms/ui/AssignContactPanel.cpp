@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 
 #include "PultaroApp/sms/contacts/PNContact.h"
+#include "platform/addressbook/PersonSearch.h"
 
 namespace pn::sms {
 
@@ -73,7 +74,7 @@ AssignContactPanel::AssignContactPanel(platform::AddressBook& book, Petition pet
 }
 
 void AssignContactPanel::searchStringChanged(const QString& text) {
-    shown_ = peopleMatching(people_, text);
+    shown_ = platform::peopleContaining(people_, text);
     showPeople();
 }
 

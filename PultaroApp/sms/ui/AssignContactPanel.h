@@ -10,7 +10,6 @@
 #include <functional>
 #include <vector>
 
-#include "PultaroApp/sms/contacts/ContactSearch.h"
 #include "PultaroApp/sms/render/PetitionLink.h"
 #include "platform/addressbook/AddressBook.h"
 

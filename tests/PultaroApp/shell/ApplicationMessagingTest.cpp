@@ -155,6 +155,22 @@ TEST_F(ApplicationMessagingTest, TheAddressBookIsOneForTheRunWhateverTheDocument
     EXPECT_TRUE(messaging.addressBook()->isAvailable());
 }
 
+// The contacts window's import compares numbers through the names of
+// numbers, so they are there without messaging too.
+TEST_F(ApplicationMessagingTest, WithoutAnSmsServiceNumbersAreNamedAsWritten) {
+    RegionalDocumentQueries bare(std::make_shared<pugi::xml_document>(), QStringLiteral("latam"),
+                                 QStringLiteral("mx"));
+    ApplicationMessaging messaging({scheduler, center, defaults, bare, alerts, {}, {}, support.path(), {}});
+    const pn::sms::PhoneDisplayNames* names = messaging.displayNames();
+    ASSERT_NE(names, nullptr);
+    EXPECT_EQ(names->normalizedPhone(QStringLiteral("+52 55 1234 5678")), QStringLiteral("+525512345678"));
+    platform::Person ana;
+    ana.firstName = QStringLiteral("Ana");
+    ana.phones = {{platform::kMobilePhoneLabel, QStringLiteral("+525512345678")}};
+    messaging.addressBook()->add(ana);
+    EXPECT_EQ(names->prettyPhoneFor(QStringLiteral("+52 55 1234 5678")), QStringLiteral("Ana"));
+}
+
 TEST_F(ApplicationMessagingTest, WithoutTheDesktopsAddressBookMessagesKeepBareNumbers) {
     ScopedEnvironment desktopBook{"PULTARO_ADDRESS_BOOK", ""};
     ScopedEnvironment noSessionBus{"DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/bus"};

@@ -29,7 +29,9 @@ class InMemoryAddressBookTest : public ::testing::Test {
     void SetUp() override {
         book.add(person("José", "Núñez", "+52 55 1234 5678", "jose@example.com"));
         book.add(person("Ana", "Pérez", "5587654321"));
-        book.add(person("Müller", "Öztürk", "1130001111", "ANA.M@example.org"));
+        Person muller = person("Müller", "Öztürk", "1130001111", "ANA.M@example.org");
+        muller.organisation = "Ñandú S.A.";
+        book.add(muller);
     }
     InMemoryAddressBook book;
 };
@@ -58,6 +60,11 @@ TEST_F(InMemoryAddressBookTest, SearchIgnoresCaseAndAccentsOverNamesPhonesAndEma
         {"+52 55", {"José"}},
         {"example.com", {"José"}},
         {"nadie", {}},
+        {"jose nu", {"José"}},          // the full name
+        {"nandu s", {"Müller"}},        // the organisation
+        {"  ana ", {"Ana", "Müller"}},  // the field's blanks do not count
+        {"   ", {"José", "Ana", "Müller"}},
+        {"ez ana", {}},  // the full name runs first to last only
     };
     for (const auto& c : cases) {
         EXPECT_EQ(firstNames(book.search(QString::fromUtf8(c.text))), c.expected) << c.text;

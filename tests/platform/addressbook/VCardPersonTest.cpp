@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "platform/addressbook/VCardPerson.h"
 
 namespace {
@@ -103,6 +105,91 @@ TEST(VCardPerson, WritingOverACardKeepsWhatThePersonDoesNotHold) {
     jose.email.clear();
     EXPECT_FALSE(vcardWithPerson(before, jose).contains("casa@example.org"));
     EXPECT_TRUE(vcardWithPerson(before, jose).contains("oficina@example.org"));
+}
+
+// Other programs' TEL lines, as the book writes them, carry types and
+// parameters the person does not hold: they stay as written unless their
+// phone changed.
+TEST(VCardPerson, OnlyThePhonesThatChangedAreWrittenAgain) {
+    const char* const telLines[] = {"TEL;TYPE=CELL,WORK:111", "TEL;TYPE=HOME,PREF:222", "TEL;X-RING=2:333"};
+    QString lines = "UID:p9\r\nFN:Dr. José Núñez\r\nN:Núñez;José;;;\r\n";
+    for (const char* line : telLines) lines += QString::fromLatin1(line) + "\r\n";
+    lines += "EMAIL;TYPE=HOME:old@example.org\r\n";
+    const QString before = card(lines.toUtf8().constData());
+    const Person jose = personFromVCard(before);
+    ASSERT_EQ(jose.phones.size(), 3u);
+
+    const struct {
+        const char* what;
+        std::function<void(Person&)> edit;
+        std::vector<QString> lines;  // the TEL lines after, in order
+    } cases[] = {
+        {"only the e-mail",
+         [](Person& p) { p.email = "new@example.org"; },
+         {telLines[0], telLines[1], telLines[2]}},
+        {"the second number",
+         [](Person& p) { p.phones[1].value = "999"; },
+         {telLines[0], "TEL;TYPE=HOME,VOICE:999", telLines[2]}},
+        {"the second label",
+         [](Person& p) { p.phones[1].label = platform::kMobilePhoneLabel; },
+         {telLines[0], "TEL;TYPE=CELL:222", telLines[2]}},
+        {"the last removed, one added",
+         [](Person& p) {
+             p.phones = {p.phones[0], p.phones[1], {"work", "444"}};
+         },
+         {telLines[0], telLines[1], "TEL;TYPE=WORK:444"}},
+        {"the first removed",
+         [](Person& p) { p.phones.erase(p.phones.begin()); },
+         {"TEL;TYPE=HOME,VOICE:222", "TEL:333"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Person edited = jose;
+        c.edit(edited);
+        const QString after = vcardWithPerson(before, edited);
+        EXPECT_EQ(personFromVCard(after), edited);
+        std::vector<QString> written;
+        for (const QString& line : after.split(QStringLiteral("\r\n")))
+            if (line.startsWith(QLatin1String("TEL"))) written.push_back(line);
+        EXPECT_EQ(written, c.lines) << after.toStdString();
+    }
+}
+
+// A shown name another program chose stays until a name, the organisation
+// or the company flag changes.
+TEST(VCardPerson, TheShownNameIsWrittenAgainOnlyWhenWhatMakesItChanges) {
+    const QString before = card(
+        "UID:p8\r\nFN:Dr. José Núñez\r\nN:Núñez;José;;;\r\nTEL;TYPE=CELL:111\r\nEMAIL:a@example.org\r\n");
+    const struct {
+        const char* what;
+        std::function<void(Person&)> edit;
+        const char* shownName;
+    } cases[] = {
+        {"nothing", [](Person&) {}, "Dr. José Núñez"},
+        {"the e-mail", [](Person& p) { p.email = "b@example.org"; }, "Dr. José Núñez"},
+        {"a phone",
+         [](Person& p) {
+             p.phones.push_back({"work", "222"});
+         },
+         "Dr. José Núñez"},
+        {"the last name", [](Person& p) { p.lastName = "Gómez"; }, "José Gómez"},
+        {"the organisation", [](Person& p) { p.organisation = "Ñandú S.A."; }, "José Núñez"},
+        {"the company flag",
+         [](Person& p) {
+             p.organisation = "Ñandú S.A.";
+             p.isOrganisation = true;
+         },
+         "Ñandú S.A."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Person edited = personFromVCard(before);
+        c.edit(edited);
+        const QString after = vcardWithPerson(before, edited);
+        EXPECT_EQ(personFromVCard(after), edited);
+        EXPECT_TRUE(after.contains("\r\nFN:" + QString::fromUtf8(c.shownName) + "\r\n"))
+            << after.toStdString();
+    }
 }
 
 TEST(VCardPerson, ACompanyIsShownByItsOrganisationsName) {

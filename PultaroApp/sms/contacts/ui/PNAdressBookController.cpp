@@ -1,13 +1,15 @@
 #include "PultaroApp/sms/contacts/ui/PNAdressBookController.h"
 
+#include <algorithm>
+
 #include "PultaroApp/preferences/PreferencesWindow.h"
-#include "PultaroApp/sms/contacts/ContactSearch.h"
 #include "PultaroApp/sms/contacts/ui/ContactsWindow.h"
 #include "PultaroApp/sms/contacts/ui/PNContactEditionController.h"
 #include "PultaroApp/sms/ui/ComposeWindows.h"
 #include "PultaroApp/sms/ui/PNAlert.h"
 #include "PultaroApp/sms/ui/SmsPetitionNotifications.h"
 #include "logcore/LCLogMacros.h"
+#include "platform/addressbook/PersonSearch.h"
 #include "platform/notifications/NotificationCenter.h"
 #include "platform/workspace/Workspace.h"
 
@@ -79,11 +81,11 @@ void PNAdressBookController::addressBookChanged() {
         return;
     }
     people_ = services_.book.people();
-    window_->showPeople(peopleMatching(people_, window_->searchText()));
+    window_->showPeople(platform::peopleContaining(people_, window_->searchText()));
 }
 
 void PNAdressBookController::searchStringChanged(const QString& text) {
-    if (window_) window_->showPeople(peopleMatching(people_, text));
+    if (window_) window_->showPeople(platform::peopleContaining(people_, text));
 }
 
 std::optional<platform::Person> PNAdressBookController::selectedPerson() const {
@@ -95,38 +97,59 @@ std::optional<platform::Person> PNAdressBookController::selectedPerson() const {
 
 void PNAdressBookController::addContact() {
     if (!window_ || !window_->isAvailable()) return;
-    editor_->createPerson([this](const platform::Person& person) { newContactEditionEnded(person); });
+    editor_->createPerson([this](const ContactForm& form) { newContactEditionEnded(form); });
 }
 
 void PNAdressBookController::editContact() {
     if (!window_ || !window_->isAvailable()) return;
     const std::optional<platform::Person> person = selectedPerson();
     if (!person) return;
-    editor_->editPerson(*person, [this](const platform::Person& edited) { existingContactEditionEnded(edited); });
+    editor_->editPerson(
+        *person, [this, id = person->id](const ContactForm& form) { existingContactEditionEnded(id, form); });
 }
 
 void PNAdressBookController::addContactFromSMS(const QString& value, FoundValueKind kind) {
     showAddressBook();
     if (!window_->isAvailable()) return;
-    editor_->createPersonFromNumberOrEmail(
-        value, kind, [this](const platform::Person& person) { newContactEditionEnded(person); });
+    // The edit in progress is the user's: it stays, in front.
+    if (editor_->isVisible()) {
+        LC_LOG_VERBOSE("Add to contacts ignored: the contact editor is open");
+        editor_->raise();
+        editor_->activateWindow();
+        return;
+    }
+    editor_->createPersonFromNumberOrEmail(value, kind,
+                                           [this](const ContactForm& form) { newContactEditionEnded(form); });
 }
 
-void PNAdressBookController::newContactEditionEnded(const platform::Person& person) {
-    if (services_.book.add(person).isEmpty()) {
+void PNAdressBookController::newContactEditionEnded(const ContactForm& form) {
+    if (services_.book.add(personWithContactForm(platform::Person{}, form)).isEmpty()) {
         saveFailed();
         return;
     }
     LC_LOG_INFO("New person added to the address book");
 }
 
-void PNAdressBookController::existingContactEditionEnded(const platform::Person& person) {
-    if (!services_.book.change(person)) saveFailed();
+void PNAdressBookController::existingContactEditionEnded(const QString& id, const ContactForm& form) {
+    // The person as the book holds it now: what changed elsewhere while the
+    // editor was open (another phone, an address) stays.
+    const std::vector<platform::Person> people = services_.book.people();
+    const auto current = std::find_if(people.begin(), people.end(),
+                                      [&id](const platform::Person& person) { return person.id == id; });
+    if (current == people.end()) {
+        LC_LOG_INFO("The edited person was removed from the address book meanwhile");
+        showAlert(tr_("error.edited.contact.removed.title"));
+        return;
+    }
+    if (!services_.book.change(personWithContactForm(*current, form))) saveFailed();
 }
 
 void PNAdressBookController::saveFailed() {
     LC_LOG_ERROR("Error saving addressbook");
-    const QString title = tr_("error.saving.contact.title");
+    showAlert(tr_("error.saving.contact.title"));
+}
+
+void PNAdressBookController::showAlert(const QString& title) {
     if (saveErrorAlert_) {
         saveErrorAlert_(title);
         return;

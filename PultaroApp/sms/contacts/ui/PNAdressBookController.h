@@ -72,13 +72,16 @@ class PNAdressBookController final : public QObject, public AddressBookControlli
     void mailToContact();
     void importContacts();
     void gotoSettings();
-    // A new person with the number or the address, the window shown first.
+    // A new person with the number or the address, the window shown first;
+    // while the editor is open it is brought to the front and the request
+    // is dropped.
     void addContactFromSMS(const QString& value, FoundValueKind kind);
     // The first selected person; nothing without a selection.
     std::optional<platform::Person> selectedPerson() const;
 
     // Stand-ins for the panels (tests): the question before removing answers
-    // whether to go on; a failed save's alert gets its title.
+    // whether to go on; an alert (a failed save, a person removed while
+    // edited) gets its title.
     void setRemoveConfirmation(std::function<bool(const RemovalQuestion&)> confirm) {
         confirmRemove_ = std::move(confirm);
     }
@@ -88,10 +91,12 @@ class PNAdressBookController final : public QObject, public AddressBookControlli
     QString tr_(const char* key) const;
     void loadWindow();
     void addressBookChanged();
-    void newContactEditionEnded(const platform::Person& person);
-    void existingContactEditionEnded(const platform::Person& person);
+    void newContactEditionEnded(const ContactForm& form);
+    void existingContactEditionEnded(const QString& id, const ContactForm& form);
     bool confirmRemoval(const std::vector<platform::Person>& people);
     void saveFailed();
+    // An alert on the window with its title and an accept button.
+    void showAlert(const QString& title);
 
     Services services_;
     PreferencesWindow* preferences_ = nullptr;

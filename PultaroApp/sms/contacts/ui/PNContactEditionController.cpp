@@ -58,18 +58,17 @@ PNContactEditionController::PNContactEditionController(const std::function<QStri
 }
 
 void PNContactEditionController::editPerson(const platform::Person& person, Ended ended) {
-    run(contactFormOf(person), person, std::move(ended));
+    run(contactFormOf(person), std::move(ended));
 }
 
 void PNContactEditionController::createPersonFromNumberOrEmail(const QString& value, FoundValueKind kind,
                                                                Ended ended) {
-    run(contactFormWithFoundValue(value, kind), std::nullopt, std::move(ended));
+    run(contactFormWithFoundValue(value, kind), std::move(ended));
 }
 
-void PNContactEditionController::createPerson(Ended ended) { run({}, std::nullopt, std::move(ended)); }
+void PNContactEditionController::createPerson(Ended ended) { run({}, std::move(ended)); }
 
-void PNContactEditionController::run(const ContactForm& form, std::optional<platform::Person> person, Ended ended) {
-    person_ = std::move(person);
+void PNContactEditionController::run(const ContactForm& form, Ended ended) {
     ended_ = std::move(ended);
     firstName_->setText(form.firstName);
     lastName_->setText(form.lastName);
@@ -95,9 +94,8 @@ void PNContactEditionController::finishEdition(int code) {
     // Return in the cells presses the default button, enabled or not.
     if (code == kAcceptCode && !canAccept()) return;
     Ended ended = std::exchange(ended_, {});
-    const std::optional<platform::Person> edited = std::exchange(person_, std::nullopt);
     done(code == kAcceptCode ? QDialog::Accepted : QDialog::Rejected);
-    if (code == kAcceptCode && ended) ended(personWithContactForm(edited.value_or(platform::Person{}), form()));
+    if (code == kAcceptCode && ended) ended(form());
 }
 
 }  // namespace pn::sms

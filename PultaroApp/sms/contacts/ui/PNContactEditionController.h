@@ -3,13 +3,12 @@
 // (first name, last name, mobile phone, e-mail). It edits one person or
 // fills a new one; accept is enabled only while the first name and the
 // mobile phone are filled. One edit at a time: a new one replaces the one
-// open. Accept hands the person with the cells written over it to the
-// callback given; cancel changes nothing.
+// open. Accept hands the cells to the callback given, which writes them over
+// the person as the book holds it then; cancel changes nothing.
 
 #include <QDialog>
 #include <QString>
 #include <functional>
-#include <optional>
 
 #include "PultaroApp/sms/contacts/ContactForm.h"
 #include "platform/addressbook/AddressBook.h"
@@ -22,7 +21,7 @@ namespace pn::sms {
 class PNContactEditionController final : public QDialog {
     Q_OBJECT
   public:
-    using Ended = std::function<void(const platform::Person&)>;
+    using Ended = std::function<void(const ContactForm&)>;
     // The sheet's buttons' codes.
     static constexpr int kAcceptCode = 1;
     static constexpr int kCancelCode = 0;
@@ -42,7 +41,7 @@ class PNContactEditionController final : public QDialog {
     void finishEdition(int code);
 
   private:
-    void run(const ContactForm& form, std::optional<platform::Person> person, Ended ended);
+    void run(const ContactForm& form, Ended ended);
     void controlTextDidChange();
 
     QLineEdit* firstName_ = nullptr;
@@ -50,7 +49,6 @@ class PNContactEditionController final : public QDialog {
     QLineEdit* mobilePhone_ = nullptr;
     QLineEdit* email_ = nullptr;
     QPushButton* acceptButton_ = nullptr;
-    std::optional<platform::Person> person_;
     Ended ended_;
 };
 

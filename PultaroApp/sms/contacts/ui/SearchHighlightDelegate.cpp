@@ -4,6 +4,7 @@
 #include <QPainter>
 #include <algorithm>
 
+#include "PultaroApp/sms/contacts/ContactTableModel.h"
 #include "PultaroApp/sms/contacts/SearchMatch.h"
 
 namespace pn::sms {
@@ -13,10 +14,23 @@ const QColor kMatchBackground(0x1f, 0x5f, 0xc8);
 constexpr int kTextMargin = 4;
 }  // namespace
 
+std::optional<TextRange> SearchHighlightDelegate::matchIn(const QModelIndex& index) const {
+    const int column = index.column();
+    if (column != ContactTableModel::FirstNameColumn && column != ContactTableModel::LastNameColumn)
+        return firstSearchMatch(index.data(Qt::DisplayRole).toString(), search_);
+    // A search of the full name runs across both name cells.
+    const QString first =
+        index.siblingAtColumn(ContactTableModel::FirstNameColumn).data(Qt::DisplayRole).toString();
+    const QString last =
+        index.siblingAtColumn(ContactTableModel::LastNameColumn).data(Qt::DisplayRole).toString();
+    const NameCellMatches matches = nameCellsSearchMatch(first, last, search_);
+    return column == ContactTableModel::FirstNameColumn ? matches.firstName : matches.lastName;
+}
+
 void SearchHighlightDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
                                     const QModelIndex& index) const {
     const QString text = index.data(Qt::DisplayRole).toString();
-    const std::optional<TextRange> match = firstSearchMatch(text, search_);
+    const std::optional<TextRange> match = matchIn(index);
     if (!match) {
         QStyledItemDelegate::paint(painter, option, index);
         return;

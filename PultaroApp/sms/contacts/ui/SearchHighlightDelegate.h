@@ -1,9 +1,12 @@
 #pragma once
 // Draws the contacts table's cells with the part that matches the search
-// text (ignoring case and accents) white on blue.
+// text (ignoring case and accents) white on blue, as the search matched it.
 
 #include <QString>
 #include <QStyledItemDelegate>
+#include <optional>
+
+#include "PultaroApp/sms/contacts/SearchMatch.h"
 
 namespace pn::sms {
 
@@ -16,6 +19,10 @@ class SearchHighlightDelegate final : public QStyledItemDelegate {
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
 
   private:
+    // What to mark in the cell; the name cells of the contacts table mark a
+    // full-name match across both.
+    std::optional<TextRange> matchIn(const QModelIndex& index) const;
+
     QString search_;
 };
 

@@ -1,6 +1,9 @@
 // The people a SIM phonebook answer becomes, and the rule that leaves out
-// those already in the address book, over the Mexican regional number rule.
+// those already in the address book, over the Mexican and Argentine regional
+// number rules.
 #include <gtest/gtest.h>
+
+#include <string_view>
 
 #include "PultaroApp/sms/contactimport/SimCandidates.h"
 #include "PultaroApp/sms/store/PhoneDisplayNames.h"
@@ -18,6 +21,11 @@ PhoneDisplayNames mexicanPhones() {
     return PhoneDisplayNames(nullptr, QStringLiteral("^(\\+?52)?[0-9]{10}$"), QStringLiteral("+52 %@"));
 }
 
+// The regional number rule of Argentina: the country code and the mobile's 9 may be left out.
+PhoneDisplayNames argentinePhones() {
+    return PhoneDisplayNames(nullptr, QStringLiteral("^(\\+?54)?9?[0-9]{10}$"), QStringLiteral("+54 9 %@"));
+}
+
 TEST(SimCandidates, ReadsNamesAndNumbersOfUcs2Answers) {
     struct Case {
         const char* answer;
@@ -27,23 +35,80 @@ TEST(SimCandidates, ReadsNamesAndNumbersOfUcs2Answers) {
         // A GSM-alphabet name and one that needs UCS2, as a modem in UCS2 sends them.
         {"+CPBR: 1,\"+525510000001\",145,\"0043006F006E0074006100630074006F\"\r\n"
          "+CPBR: 2,\"5520000002\",129,\"0052006100FA006C\"\r\n",
-         {{"+52 5510000001", "Contacto"}, {"+52 5520000002", QStringLiteral("Raúl")}}},
+         {{"+525510000001", "Contacto"}, {"5520000002", QStringLiteral("Raúl")}}},
         // Hexadecimal that does not decode: the number still comes, without a name.
-        {"+CPBR: 7,\"+525510000007\",145,\"4A6FZZ\"", {{"+52 5510000007", ""}}},
-        {"+CPBR: 8,\"5520000008\",129,\"004\"", {{"+52 5520000008", ""}}},
-        // Numbers in UCS2 too; a number outside the rule stays as it is.
+        {"+CPBR: 7,\"+525510000007\",145,\"4A6FZZ\"", {{"+525510000007", ""}}},
+        {"+CPBR: 8,\"5520000008\",129,\"004\"", {{"5520000008", ""}}},
+        // Numbers in UCS2 too; any number stays as the SIM holds it.
         {"+CPBR: 3,\"002B003500320035003500310030003000300030003000330033\",145,\"0041\"",
-         {{"+52 5510000033", "A"}}},
+         {{"+525510000033", "A"}}},
         {"+CPBR: 4,\"*111#\",129,\"0042\"", {{"*111#", "B"}}},
+        {"+CPBR: 6,\"+5491123456789\",145,\"0042\"", {{"+5491123456789", "B"}}},
         // No number: nobody to import. A line that is not an entry adds nobody.
         {"+CPBR: 5,\"\",129,\"0043\"", {}},
         {"+CPBR: (1-250),40,14\r\nOK", {}},
         {"+CPBR: x,\"600\",129,\"0041\"", {}},
         {"", {}},
     };
-    const PhoneDisplayNames phones = mexicanPhones();
     for (const Case& c : cases)
-        EXPECT_EQ(simCandidates(QString::fromUtf8(c.answer), phones), c.candidates) << c.answer;
+        EXPECT_EQ(simCandidates(QString::fromUtf8(c.answer)), c.candidates) << c.answer;
+}
+
+TEST(SimCandidates, NamesLoseTheSimsPaddingAndControlCharacters) {
+    const struct {
+        const char* hexName;
+        QString name;
+    } cases[] = {
+        {"004A00750061006E0020", "Juan"},                     // a trailing blank
+        {"00410000", "A"},                                    // a NUL
+        {"004A00750061006E0000000000000000", "Juan"},         // NUL padding
+        {"004A00750061006EFFFFFFFF", "Juan"},                 // U+FFFF padding
+        {"0020004A0075000A0061006E0009", "Juan"},             // blanks, a line feed and a tab
+        {"0041001B00420007", "AB"},                           // escape and bell
+        {"00410000004200200043", "AB C"},                     // a NUL inside
+        {"FFFF0000", ""},                                     // nothing left
+        {"004A006F007300E9", QStringLiteral("José")},         // a clean name stays
+        {"D83DDE00", QString::fromUtf8("\xF0\x9F\x98\x80")},  // a surrogate pair stays
+    };
+    for (const auto& c : cases) {
+        const QString answer =
+            QStringLiteral("+CPBR: 1,\"5512345678\",129,\"%1\"").arg(QLatin1String(c.hexName));
+        EXPECT_EQ(simCandidates(answer), (QList<SimCandidate>{{"5512345678", c.name}})) << c.hexName;
+    }
+}
+
+// The book holds the number in any form the regional rule takes; the new
+// person gets the SIM's own.
+TEST(SimCandidates, NumbersAreStoredAsTheSimHoldsThemAndComparedInTheRegionalForm) {
+    const struct {
+        const char* rule;
+        const char* simNumber;
+        const char* bookMobile;
+        bool skipped;
+    } cases[] = {
+        {"mx", "+525512345678", "55 1234 5678", true},         // written otherwise
+        {"mx", "5512345678", "+52 55 1234 5678", true},        // without the country code
+        {"mx", "+525512345678", "+525599999999", false},       // another number
+        {"ar", "+5491123456789", "5491123456789", true},       // without the "+"
+        {"ar", "+5491123456789", "+54 9 11 2345 6789", true},  // written otherwise
+        {"ar", "1123456789", "+54 1123456789", true},          // without the country code
+        {"ar", "+5491123456789", "+5491199999999", false},     // another number
+        {"ar", "*111#", "*111#", true},                        // outside the rule, as written
+    };
+    const PhoneDisplayNames mexican = mexicanPhones();
+    const PhoneDisplayNames argentine = argentinePhones();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.rule) + " " + c.simNumber + " / " + c.bookMobile);
+        const PhoneDisplayNames& phones = std::string_view(c.rule) == "ar" ? argentine : mexican;
+        const QList<SimCandidate> candidates = simCandidates(
+            QStringLiteral("+CPBR: 1,\"%1\",129,\"0041006E0061\"").arg(QLatin1String(c.simNumber)));
+        ASSERT_EQ(candidates.size(), 1);
+        EXPECT_EQ(personOf(candidates.front()).mobilePhone(), QLatin1String(c.simNumber));
+        platform::Person inBook;
+        inBook.firstName = QStringLiteral("Ana");
+        inBook.phones = {{platform::kMobilePhoneLabel, QLatin1String(c.bookMobile)}};
+        EXPECT_EQ(isAlreadyInBook(candidates.front(), {inBook}, phones), c.skipped);
+    }
 }
 
 TEST(SimCandidates, SkipsOnlySomeoneWithTheSameFirstNameAndMobile) {
@@ -60,7 +125,7 @@ TEST(SimCandidates, SkipsOnlySomeoneWithTheSameFirstNameAndMobile) {
         bool skipped;
     };
     const Case cases[] = {
-        {{"+52 5512345678", "Ana"}, true},
+        {{"+525512345678", "Ana"}, true},
         {{"+52 5512345678", "ANA"}, true},                    // case does not count
         {{"+52 5512345678", "Ana María"}, false},             // only the phone matches
         {{"+52 5599999999", "Ana"}, false},                   // only the name matches

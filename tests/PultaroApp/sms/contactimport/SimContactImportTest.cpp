@@ -76,6 +76,8 @@ struct ImportBench {
         }
         return *importer_;
     }
+    // The wizard closed mid-import.
+    void destroyImporter() { importer_.reset(); }
     // The phonebook reads the modem received since the last call.
     std::vector<std::string> newReads() { return readsIn(modem.newLines()); }
     // One tick of the import's timer.
@@ -138,13 +140,13 @@ TEST(SimContactImport, ReadsTwoHundredAndFiftySlotsInFiveBatchesASecondApart) {
     // damaged name leaves its number without a name.
     const auto gsm = bench.personNamed("Contacto 247");
     ASSERT_TRUE(gsm);
-    EXPECT_EQ(gsm->mobilePhone(), QStringLiteral("+52 5510000247"));
+    EXPECT_EQ(gsm->mobilePhone(), QStringLiteral("+525510000247")) << "as the SIM holds it";
     const auto ucs2 = bench.personNamed(QStringLiteral("Raúl Díaz 006"));
     ASSERT_TRUE(ucs2);
-    EXPECT_EQ(ucs2->mobilePhone(), QStringLiteral("+52 5520000006"));
+    EXPECT_EQ(ucs2->mobilePhone(), QStringLiteral("5520000006"));
     const auto damaged = bench.personNamed("");
     ASSERT_TRUE(damaged);
-    EXPECT_EQ(damaged->mobilePhone(), QStringLiteral("+52 5510000007"));
+    EXPECT_EQ(damaged->mobilePhone(), QStringLiteral("+525510000007"));
     EXPECT_FALSE(bench.personNamed("Contacto 010")) << "slot 10 is empty";
 
     // Nothing more is read.
@@ -212,6 +214,36 @@ TEST(SimContactImport, ABatchTheModemRefusesIsLeftOutAndTheNextOnesStillCome) {
     // 225 entries less the 46 of slots 52 to 102.
     EXPECT_EQ(bench.delegate.message, QStringLiteral("import.sim.contats.ok 179"));
     EXPECT_EQ(bench.book.people().size(), 179u);
+}
+
+TEST(SimContactImport, AModemThatRefusesEveryBatchEndsWithoutASource) {
+    ImportBench bench(
+        "phonebook-sample 120\non AT+CPBR=1,51 error\non AT+CPBR=52,102 error\n"
+        "on AT+CPBR=103,120 error");
+    bench.importer().importWithModalDelegate(bench.delegate);
+    for (int tick = 0; tick < 3; ++tick) bench.tick();
+    EXPECT_EQ(bench.newReads().size(), 3u);
+    EXPECT_FALSE(bench.importer().isImporting());
+    EXPECT_EQ(bench.delegate.endings, 1);
+    EXPECT_EQ(bench.delegate.result, kContactImportNoSource);
+    EXPECT_EQ(bench.delegate.message, QStringLiteral("import.sim.contacts.error.no.source %@"));
+    EXPECT_TRUE(bench.book.people().empty());
+}
+
+TEST(SimContactImport, AnImporterDestroyedMidImportReadsNoMoreAndRestoresTheCharacterSet) {
+    ImportBench bench("phonebook-sample 250");
+    bench.importer().importWithModalDelegate(bench.delegate);
+    bench.tick();
+    EXPECT_EQ(bench.newReads(), std::vector<std::string>{"AT+CPBR=1,51"});
+
+    bench.destroyImporter();
+    const std::vector<std::string> lines = bench.modem.newLines();
+    ASSERT_FALSE(lines.empty());
+    EXPECT_TRUE(lines.back().starts_with("AT+CSCS=\"") && lines.back() != "AT+CSCS=\"UCS2\"") << lines.back();
+    bench.tick();
+    bench.tick();
+    EXPECT_TRUE(bench.newReads().empty());
+    EXPECT_EQ(bench.delegate.endings, 0) << "nobody is left to hear of it";
 }
 
 TEST(SimContactImport, ABookThatRefusesThePeopleEndsTheImport) {

@@ -180,15 +180,28 @@ TEST(ContactActions, RemovingOnePersonNamesHimAndSeveralGetThePluralQuestion) {
     const auto localize = [](const QString& key) {
         return key == "warnning.remove.contact.msg" ? QStringLiteral("Delete %1$@ %2$@?") : "«" + key + "»";
     };
-    const pn::sms::RemovalQuestion one = pn::sms::removalQuestion({person("Ana", "Pérez %1")}, localize);
-    EXPECT_EQ(one.title, "«warnning.remove.contact.title»");
-    EXPECT_EQ(one.message, "Delete Ana Pérez %1?");
-    const pn::sms::RemovalQuestion card = pn::sms::removalQuestion({company("Sol", "Luis")}, localize);
-    EXPECT_EQ(card.message, "Delete Sol ?");
-    const pn::sms::RemovalQuestion several =
-        pn::sms::removalQuestion({person("Ana", "Pérez"), person("Luis", "Gil")}, localize);
-    EXPECT_EQ(several.title, "«warnning.remove.contact.title»");
-    EXPECT_EQ(several.message, "«warnning.remove.contacts.msg»");
+    const struct {
+        const char* what;
+        std::vector<Person> people;
+        const char* message;
+    } cases[] = {
+        {"a person", {person("Ana", "Pérez %1")}, "Delete Ana Pérez %1?"},
+        {"a company card", {company("Sol", "Luis")}, "Delete Sol ?"},
+        // Without a name: the mobile phone, else the e-mail address.
+        {"no name",
+         {person("", "", {{kHome, "4411"}, {kMobile, "5511"}}, "ana@example.com")},
+         "Delete 5511 ?"},
+        {"no name, no mobile",
+         {person(" ", "", {{kHome, "4411"}}, "ana@example.com")},
+         "Delete ana@example.com ?"},
+        {"several", {person("Ana", "Pérez"), person("", "")}, "«warnning.remove.contacts.msg»"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const pn::sms::RemovalQuestion question = pn::sms::removalQuestion(c.people, localize);
+        EXPECT_EQ(question.title, "«warnning.remove.contact.title»");
+        EXPECT_EQ(question.message, QString::fromUtf8(c.message));
+    }
 }
 
 TEST(SearchMatch, MarksTheMatchInTheCellsOwnCharacters) {
@@ -207,10 +220,39 @@ TEST(SearchMatch, MarksTheMatchInTheCellsOwnCharacters) {
         // One character that folds to two: the mark covers it whole.
         {"O\uFB01cina", "ofi", pn::sms::TextRange{0, 2}},
         {"5512345678", "234", pn::sms::TextRange{3, 3}},
+        // The search field's outer blanks are not searched.
+        {"Ana Pérez", " pérez ", pn::sms::TextRange{4, 5}},
+        {"Ana Pérez", "  ", std::nullopt},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.text) + " / " + c.search);
         EXPECT_EQ(pn::sms::firstSearchMatch(QString::fromUtf8(c.text), QString::fromUtf8(c.search)), c.range);
+    }
+}
+
+// The name cells mark a search of the full name across both, as the search found it.
+TEST(SearchMatch, AFullNameMatchIsMarkedInBothNameCells) {
+    using pn::sms::TextRange;
+    const struct {
+        const char* first;
+        const char* last;
+        const char* search;
+        pn::sms::NameCellMatches marks;
+    } cases[] = {
+        {"José", "Núñez", "jose nu", {TextRange{0, 4}, TextRange{0, 2}}},
+        {"José", "Núñez", "e n", {TextRange{3, 1}, TextRange{0, 1}}},
+        {"José", "Núñez", "jose ", {TextRange{0, 4}, std::nullopt}},  // the search is trimmed
+        // A cell's own match goes first.
+        {"Ana", "Anaya", "ana", {TextRange{0, 3}, TextRange{0, 3}}},
+        {"Ana", "Pérez", "pérez", {std::nullopt, TextRange{0, 5}}},
+        {"Ana", "Pérez", "luis", {}},
+        {"", "Pérez", "rez", {std::nullopt, TextRange{2, 3}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.first) + " " + c.last + " / " + c.search);
+        EXPECT_EQ(pn::sms::nameCellsSearchMatch(QString::fromUtf8(c.first), QString::fromUtf8(c.last),
+                                                QString::fromUtf8(c.search)),
+                  c.marks);
     }
 }
 

@@ -231,6 +231,32 @@ TEST_F(ContactsWindowTest, EditingChangesTheSelectedPersonAndCancelChangesNothin
     EXPECT_EQ(controller->selectedPerson()->firstName, "Pepe") << "the selection stays on the person";
 }
 
+TEST_F(ContactsWindowTest, AcceptingAnEditWritesTheCellsOverThePersonAsTheBookHoldsItThen) {
+    auto controller = makeController();
+    controller->showAddressBook();
+    controller->window()->selectRows({1});
+    controller->editContact();
+    pn::sms::PNContactEditionController* editor = controller->editor();
+    // Another program adds a phone while the editor is open.
+    Person jose = book.people()[1];
+    jose.phones.push_back({QStringLiteral("work"), QStringLiteral("5500000000")});
+    ASSERT_TRUE(book.change(jose));
+    fillAndAccept(*editor, {"Pepe", "Núñez", "5522220000", ""});
+    const Person changed = book.people()[1];
+    EXPECT_EQ(changed.firstName, "Pepe");
+    EXPECT_EQ(changed.phones, (std::vector<platform::LabelledValue>{
+                                  {platform::kMobilePhoneLabel, "5522220000"}, {"work", "5500000000"}}));
+    EXPECT_TRUE(errors.isEmpty());
+
+    // Removed elsewhere while edited: said, and nobody comes back.
+    controller->window()->selectRows({0});
+    controller->editContact();
+    ASSERT_TRUE(book.remove(book.people()[0].id));
+    fillAndAccept(*editor, {"Anabel", "Pérez", "5511111111", ""});
+    EXPECT_EQ(errors, QStringList{"«error.edited.contact.removed.title»"});
+    EXPECT_EQ(shownFirstNames(*controller), (QStringList{"Pepe", "Luis"}));
+}
+
 TEST_F(ContactsWindowTest, RemovingAsksFirstAndNamesOnePerson) {
     auto controller = makeController();
     controller->showAddressBook();
@@ -303,6 +329,22 @@ TEST_F(ContactsWindowTest, TheMessagePagesRequestsOpenTheEditorPrefilledEvenBefo
 
     center.post(kAddContactFromSMSEmailNotification, QStringLiteral("eva@example.com"));
     EXPECT_EQ(controller->editor()->form(), (pn::sms::ContactForm{"", "", "", "eva@example.com"}));
+}
+
+TEST_F(ContactsWindowTest, AMessagePagesRequestLeavesAnEditInProgressAlone) {
+    auto controller = makeController();
+    controller->showAddressBook();
+    controller->window()->selectRows({1});
+    controller->editContact();
+    pn::sms::PNContactEditionController* editor = controller->editor();
+    outlet<QLineEdit>(editor, "firstNameCell")->setText("Pepe");
+
+    center.post(kAddContactFromSMSNumberNotification, QStringLiteral("5566666666"));
+    EXPECT_TRUE(editor->isVisible());
+    EXPECT_EQ(editor->form(), (pn::sms::ContactForm{"Pepe", "Núñez", "5522222222", ""}));
+    outlet<QPushButton>(editor, "acceptButton")->click();
+    EXPECT_EQ(book.people()[1].firstName, "Pepe");
+    EXPECT_EQ(book.people().size(), 3u) << "the request added nobody";
 }
 
 TEST_F(ContactsWindowTest, AnUnreachableBookIsSaidAndTheListComesBackWithIt) {

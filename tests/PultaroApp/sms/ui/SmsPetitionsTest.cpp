@@ -18,6 +18,7 @@
 #include "PultaroApp/sms/ui/SmsPetitionNotifications.h"
 #include "PultaroApp/sms/ui/SmsPetitions.h"
 #include "platform/addressbook/InMemoryAddressBook.h"
+#include "platform/addressbook/PersonSearch.h"
 #include "platform/notifications/NotificationCenter.h"
 #include "platform/scheduler/FakeScheduler.h"
 #include "platform/workspace/RecordingWorkspace.h"
@@ -223,7 +224,8 @@ TEST_F(AssignContactPanelTest, SearchMatchesNamesAddressAndPhonesIgnoringCaseAnd
     };
     for (const auto& c : cases) {
         QStringList found;
-        for (const platform::Person& p : peopleMatching(people, QString::fromUtf8(c.search))) found << p.firstName;
+        for (const platform::Person& p : platform::peopleContaining(people, QString::fromUtf8(c.search)))
+            found << p.firstName;
         EXPECT_EQ(found, c.firstNames) << c.search;
     }
 }
