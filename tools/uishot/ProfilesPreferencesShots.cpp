@@ -5,7 +5,7 @@
 #include <QWidget>
 
 #include "PultaroApp/foundation/strings/StringsTables.h"
-#include "PultaroApp/preferences/connections/ConnectionsPaneNetwork.h"
+#include "PultaroApp/preferences/connections/FakeConnectionsPaneNetwork.h"
 #include "PultaroApp/preferences/connections/profiles/KVProfilePreferencesController.h"
 #include "PultaroApp/preferences/connections/profiles/ProfileEditing.h"
 #include "PultaroApp/preferences/connections/profiles/ProfilesViewPanels.h"
@@ -32,21 +32,6 @@ const std::string kTemplate =
     "</ask-password></auth-info><dns-info><manual-dns-server>0</manual-dns-server><dns-suffixes><active>0</"
     "active><suffixes/></dns-suffixes></dns-info><proxy-info><configuration>0</configuration></proxy-info>"
     "<apn>internet.example</apn></profile></wwan-prototype>";
-
-// Connected with the operator's profile over the modem.
-class ShotNetwork final : public pn::ConnectionsPaneNetwork {
-  public:
-    QVariantList orderedInterfaces() const override { return {}; }
-    bool changeServiceOrder(const QStringList&, QString*) override { return false; }
-    void orderChangedInterfaces() override {}
-    bool isConnecting() const override { return false; }
-    QString connectingTechnology() const override { return {}; }
-    bool isDisconnecting() const override { return false; }
-    bool wwanHasActiveLink() const override { return true; }
-    QString actualProfileName() const override { return QStringLiteral("Internet Móvil"); }
-    std::optional<ModemDetails> wwanModem() const override { return std::nullopt; }
-    KVWIFIDevice* wifiDevice() const override { return nullptr; }
-};
 
 class NoEditor final : public pn::ProfileEditing {
   public:
@@ -75,7 +60,8 @@ struct ProfilesViewScene::World {
     RecordingAlerts alerts;
     std::unique_ptr<KVCoreDataManager> coreData;
     std::unique_ptr<KVProfileManager> manager;
-    ShotNetwork network;
+    // Connected with the operator's profile over the modem.
+    connectionstest::FakeConnectionsPaneNetwork network;
     NoEditor editor;
     NoPanels panels;
     platform::RecordingWorkspace workspace;
@@ -84,6 +70,8 @@ struct ProfilesViewScene::World {
 ProfilesViewScene::ProfilesViewScene(const KVProfilePreferencesController::Regional& regional)
     : world_(std::make_unique<World>()) {
     World& w = *world_;
+    w.network.link = true;
+    w.network.inUse = QStringLiteral("Internet Móvil");
     writeText(QDir(w.folder.path()).filePath(QStringLiteral("Profilesv2.xml")),
               "<kova export=\"connection\">" + connectionXml("Casa") + connectionXml("Oficina centro") + "</kova>");
     w.coreData = std::make_unique<KVCoreDataManager>(w.notifications, w.folder.path(), [](const Error&) {});

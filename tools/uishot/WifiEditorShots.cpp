@@ -7,7 +7,7 @@
 
 #include "PultaroApp/connection/wifi/KVWIFIDevice.h"
 #include "PultaroApp/foundation/strings/StringsTables.h"
-#include "PultaroApp/preferences/connections/ConnectionsPaneNetwork.h"
+#include "PultaroApp/preferences/connections/FakeConnectionsPaneNetwork.h"
 #include "PultaroApp/preferences/connections/wifi/KVWifiProfileEditorWindowController.h"
 #include "platform/scheduler/FakeScheduler.h"
 #include "platform/wifi/FakeWifiBackend.h"
@@ -21,23 +21,6 @@ QString localized(const QString& key) {
     return pn::StringsTables::shared().lookup(QStringLiteral("Localizable"), key).value_or(key);
 }
 
-// The network controller with the Wi-Fi device of the scene, or none.
-class SceneNetwork final : public pn::ConnectionsPaneNetwork {
-  public:
-    QVariantList orderedInterfaces() const override { return {}; }
-    bool changeServiceOrder(const QStringList&, QString*) override { return false; }
-    void orderChangedInterfaces() override {}
-    bool isConnecting() const override { return false; }
-    QString connectingTechnology() const override { return {}; }
-    bool isDisconnecting() const override { return false; }
-    bool wwanHasActiveLink() const override { return false; }
-    QString actualProfileName() const override { return {}; }
-    std::optional<ModemDetails> wwanModem() const override { return std::nullopt; }
-    KVWIFIDevice* wifiDevice() const override { return device.get(); }
-
-    std::unique_ptr<KVWIFIDevice> device;
-};
-
 enum class Scene { New, Filled, Invalid, Search, Enterprise };
 
 QImage shootEditor(Scene scene, qreal scale) {
@@ -47,13 +30,14 @@ QImage shootEditor(Scene scene, qreal scale) {
     backend->addNetworkInRange({{"Cafe Plaza", -62, platform::kWifiOpen}, false, {}});
     backend->addNetworkInRange({{"Oficina 5G", -55, platform::kWifiWPAPersonal}, false, QStringLiteral("x")});
     backend->addNetworkInRange({{"Campus", -80, platform::kWifiWPA2Enterprise}, false, {}});
-    SceneNetwork network;
+    connectionstest::FakeConnectionsPaneNetwork network;
     KVWIFIDeviceServices services;
     services.scheduler = &scheduler;
-    network.device = std::make_unique<KVWIFIDevice>(QStringLiteral("wlan0"), backend, services);
+    const auto device = std::make_unique<KVWIFIDevice>(QStringLiteral("wlan0"), backend, services);
+    network.device = device.get();
     const auto settle = [&] {
         for (int i = 0; i < 4; ++i) {
-            (void)network.device->preferredNetworks();
+            (void)device->preferredNetworks();
             scheduler.runPending();
         }
     };

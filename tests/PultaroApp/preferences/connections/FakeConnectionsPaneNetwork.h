@@ -1,7 +1,9 @@
 #pragma once
-// A network controller as the Connections pane sees it: a service order set
-// by the test, the service orders asked for, and an answer (with a reason) to
-// give them. An applied order reorders the services as the system would.
+// A network controller as the Connections pane and its views see it: a
+// service order set by the test, the service orders asked for, and an answer
+// (with a reason) to give them (an applied order reorders the services as the
+// system would); the connection state, the modem and the Wi-Fi device as the
+// test sets them.
 
 #include <QVariantMap>
 
@@ -39,19 +41,32 @@ class FakeConnectionsPaneNetwork final : public pn::ConnectionsPaneNetwork {
     }
     void orderChangedInterfaces() override { ++orderChangesTold; }
 
-    bool isConnecting() const override { return false; }
-    QString connectingTechnology() const override { return {}; }
-    bool isDisconnecting() const override { return false; }
-    bool wwanHasActiveLink() const override { return false; }
-    QString actualProfileName() const override { return {}; }
-    std::optional<ModemDetails> wwanModem() const override { return std::nullopt; }
-    KVWIFIDevice* wifiDevice() const override { return nullptr; }
+    bool isConnecting() const override { return connecting; }
+    QString connectingTechnology() const override { return technology; }
+    bool isDisconnecting() const override { return disconnecting; }
+    bool wwanHasActiveLink() const override { return link; }
+    QString actualProfileName() const override { return inUse; }
+    std::optional<ModemDetails> wwanModem() const override { return modem; }
+    KVWIFIDevice* wifiDevice() const override { return device; }
+
+    // Sets the Wi-Fi device and announces it.
+    void setDevice(KVWIFIDevice* wifi) {
+        device = wifi;
+        emit wifiDeviceChanged();
+    }
 
     QVariantList interfaces;
     QList<QStringList> ordersAsked;
     int orderChangesTold = 0;
     bool applies = true;
     QString refusalReason;
+    bool connecting = false;
+    QString technology;
+    bool disconnecting = false;
+    bool link = false;
+    QString inUse;
+    std::optional<ModemDetails> modem;
+    KVWIFIDevice* device = nullptr;
 };
 
 }  // namespace connectionstest

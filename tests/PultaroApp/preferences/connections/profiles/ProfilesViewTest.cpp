@@ -14,7 +14,7 @@
 
 #include "PultaroApp/foundation/logging/ConnectionLogging.h"
 #include "PultaroApp/foundation/strings/QtPrinters.h"
-#include "PultaroApp/preferences/connections/ConnectionsPaneNetwork.h"
+#include "PultaroApp/preferences/connections/FakeConnectionsPaneNetwork.h"
 #include "PultaroApp/preferences/connections/profiles/KVProfileEditorController.h"
 #include "PultaroApp/preferences/connections/profiles/KVProfilePreferencesController.h"
 #include "PultaroApp/preferences/connections/profiles/ProfileEditing.h"
@@ -44,28 +44,6 @@ const std::string kTemplate =
     "</ask-password></auth-info><dns-info><manual-dns-server>0</manual-dns-server><dns-suffixes><active>0</"
     "active><suffixes/></dns-suffixes></dns-info><proxy-info><configuration>0</configuration></proxy-info>"
     "<apn>template.apn</apn></profile></wwan-prototype>";
-
-class FakeNetwork final : public pn::ConnectionsPaneNetwork {
-  public:
-    QVariantList orderedInterfaces() const override { return {}; }
-    bool changeServiceOrder(const QStringList&, QString*) override { return false; }
-    void orderChangedInterfaces() override {}
-    bool isConnecting() const override { return connecting; }
-    QString connectingTechnology() const override { return technology; }
-    bool isDisconnecting() const override { return disconnecting; }
-    bool wwanHasActiveLink() const override { return link; }
-    QString actualProfileName() const override { return inUse; }
-    std::optional<ModemDetails> wwanModem() const override { return modem; }
-    KVWIFIDevice* wifiDevice() const override { return nullptr; }
-
-    bool connecting = false;
-    QString technology;
-    bool disconnecting = false;
-    bool link = false;
-    QString inUse;
-    std::optional<ModemDetails> modem =
-        ModemDetails{"E3372", "Norvane", "22.315", "860000000000001", "334020000000001", "Operador", true};
-};
 
 // Keeps the sheet open until the test ends it, renaming the profile first if asked.
 class FakeEditor final : public pn::ProfileEditing {
@@ -131,6 +109,8 @@ class ProfilesViewTest : public ::testing::Test {
     static void SetUpTestSuite() { ensureProfilesViewApplication(); }
 
     ProfilesViewTest() {
+        network.modem = pn::ConnectionsPaneNetwork::ModemDetails{
+            "E3372", "Norvane", "22.315", "860000000000001", "334020000000001", "Operador", true};
         resetProfiles();
         notifications.addObserver(nullptr, KVProfilesDefaultChanged, {},
                                   [this](const platform::Notification&) { ++defaultChanges; });
@@ -189,7 +169,7 @@ class ProfilesViewTest : public ::testing::Test {
     RecordingAlerts alerts;
     KVCoreDataManager coreData{notifications, dir.path(), [this](const Error& e) { alerts.presentError(e); }};
     KVProfileManager manager{{regional, coreData, defaults, notifications, alerts, {}, dir.path(), {}}};
-    FakeNetwork network;
+    connectionstest::FakeConnectionsPaneNetwork network;
     FakeEditor editor;
     FakePanels panels;
     platform::RecordingWorkspace workspace;

@@ -17,7 +17,7 @@
 #include <QTableWidget>
 
 #include "PultaroApp/connection/wifi/WiFiDeviceTestSupport.h"
-#include "PultaroApp/preferences/connections/ConnectionsPaneNetwork.h"
+#include "PultaroApp/preferences/connections/FakeConnectionsPaneNetwork.h"
 #include "PultaroApp/preferences/connections/wifi/KVWifiProfileEditorWindowController.h"
 #include "PultaroApp/regional/profiles/KVProfileManagerNotifications.h"
 
@@ -31,23 +31,6 @@ void ensureWifiEditorApplication() {
     static char* argv[] = {name, nullptr};
     if (!qApp) new QApplication(argc, argv);
 }
-
-// The network controller as the editor sees it: only the Wi-Fi device counts.
-class EditorNetwork final : public pn::ConnectionsPaneNetwork {
-  public:
-    QVariantList orderedInterfaces() const override { return {}; }
-    bool changeServiceOrder(const QStringList&, QString*) override { return false; }
-    void orderChangedInterfaces() override {}
-    bool isConnecting() const override { return false; }
-    QString connectingTechnology() const override { return {}; }
-    bool isDisconnecting() const override { return false; }
-    bool wwanHasActiveLink() const override { return false; }
-    QString actualProfileName() const override { return {}; }
-    std::optional<ModemDetails> wwanModem() const override { return std::nullopt; }
-    KVWIFIDevice* wifiDevice() const override { return device; }
-
-    KVWIFIDevice* device = nullptr;
-};
 
 struct Ended {
     KVWirelessProfile made;
@@ -102,7 +85,7 @@ class WifiProfileEditorTest : public ::testing::Test {
     }
 
     WiFiDeviceFixture wifi;
-    EditorNetwork network;
+    connectionstest::FakeConnectionsPaneNetwork network;
     QWidget parent;
     std::unique_ptr<KVWifiProfileEditorWindowController> editor;
     std::vector<Ended> ended;

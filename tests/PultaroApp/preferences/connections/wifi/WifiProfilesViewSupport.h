@@ -10,7 +10,7 @@
 
 #include "PultaroApp/connection/wifi/KVWIFIDevice.h"
 #include "PultaroApp/foundation/strings/StringsTables.h"
-#include "PultaroApp/preferences/connections/ConnectionsPaneNetwork.h"
+#include "PultaroApp/preferences/connections/FakeConnectionsPaneNetwork.h"
 #include "PultaroApp/preferences/connections/wifi/KVWiFiProfilePreferencesController.h"
 #include "PultaroApp/regional/profiles/KVProfileManagerNotifications.h"
 #include "platform/defaults/Defaults.h"
@@ -27,26 +27,6 @@ inline void ensureApplication() {
     static char* argv[] = {name, nullptr};
     static QApplication application(argc, argv);
 }
-
-class FakeNetwork final : public pn::ConnectionsPaneNetwork {
-  public:
-    QVariantList orderedInterfaces() const override { return {}; }
-    bool changeServiceOrder(const QStringList&, QString*) override { return false; }
-    void orderChangedInterfaces() override {}
-    bool isConnecting() const override { return false; }
-    QString connectingTechnology() const override { return {}; }
-    bool isDisconnecting() const override { return false; }
-    bool wwanHasActiveLink() const override { return false; }
-    QString actualProfileName() const override { return {}; }
-    std::optional<ModemDetails> wwanModem() const override { return std::nullopt; }
-    KVWIFIDevice* wifiDevice() const override { return device; }
-
-    void setDevice(KVWIFIDevice* wifi) {
-        device = wifi;
-        emit wifiDeviceChanged();
-    }
-    KVWIFIDevice* device = nullptr;
-};
 
 // Ends with the next scripted profile (the original as given), or is
 // cancelled when none is left.
@@ -135,7 +115,7 @@ class ViewFixture {
     platform::RecordingWorkspace workspace;
     std::shared_ptr<platform::WifiBackend> backend;
     std::unique_ptr<KVWIFIDevice> device;
-    FakeNetwork network;
+    connectionstest::FakeConnectionsPaneNetwork network;
     std::vector<KVWirelessProfile> regional;
     ScriptedEditor::Log editorLog;
     // Set before the view is made: its editors instead of the scripted one.
