@@ -461,19 +461,11 @@ void KVWiFiProfilePreferencesController::exportSelectedPreferredNetwork() {
                localize(QStringLiteral("Accept"))});
         return;
     }
-    auto* panel = new QFileDialog(pages_ ? pages_->window() : nullptr,
-                                  localize(QStringLiteral("preferences.wifi.export.title")));
-    panel->setObjectName(QStringLiteral("exportPanel"));
+    QFileDialog* panel = openFilePanel(QStringLiteral("exportPanel"), QStringLiteral("preferences.wifi.export.title"),
+                                       [this](const QString& path) { exportSelectedPreferredNetworkToFile(path); });
     panel->setAcceptMode(QFileDialog::AcceptSave);
-    panel->setNameFilter(localize(QStringLiteral("preferences.wifi.file.filter")));
     panel->setDefaultSuffix(QStringLiteral("kova"));
     panel->selectFile(displayTextOfSSID(selected->ssid));
-    panel->setWindowModality(Qt::WindowModal);
-    panel->setAttribute(Qt::WA_DeleteOnClose);
-    std::weak_ptr<bool> alive = alive_;
-    QObject::connect(panel, &QFileDialog::fileSelected, panel, [this, alive](const QString& path) {
-        if (!alive.expired()) exportSelectedPreferredNetworkToFile(path);
-    });
     panel->open();
 }
 
@@ -502,19 +494,27 @@ void KVWiFiProfilePreferencesController::exportSelectedPreferredNetworkToFile(co
 }
 
 void KVWiFiProfilePreferencesController::importPreferredNetwork() {
-    auto* panel = new QFileDialog(pages_ ? pages_->window() : nullptr,
-                                  localize(QStringLiteral("preferences.wifi.import.title")));
-    panel->setObjectName(QStringLiteral("importPanel"));
+    QFileDialog* panel = openFilePanel(QStringLiteral("importPanel"), QStringLiteral("preferences.wifi.import.title"),
+                                       [this](const QString& path) { importPreferredNetworkFromFile(path); });
     panel->setAcceptMode(QFileDialog::AcceptOpen);
     panel->setFileMode(QFileDialog::ExistingFile);
+    panel->open();
+}
+
+// A window-modal file panel for "kova" files that goes when closed; the
+// choice reaches `chosen` only while the view lives.
+QFileDialog* KVWiFiProfilePreferencesController::openFilePanel(const QString& name, const QString& titleKey,
+                                                               std::function<void(const QString&)> chosen) {
+    auto* panel = new QFileDialog(pages_ ? pages_->window() : nullptr, localize(titleKey));
+    panel->setObjectName(name);
     panel->setNameFilter(localize(QStringLiteral("preferences.wifi.file.filter")));
     panel->setWindowModality(Qt::WindowModal);
     panel->setAttribute(Qt::WA_DeleteOnClose);
     std::weak_ptr<bool> alive = alive_;
-    QObject::connect(panel, &QFileDialog::fileSelected, panel, [this, alive](const QString& path) {
-        if (!alive.expired()) importPreferredNetworkFromFile(path);
+    QObject::connect(panel, &QFileDialog::fileSelected, panel, [alive, chosen = std::move(chosen)](const QString& path) {
+        if (!alive.expired()) chosen(path);
     });
-    panel->open();
+    return panel;
 }
 
 void KVWiFiProfilePreferencesController::importPreferredNetworkFromFile(const QString& path) {

@@ -25,6 +25,7 @@
 class KVWIFIDevice;
 class QAbstractButton;
 class QAction;
+class QFileDialog;
 class QStackedWidget;
 class QTableWidget;
 
@@ -103,6 +104,8 @@ class KVWiFiProfilePreferencesController final : public KVPreferencesViewControl
     QWidget* makeView() override;
 
   private:
+    QFileDialog* openFilePanel(const QString& name, const QString& titleKey,
+                               std::function<void(const QString&)> chosen);
     void reload(bool evenHidden);
     void refillTable();
     void updateButtons();
