@@ -25,7 +25,9 @@ inline void ensureApplication() {
     static int argc = 1;
     static char name[] = "wifi_profiles_view_test";
     static char* argv[] = {name, nullptr};
-    static QApplication application(argc, argv);
+    // Never destroyed, as in every suite: destroyed at exit, after Qt's
+    // per-thread font caches, it leaves them behind.
+    new QApplication(argc, argv);
 }
 
 // Ends with the next scripted profile (the original as given), or is
