@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "PultaroApp/connection/devices/KVNetworkDevice.h"
+#include "PultaroApp/preferences/RowDrop.h"
 
 namespace pn {
 
@@ -54,13 +55,9 @@ std::optional<QStringList> orderAfterDrop(const QStringList& order, const QList<
         if (index >= 0 && index < order.size() && !rows.contains(index)) rows << index;
     if (rows.isEmpty()) return std::nullopt;
     std::sort(rows.begin(), rows.end());
-    QStringList moved;
-    QStringList rest;
-    for (int index = 0; index < order.size(); ++index) (rows.contains(index) ? moved : rest) << order[index];
-    const auto below = std::count_if(rows.begin(), rows.end(), [row](int index) { return index < row; });
-    const qsizetype insertAt = row - below;
-    for (qsizetype i = 0; i < moved.size(); ++i) rest.insert(insertAt + i, moved[i]);
-    return rest;
+    QStringList reordered;
+    for (int index : rowsAfterDrop(int(order.size()), {rows.begin(), rows.end()}, row)) reordered << order[index];
+    return reordered;
 }
 
 std::optional<ImageRef> imageForTechnology(const QString& technology) {

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "PultaroApp/preferences/RowDrop.h"
+
 namespace pn::profiles {
 
 namespace {
@@ -30,12 +32,9 @@ std::optional<OrderChange> dropProfiles(const QStringList& order, QList<int> dra
     if (place != DropPlace::Between || row < 0 || row > order.size()) return std::nullopt;
     if (!rowsAreInList(dragged, int(order.size()))) return std::nullopt;
     std::sort(dragged.begin(), dragged.end());
-    QStringList moved;
-    QStringList rest;
-    for (int i = 0; i < order.size(); ++i) (dragged.contains(i) ? moved : rest) << order[i];
-    const int insertion = row - int(std::count_if(dragged.begin(), dragged.end(), [row](int i) { return i < row; }));
-    OrderChange change{rest, insertion, true};
-    for (int i = 0; i < moved.size(); ++i) change.order.insert(insertion + i, moved[i]);
+    const std::vector<int> rows(dragged.begin(), dragged.end());
+    OrderChange change{{}, dropInsertionRow(rows, row), true};
+    for (int index : rowsAfterDrop(int(order.size()), rows, row)) change.order << order[index];
     return change;
 }
 

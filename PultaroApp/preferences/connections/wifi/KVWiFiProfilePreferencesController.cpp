@@ -20,6 +20,7 @@
 #include "PultaroApp/connection/wifi/KVWIFIDevice.h"
 #include "PultaroApp/connection/wifi/KVWirelessProfileXML.h"
 #include "PultaroApp/foundation/strings/LocalizedFormat.h"
+#include "PultaroApp/preferences/RowDrop.h"
 #include "PultaroApp/preferences/connections/ConnectionsPaneNetwork.h"
 #include "PultaroApp/preferences/connections/wifi/NetworkSettingsTools.h"
 #include "PultaroApp/regional/profiles/KVProfileManagerNotifications.h"
@@ -443,9 +444,9 @@ bool KVWiFiProfilePreferencesController::dropSelectedRowsAt(int row) {
     }
     changed();
     // The moved networks, where they went.
-    const auto below = std::count_if(moved.begin(), moved.end(), [&](int r) { return r < row; });
+    const int first = pn::dropInsertionRow(moved, row);
     std::vector<int> inserted;
-    for (int i = 0; i < int(moved.size()); ++i) inserted.push_back(int(row - below) + i);
+    for (int i = 0; i < int(moved.size()); ++i) inserted.push_back(first + i);
     selectRows(inserted);
     return true;
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "PultaroApp/preferences/RowDrop.h"
 #include "platform/wifi/WifiBackend.h"
 
 namespace pn {
@@ -56,12 +57,7 @@ std::optional<std::vector<int>> wifiOrderAfterDrop(int count, std::vector<int> m
     if (moved.front() < 0 || moved.back() >= count ||
         std::adjacent_find(moved.begin(), moved.end()) != moved.end())
         return std::nullopt;
-    std::vector<int> rest;
-    for (int row = 0; row < count; ++row)
-        if (!std::binary_search(moved.begin(), moved.end(), row)) rest.push_back(row);
-    const auto below = std::count_if(moved.begin(), moved.end(), [&](int row) { return row < dropRow; });
-    rest.insert(rest.begin() + (dropRow - below), moved.begin(), moved.end());
-    return rest;
+    return rowsAfterDrop(count, moved, dropRow);
 }
 
 }  // namespace pn
