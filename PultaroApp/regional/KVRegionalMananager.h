@@ -24,7 +24,7 @@
 #include "PultaroApp/regional/ManagerLoading.h"
 #include "PultaroApp/regional/RegionalZone.h"
 #include "PultaroApp/services/KVNimbusManager.h"
-#include "PultaroApp/services/KVServiceBase.h"
+#include "PultaroApp/services/KVService.h"
 #include "PultaroApp/services/RegionalServiceFactory.h"
 #include "PultaroApp/services/ServiceRegistry.h"
 #include "PultaroApp/shell/contracts/ApplicationModel.h"

@@ -70,7 +70,7 @@ void KVRegionalMananager::offerGermanTopUp() {
         pn::regional::localizedString(QStringLiteral("button.label.accept")),
         pn::regional::localizedString(QStringLiteral("button.label.cancel.min")));
     if (!accepted || !outlets_.serviceManager) return;
-    for (const std::shared_ptr<KVServiceBase>& service : outlets_.serviceManager->services()) {
+    for (const std::shared_ptr<KVService>& service : outlets_.serviceManager->services()) {
         if (!service || service->uid() != "prepay") continue;
         service->run();
         if (PrepayWindowControlling* window = service->windowController())

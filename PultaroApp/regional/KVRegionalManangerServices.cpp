@@ -39,7 +39,7 @@ void KVRegionalMananager::createServiceWithId(const QString& id, bool installed,
     ServiceRegistry* registry = outlets_.serviceManager;
     if (!factory || !registry) return;
     const QString cls = element.attribute("class").value_or(QString());
-    std::shared_ptr<KVServiceBase> service;
+    std::shared_ptr<KVService> service;
 
     if (cls == "url-launcher") {
         service = factory->urlLauncherFromXmlElement(element, installed);

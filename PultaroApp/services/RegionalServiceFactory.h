@@ -11,7 +11,7 @@
 
 #include "PultaroApp/foundation/images/ThemedImages.h"
 #include "PultaroApp/regional/XmlElementView.h"
-#include "PultaroApp/services/KVServiceBase.h"
+#include "PultaroApp/services/KVService.h"
 
 struct SmsServiceSettings {
     QMap<QString, QString> smsc;                // message-centre kind ("any", "prepay", "postpay") to number
@@ -47,24 +47,24 @@ class RegionalServiceFactory {
   public:
     virtual ~RegionalServiceFactory() = default;
     // Each answers the new service, or nullptr when it cannot be made.
-    virtual std::shared_ptr<KVServiceBase> urlLauncherFromXmlElement(const XmlElementView& element,
+    virtual std::shared_ptr<KVService> urlLauncherFromXmlElement(const XmlElementView& element,
                                                                      bool installedByDefault) = 0;
-    virtual std::shared_ptr<KVServiceBase> smsDirectService(const SmsServiceSettings& settings) = 0;
-    virtual std::shared_ptr<KVServiceBase> mobilityPlanService(bool installedByDefault,
+    virtual std::shared_ptr<KVService> smsDirectService(const SmsServiceSettings& settings) = 0;
+    virtual std::shared_ptr<KVService> mobilityPlanService(bool installedByDefault,
                                                                const QString& title) = 0;
-    virtual std::shared_ptr<KVServiceBase> customizableUrlLauncherService(
+    virtual std::shared_ptr<KVService> customizableUrlLauncherService(
         const CustomizableUrlLauncherSettings& settings) = 0;
-    virtual std::shared_ptr<KVServiceBase> favoritesService(bool installedByDefault) = 0;
-    virtual std::shared_ptr<KVServiceBase> prepayCZService(bool installedByDefault) = 0;
-    virtual std::shared_ptr<KVServiceBase> prepayDEService(bool installedByDefault,
+    virtual std::shared_ptr<KVService> favoritesService(bool installedByDefault) = 0;
+    virtual std::shared_ptr<KVService> prepayCZService(bool installedByDefault) = 0;
+    virtual std::shared_ptr<KVService> prepayDEService(bool installedByDefault,
                                                            const std::optional<QString>& topUpUrl) = 0;
-    virtual std::shared_ptr<KVServiceBase> prepayTarvoService(bool installedByDefault,
+    virtual std::shared_ptr<KVService> prepayTarvoService(bool installedByDefault,
                                                               const std::optional<QString>& topUpUrl) = 0;
-    virtual std::shared_ptr<KVServiceBase> selfcareCZService(bool installedByDefault,
+    virtual std::shared_ptr<KVService> selfcareCZService(bool installedByDefault,
                                                              const std::optional<QString>& selfCareUrl) = 0;
-    virtual std::shared_ptr<KVServiceBase> guardisGlobalService(const QString& id,
+    virtual std::shared_ptr<KVService> guardisGlobalService(const QString& id,
                                                                 bool installedByDefault) = 0;
     // One entry of the security suite's menu; `nameKey` is a strings-table key.
-    virtual std::shared_ptr<KVServiceBase> guardisService(const QString& nameKey,
+    virtual std::shared_ptr<KVService> guardisService(const QString& nameKey,
                                                           const std::optional<QString>& url) = 0;
 };

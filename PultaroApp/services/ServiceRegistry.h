@@ -6,13 +6,13 @@
 #include <memory>
 #include <vector>
 
-#include "PultaroApp/services/KVServiceBase.h"
+#include "PultaroApp/services/KVService.h"
 
 class ServiceRegistry {
   public:
     virtual ~ServiceRegistry() = default;
-    virtual void addService(std::shared_ptr<KVServiceBase> service) = 0;
-    virtual std::vector<std::shared_ptr<KVServiceBase>> services() const = 0;
+    virtual void addService(std::shared_ptr<KVService> service) = 0;
+    virtual std::vector<std::shared_ptr<KVService>> services() const = 0;
     // Keyed by uid.
-    virtual QMap<QString, std::shared_ptr<KVServiceBase>> servicesById() const = 0;
+    virtual QMap<QString, std::shared_ptr<KVService>> servicesById() const = 0;
 };

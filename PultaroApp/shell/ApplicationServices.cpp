@@ -9,17 +9,17 @@
 #include "PultaroApp/sms/ui/KVSMSPreferencesController.h"
 #include "logcore/LCLogMacros.h"
 
-void ApplicationServiceRegistry::addService(std::shared_ptr<KVServiceBase> service) {
+void ApplicationServiceRegistry::addService(std::shared_ptr<KVService> service) {
     if (service) services_.push_back(std::move(service));
 }
 
-QMap<QString, std::shared_ptr<KVServiceBase>> ApplicationServiceRegistry::servicesById() const {
-    QMap<QString, std::shared_ptr<KVServiceBase>> byId;
+QMap<QString, std::shared_ptr<KVService>> ApplicationServiceRegistry::servicesById() const {
+    QMap<QString, std::shared_ptr<KVService>> byId;
     for (const auto& service : services_) byId.insert(service->uid(), service);
     return byId;
 }
 
-std::shared_ptr<KVServiceBase> ApplicationServiceFactory::smsDirectService(const SmsServiceSettings& settings) {
+std::shared_ptr<KVService> ApplicationServiceFactory::smsDirectService(const SmsServiceSettings& settings) {
     ApplicationMessaging* messaging = services_.messaging ? services_.messaging() : nullptr;
     QPointer<pn::sms::PNShortMessageController> controller = messaging ? messaging->controller() : nullptr;
     const std::optional<Error> storeError = messaging ? messaging->storeError() : std::nullopt;

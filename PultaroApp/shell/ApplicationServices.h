@@ -26,12 +26,12 @@ class Scheduler;
 // The services in the order they were added.
 class ApplicationServiceRegistry final : public ServiceRegistry {
   public:
-    void addService(std::shared_ptr<KVServiceBase> service) override;
-    std::vector<std::shared_ptr<KVServiceBase>> services() const override { return services_; }
-    QMap<QString, std::shared_ptr<KVServiceBase>> servicesById() const override;
+    void addService(std::shared_ptr<KVService> service) override;
+    std::vector<std::shared_ptr<KVService>> services() const override { return services_; }
+    QMap<QString, std::shared_ptr<KVService>> servicesById() const override;
 
   private:
-    std::vector<std::shared_ptr<KVServiceBase>> services_;
+    std::vector<std::shared_ptr<KVService>> services_;
 };
 
 class ApplicationServiceFactory final : public RegionalServiceFactory {
@@ -54,25 +54,25 @@ class ApplicationServiceFactory final : public RegionalServiceFactory {
 
     // The SMS service over the messaging. Without a store its press shows
     // why the messages cannot be opened.
-    std::shared_ptr<KVServiceBase> smsDirectService(const SmsServiceSettings& settings) override;
+    std::shared_ptr<KVService> smsDirectService(const SmsServiceSettings& settings) override;
 
     // These services come with their own work: none of them yet.
-    std::shared_ptr<KVServiceBase> urlLauncherFromXmlElement(const XmlElementView&, bool) override {
+    std::shared_ptr<KVService> urlLauncherFromXmlElement(const XmlElementView&, bool) override {
         return nullptr;
     }
-    std::shared_ptr<KVServiceBase> mobilityPlanService(bool, const QString&) override { return nullptr; }
-    std::shared_ptr<KVServiceBase> customizableUrlLauncherService(const CustomizableUrlLauncherSettings&) override {
+    std::shared_ptr<KVService> mobilityPlanService(bool, const QString&) override { return nullptr; }
+    std::shared_ptr<KVService> customizableUrlLauncherService(const CustomizableUrlLauncherSettings&) override {
         return nullptr;
     }
-    std::shared_ptr<KVServiceBase> favoritesService(bool) override { return nullptr; }
-    std::shared_ptr<KVServiceBase> prepayCZService(bool) override { return nullptr; }
-    std::shared_ptr<KVServiceBase> prepayDEService(bool, const std::optional<QString>&) override { return nullptr; }
-    std::shared_ptr<KVServiceBase> prepayTarvoService(bool, const std::optional<QString>&) override {
+    std::shared_ptr<KVService> favoritesService(bool) override { return nullptr; }
+    std::shared_ptr<KVService> prepayCZService(bool) override { return nullptr; }
+    std::shared_ptr<KVService> prepayDEService(bool, const std::optional<QString>&) override { return nullptr; }
+    std::shared_ptr<KVService> prepayTarvoService(bool, const std::optional<QString>&) override {
         return nullptr;
     }
-    std::shared_ptr<KVServiceBase> selfcareCZService(bool, const std::optional<QString>&) override { return nullptr; }
-    std::shared_ptr<KVServiceBase> guardisGlobalService(const QString&, bool) override { return nullptr; }
-    std::shared_ptr<KVServiceBase> guardisService(const QString&, const std::optional<QString>&) override {
+    std::shared_ptr<KVService> selfcareCZService(bool, const std::optional<QString>&) override { return nullptr; }
+    std::shared_ptr<KVService> guardisGlobalService(const QString&, bool) override { return nullptr; }
+    std::shared_ptr<KVService> guardisService(const QString&, const std::optional<QString>&) override {
         return nullptr;
     }
 

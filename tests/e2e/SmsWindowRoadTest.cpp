@@ -233,7 +233,7 @@ class SmsWindowRoad : public testing::Test {
     std::unique_ptr<ApplicationMessaging> messaging;
     std::unique_ptr<ApplicationSmsWindows> windows;
     std::unique_ptr<ApplicationServiceFactory> factory;
-    std::shared_ptr<KVServiceBase> service;
+    std::shared_ptr<KVService> service;
 };
 
 TEST_F(SmsWindowRoad, AReceivedMessageIsBadgedReadAndAnsweredFromTheWindow) {

@@ -1,6 +1,6 @@
 #include "fakes/FakeDockWindow.h"
 
-#include "PultaroApp/services/KVServiceBase.h"
+#include "PultaroApp/services/KVService.h"
 
 void FakeDockWindow::showWindow() { recorder_.record("dock.showWindow"); }
 
@@ -28,7 +28,7 @@ void FakeDockWindow::removeServiceOfDockable(const QString& uid) {
     std::erase_if(items, [&](const std::shared_ptr<KVDockable>& item) { return item->uid() == uid; });
 }
 
-void FakeDockWindow::addGuardisService(std::shared_ptr<KVServiceBase> service) {
+void FakeDockWindow::addGuardisService(std::shared_ptr<KVService> service) {
     recorder_.record("dock.addGuardisService " + service->uid());
     guardisServices.push_back(std::move(service));
 }
@@ -41,7 +41,7 @@ void FakeDockWindow::setShowSettingsButtonInCaption(bool show) {
     recorder_.record(QStringLiteral("dock.setShowSettingsButtonInCaption %1").arg(show));
 }
 
-void FakeDockWindow::observeBadgeOf(std::shared_ptr<KVServiceBase> service) {
+void FakeDockWindow::observeBadgeOf(std::shared_ptr<KVService> service) {
     recorder_.record("dock.observeBadgeOf " + service->uid());
 }
 

@@ -18,16 +18,16 @@ class FakeDockWindow final : public DockWindow {
     void addDockableFirstPlace(std::shared_ptr<KVDockable> item) override;
     bool existsDockableService(const QString& localizedName) const override;
     void removeServiceOfDockable(const QString& uid) override;
-    void addGuardisService(std::shared_ptr<KVServiceBase> service) override;
+    void addGuardisService(std::shared_ptr<KVService> service) override;
     void setShowHelpButtonInCaption(bool show) override;
     void setShowSettingsButtonInCaption(bool show) override;
-    void observeBadgeOf(std::shared_ptr<KVServiceBase> service) override;
+    void observeBadgeOf(std::shared_ptr<KVService> service) override;
     void showHelp() override;
     void showServiceMenu() override;
 
     // The dock's items, first place first.
     std::vector<std::shared_ptr<KVDockable>> items;
-    std::vector<std::shared_ptr<KVServiceBase>> guardisServices;
+    std::vector<std::shared_ptr<KVService>> guardisServices;
     QStringList defaultOrder;
     // Names that existsDockableService answers true for.
     QSet<QString> existingServiceNames;

@@ -9,7 +9,7 @@
 
 #include "PultaroApp/services/KVFavouriteManager.h"
 #include "PultaroApp/services/KVNimbusManager.h"
-#include "PultaroApp/services/KVServiceBase.h"
+#include "PultaroApp/services/KVService.h"
 #include "PultaroApp/services/RegionalServiceFactory.h"
 #include "PultaroApp/services/ServiceRegistry.h"
 #include "PultaroApp/services/USSDAnswerReceiver.h"
@@ -26,7 +26,7 @@ class FakePrepayWindow final : public PrepayWindowControlling {
     CallRecorder& recorder_;
 };
 
-class FakeService final : public KVServiceBase {
+class FakeService final : public KVService {
   public:
     FakeService(CallRecorder& recorder, QString uid, QString className)
         : recorder_(recorder), uid_(std::move(uid)), className_(std::move(className)), window_(recorder) {}
@@ -46,13 +46,13 @@ class FakeService final : public KVServiceBase {
 class FakeServiceRegistry final : public ServiceRegistry {
   public:
     explicit FakeServiceRegistry(CallRecorder& recorder) : recorder_(recorder) {}
-    void addService(std::shared_ptr<KVServiceBase> service) override;
-    std::vector<std::shared_ptr<KVServiceBase>> services() const override { return services_; }
-    QMap<QString, std::shared_ptr<KVServiceBase>> servicesById() const override;
+    void addService(std::shared_ptr<KVService> service) override;
+    std::vector<std::shared_ptr<KVService>> services() const override { return services_; }
+    QMap<QString, std::shared_ptr<KVService>> servicesById() const override;
 
   private:
     CallRecorder& recorder_;
-    std::vector<std::shared_ptr<KVServiceBase>> services_;
+    std::vector<std::shared_ptr<KVService>> services_;
 };
 
 // Records each creation as "create <class> <arguments>" and answers a
@@ -62,30 +62,30 @@ class FakeServiceFactory final : public RegionalServiceFactory {
   public:
     explicit FakeServiceFactory(CallRecorder& recorder) : recorder_(recorder) {}
 
-    std::shared_ptr<KVServiceBase> urlLauncherFromXmlElement(const XmlElementView& element,
+    std::shared_ptr<KVService> urlLauncherFromXmlElement(const XmlElementView& element,
                                                              bool installedByDefault) override;
-    std::shared_ptr<KVServiceBase> smsDirectService(const SmsServiceSettings& settings) override;
-    std::shared_ptr<KVServiceBase> mobilityPlanService(bool installedByDefault,
+    std::shared_ptr<KVService> smsDirectService(const SmsServiceSettings& settings) override;
+    std::shared_ptr<KVService> mobilityPlanService(bool installedByDefault,
                                                        const QString& title) override;
-    std::shared_ptr<KVServiceBase> customizableUrlLauncherService(
+    std::shared_ptr<KVService> customizableUrlLauncherService(
         const CustomizableUrlLauncherSettings& settings) override;
-    std::shared_ptr<KVServiceBase> favoritesService(bool installedByDefault) override;
-    std::shared_ptr<KVServiceBase> prepayCZService(bool installedByDefault) override;
-    std::shared_ptr<KVServiceBase> prepayDEService(bool installedByDefault,
+    std::shared_ptr<KVService> favoritesService(bool installedByDefault) override;
+    std::shared_ptr<KVService> prepayCZService(bool installedByDefault) override;
+    std::shared_ptr<KVService> prepayDEService(bool installedByDefault,
                                                    const std::optional<QString>& topUpUrl) override;
-    std::shared_ptr<KVServiceBase> prepayTarvoService(bool installedByDefault,
+    std::shared_ptr<KVService> prepayTarvoService(bool installedByDefault,
                                                       const std::optional<QString>& topUpUrl) override;
-    std::shared_ptr<KVServiceBase> selfcareCZService(bool installedByDefault,
+    std::shared_ptr<KVService> selfcareCZService(bool installedByDefault,
                                                      const std::optional<QString>& selfCareUrl) override;
-    std::shared_ptr<KVServiceBase> guardisGlobalService(const QString& id, bool installedByDefault) override;
-    std::shared_ptr<KVServiceBase> guardisService(const QString& nameKey,
+    std::shared_ptr<KVService> guardisGlobalService(const QString& id, bool installedByDefault) override;
+    std::shared_ptr<KVService> guardisService(const QString& nameKey,
                                                   const std::optional<QString>& url) override;
 
     std::vector<SmsServiceSettings> smsSettings;
     std::vector<CustomizableUrlLauncherSettings> customizableSettings;
 
   private:
-    std::shared_ptr<KVServiceBase> make(const QString& uid, const QString& className,
+    std::shared_ptr<KVService> make(const QString& uid, const QString& className,
                                         const QString& arguments);
 
     CallRecorder& recorder_;

@@ -195,7 +195,7 @@ class SampleDock final : public DockItemsOrdering {
 
 // The SMS service with its settings, as the Services pane shows it; the
 // pane's page takes the settings view, and the window deletes it.
-class SmsSettingsService final : public KVServiceBase {
+class SmsSettingsService final : public KVService {
   public:
     explicit SmsSettingsService(KVSMSPreferencesController::Services services) : services_(std::move(services)) {}
     ~SmsSettingsService() override { delete settings_.data(); }
@@ -213,13 +213,13 @@ class SmsSettingsService final : public KVServiceBase {
 
 class OneService final : public ServiceRegistry {
   public:
-    explicit OneService(std::shared_ptr<KVServiceBase> service) : service_(std::move(service)) {}
-    void addService(std::shared_ptr<KVServiceBase>) override {}
-    std::vector<std::shared_ptr<KVServiceBase>> services() const override { return {service_}; }
-    QMap<QString, std::shared_ptr<KVServiceBase>> servicesById() const override { return {}; }
+    explicit OneService(std::shared_ptr<KVService> service) : service_(std::move(service)) {}
+    void addService(std::shared_ptr<KVService>) override {}
+    std::vector<std::shared_ptr<KVService>> services() const override { return {service_}; }
+    QMap<QString, std::shared_ptr<KVService>> servicesById() const override { return {}; }
 
   private:
-    std::shared_ptr<KVServiceBase> service_;
+    std::shared_ptr<KVService> service_;
 };
 
 enum class Show { Order, Visibility, Devices, Services, UserDetails };

@@ -8,7 +8,7 @@
 
 #include "PultaroApp/shell/contracts/KVDockable.h"
 
-class KVServiceBase;
+class KVService;
 
 class DockWindow {
   public:
@@ -20,11 +20,11 @@ class DockWindow {
     virtual void addDockableFirstPlace(std::shared_ptr<KVDockable> item) = 0;
     virtual bool existsDockableService(const QString& localizedName) const = 0;
     virtual void removeServiceOfDockable(const QString& uid) = 0;
-    virtual void addGuardisService(std::shared_ptr<KVServiceBase> service) = 0;
+    virtual void addGuardisService(std::shared_ptr<KVService> service) = 0;
     virtual void setShowHelpButtonInCaption(bool show) = 0;
     virtual void setShowSettingsButtonInCaption(bool show) = 0;
     // The dock shows the unread count ("badge") of the SMS service.
-    virtual void observeBadgeOf(std::shared_ptr<KVServiceBase> service) = 0;
+    virtual void observeBadgeOf(std::shared_ptr<KVService> service) = 0;
     virtual void showHelp() = 0;
     virtual void showServiceMenu() = 0;
 };

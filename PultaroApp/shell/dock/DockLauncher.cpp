@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <utility>
 
-#include "PultaroApp/services/KVServiceBase.h"
+#include "PultaroApp/services/KVService.h"
 #include "PultaroApp/shell/dock/DockNotifications.h"
 #include "PultaroApp/shell/dock/KVDockButton.h"
 #include "PultaroApp/shell/dock/KVDockWindowController.h"
@@ -94,7 +94,7 @@ void KVDockWindowController::removeServiceOfDockable(const QString& uid) {
     sortDockables();
 }
 
-void KVDockWindowController::addGuardisService(std::shared_ptr<KVServiceBase> service) {
+void KVDockWindowController::addGuardisService(std::shared_ptr<KVService> service) {
     if (!service) return;
     service->observeChanges([this] {
         rebuildLauncher();
@@ -113,7 +113,7 @@ void KVDockWindowController::setShowSettingsButtonInCaption(bool show) {
     settingsButton_->setVisible(show);
 }
 
-void KVDockWindowController::observeBadgeOf(std::shared_ptr<KVServiceBase> service) {
+void KVDockWindowController::observeBadgeOf(std::shared_ptr<KVService> service) {
     badgeService_ = std::move(service);
     if (!badgeService_) return;
     badge_ = badgeService_->badge();
@@ -291,7 +291,7 @@ void KVDockWindowController::showGuardisMenu(QWidget* sender) {
     for (const auto& service : guardisServices_) {
         QAction* action =
             menu->addAction(dockPicture(service->dockImage()).pixmap(2), getRealName(service->name()));
-        std::weak_ptr<KVServiceBase> weak = service;
+        std::weak_ptr<KVService> weak = service;
         connect(action, &QAction::triggered, this, [weak] {
             if (auto held = weak.lock()) held->run();
         });

@@ -76,10 +76,10 @@ class KVDockWindowController final : public QObject,
     void addDockableFirstPlace(std::shared_ptr<KVDockable> item) override;
     bool existsDockableService(const QString& localizedName) const override;
     void removeServiceOfDockable(const QString& uid) override;
-    void addGuardisService(std::shared_ptr<KVServiceBase> service) override;
+    void addGuardisService(std::shared_ptr<KVService> service) override;
     void setShowHelpButtonInCaption(bool show) override;
     void setShowSettingsButtonInCaption(bool show) override;
-    void observeBadgeOf(std::shared_ptr<KVServiceBase> service) override;
+    void observeBadgeOf(std::shared_ptr<KVService> service) override;
     void showHelp() override;
     // The item's own action: the launcher button that runs it is the sender.
     void showServiceMenu() override { showServiceMenu(itemSender_.data()); }
@@ -95,7 +95,7 @@ class KVDockWindowController final : public QObject,
     // download name.
     QString getRealName(const QString& name) const;
     bool existService(const QString& name) const;
-    const std::vector<std::shared_ptr<KVServiceBase>>& guardisServices() const { return guardisServices_; }
+    const std::vector<std::shared_ptr<KVService>>& guardisServices() const { return guardisServices_; }
 
     // ---- DockConnectionRoad: the application delegate's side of the dock ----
     void showDockWindow() override { showWindow(); }
@@ -323,11 +323,11 @@ class KVDockWindowController final : public QObject,
     // Launcher.
     std::vector<std::shared_ptr<KVDockable>> dockables_;
     std::vector<std::shared_ptr<KVDockable>> sortedDockables_;
-    std::vector<std::shared_ptr<KVServiceBase>> guardisServices_;
+    std::vector<std::shared_ptr<KVService>> guardisServices_;
     QPointer<QWidget> backupButtonsView_;
     // The launcher button whose item runs now: the sender of its action.
     QPointer<QWidget> itemSender_;
-    std::shared_ptr<KVServiceBase> badgeService_;
+    std::shared_ptr<KVService> badgeService_;
     QStringList dockOrder_;
 };
 

@@ -18,7 +18,7 @@
 #include <functional>
 #include <memory>
 
-#include "PultaroApp/services/KVServiceBase.h"
+#include "PultaroApp/services/KVService.h"
 #include "PultaroApp/services/RegionalServiceFactory.h"
 
 namespace platform {
@@ -32,7 +32,7 @@ class UnreadCount;
 
 inline const QString KVSMSServiceID = QStringLiteral("sms");
 
-class PNSMSDirectService final : public KVServiceBase {
+class PNSMSDirectService final : public KVService {
   public:
     struct Services {
         platform::Defaults& defaults;
@@ -66,7 +66,7 @@ class PNSMSDirectService final : public KVServiceBase {
     void observeChanges(std::function<void()> handler) override { changed_ = std::move(handler); }
     void run() override;
 
-    // KVServiceBase
+    // KVService
     QObject* preferencesController() override;
 
     void setInstalled(bool installed);

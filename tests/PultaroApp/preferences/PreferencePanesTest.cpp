@@ -232,7 +232,7 @@ TEST_F(PreferencePanes, DevicesTextNamesTheApplicationBeforeItsRegionWord) {
 
 // -------- Services pane --------
 
-class ServiceWithSettings final : public KVServiceBase {
+class ServiceWithSettings final : public KVService {
   public:
     explicit ServiceWithSettings(QString uid) : uid_(std::move(uid)) {}
     ~ServiceWithSettings() override { delete settings_.data(); }
@@ -257,10 +257,10 @@ class ServiceWithSettings final : public KVServiceBase {
 
 class TwoServices final : public ServiceRegistry {
   public:
-    void addService(std::shared_ptr<KVServiceBase>) override {}
-    std::vector<std::shared_ptr<KVServiceBase>> services() const override { return list; }
-    QMap<QString, std::shared_ptr<KVServiceBase>> servicesById() const override { return {}; }
-    std::vector<std::shared_ptr<KVServiceBase>> list{std::make_shared<ServiceWithSettings>("sms"),
+    void addService(std::shared_ptr<KVService>) override {}
+    std::vector<std::shared_ptr<KVService>> services() const override { return list; }
+    QMap<QString, std::shared_ptr<KVService>> servicesById() const override { return {}; }
+    std::vector<std::shared_ptr<KVService>> list{std::make_shared<ServiceWithSettings>("sms"),
                                                      std::make_shared<ServiceWithSettings>("favorites")};
 };
 

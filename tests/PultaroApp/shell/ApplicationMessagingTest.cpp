@@ -215,7 +215,7 @@ TEST_F(ApplicationMessagingTest, TheSmsServiceIsMadeOverTheMessaging) {
     auto messaging = make(support.path());
     ASSERT_NE(messaging->unreadCount(), nullptr);
     ApplicationServiceFactory services = factory(messaging.get());
-    const std::shared_ptr<KVServiceBase> made = services.smsDirectService(*regional.smsServiceSettings());
+    const std::shared_ptr<KVService> made = services.smsDirectService(*regional.smsServiceSettings());
     auto* sms = dynamic_cast<PNSMSDirectService*>(made.get());
     ASSERT_NE(sms, nullptr);
     EXPECT_TRUE(sms->installed()) << "as the document installs it";
@@ -246,7 +246,7 @@ TEST_F(ApplicationMessagingTest, WithoutAStoreTheServiceShowsAndItsPressSaysWhy)
     EXPECT_EQ(messaging->unreadCount(), nullptr);
 
     ApplicationServiceFactory services = factory(messaging.get());
-    const std::shared_ptr<KVServiceBase> sms = services.smsDirectService(*regional.smsServiceSettings());
+    const std::shared_ptr<KVService> sms = services.smsDirectService(*regional.smsServiceSettings());
     ASSERT_NE(sms, nullptr);
     EXPECT_FALSE(sms->hidden());
     EXPECT_EQ(sms->badge(), QString());

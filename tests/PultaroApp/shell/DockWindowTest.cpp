@@ -13,7 +13,7 @@
 #include "PultaroApp/expenses/KVExpensesNotifications.h"
 #include "PultaroApp/foundation/strings/StringsTables.h"
 #include "PultaroApp/regional/KVRegionalManagerNotifications.h"
-#include "PultaroApp/services/KVServiceBase.h"
+#include "PultaroApp/services/KVService.h"
 #include "PultaroApp/shell/contracts/KVDockableProxy.h"
 #include "PultaroApp/shell/wwan/KVWWANControllerNotifications.h"
 #include "PultaroApp/widgets/buttons/KVLevelButton.h"
@@ -747,7 +747,7 @@ TEST_F(DockLauncher, ButtonsFollowBadgesAndHiddenItems) {
 }
 
 TEST_F(DockWindow, TileFollowsTheUnreadCountAndTheConnection) {
-    class SmsService final : public KVServiceBase {
+    class SmsService final : public KVService {
       public:
         QString uid() const override { return QStringLiteral("sms"); }
         void run() override {}
@@ -830,7 +830,7 @@ TEST_F(DockWindow, WindowIconTileShowsTheTilePicture) {
 
 namespace {
 
-class GuardisService final : public KVServiceBase {
+class GuardisService final : public KVService {
   public:
     explicit GuardisService(QString name) : name_(std::move(name)) {}
     QString uid() const override { return name_; }

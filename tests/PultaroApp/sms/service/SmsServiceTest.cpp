@@ -46,19 +46,19 @@ class NoDocumentRegional final : public KVRegionalQueries {
 
 class ListOfServices final : public ServiceRegistry {
   public:
-    void addService(std::shared_ptr<KVServiceBase> service) override { list.push_back(std::move(service)); }
-    std::vector<std::shared_ptr<KVServiceBase>> services() const override { return list; }
-    QMap<QString, std::shared_ptr<KVServiceBase>> servicesById() const override {
-        QMap<QString, std::shared_ptr<KVServiceBase>> byId;
+    void addService(std::shared_ptr<KVService> service) override { list.push_back(std::move(service)); }
+    std::vector<std::shared_ptr<KVService>> services() const override { return list; }
+    QMap<QString, std::shared_ptr<KVService>> servicesById() const override {
+        QMap<QString, std::shared_ptr<KVService>> byId;
         for (const auto& service : list) byId.insert(service->uid(), service);
         return byId;
     }
-    std::vector<std::shared_ptr<KVServiceBase>> list;
+    std::vector<std::shared_ptr<KVService>> list;
 };
 
 // Another service, with a settings view of its own or without one (then
 // the Services pane gives it no tab).
-class PlainService final : public KVServiceBase {
+class PlainService final : public KVService {
   public:
     PlainService(QString uid, bool withSettings) : uid_(std::move(uid)) {
         if (withSettings) view_ = new QLabel(uid_);
