@@ -22,6 +22,7 @@
 #include <optional>
 
 #include "PultaroApp/foundation/images/ThemedImages.h"
+#include "PultaroApp/services/ServiceNotifications.h"
 #include "PultaroApp/shell/ShellService.h"
 
 namespace platform {
@@ -31,10 +32,6 @@ class Workspace;
 }  // namespace platform
 
 class SecureUrlLauncher;
-
-inline const QString kPNConnectionSettingsRemovedNotification =
-    QStringLiteral("PNConnectionSettingsRemovedNotification");
-inline const QString kPNDeletedConnectionSettingsIndexKey = QStringLiteral("PNDeletedConnectionSettingsIndexKey");
 
 // What every launch request needs of the application; made once and shared.
 struct LaunchRequestContext {

@@ -5,3 +5,10 @@
 #include <QString>
 
 inline const QString kPNServiceClickedNotification = QStringLiteral("PNServiceClickedNotification");
+
+// A connection profile was deleted: user info kPNDeletedConnectionSettingsIndexKey
+// holds its index in the profile list. Launch requests waiting to connect
+// follow it.
+inline const QString kPNConnectionSettingsRemovedNotification =
+    QStringLiteral("PNConnectionSettingsRemovedNotification");
+inline const QString kPNDeletedConnectionSettingsIndexKey = QStringLiteral("PNDeletedConnectionSettingsIndexKey");
