@@ -1,0 +1,128 @@
+// The 0600 file of a desktop without a secret service, and the choice of it.
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <QString>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
+
+#include "platform/secrets/FileSecretStore.h"
+#include "platform/secrets/SecretStoreChoice.h"
+#include "support/TempFolder.h"
+
+namespace {
+
+using platform::FileSecretStore;
+using platform::SecretKey;
+
+const SecretKey kPortal{QStringLiteral("web-sign-on"), QStringLiteral("portal")};
+
+unsigned modeOf(const std::string& path) {
+    struct stat facts {};
+    if (::lstat(path.c_str(), &facts) != 0) return 0;
+    return facts.st_mode & 07777;
+}
+
+void writeFile(const std::string& path, const std::string& bytes) { std::ofstream(path) << bytes; }
+
+TEST(FileSecretStore, TheFileIsTheUsersAloneInAFolderOnlyTheUserEnters) {
+    TempFolder root;
+    const std::string folder = root / "support";
+    // An older build made the folder open to others; the store closes it.
+    std::filesystem::create_directory(folder);
+    ::chmod(folder.c_str(), 0755);
+    const mode_t before = ::umask(0);
+    FileSecretStore store(QString::fromStdString(folder));
+    const bool kept = store.store(kPortal, QStringLiteral("Portal"), QStringLiteral("s3cret"));
+    ::umask(before);
+    ASSERT_TRUE(kept) << store.lastProblem().toStdString();
+    EXPECT_EQ(modeOf(folder), 0700u);
+    EXPECT_EQ(modeOf(store.path().toStdString()), 0600u);
+    // Replaced whole: no temporary left beside it.
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), std::filesystem::directory_iterator()), 1);
+}
+
+TEST(FileSecretStore, AMissingFolderIsMadeWithItsParents) {
+    TempFolder root;
+    FileSecretStore store(QString::fromStdString(root / "data/Pultaro Norvane Latam"));
+    ASSERT_TRUE(store.store(kPortal, QStringLiteral("Portal"), QStringLiteral("x")));
+    EXPECT_EQ(modeOf(root / "data/Pultaro Norvane Latam"), 0700u);
+    EXPECT_EQ(FileSecretStore(QString::fromStdString(root / "data/Pultaro Norvane Latam")).lookup(kPortal),
+              QStringLiteral("x"));
+}
+
+// What is found in the file's place: what a look-up answers, and whether a
+// store may then replace it.
+TEST(FileSecretStore, WhatIsFoundInTheFilesPlace) {
+    struct Case {
+        const char* what;
+        std::string content;  // empty: a link to another file instead
+        std::optional<QString> found;
+        bool storeWorks;
+    };
+    const std::string valid =
+        R"({"secrets":[{"service":"web-sign-on","account":"portal","label":"P","secret":"kept"}]})";
+    const Case cases[] = {
+        {"valid", valid, QStringLiteral("kept"), true},
+        {"not JSON", "\x01\x02garbage", std::nullopt, true},
+        {"a secret that is no text", R"({"secrets":[{"service":"web-sign-on","account":"portal","secret":7}]})",
+         std::nullopt, true},
+        {"a secret too long", R"({"secrets":[{"service":"web-sign-on","account":"portal","secret":")" +
+                                  std::string(FileSecretStore::kLongestValue + 1, 'a') + "\"}]}",
+         std::nullopt, true},
+        {"larger than a secrets file", valid + std::string(FileSecretStore::kLargestFile, ' '), std::nullopt, false},
+        {"a link", "", std::nullopt, false},
+    };
+    for (const Case& c : cases) {
+        TempFolder root;
+        FileSecretStore store(QString::fromStdString(root.path()));
+        const std::string path = store.path().toStdString();
+        if (c.content.empty()) {
+            writeFile(root / "elsewhere", valid);
+            std::filesystem::create_symlink(root / "elsewhere", path);
+        } else {
+            writeFile(path, c.content);
+        }
+        EXPECT_EQ(store.lookup(kPortal), c.found) << c.what;
+        EXPECT_EQ(store.store(kPortal, QStringLiteral("P"), QStringLiteral("new")), c.storeWorks) << c.what;
+        if (c.content.empty()) {
+            EXPECT_TRUE(std::filesystem::is_symlink(path)) << c.what;
+            std::ifstream target(root / "elsewhere");
+            EXPECT_EQ(std::string(std::istreambuf_iterator<char>(target), {}), valid) << c.what;
+        }
+    }
+}
+
+TEST(FileSecretStore, RefusesValuesLongerThanItReads) {
+    TempFolder root;
+    FileSecretStore store(QString::fromStdString(root.path()));
+    EXPECT_FALSE(store.store(kPortal, QStringLiteral("P"), QString(FileSecretStore::kLongestValue + 1, u'a')));
+    EXPECT_FALSE(store.lastProblem().isEmpty());
+    EXPECT_FALSE(store.lastProblem().contains(QStringLiteral("aaaa")));
+    EXPECT_TRUE(store.store(kPortal, QStringLiteral("P"), QString(FileSecretStore::kLongestValue, u'a')));
+}
+
+// Its own suite: ctest runs it in a process where nothing reached a session bus before.
+TEST(SecretStoreChoiceWithoutService, TheFileIsChosenAndSaysWhy) {
+    const char* before = std::getenv("DBUS_SESSION_BUS_ADDRESS");
+    const std::optional<std::string> saved = before ? std::optional<std::string>(before) : std::nullopt;
+    TempFolder root;
+    ::setenv("DBUS_SESSION_BUS_ADDRESS", ("unix:path=" + (root / "no-bus")).c_str(), 1);
+    const platform::ChosenSecretStore chosen = platform::chooseSecretStore(QString::fromStdString(root / "support"));
+    if (saved)
+        ::setenv("DBUS_SESSION_BUS_ADDRESS", saved->c_str(), 1);
+    else
+        ::unsetenv("DBUS_SESSION_BUS_ADDRESS");
+    auto* file = dynamic_cast<FileSecretStore*>(chosen.store.get());
+    ASSERT_NE(file, nullptr);
+    EXPECT_EQ(file->path(), QString::fromStdString(root / "support/Secrets.json"));
+    EXPECT_TRUE(chosen.description.contains(file->path())) << chosen.description.toStdString();
+}
+
+}  // namespace
