@@ -17,6 +17,7 @@
 
 #include <QString>
 #include <QUrl>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -24,6 +25,7 @@
 #include "PultaroApp/foundation/images/ThemedImages.h"
 #include "PultaroApp/services/ServiceNotifications.h"
 #include "PultaroApp/shell/ShellService.h"
+#include "platform/plist/PropertyList.h"
 
 namespace platform {
 class Defaults;
@@ -83,6 +85,9 @@ class PNURLService : public ShellService {
 
   private:
     void connectionSettingsRemoved(int index);
+    void mirror(const QString& key, const plist::Value& value);
+    void refuse(const QString& message);
+    QString text(const QString& key) const;
 
     LaunchRequestContext& context_;
     QString name_;
@@ -94,6 +99,7 @@ class PNURLService : public ShellService {
     bool installed_ = true;
     bool useSecurityManager_ = false;
     int selectedConnectionIndex_ = 0;
+    std::uint64_t removedObserver_ = 0;
 };
 
 // Posts the request in kPNServiceClickedNotification (user info "service")

@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "PultaroApp/foundation/errors/Error.h"
+#include "PultaroApp/services/KVServiceBase.h"
+#include "PultaroApp/services/PNURLService.h"
 #include "PultaroApp/services/RegionalServiceFactory.h"
 #include "PultaroApp/services/ServiceRegistry.h"
 
@@ -48,6 +50,8 @@ class ApplicationServiceFactory final : public RegionalServiceFactory {
         std::function<ApplicationSmsWindows*()> smsWindows;
         // Shows an error to the user.
         std::function<void(const Error&)> presentError;
+        // What the services' launch requests need; made once by the application.
+        LaunchRequestContext* launchRequests = nullptr;
     };
 
     explicit ApplicationServiceFactory(Services services) : services_(std::move(services)) {}
@@ -77,5 +81,7 @@ class ApplicationServiceFactory final : public RegionalServiceFactory {
     }
 
   private:
+    ServiceContext serviceContext() const { return {services_.defaults, services_.localize}; }
+
     Services services_;
 };
