@@ -1,6 +1,8 @@
 #include "PultaroApp/preferences/KVServicesPreferencesPane.h"
 
+#include <QCheckBox>
 #include <QFormLayout>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTabBar>
@@ -11,6 +13,7 @@
 #include <utility>
 
 #include "PultaroApp/services/ServiceRegistry.h"
+#include "PultaroApp/services/signon/SignOnSettings.h"
 #include "platform/defaults/Defaults.h"
 
 namespace {
@@ -102,8 +105,37 @@ QWidget* KVServicesPreferencesPane::makeUserDetailsTab() {
                      [this](const QString& typed) { phoneNumberEdited(typed); });
     form->addRow(text(QStringLiteral("preferences.services.userdetails.phone")), phoneNumberTextField_);
     layout->addLayout(form);
+    if (signOn_) layout->addWidget(makeSignOnSettings(tab));
     layout->addStretch();
     return tab;
+}
+
+QWidget* KVServicesPreferencesPane::makeSignOnSettings(QWidget* tab) {
+    auto* group = new QGroupBox(text(QStringLiteral("signon.settings.title")), tab);
+    group->setObjectName(QStringLiteral("signOnSettings"));
+    auto* form = new QFormLayout(group);
+    auto* enabled = new QCheckBox(text(QStringLiteral("signon.settings.enabled")), group);
+    enabled->setObjectName(QStringLiteral("signOnEnabledCheckbox"));
+    enabled->setChecked(signOn_->enabled());
+    QObject::connect(enabled, &QCheckBox::toggled, group, [this](bool on) { signOn_->setEnabled(on); });
+    form->addRow(enabled);
+    auto* login = new QLineEdit(signOn_->login(), group);
+    login->setObjectName(QStringLiteral("signOnLoginField"));
+    QObject::connect(login, &QLineEdit::textEdited, group, [this](const QString& typed) { signOn_->setLogin(typed); });
+    form->addRow(text(QStringLiteral("signon.settings.login")), login);
+    auto* password = new QLineEdit(signOn_->password(), group);
+    password->setObjectName(QStringLiteral("signOnPasswordField"));
+    password->setEchoMode(QLineEdit::Password);
+    // Kept once typed, not at every key: each keeping is a call to the secret store.
+    QObject::connect(password, &QLineEdit::editingFinished, group,
+                     [this, password] { signOn_->setPassword(password->text()); });
+    form->addRow(text(QStringLiteral("signon.settings.password")), password);
+    auto* ask = new QCheckBox(text(QStringLiteral("signon.settings.ask")), group);
+    ask->setObjectName(QStringLiteral("signOnAskPasswordCheckbox"));
+    ask->setChecked(signOn_->askPassword());
+    QObject::connect(ask, &QCheckBox::toggled, group, [this](bool on) { signOn_->setAskPassword(on); });
+    form->addRow(ask);
+    return group;
 }
 
 // Without the user-details tab the services stand alone: no tab bar, only the frame.

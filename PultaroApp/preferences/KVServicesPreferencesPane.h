@@ -8,7 +8,9 @@
 // Where the operator wants it (the regional manager says so), a second tab
 // "user_details" takes the user's mobile phone number, digits only, kept in
 // the user defaults and in the SIM's record, where the General pane's "My
-// details" reads it; elsewhere the services stand alone, without tabs.
+// details" reads it, and the web sign-on settings (enabled, portal login and
+// password, ask every time), edited through the sign-on manager; elsewhere
+// the services stand alone, without tabs.
 
 #include <QIcon>
 #include <QString>
@@ -24,6 +26,10 @@ class KVDockable;
 class QLineEdit;
 class QTabWidget;
 class ServiceRegistry;
+
+namespace pn::signon {
+class SignOnSettings;
+}
 
 namespace platform {
 class Defaults;
@@ -48,6 +54,8 @@ class KVServicesPreferencesPane final : public KVPreferencesViewController,
         std::function<void(const QString&)> write;
     };
     void setSimPhoneNumber(SimPhoneNumber number) { simPhoneNumber_ = std::move(number); }
+    // The sign-on manager the user-details tab edits; none: no sign-on settings.
+    void setSignOnSettings(pn::signon::SignOnSettings* signOn) { signOn_ = signOn; }
 
     void setShowUserDetail(bool show) override;
     bool showUserDetail() const { return showUserDetail_; }
@@ -69,6 +77,7 @@ class KVServicesPreferencesPane final : public KVPreferencesViewController,
 
   private:
     QWidget* makeUserDetailsTab();
+    QWidget* makeSignOnSettings(QWidget* tab);
     void applyUserDetailTab();
     void phoneNumberEdited(const QString& typed);
     QString text(const QString& key) const { return localize_ ? localize_(key) : key; }
@@ -84,4 +93,5 @@ class KVServicesPreferencesPane final : public KVPreferencesViewController,
     QWidget* userDetailsTab_ = nullptr;
     QLineEdit* phoneNumberTextField_ = nullptr;
     SimPhoneNumber simPhoneNumber_;
+    pn::signon::SignOnSettings* signOn_ = nullptr;
 };

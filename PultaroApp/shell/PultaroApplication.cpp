@@ -34,6 +34,7 @@
 #include "PultaroApp/preferences/general/sections/SectionRegion.h"
 #include "PultaroApp/preferences/general/sections/ContractBillingSection.h"
 #include "PultaroApp/preferences/general/sections/MyDetailsSection.h"
+#include "PultaroApp/services/signon/ui/SignOnManagerAssembly.h"
 #include "PultaroApp/shell/ConnectionsPaneAssembly.h"
 #include "PultaroApp/shell/ShellPreferences.h"
 #include "PultaroApp/widgets/theme/KVThemeManager.h"
@@ -155,6 +156,8 @@ struct PultaroApplication::Parts {
     // Services pane shows their settings, so the list outlives the window.
     ApplicationServiceRegistry serviceRegistry;
     std::unique_ptr<ApplicationServiceFactory> serviceFactory;
+    // The web sign-on manager the launch requests and the Services pane use.
+    std::unique_ptr<pn::signon::SignOnManagerAssembly> signOn;
     // The General pane's modem; it outlives the pane, which reads it.
     std::unique_ptr<pn::GeneralPaneWWANModem> generalPaneModem;
     // What the Connections pane's views use beyond the pane; it outlives the pane.
@@ -203,6 +206,7 @@ struct PultaroApplication::Parts {
     void makeContactsController();
     void openContactImport(QWidget* parent);
     void makeServiceFactory();
+    void makeSignOnManager();
     void showServiceSettings(const QString& uid);
     void showTrayToolTip(int unreadMessages);
     AvailableNetworksServices availableNetworksServices();
@@ -303,6 +307,7 @@ void PultaroApplication::Parts::makeInterface() {
     accountingServices.installationPath = QCoreApplication::applicationFilePath();
     accountingServices.localize = localize;
     accounting = std::make_unique<KVAccounting>(std::move(accountingServices));
+    makeSignOnManager();
     makePreferences();
     makeExpensesController();
 
@@ -358,6 +363,7 @@ void PultaroApplication::Parts::makePreferences() {
             },
             &defaults, localize);
         KVExpensesManager& expensesManager = accounting->manager();
+        pane->setSignOnSettings(&signOn->manager());
         pane->setSimPhoneNumber({[&expensesManager]() -> std::optional<QString> {
                                      const auto* record = expensesManager.actualexpense();
                                      return record ? std::optional(record->mpn) : std::nullopt;
@@ -467,6 +473,17 @@ void PultaroApplication::Parts::makeServiceFactory() {
         defaults, center, scheduler, regional, localize, [this] { return messaging.get(); },
         [this]() -> ApplicationSmsWindows* { return QtShellAlerts::canShowAlerts() ? smsWindows.get() : nullptr; },
         [this](const Error& error) { profileAlerts->presentError(error); }});
+}
+
+// The one web sign-on manager; the launch requests' context takes
+// signOn->manager() as its sign-on launcher.
+void PultaroApplication::Parts::makeSignOnManager() {
+    signOn = std::make_unique<pn::signon::SignOnManagerAssembly>(pn::signon::SignOnManagerAssembly::Services{
+        defaults, workspace, resources(), pn::applicationSupportFolder(), localize,
+        [this](const QString& message) {
+            alerts.runModalAlert(message, QString(), localize(QStringLiteral("OK")), {});
+        },
+        QtShellAlerts::canShowAlerts()});
 }
 
 // The preferences window on the Services pane with one service's settings on show.
@@ -750,4 +767,5 @@ void PultaroApplication::willTerminate() {
     // The question about unsent messages comes while their store is open.
     if (parts_->messaging) parts_->messaging->applicationWillTerminate();
     parts_->delegate.applicationWillTerminate();
+    if (parts_->signOn) parts_->signOn->manager().removeOldTemporalFiles();
 }

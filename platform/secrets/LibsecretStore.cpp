@@ -1,6 +1,10 @@
 #include "platform/secrets/LibsecretStore.h"
 
+// GLib's headers name a member "signals", which Qt defines as a keyword.
+#pragma push_macro("signals")
+#undef signals
 #include <libsecret/secret.h>
+#pragma pop_macro("signals")
 
 #include <QByteArray>
 

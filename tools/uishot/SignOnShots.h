@@ -1,0 +1,15 @@
+#pragma once
+// The web sign-on's ask-password panel: empty (nothing stored yet), filled
+// (the stored login, the password typed) and with "remember" off (the
+// password asked every time).
+
+#include <QImage>
+#include <QList>
+#include <QString>
+#include <utility>
+
+namespace uishot {
+
+QList<std::pair<QString, QImage>> renderSignOnShots(qreal scale);
+
+}  // namespace uishot
