@@ -81,7 +81,9 @@ class KeyringPrivateSession {
             missing_ = QStringLiteral("gnome-keyring-daemon did not start");
             return;
         }
+        // Without an event loop here the bytes go out only when waited for.
         keyring_.write("throw-away-password");
+        keyring_.waitForBytesWritten(5000);
         keyring_.closeWriteChannel();
         QElapsedTimer waited;
         waited.start();

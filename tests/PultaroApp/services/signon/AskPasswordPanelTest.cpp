@@ -15,21 +15,23 @@ namespace {
 
 using pn::signon::LoginPasswordPrompt;
 
-QApplication& app() {
+// Made once and never destroyed: widgets may outlive a test.
+bool ensureApplication() {
     static int argc = 1;
     static char name[] = "ask-password-panel-test";
     static char* argv[] = {name, nullptr};
-    static QApplication application(argc, argv);
-    return application;
+    if (!qApp) new QApplication(argc, argv);
+    return true;
 }
 
 class AskPasswordPanel : public ::testing::Test {
   protected:
-    void SetUp() override { app(); }
     QLineEdit* field(const char* name) { return panel.findChild<QLineEdit*>(QString::fromLatin1(name)); }
     QPushButton* button(const char* name) { return panel.findChild<QPushButton*>(QString::fromLatin1(name)); }
     QCheckBox* remember() { return panel.findChild<QCheckBox*>(QStringLiteral("askPasswordCheckbox")); }
 
+    // The application comes before the panel.
+    bool applicationMade = ensureApplication();
     int helpShown = 0;
     PNAskPasswordPanel panel{[](const QString& key) { return key; }, [this] { ++helpShown; }};
 };

@@ -167,6 +167,7 @@ TEST_F(SecurityManager, StoredCredentialsOpenANewPageHoldingTheFourValuesEscaped
 
 TEST_F(SecurityManager, AMissingPasswordIsAskedWithTheLoginFilledAndTheFocusOnThePassword) {
     storeCredentials(QStringLiteral("ana"), QString());
+    const int storesBefore = secrets.storeCalls();
     asker.answers.push_back(LoginPasswordAnswer{QStringLiteral("ana"), QStringLiteral("typed"), false});
     auto manager = make();
     manager->launchSecureUrl(kTarget, std::nullopt);
@@ -178,7 +179,8 @@ TEST_F(SecurityManager, AMissingPasswordIsAskedWithTheLoginFilledAndTheFocusOnTh
     ASSERT_EQ(workspace.openedFiles().size(), 1);
     EXPECT_NE(contentOf(workspace.openedFiles()[0]).find("value=\"typed\""), std::string::npos);
     // Not remembered: nothing stored, the next launch asks again.
-    EXPECT_FALSE(secrets.lookup(PNSecurityManager::passwordKey()).has_value());
+    EXPECT_EQ(secrets.storeCalls(), storesBefore);
+    EXPECT_EQ(secrets.lookup(PNSecurityManager::passwordKey()), QString());
     manager->launchSecureUrl(kTarget, std::nullopt);
     EXPECT_EQ(asker.prompts.size(), 2u);
 }
@@ -257,12 +259,12 @@ TEST_F(SecurityManager, PagesOfEarlierRunsGoAtCreationAndQuitOthersStay) {
     ::chmod(pageFolder().c_str(), 0700);
     for (const char* name : {"pnformOLD001.html", "pnformOLD002", "bookmarks.html"})
         std::ofstream(pageFolder() + "/" + name) << "x";
+    storeCredentials(QStringLiteral("ana"), QStringLiteral("pw"));
     auto manager = make();
     EXPECT_FALSE(std::filesystem::exists(pageFolder() + "/pnformOLD001.html"));
     EXPECT_TRUE(std::filesystem::exists(pageFolder() + "/pnformOLD002"));
     EXPECT_TRUE(std::filesystem::exists(pageFolder() + "/bookmarks.html"));
 
-    storeCredentials(QStringLiteral("ana"), QStringLiteral("pw"));
     manager->launchSecureUrl(kTarget, std::nullopt);
     ASSERT_EQ(workspace.openedFiles().size(), 1);
     manager->removeOldTemporalFiles();
