@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QFont>
 #include <QLabel>
 #include <QLineEdit>
@@ -21,6 +22,7 @@
 #include "PultaroApp/preferences/KVDockPreferencesController.h"
 #include "PultaroApp/preferences/KVServicesPreferencesPane.h"
 #include "PultaroApp/services/ServiceRegistry.h"
+#include "PultaroApp/services/signon/SignOnSettings.h"
 #include "platform/defaults/Defaults.h"
 
 namespace {
@@ -367,6 +369,64 @@ TEST_F(ServicesPane, SelectingAServiceShowsTheServicesTab) {
     pane->selectService(QStringLiteral("favorites"));
     EXPECT_EQ(mainTab->currentIndex(), 0);
     EXPECT_EQ(pane->selectedServiceIdentifier(), "favorites");
+}
+
+// The sign-on manager as the pane edits it: settings in memory, the password's keepings counted.
+class RecordingSignOn final : public pn::signon::SignOnSettings {
+  public:
+    bool enabled() const override { return enabled_; }
+    void setEnabled(bool on) override { enabled_ = on; }
+    QString login() const override { return login_; }
+    void setLogin(const QString& login) override { login_ = login; }
+    QString password() override { return password_; }
+    void setPassword(const QString& password) override {
+        password_ = password;
+        ++passwordsKept;
+    }
+    bool askPassword() const override { return ask_; }
+    void setAskPassword(bool ask) override { ask_ = ask; }
+    int passwordsKept = 0;
+
+  private:
+    bool enabled_ = true;
+    QString login_ = QStringLiteral("ana");
+    QString password_ = QStringLiteral("pw");
+    bool ask_ = false;
+};
+
+TEST_F(ServicesPane, TheUserDetailsEditTheSignOnSettingsThroughTheManager) {
+    RecordingSignOn signOn;
+    auto pane = make();
+    pane->setSignOnSettings(&signOn);
+    pane->setShowUserDetail(true);
+    auto* enabled = child<QCheckBox>(*pane, "signOnEnabledCheckbox");
+    auto* login = child<QLineEdit>(*pane, "signOnLoginField");
+    auto* password = child<QLineEdit>(*pane, "signOnPasswordField");
+    auto* ask = child<QCheckBox>(*pane, "signOnAskPasswordCheckbox");
+    EXPECT_TRUE(enabled->isChecked());
+    EXPECT_EQ(login->text(), "ana");
+    EXPECT_EQ(password->text(), "pw");
+    EXPECT_EQ(password->echoMode(), QLineEdit::Password);
+    EXPECT_FALSE(ask->isChecked());
+
+    enabled->click();
+    ask->click();
+    QTest::keyClicks(login, QStringLiteral("x"));
+    QTest::keyClicks(password, QStringLiteral("123"));
+    EXPECT_FALSE(signOn.enabled());
+    EXPECT_TRUE(signOn.askPassword());
+    EXPECT_EQ(signOn.login(), "anax");
+    // The password is kept once, when its editing ends, not at every key.
+    EXPECT_EQ(signOn.passwordsKept, 0);
+    QTest::keyClick(password, Qt::Key_Return);
+    EXPECT_EQ(signOn.passwordsKept, 1);
+    EXPECT_EQ(signOn.password(), "pw123");
+
+    // Without a manager the tab has no sign-on settings.
+    auto plain = make();
+    plain->setShowUserDetail(true);
+    plain->loadView();
+    EXPECT_EQ(plain->view()->findChild<QCheckBox*>(QStringLiteral("signOnEnabledCheckbox")), nullptr);
 }
 
 }  // namespace

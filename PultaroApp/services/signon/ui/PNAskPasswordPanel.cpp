@@ -11,12 +11,18 @@
 using pn::signon::LoginPasswordAnswer;
 using pn::signon::LoginPasswordPrompt;
 
+namespace {
+constexpr int kPanelMinimumWidth = 380;
+}
+
 PNAskPasswordPanel::PNAskPasswordPanel(std::function<QString(const QString&)> localize, std::function<void()> showHelp,
                                        QWidget* parent)
     : QDialog(parent) {
     setObjectName(QStringLiteral("askPasswordPanel"));
     setWindowTitle(localize(QStringLiteral("signon.panel.title")));
     setModal(true);
+    // Room for the Spanish texts and a long login without wrapping every line.
+    setMinimumWidth(kPanelMinimumWidth);
     auto* layout = new QVBoxLayout(this);
     auto* text = new QLabel(localize(QStringLiteral("signon.panel.text")), this);
     text->setObjectName(QStringLiteral("askPasswordText"));
