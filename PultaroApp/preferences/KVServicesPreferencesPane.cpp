@@ -105,7 +105,6 @@ QWidget* KVServicesPreferencesPane::makeUserDetailsTab() {
                      [this](const QString& typed) { phoneNumberEdited(typed); });
     form->addRow(text(QStringLiteral("preferences.services.userdetails.phone")), phoneNumberTextField_);
     layout->addLayout(form);
-    if (signOn_) layout->addWidget(makeSignOnSettings(tab));
     layout->addStretch();
     return tab;
 }
@@ -144,6 +143,12 @@ void KVServicesPreferencesPane::applyUserDetailTab() {
     const int index = mainTab_->indexOf(userDetailsTab_);
     if (showUserDetail_ && index < 0) mainTab_->addTab(userDetailsTab_, text(QStringLiteral("preferences.services.tab.userdetails")));
     if (!showUserDetail_ && index >= 0) mainTab_->removeTab(index);
+    // Made only where the tab is shown: it reads the password from the
+    // secret store, which may ask the user to unlock it.
+    if (showUserDetail_ && signOn_ && !userDetailsTab_->findChild<QGroupBox*>(QStringLiteral("signOnSettings"))) {
+        auto* layout = static_cast<QVBoxLayout*>(userDetailsTab_->layout());
+        layout->insertWidget(layout->count() - 1, makeSignOnSettings(userDetailsTab_));
+    }
     mainTab_->tabBar()->setVisible(showUserDetail_);
 }
 

@@ -429,4 +429,36 @@ TEST_F(ServicesPane, TheUserDetailsEditTheSignOnSettingsThroughTheManager) {
     EXPECT_EQ(plain->view()->findChild<QCheckBox*>(QStringLiteral("signOnEnabledCheckbox")), nullptr);
 }
 
+// Elsewhere the tab is not shown, and the password is not read for it.
+class UnreadSignOn final : public pn::signon::SignOnSettings {
+  public:
+    bool enabled() const override { return true; }
+    void setEnabled(bool) override {}
+    QString login() const override { return {}; }
+    void setLogin(const QString&) override {}
+    QString password() override {
+        ++reads;
+        return {};
+    }
+    void setPassword(const QString&) override {}
+    bool askPassword() const override { return false; }
+    void setAskPassword(bool) override {}
+    int reads = 0;
+};
+
+TEST_F(ServicesPane, ThePasswordIsReadOnlyWhereTheUserDetailsAreShown) {
+    UnreadSignOn signOn;
+    auto pane = make();
+    pane->setSignOnSettings(&signOn);
+    pane->setShowUserDetail(false);
+    pane->loadView();
+    EXPECT_EQ(signOn.reads, 0);
+    pane->setShowUserDetail(true);
+    EXPECT_EQ(signOn.reads, 1);
+    EXPECT_NE(child<QLineEdit>(*pane, "signOnPasswordField"), nullptr);
+    pane->setShowUserDetail(false);
+    pane->setShowUserDetail(true);
+    EXPECT_EQ(signOn.reads, 1) << "made once";
+}
+
 }  // namespace
