@@ -16,11 +16,13 @@
 class ApplicationMessaging;
 class ApplicationSmsWindows;
 class KVRegionalQueries;
+class KVWWANDevice;
 
 namespace platform {
 class Defaults;
 class NotificationCenter;
 class Scheduler;
+class Workspace;
 }  // namespace platform
 
 // The services in the order they were added.
@@ -48,6 +50,10 @@ class ApplicationServiceFactory final : public RegionalServiceFactory {
         std::function<ApplicationSmsWindows*()> smsWindows;
         // Shows an error to the user.
         std::function<void(const Error&)> presentError;
+        // The desktop, where services open addresses; null: none.
+        platform::Workspace* workspace = nullptr;
+        // The modem in use now, for the USSD services; null while there is none.
+        std::function<KVWWANDevice*()> currentModem = {};
     };
 
     explicit ApplicationServiceFactory(Services services) : services_(std::move(services)) {}
@@ -60,7 +66,8 @@ class ApplicationServiceFactory final : public RegionalServiceFactory {
     std::shared_ptr<KVService> urlLauncherFromXmlElement(const XmlElementView&, bool) override {
         return nullptr;
     }
-    std::shared_ptr<KVService> mobilityPlanService(bool, const QString&) override { return nullptr; }
+    // The "wifi" service and its plan window.
+    std::shared_ptr<KVService> mobilityPlanService(bool installedByDefault, const QString& title) override;
     std::shared_ptr<KVService> customizableUrlLauncherService(const CustomizableUrlLauncherSettings&) override {
         return nullptr;
     }

@@ -30,6 +30,10 @@
 //       reach), the contact editor (new, filled, refused) and the import wizard's
 //       pages (the sources, the progress, the result, a modem removed halfway):
 //       DIR/contacts-<scene>.png
+//   uishot services-plan [--out DIR] [--scale 1|2]
+//       the plan manager (waiting, a menu answer, an error), the mobility plan
+//       window (with and without a modem), its progress panel and its answer
+//       window (an answer, an empty one): DIR/services-plan-<scene>.png
 //   Every command takes --lang CODE ("es", "en"): the interface's language,
 //   which otherwise follows LANGUAGE and LANG as the application does.
 //
@@ -53,6 +57,7 @@
 #include "tools/uishot/ContactsShots.h"
 #include "tools/uishot/DockScenes.h"
 #include "tools/uishot/ExpensesScenes.h"
+#include "tools/uishot/PlanShots.h"
 #include "tools/uishot/PreferencesShots.h"
 #include "tools/uishot/Gallery.h"
 #include "tools/uishot/Toasts.h"
@@ -72,6 +77,7 @@ int usage() {
                "       uishot preferences [--out DIR] [--scale 1|2] [--lang CODE]\n"
                "       uishot sms [--out DIR] [--scale 1|2] [--lang CODE]\n"
                "       uishot contacts [--out DIR] [--scale 1|2] [--lang CODE]\n"
+               "       uishot services-plan [--out DIR] [--scale 1|2] [--lang CODE]\n"
                "       uishot rasterize SVG PNG [--scale 1|2 | --size PIXELS]\n",
                stderr);
     return 2;
@@ -148,7 +154,7 @@ int main(int argc, char** argv) {
     if ((command == QLatin1String("wwan") || command == QLatin1String("toasts") || command == QLatin1String("dock") ||
          command == QLatin1String("charts") || command == QLatin1String("preferences") ||
          command == QLatin1String("expenses") || command == QLatin1String("sms") ||
-         command == QLatin1String("contacts")) &&
+         command == QLatin1String("contacts") || command == QLatin1String("services-plan")) &&
         positional.isEmpty()) {
         if (!QDir().mkpath(out)) {
             std::fprintf(stderr, "uishot: cannot make %s\n", qPrintable(out));
@@ -180,6 +186,7 @@ int main(int argc, char** argv) {
             {"dock", {"dock-", uishot::renderDockScenes}},
             {"sms", {"sms-", uishot::renderSmsShots}},
             {"contacts", {"contacts-", uishot::renderContactsShots}},
+            {"services-plan", {"services-plan-", uishot::renderPlanShots}},
         };
         for (const auto& [name, scenes] : sceneCommands) {
             if (command != QLatin1String(name)) continue;
