@@ -30,8 +30,10 @@ PNMobilityPlanWindow::PNMobilityPlanWindow(PNMobilityPlanWindowController& contr
     noModemLabel_ = new QLabel(localize_(QStringLiteral("mobilityplan.no.modem")), this);
     noModemLabel_->setWordWrap(true);
     column->addWidget(noModemLabel_);
+    column->addSpacing(12);
     column->addStretch();
     coverageMapButton_ = button("mobilityplan.button.coverage.map", "coverageMapButton");
+    setMinimumWidth(340);
     connect(sessionKeyButton_, &QPushButton::clicked, &controller_, [this] { controller_.requestSessionKey(); });
     connect(activateButton_, &QPushButton::clicked, &controller_, [this] { controller_.activateSession(); });
     connect(statusButton_, &QPushButton::clicked, &controller_, [this] { controller_.requestSessionStatus(); });
@@ -46,6 +48,7 @@ PNMobilityPlanWindow::PNMobilityPlanWindow(PNMobilityPlanWindowController& contr
     spinner->setRange(0, 0);
     spinner->setTextVisible(false);
     progress->addWidget(spinner);
+    progressPanel_->setMinimumWidth(320);
 
     responseWindow_ = new QDialog(this);
     responseWindow_->setObjectName(QStringLiteral("responseWindow"));
@@ -56,7 +59,7 @@ PNMobilityPlanWindow::PNMobilityPlanWindow(PNMobilityPlanWindowController& contr
     responseField_->setWordWrap(true);
     responseField_->setTextFormat(Qt::PlainText);
     responseField_->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    responseField_->setMinimumWidth(260);
+    responseField_->setMinimumWidth(300);
     auto* close = new QPushButton(localize_(QStringLiteral("button.label.accept")), responseWindow_);
     close->setDefault(true);
     auto* buttons = new QHBoxLayout();

@@ -60,6 +60,7 @@ KVPlanManagerWindow::KVPlanManagerWindow(KVPlanManagerController& controller,
     errorLabel_ = new QLabel(responsePage_);
     errorLabel_->setObjectName(QStringLiteral("errorLabel"));
     errorLabel_->setWordWrap(true);
+    errorLabel_->setAlignment(Qt::AlignTop | Qt::AlignLeft);
     responseText_ = new QTextBrowser(responsePage_);
     responseText_->setObjectName(QStringLiteral("responseTextView"));
     responseText_->setOpenLinks(false);
