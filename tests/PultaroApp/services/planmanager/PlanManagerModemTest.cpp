@@ -1,6 +1,7 @@
-// The plan manager against a whole simulated modem with the operator's
-// scripted tariff menu: the main menu, a click on 12, the third level, and a
-// code the menu does not know.
+// The plan windows' USSD against a whole simulated modem: the plan manager
+// through the operator's scripted tariff menu (the main menu, a click on 12,
+// the third level, a code the menu does not know), and the mobility plan's
+// three requests.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -61,6 +62,30 @@ TEST(PlanManagerModem, WalksTheScriptedTariffMenu) {
     controller.requestMainMenu();
     ASSERT_TRUE(waitFor(modem, answered));
     EXPECT_EQ(controller.menu().size(), 4) << "the main menu after an error";
+}
+
+TEST(PlanManagerModem, TheMobilityPlanRequestsReachTheirCodes) {
+    SimulatedDevice modem(
+        "ussd *127*0*5# \"Clave: 4711\"\nussd *127*0*0# \"Sesion activada\"\nussd *127*0*7# \"Quedan 45 min\"");
+    modem.activate();
+    KVWWANDevice* current = nullptr;
+    pn::WWANDeviceUssd ussd([&current] { return current; });
+    EXPECT_FALSE(ussd.hasModem());
+    EXPECT_FALSE(ussd.requestMobilityPlan(pn::MobilityPlanRequest::SessionKey, [](const QString&) {}));
+
+    current = &modem.device();
+    const struct {
+        pn::MobilityPlanRequest request;
+        const char* answer;
+    } cases[] = {{pn::MobilityPlanRequest::SessionKey, "Clave: 4711"},
+                 {pn::MobilityPlanRequest::ActivateSession, "Sesion activada"},
+                 {pn::MobilityPlanRequest::SessionStatus, "Quedan 45 min"}};
+    for (const auto& c : cases) {
+        std::optional<QString> answer;
+        ASSERT_TRUE(ussd.requestMobilityPlan(c.request, [&answer](const QString& text) { answer = text; }));
+        ASSERT_TRUE(waitFor(modem, [&] { return answer.has_value(); }));
+        EXPECT_EQ(*answer, QString::fromUtf8(c.answer));
+    }
 }
 
 }  // namespace
