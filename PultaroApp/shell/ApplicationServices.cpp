@@ -2,6 +2,8 @@
 
 #include <QPointer>
 
+#include "PultaroApp/regional/KVRegionalQueries.h"
+#include "PultaroApp/services/mobilityplan/ui/MobilityPlanServiceMaker.h"
 #include "PultaroApp/shell/ApplicationMessaging.h"
 #include "PultaroApp/shell/ApplicationSmsWindows.h"
 #include "PultaroApp/sms/pipeline/PNShortMessageController.h"
@@ -47,4 +49,12 @@ std::shared_ptr<KVService> ApplicationServiceFactory::smsDirectService(const Sms
         if (ApplicationSmsWindows* shown = windows ? windows() : nullptr) shown->setServiceInstalled(installed);
     };
     return std::make_shared<PNSMSDirectService>(std::move(service), settings);
+}
+
+std::shared_ptr<KVService> ApplicationServiceFactory::mobilityPlanService(bool installedByDefault, const QString& title) {
+    if (!services_.workspace) return nullptr;
+    return pn::makeMobilityPlanService({services_.defaults, *services_.workspace, services_.localize,
+                                        services_.currentModem, services_.regional.subZone(),
+                                        services_.regional.wifiurl()},
+                                       installedByDefault, title);
 }

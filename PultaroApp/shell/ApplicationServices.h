@@ -18,11 +18,13 @@
 class ApplicationMessaging;
 class ApplicationSmsWindows;
 class KVRegionalQueries;
+class KVWWANDevice;
 
 namespace platform {
 class Defaults;
 class NotificationCenter;
 class Scheduler;
+class Workspace;
 }  // namespace platform
 
 // The services in the order they were added.
@@ -52,6 +54,10 @@ class ApplicationServiceFactory final : public RegionalServiceFactory {
         std::function<void(const Error&)> presentError;
         // What the services' launch requests need; made once by the application.
         LaunchRequestContext* launchRequests = nullptr;
+        // The desktop, where services open addresses; null: none.
+        platform::Workspace* workspace = nullptr;
+        // The modem in use now, for the USSD services; null while there is none.
+        std::function<KVWWANDevice*()> currentModem = {};
     };
 
     explicit ApplicationServiceFactory(Services services) : services_(std::move(services)) {}
@@ -64,7 +70,8 @@ class ApplicationServiceFactory final : public RegionalServiceFactory {
     std::shared_ptr<KVService> urlLauncherFromXmlElement(const XmlElementView&, bool) override {
         return nullptr;
     }
-    std::shared_ptr<KVService> mobilityPlanService(bool, const QString&) override { return nullptr; }
+    // The "wifi" service and its plan window.
+    std::shared_ptr<KVService> mobilityPlanService(bool installedByDefault, const QString& title) override;
     std::shared_ptr<KVService> customizableUrlLauncherService(const CustomizableUrlLauncherSettings&) override {
         return nullptr;
     }

@@ -472,7 +472,8 @@ void PultaroApplication::Parts::makeServiceFactory() {
     serviceFactory = std::make_unique<ApplicationServiceFactory>(ApplicationServiceFactory::Services{
         defaults, center, scheduler, regional, localize, [this] { return messaging.get(); },
         [this]() -> ApplicationSmsWindows* { return QtShellAlerts::canShowAlerts() ? smsWindows.get() : nullptr; },
-        [this](const Error& error) { profileAlerts->presentError(error); }});
+        [this](const Error& error) { profileAlerts->presentError(error); }, &workspace,
+        [this] { return network ? network->wwanModem() : nullptr; }});
 }
 
 // The one web sign-on manager; the launch requests' context takes

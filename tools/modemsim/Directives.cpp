@@ -484,9 +484,19 @@ std::string phonebookSampleDirective(Modem& modem, const Words& words) {
     return {};
 }
 
+// A menu's line breaks as networks send them: each line feed after a carriage return.
+std::string networkLineBreaks(const std::string& text) {
+    std::string sent;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\n' && (i == 0 || text[i - 1] != '\r')) sent += '\r';
+        sent += text[i];
+    }
+    return sent;
+}
+
 std::string ussdDirective(Modem& modem, const Words& words) {
     if (std::string e = needs(words, 3, 5, "ussd CODE TEXT [dcs=15|72] [status=N]"); !e.empty()) return e;
-    UssdAnswer answer{words[2], 15, 0};
+    UssdAnswer answer{networkLineBreaks(words[2]), 15, 0};
     for (const auto& [name, value] : options(words, 3)) {
         std::optional<long> n = number(value, 0, 255);
         if (name == "dcs" && n && (*n == 15 || *n == 72)) {
@@ -497,7 +507,7 @@ std::string ussdDirective(Modem& modem, const Words& words) {
             return "ussd: options are dcs=15|72 and status=0-5";
         }
     }
-    if (words[1].empty() || words[1].size() > 182 || words[2].size() > 1000)
+    if (words[1].empty() || words[1].size() > 182 || answer.text.size() > 1000)
         return "ussd: code or text too long";
     auto& answers = modem.ussd().answers;
     if (!answers.count(words[1]) && answers.size() >= kMaxTableEntries) return "ussd: too many";

@@ -33,6 +33,10 @@
 //   uishot services-signon [--out DIR] [--scale 1|2]
 //       the web sign-on's ask-password panel (empty, filled, remember off):
 //       DIR/services-signon-<scene>.png
+//   uishot services-plan [--out DIR] [--scale 1|2]
+//       the plan manager (waiting, a menu answer, an error), the mobility plan
+//       window (with and without a modem), its progress panel and its answer
+//       window (an answer, an empty one): DIR/services-plan-<scene>.png
 //   Every command takes --lang CODE ("es", "en"): the interface's language,
 //   which otherwise follows LANGUAGE and LANG as the application does.
 //
@@ -56,6 +60,7 @@
 #include "tools/uishot/ContactsShots.h"
 #include "tools/uishot/DockScenes.h"
 #include "tools/uishot/ExpensesScenes.h"
+#include "tools/uishot/PlanShots.h"
 #include "tools/uishot/PreferencesShots.h"
 #include "tools/uishot/SignOnShots.h"
 #include "tools/uishot/Gallery.h"
@@ -77,6 +82,7 @@ int usage() {
                "       uishot sms [--out DIR] [--scale 1|2] [--lang CODE]\n"
                "       uishot services-signon [--out DIR] [--scale 1|2] [--lang CODE]\n"
                "       uishot contacts [--out DIR] [--scale 1|2] [--lang CODE]\n"
+               "       uishot services-plan [--out DIR] [--scale 1|2] [--lang CODE]\n"
                "       uishot rasterize SVG PNG [--scale 1|2 | --size PIXELS]\n",
                stderr);
     return 2;
@@ -153,7 +159,8 @@ int main(int argc, char** argv) {
     if ((command == QLatin1String("wwan") || command == QLatin1String("toasts") || command == QLatin1String("dock") ||
          command == QLatin1String("charts") || command == QLatin1String("preferences") ||
          command == QLatin1String("expenses") || command == QLatin1String("sms") ||
-         command == QLatin1String("contacts") || command == QLatin1String("services-signon")) &&
+         command == QLatin1String("contacts") || command == QLatin1String("services-signon") ||
+         command == QLatin1String("services-plan")) &&
         positional.isEmpty()) {
         if (!QDir().mkpath(out)) {
             std::fprintf(stderr, "uishot: cannot make %s\n", qPrintable(out));
@@ -186,6 +193,7 @@ int main(int argc, char** argv) {
             {"sms", {"sms-", uishot::renderSmsShots}},
             {"contacts", {"contacts-", uishot::renderContactsShots}},
             {"services-signon", {"services-signon-", uishot::renderSignOnShots}},
+            {"services-plan", {"services-plan-", uishot::renderPlanShots}},
         };
         for (const auto& [name, scenes] : sceneCommands) {
             if (command != QLatin1String(name)) continue;

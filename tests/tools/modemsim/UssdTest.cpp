@@ -21,6 +21,14 @@ TEST(Ussd, AnswersScriptedCodesAfterTheFinalResult) {
     EXPECT_EQ(h.send("AT+CUSD=2"), ok());
 }
 
+TEST(Ussd, SendsAMenuWithTheNetworksLineBreaks) {
+    ModemHarness h;
+    // A script's "\n" breaks the line; one already written as "\r\n" stays as it is.
+    h.script("ussd *117*1# \"Planes\\n1 Saldo\\r\\n12 Roaming\"\nussd *118# \"A\\nB\" dcs=72");
+    EXPECT_EQ(h.send("AT+CUSD=1,\"*117*1#\",15"), ok() + "\r\n+CUSD: 0,\"Planes\r\n1 Saldo\r\n12 Roaming\",15\r\n");
+    EXPECT_EQ(h.send("AT+CUSD=1,\"*118#\",15"), ok() + "\r\n+CUSD: 0,\"0041000D000A0042\",72\r\n");
+}
+
 TEST(Ussd, SaysUnknownCodesAreNotSupported) {
     ModemHarness h;
     EXPECT_EQ(h.send("AT+CUSD=1,\"*100#\",15"), ok() + "\r\n+CUSD: 4\r\n");

@@ -1,0 +1,33 @@
+#pragma once
+// Makes the "wifi" service with its plan window, which is made on the first
+// press and kept: what the application's service factory calls.
+
+#include <QString>
+#include <functional>
+#include <memory>
+
+class KVService;
+class KVWWANDevice;
+
+namespace platform {
+class Defaults;
+class Workspace;
+}  // namespace platform
+
+namespace pn {
+
+struct MobilityPlanServiceParts {
+    platform::Defaults& defaults;
+    platform::Workspace& workspace;
+    std::function<QString(const QString& key)> localize;
+    // The modem in use now; null while there is none.
+    std::function<KVWWANDevice*()> currentModem;
+    QString subzone;
+    // The operator's Wi-Fi coverage map; empty when the region has none.
+    QString coverageMapUrl;
+};
+
+std::shared_ptr<KVService> makeMobilityPlanService(const MobilityPlanServiceParts& parts, bool installedByDefault,
+                                                   const QString& title);
+
+}  // namespace pn

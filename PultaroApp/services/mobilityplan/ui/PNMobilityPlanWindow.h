@@ -1,0 +1,51 @@
+#pragma once
+// The mobility plan's windows: the plan window with the three requests and
+// the coverage map button, the progress panel while a request runs, and the
+// answer window; all three follow the controller and are application-modal
+// where a request or its answer holds the user.
+
+#include <QWidget>
+#include <functional>
+
+class PNMobilityPlanWindowController;
+class QDialog;
+class QLabel;
+class QPushButton;
+
+class PNMobilityPlanWindow final : public QWidget {
+    Q_OBJECT
+  public:
+    PNMobilityPlanWindow(PNMobilityPlanWindowController& controller,
+                         std::function<QString(const QString&)> localize, QWidget* parent = nullptr);
+    ~PNMobilityPlanWindow() override;
+
+    QPushButton* sessionKeyButton() const { return sessionKeyButton_; }
+    QPushButton* activateButton() const { return activateButton_; }
+    QPushButton* statusButton() const { return statusButton_; }
+    QPushButton* coverageMapButton() const { return coverageMapButton_; }
+    QLabel* noModemLabel() const { return noModemLabel_; }
+    QDialog* progressPanel() const { return progressPanel_; }
+    QDialog* responseWindow() const { return responseWindow_; }
+    QLabel* responseField() const { return responseField_; }
+
+  protected:
+    bool event(QEvent* event) override;
+
+  private:
+    void refresh();
+
+    PNMobilityPlanWindowController& controller_;
+    std::function<QString(const QString&)> localize_;
+    QPushButton* sessionKeyButton_;
+    QPushButton* activateButton_;
+    QPushButton* statusButton_;
+    QPushButton* coverageMapButton_;
+    QLabel* noModemLabel_;
+    QDialog* progressPanel_;
+    QDialog* responseWindow_;
+    QLabel* responseField_;
+};
+
+// The service's settings view: nothing to set, a line saying what the
+// service does. `viewName` is its object name.
+QWidget* makeMobilityPlanPreferencesView(const QString& viewName, const std::function<QString(const QString&)>& localize);

@@ -1,0 +1,42 @@
+#include "PultaroApp/services/planmanager/PlanMenuText.h"
+
+#include <QStringList>
+
+#include "PultaroApp/modem/device/MessagingService.h"
+
+namespace pn {
+
+namespace {
+
+// The digits a line begins with, when a blank follows them.
+std::optional<QString> leadingNumber(const QString& line) {
+    qsizetype digits = 0;
+    while (digits < line.size() && line[digits] >= u'0' && line[digits] <= u'9') ++digits;
+    if (digits == 0 || digits == line.size()) return std::nullopt;
+    if (line[digits] != u' ' && line[digits] != u'\t') return std::nullopt;
+    return line.left(digits);
+}
+
+}  // namespace
+
+QList<PlanMenuLine> planMenuLines(const QString& answer) {
+    QList<PlanMenuLine> lines;
+    for (QString line : answer.split(u'\n')) {
+        if (line.endsWith(u'\r')) line.chop(1);
+        lines.append({line, leadingNumber(line)});
+    }
+    return lines;
+}
+
+std::optional<PlanAnswerFault> planAnswerFault(const std::optional<QString>& answer) {
+    if (!answer || answer->trimmed().isEmpty()) return PlanAnswerFault::Empty;
+    // The device answers this text when the network's text decodes to nothing.
+    if (*answer == MessagingService::kUSSDDecodingErrorAnswer) return PlanAnswerFault::Garbled;
+    for (const QChar c : *answer) {
+        if (c == QChar::ReplacementCharacter) return PlanAnswerFault::Garbled;
+        if (c.unicode() < 0x20 && c != u'\n' && c != u'\r' && c != u'\t') return PlanAnswerFault::Garbled;
+    }
+    return std::nullopt;
+}
+
+}  // namespace pn

@@ -1,0 +1,32 @@
+#pragma once
+// The operator's USSD tariff menu as the plan manager shows it: one entry a
+// line of the answer, where a line that begins with digits followed by a
+// blank is a link whose value is all those digits ("12 Roaming" links to
+// "12"; "3. Help" and "12" alone are plain text). Also what makes an answer
+// unfit to show as a menu.
+
+#include <QList>
+#include <QString>
+#include <optional>
+
+namespace pn {
+
+struct PlanMenuLine {
+    QString text;
+    std::optional<QString> link;  // the code a click sends; none for plain text
+    friend bool operator==(const PlanMenuLine&, const PlanMenuLine&) = default;
+};
+
+// The answer's lines, split at each line feed (a carriage return before it
+// is dropped).
+QList<PlanMenuLine> planMenuLines(const QString& answer);
+
+enum class PlanAnswerFault {
+    Empty,    // no answer, or only blanks
+    Garbled,  // the modem could not decode it, or it carries undecodable characters
+};
+
+// Why the answer cannot be shown as a menu; none when it can.
+std::optional<PlanAnswerFault> planAnswerFault(const std::optional<QString>& answer);
+
+}  // namespace pn

@@ -1,0 +1,114 @@
+// The mobility plan's windows as the user sees them: the requests disabled
+// without a modem, the progress panel while one runs, the answer window, and
+// the service's press showing the plan window.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDialog>
+#include <QLabel>
+#include <QPushButton>
+
+#include "PultaroApp/services/KVService.h"
+#include "PultaroApp/services/mobilityplan/PNMobilityPlanWindowController.h"
+#include "PultaroApp/services/mobilityplan/ui/MobilityPlanServiceMaker.h"
+#include "PultaroApp/services/mobilityplan/ui/PNMobilityPlanWindow.h"
+#include "platform/defaults/Defaults.h"
+#include "platform/workspace/RecordingWorkspace.h"
+#include "tests/PultaroApp/services/planmanager/FakeModemUssd.h"
+
+namespace {
+
+QString key(const QString& k) { return k; }
+
+class MobilityPlanWindowTest : public testing::Test {
+  protected:
+    static void SetUpTestSuite() {
+        static int argc = 1;
+        static char name[] = "mobility_plan_window_test";
+        static char* argv[] = {name, nullptr};
+        if (QCoreApplication::instance() == nullptr) new QApplication(argc, argv);
+    }
+    void SetUp() override {
+        if (qobject_cast<QApplication*>(QCoreApplication::instance()) == nullptr)
+            GTEST_SKIP() << "needs a widgets application of its own";
+        controller.setTitle(QStringLiteral("Pultaro - Zonas WiFi de Ostrada"));
+        window = std::make_unique<PNMobilityPlanWindow>(controller, key);
+        controller.showWindow();
+    }
+    bool requestButtonsEnabled() const {
+        return window->sessionKeyButton()->isEnabled() && window->activateButton()->isEnabled() &&
+               window->statusButton()->isEnabled();
+    }
+
+    FakeModemUssd ussd;
+    platform::RecordingWorkspace workspace;
+    PNMobilityPlanWindowController controller{{ussd, workspace, key, QStringLiteral("https://example.com/wifi"), {}}};
+    std::unique_ptr<PNMobilityPlanWindow> window;
+};
+
+TEST_F(MobilityPlanWindowTest, ARequestShowsItsProgressThenItsAnswer) {
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Pultaro - Zonas WiFi de Ostrada"));
+    EXPECT_EQ(window->progressPanel()->windowTitle(), QStringLiteral("Pultaro - Requesting Password"));
+    EXPECT_EQ(window->responseWindow()->windowTitle(), QStringLiteral("Pultaro - Sendind Message"));
+    EXPECT_TRUE(requestButtonsEnabled());
+    EXPECT_TRUE(window->noModemLabel()->isHidden());
+
+    window->sessionKeyButton()->click();
+    EXPECT_TRUE(window->progressPanel()->isVisible());
+    EXPECT_FALSE(window->statusButton()->isEnabled());
+    ussd.answerPlan(QStringLiteral("Clave: 4711"));
+    EXPECT_FALSE(window->progressPanel()->isVisible());
+    EXPECT_TRUE(window->responseWindow()->isVisible());
+    EXPECT_EQ(window->responseField()->text(), QStringLiteral("Clave: 4711"));
+
+    window->responseWindow()->findChild<QPushButton*>()->click();
+    EXPECT_FALSE(window->responseWindow()->isVisible());
+    EXPECT_TRUE(requestButtonsEnabled());
+
+    window->statusButton()->click();
+    ussd.answerPlan(QString());
+    EXPECT_EQ(window->responseField()->text(), QStringLiteral("error.ussd.bad.response"));
+}
+
+TEST_F(MobilityPlanWindowTest, WithoutAModemTheRequestsAreDisabled) {
+    ussd.modem = false;
+    controller.showWindow();
+    EXPECT_FALSE(window->sessionKeyButton()->isEnabled());
+    EXPECT_FALSE(window->activateButton()->isEnabled());
+    EXPECT_FALSE(window->statusButton()->isEnabled());
+    EXPECT_FALSE(window->noModemLabel()->isHidden());
+    EXPECT_FALSE(window->coverageMapButton()->isHidden()) << "the map needs no modem";
+
+    window->coverageMapButton()->click();
+    EXPECT_EQ(workspace.openedUrls(), QList<QUrl>{QUrl(QStringLiteral("https://example.com/wifi"))});
+}
+
+TEST_F(MobilityPlanWindowTest, TheServicesPressShowsThePlanWindow) {
+    platform::Defaults defaults = platform::Defaults::inMemory();
+    std::shared_ptr<KVService> service = pn::makeMobilityPlanService(
+        {defaults, workspace, key, [] { return nullptr; }, QStringLiteral("mx"), QString()}, true,
+        QStringLiteral("Pultaro - Mobility Plan"));
+    const auto planWindow = [] {
+        for (QWidget* shown : QApplication::topLevelWidgets()) {
+            if (shown->objectName() == QLatin1String("mobilityPlanWindow") &&
+                shown->windowTitle() == QLatin1String("Pultaro - Mobility Plan"))
+                return shown;
+        }
+        return static_cast<QWidget*>(nullptr);
+    };
+    EXPECT_EQ(planWindow(), nullptr) << "made on the first press";
+    service->run();
+    QWidget* shown = planWindow();
+    ASSERT_NE(shown, nullptr);
+    EXPECT_TRUE(shown->isVisible());
+    EXPECT_TRUE(shown->findChild<QPushButton*>(QStringLiteral("coverageMapButton"))->isHidden())
+        << "no map without its address";
+    EXPECT_FALSE(shown->findChild<QPushButton*>(QStringLiteral("statusButton"))->isEnabled()) << "no modem";
+
+    QObject* view = service->preferencesController();
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->objectName(), QStringLiteral("WifiPreferences"));
+}
+
+}  // namespace

@@ -1,0 +1,72 @@
+// The tariff menu's text: which lines are links and with which value, and
+// which answers cannot be shown as a menu.
+#include <gtest/gtest.h>
+
+#include "PultaroApp/modem/device/MessagingService.h"
+#include "PultaroApp/services/planmanager/PlanMenuText.h"
+
+namespace {
+
+using pn::PlanAnswerFault;
+using pn::PlanMenuLine;
+
+TEST(PlanMenuText, NumberedLinesLinkToAllTheirDigits) {
+    const QList<PlanMenuLine> lines =
+        pn::planMenuLines(QStringLiteral("Planes Norvane\n1 Saldo\n2 Paquetes\n12 Roaming"));
+    const QList<PlanMenuLine> expected{{QStringLiteral("Planes Norvane"), std::nullopt},
+                                       {QStringLiteral("1 Saldo"), QStringLiteral("1")},
+                                       {QStringLiteral("2 Paquetes"), QStringLiteral("2")},
+                                       {QStringLiteral("12 Roaming"), QStringLiteral("12")}};
+    EXPECT_EQ(lines, expected);
+}
+
+TEST(PlanMenuText, WhatMakesALineALink) {
+    const struct {
+        const char* line;
+        std::optional<QString> link;
+    } cases[] = {
+        {"3. Ayuda", std::nullopt},  // a full stop after the digits
+        {"3.Ayuda", std::nullopt},
+        {"12", std::nullopt},  // digits with nothing after them
+        {"12 ", QStringLiteral("12")},
+        {"7\tVolver", QStringLiteral("7")},
+        {"007 Bonos", QStringLiteral("007")},
+        {" 1 Saldo", std::nullopt},  // a blank first
+        {"Menu 1 Saldo", std::nullopt},
+        {"", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        const QList<PlanMenuLine> lines = pn::planMenuLines(QString::fromUtf8(c.line));
+        ASSERT_EQ(lines.size(), 1) << c.line;
+        EXPECT_EQ(lines[0].link, c.link) << c.line;
+    }
+}
+
+TEST(PlanMenuText, CarriageReturnsOfTheNetworksLineBreaksAreDropped) {
+    const QList<PlanMenuLine> lines = pn::planMenuLines(QStringLiteral("Planes\r\n1 Saldo\r\n"));
+    ASSERT_EQ(lines.size(), 3);
+    EXPECT_EQ(lines[0].text, QStringLiteral("Planes"));
+    EXPECT_EQ(lines[1], (PlanMenuLine{QStringLiteral("1 Saldo"), QStringLiteral("1")}));
+    EXPECT_EQ(lines[2].text, QString());
+}
+
+TEST(PlanMenuText, AnswersThatCannotBeShownAsAMenu) {
+    const struct {
+        std::optional<QString> answer;
+        std::optional<PlanAnswerFault> fault;
+    } cases[] = {
+        {std::nullopt, PlanAnswerFault::Empty},
+        {QString(), PlanAnswerFault::Empty},
+        {QStringLiteral(" \r\n "), PlanAnswerFault::Empty},
+        {pn::MessagingService::kUSSDDecodingErrorAnswer, PlanAnswerFault::Garbled},
+        {QStringLiteral("Saldo \uFFFD\uFFFD"), PlanAnswerFault::Garbled},
+        {QStringLiteral("1 Saldo\x01\x02"), PlanAnswerFault::Garbled},
+        {QStringLiteral("Planes\r\n1 Saldo\t(MXN)"), std::nullopt},
+        {QStringLiteral("Errores frecuentes"), std::nullopt},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(pn::planAnswerFault(c.answer), c.fault) << (c.answer ? c.answer->toStdString() : "(none)");
+    }
+}
+
+}  // namespace
