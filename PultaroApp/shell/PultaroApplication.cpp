@@ -472,7 +472,7 @@ void PultaroApplication::Parts::makeServiceFactory() {
     serviceFactory = std::make_unique<ApplicationServiceFactory>(ApplicationServiceFactory::Services{
         defaults, center, scheduler, regional, localize, [this] { return messaging.get(); },
         [this]() -> ApplicationSmsWindows* { return QtShellAlerts::canShowAlerts() ? smsWindows.get() : nullptr; },
-        [this](const Error& error) { profileAlerts->presentError(error); }, &workspace,
+        [this](const Error& error) { profileAlerts->presentError(error); }, nullptr, &workspace,
         [this] { return network ? network->wwanModem() : nullptr; }});
 }
 
