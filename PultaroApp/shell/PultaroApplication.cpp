@@ -463,10 +463,13 @@ void PultaroApplication::Parts::addGeneralPaneSections(KVGeneralPreferencesContr
 // The services' factory: the SMS service over the messaging, which the
 // launch makes before the regional manager makes the services.
 void PultaroApplication::Parts::makeServiceFactory() {
-    serviceFactory = std::make_unique<ApplicationServiceFactory>(ApplicationServiceFactory::Services{
+    ApplicationServiceFactory::Services services{
         defaults, center, scheduler, regional, localize, [this] { return messaging.get(); },
         [this]() -> ApplicationSmsWindows* { return QtShellAlerts::canShowAlerts() ? smsWindows.get() : nullptr; },
-        [this](const Error& error) { profileAlerts->presentError(error); }});
+        [this](const Error& error) { profileAlerts->presentError(error); }};
+    services.profileManager = profileManager.get();
+    services.dock = dock.get();
+    serviceFactory = std::make_unique<ApplicationServiceFactory>(std::move(services));
 }
 
 // The preferences window on the Services pane with one service's settings on show.
