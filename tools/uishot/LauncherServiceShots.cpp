@@ -1,6 +1,6 @@
 #include "tools/uishot/LauncherServiceShots.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QMenu>
 #include <QTemporaryDir>
 #include <memory>
@@ -40,14 +40,16 @@ QImage render(QWidget& widget, qreal scale) {
 struct LauncherScene {
     LauncherScene() { profiles.loadProfiles(); }
 
-    CustomizableUrlLauncherSettings settings(const char* id, const char* image, const char* descriptionKey) const {
+    CustomizableUrlLauncherSettings settings(const char* id, const char* image,
+                                             const char* descriptionKey) const {
         CustomizableUrlLauncherSettings made;
         made.id = QString::fromLatin1(id);
         made.image = ImageRef{QString::fromLatin1(image)};
         made.description = localized(QString::fromLatin1(descriptionKey));
         return made;
     }
-    std::unique_ptr<KVCustomizableUrlLauncherService> customizable(const CustomizableUrlLauncherSettings& made) {
+    std::unique_ptr<KVCustomizableUrlLauncherService> customizable(
+        const CustomizableUrlLauncherSettings& made) {
         return std::make_unique<KVCustomizableUrlLauncherService>(
             ServiceContext{defaults, localized}, requests, profiles, made,
             pn::services::customizableSettingsViewMaker(localized));
@@ -59,20 +61,24 @@ struct LauncherScene {
     platform::RecordingWorkspace workspace;
     LaunchRequestContext requests{defaults, center, workspace, nullptr, localized, {}};
     QTemporaryDir dir;
-    FakeRegionalQueries regional{connectionXml("Norvane MX") + connectionXml("Norvane MX Prepago", "is-prepaid") +
+    FakeRegionalQueries regional{connectionXml("Norvane MX") +
+                                 connectionXml("Norvane MX Prepago", "is-prepaid") +
                                  connectionXml("Oficina")};
     RecordingAlerts alerts;
     KVCoreDataManager coreData{center, dir.path(), [this](const Error& e) { alerts.presentError(e); }};
-    KVProfileManager profiles{KVProfileManager::Environment{regional, coreData, defaults, center, alerts, localized,
-                                                            dir.path(), dir.filePath("old.plist")}};
+    KVProfileManager profiles{KVProfileManager::Environment{
+        regional, coreData, defaults, center, alerts, localized, dir.path(), dir.filePath("old.plist")}};
 };
 
-// The settings view as the Services pane shows it, at the pane's width.
+// The settings view as the Services pane shows it, at the pane's width, with
+// no field in focus.
 QImage renderSettings(QObject* view, qreal scale) {
-    auto* widget = qobject_cast<QWidget*>(view);
-    std::unique_ptr<QWidget> owned(widget);
+    std::unique_ptr<QWidget> widget(qobject_cast<QWidget*>(view));
     widget->resize(std::max(460, widget->sizeHint().width()), widget->sizeHint().height());
-    return render(*widget, scale);
+    widget->show();
+    QCoreApplication::processEvents();
+    if (QWidget* focused = QApplication::focusWidget()) focused->clearFocus();
+    return renderWidget(*widget, scale, kBackground);
 }
 
 // The dock's security menu as the suite's button opens it, with neither
@@ -87,13 +93,12 @@ QImage renderSecurityMenu(LauncherScene& scene, qreal scale) {
     dock.regionalInfoAvailable();
     dock.composeTitleBar();
     const auto noFiles = [](const QString&) { return false; };
-    dock.addDockable(std::make_shared<KVGuardisGlobalService>(ServiceContext{scene.defaults, localized}, &dock,
-                                                              KVGuardisGlobalServiceID, true));
+    dock.addDockable(std::make_shared<KVGuardisGlobalService>(ServiceContext{scene.defaults, localized},
+                                                              &dock, KVGuardisGlobalServiceID, true));
     for (const QString& key : {pn::services::kGuardisBackupNameKey, pn::services::kGuardisSecurityNameKey}) {
-        dock.addGuardisService(std::make_shared<KVGuardisService>(ServiceContext{scene.defaults, localized},
-                                                                  scene.requests, key,
-                                                                  QStringLiteral("https://guardis.example.com/mx/"),
-                                                                  noFiles));
+        dock.addGuardisService(
+            std::make_shared<KVGuardisService>(ServiceContext{scene.defaults, localized}, scene.requests, key,
+                                               QStringLiteral("https://guardis.example.com/mx/"), noFiles));
     }
     dock.window()->show();
     dock.showGuardisMenu(dock.window());
@@ -131,8 +136,9 @@ QList<std::pair<QString, QImage>> renderLauncherServiceShots(qreal scale) {
     {
         LauncherScene scene;
         KVUrlLauncherService recargas(ServiceContext{scene.defaults, localized}, scene.requests,
-                                      QStringLiteral("recargas"), QStringLiteral("https://recargas.example.com/mx/"),
-                                      true, pn::services::plainSettingsViewMaker(localized));
+                                      QStringLiteral("recargas"),
+                                      QStringLiteral("https://recargas.example.com/mx/"), true,
+                                      pn::services::plainSettingsViewMaker(localized));
         shots.append({QStringLiteral("plain"), renderSettings(recargas.preferencesController(), scale)});
     }
     {

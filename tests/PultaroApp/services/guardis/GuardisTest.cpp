@@ -26,8 +26,9 @@ const QString kDownload = QStringLiteral(".download");
 class GuardisEntries : public ::testing::Test {
   protected:
     std::shared_ptr<KVGuardisService> make(const QString& nameKey) {
-        return std::make_shared<KVGuardisService>(bench.serviceContext(), bench.requests, nameKey, kDownloadPage,
-                                                  [this](const QString& path) { return files.contains(path); });
+        return std::make_shared<KVGuardisService>(
+            bench.serviceContext(), bench.requests, nameKey, kDownloadPage,
+            [this](const QString& path) { return files.contains(path); });
     }
     bool workspaceUntouched() const {
         return bench.workspace.launchedApplications().isEmpty() && bench.workspace.openedFiles().isEmpty() &&
@@ -70,7 +71,8 @@ TEST_F(GuardisEntries, InstallingTheSecurityProductAfterStartMakesThePressLaunch
 
     bench.workspace.setInstalledPrograms({KVGuardisService::securityApplication()});
     security->run();
-    EXPECT_EQ(bench.workspace.launchedApplications(), QList<QStringList>{{KVGuardisService::securityApplication()}});
+    EXPECT_EQ(bench.workspace.launchedApplications(),
+              QList<QStringList>{{KVGuardisService::securityApplication()}});
     EXPECT_TRUE(bench.workspace.openedFiles().isEmpty());
 
     // A product that does not start is opened by its file instead.
@@ -96,7 +98,8 @@ TEST(GuardisGlobalService, APressAsksTheDockForTheSecurityMenu) {
     KVGuardisGlobalService service(bench.serviceContext(), &dock, KVGuardisGlobalServiceID, true);
     EXPECT_EQ(service.dockImage(), ImageRef{QStringLiteral("guardis")});
     service.run();
-    EXPECT_EQ(calls.callsStartingWith("dock.showGuardisMenu"), std::vector<std::string>{"dock.showGuardisMenu"});
+    EXPECT_EQ(calls.callsStartingWith("dock.showGuardisMenu"),
+              std::vector<std::string>{"dock.showGuardisMenu"});
 
     KVGuardisGlobalService alone(bench.serviceContext(), nullptr, KVGuardisGlobalServiceID, true);
     alone.run();  // no dock: nothing
@@ -110,11 +113,11 @@ TEST_F(GuardisInTheDock, TheButtonOpensTheMenuOfBothDownloadsUnderItself) {
     LaunchRequestBench bench;
     const auto noFiles = [](const QString&) { return false; };
     dock().setDefaultDockOrder({KVGuardisGlobalServiceID});
-    dock().addDockable(
-        std::make_shared<KVGuardisGlobalService>(bench.serviceContext(), &dock(), KVGuardisGlobalServiceID, true));
+    dock().addDockable(std::make_shared<KVGuardisGlobalService>(bench.serviceContext(), &dock(),
+                                                                KVGuardisGlobalServiceID, true));
     for (const QString& key : {pn::services::kGuardisBackupNameKey, pn::services::kGuardisSecurityNameKey})
-        dock().addGuardisService(
-            std::make_shared<KVGuardisService>(bench.serviceContext(), bench.requests, key, kDownloadPage, noFiles));
+        dock().addGuardisService(std::make_shared<KVGuardisService>(bench.serviceContext(), bench.requests,
+                                                                    key, kDownloadPage, noFiles));
 
     auto* button = dock().window()->findChild<QAbstractButton*>(QStringLiteral("dockButton_guardis"));
     ASSERT_NE(button, nullptr);

@@ -22,13 +22,13 @@
 class RecordingDelegate {
   public:
     explicit RecordingDelegate(platform::NotificationCenter& center) : center_(center) {
-        observer_ = center_.addObserver(nullptr, kPNServiceClickedNotification, {},
-                                        [this](const platform::Notification& note) {
-                                            auto request = std::dynamic_pointer_cast<PNURLService>(
-                                                note.userInfo.value(QStringLiteral("service")).value<ShellServicePtr>());
-                                            requests.push_back(request);
-                                            if (request && duringPost) duringPost(*request);
-                                        });
+        observer_ = center_.addObserver(
+            nullptr, kPNServiceClickedNotification, {}, [this](const platform::Notification& note) {
+                auto request = std::dynamic_pointer_cast<PNURLService>(
+                    note.userInfo.value(QStringLiteral("service")).value<ShellServicePtr>());
+                requests.push_back(request);
+                if (request && duringPost) duringPost(*request);
+            });
     }
     ~RecordingDelegate() { center_.removeObserver(observer_); }
     RecordingDelegate(const RecordingDelegate&) = delete;
@@ -57,8 +57,9 @@ struct LaunchRequestBench {
     QStringList failures;
     // Texts are their keys.
     std::function<QString(const QString&)> localize = [](const QString& key) { return key; };
-    LaunchRequestContext requests{defaults, center, workspace, nullptr, localize,
-                                  [this](const QString& message) { failures << message; }};
+    LaunchRequestContext requests{defaults,  center,
+                                  workspace, nullptr,
+                                  localize,  [this](const QString& message) { failures << message; }};
     RecordingDelegate delegate{center};
 
     ServiceContext serviceContext() { return {defaults, localize}; }

@@ -80,7 +80,8 @@ TEST_F(LauncherSettingsView, ItsControlsWriteTheSettings) {
     popup->setCurrentIndex(2);
     emit popup->activated(2);
     EXPECT_EQ(service.ownProfileName(), "Casa");
-    EXPECT_EQ(bench.stored(KVServiceBase::persistentKeyForKey(QStringLiteral("internet"), QStringLiteral("profile"))),
+    EXPECT_EQ(bench.stored(
+                  KVServiceBase::persistentKeyForKey(QStringLiteral("internet"), QStringLiteral("profile"))),
               "Casa");
 }
 
@@ -97,9 +98,9 @@ TEST_F(LauncherSettingsView, FollowsTheProfileList) {
 
 TEST_F(LauncherSettingsView, ThePlainViewSaysTheServiceHasNoSettings) {
     KVUrlLauncherService plain(bench.serviceContext(), bench.requests, QStringLiteral("recargas"),
-                                 QStringLiteral("https://recargas.example.com/"), true,
-                                 pn::services::plainSettingsViewMaker(
-                                     [](const QString& key) { return QStringLiteral("[%1]").arg(key); }));
+                               QStringLiteral("https://recargas.example.com/"), true,
+                               pn::services::plainSettingsViewMaker(
+                                   [](const QString& key) { return QStringLiteral("[%1]").arg(key); }));
     std::unique_ptr<QObject> shown(plain.preferencesController());
     ASSERT_NE(shown, nullptr);
     EXPECT_EQ(plain.preferencesController(), shown.get());

@@ -49,15 +49,17 @@ TEST(UrlLauncherService, IsMadeFromTheRegionalElementAndPostsItsAddressWithTheDe
     EXPECT_TRUE(request.requiresConnection());
     EXPECT_TRUE(request.useDefaultConnection());
     request.run();  // as the delegate does once connected
-    EXPECT_EQ(bench.workspace.openedUrls(), QList<QUrl>{QUrl(QStringLiteral("https://recargas.example.com/mx/"))});
+    EXPECT_EQ(bench.workspace.openedUrls(),
+              QList<QUrl>{QUrl(QStringLiteral("https://recargas.example.com/mx/"))});
 }
 
 TEST(UrlLauncherService, AnElementWithoutIdMakesNothing) {
     LaunchRequestBench bench;
-    EXPECT_EQ(KVUrlLauncherService::launcherFromXmlElement(
-                  bench.serviceContext(), bench.requests,
-                  serviceElement("<service class=\"url-launcher\"><url>https://x.example/</url></service>"), true),
-              nullptr);
+    EXPECT_EQ(
+        KVUrlLauncherService::launcherFromXmlElement(
+            bench.serviceContext(), bench.requests,
+            serviceElement("<service class=\"url-launcher\"><url>https://x.example/</url></service>"), true),
+        nullptr);
 }
 
 // ---- the customizable services over a profile list
@@ -70,7 +72,8 @@ class CustomizableLauncher : public ::testing::Test {
                                                                   bench.profiles, made);
     }
     std::unique_ptr<KVIntranetService> makeIntranet() {
-        return std::make_unique<KVIntranetService>(bench.serviceContext(), bench.requests, bench.profiles, true);
+        return std::make_unique<KVIntranetService>(bench.serviceContext(), bench.requests, bench.profiles,
+                                                   true);
     }
     void removeProfile(const char* name) { bench.removeProfile(name); }
 
@@ -128,7 +131,8 @@ TEST_P(LauncherRequest, CarriesTheConnectionWishesOfTheService) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, LauncherRequest,
     ::testing::Values(
-        RequestCase{"own profile off: default connection, default's index", false, false, "", true, true, 1, true},
+        RequestCase{"own profile off: default connection, default's index", false, false, "", true, true, 1,
+                    true},
         RequestCase{"own profile off although one is chosen", false, false, "Casa", true, true, 2, true},
         RequestCase{"own profile on and chosen", false, true, "Casa", true, false, 2, true},
         RequestCase{"own profile on, none chosen: the default's", false, true, "", true, false, 1, true},
@@ -167,8 +171,8 @@ TEST_F(CustomizableLauncher, DeletingItsProfileLeavesItWithoutOneAndNoStoredEntr
 TEST_F(CustomizableLauncher, NoProfileRemovesTheStoredEntry) {
     const struct {
         const char* what;
-        const char* storedAtStart;  // nullptr: nothing stored
-        const char* set;            // nullptr: nothing set after start
+        const char* storedAtStart;   // nullptr: nothing stored
+        const char* set;             // nullptr: nothing set after start
         const char* expectedStored;  // nullptr: no entry
     } cases[] = {
         {"a stored profile is taken up", "Alfa", nullptr, "Alfa"},

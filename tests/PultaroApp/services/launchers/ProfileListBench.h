@@ -25,12 +25,14 @@ struct ProfileListBench : LaunchRequestBench {
         made.description = QStringLiteral("Opens your start page");
         return made;
     }
-    void removeProfile(const char* name) { profiles.removeProfile(profiles.profileFromName(QString::fromLatin1(name))); }
+    void removeProfile(const char* name) {
+        profiles.removeProfile(profiles.profileFromName(QString::fromLatin1(name)));
+    }
 
     QTemporaryDir dir;
     FakeRegionalQueries regional{connectionXml("Alfa") + connectionXml("Beta") + connectionXml("Casa")};
     RecordingAlerts alerts;
     KVCoreDataManager coreData{center, dir.path(), [this](const Error& e) { alerts.presentError(e); }};
-    KVProfileManager profiles{KVProfileManager::Environment{regional, coreData, defaults, center, alerts, {},
-                                                            dir.path(), dir.filePath("old.plist")}};
+    KVProfileManager profiles{KVProfileManager::Environment{
+        regional, coreData, defaults, center, alerts, {}, dir.path(), dir.filePath("old.plist")}};
 };
