@@ -10,6 +10,7 @@
 #include <QStringList>
 #include <functional>
 #include <memory>
+#include <stdexcept>
 #include <vector>
 
 #include "PultaroApp/services/PNURLService.h"
@@ -34,9 +35,11 @@ class RecordingDelegate {
     RecordingDelegate(const RecordingDelegate&) = delete;
     RecordingDelegate& operator=(const RecordingDelegate&) = delete;
 
-    // The one request posted; fails the test when there is not exactly one.
+    // The one request posted; fails the test when there is not exactly one
+    // (and ends it, by an exception, when there is none).
     PNURLService& only() const {
         EXPECT_EQ(requests.size(), 1u);
+        if (requests.empty() || !requests.back()) throw std::runtime_error("no launch request was posted");
         return *requests.back();
     }
 
