@@ -3,6 +3,12 @@
 #include <QPointer>
 
 #include "PultaroApp/regional/KVRegionalQueries.h"
+#include "PultaroApp/services/guardis/KVGuardisGlobalService.h"
+#include "PultaroApp/services/guardis/KVGuardisService.h"
+#include "PultaroApp/services/launchers/KVCustomizableUrlLauncherService.h"
+#include "PultaroApp/services/launchers/KVUrlLauncherService.h"
+#include "PultaroApp/services/launchers/ui/KVCustomizableUrlLauncherPreferencesController.h"
+#include "PultaroApp/services/launchers/ui/UrlLauncherConfigView.h"
 #include "PultaroApp/services/mobilityplan/ui/MobilityPlanServiceMaker.h"
 #include "PultaroApp/shell/ApplicationMessaging.h"
 #include "PultaroApp/shell/ApplicationSmsWindows.h"
@@ -46,7 +52,8 @@ std::shared_ptr<KVService> ApplicationServiceFactory::smsDirectService(const Sms
              [controller] { return controller ? controller->currentSMSC() : QString(); }, parts.localize});
     };
     service.serviceInstalledChanged = [windows = services_.smsWindows](bool installed) {
-        if (ApplicationSmsWindows* shown = windows ? windows() : nullptr) shown->setServiceInstalled(installed);
+        if (ApplicationSmsWindows* shown = windows ? windows() : nullptr)
+            shown->setServiceInstalled(installed);
     };
     return std::make_shared<PNSMSDirectService>(std::move(service), settings);
 }
@@ -57,4 +64,35 @@ std::shared_ptr<KVService> ApplicationServiceFactory::mobilityPlanService(bool i
                                         services_.currentModem, services_.regional.subZone(),
                                         services_.regional.wifiurl()},
                                        installedByDefault, title);
+}
+
+std::shared_ptr<KVService> ApplicationServiceFactory::urlLauncherFromXmlElement(const XmlElementView& element,
+                                                                                bool installedByDefault) {
+    if (!services_.launchRequests) return nullptr;
+    return KVUrlLauncherService::launcherFromXmlElement(
+        serviceContext(), *services_.launchRequests, element, installedByDefault,
+        pn::services::plainSettingsViewMaker(services_.localize));
+}
+
+std::shared_ptr<KVService> ApplicationServiceFactory::customizableUrlLauncherService(
+    const CustomizableUrlLauncherSettings& settings) {
+    if (!services_.launchRequests || !services_.profileManager) return nullptr;
+    return std::make_shared<KVCustomizableUrlLauncherService>(
+        serviceContext(), *services_.launchRequests, *services_.profileManager, settings,
+        pn::services::customizableSettingsViewMaker(services_.localize));
+}
+
+std::shared_ptr<KVService> ApplicationServiceFactory::guardisGlobalService(const QString& id,
+                                                                           bool installedByDefault) {
+    if (!services_.dock) return nullptr;
+    return std::make_shared<KVGuardisGlobalService>(serviceContext(), services_.dock, id, installedByDefault,
+                                                    pn::services::plainSettingsViewMaker(services_.localize));
+}
+
+std::shared_ptr<KVService> ApplicationServiceFactory::guardisService(const QString& nameKey,
+                                                                     const std::optional<QString>& url) {
+    if (!services_.launchRequests) return nullptr;
+    return std::make_shared<KVGuardisService>(serviceContext(), *services_.launchRequests, nameKey, url,
+                                              pn::services::FileTest{},
+                                              pn::services::plainSettingsViewMaker(services_.localize));
 }

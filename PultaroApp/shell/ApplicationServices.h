@@ -17,6 +17,8 @@
 
 class ApplicationMessaging;
 class ApplicationSmsWindows;
+class DockWindow;
+class KVProfileManager;
 class KVRegionalQueries;
 class KVWWANDevice;
 
@@ -58,6 +60,10 @@ class ApplicationServiceFactory final : public RegionalServiceFactory {
         platform::Workspace* workspace = nullptr;
         // The modem in use now, for the USSD services; null while there is none.
         std::function<KVWWANDevice*()> currentModem = {};
+        // The profile list the intranet and internet launchers connect from,
+        // and the dock the security suite's button asks; null: not made.
+        KVProfileManager* profileManager = nullptr;
+        DockWindow* dock = nullptr;
     };
 
     explicit ApplicationServiceFactory(Services services) : services_(std::move(services)) {}
@@ -66,15 +72,19 @@ class ApplicationServiceFactory final : public RegionalServiceFactory {
     // why the messages cannot be opened.
     std::shared_ptr<KVService> smsDirectService(const SmsServiceSettings& settings) override;
 
+    // The web launchers and the security suite: none without a launch-request
+    // context (and the profile list, or the dock, where they need it).
+    std::shared_ptr<KVService> urlLauncherFromXmlElement(const XmlElementView& element,
+                                                         bool installedByDefault) override;
+    std::shared_ptr<KVService> customizableUrlLauncherService(
+        const CustomizableUrlLauncherSettings& settings) override;
+    std::shared_ptr<KVService> guardisGlobalService(const QString& id, bool installedByDefault) override;
+    std::shared_ptr<KVService> guardisService(const QString& nameKey,
+                                              const std::optional<QString>& url) override;
+
     // These services come with their own work: none of them yet.
-    std::shared_ptr<KVService> urlLauncherFromXmlElement(const XmlElementView&, bool) override {
-        return nullptr;
-    }
     // The "wifi" service and its plan window.
     std::shared_ptr<KVService> mobilityPlanService(bool installedByDefault, const QString& title) override;
-    std::shared_ptr<KVService> customizableUrlLauncherService(const CustomizableUrlLauncherSettings&) override {
-        return nullptr;
-    }
     std::shared_ptr<KVService> favoritesService(bool) override { return nullptr; }
     std::shared_ptr<KVService> prepayCZService(bool) override { return nullptr; }
     std::shared_ptr<KVService> prepayDEService(bool, const std::optional<QString>&) override { return nullptr; }
@@ -82,10 +92,6 @@ class ApplicationServiceFactory final : public RegionalServiceFactory {
         return nullptr;
     }
     std::shared_ptr<KVService> selfcareCZService(bool, const std::optional<QString>&) override { return nullptr; }
-    std::shared_ptr<KVService> guardisGlobalService(const QString&, bool) override { return nullptr; }
-    std::shared_ptr<KVService> guardisService(const QString&, const std::optional<QString>&) override {
-        return nullptr;
-    }
 
   private:
     ServiceContext serviceContext() const { return {services_.defaults, services_.localize}; }

@@ -469,11 +469,15 @@ void PultaroApplication::Parts::addGeneralPaneSections(KVGeneralPreferencesContr
 // The services' factory: the SMS service over the messaging, which the
 // launch makes before the regional manager makes the services.
 void PultaroApplication::Parts::makeServiceFactory() {
-    serviceFactory = std::make_unique<ApplicationServiceFactory>(ApplicationServiceFactory::Services{
+    ApplicationServiceFactory::Services services{
         defaults, center, scheduler, regional, localize, [this] { return messaging.get(); },
         [this]() -> ApplicationSmsWindows* { return QtShellAlerts::canShowAlerts() ? smsWindows.get() : nullptr; },
-        [this](const Error& error) { profileAlerts->presentError(error); }, nullptr, &workspace,
-        [this] { return network ? network->wwanModem() : nullptr; }});
+        [this](const Error& error) { profileAlerts->presentError(error); }};
+    services.workspace = &workspace;
+    services.currentModem = [this] { return network ? network->wwanModem() : nullptr; };
+    services.profileManager = profileManager.get();
+    services.dock = dock.get();
+    serviceFactory = std::make_unique<ApplicationServiceFactory>(std::move(services));
 }
 
 // The one web sign-on manager; the launch requests' context takes

@@ -49,6 +49,8 @@ void FakeDockWindow::showHelp() { recorder_.record("dock.showHelp"); }
 
 void FakeDockWindow::showServiceMenu() { recorder_.record("dock.showServiceMenu"); }
 
+void FakeDockWindow::showGuardisMenu() { recorder_.record("dock.showGuardisMenu"); }
+
 std::shared_ptr<KVDockable> FakeDockWindow::item(const QString& uid) const {
     for (const auto& item : items) {
         if (item->uid() == uid) return item;

@@ -24,6 +24,7 @@ class FakeDockWindow final : public DockWindow {
     void observeBadgeOf(std::shared_ptr<KVService> service) override;
     void showHelp() override;
     void showServiceMenu() override;
+    void showGuardisMenu() override;
 
     // The dock's items, first place first.
     std::vector<std::shared_ptr<KVDockable>> items;

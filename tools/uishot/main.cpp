@@ -37,6 +37,11 @@
 //       the plan manager (waiting, a menu answer, an error), the mobility plan
 //       window (with and without a modem), its progress panel and its answer
 //       window (an answer, an empty one): DIR/services-plan-<scene>.png
+//   uishot services-launchers [--out DIR] [--scale 1|2]
+//       the intranet and internet services' settings view (as it starts, with an
+//       address and a profile of its own), the plain view of a service without
+//       settings and the dock's security menu with both products to download:
+//       DIR/services-launchers-<scene>.png
 //   Every command takes --lang CODE ("es", "en"): the interface's language,
 //   which otherwise follows LANGUAGE and LANG as the application does.
 //
@@ -61,6 +66,7 @@
 #include "tools/uishot/DockScenes.h"
 #include "tools/uishot/ExpensesScenes.h"
 #include "tools/uishot/PlanShots.h"
+#include "tools/uishot/LauncherServiceShots.h"
 #include "tools/uishot/PreferencesShots.h"
 #include "tools/uishot/SignOnShots.h"
 #include "tools/uishot/Gallery.h"
@@ -83,6 +89,7 @@ int usage() {
                "       uishot services-signon [--out DIR] [--scale 1|2] [--lang CODE]\n"
                "       uishot contacts [--out DIR] [--scale 1|2] [--lang CODE]\n"
                "       uishot services-plan [--out DIR] [--scale 1|2] [--lang CODE]\n"
+               "       uishot services-launchers [--out DIR] [--scale 1|2] [--lang CODE]\n"
                "       uishot rasterize SVG PNG [--scale 1|2 | --size PIXELS]\n",
                stderr);
     return 2;
@@ -160,7 +167,7 @@ int main(int argc, char** argv) {
          command == QLatin1String("charts") || command == QLatin1String("preferences") ||
          command == QLatin1String("expenses") || command == QLatin1String("sms") ||
          command == QLatin1String("contacts") || command == QLatin1String("services-signon") ||
-         command == QLatin1String("services-plan")) &&
+         command == QLatin1String("services-plan") || command == QLatin1String("services-launchers")) &&
         positional.isEmpty()) {
         if (!QDir().mkpath(out)) {
             std::fprintf(stderr, "uishot: cannot make %s\n", qPrintable(out));
@@ -194,6 +201,7 @@ int main(int argc, char** argv) {
             {"contacts", {"contacts-", uishot::renderContactsShots}},
             {"services-signon", {"services-signon-", uishot::renderSignOnShots}},
             {"services-plan", {"services-plan-", uishot::renderPlanShots}},
+            {"services-launchers", {"services-launchers-", uishot::renderLauncherServiceShots}},
         };
         for (const auto& [name, scenes] : sceneCommands) {
             if (command != QLatin1String(name)) continue;

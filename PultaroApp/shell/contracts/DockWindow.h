@@ -27,4 +27,6 @@ class DockWindow {
     virtual void observeBadgeOf(std::shared_ptr<KVService> service) = 0;
     virtual void showHelp() = 0;
     virtual void showServiceMenu() = 0;
+    // The security suite's menu, at the launcher button being pressed.
+    virtual void showGuardisMenu() = 0;
 };

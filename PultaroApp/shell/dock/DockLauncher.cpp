@@ -2,12 +2,12 @@
 // the overflow button and menu, and the security applications' menu.
 
 #include <QApplication>
-#include <QFileInfo>
 #include <QMenu>
 #include <algorithm>
 #include <utility>
 
 #include "PultaroApp/services/KVService.h"
+#include "PultaroApp/services/guardis/GuardisProducts.h"
 #include "PultaroApp/shell/dock/DockNotifications.h"
 #include "PultaroApp/shell/dock/KVDockButton.h"
 #include "PultaroApp/shell/dock/KVDockWindowController.h"
@@ -27,14 +27,6 @@ plist::Array toArray(const QStringList& list) {
     for (const QString& item : list) array.push_back(plist::Value(item.toStdString()));
     return array;
 }
-
-// The security applications: each is known by its localised name, plain or
-// in the download form, and installed when the file it starts from exists.
-const QString kBackupServiceKey = QStringLiteral("service.guardisBackupService.name");
-const QString kSecurityServiceKey = QStringLiteral("service.guardisSecurityService.name");
-const QString kDownloadSuffix = QStringLiteral(".download");
-const QString kBackupInstalledFile = QStringLiteral("/Library/StartupItems/GuardisWatcher");
-const QString kSecurityInstalledFile = QStringLiteral("/usr/local/guardis/bin/launchapp");
 
 std::optional<QStringList> storedList(const platform::Defaults& defaults, const char* key) {
     const auto array = defaults.array(key);
@@ -267,18 +259,15 @@ void KVDockWindowController::showServiceMenu(QWidget* sender) {
     popUpMenu(menu, under, false);
 }
 
-bool KVDockWindowController::isBackupName(const QString& name) const {
-    return name == tr_(kBackupServiceKey) || name == tr_(kBackupServiceKey + kDownloadSuffix);
-}
-
 bool KVDockWindowController::existService(const QString& name) const {
-    const QString& file = isBackupName(name) ? kBackupInstalledFile : kSecurityInstalledFile;
-    return services_.fileExists ? services_.fileExists(file) : QFileInfo::exists(file);
+    return pn::services::guardisProductInstalled(pn::services::guardisProductNamed(name, services_.localize),
+                                                 services_.fileExists);
 }
 
 QString KVDockWindowController::getRealName(const QString& name) const {
-    const QString& key = isBackupName(name) ? kBackupServiceKey : kSecurityServiceKey;
-    return existService(name) ? tr_(key) : tr_(key + kDownloadSuffix);
+    const auto product = pn::services::guardisProductNamed(name, services_.localize);
+    return pn::services::guardisRealName(
+        product, pn::services::guardisProductInstalled(product, services_.fileExists), services_.localize);
 }
 
 void KVDockWindowController::showGuardisMenu(QWidget* sender) {

@@ -88,11 +88,13 @@ class KVDockWindowController final : public QObject,
     void showServiceMenu(QWidget* sender);
 
     // ---- Security applications ----
+    // The item's own action: the launcher button that runs it is the sender.
+    void showGuardisMenu() override { showGuardisMenu(itemSender_.data()); }
     // Pops up their menu under `sender`, or under the view of the last
     // call when there is no sender.
-    void showGuardisMenu(QWidget* sender = nullptr);
+    void showGuardisMenu(QWidget* sender);
     // The application's title: its plain name when installed, else its
-    // download name.
+    // download name, by the services' own rule.
     QString getRealName(const QString& name) const;
     bool existService(const QString& name) const;
     const std::vector<std::shared_ptr<KVService>>& guardisServices() const { return guardisServices_; }
@@ -205,7 +207,6 @@ class KVDockWindowController final : public QObject,
     void availableNetworksLook();
     void awake();
     QString tr_(const QString& key) const { return services_.localize(key); }
-    bool isBackupName(const QString& name) const;
     QString currentProfileName() const { return services_.appModel.currentProfileName(); }
     DockModem* modem() const { return source_ ? source_->wwanModem() : nullptr; }
     KVNetworkDevice* monitored() const { return source_ ? source_->monitorizedDevice() : nullptr; }
