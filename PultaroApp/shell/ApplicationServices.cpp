@@ -2,6 +2,7 @@
 
 #include <QPointer>
 
+#include "PultaroApp/services/favourites/ui/FavoritesServiceMaker.h"
 #include "PultaroApp/shell/ApplicationMessaging.h"
 #include "PultaroApp/shell/ApplicationSmsWindows.h"
 #include "PultaroApp/sms/pipeline/PNShortMessageController.h"
@@ -47,4 +48,13 @@ std::shared_ptr<KVService> ApplicationServiceFactory::smsDirectService(const Sms
         if (ApplicationSmsWindows* shown = windows ? windows() : nullptr) shown->setServiceInstalled(installed);
     };
     return std::make_shared<PNSMSDirectService>(std::move(service), settings);
+}
+
+std::shared_ptr<KVService> ApplicationServiceFactory::favoritesService(bool installedByDefault) {
+    const Services::Favourites& favourites = services_.favourites;
+    if (!favourites.manager || !favourites.workspace) return nullptr;
+    return pn::favourites::makeFavoritesService(
+        {serviceContext(), *favourites.manager, favourites.profiles, services_.regional, services_.notifications,
+         *favourites.workspace, services_.launchRequests, favourites.showServiceSettings, favourites.resourcesFolder},
+        installedByDefault);
 }

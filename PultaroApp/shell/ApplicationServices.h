@@ -17,12 +17,15 @@
 
 class ApplicationMessaging;
 class ApplicationSmsWindows;
+class KVFavouriteManager;
+class KVProfileManager;
 class KVRegionalQueries;
 
 namespace platform {
 class Defaults;
 class NotificationCenter;
 class Scheduler;
+class Workspace;
 }  // namespace platform
 
 // The services in the order they were added.
@@ -52,6 +55,15 @@ class ApplicationServiceFactory final : public RegionalServiceFactory {
         std::function<void(const Error&)> presentError;
         // What the services' launch requests need; made once by the application.
         LaunchRequestContext* launchRequests = nullptr;
+        // The favourites service's managers and what its window opens; no
+        // favourite manager: no favourites service.
+        struct Favourites {
+            KVFavouriteManager* manager = nullptr;
+            KVProfileManager* profiles = nullptr;
+            platform::Workspace* workspace = nullptr;
+            std::function<void(const QString& uid)> showServiceSettings;
+            QString resourcesFolder;
+        } favourites = {};
     };
 
     explicit ApplicationServiceFactory(Services services) : services_(std::move(services)) {}
@@ -68,7 +80,8 @@ class ApplicationServiceFactory final : public RegionalServiceFactory {
     std::shared_ptr<KVService> customizableUrlLauncherService(const CustomizableUrlLauncherSettings&) override {
         return nullptr;
     }
-    std::shared_ptr<KVService> favoritesService(bool) override { return nullptr; }
+    // The favourites window's service, over the favourite manager.
+    std::shared_ptr<KVService> favoritesService(bool installedByDefault) override;
     std::shared_ptr<KVService> prepayCZService(bool) override { return nullptr; }
     std::shared_ptr<KVService> prepayDEService(bool, const std::optional<QString>&) override { return nullptr; }
     std::shared_ptr<KVService> prepayTarvoService(bool, const std::optional<QString>&) override {
