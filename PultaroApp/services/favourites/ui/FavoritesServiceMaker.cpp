@@ -94,11 +94,11 @@ std::shared_ptr<KVService> makeFavoritesService(FavoritesServiceParts made, bool
     // the favourites there makes it.
     parts->parts.notifications.addObserver(
         &parts->observer, kCreateNewFavouriteNotification, {}, [parts, weak](const platform::Notification& note) {
-            const std::shared_ptr<KVFavoritesService> service = weak.lock();
+            const std::shared_ptr<KVFavoritesService> favorites = weak.lock();
             const QString url = note.sender.toString().trimmed();
-            if (!service || url.isEmpty()) return;
+            if (!favorites || url.isEmpty()) return;
             if (parts->parts.showServiceSettings) parts->parts.showServiceSettings(KVFavoritesServiceID);
-            if (auto* view = dynamic_cast<KVFavoritesPreferencesController*>(service->preferencesController()))
+            if (auto* view = dynamic_cast<KVFavoritesPreferencesController*>(favorites->preferencesController()))
                 view->createNewFavouriteFromSMS(url);
         });
     return service;

@@ -10,6 +10,7 @@
 // (Cancel); the opener then writes the file choice (useFile(), filename())
 // and puts back the old values of a cancelled edit.
 
+#include <QDialog>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -23,7 +24,6 @@ class KVFavourite;
 class QButtonGroup;
 class QCheckBox;
 class QComboBox;
-class QDialog;
 class QLabel;
 class QLineEdit;
 class QPushButton;
