@@ -30,6 +30,11 @@
 //       reach), the contact editor (new, filled, refused) and the import wizard's
 //       pages (the sources, the progress, the result, a modem removed halfway):
 //       DIR/contacts-<scene>.png
+//   uishot favourites [--out DIR] [--scale 1|2]
+//       the favourites window with operator and user favourites (the operator's
+//       banner of "latam" and the plain one of another zone), the settings view,
+//       the editor sheet (new, edit, a name clash) and the question offering an
+//       imported favourite's profile: DIR/favourites-<scene>.png
 //   Every command takes --lang CODE ("es", "en"): the interface's language,
 //   which otherwise follows LANGUAGE and LANG as the application does.
 //
@@ -53,6 +58,7 @@
 #include "tools/uishot/ContactsShots.h"
 #include "tools/uishot/DockScenes.h"
 #include "tools/uishot/ExpensesScenes.h"
+#include "tools/uishot/FavouritesShots.h"
 #include "tools/uishot/PreferencesShots.h"
 #include "tools/uishot/Gallery.h"
 #include "tools/uishot/Toasts.h"
@@ -72,6 +78,7 @@ int usage() {
                "       uishot preferences [--out DIR] [--scale 1|2] [--lang CODE]\n"
                "       uishot sms [--out DIR] [--scale 1|2] [--lang CODE]\n"
                "       uishot contacts [--out DIR] [--scale 1|2] [--lang CODE]\n"
+               "       uishot favourites [--out DIR] [--scale 1|2] [--lang CODE]\n"
                "       uishot rasterize SVG PNG [--scale 1|2 | --size PIXELS]\n",
                stderr);
     return 2;
@@ -148,7 +155,7 @@ int main(int argc, char** argv) {
     if ((command == QLatin1String("wwan") || command == QLatin1String("toasts") || command == QLatin1String("dock") ||
          command == QLatin1String("charts") || command == QLatin1String("preferences") ||
          command == QLatin1String("expenses") || command == QLatin1String("sms") ||
-         command == QLatin1String("contacts")) &&
+         command == QLatin1String("contacts") || command == QLatin1String("favourites")) &&
         positional.isEmpty()) {
         if (!QDir().mkpath(out)) {
             std::fprintf(stderr, "uishot: cannot make %s\n", qPrintable(out));
@@ -180,6 +187,7 @@ int main(int argc, char** argv) {
             {"dock", {"dock-", uishot::renderDockScenes}},
             {"sms", {"sms-", uishot::renderSmsShots}},
             {"contacts", {"contacts-", uishot::renderContactsShots}},
+            {"favourites", {"favourites-", uishot::renderFavouritesShots}},
         };
         for (const auto& [name, scenes] : sceneCommands) {
             if (command != QLatin1String(name)) continue;
