@@ -31,6 +31,8 @@
 inline constexpr int KVNoFavouritesErrorCode = 80;
 // An import file that is not a favourite, in "KOVAErrorDomain".
 inline constexpr int KVFavouriteFileErrorCode = 350;
+// The user favourites could not be saved, in "PNPultaroErrorDomain".
+inline constexpr int KVFavouriteSaveErrorCode = 81;
 
 // What became of a favourites file the user imported.
 struct FavouriteImport {

@@ -91,9 +91,6 @@ QTableView* FavouritesList::makeTable(QWidget* parent) {
     table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     table->setSelectionBehavior(QAbstractItemView::SelectRows);
     table->setSelectionMode(QAbstractItemView::SingleSelection);
-    QFont font = table->font();
-    font.setPointSize(12);
-    table->setFont(font);
     QObject::connect(table->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
         updateButtons();
         emit selectionChanged();
