@@ -51,7 +51,7 @@ std::shared_ptr<KVService> ApplicationServiceFactory::smsDirectService(const Sms
 }
 
 std::shared_ptr<KVService> ApplicationServiceFactory::favoritesService(bool installedByDefault) {
-    const Services::Favourites& favourites = services_.favourites;
+    const Favourites& favourites = favourites_;
     if (!favourites.manager || !favourites.workspace) return nullptr;
     return pn::favourites::makeFavoritesService(
         {serviceContext(), *favourites.manager, favourites.profiles, services_.regional, services_.notifications,

@@ -55,18 +55,20 @@ class ApplicationServiceFactory final : public RegionalServiceFactory {
         std::function<void(const Error&)> presentError;
         // What the services' launch requests need; made once by the application.
         LaunchRequestContext* launchRequests = nullptr;
-        // The favourites service's managers and what its window opens; no
-        // favourite manager: no favourites service.
-        struct Favourites {
-            KVFavouriteManager* manager = nullptr;
-            KVProfileManager* profiles = nullptr;
-            platform::Workspace* workspace = nullptr;
-            std::function<void(const QString& uid)> showServiceSettings;
-            QString resourcesFolder;
-        } favourites = {};
+    };
+
+    // The favourites service's managers and what its window opens; without
+    // a favourite manager there is no favourites service.
+    struct Favourites {
+        KVFavouriteManager* manager = nullptr;
+        KVProfileManager* profiles = nullptr;
+        platform::Workspace* workspace = nullptr;
+        std::function<void(const QString& uid)> showServiceSettings;
+        QString resourcesFolder;
     };
 
     explicit ApplicationServiceFactory(Services services) : services_(std::move(services)) {}
+    void setFavourites(Favourites favourites) { favourites_ = std::move(favourites); }
 
     // The SMS service over the messaging. Without a store its press shows
     // why the messages cannot be opened.
@@ -97,4 +99,5 @@ class ApplicationServiceFactory final : public RegionalServiceFactory {
     ServiceContext serviceContext() const { return {services_.defaults, services_.localize}; }
 
     Services services_;
+    Favourites favourites_;
 };

@@ -475,6 +475,8 @@ void PultaroApplication::Parts::makeServiceFactory() {
         defaults, center, scheduler, regional, localize, [this] { return messaging.get(); },
         [this]() -> ApplicationSmsWindows* { return QtShellAlerts::canShowAlerts() ? smsWindows.get() : nullptr; },
         [this](const Error& error) { profileAlerts->presentError(error); }});
+    serviceFactory->setFavourites({favouriteManager.get(), profileManager.get(), &workspace,
+                                   [this](const QString& uid) { showServiceSettings(uid); }, resources()});
 }
 
 // The preferences window on the Services pane with one service's settings on show.

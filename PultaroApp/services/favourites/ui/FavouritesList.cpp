@@ -12,12 +12,10 @@
 
 #include "PultaroApp/foundation/strings/LocalizedFormat.h"
 #include "PultaroApp/preferences/connections/profiles/ProfilesViewPanels.h"
-#include "PultaroApp/regional/profiles/KVCoreDataManager.h"
 #include "PultaroApp/regional/profiles/KVProfileManager.h"
 #include "PultaroApp/regional/profiles/KVProfileXMLCodec.h"
 #include "PultaroApp/services/favourites/KVFavouriteManager.h"
 #include "PultaroApp/services/favourites/KVFavoritesService.h"
-#include "PultaroApp/services/favourites/KVFavouriteStore.h"
 #include "PultaroApp/services/favourites/ui/FavouriteValues.h"
 #include "PultaroApp/services/favourites/ui/FavouritesTableModel.h"
 #include "logcore/LCLogMacros.h"
@@ -407,10 +405,9 @@ bool FavouritesList::saveFavourites() {
     services_.panels.presentError(
         sheetWindow(),
         Error{Error::kPultaroErrorDomain,
-              KVStoreUnavailableErrorCode,
-              {{Error::kLocalizedDescriptionKey, localize(QStringLiteral("favorites.window.error.not.saved"))},
-               {Error::kLocalizedRecoverySuggestionKey, localize(QStringLiteral("favorites.window.error.not.saved.msg"))},
-               {KVStoreConfigurationKey, KVFavouritesConfigurationName}}});
+              KVFavouriteSaveErrorCode,
+              {{Error::kLocalizedDescriptionKey, localize(QStringLiteral("error.save.favourites.title"))},
+               {Error::kLocalizedRecoverySuggestionKey, localize(QStringLiteral("favorites.window.error.not.saved.msg"))}}});
     return false;
 }
 

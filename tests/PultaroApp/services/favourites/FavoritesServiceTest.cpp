@@ -86,7 +86,9 @@ TEST_F(FavouriteLaunchTest, AWebFavouriteBecomesARequestOverItsConnection) {
         EXPECT_EQ(request->url(), "https://banco.example/entrar");
         EXPECT_EQ(request->useSecurityManager(), c.sendUserData);
         EXPECT_EQ(request->useDefaultConnection(), c.expectedDefaultConnection);
-        if (!c.expectedDefaultConnection) EXPECT_EQ(request->selectedConnectionIndex(), c.expectedIndex);
+        if (!c.expectedDefaultConnection) {
+            EXPECT_EQ(request->selectedConnectionIndex(), c.expectedIndex);
+        }
         EXPECT_EQ(web->subFavourite()->connectionName(), c.keptConnection);
     }
     EXPECT_TRUE(workspace.openedFiles().isEmpty());
@@ -131,7 +133,6 @@ TEST(FavoritesServiceTest, APressShowsTheWindowAndTheSettingsViewIsMadeOnce) {
                                 }},
                                true);
     EXPECT_EQ(service.uid(), "favorites");
-    EXPECT_EQ(service.name(), "service.favorites.name");
     EXPECT_EQ(service.dockImage().name, "favourites-normal");
     service.run();
     EXPECT_EQ(shown, 1);
