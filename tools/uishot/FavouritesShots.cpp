@@ -45,8 +45,9 @@ QImage render(QWidget& widget, qreal scale) {
     return renderWidget(widget, scale, kBackground);
 }
 
-// The box a sheet presented, drawn over the window below its banner.
-QImage withBox(QWidget& under, QWidget* parent, qreal scale) {
+// The box a sheet presented, drawn over the window at `top` (below zero: at
+// the bottom).
+QImage withBox(QWidget& under, QWidget* parent, qreal top, qreal scale) {
     QImage image = render(under, scale);
     auto* box = parent ? parent->findChild<QMessageBox*>() : nullptr;
     if (!box) return image;
@@ -54,7 +55,8 @@ QImage withBox(QWidget& under, QWidget* parent, qreal scale) {
     const QImage over = render(*box, scale);
     QPainter painter(&image);
     const qreal x = (image.width() / image.devicePixelRatio() - over.width() / over.devicePixelRatio()) / 2;
-    painter.drawImage(QPointF(std::max<qreal>(0, x), 56), over);
+    const qreal y = top >= 0 ? top : image.height() / image.devicePixelRatio() - over.height() / over.devicePixelRatio();
+    painter.drawImage(QPointF(std::max<qreal>(0, x), std::max<qreal>(0, y)), over);
     return image;
 }
 
@@ -143,7 +145,8 @@ QImage editorShot(EditorScene scene, qreal scale) {
     auto* name = sheet->findChild<QLineEdit*>(QStringLiteral("nameField"));
     name->setText(QStringLiteral("Portal Norvane"));
     list.editor().saveChanges();
-    return withBox(*sheet, sheet, scale);
+    // Below the name field, which shows the name refused.
+    return withBox(*sheet, sheet, -1, scale);
 }
 
 QImage importQuestionShot(qreal scale) {
@@ -153,7 +156,7 @@ QImage importQuestionShot(qreal scale) {
     writeText(file, exchangeFile(favouriteXml("Promociones", "https://promo.norvane.example/", "Promociones") +
                                  connectionXml("Promociones")));
     world.window->list().importFavouriteFromFile(file);
-    return withBox(window, &window, scale);
+    return withBox(window, &window, 56, scale);
 }
 
 }  // namespace

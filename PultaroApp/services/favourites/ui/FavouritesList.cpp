@@ -45,8 +45,10 @@ class RowImageDelegate final : public QStyledItemDelegate {
         QStyledItemDelegate::paint(painter, background, index);
         const auto image = index.data(FavouritesTableModel::ImageRole).value<KVImage>();
         if (image.isNull()) return;
-        const QRectF target(QPointF(0, 0), QSizeF(kRowImageSide, kRowImageSide));
-        image.draw(*painter, target.translated(option.rect.center() - target.center()));
+        // Fitted into the square, keeping its proportions.
+        const QSizeF size = image.size().scaled(QSizeF(kRowImageSide, kRowImageSide), Qt::KeepAspectRatio);
+        const QRectF target(QPointF(0, 0), size);
+        image.draw(*painter, target.translated(QRectF(option.rect).center() - target.center()));
     }
 };
 
@@ -279,9 +281,10 @@ void FavouritesList::deleteSelectedFavourite() {
         sheetWindow(),
         {localize(QStringLiteral("warning.remove.favorite.title")),
          pn::fillLocalizedFormat(localize(QStringLiteral("warning.remove.favorite")), {favourite->name()}),
-         localize(QStringLiteral("button.label.delete")), localize(QStringLiteral("ca.cancelar"))},
+         // Cancel is the default, which Escape and Return choose.
+         localize(QStringLiteral("ca.cancelar")), localize(QStringLiteral("button.label.delete"))},
         [this, alive, favourite](int button) {
-            if (button != Panels::kDefaultButton || !alive.lock() || !*alive.lock()) return;
+            if (button != Panels::kAlternateButton || !alive.lock() || !*alive.lock()) return;
             // The list may have changed while the alert was up.
             if (!holds(favourite)) return;
             services_.favourites.removeFavourite(favourite);
@@ -330,10 +333,10 @@ void FavouritesList::askToImportProfile(const QString& path) {
     services_.panels.runAlert(sheetWindow(),
                               {localize(QStringLiteral("import.name.file.profile")),
                                localize(QStringLiteral("import.name.file.profile.text")),
-                               localize(QStringLiteral("button.label.accept")),
-                               localize(QStringLiteral("button.label.cancel"))},
+                               localize(QStringLiteral("button.label.cancel")),
+                               localize(QStringLiteral("button.label.accept"))},
                               [this, alive, path](int button) {
-                                  if (button == Panels::kDefaultButton && alive.lock() && *alive.lock())
+                                  if (button == Panels::kAlternateButton && alive.lock() && *alive.lock())
                                       importProfileFile(path);
                               });
 }

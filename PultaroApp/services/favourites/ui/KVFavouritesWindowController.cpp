@@ -22,8 +22,9 @@ bool isOperatorBannerZone(const QString& zone) {
 }
 
 KVImage operatorFavouriteImage(const QString& zone) {
+    // The banner's logo is too wide for a row: its round mark stands for it.
     return isOperatorBannerZone(zone) ? namedImage(QStringLiteral("favoritosNorvane"))
-                                      : themedImageNamed(QStringLiteral("logo-cabecera"));
+                                      : themedImageNamed(QStringLiteral("logo-32"));
 }
 
 KVFavouritesWindowController::KVFavouritesWindowController(Services services, QObject* parent)

@@ -47,7 +47,7 @@ class KVFavouritesWindowController final : public QObject {
 };
 
 // The operator favourites' picture in the zone: the favourites star in "dax"
-// and "latam", the operator's logo elsewhere.
+// and "latam", the operator's round mark elsewhere.
 KVImage operatorFavouriteImage(const QString& zone);
 bool isOperatorBannerZone(const QString& zone);
 

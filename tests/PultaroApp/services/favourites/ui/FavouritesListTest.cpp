@@ -225,14 +225,14 @@ TEST_F(FavouritesListTest, OnlyUserFavouritesCanBeEditedOrDeleted) {
 
     select("Banco");
     EXPECT_TRUE(enabled("deleteButton"));
-    panels.answer = Panels::kAlternateButton;  // cancel
+    panels.answer = Panels::kDefaultButton;  // cancel
     list->deleteSelectedFavourite();
     ASSERT_EQ(panels.alerts.size(), 1u);
-    EXPECT_EQ(panels.alerts[0].defaultButton, "button.label.delete");
-    EXPECT_EQ(panels.alerts[0].alternateButton, "ca.cancelar");
+    EXPECT_EQ(panels.alerts[0].defaultButton, "ca.cancelar");
+    EXPECT_EQ(panels.alerts[0].alternateButton, "button.label.delete");
     EXPECT_TRUE(rows().contains("Banco"));
 
-    panels.answer = Panels::kDefaultButton;
+    panels.answer = Panels::kAlternateButton;
     list->deleteSelectedFavourite();
     EXPECT_FALSE(rows().contains("Banco"));
     EXPECT_FALSE(storedNames().contains("Banco"));
@@ -255,9 +255,11 @@ TEST_F(FavouritesListTest, AnImportedFavouriteThatConnectsOffersItsProfile) {
     const QString file = fixture.path("promo.kova");
     writeText(file, exchangeFile(favouriteXml("Promo", "https://promo.example/", "Promo") + connectionXml("Promo")));
     panels.fileToChoose = file;
+    panels.answer = Panels::kAlternateButton;  // accept
     list->importFavourite();
     ASSERT_EQ(panels.alerts.size(), 1u);
     EXPECT_EQ(panels.alerts[0].title, "import.name.file.profile");
+    EXPECT_EQ(panels.alerts[0].alternateButton, "button.label.accept");
     EXPECT_EQ(list->selectedFavourite(), fixture.manager->favouriteFromName("Promo"));
     EXPECT_NE(profiles.profileFromName("Promo"), nullptr) << "accepted: the profile came along";
     EXPECT_TRUE(panels.errors.empty());
