@@ -1,5 +1,6 @@
-// The favourites window: the zone's banner, and a launch that hides it; the
-// editor's informative text by zone.
+// The favourites window: the zone's banner, and a launch that hides it; an
+// address found in a message, which opens a new favourite in the settings;
+// the editor's informative text by zone.
 
 #include <gtest/gtest.h>
 
@@ -10,8 +11,12 @@
 #include "PultaroApp/foundation/strings/QtPrinters.h"
 #include "PultaroApp/preferences/connections/profiles/ProfilesViewPanels.h"
 #include "PultaroApp/services/favourites/FavouriteFixtures.h"
+#include "PultaroApp/services/favourites/ui/FavoritesServiceMaker.h"
+#include "PultaroApp/services/favourites/ui/KVFavoritesPreferencesController.h"
 #include "PultaroApp/services/favourites/ui/KVFavouriteEditorController.h"
 #include "PultaroApp/services/favourites/ui/KVFavouritesWindowController.h"
+#include "PultaroApp/sms/ui/SmsPetitionNotifications.h"
+#include "platform/workspace/RecordingWorkspace.h"
 
 namespace {
 
@@ -72,6 +77,31 @@ TEST_F(FavouritesWindowTest, ADoubleClickLaunchesAndHidesTheWindow) {
     emit table->doubleClicked(table->currentIndex());
     EXPECT_EQ(launched, QStringList{"Cuenta"});
     EXPECT_FALSE(shown->isVisible());
+}
+
+TEST_F(FavouritesWindowTest, AnAddressFromAMessageOpensANewFavouriteInTheSettings) {
+    platform::RecordingWorkspace workspace;
+    QStringList settingsShown;
+    std::unique_ptr<QObject> view;
+    std::shared_ptr<KVService> service;
+    service = makeFavoritesService(
+        {{fixture.defaults, [](const QString& key) { return key; }}, *fixture.manager, nullptr, fixture.regional,
+         fixture.notifications, workspace, nullptr,
+         [&](const QString& uid) {
+             settingsShown << uid;
+             // As the Services pane does when it builds its tabs.
+             view.reset(service->preferencesController());
+         },
+         {}},
+        true);
+    fixture.notifications.post(kCreateNewFavouriteNotification, QStringLiteral(" https://promo.example/ "));
+    EXPECT_EQ(settingsShown, QStringList{"favorites"});
+    auto* settings = dynamic_cast<KVFavoritesPreferencesController*>(view.get());
+    ASSERT_TRUE(settings);
+    KVFavouriteEditorController& editor = settings->list().editor();
+    ASSERT_TRUE(editor.isOpen());
+    EXPECT_TRUE(editor.useUrl());
+    EXPECT_EQ(settings->list().selectedFavourite()->subFavourite()->url(), "https://promo.example/");
 }
 
 TEST(FavouriteEditorTextTest, TheInformativeTextFollowsTheZone) {
