@@ -202,6 +202,7 @@ bool KVFavouriteManager::importFavouriteDocument(const QString& path) {
         return false;
     }
     if (imported.outcome != FavouriteImport::Outcome::Imported) return false;
+    LC_LOG_INFO("Imported a favourite from %s", qUtf8Printable(path));
     QString why;
     if (!save(&why)) {
         Error error{Error::kPultaroErrorDomain, KVFavouriteSaveErrorCode, {}};
