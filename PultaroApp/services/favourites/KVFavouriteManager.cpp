@@ -168,6 +168,7 @@ FavouriteImport KVFavouriteManager::createNewUserDefinedFavouriteFromFile(const 
     FavouriteImport answer;
     if (!codec_.isValidFavouriteFile(path, &answer.problem)) return answer;
     auto favourite = std::make_shared<KVUserDefinedFavourite>();
+    favourite->addEmptySubFavourite();
     if (!codec_.importFavourite(*favourite, path, &answer.problem)) return answer;
 
     if (KVFavourite* other = favouriteisUniqueTheNameOfFavourite(*favourite)) {
