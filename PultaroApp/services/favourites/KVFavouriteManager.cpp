@@ -168,6 +168,7 @@ FavouriteImport KVFavouriteManager::createNewUserDefinedFavouriteFromFile(const 
     FavouriteImport answer;
     if (!codec_.isValidFavouriteFile(path, &answer.problem)) return answer;
     auto favourite = std::make_shared<KVUserDefinedFavourite>();
+    favourite->addEmptySubFavourite();
     if (!codec_.importFavourite(*favourite, path, &answer.problem)) return answer;
 
     if (KVFavourite* other = favouriteisUniqueTheNameOfFavourite(*favourite)) {
@@ -202,6 +203,7 @@ bool KVFavouriteManager::importFavouriteDocument(const QString& path) {
         return false;
     }
     if (imported.outcome != FavouriteImport::Outcome::Imported) return false;
+    LC_LOG_INFO("Imported a favourite from %s", qUtf8Printable(path));
     QString why;
     if (!save(&why)) {
         Error error{Error::kPultaroErrorDomain, KVFavouriteSaveErrorCode, {}};

@@ -1,6 +1,6 @@
 #include "PultaroApp/services/favourites/KVSystemFavourite.h"
 
-QString systemFavouriteID(const QString& name) { return QStringLiteral("x-kova-favourite://") + name; }
+QString pn::systemFavouriteID(const QString& name) { return QStringLiteral("x-kova-favourite://") + name; }
 
 KVSystemFavourite::KVSystemFavourite(const QString& name) : name_(name.trimmed()) {}
 
@@ -9,7 +9,7 @@ KVSubFavourite* KVSystemFavourite::addEmptySubFavourite() {
     return subFavourites_.back().get();
 }
 
-QString KVSystemFavourite::favouriteID() const { return systemFavouriteID(name_); }
+QString KVSystemFavourite::favouriteID() const { return pn::systemFavouriteID(name_); }
 
 KVSubFavourite* KVSystemFavourite::subFavourite() const {
     return subFavourites_.empty() ? nullptr : subFavourites_.front().get();

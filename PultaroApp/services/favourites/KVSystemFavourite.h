@@ -31,5 +31,9 @@ class KVSystemFavourite final : public KVFavourite {
     bool sendUserData_ = false;
 };
 
+namespace pn {
+
 // The id an operator favourite of this name has.
 QString systemFavouriteID(const QString& name);
+
+}  // namespace pn
