@@ -3,6 +3,7 @@
 #include <QPointer>
 
 #include "PultaroApp/regional/KVRegionalQueries.h"
+#include "PultaroApp/services/favourites/ui/FavoritesServiceMaker.h"
 #include "PultaroApp/services/guardis/KVGuardisGlobalService.h"
 #include "PultaroApp/services/guardis/KVGuardisService.h"
 #include "PultaroApp/services/launchers/KVCustomizableUrlLauncherService.h"
@@ -95,4 +96,13 @@ std::shared_ptr<KVService> ApplicationServiceFactory::guardisService(const QStri
     return std::make_shared<KVGuardisService>(serviceContext(), *services_.launchRequests, nameKey, url,
                                               pn::services::FileTest{},
                                               pn::services::plainSettingsViewMaker(services_.localize));
+}
+
+std::shared_ptr<KVService> ApplicationServiceFactory::favoritesService(bool installedByDefault) {
+    const Favourites& favourites = favourites_;
+    if (!favourites.manager || !favourites.workspace) return nullptr;
+    return pn::favourites::makeFavoritesService(
+        {serviceContext(), *favourites.manager, favourites.profiles, services_.regional, services_.notifications,
+         *favourites.workspace, services_.launchRequests, favourites.showServiceSettings, favourites.resourcesFolder},
+        installedByDefault);
 }

@@ -18,6 +18,7 @@
 class ApplicationMessaging;
 class ApplicationSmsWindows;
 class DockWindow;
+class KVFavouriteManager;
 class KVProfileManager;
 class KVRegionalQueries;
 class KVWWANDevice;
@@ -66,7 +67,18 @@ class ApplicationServiceFactory final : public RegionalServiceFactory {
         DockWindow* dock = nullptr;
     };
 
+    // The favourites service's managers and what its window opens; without
+    // a favourite manager there is no favourites service.
+    struct Favourites {
+        KVFavouriteManager* manager = nullptr;
+        KVProfileManager* profiles = nullptr;
+        platform::Workspace* workspace = nullptr;
+        std::function<void(const QString& uid)> showServiceSettings;
+        QString resourcesFolder;
+    };
+
     explicit ApplicationServiceFactory(Services services) : services_(std::move(services)) {}
+    void setFavourites(Favourites favourites) { favourites_ = std::move(favourites); }
 
     // The SMS service over the messaging. Without a store its press shows
     // why the messages cannot be opened.
@@ -82,10 +94,12 @@ class ApplicationServiceFactory final : public RegionalServiceFactory {
     std::shared_ptr<KVService> guardisService(const QString& nameKey,
                                               const std::optional<QString>& url) override;
 
-    // These services come with their own work: none of them yet.
     // The "wifi" service and its plan window.
     std::shared_ptr<KVService> mobilityPlanService(bool installedByDefault, const QString& title) override;
-    std::shared_ptr<KVService> favoritesService(bool) override { return nullptr; }
+    // The favourites window's service, over the favourite manager.
+    std::shared_ptr<KVService> favoritesService(bool installedByDefault) override;
+
+    // The prepaid and self-care services come with their own work: none of them yet.
     std::shared_ptr<KVService> prepayCZService(bool) override { return nullptr; }
     std::shared_ptr<KVService> prepayDEService(bool, const std::optional<QString>&) override { return nullptr; }
     std::shared_ptr<KVService> prepayTarvoService(bool, const std::optional<QString>&) override {
@@ -97,4 +111,5 @@ class ApplicationServiceFactory final : public RegionalServiceFactory {
     ServiceContext serviceContext() const { return {services_.defaults, services_.localize}; }
 
     Services services_;
+    Favourites favourites_;
 };

@@ -28,7 +28,7 @@
 #include "platform/scheduler/Scheduler.h"
 
 class DockConnectionRoad;
-class KVFavouriteManager;
+class FavouriteDocumentImport;
 class PNWarningController;
 class ShellAlerts;
 class ShellLauncherWindow;
@@ -81,7 +81,7 @@ class PNPultaroNorvane final : public QObject {
         // Opens the preferences window on its devices tab.
         std::function<void()> showDevicesPreferences;
         // Imports favourite exchange files; none: such files are refused.
-        KVFavouriteManager* favouriteManager = nullptr;
+        FavouriteDocumentImport* favouriteManager = nullptr;
         // Asks the application to quit (after the first-launch notice is declined).
         std::function<void()> quitApplication;
         // The connection-selection panel: the chosen profile's name, nothing

@@ -2,7 +2,7 @@
 // the user opens with the application.
 
 #include "PultaroApp/foundation/strings/LocalizedFormat.h"
-#include "PultaroApp/services/KVFavouriteManager.h"
+#include "PultaroApp/services/favourites/FavouriteDocumentImport.h"
 #include "PultaroApp/shell/OpenedDocument.h"
 #include "PultaroApp/shell/PNPultaroNorvane.h"
 #include "PultaroApp/shell/ShellAlerts.h"
@@ -34,7 +34,7 @@ bool PNPultaroNorvane::openFile(const QString& path) {
             importWifiProfile(document.wifiElementXml, kWifiImportRetries);
             return false;  // the import follows when Wi-Fi is there
         case OpenedDocument::Kind::Favourite:
-            if (outlets_.favouriteManager) return outlets_.favouriteManager->createNewUserDefinedFavouriteFromFile(path);
+            if (outlets_.favouriteManager) return outlets_.favouriteManager->importFavouriteDocument(path);
             LC_LOG_WARN("No favourites to import %s into", path.toUtf8().constData());
             refusal.title = text("error.open.document.title");
             refusal.message = pn::fillLocalizedFormat(text("error.open.document.not.ours"), {path});

@@ -34,6 +34,7 @@
 #include "PultaroApp/preferences/general/sections/SectionRegion.h"
 #include "PultaroApp/preferences/general/sections/ContractBillingSection.h"
 #include "PultaroApp/preferences/general/sections/MyDetailsSection.h"
+#include "PultaroApp/services/favourites/KVFavouriteManager.h"
 #include "PultaroApp/services/signon/ui/SignOnManagerAssembly.h"
 #include "PultaroApp/shell/ConnectionsPaneAssembly.h"
 #include "PultaroApp/shell/ShellPreferences.h"
@@ -145,6 +146,9 @@ struct PultaroApplication::Parts {
     std::unique_ptr<KVProfileManager> profileManager;
     std::unique_ptr<ProfileManagerChoices> profiles;
     std::unique_ptr<KVProfileManagerProfiles> profileSource;
+    // The favourites, on the shared store; the favourites service and the
+    // delegate's documents read them.
+    std::unique_ptr<KVFavouriteManager> favouriteManager;
     // The connection objects. Everything below holds or reads its devices
     // (and their dial-up connections), so it all goes before the core.
     std::unique_ptr<KVConnectionCore> core;
@@ -293,6 +297,9 @@ void PultaroApplication::Parts::makeInterface() {
         regional, *coreData, defaults, center, *profileAlerts, localize, support, pn::defaultOldPreferencesPath()});
     profiles = std::make_unique<ProfileManagerChoices>(*profileManager);
     profileSource = std::make_unique<KVProfileManagerProfiles>(*profileManager);
+    // Made before the launch builds the stores, so that its configuration is in them.
+    favouriteManager = std::make_unique<KVFavouriteManager>(
+        KVFavouriteManager::Environment{regional, *coreData, defaults, center, *profileAlerts, localize});
 
     // The accounting, on the shared store before the launch builds the stores.
     expensesDevices = std::make_unique<NetworkControllerExpensesDevices>(*network);
@@ -312,7 +319,7 @@ void PultaroApplication::Parts::makeInterface() {
     makeExpensesController();
 
     makeDock();
-    delegate.setOutlets({network.get(), dock.get(), profiles.get(), &regionalAnswers, {}, {},
+    delegate.setOutlets({network.get(), dock.get(), profiles.get(), &regionalAnswers, {}, favouriteManager.get(),
                          [] { QCoreApplication::quit(); }, [this](const QStringList& names) {
                              return runConnectionSelectionPanel(
                                  regional.appName() + localize(QStringLiteral("window.network.available.title")), names);
@@ -321,6 +328,7 @@ void PultaroApplication::Parts::makeInterface() {
 
     KVRegionalMananager::Outlets outlets;
     outlets.profileManager = profileManager.get();
+    outlets.favouriteManager = favouriteManager.get();
     outlets.networkController = network.get();
     outlets.dockController = dock.get();
     outlets.alerts = &alerts;
@@ -478,6 +486,8 @@ void PultaroApplication::Parts::makeServiceFactory() {
     services.profileManager = profileManager.get();
     services.dock = dock.get();
     serviceFactory = std::make_unique<ApplicationServiceFactory>(std::move(services));
+    serviceFactory->setFavourites({favouriteManager.get(), profileManager.get(), &workspace,
+                                   [this](const QString& uid) { showServiceSettings(uid); }, resources()});
 }
 
 // The one web sign-on manager; the launch requests' context takes

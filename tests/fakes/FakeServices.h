@@ -7,12 +7,12 @@
 #include <optional>
 #include <vector>
 
-#include "PultaroApp/services/KVFavouriteManager.h"
 #include "PultaroApp/services/KVNimbusManager.h"
 #include "PultaroApp/services/KVService.h"
 #include "PultaroApp/services/RegionalServiceFactory.h"
 #include "PultaroApp/services/ServiceRegistry.h"
 #include "PultaroApp/services/USSDAnswerReceiver.h"
+#include "PultaroApp/services/favourites/FavouriteDocumentImport.h"
 #include "fakes/CallRecorder.h"
 
 class FakePrepayWindow final : public PrepayWindowControlling {
@@ -109,10 +109,10 @@ class FakeNimbusManager final : public KVNimbusManager {
 };
 
 // Records the files it is asked to import and answers `imports`.
-class FakeFavouriteManager final : public KVFavouriteManager {
+class FakeFavouriteManager final : public FavouriteDocumentImport {
   public:
     explicit FakeFavouriteManager(CallRecorder& recorder) : recorder_(recorder) {}
-    bool createNewUserDefinedFavouriteFromFile(const QString& path) override {
+    bool importFavouriteDocument(const QString& path) override {
         recorder_.record("favourites.import " + path);
         return imports;
     }

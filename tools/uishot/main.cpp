@@ -42,6 +42,11 @@
 //       address and a profile of its own), the plain view of a service without
 //       settings and the dock's security menu with both products to download:
 //       DIR/services-launchers-<scene>.png
+//   uishot favourites [--out DIR] [--scale 1|2]
+//       the favourites window with operator and user favourites (the operator's
+//       banner of "latam" and the plain one of another zone), the settings view,
+//       the editor sheet (new, edit, a name clash) and the question offering an
+//       imported favourite's profile: DIR/favourites-<scene>.png
 //   Every command takes --lang CODE ("es", "en"): the interface's language,
 //   which otherwise follows LANGUAGE and LANG as the application does.
 //
@@ -67,6 +72,7 @@
 #include "tools/uishot/ExpensesScenes.h"
 #include "tools/uishot/PlanShots.h"
 #include "tools/uishot/LauncherServiceShots.h"
+#include "tools/uishot/FavouritesShots.h"
 #include "tools/uishot/PreferencesShots.h"
 #include "tools/uishot/SignOnShots.h"
 #include "tools/uishot/Gallery.h"
@@ -90,6 +96,7 @@ int usage() {
                "       uishot contacts [--out DIR] [--scale 1|2] [--lang CODE]\n"
                "       uishot services-plan [--out DIR] [--scale 1|2] [--lang CODE]\n"
                "       uishot services-launchers [--out DIR] [--scale 1|2] [--lang CODE]\n"
+               "       uishot favourites [--out DIR] [--scale 1|2] [--lang CODE]\n"
                "       uishot rasterize SVG PNG [--scale 1|2 | --size PIXELS]\n",
                stderr);
     return 2;
@@ -167,7 +174,8 @@ int main(int argc, char** argv) {
          command == QLatin1String("charts") || command == QLatin1String("preferences") ||
          command == QLatin1String("expenses") || command == QLatin1String("sms") ||
          command == QLatin1String("contacts") || command == QLatin1String("services-signon") ||
-         command == QLatin1String("services-plan") || command == QLatin1String("services-launchers")) &&
+         command == QLatin1String("services-plan") || command == QLatin1String("services-launchers") ||
+         command == QLatin1String("favourites")) &&
         positional.isEmpty()) {
         if (!QDir().mkpath(out)) {
             std::fprintf(stderr, "uishot: cannot make %s\n", qPrintable(out));
@@ -202,6 +210,7 @@ int main(int argc, char** argv) {
             {"services-signon", {"services-signon-", uishot::renderSignOnShots}},
             {"services-plan", {"services-plan-", uishot::renderPlanShots}},
             {"services-launchers", {"services-launchers-", uishot::renderLauncherServiceShots}},
+            {"favourites", {"favourites-", uishot::renderFavouritesShots}},
         };
         for (const auto& [name, scenes] : sceneCommands) {
             if (command != QLatin1String(name)) continue;

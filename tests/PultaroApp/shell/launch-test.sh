@@ -2,7 +2,7 @@
 # The application's launch as a user meets it, on Qt's offscreen platform:
 # a missing or unusable regional document ends it with the error of code
 # 100; a good one leaves it idle; a second instance hands its document to
-# the first and exits.
+# the first and exits; a favourites file handed over is imported.
 #   launch-test.sh PULTARO_BINARY SOURCE_DIR
 set -uo pipefail
 binary=$1
@@ -77,6 +77,15 @@ for _ in $(seq 1 50); do
   sleep 0.1
 done
 grep -qs "Not a document of ours: $work/page.xml" "$log"/kovalog-*.txt || fail "first instance: the forwarded document was not refused"
+# A favourites file handed over becomes a stored user favourite.
+printf '<?xml version="1.0" encoding="UTF-8"?>\n<kova country="mx"><favorite readonly="0" userdata="0"><name>Traído</name><type>0</type><url>https://traido.example/</url><file/><use-connection>0</use-connection><show-as-service>0</show-as-service><connection-name/></favorite></kova>\n' >"$work/favourite.kova"
+timeout 30 "$binary" "$work/favourite.kova" >"$work/third.out" 2>&1 || fail "favourites hand-over: exit $?"
+for _ in $(seq 1 50); do
+  grep -qs "Imported a favourite from $work/favourite.kova" "$log"/kovalog-*.txt && break
+  sleep 0.1
+done
+grep -qs "Imported a favourite from $work/favourite.kova" "$log"/kovalog-*.txt || fail "first instance: the forwarded favourite was not imported"
+[ -f "$support/UserDefinedFavourites.db" ] || fail "first instance: no favourites store in the support folder"
 kill -0 "$first_pid" 2>/dev/null || fail "first instance: ended"
 
 [ $failures -eq 0 ] && echo "launch checks passed"

@@ -29,7 +29,7 @@ class ProfilesViewPanels {
     virtual void runAlert(QWidget* window, const Alert& alert, std::function<void(int button)> answered) = 0;
     // The error's description as the title, its recovery suggestion as the text.
     virtual void presentError(QWidget* window, const Error& error) = 0;
-    // One existing file with `extension`, starting in `folder`.
+    // One existing file with `extension` (empty: any file), starting in `folder`.
     virtual void chooseFileToOpen(QWidget* window, const QString& folder, const QString& extension,
                                   std::function<void(const QString& path)> chosen) = 0;
     // A file to write, with `extension`, proposed as `proposedPath`.

@@ -8,7 +8,10 @@ namespace pn::profiles {
 
 namespace {
 
-QString nameFilter(const QString& extension) { return QStringLiteral("*.%1").arg(extension); }
+// No extension: any file.
+QString nameFilter(const QString& extension) {
+    return extension.isEmpty() ? QString() : QStringLiteral("*.%1").arg(extension);
+}
 
 }  // namespace
 

@@ -1,0 +1,307 @@
+#include "PultaroApp/services/favourites/KVFavouriteManager.h"
+
+#include <algorithm>
+
+#include "PultaroApp/regional/RegionalTexts.h"
+#include "PultaroApp/services/favourites/KVFavouriteStore.h"
+#include "PultaroApp/services/favourites/KVSystemFavourite.h"
+#include "logcore/LCLogMacros.h"
+
+KVFavouriteManager::KVFavouriteManager(Environment environment, QObject* parent)
+    : QObject(parent), env_(std::move(environment)) {
+    env_.notifications.addObserver(this, KVCoreDataManangerWillConfigureNotification, {},
+                                   [this](const platform::Notification&) { coreDataConfigurationRequired(); });
+    env_.notifications.addObserver(this, KVNewUpdateFavoritoAvailableNotification, {},
+                                   [this](const platform::Notification&) { UpdateFavorites(); });
+}
+
+KVFavouriteManager::~KVFavouriteManager() { env_.notifications.removeObserver(this); }
+
+void KVFavouriteManager::coreDataConfigurationRequired() {
+    env_.coreData.addConfiguration(KVFavouritesConfigurationName, pn::favouritestore::favouritesModel(),
+                                   objectstore::StoreType::SQLite);
+}
+
+objectstore::Database* KVFavouriteManager::store() const {
+    return env_.coreData.managedObjectContext().database(KVFavouritesConfigurationName.toStdString());
+}
+
+QString KVFavouriteManager::text(const QString& key) const {
+    return env_.localize ? env_.localize(key) : pn::regional::localizedString(key);
+}
+
+// ---- the list
+
+int KVFavouriteManager::indexOfFavourite(const KVFavourite* favourite) const {
+    for (size_t i = 0; i < favourites_.size(); ++i) {
+        if (favourites_[i].get() == favourite) return static_cast<int>(i);
+    }
+    return -1;
+}
+
+void KVFavouriteManager::insertObjectInFavouritesAtIndex(FavouritePointer favourite, int index) {
+    favourites_.insert(favourites_.begin() + index, std::move(favourite));
+    emit favouriteInserted(index);
+}
+
+KVFavouriteManager::FavouritePointer KVFavouriteManager::removeObjectFromFavouritesAtIndex(int index) {
+    FavouritePointer removed = std::move(favourites_.at(size_t(index)));
+    favourites_.erase(favourites_.begin() + index);
+    emit favouriteRemoved(index);
+    return removed;
+}
+
+void KVFavouriteManager::appendFavourite(FavouritePointer favourite) {
+    insertObjectInFavouritesAtIndex(std::move(favourite), countOfFavourites());
+}
+
+void KVFavouriteManager::removeOperatorFavourites() {
+    for (int i = countOfFavourites() - 1; i >= 0; --i) {
+        if (!favourites_[size_t(i)]->isUserDefined()) removeObjectFromFavouritesAtIndex(i);
+    }
+}
+
+// ---- loading
+
+void KVFavouriteManager::loadFavourites() {
+    isuserdefault_ = env_.regional.isDefaultUser();
+    while (!favourites_.empty()) removeObjectFromFavouritesAtIndex(countOfFavourites() - 1);
+
+    if (env_.defaults.string(KVRSSDidFavoriteUpdateKey.toStdString()) == std::string("true")) {
+        UpdateFavorites();
+    } else {
+        loadRegionalFavourites();
+    }
+    loadUserDefinedFavourites();
+
+    const bool tarvo = env_.regional.isTarvo();
+    if (favourites_.empty() && !tarvo) {
+        Error error{Error::kPultaroErrorDomain, KVNoFavouritesErrorCode, {}};
+        error.userInfo.insert(Error::kLocalizedDescriptionKey, text(QStringLiteral("error.no.favourites.title")));
+        error.userInfo.insert(Error::kLocalizedRecoverySuggestionKey, text(QStringLiteral("error.no.favourites.msg")));
+        env_.alerts.presentErrorAndTerminate(error);
+        return;
+    }
+    if (!defaultFavourite() && !tarvo && !favourites_.empty()) {
+        env_.defaults.set(KVDefaultFavouriteIDKey.toStdString(), favourites_.front()->favouriteID().toStdString());
+    }
+}
+
+void KVFavouriteManager::loadRegionalFavourites() {
+    for (const XmlElementView& list : env_.regional.favouritesXMLElements(isuserdefault_)) {
+        for (const XmlElementView& element : list.descendantsNamed("favorite")) {
+            auto favourite = std::make_shared<KVSystemFavourite>();
+            if (!codec_.loadFavourite(*favourite, element)) {
+                LC_LOG_ERROR("ERROR: Invalid Favourite definition found");
+                continue;
+            }
+            appendFavourite(std::move(favourite));
+        }
+    }
+}
+
+void KVFavouriteManager::loadUserDefinedFavourites() {
+    objectstore::Database* db = store();
+    if (!db) {
+        LC_LOG_WARN("No favourites store: no user favourites");
+        return;
+    }
+    QString error;
+    auto stored = pn::favouritestore::fetchAll(*db, &error);
+    if (!stored) {
+        LC_LOG_ERROR("The user favourites cannot be read: %s", qUtf8Printable(error));
+        return;
+    }
+    for (auto& favourite : *stored) appendFavourite(FavouritePointer(std::move(favourite)));
+}
+
+void KVFavouriteManager::UpdateFavorites() {
+    const std::string path = env_.defaults.string(KVRSSFavoriteUpdateFileKey.toStdString()).value_or(std::string());
+    QString error;
+    auto update = path.empty() ? std::nullopt : codec_.UpdateFavourites(QString::fromStdString(path), &error);
+    if (!update) {
+        // A file that cannot be read changes nothing: the operator favourites
+        // in the list stay, and with none there (at start-up) the regional
+        // ones stand in.
+        LC_LOG_ERROR("The favourites update %s is not taken: %s", path.c_str(), qUtf8Printable(error));
+        const bool anyOperator = std::any_of(favourites_.begin(), favourites_.end(),
+                                             [](const FavouritePointer& f) { return !f->isUserDefined(); });
+        if (!anyOperator) loadRegionalFavourites();
+        return;
+    }
+    removeOperatorFavourites();
+    if (update->empty()) {
+        loadRegionalFavourites();
+    } else {
+        for (auto& favourite : *update) appendFavourite(FavouritePointer(std::move(favourite)));
+    }
+    env_.notifications.post(KVFavouritesDidLoadNotification, platform::senderOf(this));
+    env_.defaults.set(KVRSSDidFavoriteUpdateKey.toStdString(), "true");
+}
+
+// ---- making, importing, removing
+
+KVUserDefinedFavourite* KVFavouriteManager::createNewUserDefinedFavourite() {
+    auto favourite = std::make_shared<KVUserDefinedFavourite>();
+    favourite->addEmptySubFavourite();
+    const XmlElementView model = env_.regional.favouriteTemplateXMLElement(isuserdefault_);
+    if (!model || !codec_.loadFavourite(*favourite, model)) {
+        LC_LOG_ERROR("ERROR: Creating subFavourite Favourite");
+        return nullptr;
+    }
+    favourite->setName(text(QStringLiteral("NewFavoriteName")));
+    favourite->setName(uniqueNameForFavourite(*favourite));
+    favourite->setSendUserData(false);
+    KVSubFavourite* sub = favourite->subFavourite();
+    sub->setUrl(QStringLiteral(""));
+    sub->setFile(QStringLiteral(""));
+    sub->setUrlOrFile(QStringLiteral(""));
+    sub->setUseConnection(false);
+    sub->setShowAsService(false);
+    sub->setType(KVFavouriteTypeWeb);
+    KVUserDefinedFavourite* made = favourite.get();
+    appendFavourite(std::move(favourite));
+    return made;
+}
+
+FavouriteImport KVFavouriteManager::createNewUserDefinedFavouriteFromFile(const QString& path) {
+    FavouriteImport answer;
+    if (!codec_.isValidFavouriteFile(path, &answer.problem)) return answer;
+    auto favourite = std::make_shared<KVUserDefinedFavourite>();
+    favourite->addEmptySubFavourite();
+    if (!codec_.importFavourite(*favourite, path, &answer.problem)) return answer;
+
+    if (KVFavourite* other = favouriteisUniqueTheNameOfFavourite(*favourite)) {
+        // An operator favourite cannot be replaced: the user is only told.
+        const bool replaceable = other->isUserDefined();
+        QStringList buttons{QStringLiteral("OK")};
+        if (replaceable) buttons << QStringLiteral("ca.cancelar");
+        const int chosen = env_.alerts.runWarningAlert(QStringLiteral("error.name.file.favourite"),
+                                                       QStringLiteral("error.name.file.favourite.text"), buttons);
+        if (!replaceable || chosen != 0) {
+            answer.outcome = FavouriteImport::Outcome::NotImported;
+            return answer;
+        }
+        removeFavourite(favouriteFromName(favourite->name()));
+    }
+    answer.outcome = FavouriteImport::Outcome::Imported;
+    answer.favourite = favourite.get();
+    appendFavourite(std::move(favourite));
+    return answer;
+}
+
+bool KVFavouriteManager::importFavouriteDocument(const QString& path) {
+    const FavouriteImport imported = createNewUserDefinedFavouriteFromFile(path);
+    if (imported.outcome == FavouriteImport::Outcome::Refused) {
+        LC_LOG_WARN("Favourite file %s refused: %s", qUtf8Printable(path), qUtf8Printable(imported.problem));
+        Error error{Error::kKOVAErrorDomain, KVFavouriteFileErrorCode, {}};
+        error.userInfo.insert(Error::kLocalizedDescriptionKey,
+                              text(QStringLiteral("error.invalid.format.file.favourite.name.title")));
+        error.userInfo.insert(Error::kLocalizedRecoverySuggestionKey,
+                              text(QStringLiteral("error.invalid.format.file.favourite.name.msg")));
+        env_.alerts.presentError(error);
+        return false;
+    }
+    if (imported.outcome != FavouriteImport::Outcome::Imported) return false;
+    LC_LOG_INFO("Imported a favourite from %s", qUtf8Printable(path));
+    QString why;
+    if (!save(&why)) {
+        Error error{Error::kPultaroErrorDomain, KVFavouriteSaveErrorCode, {}};
+        error.userInfo.insert(Error::kLocalizedDescriptionKey, text(QStringLiteral("error.save.favourites.title")));
+        error.userInfo.insert(Error::kLocalizedRecoverySuggestionKey, why);
+        env_.alerts.presentError(error);
+    }
+    return true;
+}
+
+void KVFavouriteManager::removeFavourite(const KVFavourite* favourite) {
+    const int index = indexOfFavourite(favourite);
+    if (index < 0) return;
+    FavouritePointer removed = removeObjectFromFavouritesAtIndex(index);
+    if (auto* user = dynamic_cast<KVUserDefinedFavourite*>(removed.get()); user && user->objectId())
+        removedFromStore_.push_back(*user->objectId());
+}
+
+// ---- names
+
+KVFavourite* KVFavouriteManager::favouriteFromName(const QString& name) const {
+    const int index = indexOfFavouriteWithName(name);
+    return index < 0 ? nullptr : favourites_[size_t(index)].get();
+}
+
+int KVFavouriteManager::indexOfFavouriteWithName(const QString& name) const {
+    for (size_t i = 0; i < favourites_.size(); ++i) {
+        if (favourites_[i]->name() == name) return static_cast<int>(i);
+    }
+    return -1;
+}
+
+QString KVFavouriteManager::uniqueNameForFavourite(const KVFavourite& favourite) const {
+    auto taken = [&](const QString& name) {
+        return std::any_of(favourites_.begin(), favourites_.end(), [&](const FavouritePointer& other) {
+            return other.get() != &favourite && other->name() == name;
+        });
+    };
+    const QString name = favourite.name();
+    if (!taken(name)) return name;
+    for (int n = 1;; ++n) {
+        const QString candidate = QStringLiteral("%1 %2").arg(name).arg(n);
+        if (!taken(candidate)) return candidate;
+    }
+}
+
+KVFavourite* KVFavouriteManager::favouriteisUniqueTheNameOfFavourite(const KVFavourite& favourite) const {
+    for (const FavouritePointer& other : favourites_) {
+        if (other.get() != &favourite && other->name() == favourite.name()) return other.get();
+    }
+    return nullptr;
+}
+
+bool KVFavouriteManager::isUniqueTheNameOfFavourite(const KVFavourite& favourite) const {
+    return favouriteisUniqueTheNameOfFavourite(favourite) == nullptr;
+}
+
+// ---- the default favourite
+
+KVFavourite* KVFavouriteManager::defaultFavourite() const {
+    const auto id = env_.defaults.string(KVDefaultFavouriteIDKey.toStdString());
+    if (!id || id->empty()) return nullptr;
+    const QString wanted = QString::fromStdString(*id);
+    for (const FavouritePointer& favourite : favourites_) {
+        if (favourite->favouriteID() == wanted) return favourite.get();
+    }
+    return nullptr;
+}
+
+void KVFavouriteManager::setDefaultFavourite(const KVFavourite& favourite) {
+    // A user favourite has its id once it is stored.
+    if (favourite.favouriteID().isEmpty() && !save()) {
+        LC_LOG_ERROR("The default favourite cannot be kept: it could not be stored");
+        return;
+    }
+    env_.defaults.set(KVDefaultFavouriteIDKey.toStdString(), favourite.favouriteID().toStdString());
+    LC_LOG_INFO("Notificando el cambio de Favourite por defecto");
+    env_.notifications.post(KVFavouritesDefaultChangedNotification, platform::senderOf(this));
+}
+
+// ---- saving
+
+bool KVFavouriteManager::save(QString* error) {
+    objectstore::Database* db = store();
+    if (!db) {
+        if (error) *error = text(QStringLiteral("error.favourites.store.unavailable"));
+        return false;
+    }
+    std::vector<KVUserDefinedFavourite*> users;
+    for (const FavouritePointer& favourite : favourites_) {
+        if (auto* user = dynamic_cast<KVUserDefinedFavourite*>(favourite.get())) users.push_back(user);
+    }
+    QString why;
+    if (!pn::favouritestore::save(*db, users, removedFromStore_, &why)) {
+        LC_LOG_ERROR("The favourites could not be saved: %s", qUtf8Printable(why));
+        if (error) *error = why;
+        return false;
+    }
+    removedFromStore_.clear();
+    return true;
+}
