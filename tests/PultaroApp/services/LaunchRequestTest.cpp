@@ -138,10 +138,10 @@ TEST_F(LaunchRequestTest, ARefusedAddressOrABrowserThatDoesNotStartIsLoggedAndRe
     for (const auto& c : cases) {
         reported.clear();
         workspace.setOpenSucceeds(c.browserStarts);
-        const std::size_t before = logged("Mi Cuenta");
+        const std::size_t before = logged("Service Mi Cuenta: <");
         request(QString::fromUtf8(c.url))->run();
         EXPECT_EQ(reported, QStringList{QStringLiteral("<%1>").arg(QString::fromUtf8(c.reasonKey))}) << c.url;
-        EXPECT_EQ(logged("Mi Cuenta"), before + 1) << c.url;
+        EXPECT_EQ(logged("Service Mi Cuenta: <"), before + 1) << c.url;
     }
     EXPECT_EQ(workspace.openedUrls().size(), 1) << "only the address the browser was asked to open";
 }
