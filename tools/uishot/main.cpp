@@ -30,6 +30,9 @@
 //       reach), the contact editor (new, filled, refused) and the import wizard's
 //       pages (the sources, the progress, the result, a modem removed halfway):
 //       DIR/contacts-<scene>.png
+//   uishot services [--out DIR] [--scale 1|2]
+//       the dock with the operator services each latam document lists (Mexico,
+//       Argentina), made as at launch: DIR/services-dock-latam-<country>.png
 //   Every command takes --lang CODE ("es", "en"): the interface's language,
 //   which otherwise follows LANGUAGE and LANG as the application does.
 //
@@ -55,6 +58,7 @@
 #include "tools/uishot/ExpensesScenes.h"
 #include "tools/uishot/PreferencesShots.h"
 #include "tools/uishot/Gallery.h"
+#include "tools/uishot/ServicesShots.h"
 #include "tools/uishot/Toasts.h"
 #include "tools/uishot/WWANShots.h"
 #include "tools/uishot/RenderWidget.h"
@@ -71,6 +75,7 @@ int usage() {
                "       uishot charts [--out DIR] [--scale 1|2] [--lang CODE]\n"
                "       uishot preferences [--out DIR] [--scale 1|2] [--lang CODE]\n"
                "       uishot sms [--out DIR] [--scale 1|2] [--lang CODE]\n"
+               "       uishot services [--out DIR] [--scale 1|2] [--lang CODE]\n"
                "       uishot contacts [--out DIR] [--scale 1|2] [--lang CODE]\n"
                "       uishot rasterize SVG PNG [--scale 1|2 | --size PIXELS]\n",
                stderr);
@@ -148,7 +153,7 @@ int main(int argc, char** argv) {
     if ((command == QLatin1String("wwan") || command == QLatin1String("toasts") || command == QLatin1String("dock") ||
          command == QLatin1String("charts") || command == QLatin1String("preferences") ||
          command == QLatin1String("expenses") || command == QLatin1String("sms") ||
-         command == QLatin1String("contacts")) &&
+         command == QLatin1String("contacts") || command == QLatin1String("services")) &&
         positional.isEmpty()) {
         if (!QDir().mkpath(out)) {
             std::fprintf(stderr, "uishot: cannot make %s\n", qPrintable(out));
@@ -180,6 +185,7 @@ int main(int argc, char** argv) {
             {"dock", {"dock-", uishot::renderDockScenes}},
             {"sms", {"sms-", uishot::renderSmsShots}},
             {"contacts", {"contacts-", uishot::renderContactsShots}},
+            {"services", {"services-", uishot::renderServicesShots}},
         };
         for (const auto& [name, scenes] : sceneCommands) {
             if (command != QLatin1String(name)) continue;
