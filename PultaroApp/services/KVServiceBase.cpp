@@ -11,9 +11,10 @@ KVServiceBase::KVServiceBase(ServiceContext context, QString uid, bool installed
     const QString nameKey = QStringLiteral("service.%1.name").arg(uid_);
     const QString localizedName = localized(nameKey);
     name_ = localizedName.isEmpty() || localizedName == nameKey ? uid_ : localizedName;
-    installed_ = initializePersistentKey(QStringLiteral("installed"), plist::Value(installedByDefault))
-                     .asBoolean()
-                     .value_or(installedByDefault);
+    const QString installedKey = QStringLiteral("installed");
+    initializePersistentKey(installedKey, plist::Value(installedByDefault));
+    // Read as a flag the way a hand-edited settings file spells one ("NO", 0).
+    installed_ = defaults().boolean(persistentKeyForKey(installedKey).toStdString()).value_or(installedByDefault);
 }
 
 QString KVServiceBase::localized(const QString& key) const {

@@ -24,7 +24,7 @@
 
 #include "PultaroApp/foundation/images/ThemedImages.h"
 #include "PultaroApp/services/ServiceNotifications.h"
-#include "PultaroApp/shell/ShellService.h"
+#include "PultaroApp/shell/contracts/ShellService.h"
 #include "platform/plist/PropertyList.h"
 
 namespace platform {

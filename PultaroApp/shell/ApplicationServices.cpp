@@ -13,19 +13,26 @@
 #include "PultaroApp/services/mobilityplan/ui/MobilityPlanServiceMaker.h"
 #include "PultaroApp/shell/ApplicationMessaging.h"
 #include "PultaroApp/shell/ApplicationSmsWindows.h"
+#include "PultaroApp/shell/ShellAlerts.h"
 #include "PultaroApp/sms/pipeline/PNShortMessageController.h"
 #include "PultaroApp/sms/service/PNSMSDirectService.h"
 #include "PultaroApp/sms/ui/KVSMSPreferencesController.h"
 #include "logcore/LCLogMacros.h"
 
-void ApplicationServiceRegistry::addService(std::shared_ptr<KVService> service) {
-    if (service) services_.push_back(std::move(service));
-}
-
-QMap<QString, std::shared_ptr<KVService>> ApplicationServiceRegistry::servicesById() const {
-    QMap<QString, std::shared_ptr<KVService>> byId;
-    for (const auto& service : services_) byId.insert(service->uid(), service);
-    return byId;
+LaunchRequestContext makeLaunchRequestContext(platform::Defaults& defaults, platform::NotificationCenter& notifications,
+                                              platform::Workspace& workspace, ShellAlerts& alerts,
+                                              std::function<QString(const QString& key)> localize,
+                                              std::function<QString()> title) {
+    LaunchRequestContext context{defaults, notifications, workspace, nullptr, localize, {}};
+    context.reportFailure = [&alerts, localize, title = std::move(title)](const QString& message) {
+        AlertRequest request;
+        request.title = title ? title() : QString();
+        request.message = message;
+        request.buttons = {localize ? localize(QStringLiteral("OK")) : QStringLiteral("OK")};
+        request.style = AlertRequest::Style::Warning;
+        alerts.runAlert(request);
+    };
+    return context;
 }
 
 std::shared_ptr<KVService> ApplicationServiceFactory::smsDirectService(const SmsServiceSettings& settings) {

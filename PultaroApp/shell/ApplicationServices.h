@@ -1,8 +1,9 @@
 #pragma once
-// The least of the operator services the application needs today: the list
-// the regional manager fills at launch, and a factory that makes the SMS
-// service over the application's messaging. The other services come with
-// their own work; until then the factory answers none of them.
+// The operator services as the application makes them: the context every
+// launch request shares, and a factory that makes the SMS service over the
+// application's messaging. The other services come with their own work;
+// until then the factory answers none of them. The list the regional manager
+// fills is the services' own KVServiceManager.
 
 #include <QString>
 #include <functional>
@@ -13,7 +14,6 @@
 #include "PultaroApp/services/KVServiceBase.h"
 #include "PultaroApp/services/PNURLService.h"
 #include "PultaroApp/services/RegionalServiceFactory.h"
-#include "PultaroApp/services/ServiceRegistry.h"
 
 class ApplicationMessaging;
 class ApplicationSmsWindows;
@@ -22,6 +22,7 @@ class KVFavouriteManager;
 class KVProfileManager;
 class KVRegionalQueries;
 class KVWWANDevice;
+class ShellAlerts;
 
 namespace platform {
 class Defaults;
@@ -30,16 +31,13 @@ class Scheduler;
 class Workspace;
 }  // namespace platform
 
-// The services in the order they were added.
-class ApplicationServiceRegistry final : public ServiceRegistry {
-  public:
-    void addService(std::shared_ptr<KVService> service) override;
-    std::vector<std::shared_ptr<KVService>> services() const override { return services_; }
-    QMap<QString, std::shared_ptr<KVService>> servicesById() const override;
-
-  private:
-    std::vector<std::shared_ptr<KVService>> services_;
-};
+// The one context of the application's launch requests: a refused address or
+// a browser that did not start is shown as a warning alert under `title` (the
+// application's name). No sign-on manager until one is handed in.
+LaunchRequestContext makeLaunchRequestContext(platform::Defaults& defaults, platform::NotificationCenter& notifications,
+                                              platform::Workspace& workspace, ShellAlerts& alerts,
+                                              std::function<QString(const QString& key)> localize,
+                                              std::function<QString()> title);
 
 class ApplicationServiceFactory final : public RegionalServiceFactory {
   public:

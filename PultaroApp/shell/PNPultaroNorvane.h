@@ -23,7 +23,7 @@
 #include "PultaroApp/regional/profiles/KVProfileManagerNotifications.h"
 #include "PultaroApp/services/ServiceNotifications.h"
 #include "PultaroApp/shell/PNPultaroNorvaneNotifications.h"
-#include "PultaroApp/shell/ShellService.h"
+#include "PultaroApp/shell/contracts/ShellService.h"
 #include "platform/notifications/Notification.h"
 #include "platform/scheduler/Scheduler.h"
 

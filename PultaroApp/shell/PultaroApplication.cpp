@@ -29,11 +29,13 @@
 #include "PultaroApp/preferences/KVDockPreferencesController.h"
 #include "PultaroApp/preferences/KVPreferencesWindowController.h"
 #include "PultaroApp/preferences/KVServicesPreferencesPane.h"
+#include "PultaroApp/preferences/general/GeneralPaneRules.h"
 #include "PultaroApp/preferences/general/KVGeneralPreferencesController.h"
 #include "PultaroApp/preferences/general/sections/AlertLevelSection.h"
 #include "PultaroApp/preferences/general/sections/SectionRegion.h"
 #include "PultaroApp/preferences/general/sections/ContractBillingSection.h"
 #include "PultaroApp/preferences/general/sections/MyDetailsSection.h"
+#include "PultaroApp/services/KVServiceManager.h"
 #include "PultaroApp/services/favourites/KVFavouriteManager.h"
 #include "PultaroApp/services/signon/ui/SignOnManagerAssembly.h"
 #include "PultaroApp/shell/ConnectionsPaneAssembly.h"
@@ -158,7 +160,10 @@ struct PultaroApplication::Parts {
     std::unique_ptr<KVAccounting> accounting;
     // The operator services the regional manager makes at launch; the
     // Services pane shows their settings, so the list outlives the window.
-    ApplicationServiceRegistry serviceRegistry;
+    KVServiceManager serviceRegistry{defaults};
+    // What every launch request of the services needs, made once.
+    LaunchRequestContext launchRequests = makeLaunchRequestContext(
+        defaults, center, workspace, alerts, localize, [this] { return regional.appName(); });
     std::unique_ptr<ApplicationServiceFactory> serviceFactory;
     // The web sign-on manager the launch requests and the Services pane use.
     std::unique_ptr<pn::signon::SignOnManagerAssembly> signOn;
@@ -416,10 +421,11 @@ std::shared_ptr<PreferencePane> PultaroApplication::Parts::makeGeneralPane() {
     answers.reconnect = regional.isDefaultCheckPolicy(QStringLiteral("reconnect"));
     answers.launchAtLogin = regional.isDefaultCheckPolicy(QStringLiteral("launch-startup"));
     answers.showBillingInfo = pn::sections::SectionRegion::from(regional).groupG();
+    answers.webDomain = pn::general::webDomainOf(regional.helpurl());
     const QIcon icon(pn::KVThemeManager::shared().imageNamed(QStringLiteral("GENERAL_icon_mac_32x32")).pixmap(2));
     auto pane = std::make_shared<KVGeneralPreferencesController>(KVGeneralPreferencesController::Services{
         defaults, scheduler, workspace, *generalPaneModem, localize, icon, answers,
-        QCoreApplication::applicationFilePath()});
+        QCoreApplication::applicationFilePath(), &center, &launchRequests});
     addGeneralPaneSections(*pane);
     return pane;
 }
@@ -480,7 +486,7 @@ void PultaroApplication::Parts::makeServiceFactory() {
     ApplicationServiceFactory::Services services{
         defaults, center, scheduler, regional, localize, [this] { return messaging.get(); },
         [this]() -> ApplicationSmsWindows* { return QtShellAlerts::canShowAlerts() ? smsWindows.get() : nullptr; },
-        [this](const Error& error) { profileAlerts->presentError(error); }};
+        [this](const Error& error) { profileAlerts->presentError(error); }, &launchRequests};
     services.workspace = &workspace;
     services.currentModem = [this] { return network ? network->wwanModem() : nullptr; };
     services.profileManager = profileManager.get();
@@ -499,6 +505,7 @@ void PultaroApplication::Parts::makeSignOnManager() {
             alerts.runModalAlert(message, QString(), localize(QStringLiteral("OK")), {});
         },
         QtShellAlerts::canShowAlerts()});
+    launchRequests.signOn = &signOn->manager();
 }
 
 // The preferences window on the Services pane with one service's settings on show.

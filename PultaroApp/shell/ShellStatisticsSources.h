@@ -6,7 +6,7 @@
 #include <functional>
 
 #include "PultaroApp/expenses/PNStatisticsController.h"
-#include "PultaroApp/shell/ShellService.h"
+#include "PultaroApp/shell/contracts/ShellService.h"
 
 class KVNetworkController;
 

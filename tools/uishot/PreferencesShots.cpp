@@ -114,6 +114,7 @@ QImage shootGeneral(const QString& subzone, int tab, bool modemPresent, bool ref
     regional.launchAtLogin = true;
     // Spain and the UK keep billing details (the scenes have no German brand).
     regional.showBillingInfo = subzone == QLatin1String("es") || subzone == QLatin1String("gb");
+    regional.webDomain = QStringLiteral("soporte.example.com");
     const QIcon icon(pn::KVThemeManager::shared().imageNamed(QStringLiteral("GENERAL_icon_mac_32x32")).pixmap(scale));
     auto pane = std::make_shared<KVGeneralPreferencesController>(KVGeneralPreferencesController::Services{
         defaults, scheduler, workspace, modem, localized, icon, regional, QStringLiteral("/usr/bin/pultaro")});

@@ -30,18 +30,14 @@
 //       reach), the contact editor (new, filled, refused) and the import wizard's
 //       pages (the sources, the progress, the result, a modem removed halfway):
 //       DIR/contacts-<scene>.png
-//   uishot services-signon [--out DIR] [--scale 1|2]
-//       the web sign-on's ask-password panel (empty, filled, remember off):
-//       DIR/services-signon-<scene>.png
-//   uishot services-plan [--out DIR] [--scale 1|2]
-//       the plan manager (waiting, a menu answer, an error), the mobility plan
-//       window (with and without a modem), its progress panel and its answer
-//       window (an answer, an empty one): DIR/services-plan-<scene>.png
-//   uishot services-launchers [--out DIR] [--scale 1|2]
-//       the intranet and internet services' settings view (as it starts, with an
-//       address and a profile of its own), the plain view of a service without
-//       settings and the dock's security menu with both products to download:
-//       DIR/services-launchers-<scene>.png
+//   uishot services [--out DIR] [--scale 1|2]
+//       the dock with the operator services each latam document lists (Mexico,
+//       Argentina), made as at launch (DIR/services-dock-latam-<country>.png);
+//       the web sign-on's ask-password panel and settings (services-signon-*);
+//       the plan manager, the mobility plan window, its progress panel and its
+//       answer window (services-plan-*); the intranet and internet services'
+//       settings, the plain settings view and the security menu
+//       (services-launchers-*)
 //   uishot favourites [--out DIR] [--scale 1|2]
 //       the favourites window with operator and user favourites (the operator's
 //       banner of "latam" and the plain one of another zone), the settings view,
@@ -70,12 +66,10 @@
 #include "tools/uishot/ContactsShots.h"
 #include "tools/uishot/DockScenes.h"
 #include "tools/uishot/ExpensesScenes.h"
-#include "tools/uishot/PlanShots.h"
-#include "tools/uishot/LauncherServiceShots.h"
 #include "tools/uishot/FavouritesShots.h"
 #include "tools/uishot/PreferencesShots.h"
-#include "tools/uishot/SignOnShots.h"
 #include "tools/uishot/Gallery.h"
+#include "tools/uishot/ServicesShots.h"
 #include "tools/uishot/Toasts.h"
 #include "tools/uishot/WWANShots.h"
 #include "tools/uishot/RenderWidget.h"
@@ -92,10 +86,8 @@ int usage() {
                "       uishot charts [--out DIR] [--scale 1|2] [--lang CODE]\n"
                "       uishot preferences [--out DIR] [--scale 1|2] [--lang CODE]\n"
                "       uishot sms [--out DIR] [--scale 1|2] [--lang CODE]\n"
-               "       uishot services-signon [--out DIR] [--scale 1|2] [--lang CODE]\n"
+               "       uishot services [--out DIR] [--scale 1|2] [--lang CODE]\n"
                "       uishot contacts [--out DIR] [--scale 1|2] [--lang CODE]\n"
-               "       uishot services-plan [--out DIR] [--scale 1|2] [--lang CODE]\n"
-               "       uishot services-launchers [--out DIR] [--scale 1|2] [--lang CODE]\n"
                "       uishot favourites [--out DIR] [--scale 1|2] [--lang CODE]\n"
                "       uishot rasterize SVG PNG [--scale 1|2 | --size PIXELS]\n",
                stderr);
@@ -173,9 +165,8 @@ int main(int argc, char** argv) {
     if ((command == QLatin1String("wwan") || command == QLatin1String("toasts") || command == QLatin1String("dock") ||
          command == QLatin1String("charts") || command == QLatin1String("preferences") ||
          command == QLatin1String("expenses") || command == QLatin1String("sms") ||
-         command == QLatin1String("contacts") || command == QLatin1String("services-signon") ||
-         command == QLatin1String("services-plan") || command == QLatin1String("services-launchers") ||
-         command == QLatin1String("favourites")) &&
+         command == QLatin1String("contacts") || command == QLatin1String("favourites") ||
+         command == QLatin1String("services")) &&
         positional.isEmpty()) {
         if (!QDir().mkpath(out)) {
             std::fprintf(stderr, "uishot: cannot make %s\n", qPrintable(out));
@@ -207,10 +198,8 @@ int main(int argc, char** argv) {
             {"dock", {"dock-", uishot::renderDockScenes}},
             {"sms", {"sms-", uishot::renderSmsShots}},
             {"contacts", {"contacts-", uishot::renderContactsShots}},
-            {"services-signon", {"services-signon-", uishot::renderSignOnShots}},
-            {"services-plan", {"services-plan-", uishot::renderPlanShots}},
-            {"services-launchers", {"services-launchers-", uishot::renderLauncherServiceShots}},
             {"favourites", {"favourites-", uishot::renderFavouritesShots}},
+            {"services", {"services-", uishot::renderServicesShots}},
         };
         for (const auto& [name, scenes] : sceneCommands) {
             if (command != QLatin1String(name)) continue;

@@ -1,5 +1,7 @@
 #include "PultaroApp/preferences/general/GeneralPaneRules.h"
 
+#include <QUrl>
+
 namespace pn::general {
 
 TechnologyControls technologyControlsForMode(int mode) {
@@ -63,6 +65,16 @@ bool needsFirstRunValue(const std::optional<QString>& marker) {
 QString appNameForLabels(const QString& appName) {
     const qsizetype region = appName.indexOf(QLatin1String("Latam"));
     return region < 0 ? appName : appName.left(region).trimmed();
+}
+
+QString webDomainOf(const QString& supportUrl) {
+    const QString written = supportUrl.trimmed();
+    const QUrl url(written, QUrl::StrictMode);
+    return url.isValid() && !url.host().isEmpty() ? url.host() : written;
+}
+
+QString linkButtonAddress(const QString& title) {
+    return title.startsWith(QLatin1String("http")) ? title : QStringLiteral("http://") + title;
 }
 
 }  // namespace pn::general

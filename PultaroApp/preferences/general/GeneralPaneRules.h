@@ -43,4 +43,11 @@ bool needsFirstRunValue(const std::optional<QString>& marker);
 // The application's name in labels: cut before its region word.
 QString appNameForLabels(const QString& appName);
 
+// The operator's web domain shown on the link button: the host of its support
+// page's address; the address as written when it has none.
+QString webDomainOf(const QString& supportUrl);
+// The address the link button opens: its title, "http://" in front unless it
+// begins with "http".
+QString linkButtonAddress(const QString& title);
+
 }  // namespace pn::general

@@ -18,8 +18,10 @@
 #include "PultaroApp/preferences/PreferencesWindow.h"
 #include "PultaroApp/preferences/general/GeneralPaneModem.h"
 #include "PultaroApp/preferences/general/GeneralPaneRules.h"
+#include "PultaroApp/services/PNURLService.h"
 #include "logcore/LCLogMacros.h"
 #include "platform/defaults/Defaults.h"
+#include "platform/notifications/Notification.h"
 #include "platform/workspace/Workspace.h"
 
 namespace {
@@ -57,7 +59,7 @@ struct KVGeneralPreferencesController::Controls {
     QPointer<QLabel> deviceLine, refusal;
     QPointer<QGroupBox> pinBox, technologyBox, networkBox, updatesBox;
     QPointer<QCheckBox> deactivate;
-    QPointer<QPushButton> changePin, searchNetworks, selectOperator;
+    QPointer<QPushButton> changePin, searchNetworks, selectOperator, onlineHelp;
     QPointer<QRadioButton> carrierAutomatic, carrierManual, technologyAutomatic, technologyManual;
     QPointer<QComboBox> netTechPopUp;
     std::map<Section, QPointer<QWidget>> places;
@@ -467,6 +469,15 @@ QWidget* KVGeneralPreferencesController::makeView() {
     for (QWidget* w : {static_cast<QWidget*>(c.launchAtLogin.data()), static_cast<QWidget*>(c.connectAtLaunch.data()),
                        static_cast<QWidget*>(c.reconnect.data()), static_cast<QWidget*>(c.updatesBox.data())})
         appLayout->addWidget(w);
+    c.onlineHelp = new QPushButton(services_.regional.webDomain);
+    c.onlineHelp->setObjectName(QStringLiteral("onlineHelpButton"));
+    c.onlineHelp->setFlat(true);
+    c.onlineHelp->setCursor(Qt::PointingHandCursor);
+    c.onlineHelp->setStyleSheet(QStringLiteral("QPushButton { color: palette(link); text-decoration: underline; "
+                                               "border: none; text-align: left; padding: 0; }"));
+    c.onlineHelp->setVisible(!services_.regional.webDomain.isEmpty());
+    connect(c.onlineHelp, &QPushButton::clicked, this, [this] { hyperlinkButtonClicked(); });
+    appLayout->addWidget(c.onlineHelp, 0, Qt::AlignLeft);
     appLayout->addStretch();
     c.tabs->addTab(application, localize(isKyraUK_ ? QStringLiteral("window.general.preferences.application.tab")
                                                    : QStringLiteral("preferences.general.tab.application")));
@@ -616,4 +627,13 @@ void KVGeneralPreferencesController::syncView() {
     c.selectOperator->setEnabled(modem_.selectEnable);
     c.refusal->setText(modem_.refusal);
     c.refusal->setVisible(!modem_.refusal.isEmpty());
+}
+
+void KVGeneralPreferencesController::hyperlinkButtonClicked() {
+    if (!services_.notifications || !services_.launchRequests) return;
+    const QString title = controls_ && controls_->onlineHelp ? controls_->onlineHelp->text() : services_.regional.webDomain;
+    auto request = std::make_shared<PNURLService>(*services_.launchRequests, QStringLiteral("favourite"),
+                                                  QStringLiteral("favorites"), pn::general::linkButtonAddress(title),
+                                                  ImageRef{});
+    postServiceRequest(*services_.notifications, platform::senderOf(this), std::move(request));
 }

@@ -20,9 +20,11 @@
 #include "platform/scheduler/Scheduler.h"
 
 class QWidget;
+struct LaunchRequestContext;
 
 namespace platform {
 class Defaults;
+class NotificationCenter;
 class Workspace;
 }  // namespace platform
 
@@ -55,6 +57,8 @@ class KVGeneralPreferencesController final : public QObject,
         // The operator keeps billing details (Spain, the UK, the German
         // brands): elsewhere the my-details tab is never shown.
         bool showBillingInfo = true;
+        // The operator's web domain, the link button's title; empty: no link.
+        QString webDomain;
     };
 
     struct Services {
@@ -67,6 +71,10 @@ class KVGeneralPreferencesController final : public QObject,
         Regional regional;
         // The program the login item starts.
         QString programPath;
+        // Where the link button's launch request goes (the application
+        // delegate connects and opens it); without both the button does nothing.
+        platform::NotificationCenter* notifications = nullptr;
+        LaunchRequestContext* launchRequests = nullptr;
     };
 
     // The places of the sections other parts of the application provide.
@@ -135,6 +143,8 @@ class KVGeneralPreferencesController final : public QObject,
     void changeNetworkTechnologySelection(int tag);
     void activateDeactivatePin();
     void changePin();
+    // The link button: the operator's web page, connecting first.
+    void hyperlinkButtonClicked();
 
     // ---- What the pane follows ----
     void updateLaunchAtLoginButton();

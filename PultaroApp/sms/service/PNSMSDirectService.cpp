@@ -3,29 +3,24 @@
 #include "PultaroApp/sms/pipeline/PNShortMessageController.h"
 #include "PultaroApp/sms/service/UnreadCount.h"
 #include "logcore/LCLogMacros.h"
-#include "platform/defaults/Defaults.h"
 
 QString PNSMSDirectService::installedKey() {
-    return QStringLiteral("com.kova.services.%1.installed").arg(KVSMSServiceID);
+    return persistentKeyForKey(KVSMSServiceID, QStringLiteral("installed"));
 }
 
 PNSMSDirectService::PNSMSDirectService(Services services, const SmsServiceSettings& settings)
-    : services_(std::move(services)), controller_(services_.controller), subzone_(settings.subzone) {
-    // The title (the application's name) is the messages' window's; the dock shows the service's own name.
-    const QString nameKey = QStringLiteral("service.%1.name").arg(KVSMSServiceID);
-    const QString localized = services_.localize ? services_.localize(nameKey) : QString();
-    name_ = !localized.isEmpty() && localized != nameKey ? localized : settings.title;
-    if (name_.isEmpty()) name_ = KVSMSServiceID;
-
-    // The regional default counts only until the user has chosen.
-    const std::string key = installedKey().toStdString();
-    if (!services_.defaults.hasStoredValue(key))
-        services_.defaults.set(key, plist::Value(settings.installedByDefault));
-    installed_ = services_.defaults.boolean(key).value_or(settings.installedByDefault);
-    if (controller_) controller_->setServiceInstalled(installed_);
+    : KVServiceBase(ServiceContext{services.defaults, services.localize}, KVSMSServiceID,
+                    settings.installedByDefault),
+      services_(std::move(services)),
+      controller_(services_.controller),
+      subzone_(settings.subzone) {
+    // Without a name of its own in the strings, the regional title (the application's name).
+    if (name() == uid() && !settings.title.isEmpty()) setName(settings.title);
+    setImage(ImageRef{QStringLiteral("sms-normal")});
+    if (controller_) controller_->setServiceInstalled(installed());
 
     if (services_.unread) {
-        badge_ = services_.unread->count() > 0 ? QString::number(services_.unread->count()) : QString();
+        updateBadge(services_.unread->count());
         unreadConnection_ = QObject::connect(services_.unread, &pn::sms::UnreadCount::changed,
                                              [this](int unread) { updateBadge(unread); });
     }
@@ -38,10 +33,7 @@ PNSMSDirectService::~PNSMSDirectService() {
 }
 
 void PNSMSDirectService::updateBadge(int unread) {
-    const QString badge = unread != 0 ? QString::number(unread) : QString();
-    if (badge == badge_) return;
-    badge_ = badge;
-    if (changed_) changed_();
+    setBadge(unread != 0 ? QString::number(unread) : QString());
 }
 
 void PNSMSDirectService::run() {
@@ -55,10 +47,7 @@ QObject* PNSMSDirectService::preferencesController() {
 }
 
 void PNSMSDirectService::setInstalled(bool installed) {
-    services_.defaults.set(installedKey().toStdString(), plist::Value(installed));
-    const bool changed = installed != installed_;
-    installed_ = installed;
+    KVServiceBase::setInstalled(installed);
     if (controller_) controller_->setServiceInstalled(installed);
     if (services_.serviceInstalledChanged) services_.serviceInstalledChanged(installed);
-    if (changed && changed_) changed_();
 }

@@ -18,7 +18,7 @@
 #include <functional>
 #include <memory>
 
-#include "PultaroApp/services/KVService.h"
+#include "PultaroApp/services/KVServiceBase.h"
 #include "PultaroApp/services/RegionalServiceFactory.h"
 
 namespace platform {
@@ -32,7 +32,7 @@ class UnreadCount;
 
 inline const QString KVSMSServiceID = QStringLiteral("sms");
 
-class PNSMSDirectService final : public KVService {
+class PNSMSDirectService final : public KVServiceBase {
   public:
     struct Services {
         platform::Defaults& defaults;
@@ -53,23 +53,14 @@ class PNSMSDirectService final : public KVService {
 
     PNSMSDirectService(Services services, const SmsServiceSettings& settings);
     ~PNSMSDirectService() override;
-    PNSMSDirectService(const PNSMSDirectService&) = delete;
-    PNSMSDirectService& operator=(const PNSMSDirectService&) = delete;
 
-    // KVDockable
-    QString uid() const override { return KVSMSServiceID; }
-    QString name() const override { return name_; }
-    ImageRef dockImage() const override { return ImageRef{QStringLiteral("sms-normal")}; }
-    QString badge() const override { return badge_; }
-    bool hidden() const override { return !installed_; }
-    bool installed() const override { return installed_; }
-    void observeChanges(std::function<void()> handler) override { changed_ = std::move(handler); }
     void run() override;
 
     // KVService
     QObject* preferencesController() override;
+    // Also reaches the pipeline and the windows.
+    void setInstalled(bool installed) override;
 
-    void setInstalled(bool installed);
     QString subzone() const { return subzone_; }
 
   private:
@@ -77,11 +68,7 @@ class PNSMSDirectService final : public KVService {
 
     Services services_;
     QPointer<pn::sms::PNShortMessageController> controller_;
-    QString name_;
     QString subzone_;
-    bool installed_ = false;
-    QString badge_;
-    std::function<void()> changed_;
     QMetaObject::Connection unreadConnection_;
     QPointer<QObject> preferences_;
 };

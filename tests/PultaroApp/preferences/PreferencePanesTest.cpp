@@ -461,4 +461,29 @@ TEST_F(ServicesPane, ThePasswordIsReadOnlyWhereTheUserDetailsAreShown) {
     EXPECT_EQ(signOn.reads, 1) << "made once";
 }
 
+// A uid no service has selects nothing, asked before or after the view is
+// built, and with no services at all.
+TEST_F(ServicesPane, AnUnknownServiceSelectsNothing) {
+    auto pending = make();
+    pending->selectService(QStringLiteral("nothing"));
+    pending->loadView();
+    EXPECT_EQ(pending->selectedServiceIdentifier(), "sms") << "the first service stays on show";
+
+    auto pane = make();
+    pane->loadView();
+    pane->selectService(QStringLiteral("favorites"));
+    for (const QString& unknown : {QStringLiteral("nothing"), QString(), QStringLiteral("FAVORITES")}) {
+        pane->selectService(unknown);
+        EXPECT_EQ(pane->selectedServiceIdentifier(), "favorites") << qPrintable(unknown);
+    }
+
+    services.list.clear();
+    auto empty = make();
+    empty->loadView();
+    empty->selectService(QStringLiteral("sms"));
+    EXPECT_EQ(empty->selectedServiceIdentifier(), QString());
+    EXPECT_TRUE(empty->serviceTabIdentifiers().isEmpty());
+}
+
 }  // namespace
+

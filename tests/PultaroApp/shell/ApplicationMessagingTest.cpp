@@ -17,6 +17,7 @@
 #include "PultaroApp/shell/ApplicationServices.h"
 #include "PultaroApp/sms/notices/SmsAlerts.h"
 #include "PultaroApp/sms/pipeline/PNShortMessageController.h"
+#include "PultaroApp/services/KVServiceManager.h"
 #include "PultaroApp/sms/service/PNSMSDirectService.h"
 #include "PultaroApp/sms/service/UnreadCount.h"
 #include "PultaroApp/sms/ui/KVSMSPreferencesController.h"
@@ -228,8 +229,8 @@ TEST_F(ApplicationMessagingTest, TheSmsServiceIsMadeOverTheMessaging) {
     sms->run();
     EXPECT_TRUE(errors.empty());
 
-    // The registry the regional manager fills: by uid, in the order added.
-    ApplicationServiceRegistry registry;
+    // The list the regional manager fills: by uid.
+    KVServiceManager registry(defaults);
     registry.addService(made);
     registry.addService(nullptr);
     ASSERT_EQ(registry.services().size(), 1u);

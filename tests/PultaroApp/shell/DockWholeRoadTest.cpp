@@ -5,7 +5,9 @@
 // the link with moving transfer figures, disconnects, and pulls the modem.
 // Widgets are reached by their object names and clicked with QTest. The
 // helper tool is a recording stand-in and the dial-up connection a scripted
-// one on the modem's virtual time; the AT side is real.
+// one on the modem's virtual time; the AT side is real. A service's launch
+// request travels the same road through the application delegate: it
+// connects first, then opens the address.
 
 #include <QAbstractButton>
 #include <QCoreApplication>
@@ -20,11 +22,15 @@
 #include "PultaroApp/connection/session/KVDataSession.h"
 #include "tests/PultaroApp/modem/device/DeviceTestSupport.h"
 #include "PultaroApp/regional/profiles/KVProfilev2.h"
+#include "PultaroApp/services/PNURLService.h"
+#include "PultaroApp/shell/KVNetworkController.h"
+#include "PultaroApp/shell/PNPultaroNorvane.h"
 #include "PultaroApp/shell/dock/NetworkManagerDockSource.h"
 #include "PultaroApp/shell/wwan/KVWWANController.h"
 #include "PultaroApp/widgets/buttons/KVRollOverButtonDevice.h"
 #include "fakes/CallRecorder.h"
 #include "fakes/FakeNetworkControllerCallbacks.h"
+#include "fakes/FakeShell.h"
 #include "fakes/FakeToasts.h"
 #include "platform/hardware/FakeHardwareRegistry.h"
 #include "platform/netconnection/ScriptedNetConnection.h"
@@ -284,6 +290,130 @@ TEST_F(DockWholeRoad, ModemPulledWhileConnectedLeavesNoStaleFigure) {
     EXPECT_FALSE(text("statusLabel").contains(QStringLiteral("bits/s")));
     EXPECT_FALSE(dock->isSpeedTimerRunning());
     EXPECT_EQ(dock->connectLook(), pn::dock::ConnectLook::Connect);
+}
+
+// -------- A service's launch request on the same road --------
+
+// Records each address it is asked to open with whether the modem's link
+// was up at that moment.
+class LinkAwareWorkspace final : public platform::Workspace {
+  public:
+    explicit LinkAwareWorkspace(std::function<bool()> linkUp) : linkUp_(std::move(linkUp)) {}
+    bool openUrl(const QUrl& url) override {
+        opened.push_back({url, linkUp_()});
+        return true;
+    }
+    bool openFile(const QString&) override { return false; }
+    bool composeMail(const platform::MailDraft&) override { return false; }
+    bool launchApplication(const QString&, const QStringList&) override { return false; }
+    std::optional<QList<platform::LoginItem>> loginItems() const override { return QList<platform::LoginItem>{}; }
+    platform::WorkspaceError addLoginItem(const QString&, bool) override { return platform::WorkspaceError::IoError; }
+    platform::WorkspaceError removeLoginItem(qsizetype) override { return platform::WorkspaceError::BadIndex; }
+    std::vector<std::pair<QUrl, bool>> opened;
+
+  private:
+    std::function<bool()> linkUp_;
+};
+
+// The application delegate and the network controller joined to the dock's
+// road, as the application assembles them, over the simulated modem's
+// settings and notifications.
+class ServiceLaunchRoad : public DockWholeRoad {
+  protected:
+    void SetUp() override {
+        DockWholeRoad::SetUp();
+        if (HasFatalFailure()) return;
+        network = std::make_unique<KVNetworkController>(
+            KVNetworkController::Services{modem->scheduler(), modem->center(), modem->defaults(), shellAlerts, {},
+                                          [] { return QStringLiteral("Pultaro Norvane Latam"); }, {},
+                                          QStringLiteral("mx"), false, {}, {}, {}},
+            *devices, *manager, wwan.get());
+        shellProfiles.names = {profiles.profile->name()};
+        warnings = std::make_unique<PNWarningController>(modem->defaults(), panel);
+        delegate = std::make_unique<PNPultaroNorvane>(PNPultaroNorvane::Services{
+            modem->defaults(), modem->center(), modem->scheduler(), shellAlerts, *warnings, {}, &workspace});
+        delegate->setOutlets({network.get(), dock.get(), &shellProfiles, &shellRegional, {}, nullptr, {}, {}});
+        delegate->awakeFromNib();
+        launchRequests = std::make_unique<LaunchRequestContext>(LaunchRequestContext{
+            modem->defaults(), modem->center(), workspace, nullptr, {},
+            [this](const QString& message) { reported << message; }});
+    }
+    void TearDown() override {
+        delegate.reset();
+        network.reset();
+        DockWholeRoad::TearDown();
+    }
+    // The modem plugged in, its PIN typed into the dialog the network
+    // controller has the WWAN controller show, and registered: ready to connect.
+    void registeredModem() {
+        ModalScript pinDialog;
+        pinDialog.then([](QDialog& dialog) {
+            ModalScript::type(dialog, "_pinField", QStringLiteral("2468"));
+            ModalScript::press(dialog, "_acceptButton");
+        });
+        devices->addDevice(modem->sharedDevice());
+        ASSERT_TRUE(waitUntil([&] { return manager->wwanDevice() != nullptr; }));
+        ASSERT_EQ(pinDialog.shown(), 1);
+        ASSERT_EQ(modem->device().pinStatus(), KVWWANDevice::kPinStatusReady);
+        ASSERT_TRUE(waitUntil([&] {
+            modem->cycle();
+            return !text("techLabel").isEmpty();
+        }));
+        ASSERT_FALSE(modem->device().hasActiveLink());
+    }
+    std::shared_ptr<PNURLService> request(bool openBrowser) {
+        auto made = std::make_shared<PNURLService>(*launchRequests, QStringLiteral("Recargas"),
+                                                   QStringLiteral("recargas"),
+                                                   QStringLiteral("https://recargas.example.com/mx/"), ImageRef{});
+        if (!openBrowser) made->setOpenBrowser(false);
+        return made;
+    }
+
+    FakeShellAlerts shellAlerts;
+    FakeWarningPanelView panel;
+    FakeShellProfiles shellProfiles;
+    FakeShellRegional shellRegional;
+    LinkAwareWorkspace workspace{[this] { return modem && modem->device().hasActiveLink(); }};
+    QStringList reported;
+    std::unique_ptr<PNWarningController> warnings;
+    std::unique_ptr<LaunchRequestContext> launchRequests;
+    std::unique_ptr<KVNetworkController> network;
+    std::unique_ptr<PNPultaroNorvane> delegate;
+};
+
+TEST_F(ServiceLaunchRoad, ARequestPostedWhileDisconnectedConnectsFirstThenOpensItsAddressOnce) {
+    registeredModem();
+    QObject poster;
+    postServiceRequest(modem->center(), platform::senderOf(&poster), request(true));
+    EXPECT_TRUE(workspace.opened.empty()) << "nothing opens before the link is up";
+
+    ASSERT_TRUE(waitUntil([&] { return connection != nullptr; }));
+    EXPECT_EQ(helperRuns, 1);
+    ASSERT_TRUE(waitUntil([&] { return !workspace.opened.empty(); }));
+    ASSERT_EQ(workspace.opened.size(), 1u);
+    EXPECT_EQ(workspace.opened[0].first, QUrl(QStringLiteral("https://recargas.example.com/mx/")));
+    EXPECT_TRUE(workspace.opened[0].second) << "opened once the connection was up";
+
+    // Later turns of the road open nothing more.
+    for (int tick = 0; tick < 4; ++tick) {
+        modem->scheduler().advance(2000ms);
+        QCoreApplication::processEvents();
+    }
+    EXPECT_EQ(workspace.opened.size(), 1u);
+    EXPECT_TRUE(reported.isEmpty());
+    EXPECT_TRUE(shellAlerts.asked.empty()) << "the default connection needs no question";
+}
+
+TEST_F(ServiceLaunchRoad, ARequestThatOpensNoBrowserOnlyConnects) {
+    registeredModem();
+    postServiceRequest(modem->center(), {}, request(false));
+    ASSERT_TRUE(waitUntil([&] { return modem->device().hasActiveLink(); }));
+    for (int tick = 0; tick < 4; ++tick) {
+        modem->scheduler().advance(2000ms);
+        QCoreApplication::processEvents();
+    }
+    EXPECT_TRUE(workspace.opened.empty());
+    EXPECT_TRUE(reported.isEmpty());
 }
 
 }  // namespace

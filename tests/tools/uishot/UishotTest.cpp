@@ -114,7 +114,7 @@ TEST(Uishot, RasterizesADrawingAtAGivenPixelSize) {
 // Each scene of a command is written to a file of its own: two scenes of one
 // name would leave only the last on disk.
 TEST(Uishot, EveryScenePictureHasAFileOfItsOwn) {
-    for (const char* command : {"dock", "expenses", "charts", "preferences", "sms", "contacts"}) {
+    for (const char* command : {"dock", "expenses", "charts", "preferences", "sms", "contacts", "services", "favourites"}) {
         QTemporaryDir out;
         ASSERT_TRUE(out.isValid());
         QProcess uishot;

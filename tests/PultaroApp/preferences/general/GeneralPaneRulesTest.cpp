@@ -48,3 +48,26 @@ TEST(GeneralPaneRules, TextsOfTheLabels) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(GeneralPaneRules, TheLinkButtonShowsTheOperatorsDomainAndOpensItsTitle) {
+    const std::pair<const char*, const char*> domains[] = {
+        {"https://soporte.example.com/mx/", "soporte.example.com"},
+        {" http://Soporte.Example.com ", "soporte.example.com"},
+        {"soporte.example.com", "soporte.example.com"},
+        {"", ""},
+    };
+    for (const auto& [supportUrl, domain] : domains)
+        EXPECT_EQ(webDomainOf(QString::fromUtf8(supportUrl)), QString::fromUtf8(domain)) << supportUrl;
+
+    const std::pair<const char*, const char*> addresses[] = {
+        {"soporte.example.com", "http://soporte.example.com"},
+        {"https://soporte.example.com/mx/", "https://soporte.example.com/mx/"},
+        {"http://soporte.example.com", "http://soporte.example.com"},
+    };
+    for (const auto& [title, address] : addresses)
+        EXPECT_EQ(linkButtonAddress(QString::fromUtf8(title)), QString::fromUtf8(address)) << title;
+}
+
+}  // namespace

@@ -16,6 +16,8 @@
 
 #include "FakeGeneralPaneModem.h"
 #include "PultaroApp/preferences/general/KVGeneralPreferencesController.h"
+#include "PultaroApp/services/PNURLService.h"
+#include "platform/notifications/NotificationCenter.h"
 #include "platform/defaults/Defaults.h"
 #include "platform/scheduler/FakeScheduler.h"
 #include "platform/workspace/RecordingWorkspace.h"
@@ -433,6 +435,42 @@ TEST_F(GeneralPaneTest, UnitedKingdomWording) {
     EXPECT_EQ(tabs->tabText(2), QStringLiteral("preferences.general.uk.tab.sim"));
     EXPECT_EQ(control<QCheckBox>(*pane, "deactivateButton")->text(), QStringLiteral("preferences.general.uk.pin.off"));
     EXPECT_EQ(control<QGroupBox>(*pane, "networkBox")->title(), QStringLiteral("preferences.general.uk.network.box"));
+}
+
+// The link button shows the operator's web domain; a press hands the
+// delegate a launch request for it, from the pane, on the default connection.
+TEST_F(GeneralPaneTest, TheLinkButtonPostsALaunchRequestForTheOperatorsDomain) {
+    platform::NotificationCenter center(scheduler);
+    LaunchRequestContext launchRequests{defaults, center, workspace, nullptr, {}, {}};
+    std::vector<std::pair<QVariant, ShellServicePtr>> posted;
+    center.addObserver(nullptr, kPNServiceClickedNotification, {}, [&](const platform::Notification& note) {
+        posted.emplace_back(note.sender, note.userInfo.value(QStringLiteral("service")).value<ShellServicePtr>());
+    });
+    KVGeneralPreferencesController::Regional answers;
+    answers.webDomain = QStringLiteral("soporte.example.com");
+    KVGeneralPreferencesController pane({defaults, scheduler, workspace, modem, [](const QString& key) { return key; },
+                                         QIcon(), answers, kProgram, &center, &launchRequests});
+    auto* link = control<QPushButton>(pane, "onlineHelpButton");
+    ASSERT_NE(link, nullptr);
+    EXPECT_EQ(link->text(), QStringLiteral("soporte.example.com"));
+    EXPECT_FALSE(link->isHidden());
+
+    link->click();
+    ASSERT_EQ(posted.size(), 1u);
+    EXPECT_EQ(posted[0].first.value<QObject*>(), &pane);
+    auto* request = dynamic_cast<PNURLService*>(posted[0].second.get());
+    ASSERT_NE(request, nullptr);
+    EXPECT_EQ(request->name(), QStringLiteral("favourite"));
+    EXPECT_EQ(request->serviceIdentifier(), QStringLiteral("favorites"));
+    EXPECT_EQ(request->url(), QStringLiteral("http://soporte.example.com"));
+    EXPECT_TRUE(request->useDefaultConnection());
+    EXPECT_FALSE(request->useSecurityManager());
+    EXPECT_TRUE(request->requiresConnection());
+    EXPECT_TRUE(workspace.openedUrls().isEmpty()) << "the delegate opens it once connected";
+    EXPECT_FALSE(defaults.hasStoredValue("favorites.url")) << "a request made for one press writes nothing";
+
+    auto without = makePane();
+    EXPECT_TRUE(control<QPushButton>(*without, "onlineHelpButton")->isHidden()) << "no domain, no link";
 }
 
 }  // namespace
