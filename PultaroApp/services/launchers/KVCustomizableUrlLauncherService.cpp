@@ -43,10 +43,13 @@ KVCustomizableUrlLauncherService::KVCustomizableUrlLauncherService(
       description_(settings.description) {
     setImage(settings.image);
     if (settings.name) setName(*settings.name);
-    openBrowser_ =
-        initializePersistentKey(kOpenBrowserSetting, plist::Value(false)).asBoolean().value_or(false);
-    useCustomProfile_ =
-        initializePersistentKey(kUseCustomProfileSetting, plist::Value(false)).asBoolean().value_or(false);
+    // Read as the base reads "installed": a stored 1 or "YES" is on too.
+    const auto storedFlag = [this](const QString& key) {
+        initializePersistentKey(key, plist::Value(false));
+        return defaults().boolean(persistentKeyForKey(key).toStdString()).value_or(false);
+    };
+    openBrowser_ = storedFlag(kOpenBrowserSetting);
+    useCustomProfile_ = storedFlag(kUseCustomProfileSetting);
     const plist::Value storedUrl = initializePersistentKey(kUrlSetting, plist::Value(std::string()));
     if (const std::string* text = storedUrl.asString()) url_ = QString::fromStdString(*text);
 
@@ -61,8 +64,13 @@ KVCustomizableUrlLauncherService::KVCustomizableUrlLauncherService(
         setOpenBrowser(true);
     }
 
-    QObject::connect(&profiles_, &KVProfileManager::profileRemoved, &profileWatch_,
-                     [this] { profilesChanged(); });
+    // A load or an operator update removes profiles and brings them back
+    // before it posts the did-load notification: the choice is checked then,
+    // not on each of its removals.
+    QObject::connect(&profiles_, &KVProfileManager::profileRemoved, &profileWatch_, [this] {
+        if (profiles_.isRebuildingList()) return;
+        profilesChanged();
+    });
     profilesLoadedObserver_ =
         requests_.notifications.addObserver(nullptr, KVProfilesDidLoadNotification, {},
                                             [this](const platform::Notification&) { profilesChanged(); });
