@@ -3,6 +3,7 @@
 #include <QVariant>
 
 #include "PultaroApp/regional/profiles/KVProfileManager.h"
+#include "PultaroApp/regional/profiles/KVProfilev2.h"
 #include "platform/defaults/Defaults.h"
 #include "platform/notifications/NotificationCenter.h"
 
@@ -71,6 +72,11 @@ KVCustomizableUrlLauncherService::KVCustomizableUrlLauncherService(
         if (profiles_.isRebuildingList()) return;
         profilesChanged();
     });
+    QObject::connect(&profiles_, &KVProfileManager::profileInserted, &profileWatch_, [this](int index) {
+        followRenames(*profiles_.objectInProfilesAtIndex(index));
+        notifySettings();
+    });
+    for (const auto& profile : profiles_.getProfiles()) followRenames(*profile);
     profilesLoadedObserver_ =
         requests_.notifications.addObserver(nullptr, KVProfilesDidLoadNotification, {},
                                             [this](const platform::Notification&) { profilesChanged(); });
@@ -123,6 +129,20 @@ void KVCustomizableUrlLauncherService::profilesChanged() {
         return;
     }
     notifySettings();
+}
+
+void KVCustomizableUrlLauncherService::followRenames(KVProfilev2& profile) {
+    // The chosen profile stays chosen under its new name.
+    QObject::connect(&profile, &KVProfilev2::nameChanged, &profileWatch_,
+                     [this, &profile, formerName = profile.name()]() mutable {
+                         const bool chosen = !ownProfileName_.isEmpty() && ownProfileName_ == formerName;
+                         formerName = profile.name();
+                         if (chosen) {
+                             setProfile(formerName);
+                         } else {
+                             notifySettings();
+                         }
+                     });
 }
 
 void KVCustomizableUrlLauncherService::adoptProfileAt(int index) {
