@@ -425,6 +425,7 @@ std::shared_ptr<PreferencePane> PultaroApplication::Parts::makeGeneralPane() {
     answers.launchAtLogin = regional.isDefaultCheckPolicy(QStringLiteral("launch-startup"));
     answers.showBillingInfo = pn::sections::SectionRegion::from(regional).groupG();
     answers.webDomain = pn::general::webDomainOf(regional.helpurl());
+    answers.supportUrl = regional.helpurl();
     const QIcon icon(pn::KVThemeManager::shared().imageNamed(QStringLiteral("GENERAL_icon_mac_32x32")).pixmap(2));
     auto pane = std::make_shared<KVGeneralPreferencesController>(KVGeneralPreferencesController::Services{
         defaults, scheduler, workspace, *generalPaneModem, localize, icon, answers,
