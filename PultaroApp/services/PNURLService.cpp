@@ -26,7 +26,9 @@ PNURLService::PNURLService(LaunchRequestContext& context, QString name, QString 
       url_(std::move(url)),
       image_(std::move(image)),
       useSecurityManager_(useSecurityManager) {
-    LC_LOG_VERBOSE("Initializing service %s with url %s", qUtf8Printable(name_), qUtf8Printable(url_));
+    // A login or a token in the address stays out of the log.
+    LC_LOG_VERBOSE("Initializing service %s with url %s", qUtf8Printable(name_),
+                   qUtf8Printable(QUrl(url_).toString(QUrl::RemoveUserInfo | QUrl::RemoveQuery)));
     removedObserver_ = context_.notifications.addObserver(
         nullptr, kPNConnectionSettingsRemovedNotification, {}, [this](const platform::Notification& note) {
             bool ok = false;

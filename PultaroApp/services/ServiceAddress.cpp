@@ -15,6 +15,8 @@ bool isWebAddress(const QString& text) {
            text.startsWith(QLatin1String("https://"), Qt::CaseInsensitive);
 }
 
+bool isFileAddress(const QString& text) { return text.startsWith(QLatin1String("file:"), Qt::CaseInsensitive); }
+
 // "name:" followed by anything but a port number names a scheme
 // ("mailto:x", "javascript:x", "file:/x"); "example.com:8080" does not.
 bool namesScheme(const QString& text) {
@@ -26,7 +28,10 @@ bool namesScheme(const QString& text) {
 
 std::variant<QUrl, AddressRefusal> serviceAddress(const QString& typed) {
     QString text = typed;
-    if (!isWebAddress(text)) {
+    // Folder and file names hold blanks of their own: a file address is kept as written.
+    if (isFileAddress(text.trimmed())) {
+        text = text.trimmed();
+    } else if (!isWebAddress(text)) {
         // Typed or pasted addresses carry stray blanks; without a scheme they are dropped.
         QString joined;
         for (const QChar c : text)
@@ -39,7 +44,7 @@ std::variant<QUrl, AddressRefusal> serviceAddress(const QString& typed) {
     if (!url.isValid() || url.isRelative()) return AddressRefusal{QStringLiteral("service.url.error.invalid")};
     if (!isAllowedScheme(url.scheme().toLower())) return AddressRefusal{QStringLiteral("service.url.error.scheme")};
     const bool file = url.scheme().compare(QLatin1String("file"), Qt::CaseInsensitive) == 0;
-    if (file ? url.path().isEmpty() : url.host().isEmpty())
+    if (file ? !url.path().startsWith(QLatin1Char('/')) : url.host().isEmpty())
         return AddressRefusal{QStringLiteral("service.url.error.invalid")};
     return url;
 }

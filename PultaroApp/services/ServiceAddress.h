@@ -1,9 +1,9 @@
 #pragma once
 // The address a launch request opens, as typed by the user or written in a
 // regional document: an address without scheme loses its blanks and becomes
-// http; http, https and file addresses are kept as they are (an http(s) one
-// keeps its blanks, which the URL then escapes). Anything else is refused
-// with the strings-table key of the reason.
+// http; http, https and file addresses are kept as they are (their blanks
+// too, which the URL then escapes), a file address only with an absolute
+// path. Anything else is refused with the strings-table key of the reason.
 
 #include <QString>
 #include <QUrl>

@@ -1,9 +1,11 @@
 #pragma once
 // The operator services as the application makes them: the context every
-// launch request shares, and a factory that makes the SMS service over the
-// application's messaging. The other services come with their own work;
-// until then the factory answers none of them. The list the regional manager
-// fills is the services' own KVServiceManager.
+// launch request shares, and the factory the regional manager asks for each
+// service of its document (the SMS service over the application's
+// messaging, the web launchers, the security suite, the "wifi" plan service
+// and the favourites). The prepaid and self-care services are not made yet:
+// the factory answers none for them. The list the regional manager fills is
+// the services' own KVServiceManager.
 
 #include <QString>
 #include <functional>

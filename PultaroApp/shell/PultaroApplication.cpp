@@ -119,6 +119,8 @@ struct PultaroApplication::Parts {
         // The delegate and the regional manager keep no pointer to what goes.
         delegate.setOutlets({});
         regional.setOutlets({});
+        // The sign-on manager goes before the launch requests still held.
+        launchRequests.signOn = nullptr;
     }
 
     platform::Defaults& defaults;
@@ -129,6 +131,10 @@ struct PultaroApplication::Parts {
     platform::NotificationCenter& center = platform::NotificationCenter::defaultCenter();
     QtShellAlerts alerts;
     platform::XdgWorkspace workspace;
+    // What every launch request of the services needs, made once. The
+    // delegate, the service list and the services read it until they go.
+    LaunchRequestContext launchRequests = makeLaunchRequestContext(
+        defaults, center, workspace, alerts, localize, [this] { return regional.appName(); });
     KVRegionalMananager regional;
     RegionalShellAnswers regionalAnswers;
     PNVisualNotificationBuilder toastBuilder;
@@ -161,9 +167,6 @@ struct PultaroApplication::Parts {
     // The operator services the regional manager makes at launch; the
     // Services pane shows their settings, so the list outlives the window.
     KVServiceManager serviceRegistry{defaults};
-    // What every launch request of the services needs, made once.
-    LaunchRequestContext launchRequests = makeLaunchRequestContext(
-        defaults, center, workspace, alerts, localize, [this] { return regional.appName(); });
     std::unique_ptr<ApplicationServiceFactory> serviceFactory;
     // The web sign-on manager the launch requests and the Services pane use.
     std::unique_ptr<pn::signon::SignOnManagerAssembly> signOn;
@@ -422,6 +425,7 @@ std::shared_ptr<PreferencePane> PultaroApplication::Parts::makeGeneralPane() {
     answers.launchAtLogin = regional.isDefaultCheckPolicy(QStringLiteral("launch-startup"));
     answers.showBillingInfo = pn::sections::SectionRegion::from(regional).groupG();
     answers.webDomain = pn::general::webDomainOf(regional.helpurl());
+    answers.supportUrl = regional.helpurl();
     const QIcon icon(pn::KVThemeManager::shared().imageNamed(QStringLiteral("GENERAL_icon_mac_32x32")).pixmap(2));
     auto pane = std::make_shared<KVGeneralPreferencesController>(KVGeneralPreferencesController::Services{
         defaults, scheduler, workspace, *generalPaneModem, localize, icon, answers,

@@ -73,8 +73,10 @@ QString webDomainOf(const QString& supportUrl) {
     return url.isValid() && !url.host().isEmpty() ? url.host() : written;
 }
 
-QString linkButtonAddress(const QString& title) {
-    return title.startsWith(QLatin1String("http")) ? title : QStringLiteral("http://") + title;
+QString linkButtonAddress(const QString& title, const QString& supportUrl) {
+    if (title.startsWith(QLatin1String("http"))) return title;
+    const QString scheme = QUrl(supportUrl.trimmed(), QUrl::StrictMode).scheme().toLower();
+    return (scheme == QLatin1String("https") ? QStringLiteral("https://") : QStringLiteral("http://")) + title;
 }
 
 }  // namespace pn::general

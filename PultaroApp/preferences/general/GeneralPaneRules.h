@@ -46,8 +46,9 @@ QString appNameForLabels(const QString& appName);
 // The operator's web domain shown on the link button: the host of its support
 // page's address; the address as written when it has none.
 QString webDomainOf(const QString& supportUrl);
-// The address the link button opens: its title, "http://" in front unless it
-// begins with "http".
-QString linkButtonAddress(const QString& title);
+// The address the link button opens: its title when it begins with "http",
+// else the title behind the support page's scheme (https stays https; http
+// when the support address names neither).
+QString linkButtonAddress(const QString& title, const QString& supportUrl);
 
 }  // namespace pn::general

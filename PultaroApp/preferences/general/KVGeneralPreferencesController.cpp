@@ -633,7 +633,7 @@ void KVGeneralPreferencesController::hyperlinkButtonClicked() {
     if (!services_.notifications || !services_.launchRequests) return;
     const QString title = controls_ && controls_->onlineHelp ? controls_->onlineHelp->text() : services_.regional.webDomain;
     auto request = std::make_shared<PNURLService>(*services_.launchRequests, QStringLiteral("favourite"),
-                                                  QStringLiteral("favorites"), pn::general::linkButtonAddress(title),
+                                                  QStringLiteral("favorites"), pn::general::linkButtonAddress(title, services_.regional.supportUrl),
                                                   ImageRef{});
     postServiceRequest(*services_.notifications, platform::senderOf(this), std::move(request));
 }

@@ -59,6 +59,8 @@ class KVGeneralPreferencesController final : public QObject,
         bool showBillingInfo = true;
         // The operator's web domain, the link button's title; empty: no link.
         QString webDomain;
+        // The operator's support page the domain comes from; the link keeps its scheme.
+        QString supportUrl;
     };
 
     struct Services {

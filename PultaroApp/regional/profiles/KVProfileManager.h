@@ -130,6 +130,9 @@ class KVProfileManager final : public QObject, public ProfileLoading {
     // changes nothing, and a refused one is presented; answers whether the
     // update was taken.
     bool UpdateConnections();
+    // True while a load or an update rebuilds the list: the profiles it
+    // removes come back before "ProfilesDidLoad" is posted.
+    bool isRebuildingList() const { return rebuildingList_; }
 
     QString userProfilesPath() const;
 
@@ -167,4 +170,5 @@ class KVProfileManager final : public QObject, public ProfileLoading {
     // Set at load when "Profilesv2.xml" could not be read nor set aside:
     // nothing is saved over it until a later load moves it out of the way.
     bool damagedFileInPlace_ = false;
+    bool rebuildingList_ = false;
 };

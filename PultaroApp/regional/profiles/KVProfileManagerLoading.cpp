@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopedValueRollback>
 
 #include "PultaroApp/regional/profiles/KVProfileManager.h"
 #include "PultaroApp/regional/profiles/KVUserDefinedProfile.h"
@@ -48,6 +49,7 @@ bool boolValue(const plist::Dictionary& entry, const char* key) {
 }  // namespace
 
 void KVProfileManager::loadProfiles() {
+    const QScopedValueRollback<bool> rebuilding(rebuildingList_, true);
     while (!profiles_.empty()) removeObjectFromProfilesAtIndex(countOfProfiles() - 1);
 
     bool updated = false;
@@ -288,6 +290,7 @@ bool KVProfileManager::UpdateConnections() {
         }
         return false;
     }
+    const QScopedValueRollback<bool> rebuilding(rebuildingList_, true);
     for (int i = countOfProfiles() - 1; i >= 0; --i) {
         if (!profiles_[size_t(i)]->isUserDefined()) removeObjectFromProfilesAtIndex(i);
     }

@@ -7,7 +7,11 @@
 
 using pn::services::GuardisProduct;
 
-QString KVGuardisService::securityApplication() { return QStringLiteral("Guardis Mac Protection.app"); }
+namespace {
+
+const QString kStartFailedKey = QStringLiteral("service.guardis.error.start");
+
+}  // namespace
 
 KVGuardisService::KVGuardisService(ServiceContext context, LaunchRequestContext& requests,
                                    const QString& nameKey, std::optional<QString> url,
@@ -38,10 +42,12 @@ void KVGuardisService::run() {
     const GuardisProduct product = pn::services::guardisProductNamed(name(), localizer());
     const bool installed = pn::services::guardisProductInstalled(product, fileExists_);
     if (installed && product == GuardisProduct::Security) {
-        if (!requests_.workspace.launchApplication(securityApplication(), {})) {
-            const QString file = pn::services::guardisInstalledFile(product);
-            LC_LOG_WARN("The security product did not start; opening %s", qUtf8Printable(file));
-            if (!requests_.workspace.openFile(file)) LC_LOG_ERROR("The security product could not be opened");
+        // The installed file is the program itself: there is nothing else to
+        // open when it does not start.
+        const QString program = pn::services::guardisInstalledFile(product);
+        if (!requests_.workspace.launchApplication(program, {})) {
+            LC_LOG_ERROR("The security product %s did not start", qUtf8Printable(program));
+            if (requests_.reportFailure) requests_.reportFailure(localized(kStartFailedKey));
         }
         return;
     }

@@ -3,8 +3,8 @@
 // product. Its uid is the product's name key; its name, decided once at
 // creation, is the plain name when the product is installed, else the
 // download name. A press decides anew from the product's file:
-// - security installed: the product is launched through the workspace, and
-//   when that fails its file is opened;
+// - security installed: its installed file is started through the
+//   workspace; when it does not start, that is logged and told to the user;
 // - backup installed: nothing (it runs on its own);
 // - missing: a launch request for the download page is posted with the
 //   default connection, for the delegate to connect and open it.
@@ -25,9 +25,6 @@ class KVGuardisService final : public KVServiceBase {
     KVGuardisService(ServiceContext context, LaunchRequestContext& requests, const QString& nameKey,
                      std::optional<QString> url, pn::services::FileTest fileExists = {},
                      pn::services::SettingsViewOnce::Maker makePlainView = {});
-
-    // The program launched for the installed security product.
-    static QString securityApplication();
 
     // Whether the product of this entry is installed now.
     bool existService() const;

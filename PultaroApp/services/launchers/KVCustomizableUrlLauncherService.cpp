@@ -3,6 +3,7 @@
 #include <QVariant>
 
 #include "PultaroApp/regional/profiles/KVProfileManager.h"
+#include "PultaroApp/regional/profiles/KVProfilev2.h"
 #include "platform/defaults/Defaults.h"
 #include "platform/notifications/NotificationCenter.h"
 
@@ -43,10 +44,13 @@ KVCustomizableUrlLauncherService::KVCustomizableUrlLauncherService(
       description_(settings.description) {
     setImage(settings.image);
     if (settings.name) setName(*settings.name);
-    openBrowser_ =
-        initializePersistentKey(kOpenBrowserSetting, plist::Value(false)).asBoolean().value_or(false);
-    useCustomProfile_ =
-        initializePersistentKey(kUseCustomProfileSetting, plist::Value(false)).asBoolean().value_or(false);
+    // Read as the base reads "installed": a stored 1 or "YES" is on too.
+    const auto storedFlag = [this](const QString& key) {
+        initializePersistentKey(key, plist::Value(false));
+        return defaults().boolean(persistentKeyForKey(key).toStdString()).value_or(false);
+    };
+    openBrowser_ = storedFlag(kOpenBrowserSetting);
+    useCustomProfile_ = storedFlag(kUseCustomProfileSetting);
     const plist::Value storedUrl = initializePersistentKey(kUrlSetting, plist::Value(std::string()));
     if (const std::string* text = storedUrl.asString()) url_ = QString::fromStdString(*text);
 
@@ -61,8 +65,18 @@ KVCustomizableUrlLauncherService::KVCustomizableUrlLauncherService(
         setOpenBrowser(true);
     }
 
-    QObject::connect(&profiles_, &KVProfileManager::profileRemoved, &profileWatch_,
-                     [this] { profilesChanged(); });
+    // A load or an operator update removes profiles and brings them back
+    // before it posts the did-load notification: the choice is checked then,
+    // not on each of its removals.
+    QObject::connect(&profiles_, &KVProfileManager::profileRemoved, &profileWatch_, [this] {
+        if (profiles_.isRebuildingList()) return;
+        profilesChanged();
+    });
+    QObject::connect(&profiles_, &KVProfileManager::profileInserted, &profileWatch_, [this](int index) {
+        followRenames(*profiles_.objectInProfilesAtIndex(index));
+        notifySettings();
+    });
+    for (const auto& profile : profiles_.getProfiles()) followRenames(*profile);
     profilesLoadedObserver_ =
         requests_.notifications.addObserver(nullptr, KVProfilesDidLoadNotification, {},
                                             [this](const platform::Notification&) { profilesChanged(); });
@@ -115,6 +129,20 @@ void KVCustomizableUrlLauncherService::profilesChanged() {
         return;
     }
     notifySettings();
+}
+
+void KVCustomizableUrlLauncherService::followRenames(KVProfilev2& profile) {
+    // The chosen profile stays chosen under its new name.
+    QObject::connect(&profile, &KVProfilev2::nameChanged, &profileWatch_,
+                     [this, &profile, formerName = profile.name()]() mutable {
+                         const bool chosen = !ownProfileName_.isEmpty() && ownProfileName_ == formerName;
+                         formerName = profile.name();
+                         if (chosen) {
+                             setProfile(formerName);
+                         } else {
+                             notifySettings();
+                         }
+                     });
 }
 
 void KVCustomizableUrlLauncherService::adoptProfileAt(int index) {

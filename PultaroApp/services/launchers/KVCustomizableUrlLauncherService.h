@@ -10,8 +10,9 @@
 // (the default profile's while none is chosen). A profile the user picks in
 // the delegate's dialog during the post becomes the service's own.
 //
-// The service follows the profile list: when the profile it names is gone,
-// it has none again. A regional address replaces the stored one and switches
+// The service follows the profile list: when the profile it names is gone
+// once the list settles, it has none again; a renamed one stays chosen under
+// its new name. A regional address replaces the stored one and switches
 // the browser on at every start.
 //
 // Main thread only.
@@ -27,6 +28,7 @@
 #include "PultaroApp/services/launchers/SettingsViewOnce.h"
 
 class KVProfileManager;
+class KVProfilev2;
 
 class KVCustomizableUrlLauncherService : public KVServiceBase {
   public:
@@ -75,6 +77,7 @@ class KVCustomizableUrlLauncherService : public KVServiceBase {
 
   private:
     void profilesChanged();
+    void followRenames(KVProfilev2& profile);
     void adoptProfileAt(int index);
     void notifySettings() const;
     // The index the request carries; -1 (none) makes the delegate ask.

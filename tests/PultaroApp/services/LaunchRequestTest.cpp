@@ -146,6 +146,12 @@ TEST_F(LaunchRequestTest, ARefusedAddressOrABrowserThatDoesNotStartIsLoggedAndRe
     EXPECT_EQ(workspace.openedUrls().size(), 1) << "only the address the browser was asked to open";
 }
 
+TEST_F(LaunchRequestTest, TheLoggedAddressLeavesOutItsLoginAndQuery) {
+    request(QStringLiteral("https://anauser:s3creto@portal.example/in?token=t0k3n#top"));
+    EXPECT_EQ(logged("with url https://portal.example/in"), 1u);
+    for (const char* secret : {"anauser", "s3creto", "t0k3n"}) EXPECT_EQ(logged(secret), 0u) << secret;
+}
+
 TEST_F(LaunchRequestTest, SignOnRequestsGoToTheSignOnManager) {
     RecordingSignOn signOn;
     context.signOn = &signOn;

@@ -1,5 +1,6 @@
 // The address a launch request opens: typed addresses without a scheme lose
-// their blanks and become http; web and file addresses stay as written;
+// their blanks and become http; web and file addresses stay as written (a
+// file address only with an absolute path);
 // anything else is refused with the reason the user is shown.
 
 #include <gtest/gtest.h>
@@ -24,6 +25,8 @@ TEST(ServiceAddress, OpenedAddresses) {
         {"HTTPS://Operator.example/", "https://operator.example/"},
         {" http://operator.example", "http://operator.example"},
         {"file:///tmp/x", "file:///tmp/x"},
+        {"file:///home/u/My Intranet/i.html", "file:///home/u/My%20Intranet/i.html"},
+        {" FILE:///home/u/a b.html\n", "file:///home/u/a%20b.html"},
     };
     for (const auto& c : cases) {
         const auto address = serviceAddress(QString::fromUtf8(c.typed));
@@ -55,6 +58,8 @@ TEST(ServiceAddress, RefusedAddresses) {
         {"https:///path-only", "service.url.error.invalid"},
         {"//operator.example", "service.url.error.invalid"},
         {"file://", "service.url.error.invalid"},
+        {"file:foo", "service.url.error.invalid"},
+        {"file:My Intranet/i.html", "service.url.error.invalid"},
     };
     for (const auto& c : cases) {
         const auto address = serviceAddress(QString::fromUtf8(c.typed));

@@ -60,6 +60,19 @@ TEST_F(ServiceListTest, KnownOrderFirstUnknownOnesLastInTheOrderTheyCame) {
     }
 }
 
+TEST_F(ServiceListTest, ManyUnknownServicesStayInTheOrderTheyCame) {
+    // More than a small sort's handful, so that an unstable sort would show;
+    // the names run backwards so that no name order passes for arrival.
+    setOrder({"sms", "favorites"});
+    QStringList unknown;
+    for (int i = 24; i > 0; --i) unknown << QStringLiteral("svc%1").arg(i, 2, 10, QLatin1Char('0'));
+    QStringList added = unknown;
+    added.insert(5, QStringLiteral("favorites"));
+    added.insert(17, QStringLiteral("sms"));
+    add(added);
+    EXPECT_EQ(uids(), QStringList({"sms", "favorites"}) + unknown);
+}
+
 TEST_F(ServiceListTest, WithoutAStoredOrderTheListKeepsTheOrderOfArrival) {
     add({"web", "sms", "favorites"});
     EXPECT_EQ(uids(), (QStringList{"web", "sms", "favorites"}));

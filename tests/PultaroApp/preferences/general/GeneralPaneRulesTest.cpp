@@ -61,13 +61,23 @@ TEST(GeneralPaneRules, TheLinkButtonShowsTheOperatorsDomainAndOpensItsTitle) {
     for (const auto& [supportUrl, domain] : domains)
         EXPECT_EQ(webDomainOf(QString::fromUtf8(supportUrl)), QString::fromUtf8(domain)) << supportUrl;
 
-    const std::pair<const char*, const char*> addresses[] = {
-        {"soporte.example.com", "http://soporte.example.com"},
-        {"https://soporte.example.com/mx/", "https://soporte.example.com/mx/"},
-        {"http://soporte.example.com", "http://soporte.example.com"},
+    const struct {
+        const char* title;
+        const char* supportUrl;
+        const char* address;
+    } addresses[] = {
+        {"soporte.example.com", "https://soporte.example.com/mx/", "https://soporte.example.com"},
+        {"soporte.example.com", " HTTPS://Soporte.example.com ", "https://soporte.example.com"},
+        {"soporte.example.com", "http://soporte.example.com/mx/", "http://soporte.example.com"},
+        {"soporte.example.com", "soporte.example.com", "http://soporte.example.com"},
+        {"soporte.example.com", "", "http://soporte.example.com"},
+        {"https://soporte.example.com/mx/", "http://other.example/", "https://soporte.example.com/mx/"},
+        {"http://soporte.example.com", "https://soporte.example.com/", "http://soporte.example.com"},
     };
-    for (const auto& [title, address] : addresses)
-        EXPECT_EQ(linkButtonAddress(QString::fromUtf8(title)), QString::fromUtf8(address)) << title;
+    for (const auto& c : addresses)
+        EXPECT_EQ(linkButtonAddress(QString::fromUtf8(c.title), QString::fromUtf8(c.supportUrl)),
+                  QString::fromUtf8(c.address))
+            << c.title << " from " << c.supportUrl;
 }
 
 }  // namespace

@@ -448,6 +448,7 @@ TEST_F(GeneralPaneTest, TheLinkButtonPostsALaunchRequestForTheOperatorsDomain) {
     });
     KVGeneralPreferencesController::Regional answers;
     answers.webDomain = QStringLiteral("soporte.example.com");
+    answers.supportUrl = QStringLiteral("https://soporte.example.com/mx/");
     KVGeneralPreferencesController pane({defaults, scheduler, workspace, modem, [](const QString& key) { return key; },
                                          QIcon(), answers, kProgram, &center, &launchRequests});
     auto* link = control<QPushButton>(pane, "onlineHelpButton");
@@ -462,7 +463,7 @@ TEST_F(GeneralPaneTest, TheLinkButtonPostsALaunchRequestForTheOperatorsDomain) {
     ASSERT_NE(request, nullptr);
     EXPECT_EQ(request->name(), QStringLiteral("favourite"));
     EXPECT_EQ(request->serviceIdentifier(), QStringLiteral("favorites"));
-    EXPECT_EQ(request->url(), QStringLiteral("http://soporte.example.com"));
+    EXPECT_EQ(request->url(), QStringLiteral("https://soporte.example.com")) << "the support page's scheme";
     EXPECT_TRUE(request->useDefaultConnection());
     EXPECT_FALSE(request->useSecurityManager());
     EXPECT_TRUE(request->requiresConnection());

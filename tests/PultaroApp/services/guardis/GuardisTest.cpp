@@ -69,16 +69,22 @@ TEST_F(GuardisEntries, InstallingTheSecurityProductAfterStartMakesThePressLaunch
     EXPECT_EQ(security->name(), pn::services::kGuardisSecurityNameKey + kDownload);  // decided at creation
     EXPECT_TRUE(security->existService());
 
-    bench.workspace.setInstalledPrograms({KVGuardisService::securityApplication()});
+    // Only the installed file itself starts: no other name is launched.
+    bench.workspace.setInstalledPrograms({kSecurityFile});
     security->run();
-    EXPECT_EQ(bench.workspace.launchedApplications(),
-              QList<QStringList>{{KVGuardisService::securityApplication()}});
+    EXPECT_EQ(bench.workspace.launchedApplications(), QList<QStringList>{{kSecurityFile}});
     EXPECT_TRUE(bench.workspace.openedFiles().isEmpty());
+    EXPECT_TRUE(bench.failures.isEmpty());
+}
 
-    // A product that does not start is opened by its file instead.
-    bench.workspace.setInstalledPrograms({});
-    security->run();
-    EXPECT_EQ(bench.workspace.openedFiles(), QStringList{kSecurityFile});
+TEST_F(GuardisEntries, ASecurityProductThatDoesNotStartIsReportedOnceAndNotOpenedAsAFile) {
+    files << kSecurityFile;
+    const auto security = make(pn::services::kGuardisSecurityNameKey);
+    security->run();  // the workspace starts nothing
+    EXPECT_TRUE(bench.workspace.launchedApplications().isEmpty());
+    EXPECT_TRUE(bench.workspace.openedFiles().isEmpty());
+    EXPECT_TRUE(bench.workspace.openedUrls().isEmpty());
+    EXPECT_EQ(bench.failures, QStringList{QStringLiteral("service.guardis.error.start")});
     EXPECT_TRUE(bench.delegate.requests.empty());
 }
 

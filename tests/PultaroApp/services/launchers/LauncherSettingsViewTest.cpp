@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QTest>
 
+#include "PultaroApp/regional/profiles/KVProfilev2.h"
 #include "PultaroApp/services/launchers/KVCustomizableUrlLauncherService.h"
 #include "PultaroApp/services/launchers/KVUrlLauncherService.h"
 #include "PultaroApp/services/launchers/ProfileListBench.h"
@@ -91,8 +92,19 @@ TEST_F(LauncherSettingsView, FollowsTheProfileList) {
     service.setProfile(QStringLiteral("Casa"));
     EXPECT_EQ(field<QComboBox>("profile")->currentText(), "Casa");
 
-    bench.removeProfile("Casa");
-    EXPECT_EQ(profileItems(), (QStringList{"Alfa", "Beta"}));
+    bench.profiles.insertObjectInProfilesAtIndex(std::make_shared<KVSystemProfilev2>(QStringLiteral("Delta")), 1);
+    EXPECT_EQ(profileItems(), (QStringList{"Alfa", "Delta", "Beta", "Casa"}));
+
+    bench.profiles.profileFromName(QStringLiteral("Casa"))->setName(QStringLiteral("Hogar"));
+    EXPECT_EQ(profileItems(), (QStringList{"Alfa", "Delta", "Beta", "Hogar"}));
+    EXPECT_EQ(field<QComboBox>("profile")->currentText(), "Hogar");  // still the chosen one
+    EXPECT_EQ(service.ownProfileName(), "Hogar");
+    bench.profiles.profileFromName(QStringLiteral("Alfa"))->setName(QStringLiteral("Uno"));
+    EXPECT_EQ(profileItems(), (QStringList{"Uno", "Delta", "Beta", "Hogar"}));
+    EXPECT_EQ(service.ownProfileName(), "Hogar");
+
+    bench.removeProfile("Hogar");
+    EXPECT_EQ(profileItems(), (QStringList{"Uno", "Delta", "Beta"}));
     EXPECT_EQ(field<QComboBox>("profile")->currentText(), "Beta");
 }
 

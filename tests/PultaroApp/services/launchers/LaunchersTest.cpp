@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <pugixml.hpp>
 
 #include "PultaroApp/services/launchers/KVCustomizableUrlLauncherService.h"
@@ -92,6 +93,29 @@ TEST_F(CustomizableLauncher, StartsWithItsSettingsWrittenAndNoProfileOfItsOwn) {
     EXPECT_EQ(service->description(), "Opens your start page");
 }
 
+// The flags read as every stored boolean of the application does.
+TEST_F(CustomizableLauncher, ReadsItsStoredFlagsAsTheDefaultsDo) {
+    const struct {
+        const char* what;
+        plist::Value stored;
+        bool on;
+    } cases[] = {
+        {"a boolean", plist::Value(true), true},
+        {"the number 1", plist::Value(std::int64_t{1}), true},
+        {"the text YES", plist::Value(std::string("YES")), true},
+        {"the number 0", plist::Value(std::int64_t{0}), false},
+        {"the text NO", plist::Value(std::string("NO")), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        bench.defaults.set(settingKey("internet", "openBrowser").toStdString(), c.stored);
+        bench.defaults.set(settingKey("internet", "useCustomProfile").toStdString(), c.stored);
+        auto service = make(settings());
+        EXPECT_EQ(service->openBrowser(), c.on);
+        EXPECT_EQ(service->useCustomProfile(), c.on);
+    }
+}
+
 struct RequestCase {
     const char* what;
     bool intranet;
@@ -166,6 +190,39 @@ TEST_F(CustomizableLauncher, DeletingItsProfileLeavesItWithoutOneAndNoStoredEntr
     EXPECT_EQ(service->ownProfileName(), "");
     EXPECT_FALSE(bench.hasStored(settingKey("internet", "profile")));
     EXPECT_EQ(service->profileName(), "Beta");
+}
+
+// A load or an operator update takes every operator profile out and puts the
+// new list back: only the list it leaves counts.
+TEST_F(CustomizableLauncher, ARebuiltProfileListKeepsTheChoiceItStillHolds) {
+    const struct {
+        const char* what;
+        std::string update;      // "": a plain reload
+        const char* keptChoice;  // "" when the choice is gone
+    } cases[] = {
+        {"a reload", "", "Casa"},
+        {"an update that keeps the profile", connectionXml("Casa") + connectionXml("Delta"), "Casa"},
+        {"an update without the profile", connectionXml("Alfa") + connectionXml("Delta"), ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        bench.defaults.remove("PNRSSDidProfileUpdate");
+        bench.profiles.loadProfiles();
+        auto service = make(settings());
+        service->setProfile(QStringLiteral("Casa"));
+        if (c.update.empty()) {
+            bench.profiles.loadProfiles();
+        } else {
+            QFile file(bench.dir.filePath("update.xml"));
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(("<kova>" + c.update + "</kova>").c_str());
+            file.close();
+            bench.defaults.set("PNRSSConnectionUpdateFile", file.fileName().toStdString());
+            ASSERT_TRUE(bench.profiles.UpdateConnections());
+        }
+        EXPECT_EQ(service->ownProfileName(), c.keptChoice);
+        EXPECT_EQ(bench.hasStored(settingKey("internet", "profile")), *c.keptChoice != '\0');
+    }
 }
 
 TEST_F(CustomizableLauncher, NoProfileRemovesTheStoredEntry) {
