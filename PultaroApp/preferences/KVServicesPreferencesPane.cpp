@@ -5,6 +5,8 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QShowEvent>
+#include <QSignalBlocker>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -24,6 +26,22 @@ const QString kServicesTab = QStringLiteral("services");
 const QString kUserDetailsTab = QStringLiteral("user_details");
 // Longer than any phone number; digits pasted beyond it are cut.
 constexpr int kPhoneNumberDigits = 20;
+
+// The sign-on settings' frame, telling when it comes into view (not when
+// the window merely comes back from elsewhere).
+class SignOnGroup final : public QGroupBox {
+  public:
+    SignOnGroup(const QString& title, std::function<void()> shown) : QGroupBox(title), shown_(std::move(shown)) {}
+
+  protected:
+    void showEvent(QShowEvent* event) override {
+        QGroupBox::showEvent(event);
+        if (!event->spontaneous()) shown_();
+    }
+
+  private:
+    std::function<void()> shown_;
+};
 
 }  // namespace
 
@@ -68,15 +86,15 @@ QWidget* KVServicesPreferencesPane::makeView() {
     }
     // One service needs no tab bar above it.
     serviceDetailsTabs_->tabBar()->setVisible(serviceDetailsTabs_->count() > 1);
-    auto* servicesTab = new QWidget;
-    servicesTab->setObjectName(kServicesTab);
-    auto* servicesLayout = new QVBoxLayout(servicesTab);
+    servicesTab_ = new QWidget;
+    servicesTab_->setObjectName(kServicesTab);
+    auto* servicesLayout = new QVBoxLayout(servicesTab_);
     servicesLayout->setContentsMargins(0, 0, 0, 0);
     servicesLayout->addWidget(serviceDetailsTabs_);
 
     mainTab_ = new QTabWidget;
     mainTab_->setObjectName(QStringLiteral("mainTab"));
-    mainTab_->addTab(servicesTab, text(QStringLiteral("preferences.services.tab.services")));
+    mainTab_->addTab(servicesTab_, text(QStringLiteral("preferences.services.tab.services")));
     userDetailsTab_ = makeUserDetailsTab();
     mainTab_->addTab(userDetailsTab_, text(QStringLiteral("preferences.services.tab.userdetails")));
     applyUserDetailTab();
@@ -109,45 +127,70 @@ QWidget* KVServicesPreferencesPane::makeUserDetailsTab() {
     return tab;
 }
 
-QWidget* KVServicesPreferencesPane::makeSignOnSettings(QWidget* tab) {
-    auto* group = new QGroupBox(text(QStringLiteral("signon.settings.title")), tab);
+QWidget* KVServicesPreferencesPane::makeSignOnSettings() {
+    auto* group = new SignOnGroup(text(QStringLiteral("signon.settings.title")), [this] { reloadSignOnSettings(); });
     group->setObjectName(QStringLiteral("signOnSettings"));
     auto* form = new QFormLayout(group);
     auto* enabled = new QCheckBox(text(QStringLiteral("signon.settings.enabled")), group);
     enabled->setObjectName(QStringLiteral("signOnEnabledCheckbox"));
-    enabled->setChecked(signOn_->enabled());
     QObject::connect(enabled, &QCheckBox::toggled, group, [this](bool on) { signOn_->setEnabled(on); });
     form->addRow(enabled);
-    auto* login = new QLineEdit(signOn_->login(), group);
+    auto* login = new QLineEdit(group);
     login->setObjectName(QStringLiteral("signOnLoginField"));
     QObject::connect(login, &QLineEdit::textEdited, group, [this](const QString& typed) { signOn_->setLogin(typed); });
     form->addRow(text(QStringLiteral("signon.settings.login")), login);
-    auto* password = new QLineEdit(signOn_->password(), group);
+    auto* password = new QLineEdit(group);
     password->setObjectName(QStringLiteral("signOnPasswordField"));
     password->setEchoMode(QLineEdit::Password);
-    // Kept once typed, not at every key: each keeping is a call to the secret store.
-    QObject::connect(password, &QLineEdit::editingFinished, group,
-                     [this, password] { signOn_->setPassword(password->text()); });
+    // Kept once typed, not at every key: each keeping is a call to the
+    // secret store. A field the user did not type in keeps nothing, so a
+    // Return there cannot put back a password changed elsewhere.
+    QObject::connect(password, &QLineEdit::editingFinished, group, [this, password] {
+        if (!password->isModified()) return;
+        password->setModified(false);
+        signOn_->setPassword(password->text());
+    });
     form->addRow(text(QStringLiteral("signon.settings.password")), password);
     auto* ask = new QCheckBox(text(QStringLiteral("signon.settings.ask")), group);
     ask->setObjectName(QStringLiteral("signOnAskPasswordCheckbox"));
-    ask->setChecked(signOn_->askPassword());
     QObject::connect(ask, &QCheckBox::toggled, group, [this](bool on) { signOn_->setAskPassword(on); });
     form->addRow(ask);
     return group;
 }
 
-// Without the user-details tab the services stand alone: no tab bar, only the frame.
+// The ask-password panel changes the same settings: the controls show the
+// manager's at each showing. The password is read only then, as reading it
+// may make the secret store ask the user to unlock it.
+void KVServicesPreferencesPane::reloadSignOnSettings() {
+    if (!signOnGroup_ || !signOn_) return;
+    auto* enabled = signOnGroup_->findChild<QCheckBox*>(QStringLiteral("signOnEnabledCheckbox"));
+    auto* ask = signOnGroup_->findChild<QCheckBox*>(QStringLiteral("signOnAskPasswordCheckbox"));
+    const QSignalBlocker quietEnabled(enabled);
+    const QSignalBlocker quietAsk(ask);
+    enabled->setChecked(signOn_->enabled());
+    ask->setChecked(signOn_->askPassword());
+    signOnGroup_->findChild<QLineEdit*>(QStringLiteral("signOnLoginField"))->setText(signOn_->login());
+    // setText leaves the field unmodified.
+    signOnGroup_->findChild<QLineEdit*>(QStringLiteral("signOnPasswordField"))->setText(signOn_->password());
+}
+
+// Without the user-details tab the services stand alone: no tab bar, only
+// the frame. The sign-on settings go on the user-details tab where it is
+// shown, else below the services.
 void KVServicesPreferencesPane::applyUserDetailTab() {
     if (!mainTab_) return;
     const int index = mainTab_->indexOf(userDetailsTab_);
     if (showUserDetail_ && index < 0) mainTab_->addTab(userDetailsTab_, text(QStringLiteral("preferences.services.tab.userdetails")));
     if (!showUserDetail_ && index >= 0) mainTab_->removeTab(index);
-    // Made only where the tab is shown: it reads the password from the
-    // secret store, which may ask the user to unlock it.
-    if (showUserDetail_ && signOn_ && !userDetailsTab_->findChild<QGroupBox*>(QStringLiteral("signOnSettings"))) {
-        auto* layout = static_cast<QVBoxLayout*>(userDetailsTab_->layout());
-        layout->insertWidget(layout->count() - 1, makeSignOnSettings(userDetailsTab_));
+    if (signOn_) {
+        if (!signOnGroup_) signOnGroup_ = makeSignOnSettings();
+        QWidget* home = showUserDetail_ ? userDetailsTab_ : servicesTab_;
+        if (signOnGroup_->parentWidget() != home) {
+            if (QWidget* before = signOnGroup_->parentWidget()) before->layout()->removeWidget(signOnGroup_);
+            auto* layout = static_cast<QVBoxLayout*>(home->layout());
+            // Above the user-details tab's closing stretch; last on the services tab.
+            layout->insertWidget(showUserDetail_ ? layout->count() - 1 : layout->count(), signOnGroup_);
+        }
     }
     mainTab_->tabBar()->setVisible(showUserDetail_);
 }

@@ -10,7 +10,9 @@
 // the user defaults and in the SIM's record, where the General pane's "My
 // details" reads it, and the web sign-on settings (enabled, portal login and
 // password, ask every time), edited through the sign-on manager; elsewhere
-// the services stand alone, without tabs.
+// the services stand alone, without tabs, with the sign-on settings below
+// them. Those settings show the manager's values each time they come into
+// view.
 
 #include <QIcon>
 #include <QString>
@@ -54,7 +56,7 @@ class KVServicesPreferencesPane final : public KVPreferencesViewController,
         std::function<void(const QString&)> write;
     };
     void setSimPhoneNumber(SimPhoneNumber number) { simPhoneNumber_ = std::move(number); }
-    // The sign-on manager the user-details tab edits; none: no sign-on settings.
+    // The sign-on manager the pane edits; none: no sign-on settings.
     void setSignOnSettings(pn::signon::SignOnSettings* signOn) { signOn_ = signOn; }
 
     void setShowUserDetail(bool show) override;
@@ -77,7 +79,8 @@ class KVServicesPreferencesPane final : public KVPreferencesViewController,
 
   private:
     QWidget* makeUserDetailsTab();
-    QWidget* makeSignOnSettings(QWidget* tab);
+    QWidget* makeSignOnSettings();
+    void reloadSignOnSettings();
     void applyUserDetailTab();
     void phoneNumberEdited(const QString& typed);
     QString text(const QString& key) const { return localize_ ? localize_(key) : key; }
@@ -90,7 +93,9 @@ class KVServicesPreferencesPane final : public KVPreferencesViewController,
     QString pendingService_;
     QTabWidget* mainTab_ = nullptr;
     QTabWidget* serviceDetailsTabs_ = nullptr;
+    QWidget* servicesTab_ = nullptr;
     QWidget* userDetailsTab_ = nullptr;
+    QWidget* signOnGroup_ = nullptr;
     QLineEdit* phoneNumberTextField_ = nullptr;
     SimPhoneNumber simPhoneNumber_;
     pn::signon::SignOnSettings* signOn_ = nullptr;

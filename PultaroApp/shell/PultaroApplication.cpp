@@ -504,7 +504,7 @@ void PultaroApplication::Parts::makeServiceFactory() {
 // signOn->manager() as its sign-on launcher.
 void PultaroApplication::Parts::makeSignOnManager() {
     signOn = std::make_unique<pn::signon::SignOnManagerAssembly>(pn::signon::SignOnManagerAssembly::Services{
-        defaults, workspace, resources(), pn::applicationSupportFolder(), localize,
+        defaults, workspace, scheduler, resources(), pn::applicationSupportFolder(), localize,
         [this](const QString& message) {
             alerts.runModalAlert(message, QString(), localize(QStringLiteral("OK")), {});
         },

@@ -129,4 +129,26 @@ bool FileSecretStore::clear(const SecretKey& key) {
     return write(entries);
 }
 
+int FileSecretStore::moveInto(SecretStore& service) {
+    problem_.clear();
+    Entries entries;
+    if (!read(entries)) return 0;
+    int moved = 0;
+    for (auto it = entries.begin(); it != entries.end();) {
+        const SecretKey key{it.key().first, it.key().second};
+        const std::optional<QString> held = service.lookup(key);
+        // A service that cannot answer keeps nothing: the file's copy stays.
+        const bool kept = service.lastProblem().isEmpty() && (held || service.store(key, it->label, it->secret));
+        if (!kept) {
+            problem_ = service.lastProblem();
+            ++it;
+            continue;
+        }
+        it = entries.erase(it);
+        ++moved;
+    }
+    if (moved > 0 && !write(entries)) return 0;
+    return moved;
+}
+
 }  // namespace platform

@@ -23,6 +23,11 @@ class FileSecretStore final : public SecretStore {
     QString lastProblem() const override { return problem_; }
 
     QString path() const { return path_; }
+    // Moves each secret of the file into `service`, where it has none under
+    // that key (its own is kept otherwise), and forgets the file's copy of
+    // what `service` now holds: a secret service found later leaves no
+    // clear-text copy behind. Answers how many left the file.
+    int moveInto(SecretStore& service);
     // Larger files are not read; longer values are not stored.
     static constexpr int kLargestFile = 64 * 1024;
     static constexpr int kLongestValue = 4096;

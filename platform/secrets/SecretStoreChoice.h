@@ -1,6 +1,7 @@
 #pragma once
 // The secret store the application uses: the desktop's secret service when
-// one answers, else the 0600 file in `fallbackFolder`.
+// one answers (what an earlier start kept in the 0600 file in
+// `fallbackFolder` moves into it), else that file.
 
 #include <QString>
 #include <memory>

@@ -48,8 +48,9 @@ class SceneSignOn final : public pn::signon::SignOnSettings {
     void setAskPassword(bool) override {}
 };
 
-// The Services pane's user-details tab, as Spain's operator shows it.
-QImage renderSettings(qreal scale) {
+// The Services pane's user-details tab, as Spain's operator shows it, or
+// the services tab with the sign-on settings below them, as elsewhere.
+QImage renderSettings(bool userDetails, qreal scale) {
     NoServices services;
     SceneSignOn signOn;
     platform::Defaults defaults = platform::Defaults::inMemory();
@@ -57,9 +58,9 @@ QImage renderSettings(qreal scale) {
     KVServicesPreferencesPane pane(services, localized(QStringLiteral("preferences.toolbar.services.label")), QIcon(),
                                    {}, &defaults, localized);
     pane.setSignOnSettings(&signOn);
-    pane.setShowUserDetail(true);
+    pane.setShowUserDetail(userDetails);
     QWidget* view = pane.view();
-    view->findChild<QTabWidget*>(QStringLiteral("mainTab"))->setCurrentIndex(1);
+    view->findChild<QTabWidget*>(QStringLiteral("mainTab"))->setCurrentIndex(userDetails ? 1 : 0);
     view->show();
     QCoreApplication::processEvents();
     return renderWidget(*view, scale, kBackground);
@@ -75,7 +76,8 @@ QList<std::pair<QString, QImage>> renderSignOnShots(qreal scale) {
          renderPanel({QStringLiteral("ana.garcia"), QStringLiteral("contraseña"), true, Focus::Password}, scale)},
         {QStringLiteral("ask-remember-off"),
          renderPanel({QStringLiteral("ana.garcia"), QString(), false, Focus::Password}, scale)},
-        {QStringLiteral("settings"), renderSettings(scale)},
+        {QStringLiteral("settings"), renderSettings(true, scale)},
+        {QStringLiteral("settings-services"), renderSettings(false, scale)},
     };
 }
 

@@ -26,6 +26,8 @@ PNSecurityManager::PNSecurityManager(Services services) : services_(std::move(se
     removeOldTemporalFiles();
 }
 
+PNSecurityManager::~PNSecurityManager() { services_.scheduler.cancel(pageRemoval_); }
+
 bool PNSecurityManager::enabled() const { return services_.defaults.boolean(kEnabledKey).value_or(true); }
 
 void PNSecurityManager::setEnabled(bool enabled) { services_.defaults.set(kEnabledKey, enabled); }
@@ -37,11 +39,14 @@ void PNSecurityManager::setLogin(const QString& login) {
 }
 
 QString PNSecurityManager::password() {
-    if (!password_) {
-        password_ = services_.secrets.lookup(passwordKey()).value_or(QString());
-        if (const QString problem = services_.secrets.lastProblem(); !problem.isEmpty())
-            LC_LOG_WARN("(SEC) The portal password could not be read: %s", qUtf8Printable(problem));
+    if (password_) return *password_;
+    const std::optional<QString> found = services_.secrets.lookup(passwordKey());
+    // A locked or unreachable store is asked again next time, not taken as "no password".
+    if (const QString problem = services_.secrets.lastProblem(); !problem.isEmpty()) {
+        LC_LOG_WARN("(SEC) The portal password could not be read: %s", qUtf8Printable(problem));
+        return {};
     }
+    password_ = found.value_or(QString());
     return *password_;
 }
 
@@ -83,6 +88,12 @@ std::optional<PNSecurityManager::Credentials> PNSecurityManager::askLoginPass() 
 void PNSecurityManager::launchSecureUrl(const QUrl& target, const std::optional<QUrl>& login) {
     LC_LOG_INFO("(SEC) Launching an address that signs on");
     removeOldTemporalFiles();
+    // The login and password are posted to the target: never in clear text.
+    if (target.scheme() != QLatin1String("https")) {
+        fail(QStringLiteral("signon.error.nothttps"),
+             QStringLiteral("refused an address of scheme \"%1\"").arg(target.scheme()));
+        return;
+    }
     if (!enabled()) {
         const QUrl& address = login ? *login : target;
         LC_LOG_INFO("(SEC) Sign-on is off: opening %s directly", qUtf8Printable(address.toDisplayString()));
@@ -114,8 +125,17 @@ void PNSecurityManager::launchSecureUrl(const QUrl& target, const std::optional<
         return;
     }
     LC_LOG_INFO("(SEC) Opening the sign-on page %s", qUtf8Printable(path));
-    if (!services_.workspace.openFile(path))
+    if (!services_.workspace.openFile(path)) {
+        removeOldTemporalFiles();
         fail(QStringLiteral("signon.error.notopened"), QStringLiteral("the workspace did not open the page"));
+        return;
+    }
+    // Every page before this one went above, so the timer may clear the folder.
+    services_.scheduler.cancel(pageRemoval_);
+    pageRemoval_ = services_.scheduler.after(kPageLifetime, [this] {
+        pageRemoval_ = 0;
+        removeOldTemporalFiles();
+    });
 }
 
 void PNSecurityManager::removeOldTemporalFiles() { pn::signon::removeSignOnPages(signOnFolder()); }

@@ -4,7 +4,8 @@
 // them when needed, and opens an operator page through a sign-on page that
 // posts them to the portal: written for the user alone into our runtime
 // folder (see SignOnFolder.h), opened in the desktop's browser, and removed
-// at creation, before each sign-on and at quit.
+// a minute after it was opened, at creation, before each sign-on and at quit.
+// The credentials are posted over https only.
 //
 // User defaults, seeded when absent: "PNSecurityManagerEnabled" (YES),
 // "securityManagerLogin" (""), "securityManagerAskPassword" (NO).
@@ -21,6 +22,8 @@
 #include "PultaroApp/services/signon/SignOnSettings.h"
 #include "platform/secrets/SecretStore.h"
 
+#include "platform/scheduler/Scheduler.h"
+
 namespace platform {
 class Defaults;
 class Workspace;
@@ -32,6 +35,8 @@ class PNSecurityManager final : public SecureUrlLauncher, public pn::signon::Sig
         platform::Defaults& defaults;
         platform::SecretStore& secrets;
         platform::Workspace& workspace;
+        // Runs the removal of an opened page.
+        platform::Scheduler& scheduler;
         // The zone's resources: the page template and the help pages.
         QString resources;
         // What $XDG_RUNTIME_DIR says (empty when unset).
@@ -46,8 +51,11 @@ class PNSecurityManager final : public SecureUrlLauncher, public pn::signon::Sig
     static constexpr const char* kAskPasswordKey = "securityManagerAskPassword";
     // Where the password is filed in the secret store.
     static platform::SecretKey passwordKey();
+    // Long enough for the browser to read the page and post it.
+    static constexpr platform::Duration kPageLifetime{60'000};
 
     explicit PNSecurityManager(Services services);
+    ~PNSecurityManager() override;
 
     // Who asks the user; none (no display): every question is taken as cancelled.
     void setAsker(pn::signon::LoginPasswordAsker* asker) { asker_ = asker; }
@@ -57,7 +65,8 @@ class PNSecurityManager final : public SecureUrlLauncher, public pn::signon::Sig
     void setEnabled(bool enabled) override;
     QString login() const override { return login_; }
     void setLogin(const QString& login) override;
-    // Read from the secret store when first asked for.
+    // Read from the secret store when first asked for; a lookup that failed
+    // is tried again at the next question.
     QString password() override;
     // An empty password is forgotten rather than kept.
     void setPassword(const QString& password) override;
@@ -75,9 +84,10 @@ class PNSecurityManager final : public SecureUrlLauncher, public pn::signon::Sig
     // is stored and stops the asking; otherwise nothing changes.
     std::optional<Credentials> askLoginPass();
 
-    // SecureUrlLauncher: with sign-on off, opens `login` when given, else
-    // `target`; with it on, asks when needed and opens a sign-on page for
-    // `target`. What fails is logged and reported to the user once.
+    // SecureUrlLauncher: a `target` that is not https is refused. With
+    // sign-on off, opens `login` when given, else `target`; with it on, asks
+    // when needed and opens a sign-on page for `target`. What fails is
+    // logged and reported to the user once.
     void launchSecureUrl(const QUrl& target, const std::optional<QUrl>& login) override;
 
     // Removes the sign-on pages written before.
@@ -97,4 +107,5 @@ class PNSecurityManager final : public SecureUrlLauncher, public pn::signon::Sig
     QString login_;
     std::optional<QString> password_;
     bool askPassword_ = false;
+    platform::TimerId pageRemoval_ = 0;
 };

@@ -13,7 +13,6 @@
 #include "PultaroApp/services/signon/SignOnPage.h"
 #include "logcore/LCLogMacros.h"
 #include "logcore/LCLogsDirectory.h"
-#include "platform/atomicfile/AtomicFile.h"
 
 namespace pn::signon {
 
@@ -45,18 +44,30 @@ SignOnFolder signOnFolder(const QString& runtimeFolder) {
 
 QString writeSignOnPage(const QString& folder, const QString& page, QString* problem) {
     // mkstemps makes the name ours (created exclusively, mode 0600); the
-    // content then replaces it whole.
+    // page goes through that descriptor, so no other file is ever made, and
+    // a write that fails takes the file with it.
     QByteArray name = QFile::encodeName(folder + QStringLiteral("/pnformXXXXXX.html"));
     const int fd = ::mkstemps(name.data(), 5);
     if (fd < 0) {
         if (problem) *problem = QStringLiteral("cannot make a sign-on page in %1: %2").arg(folder, errorText(errno));
         return {};
     }
-    ::close(fd);
-    const atomicfile::Result written = atomicfile::replaceFile(name.toStdString(), page.toUtf8().toStdString(), 0600);
-    if (!written) {
+    const QByteArray bytes = page.toUtf8();
+    qsizetype written = 0;
+    int error = 0;
+    while (written < bytes.size()) {
+        const ssize_t step = ::write(fd, bytes.constData() + written, static_cast<size_t>(bytes.size() - written));
+        if (step < 0 && errno == EINTR) continue;
+        if (step <= 0) {
+            error = step < 0 ? errno : EIO;
+            break;
+        }
+        written += step;
+    }
+    if (::close(fd) != 0 && error == 0 && errno != EINTR) error = errno;
+    if (error != 0) {
         ::unlink(name.constData());
-        if (problem) *problem = QString::fromStdString(written.message);
+        if (problem) *problem = QStringLiteral("cannot write the sign-on page in %1: %2").arg(folder, errorText(error));
         return {};
     }
     return QFile::decodeName(name);

@@ -22,8 +22,9 @@ struct SignOnFolder {
 SignOnFolder signOnFolder(const QString& runtimeFolder);
 
 // Writes `page` as a new file "pnformXXXXXX.html" (a fresh unique name) in
-// `folder`, readable by the user alone, replaced whole. Answers its path, or
-// empty with `problem` set.
+// `folder`, readable by the user alone, written through the descriptor that
+// made it (nothing is left when the write fails). Answers its path, or empty
+// with `problem` set.
 QString writeSignOnPage(const QString& folder, const QString& page, QString* problem);
 
 // Removes the sign-on pages from `folder` (not its sub-folders; links and

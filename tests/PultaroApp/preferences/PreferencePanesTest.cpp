@@ -394,11 +394,20 @@ class RecordingSignOn final : public pn::signon::SignOnSettings {
     bool ask_ = false;
 };
 
-TEST_F(ServicesPane, TheUserDetailsEditTheSignOnSettingsThroughTheManager) {
+// The pane's view on screen with the tab holding the sign-on settings in front.
+void showSignOnSettings(KVServicesPreferencesPane& pane) {
+    pane.loadView();
+    auto* mainTab = pane.view()->findChild<QTabWidget*>(QStringLiteral("mainTab"));
+    mainTab->setCurrentIndex(pane.showUserDetail() ? 1 : 0);
+    pane.view()->show();
+}
+
+TEST_F(ServicesPane, TheSignOnSettingsEditTheManager) {
     RecordingSignOn signOn;
     auto pane = make();
     pane->setSignOnSettings(&signOn);
     pane->setShowUserDetail(true);
+    showSignOnSettings(*pane);
     auto* enabled = child<QCheckBox>(*pane, "signOnEnabledCheckbox");
     auto* login = child<QLineEdit>(*pane, "signOnLoginField");
     auto* password = child<QLineEdit>(*pane, "signOnPasswordField");
@@ -421,12 +430,70 @@ TEST_F(ServicesPane, TheUserDetailsEditTheSignOnSettingsThroughTheManager) {
     QTest::keyClick(password, Qt::Key_Return);
     EXPECT_EQ(signOn.passwordsKept, 1);
     EXPECT_EQ(signOn.password(), "pw123");
+    QTest::keyClick(password, Qt::Key_Return);
+    EXPECT_EQ(signOn.passwordsKept, 1) << "kept once per edit";
 
-    // Without a manager the tab has no sign-on settings.
+    // Without a manager there are no sign-on settings.
     auto plain = make();
     plain->setShowUserDetail(true);
     plain->loadView();
     EXPECT_EQ(plain->view()->findChild<QCheckBox*>(QStringLiteral("signOnEnabledCheckbox")), nullptr);
+}
+
+// One place in every zone: the user-details tab where it is shown, else below
+// the services; the regional manager may change its mind after the view is built.
+TEST_F(ServicesPane, TheSignOnSettingsHaveOnePlaceInEveryZone) {
+    struct Case {
+        bool userDetails;
+        bool builtFirst;
+        const char* tab;
+    };
+    for (const Case& c : {Case{false, false, "services"}, Case{false, true, "services"},
+                          Case{true, false, "user_details"}, Case{true, true, "user_details"}}) {
+        RecordingSignOn signOn;
+        auto pane = make();
+        pane->setSignOnSettings(&signOn);
+        if (c.builtFirst) pane->loadView();
+        pane->setShowUserDetail(!c.userDetails);
+        pane->setShowUserDetail(c.userDetails);
+        pane->loadView();
+        const QList<QWidget*> groups = pane->view()->findChildren<QWidget*>(QStringLiteral("signOnSettings"));
+        ASSERT_EQ(groups.size(), 1) << c.tab << c.builtFirst;
+        EXPECT_EQ(groups[0]->parentWidget()->objectName(), c.tab) << c.builtFirst;
+        showSignOnSettings(*pane);
+        EXPECT_TRUE(groups[0]->isVisible()) << c.tab << c.builtFirst;
+        EXPECT_EQ(child<QLineEdit>(*pane, "signOnLoginField")->text(), "ana") << c.tab << c.builtFirst;
+    }
+}
+
+// The ask-password panel's "remember" changes the manager behind the pane:
+// the controls show it when they come back, and a Return in the password
+// field the user did not type in keeps nothing.
+TEST_F(ServicesPane, TheSignOnSettingsFollowChangesMadeElsewhere) {
+    RecordingSignOn signOn;
+    auto pane = make();
+    pane->setSignOnSettings(&signOn);
+    pane->setShowUserDetail(true);
+    showSignOnSettings(*pane);
+    auto* password = child<QLineEdit>(*pane, "signOnPasswordField");
+    auto* mainTab = child<QTabWidget>(*pane, "mainTab");
+
+    signOn.setLogin(QStringLiteral("bea"));
+    signOn.setPassword(QStringLiteral("new"));
+    signOn.setAskPassword(true);
+    const int kept = signOn.passwordsKept;
+    // Stale while on show: Return in the untouched field keeps nothing.
+    QTest::keyClick(password, Qt::Key_Return);
+    EXPECT_EQ(signOn.passwordsKept, kept);
+    EXPECT_EQ(signOn.password(), "new");
+
+    mainTab->setCurrentIndex(0);
+    mainTab->setCurrentIndex(1);
+    EXPECT_EQ(child<QLineEdit>(*pane, "signOnLoginField")->text(), "bea");
+    EXPECT_EQ(password->text(), "new");
+    EXPECT_TRUE(child<QCheckBox>(*pane, "signOnAskPasswordCheckbox")->isChecked());
+    EXPECT_EQ(signOn.passwordsKept, kept) << "showing the values writes nothing";
+    EXPECT_TRUE(signOn.askPassword());
 }
 
 // Elsewhere the tab is not shown, and the password is not read for it.
@@ -446,19 +513,21 @@ class UnreadSignOn final : public pn::signon::SignOnSettings {
     int reads = 0;
 };
 
-TEST_F(ServicesPane, ThePasswordIsReadOnlyWhereTheUserDetailsAreShown) {
+// Reading the password may make the secret store ask for its unlocking:
+// only when the settings come into view.
+TEST_F(ServicesPane, ThePasswordIsReadWhenTheSettingsComeIntoView) {
     UnreadSignOn signOn;
     auto pane = make();
     pane->setSignOnSettings(&signOn);
-    pane->setShowUserDetail(false);
+    pane->setShowUserDetail(true);
     pane->loadView();
-    EXPECT_EQ(signOn.reads, 0);
-    pane->setShowUserDetail(true);
+    pane->view()->show();
+    EXPECT_EQ(signOn.reads, 0) << "the services tab is in front";
+    child<QTabWidget>(*pane, "mainTab")->setCurrentIndex(1);
     EXPECT_EQ(signOn.reads, 1);
-    EXPECT_NE(child<QLineEdit>(*pane, "signOnPasswordField"), nullptr);
-    pane->setShowUserDetail(false);
-    pane->setShowUserDetail(true);
-    EXPECT_EQ(signOn.reads, 1) << "made once";
+    pane->view()->hide();
+    pane->view()->show();
+    EXPECT_EQ(signOn.reads, 2) << "read again at each showing";
 }
 
 // A uid no service has selects nothing, asked before or after the view is

@@ -13,7 +13,9 @@
 #include <string>
 
 #include "platform/secrets/FileSecretStore.h"
+#include "platform/secrets/InMemorySecretStore.h"
 #include "platform/secrets/SecretStoreChoice.h"
+#include "platform/secrets/SecretStoreOnFirstUse.h"
 #include "support/TempFolder.h"
 
 namespace {
@@ -106,6 +108,72 @@ TEST(FileSecretStore, RefusesValuesLongerThanItReads) {
     EXPECT_FALSE(store.lastProblem().isEmpty());
     EXPECT_FALSE(store.lastProblem().contains(QStringLiteral("aaaa")));
     EXPECT_TRUE(store.store(kPortal, QStringLiteral("P"), QString(FileSecretStore::kLongestValue, u'a')));
+}
+
+// Tests run as root: a folder handed to "nobody" stands for another user's.
+TEST(FileSecretStore, AnotherUsersFolderIsNotUsed) {
+    TempFolder root;
+    const std::string folder = root / "support";
+    std::filesystem::create_directory(folder);
+    ::chmod(folder.c_str(), 0700);
+    ASSERT_EQ(::chown(folder.c_str(), 65534, 65534), 0);
+    FileSecretStore store(QString::fromStdString(folder));
+    EXPECT_FALSE(store.store(kPortal, QStringLiteral("P"), QStringLiteral("s3cret")));
+    EXPECT_TRUE(store.lastProblem().contains(QStringLiteral("another user"))) << store.lastProblem().toStdString();
+    EXPECT_FALSE(std::filesystem::exists(folder + "/Secrets.json"));
+    EXPECT_EQ(modeOf(folder), 0700u);
+}
+
+// What the file holds goes to the service, and leaves the file once the
+// service holds it; what the service cannot take stays.
+TEST(FileSecretStore, MovesItsSecretsIntoAService) {
+    const SecretKey held{kPortal.service, QStringLiteral("held")};
+    TempFolder root;
+    FileSecretStore file(QString::fromStdString(root.path()));
+    ASSERT_TRUE(file.store(kPortal, QStringLiteral("Portal"), QStringLiteral("from the file")));
+    ASSERT_TRUE(file.store(held, QStringLiteral("Portal"), QStringLiteral("older copy")));
+
+    platform::InMemorySecretStore down;
+    down.setFails(true);
+    EXPECT_EQ(file.moveInto(down), 0);
+    EXPECT_FALSE(file.lastProblem().isEmpty());
+    EXPECT_EQ(file.lookup(kPortal), QStringLiteral("from the file"));
+
+    platform::InMemorySecretStore service;
+    service.store(held, QStringLiteral("Portal"), QStringLiteral("the service's"));
+    EXPECT_EQ(file.moveInto(service), 2);
+    EXPECT_EQ(service.lookup(kPortal), QStringLiteral("from the file"));
+    EXPECT_EQ(service.labelOf(kPortal), QStringLiteral("Portal"));
+    EXPECT_EQ(service.lookup(held), QStringLiteral("the service's"));
+    EXPECT_FALSE(file.lookup(kPortal).has_value());
+    EXPECT_FALSE(file.lookup(held).has_value());
+    std::ifstream in(file.path().toStdString());
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}).find("from the file"), std::string::npos);
+    // Nothing left: nothing to do, nothing written.
+    EXPECT_EQ(file.moveInto(service), 0);
+    EXPECT_TRUE(file.lastProblem().isEmpty());
+}
+
+// The store is chosen at the first secret asked for, once, not when made.
+TEST(SecretStoreOnFirstUse, ChoosesAtTheFirstCallOnly) {
+    int choices = 0;
+    platform::InMemorySecretStore* made = nullptr;
+    platform::SecretStoreOnFirstUse store([&] {
+        ++choices;
+        auto chosen = std::make_unique<platform::InMemorySecretStore>();
+        made = chosen.get();
+        return chosen;
+    });
+    EXPECT_EQ(choices, 0);
+    EXPECT_TRUE(store.lastProblem().isEmpty());
+    EXPECT_FALSE(store.lookup(kPortal).has_value());
+    EXPECT_EQ(choices, 1);
+    ASSERT_TRUE(store.store(kPortal, QStringLiteral("P"), QStringLiteral("x")));
+    EXPECT_EQ(made->lookup(kPortal), QStringLiteral("x"));
+    made->setFails(true);
+    EXPECT_FALSE(store.clear(kPortal));
+    EXPECT_FALSE(store.lastProblem().isEmpty());
+    EXPECT_EQ(choices, 1);
 }
 
 // Its own suite: ctest runs it in a process where nothing reached a session bus before.

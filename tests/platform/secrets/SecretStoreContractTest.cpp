@@ -84,4 +84,32 @@ TEST(SecretStoreChoice, TheServiceIsChosenWhenOneAnswers) {
     EXPECT_TRUE(folder.entries().empty());
 }
 
+// A start without the service kept the password in the file; a later start
+// that finds the service leaves no clear-text copy there.
+TEST(SecretStoreChoice, TheFilesSecretsMoveIntoTheServiceOnceItAnswers) {
+    const QString missing = KeyringPrivateSession::instance().missing();
+    if (!missing.isEmpty()) GTEST_SKIP() << missing.toStdString();
+    platform::LibsecretStore service;
+    const SecretKey held{kPortal.service, QStringLiteral("held")};
+    service.clear(kPortal);
+    ASSERT_TRUE(service.store(held, QStringLiteral("Portal"), QStringLiteral("the service's")));
+    TempFolder folder;
+    const QString support = QString::fromStdString(folder / "support");
+    {
+        platform::FileSecretStore file(support);
+        ASSERT_TRUE(file.store(kPortal, QStringLiteral("Portal"), QStringLiteral("from the file")));
+        ASSERT_TRUE(file.store(held, QStringLiteral("Portal"), QStringLiteral("older copy")));
+    }
+
+    const platform::ChosenSecretStore chosen = platform::chooseSecretStore(support);
+    ASSERT_NE(dynamic_cast<platform::LibsecretStore*>(chosen.store.get()), nullptr);
+    EXPECT_EQ(chosen.store->lookup(kPortal), QStringLiteral("from the file"));
+    EXPECT_EQ(chosen.store->lookup(held), QStringLiteral("the service's")) << "the service's own is kept";
+    platform::FileSecretStore file(support);
+    EXPECT_FALSE(file.lookup(kPortal).has_value());
+    EXPECT_FALSE(file.lookup(held).has_value());
+    service.clear(kPortal);
+    service.clear(held);
+}
+
 }  // namespace

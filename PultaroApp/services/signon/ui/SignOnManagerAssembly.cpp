@@ -5,15 +5,18 @@
 #include "PultaroApp/services/signon/ui/PNAskPasswordPanel.h"
 #include "logcore/LCLogMacros.h"
 #include "platform/secrets/SecretStoreChoice.h"
+#include "platform/secrets/SecretStoreOnFirstUse.h"
 
 namespace pn::signon {
 
 SignOnManagerAssembly::SignOnManagerAssembly(Services services) {
-    platform::ChosenSecretStore chosen = platform::chooseSecretStore(services.applicationSupportFolder);
-    LC_LOG_INFO("(SEC) Portal passwords are kept in %s", qUtf8Printable(chosen.description));
-    secrets_ = std::move(chosen.store);
+    secrets_ = std::make_unique<platform::SecretStoreOnFirstUse>([folder = services.applicationSupportFolder] {
+        platform::ChosenSecretStore chosen = platform::chooseSecretStore(folder);
+        LC_LOG_INFO("(SEC) Portal passwords are kept in %s", qUtf8Printable(chosen.description));
+        return std::move(chosen.store);
+    });
     manager_ = std::make_unique<PNSecurityManager>(PNSecurityManager::Services{
-        services.defaults, *secrets_, services.workspace, services.resources,
+        services.defaults, *secrets_, services.workspace, services.scheduler, services.resources,
         QString::fromLocal8Bit(std::getenv("XDG_RUNTIME_DIR")), services.localize, services.reportFailure});
     if (services.hasDisplay) {
         panel_ = std::make_unique<PNAskPasswordPanel>(services.localize, [this] { manager_->showHelp(); });

@@ -1,8 +1,8 @@
 #pragma once
 // The application's one web sign-on manager with what it needs: the secret
 // store (the desktop's secret service, else the 0600 file in the
-// application-support folder) and, where there is a display, the
-// ask-password panel.
+// application-support folder, chosen when a secret is first asked for) and,
+// where there is a display, the ask-password panel.
 
 #include <QString>
 #include <functional>
@@ -24,6 +24,7 @@ class SignOnManagerAssembly {
     struct Services {
         platform::Defaults& defaults;
         platform::Workspace& workspace;
+        platform::Scheduler& scheduler;
         QString resources;
         QString applicationSupportFolder;
         std::function<QString(const QString& key)> localize;

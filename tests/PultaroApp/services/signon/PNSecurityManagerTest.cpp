@@ -16,6 +16,7 @@
 #include "PultaroApp/services/signon/PNSecurityManager.h"
 #include "logcore/LogTestSupport.h"
 #include "platform/defaults/Defaults.h"
+#include "platform/scheduler/FakeScheduler.h"
 #include "platform/secrets/InMemorySecretStore.h"
 #include "platform/workspace/RecordingWorkspace.h"
 #include "support/TempFolder.h"
@@ -46,7 +47,7 @@ class SecurityManager : public ::testing::Test {
   protected:
     std::unique_ptr<PNSecurityManager> make() {
         auto manager = std::make_unique<PNSecurityManager>(PNSecurityManager::Services{
-            defaults, secrets, workspace, QStringLiteral(PN_SOURCE_DIR "/operators/latam"), runtimeFolder,
+            defaults, secrets, workspace, scheduler, QStringLiteral(PN_SOURCE_DIR "/operators/latam"), runtimeFolder,
             [](const QString& key) { return QStringLiteral("<%1>").arg(key); },
             [this](const QString& message) { failures.push_back(message); }});
         manager->setAsker(&asker);
@@ -68,6 +69,7 @@ class SecurityManager : public ::testing::Test {
     platform::Defaults defaults = platform::Defaults::inMemory();
     platform::InMemorySecretStore secrets;
     platform::RecordingWorkspace workspace;
+    platform::FakeScheduler scheduler;
     ScriptedAsker asker;
     std::vector<QString> failures;
 };
@@ -163,6 +165,82 @@ TEST_F(SecurityManager, StoredCredentialsOpenANewPageHoldingTheFourValuesEscaped
     EXPECT_FALSE(QFile::exists(page));
     EXPECT_TRUE(QFile::exists(workspace.openedFiles().back()));
     EXPECT_TRUE(failures.empty());
+}
+
+// The credentials are posted to the target: only to an https one. What is
+// refused is said once, and nothing is written or opened.
+TEST_F(SecurityManager, OnlyAnHttpsTargetGetsASignOnPage) {
+    struct Case {
+        const char* target;
+        bool signOn;
+        bool opens;
+    };
+    const Case cases[] = {
+        {"https://portal.example/cuenta", true, true},
+        {"http://portal.example/cuenta", true, false},
+        {"file:///tmp/cuenta.html", true, false},
+        {"HTTP://portal.example/cuenta", true, false},
+        {"http://portal.example/cuenta", false, false},
+    };
+    storeCredentials(QStringLiteral("ana"), QStringLiteral("pw"));
+    for (const Case& c : cases) {
+        defaults.set(PNSecurityManager::kEnabledKey, c.signOn);
+        failures.clear();
+        const qsizetype openedBefore = workspace.openedFiles().size() + workspace.openedUrls().size();
+        auto manager = make();  // takes the pages of the case before
+        manager->launchSecureUrl(QUrl(QString::fromLatin1(c.target)), std::nullopt);
+        const bool wrote = std::filesystem::exists(pageFolder()) && !std::filesystem::is_empty(pageFolder());
+        EXPECT_EQ(wrote, c.opens && c.signOn) << c.target;
+        EXPECT_EQ(workspace.openedFiles().size() + workspace.openedUrls().size() - openedBefore, c.opens ? 1 : 0)
+            << c.target;
+        EXPECT_EQ(failures, c.opens ? std::vector<QString>{} : std::vector<QString>{QStringLiteral("<signon.error.nothttps>")})
+            << c.target;
+        EXPECT_TRUE(asker.prompts.empty()) << c.target;
+        if (wrote) {
+            // The page itself lets its form go to https addresses only.
+            const std::string page = contentOf(workspace.openedFiles().back());
+            EXPECT_NE(page.find("form-action https:\""), std::string::npos);
+            EXPECT_EQ(page.find("http:"), std::string::npos);
+        }
+    }
+}
+
+// A page holds the password in clear: it goes a minute after it was opened.
+TEST_F(SecurityManager, AnOpenedPageIsRemovedAMinuteLater) {
+    storeCredentials(QStringLiteral("ana"), QStringLiteral("pw"));
+    auto manager = make();
+    manager->launchSecureUrl(kTarget, std::nullopt);
+    ASSERT_EQ(workspace.openedFiles().size(), 1);
+    const QString first = workspace.openedFiles()[0];
+    scheduler.advance(std::chrono::seconds(30));
+    // A second sign-on takes the first page now and gives its own a full minute.
+    manager->launchSecureUrl(kTarget, std::nullopt);
+    ASSERT_EQ(workspace.openedFiles().size(), 2);
+    const QString second = workspace.openedFiles()[1];
+    EXPECT_FALSE(QFile::exists(first));
+    scheduler.advance(std::chrono::seconds(59));
+    EXPECT_TRUE(QFile::exists(second));
+    scheduler.advance(std::chrono::seconds(1));
+    EXPECT_FALSE(QFile::exists(second));
+    EXPECT_EQ(scheduler.pendingCount(), 0u);
+
+    // A manager gone before its minute leaves no timer behind it.
+    manager->launchSecureUrl(kTarget, std::nullopt);
+    manager.reset();
+    EXPECT_EQ(scheduler.pendingCount(), 0u);
+}
+
+// A locked or unreachable store is asked again rather than taken as "no password".
+TEST_F(SecurityManager, AFailedPasswordLookupIsTriedAgain) {
+    storeCredentials(QStringLiteral("ana"), QStringLiteral("pw"));
+    auto manager = make();
+    secrets.setFails(true);
+    EXPECT_EQ(manager->password(), QString());
+    secrets.setFails(false);
+    EXPECT_EQ(manager->password(), QStringLiteral("pw"));
+    // Once read, it is not read again.
+    secrets.setFails(true);
+    EXPECT_EQ(manager->password(), QStringLiteral("pw"));
 }
 
 TEST_F(SecurityManager, AMissingPasswordIsAskedWithTheLoginFilledAndTheFocusOnThePassword) {
@@ -291,7 +369,7 @@ TEST_F(SecurityManager, ThePasswordNeverReachesTheLog) {
 
 TEST_F(SecurityManager, HelpOpensTheUserDetailsOfItsHelpPage) {
     auto manager = std::make_unique<PNSecurityManager>(PNSecurityManager::Services{
-        defaults, secrets, workspace, QStringLiteral(PN_SOURCE_DIR "/operators/latam"), runtimeFolder,
+        defaults, secrets, workspace, scheduler, QStringLiteral(PN_SOURCE_DIR "/operators/latam"), runtimeFolder,
         [](const QString& key) { return key == QLatin1String("file.window.help") ? QStringLiteral("help") : key; },
         {}});
     manager->showHelp();

@@ -41,6 +41,15 @@ TEST(SignOnFolder, AnUnusableRuntimeFolderIsRefusedWithoutFallingBack) {
     std::filesystem::create_directory(root / "taken");
     ::chmod((root / "taken").c_str(), 0700);
     std::filesystem::create_symlink(root / "shared", root / "taken/pultaro-signon");
+    // Tests run as root: what is handed to "nobody" stands for another user's.
+    std::filesystem::create_directory(root / "others");
+    ::chmod((root / "others").c_str(), 0700);
+    if (::chown((root / "others").c_str(), 65534, 65534) != 0) ADD_FAILURE() << "chown";
+    std::filesystem::create_directory(root / "ours");
+    ::chmod((root / "ours").c_str(), 0700);
+    std::filesystem::create_directory(root / "ours/pultaro-signon");
+    ::chmod((root / "ours/pultaro-signon").c_str(), 0700);
+    if (::chown((root / "ours/pultaro-signon").c_str(), 65534, 65534) != 0) ADD_FAILURE() << "chown";
     struct Case {
         const char* what;
         QString runtime;
@@ -52,6 +61,8 @@ TEST(SignOnFolder, AnUnusableRuntimeFolderIsRefusedWithoutFallingBack) {
         {"a file", qs(root / "file")},
         {"open to others", qs(root / "shared")},
         {"a link at our folder's name", qs(root / "taken")},
+        {"another user's", qs(root / "others")},
+        {"another user's folder at our folder's name", qs(root / "ours")},
     };
     for (const Case& c : cases) {
         const SignOnFolder folder = signOnFolder(c.runtime);
@@ -59,6 +70,7 @@ TEST(SignOnFolder, AnUnusableRuntimeFolderIsRefusedWithoutFallingBack) {
         EXPECT_FALSE(folder.problem.isEmpty()) << c.what;
     }
     EXPECT_FALSE(std::filesystem::exists(root / "shared/pultaro-signon"));
+    EXPECT_FALSE(std::filesystem::exists(root / "others/pultaro-signon"));
 }
 
 TEST(SignOnFolder, EachPageIsANewFileForTheUserAlone) {
