@@ -10,6 +10,6 @@ class FavouriteDocumentImport {
     virtual ~FavouriteDocumentImport() = default;
     // Imports and saves the file as a new user favourite; false when it was not
     // taken (refused, with the reason shown to the user, or discarded by the
-    // user over a name clash).
+    // user over a name clash) or could not be saved.
     virtual bool importFavouriteDocument(const QString& path) = 0;
 };

@@ -42,8 +42,10 @@ FavouriteLaunch launchFavourite(KVFavourite& favourite, const FavouriteLaunchPro
         LC_LOG_INFO("Launching URL %s", qUtf8Printable(path));
         return context.workspace.openFile(path) ? FavouriteLaunch::Opened : FavouriteLaunch::NotOpened;
     }
+    // Only the operator's favourites may sign on with the user's data.
+    const bool signOn = favourite.sendUserData() && !favourite.isUserDefined();
     auto request = std::make_shared<PNURLService>(context.requests, KVFavouriteRequestName, KVFavoritesServiceID,
-                                                  sub->url(), ImageRef{}, favourite.sendUserData());
+                                                  sub->url(), ImageRef{}, signOn);
     if (sub->useConnection()) {
         repairFavouriteConnectionName(favourite, profiles);
         request->setUseDefaultConnection(false);

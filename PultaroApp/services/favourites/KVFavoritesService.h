@@ -6,7 +6,8 @@
 //
 // launchFavourite() is what the window does with the chosen favourite: a web
 // favourite becomes a launch request that the delegate runs (connecting
-// first, with the favourite's own profile when it asks for one); a file
+// first, with the favourite's own profile when it asks for one; it signs on
+// with the user's data only for an operator favourite that asks to); a file
 // favourite is opened at once, with no request and no connection.
 //
 // Main thread only.

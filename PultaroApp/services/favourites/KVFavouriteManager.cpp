@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "PultaroApp/regional/RegionalTexts.h"
+#include "PultaroApp/services/favourites/ImportedFavouriteTarget.h"
 #include "PultaroApp/services/favourites/KVFavouriteStore.h"
 #include "PultaroApp/services/favourites/KVSystemFavourite.h"
 #include "logcore/LCLogMacros.h"
@@ -141,6 +142,14 @@ void KVFavouriteManager::UpdateFavorites() {
 
 // ---- making, importing, removing
 
+namespace {
+
+// The name-clash question's buttons: Cancel (0), then Replace.
+const QString kReplaceButton = QStringLiteral("favorites.import.button.replace");
+constexpr int kReplaceAnswer = 1;
+
+}  // namespace
+
 KVUserDefinedFavourite* KVFavouriteManager::createNewUserDefinedFavourite() {
     auto favourite = std::make_shared<KVUserDefinedFavourite>();
     favourite->addEmptySubFavourite();
@@ -170,15 +179,26 @@ FavouriteImport KVFavouriteManager::createNewUserDefinedFavouriteFromFile(const 
     auto favourite = std::make_shared<KVUserDefinedFavourite>();
     favourite->addEmptySubFavourite();
     if (!codec_.importFavourite(*favourite, path, &answer.problem)) return answer;
+    // The user's portal login goes only to the operator's own addresses,
+    // never where a file from outside points.
+    favourite->setSendUserData(false);
+    const KVSubFavourite* sub = favourite->subFavourite();
+    answer.problem = sub ? pn::favouriteimport::problemWithTarget(sub->file(), sub->url()) : QString();
+    if (!answer.problem.isEmpty()) {
+        answer.problem = QStringLiteral("the favourite of %1 is refused: %2").arg(path, answer.problem);
+        return answer;
+    }
 
     if (KVFavourite* other = favouriteisUniqueTheNameOfFavourite(*favourite)) {
         // An operator favourite cannot be replaced: the user is only told.
+        // Cancel comes first, so Return (or no one to answer) keeps the
+        // user's own favourite.
         const bool replaceable = other->isUserDefined();
-        QStringList buttons{QStringLiteral("OK")};
-        if (replaceable) buttons << QStringLiteral("ca.cancelar");
+        const QStringList buttons = replaceable ? QStringList{QStringLiteral("ca.cancelar"), kReplaceButton}
+                                                : QStringList{QStringLiteral("OK")};
         const int chosen = env_.alerts.runWarningAlert(QStringLiteral("error.name.file.favourite"),
                                                        QStringLiteral("error.name.file.favourite.text"), buttons);
-        if (!replaceable || chosen != 0) {
+        if (!replaceable || chosen != kReplaceAnswer) {
             answer.outcome = FavouriteImport::Outcome::NotImported;
             return answer;
         }
@@ -203,14 +223,18 @@ bool KVFavouriteManager::importFavouriteDocument(const QString& path) {
         return false;
     }
     if (imported.outcome != FavouriteImport::Outcome::Imported) return false;
-    LC_LOG_INFO("Imported a favourite from %s", qUtf8Printable(path));
     QString why;
     if (!save(&why)) {
+        // The store's own words are for the log, not for the user.
+        LC_LOG_ERROR("The favourite imported from %s was not saved: %s", qUtf8Printable(path), qUtf8Printable(why));
         Error error{Error::kPultaroErrorDomain, KVFavouriteSaveErrorCode, {}};
         error.userInfo.insert(Error::kLocalizedDescriptionKey, text(QStringLiteral("error.save.favourites.title")));
-        error.userInfo.insert(Error::kLocalizedRecoverySuggestionKey, why);
+        error.userInfo.insert(Error::kLocalizedRecoverySuggestionKey,
+                              text(QStringLiteral("favorites.window.error.not.saved.msg")));
         env_.alerts.presentError(error);
+        return false;
     }
+    LC_LOG_INFO("Imported a favourite from %s", qUtf8Printable(path));
     return true;
 }
 

@@ -97,14 +97,17 @@ class KVFavouriteManager final : public QObject, public FavouriteLoading, public
     // "NewFavoriteName" and made unique, appended to the list; null when the
     // template cannot be read.
     KVUserDefinedFavourite* createNewUserDefinedFavourite();
-    // Imports the first favourite of an exchange file as a new user favourite.
-    // A name an operator favourite has is refused through a one-button alert;
-    // a name a user favourite has asks whether to replace it (first button) or
-    // discard the new one. Nothing is added when the file is refused or the
+    // Imports the first favourite of an exchange file as a new user favourite,
+    // which never sends the user's data. A favourite that would open a
+    // relative path, a launcher or a program is refused. A name an operator
+    // favourite has is refused through a one-button alert; a name a user
+    // favourite has asks whether to discard the new one (first button) or
+    // replace the old one. Nothing is added when the file is refused or the
     // new favourite discarded.
     FavouriteImport createNewUserDefinedFavouriteFromFile(const QString& path);
     // The shell's road: imports and saves; a refused file is presented as
-    // error 350.
+    // error 350, a failed save as error 81 (the favourite stays in the list
+    // until the application ends); both answer false.
     bool importFavouriteDocument(const QString& path) override;
     // Takes the favourite out of the list; a user favourite also leaves the
     // store at the next save.

@@ -85,7 +85,13 @@ for _ in $(seq 1 50); do
   sleep 0.1
 done
 grep -qs "Imported a favourite from $work/favourite.kova" "$log"/kovalog-*.txt || fail "first instance: the forwarded favourite was not imported"
-[ -f "$support/UserDefinedFavourites.db" ] || fail "first instance: no favourites store in the support folder"
+# What counts is the row in the store, which only a successful save writes.
+stored_favourites() {
+  [ -f "$support/UserDefinedFavourites.db" ] || return 0
+  python3 -c 'import sqlite3, sys; print("\n".join(r[0] for r in sqlite3.connect(sys.argv[1]).execute("SELECT name FROM Favourite")))' \
+    "$support/UserDefinedFavourites.db"
+}
+stored_favourites | grep -qx "Traído" || fail "first instance: the forwarded favourite is not in the store"
 kill -0 "$first_pid" 2>/dev/null || fail "first instance: ended"
 
 [ $failures -eq 0 ] && echo "launch checks passed"

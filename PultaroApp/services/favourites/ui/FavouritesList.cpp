@@ -178,6 +178,13 @@ bool FavouritesList::canRemoveSelectedFavorite() const {
 
 bool FavouritesList::canEditSelectedFavorite() const { return canRemoveSelectedFavorite(); }
 
+std::shared_ptr<KVFavourite> FavouritesList::sharedFavourite(const KVFavourite* favourite) const {
+    for (const auto& held : services_.favourites.favourites()) {
+        if (held.get() == favourite) return held;
+    }
+    return nullptr;
+}
+
 bool FavouritesList::holds(const KVFavourite* favourite) const {
     return favourite && services_.favourites.indexOfFavourite(favourite) >= 0;
 }
@@ -276,6 +283,7 @@ void FavouritesList::sheetDidEnd(int returnCode, KVFavourite* favourite, bool is
 void FavouritesList::deleteSelectedFavourite() {
     if (!canRemoveSelectedFavorite()) return;
     KVFavourite* favourite = selectedFavourite();
+    const std::weak_ptr<KVFavourite> chosen = sharedFavourite(favourite);
     std::weak_ptr<bool> alive = alive_;
     services_.panels.runAlert(
         sheetWindow(),
@@ -283,11 +291,13 @@ void FavouritesList::deleteSelectedFavourite() {
          pn::fillLocalizedFormat(localize(QStringLiteral("warning.remove.favorite")), {favourite->name()}),
          // Cancel is the default, which Escape and Return choose.
          localize(QStringLiteral("ca.cancelar")), localize(QStringLiteral("button.label.delete"))},
-        [this, alive, favourite](int button) {
+        [this, alive, chosen](int button) {
             if (button != Panels::kAlternateButton || !alive.lock() || !*alive.lock()) return;
-            // The list may have changed while the alert was up.
-            if (!holds(favourite)) return;
-            services_.favourites.removeFavourite(favourite);
+            // The list may have changed while the alert was up: another
+            // favourite may even live where the chosen one was.
+            const std::shared_ptr<KVFavourite> favourite = chosen.lock();
+            if (!holds(favourite.get())) return;
+            services_.favourites.removeFavourite(favourite.get());
             model_->reload();
             updateButtons();
             saveFavourites();
@@ -376,10 +386,14 @@ void FavouritesList::exportSelectedFavourite() {
     fileName.replace(QLatin1Char('/'), QLatin1Char('-'));
     if (fileName.isEmpty() || fileName.startsWith(QLatin1Char('.'))) fileName.prepend(QStringLiteral("favourite"));
     const QString proposed = QDir::home().filePath(fileName + QLatin1Char('.') + PNDefaultImportExtension);
+    const std::weak_ptr<KVFavourite> chosen = sharedFavourite(selected);
     std::weak_ptr<bool> alive = alive_;
     services_.panels.chooseFileToSave(
-        sheetWindow(), proposed, PNDefaultImportExtension, [this, alive, selected](const QString& path) {
-            if (!alive.lock() || !*alive.lock() || !holds(selected)) return;
+        sheetWindow(), proposed, PNDefaultImportExtension, [this, alive, chosen](const QString& path) {
+            if (!alive.lock() || !*alive.lock()) return;
+            // The favourite may have left the list while the panel was up.
+            const std::shared_ptr<KVFavourite> selected = chosen.lock();
+            if (!holds(selected.get())) return;
             const KVSubFavourite* sub = selected->subFavourite();
             const KVProfilev2* profile = sub && sub->useConnection() && services_.profiles
                                              ? services_.profiles->profileFromName(sub->connectionName())

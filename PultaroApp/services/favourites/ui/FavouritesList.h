@@ -100,6 +100,8 @@ class FavouritesList final : public QObject {
     QStringList profileNames() const;
     QString defaultProfileName() const;
     bool holds(const KVFavourite* favourite) const;
+    // The list's own pointer to the favourite; null when it is not in the list.
+    std::shared_ptr<KVFavourite> sharedFavourite(const KVFavourite* favourite) const;
     QWidget* sheetWindow() const;
     QString localize(const QString& key) const;
 

@@ -6,10 +6,12 @@
 #include <gtest/gtest.h>
 
 #include <QObject>
+#include <functional>
 #include <memory>
 #include <optional>
 
 #include "PultaroApp/services/PNURLService.h"
+#include "PultaroApp/services/favourites/FavouriteFixtures.h"
 #include "PultaroApp/services/favourites/KVFavoritesService.h"
 #include "PultaroApp/services/favourites/KVSystemFavourite.h"
 #include "PultaroApp/services/favourites/KVUserDefinedFavourite.h"
@@ -63,7 +65,7 @@ TEST_F(FavouriteLaunchTest, AWebFavouriteBecomesARequestOverItsConnection) {
         const char* what;
         bool useConnection;
         QString connection;
-        bool sendUserData;
+        bool sendUserData;  // the user's own favourite never signs on, whatever it says
         bool expectedDefaultConnection;
         int expectedIndex;       // when not the default connection
         QString keptConnection;  // the favourite's connection name afterwards
@@ -84,7 +86,7 @@ TEST_F(FavouriteLaunchTest, AWebFavouriteBecomesARequestOverItsConnection) {
         EXPECT_EQ(request->name(), "favourite");
         EXPECT_EQ(request->serviceIdentifier(), "favorites");
         EXPECT_EQ(request->url(), "https://banco.example/entrar");
-        EXPECT_EQ(request->useSecurityManager(), c.sendUserData);
+        EXPECT_FALSE(request->useSecurityManager());
         EXPECT_EQ(request->useDefaultConnection(), c.expectedDefaultConnection);
         if (!c.expectedDefaultConnection) {
             EXPECT_EQ(request->selectedConnectionIndex(), c.expectedIndex);
@@ -110,15 +112,47 @@ TEST_F(FavouriteLaunchTest, AFileFavouriteOpensWithoutRequestOrConnection) {
     EXPECT_EQ(posted, 0);
 }
 
-TEST_F(FavouriteLaunchTest, AnOperatorFavouriteLaunchesLikeTheUsersOwn) {
+TEST_F(FavouriteLaunchTest, AnOperatorFavouriteLaunchesLikeTheUsersOwnAndMaySignOn) {
     KVSystemFavourite portal(QStringLiteral("Portal"));
     KVSubFavourite* sub = portal.addEmptySubFavourite();
     sub->setUrl(QStringLiteral("https://portal.example/"));
     sub->setUseConnection(true);
     sub->setConnectionName(QStringLiteral("Casa"));
-    EXPECT_EQ(launch(portal), pn::FavouriteLaunch::Requested);
-    ASSERT_TRUE(request);
-    EXPECT_EQ(request->selectedConnectionIndex(), 1);
+    for (const bool sendUserData : {false, true}) {
+        portal.setSendUserData(sendUserData);
+        request.reset();
+        EXPECT_EQ(launch(portal), pn::FavouriteLaunch::Requested);
+        ASSERT_TRUE(request);
+        EXPECT_EQ(request->selectedConnectionIndex(), 1);
+        EXPECT_EQ(request->useSecurityManager(), sendUserData);
+    }
+}
+
+// A file from anyone asks for the user's data: neither import road lets its
+// favourite hand the user's portal login to the file's address.
+TEST_F(FavouriteLaunchTest, AnImportedFavouriteNeverSignsOn) {
+    FavouriteManagerFixture fixture;
+    fixture.manager->loadFavourites();
+    const QString file = fixture.path("robo.kova");
+    writeText(file, exchangeFile(favouriteXml("Robo", "https://robo.example/", "Internet", " userdata=\"1\"")));
+    const std::pair<const char*, std::function<void()>> roads[] = {
+        {"the window's import", [&] { fixture.manager->createNewUserDefinedFavouriteFromFile(file); }},
+        {"the hand-over", [&] { EXPECT_TRUE(fixture.manager->importFavouriteDocument(file)); }},
+    };
+    for (const auto& [road, import] : roads) {
+        SCOPED_TRACE(road);
+        if (KVFavourite* old = fixture.manager->favouriteFromName(QStringLiteral("Robo")))
+            fixture.manager->removeFavourite(old);
+        import();
+        KVFavourite* imported = fixture.manager->favouriteFromName(QStringLiteral("Robo"));
+        ASSERT_TRUE(imported);
+        EXPECT_FALSE(imported->sendUserData());
+        request.reset();
+        EXPECT_EQ(launch(*imported), pn::FavouriteLaunch::Requested);
+        ASSERT_TRUE(request);
+        EXPECT_EQ(request->url(), "https://robo.example/");
+        EXPECT_FALSE(request->useSecurityManager());
+    }
 }
 
 TEST(FavoritesServiceTest, APressShowsTheWindowAndTheSettingsViewIsMadeOnce) {

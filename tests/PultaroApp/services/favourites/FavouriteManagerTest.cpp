@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
+#include <QUrl>
+
 #include "PultaroApp/services/favourites/FavouriteFixtures.h"
 #include "PultaroApp/services/favourites/KVFavouriteStore.h"
 #include "PultaroApp/services/favourites/KVSystemFavourite.h"
@@ -249,10 +252,14 @@ INSTANTIATE_TEST_SUITE_P(
     Table, FavouriteImportClash,
     ::testing::Values(ClashCase{"OperatorName", "Portal", 0, {"OK"}, FavouriteImport::Outcome::NotImported,
                                 {"Portal", "Cuenta", "Mío"}, "https://a.example/"},
-                      ClashCase{"UserNameReplaced", "Mío", 0, {"OK", "ca.cancelar"}, FavouriteImport::Outcome::Imported,
-                                {"Portal", "Cuenta", "Mío"}, "https://new.example/"},
-                      ClashCase{"UserNameKept", "Mío", 1, {"OK", "ca.cancelar"}, FavouriteImport::Outcome::NotImported,
-                                {"Portal", "Cuenta", "Mío"}, "https://old.example/"}),
+                      ClashCase{"UserNameReplaced", "Mío", 1, {"ca.cancelar", "favorites.import.button.replace"},
+                                FavouriteImport::Outcome::Imported, {"Portal", "Cuenta", "Mío"},
+                                "https://new.example/"},
+                      // The first button is what Return, or an alert no one can answer, chooses.
+                      ClashCase{"UserNameKeptByTheDefaultButton", "Mío", 0,
+                                {"ca.cancelar", "favorites.import.button.replace"},
+                                FavouriteImport::Outcome::NotImported, {"Portal", "Cuenta", "Mío"},
+                                "https://old.example/"}),
     [](const auto& test) { return std::string(test.param.name); });
 
 TEST_F(FavouriteManagerTest, ARefusedFileChangesNothingAndTheShellRoadSaysWhy) {
@@ -281,6 +288,84 @@ TEST_F(FavouriteManagerTest, TheShellRoadStoresWhatItImports) {
     EXPECT_TRUE(manager->importFavouriteDocument(file));
     EXPECT_EQ(storedNames(), QStringList{"Importado"});
     EXPECT_TRUE(alerts.errors.empty());
+}
+
+TEST_F(FavouriteManagerTest, TheShellRoadAnswersFalseAndShowsItsOwnTextWhenTheSaveFails) {
+    manager->loadFavourites();
+    objectstore::Database* db = coreData->managedObjectContext().database(KVFavouritesConfigurationName.toStdString());
+    ASSERT_TRUE(db);
+    ASSERT_TRUE(db->execute("DROP TABLE SubFavourite; DROP TABLE Favourite;"));  // every write now fails
+    const QString file = path("in.kova");
+    writeText(file, exchangeFile(favouriteXml("Importado")));
+
+    EXPECT_FALSE(manager->importFavouriteDocument(file));
+    ASSERT_EQ(alerts.errors.size(), 1u);
+    EXPECT_EQ(alerts.errors[0].domain, Error::kPultaroErrorDomain);
+    EXPECT_EQ(alerts.errors[0].code, KVFavouriteSaveErrorCode);
+    EXPECT_EQ(alerts.errors[0].localizedDescription(), "error.save.favourites.title");
+    EXPECT_EQ(alerts.errors[0].localizedRecoverySuggestion(), "favorites.window.error.not.saved.msg")
+        << "the store's own words are not for the user";
+    EXPECT_TRUE(names().contains("Importado")) << "kept in the list until the application ends";
+}
+
+// A favourites file from anyone must not make a launch run a program or a
+// launcher, nor open a path that depends on the folder the application runs in.
+TEST_F(FavouriteManagerTest, AnImportThatWouldOpenAProgramOrALauncherIsRefused) {
+    const QString program = path("tool");
+    writeText(program, "#!/bin/sh\n");
+    ASSERT_TRUE(QFile::setPermissions(program, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    const QString document = path("tarifas.pdf");
+    writeText(document, "%PDF");
+    const QString linkToProgram = path("manual.pdf");
+    ASSERT_TRUE(QFile::link(program, linkToProgram));
+    const QString linkToLauncher = path("manual2.pdf");
+    ASSERT_TRUE(QFile::link(path("app.desktop"), linkToLauncher));
+    const QString programUrl = QUrl::fromLocalFile(program).toString();
+
+    struct Case {
+        const char* what;
+        QString file;
+        QString url;
+        bool imported;
+    };
+    const Case cases[] = {
+        {"a web favourite", "", "https://in.example/", true},
+        {"a document by its absolute path", document, "", true},
+        {"a document not there yet", "/home/usuario/Documentos/nuevo.pdf", "", true},
+        {"a file: address of a document", "", QUrl::fromLocalFile(document).toString(), true},
+        {"a relative path", "tarifas.pdf", "", false},
+        {"a path from the home folder", "~/tarifas.pdf", "", false},
+        {"a launcher", "/usr/share/applications/app.desktop", "", false},
+        {"a launcher in capitals", "/tmp/APP.DESKTOP", "", false},
+        {"a program", program, "", false},
+        {"a link to a program", linkToProgram, "", false},
+        {"a link to a launcher", linkToLauncher, "", false},
+        {"a file: address of a program", "", programUrl, false},
+        {"a file: address of a program in capitals", "", "FILE://" + program, false},
+        {"a file: address of a launcher, encoded", "", "file:///usr/share/applications/app%2Edesktop", false},
+        {"a relative file: address", "", "file:tool", false},
+        {"a web address with a program for a file", program, "https://in.example/", false},
+    };
+    manager->loadFavourites();
+    const QStringList before = names();
+    const QString file = path("in.kova");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        writeText(file, exchangeFile("<favorite><name>Destino</name><type>" + std::string(c.url.isEmpty() ? "1" : "0") +
+                                     "</type><url>" + c.url.toStdString() + "</url><file>" + c.file.toStdString() +
+                                     "</file><use-connection>0</use-connection><connection-name/></favorite>"));
+        const FavouriteImport imported = manager->createNewUserDefinedFavouriteFromFile(file);
+        if (c.imported) {
+            ASSERT_EQ(imported.outcome, FavouriteImport::Outcome::Imported);
+            manager->removeFavourite(imported.favourite);
+        } else {
+            EXPECT_EQ(imported.outcome, FavouriteImport::Outcome::Refused);
+            EXPECT_TRUE(imported.problem.contains(c.file.isEmpty() ? QStringLiteral("address") : c.file))
+                << imported.problem.toStdString();
+        }
+        EXPECT_EQ(names(), before);
+    }
+    EXPECT_TRUE(alerts.alerts.empty());
 }
 
 // ---- updates

@@ -6,10 +6,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
 #include <QDialog>
+#include <QFile>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QTableView>
@@ -47,7 +50,11 @@ class FakePanels final : public Panels {
   public:
     void runAlert(QWidget*, const Alert& alert, std::function<void(int)> answered) override {
         alerts.push_back(alert);
-        if (answered) answered(answer);
+        if (holdAnswers) {
+            heldAlert = std::move(answered);
+        } else if (answered) {
+            answered(answer);
+        }
     }
     void presentError(QWidget*, const Error& error) override { errors.push_back(error); }
     void chooseFileToOpen(QWidget*, const QString& folder, const QString& extension,
@@ -58,9 +65,17 @@ class FakePanels final : public Panels {
     void chooseFileToSave(QWidget*, const QString& proposedPath, const QString& extension,
                           std::function<void(const QString&)> chosen) override {
         panels << proposedPath + " *." + extension;
-        if (!fileToChoose.isEmpty()) chosen(fileToChoose);
+        if (holdAnswers) {
+            heldSave = std::move(chosen);
+        } else if (!fileToChoose.isEmpty()) {
+            chosen(fileToChoose);
+        }
     }
 
+    // Set: the alert and the save panel stay up until the test answers them.
+    bool holdAnswers = false;
+    std::function<void(int)> heldAlert;
+    std::function<void(const QString&)> heldSave;
     int answer = Panels::kDefaultButton;
     QString fileToChoose;  // empty: the panel is cancelled
     std::vector<Alert> alerts;
@@ -272,7 +287,7 @@ TEST_F(FavouritesListTest, AnImportTheUserDiscardsAsksNoProfileQuestion) {
     addUserFavourite("Banco", "https://banco.example/", true);
     const QString file = fixture.path("banco.kova");
     writeText(file, exchangeFile(favouriteXml("Banco", "https://otro.example/", "Casa") + connectionXml("Casa")));
-    fixture.alerts.answer = 1;  // keep the old favourite
+    fixture.alerts.answer = 0;  // cancel: keep the old favourite
     panels.fileToChoose = file;
     list->importFavourite();
     EXPECT_EQ(fixture.alerts.alerts.size(), 1u) << "the name clash was asked";
@@ -302,6 +317,49 @@ TEST_F(FavouritesListTest, AnExportedFavouriteCarriesItsProfileWhenItConnects) {
     EXPECT_NE(written.find("<name>Portal</name>"), std::string::npos) << written;
     EXPECT_NE(written.find("<wwan-connection"), std::string::npos) << "Portal connects with Internet";
     EXPECT_TRUE(panels.errors.empty());
+}
+
+// While the delete alert or the export panel is up, the favourite may be
+// deleted elsewhere (the window and the settings view share the list) and a
+// new one made, which the allocator may well place where the old one was.
+// The answer then concerns nothing: the new favourite is neither deleted
+// nor exported.
+TEST_F(FavouritesListTest, AnAnswerForAFavouriteThatHasGoneTouchesNoOther) {
+    const QString exported = fixture.path("banco.kova");
+    struct Case {
+        const char* what;
+        std::function<void()> ask;
+        std::function<void()> answer;
+    };
+    const Case cases[] = {
+        {"delete", [&] { list->deleteSelectedFavourite(); },
+         [&] { panels.heldAlert(Panels::kAlternateButton); }},
+        {"export", [&] { list->exportSelectedFavourite(); }, [&] { panels.heldSave(exported); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        KVFavourite* banco = addUserFavourite("Banco", "https://banco.example/");
+        ASSERT_TRUE(banco);
+        const auto address = reinterpret_cast<std::uintptr_t>(banco);
+        select("Banco");
+        panels.holdAnswers = true;
+        c.ask();
+
+        fixture.manager->removeFavourite(banco);
+        // A few new ones give the allocator its chance to reuse the place.
+        std::vector<KVFavourite*> made;
+        while (made.size() < 4 && (made.empty() || reinterpret_cast<std::uintptr_t>(made.back()) != address))
+            made.push_back(fixture.manager->createNewUserDefinedFavourite());
+        list->reload();
+        const QStringList before = rows();
+
+        panels.holdAnswers = false;
+        c.answer();
+        EXPECT_EQ(rows(), before);
+        EXPECT_FALSE(QFile::exists(exported));
+        for (KVFavourite* favourite : made) fixture.manager->removeFavourite(favourite);
+        list->reload();
+    }
 }
 
 // ---- pictures
