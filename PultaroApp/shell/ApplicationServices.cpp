@@ -68,10 +68,11 @@ std::shared_ptr<KVService> ApplicationServiceFactory::smsDirectService(const Sms
 
 std::shared_ptr<KVService> ApplicationServiceFactory::mobilityPlanService(bool installedByDefault, const QString& title) {
     if (!services_.workspace) return nullptr;
-    return pn::makeMobilityPlanService({services_.defaults, *services_.workspace, services_.localize,
-                                        services_.currentModem, services_.regional.subZone(),
-                                        services_.regional.wifiurl()},
-                                       installedByDefault, title);
+    return pn::makeMobilityPlanService(
+        {services_.defaults, services_.scheduler, *services_.workspace, services_.localize,
+         services_.currentModem, services_.regional.subZone(), services_.regional.wifiurl(),
+         services_.launchRequests ? services_.launchRequests->reportFailure : nullptr},
+        installedByDefault, title);
 }
 
 std::shared_ptr<KVService> ApplicationServiceFactory::urlLauncherFromXmlElement(const XmlElementView& element,

@@ -62,10 +62,11 @@ struct MobilityPlanScene {
         controller.setTitle(QStringLiteral("Pultaro Norvane Latam - ") + localized(QStringLiteral("MobilityPlanServiceName")));
         controller.showWindow();
     }
+    platform::FakeScheduler scheduler;
     SceneUssd ussd;
     platform::RecordingWorkspace workspace;
     PNMobilityPlanWindowController controller{
-        {ussd, workspace, localized, QStringLiteral("https://cobertura.example.com/mx/wifi"), {}}};
+        {scheduler, ussd, workspace, localized, QStringLiteral("https://cobertura.example.com/mx/wifi"), {}}};
     std::unique_ptr<PNMobilityPlanWindow> window = std::make_unique<PNMobilityPlanWindow>(controller, localized);
 };
 

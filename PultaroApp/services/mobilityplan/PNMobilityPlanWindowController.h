@@ -3,9 +3,12 @@
 // finder when the application has one, else the plan window itself, which
 // makes the plan's three USSD requests (password, activation, status) one
 // at a time while a progress panel shows, then shows the answer, or
-// "error.ussd.bad.response" when there is none, in an answer window. It
-// titles the three windows and opens the operator's Wi-Fi coverage map.
-// Without a modem the requests do nothing (the window disables them).
+// "error.ussd.bad.response" when there is none or it is later than
+// kAnswerTimeout, in an answer window. The progress panel's Cancel drops the
+// request; an answer that comes after a cancel or a time-out is dropped. It
+// titles the three windows and opens the operator's Wi-Fi coverage map (a web
+// address only), telling the user when it cannot. Without a modem the
+// requests do nothing (the window disables them).
 //
 // The windows (ui/) follow changed() and planWindowRequested(). Main thread only.
 
@@ -15,6 +18,7 @@
 
 #include "PultaroApp/services/mobilityplan/MobilityPlanTitles.h"
 #include "PultaroApp/services/planmanager/ModemUssd.h"
+#include "platform/scheduler/Scheduler.h"
 
 namespace platform {
 class Workspace;
@@ -23,7 +27,12 @@ class Workspace;
 class PNMobilityPlanWindowController final : public QObject {
     Q_OBJECT
   public:
+    // The network answers within seconds; the modem's own wait is longer, and
+    // an answer it never delivers (the modem went away) must not hold the window.
+    static constexpr platform::Duration kAnswerTimeout{30000};
+
     struct Services {
+        platform::Scheduler& scheduler;
         pn::ModemUssd& ussd;
         platform::Workspace& workspace;
         std::function<QString(const QString& key)> localize;
@@ -31,9 +40,12 @@ class PNMobilityPlanWindowController final : public QObject {
         QString coverageMapUrl;
         // Shows the hotspot finder; unset while the application has none.
         std::function<void()> showHotspotFinder;
+        // Tells the user why the coverage map did not open; unset: it is only logged.
+        std::function<void(const QString& message)> reportFailure = {};
     };
 
     explicit PNMobilityPlanWindowController(Services services, QObject* parent = nullptr);
+    ~PNMobilityPlanWindowController() override;
 
     void setTitle(const QString& title);
     const pn::MobilityPlanTitles& titles() const { return titles_; }
@@ -48,15 +60,16 @@ class PNMobilityPlanWindowController final : public QObject {
     void requestSessionStatus() { request(pn::MobilityPlanRequest::SessionStatus); }
     // The progress panel shows.
     bool requestRunning() const { return requestRunning_; }
+    // The progress panel's Cancel: the request's answer is no longer awaited.
+    void cancelRequest();
 
-    // A request's answer: the progress panel goes, the answer window shows it.
-    void mobilePlanResponse(const QString& answer);
     bool responseWindowShown() const { return responseWindowShown_; }
     const QString& responseText() const { return responseText_; }
     void closeResponseWindow();
 
     bool hasCoverageMap() const { return !services_.coverageMapUrl.isEmpty(); }
-    // False when there is no map or the desktop could not open it.
+    // False when there is no map, its address is not a web address, or the
+    // desktop could not open it.
     bool showCoverageMap();
 
   signals:
@@ -67,11 +80,18 @@ class PNMobilityPlanWindowController final : public QObject {
 
   private:
     void request(pn::MobilityPlanRequest request);
+    // A request's answer (empty when none came): the progress panel goes, the answer window shows it.
+    void answerArrived(int request, const QString& answer);
+    void endRequest();
+    void coverageMapFailed(const char* why);
     QString text(const QString& key) const;
 
     Services services_;
     pn::MobilityPlanTitles titles_;
     bool requestRunning_ = false;
+    // Identifies the request whose answer is awaited; answers of others are dropped.
+    int request_ = 0;
+    platform::TimerId timeout_ = 0;
     bool responseWindowShown_ = false;
     QString responseText_;
 };

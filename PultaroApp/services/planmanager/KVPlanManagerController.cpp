@@ -2,6 +2,7 @@
 
 #include <QPointer>
 
+#include "PultaroApp/foundation/strings/LocalizedFormat.h"
 #include "PultaroApp/services/planmanager/ModemUssd.h"
 #include "PultaroApp/shell/contracts/UserAlerts.h"
 #include "logcore/LCLogMacros.h"
@@ -41,11 +42,14 @@ void KVPlanManagerController::requestMenu(const QString& code) {
 }
 
 void KVPlanManagerController::sendUSSD(const QString& code) {
+    QPointer<KVPlanManagerController> self(this);
     if (!services_.ussd.hasModem()) {
         if (services_.alerts) {
             services_.alerts->runModalAlert(text(QStringLiteral("window.prepay.planmanager.node.device.error.title")),
                                             text(QStringLiteral("window.prepay.planmanager.node.device.error.msg")),
                                             text(QStringLiteral("button.label.accept")), QString());
+            // The alert's loop may have closed the window and deleted its controller.
+            if (!self) return;
         }
         active_ = false;
         emit closeRequested();
@@ -53,13 +57,12 @@ void KVPlanManagerController::sendUSSD(const QString& code) {
     }
     waitingResponse_ = true;
     const int request = ++request_;
-    QPointer<KVPlanManagerController> self(this);
     const bool sent = services_.ussd.sendUSSD(code, [self, request](const std::optional<QString>& answer) {
         if (self) self->networkResponse(request, answer);
     });
     if (!sent) {
         waitingResponse_ = false;
-        showError(QStringLiteral("planmanager.error.not.sent"));
+        showError(text(QStringLiteral("planmanager.error.not.sent")));
         return;
     }
     timeout_ = services_.scheduler.after(kAnswerTimeout, [self, request] {
@@ -67,7 +70,9 @@ void KVPlanManagerController::sendUSSD(const QString& code) {
         LC_LOG_WARN("Plan manager: no answer to the USSD request");
         self->timeout_ = 0;
         self->dropPendingRequest();
-        self->showError(QStringLiteral("planmanager.error.timeout"));
+        const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(kAnswerTimeout).count();
+        self->showError(pn::fillLocalizedFormat(self->text(QStringLiteral("planmanager.error.timeout")),
+                                                {QString::number(seconds)}));
     });
 }
 
@@ -76,8 +81,8 @@ void KVPlanManagerController::networkResponse(int request, const std::optional<Q
     LC_LOG_VERBOSE("Network reponse arrived");
     dropPendingRequest();
     if (const auto fault = pn::planAnswerFault(answer)) {
-        showError(*fault == pn::PlanAnswerFault::Empty ? QStringLiteral("planmanager.error.empty")
-                                                       : QStringLiteral("planmanager.error.garbled"));
+        showError(text(*fault == pn::PlanAnswerFault::Empty ? QStringLiteral("planmanager.error.empty")
+                                                            : QStringLiteral("planmanager.error.garbled")));
         return;
     }
     menu_ = pn::planMenuLines(*answer);
@@ -85,9 +90,9 @@ void KVPlanManagerController::networkResponse(int request, const std::optional<Q
     showResponsePage();
 }
 
-void KVPlanManagerController::showError(const QString& key) {
+void KVPlanManagerController::showError(const QString& message) {
     menu_.clear();
-    errorMessage_ = text(key);
+    errorMessage_ = message;
     showResponsePage();
 }
 

@@ -74,7 +74,7 @@ class KVPlanManagerController final : public QObject {
   private:
     void sendUSSD(const QString& code);
     void networkResponse(int request, const std::optional<QString>& answer);
-    void showError(const QString& key);
+    void showError(const QString& message);
     void showResponsePage();
     void dropPendingRequest();
     QString text(const QString& key) const;

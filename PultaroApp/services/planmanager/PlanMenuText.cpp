@@ -1,5 +1,6 @@
 #include "PultaroApp/services/planmanager/PlanMenuText.h"
 
+#include <QRegularExpression>
 #include <QStringList>
 
 #include "PultaroApp/modem/device/MessagingService.h"
@@ -20,11 +21,9 @@ std::optional<QString> leadingNumber(const QString& line) {
 }  // namespace
 
 QList<PlanMenuLine> planMenuLines(const QString& answer) {
+    static const QRegularExpression lineBreak(QStringLiteral("\r\n|\r|\n"));
     QList<PlanMenuLine> lines;
-    for (QString line : answer.split(u'\n')) {
-        if (line.endsWith(u'\r')) line.chop(1);
-        lines.append({line, leadingNumber(line)});
-    }
+    for (const QString& line : answer.split(lineBreak)) lines.append({line, leadingNumber(line)});
     return lines;
 }
 
@@ -35,6 +34,8 @@ std::optional<PlanAnswerFault> planAnswerFault(const std::optional<QString>& ans
     for (const QChar c : *answer) {
         if (c == QChar::ReplacementCharacter) return PlanAnswerFault::Garbled;
         if (c.unicode() < 0x20 && c != u'\n' && c != u'\r' && c != u'\t') return PlanAnswerFault::Garbled;
+        // C1 controls: what bytes of a wrong alphabet or broken UCS2 decode to.
+        if (c.unicode() >= 0x80 && c.unicode() <= 0x9F) return PlanAnswerFault::Garbled;
     }
     return std::nullopt;
 }

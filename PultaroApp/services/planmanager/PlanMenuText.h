@@ -17,13 +17,12 @@ struct PlanMenuLine {
     friend bool operator==(const PlanMenuLine&, const PlanMenuLine&) = default;
 };
 
-// The answer's lines, split at each line feed (a carriage return before it
-// is dropped).
+// The answer's lines, split at each line break: CR LF, a bare CR or a bare LF.
 QList<PlanMenuLine> planMenuLines(const QString& answer);
 
 enum class PlanAnswerFault {
     Empty,    // no answer, or only blanks
-    Garbled,  // the modem could not decode it, or it carries undecodable characters
+    Garbled,  // the modem could not decode it, or it carries control or undecodable characters
 };
 
 // Why the answer cannot be shown as a menu; none when it can.

@@ -1,17 +1,50 @@
 #include "PultaroApp/services/planmanager/WWANDeviceUssd.h"
 
+#include <QPointer>
+#include <memory>
+
 #include "PultaroApp/modem/device/KVWWANDevice.h"
 #include "logcore/LCLogMacros.h"
 
 namespace pn {
+
+namespace {
+
+bool onlyHexDigits(const QString& text) {
+    if (text.isEmpty()) return false;
+    for (const QChar c : text) {
+        const bool hex = (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F');
+        if (!hex) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+std::optional<QString> decodedUssdAnswer(const std::optional<QString>& answer, bool ucs2) {
+    if (answer && ucs2 && onlyHexDigits(*answer)) return KVWWANDevice::kUSSDDecodingErrorAnswer;
+    return answer;
+}
 
 bool WWANDeviceUssd::hasModem() const { return modem() != nullptr; }
 
 bool WWANDeviceUssd::sendUSSD(const QString& code, AnswerHandler handler) {
     KVWWANDevice* device = modem();
     if (!device) return false;
+    // The device still answers a code it refuses, with nothing, a turn later;
+    // the caller knows from the false returned here and waits for no answer.
+    auto refused = std::make_shared<bool>(false);
+    const QPointer<KVWWANDevice> answering(device);
+    const auto forward = [refused, answering,
+                          handler = std::move(handler)](const std::optional<QString>& answer) {
+        if (*refused) return;
+        // The device notes the answer's alphabet before it hands the answer on.
+        const bool ucs2 = answering && answering->ussdWriteEncoding() == KVWWANDevice::kUSSDWriteUcs2;
+        handler(decodedUssdAnswer(answer, ucs2));
+    };
     Error error;
-    if (device->sendUSSD(code, std::move(handler), &error)) return true;
+    if (device->sendUSSD(code, forward, &error)) return true;
+    *refused = true;
     LC_LOG_WARN("USSD code refused: %s", qPrintable(error.localizedDescription()));
     return false;
 }

@@ -25,4 +25,9 @@ class WWANDeviceUssd final : public ModemUssd {
     std::function<KVWWANDevice*()> currentModem_;
 };
 
+// The answer as the plan windows take it: a UCS2 answer the device could not
+// decode comes on as the hexadecimal it arrived in, and is the device's
+// decoding-error answer instead. `ucs2`: the network said the text was UCS2.
+std::optional<QString> decodedUssdAnswer(const std::optional<QString>& answer, bool ucs2);
+
 }  // namespace pn

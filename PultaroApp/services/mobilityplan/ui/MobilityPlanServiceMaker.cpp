@@ -15,7 +15,14 @@ namespace {
 // The plan window's parts, alive as long as the service.
 struct PlanWindowParts {
     PlanWindowParts(const MobilityPlanServiceParts& parts, const QString& title)
-        : ussd(parts.currentModem), controller({ussd, parts.workspace, parts.localize, parts.coverageMapUrl, {}}),
+        : ussd(parts.currentModem),
+          controller({parts.scheduler,
+                      ussd,
+                      parts.workspace,
+                      parts.localize,
+                      parts.coverageMapUrl,
+                      {},
+                      parts.reportFailure}),
           localize(parts.localize) {
         controller.setTitle(title);
     }

@@ -11,6 +11,7 @@ class KVWWANDevice;
 
 namespace platform {
 class Defaults;
+class Scheduler;
 class Workspace;
 }  // namespace platform
 
@@ -18,6 +19,7 @@ namespace pn {
 
 struct MobilityPlanServiceParts {
     platform::Defaults& defaults;
+    platform::Scheduler& scheduler;
     platform::Workspace& workspace;
     std::function<QString(const QString& key)> localize;
     // The modem in use now; null while there is none.
@@ -25,6 +27,8 @@ struct MobilityPlanServiceParts {
     QString subzone;
     // The operator's Wi-Fi coverage map; empty when the region has none.
     QString coverageMapUrl;
+    // Tells the user why the coverage map did not open; unset: it is only logged.
+    std::function<void(const QString& message)> reportFailure = {};
 };
 
 std::shared_ptr<KVService> makeMobilityPlanService(const MobilityPlanServiceParts& parts, bool installedByDefault,

@@ -39,16 +39,26 @@ PNMobilityPlanWindow::PNMobilityPlanWindow(PNMobilityPlanWindowController& contr
     connect(statusButton_, &QPushButton::clicked, &controller_, [this] { controller_.requestSessionStatus(); });
     connect(coverageMapButton_, &QPushButton::clicked, &controller_, [this] { controller_.showCoverageMap(); });
 
+    // Modal to the plan window only: the rest of the application stays usable while the network answers.
     progressPanel_ = new QDialog(this);
     progressPanel_->setObjectName(QStringLiteral("progressPanel"));
-    progressPanel_->setWindowModality(Qt::ApplicationModal);
+    progressPanel_->setWindowModality(Qt::WindowModal);
     auto* progress = new QVBoxLayout(progressPanel_);
     progress->addWidget(new QLabel(localize_(QStringLiteral("mobilityplan.progress.text")), progressPanel_));
     auto* spinner = new QProgressBar(progressPanel_);
     spinner->setRange(0, 0);
     spinner->setTextVisible(false);
     progress->addWidget(spinner);
+    cancelButton_ = new QPushButton(localize_(QStringLiteral("button.label.cancel")), progressPanel_);
+    cancelButton_->setObjectName(QStringLiteral("cancelButton"));
+    auto* progressButtons = new QHBoxLayout();
+    progressButtons->addStretch();
+    progressButtons->addWidget(cancelButton_);
+    progress->addLayout(progressButtons);
     progressPanel_->setMinimumWidth(320);
+    connect(cancelButton_, &QPushButton::clicked, &controller_, [this] { controller_.cancelRequest(); });
+    // Escape or the title bar's close cancel as the button does.
+    connect(progressPanel_, &QDialog::rejected, &controller_, [this] { controller_.cancelRequest(); });
 
     responseWindow_ = new QDialog(this);
     responseWindow_->setObjectName(QStringLiteral("responseWindow"));

@@ -1,8 +1,8 @@
 #pragma once
 // The mobility plan's windows: the plan window with the three requests and
-// the coverage map button, the progress panel while a request runs, and the
-// answer window; all three follow the controller and are application-modal
-// where a request or its answer holds the user.
+// the coverage map button, the progress panel with its Cancel while a request
+// runs (modal to the plan window), and the answer window (application-modal);
+// all three follow the controller.
 
 #include <QWidget>
 #include <functional>
@@ -25,6 +25,7 @@ class PNMobilityPlanWindow final : public QWidget {
     QPushButton* coverageMapButton() const { return coverageMapButton_; }
     QLabel* noModemLabel() const { return noModemLabel_; }
     QDialog* progressPanel() const { return progressPanel_; }
+    QPushButton* cancelButton() const { return cancelButton_; }
     QDialog* responseWindow() const { return responseWindow_; }
     QLabel* responseField() const { return responseField_; }
 
@@ -42,6 +43,7 @@ class PNMobilityPlanWindow final : public QWidget {
     QPushButton* coverageMapButton_;
     QLabel* noModemLabel_;
     QDialog* progressPanel_;
+    QPushButton* cancelButton_;
     QDialog* responseWindow_;
     QLabel* responseField_;
 };

@@ -1,6 +1,7 @@
 // The mobility plan's windows as the user sees them: the requests disabled
-// without a modem, the progress panel while one runs, the answer window, and
-// the service's press showing the plan window.
+// without a modem, the progress panel while one runs (with its Cancel, and
+// modal to the plan window alone), the answer window, and the service's press
+// showing the plan window.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -13,6 +14,7 @@
 #include "PultaroApp/services/mobilityplan/ui/MobilityPlanServiceMaker.h"
 #include "PultaroApp/services/mobilityplan/ui/PNMobilityPlanWindow.h"
 #include "platform/defaults/Defaults.h"
+#include "platform/scheduler/FakeScheduler.h"
 #include "platform/workspace/RecordingWorkspace.h"
 #include "tests/PultaroApp/services/planmanager/FakeModemUssd.h"
 
@@ -40,9 +42,11 @@ class MobilityPlanWindowTest : public testing::Test {
                window->statusButton()->isEnabled();
     }
 
+    platform::FakeScheduler scheduler;
     FakeModemUssd ussd;
     platform::RecordingWorkspace workspace;
-    PNMobilityPlanWindowController controller{{ussd, workspace, key, QStringLiteral("https://example.com/wifi"), {}}};
+    PNMobilityPlanWindowController controller{
+        {scheduler, ussd, workspace, key, QStringLiteral("https://example.com/wifi"), {}}};
     std::unique_ptr<PNMobilityPlanWindow> window;
 };
 
@@ -71,6 +75,31 @@ TEST_F(MobilityPlanWindowTest, ARequestShowsItsProgressThenItsAnswer) {
     EXPECT_EQ(window->responseField()->text(), QStringLiteral("error.ussd.bad.response"));
 }
 
+TEST_F(MobilityPlanWindowTest, TheProgressPanelHoldsOnlyThePlanWindowAndCanBeLeft) {
+    window->activateButton()->click();
+    ASSERT_TRUE(window->progressPanel()->isVisible());
+    EXPECT_EQ(window->progressPanel()->windowModality(), Qt::WindowModal);
+    EXPECT_EQ(window->progressPanel()->parentWidget(), window.get());
+
+    window->cancelButton()->click();
+    EXPECT_FALSE(window->progressPanel()->isVisible());
+    EXPECT_TRUE(requestButtonsEnabled());
+    EXPECT_FALSE(window->responseWindow()->isVisible());
+
+    window->statusButton()->click();
+    window->progressPanel()->reject();  // Escape, or its close box
+    EXPECT_FALSE(controller.requestRunning());
+    EXPECT_TRUE(requestButtonsEnabled());
+
+    window->sessionKeyButton()->click();
+    scheduler.advance(PNMobilityPlanWindowController::kAnswerTimeout);
+    EXPECT_FALSE(window->progressPanel()->isVisible()) << "a modem that never answers";
+    EXPECT_TRUE(window->responseWindow()->isVisible());
+    EXPECT_EQ(window->responseField()->text(), QStringLiteral("error.ussd.bad.response"));
+    window->responseWindow()->findChild<QPushButton*>()->click();
+    EXPECT_TRUE(requestButtonsEnabled());
+}
+
 TEST_F(MobilityPlanWindowTest, WithoutAModemTheRequestsAreDisabled) {
     ussd.modem = false;
     controller.showWindow();
@@ -87,7 +116,7 @@ TEST_F(MobilityPlanWindowTest, WithoutAModemTheRequestsAreDisabled) {
 TEST_F(MobilityPlanWindowTest, TheServicesPressShowsThePlanWindow) {
     platform::Defaults defaults = platform::Defaults::inMemory();
     std::shared_ptr<KVService> service = pn::makeMobilityPlanService(
-        {defaults, workspace, key, [] { return nullptr; }, QStringLiteral("mx"), QString()}, true,
+        {defaults, scheduler, workspace, key, [] { return nullptr; }, QStringLiteral("mx"), QString()}, true,
         QStringLiteral("Pultaro - Mobility Plan"));
     const auto planWindow = [] {
         for (QWidget* shown : QApplication::topLevelWidgets()) {

@@ -3,6 +3,8 @@
 // or never comes.
 #include <gtest/gtest.h>
 
+#include <QPointer>
+
 #include "PultaroApp/services/planmanager/KVPlanManagerController.h"
 #include "PultaroApp/shell/contracts/UserAlerts.h"
 #include "platform/scheduler/FakeScheduler.h"
@@ -17,10 +19,13 @@ class RecordingAlerts final : public UserAlerts {
     bool runModalAlert(const QString& title, const QString& message, const QString& button,
                        const QString&) override {
         alerts << title + " | " + message + " | " + button;
+        if (whileShown) whileShown();
         return true;
     }
     void presentErrorAndTerminate(const Error&) override {}
     QStringList alerts;
+    // What happens during the alert's own event loop.
+    std::function<void()> whileShown;
 };
 
 class PlanManagerFixture : public testing::Test {
@@ -90,6 +95,33 @@ TEST_F(PlanManagerFixture, WithoutAModemTheUserIsToldAndTheWindowCloses) {
     ussd.modem = true;
     open();
     EXPECT_EQ(ussd.codes.size(), 1) << "opening again asks again";
+}
+
+TEST_F(PlanManagerFixture, AWindowClosedDuringTheNoModemAlertTakesItsControllerAlong) {
+    ussd.modem = false;
+    auto* owned =
+        new KVPlanManagerController({scheduler, ussd, &alerts, [](const QString& key) { return key; }});
+    QPointer<KVPlanManagerController> alive(owned);
+    int closesAsked = 0;
+    QObject::connect(owned, &KVPlanManagerController::closeRequested, [&] { ++closesAsked; });
+    alerts.whileShown = [&] { delete owned; };
+    owned->showWindow();
+    scheduler.runPending();
+    EXPECT_EQ(alerts.alerts.size(), 1);
+    EXPECT_TRUE(alive.isNull());
+    EXPECT_EQ(closesAsked, 0) << "nothing is asked of a controller that is gone";
+}
+
+TEST_F(PlanManagerFixture, TheTimeOutMessageSaysHowLongItWaited) {
+    KVPlanManagerController worded({scheduler, ussd, &alerts, [](const QString& key) {
+                                        return key == QLatin1String("planmanager.error.timeout")
+                                                   ? QStringLiteral("No answer within %@ seconds.")
+                                                   : key;
+                                    }});
+    worded.showWindow();
+    scheduler.runPending();
+    scheduler.advance(KVPlanManagerController::kAnswerTimeout);
+    EXPECT_EQ(worded.errorMessage(), QStringLiteral("No answer within 30 seconds."));
 }
 
 TEST_F(PlanManagerFixture, FaultyAnswersShowAnErrorAndTheMainMenuCanBeAskedAgain) {

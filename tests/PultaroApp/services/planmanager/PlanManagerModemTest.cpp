@@ -1,7 +1,8 @@
 // The plan windows' USSD against a whole simulated modem: the plan manager
 // through the operator's scripted tariff menu (the main menu, a click on 12,
-// the third level, a code the menu does not know), and the mobility plan's
-// three requests.
+// the third level, a code the menu does not know), a menu in UCS2 and UCS2
+// answers that cannot be read, a link the modem refuses to send, and the
+// mobility plan's three requests.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -62,6 +63,72 @@ TEST(PlanManagerModem, WalksTheScriptedTariffMenu) {
     controller.requestMainMenu();
     ASSERT_TRUE(waitFor(modem, answered));
     EXPECT_EQ(controller.menu().size(), 4) << "the main menu after an error";
+}
+
+TEST(PlanManagerModem, AUcs2MenuShowsAndUnreadableUcs2IsGarbled) {
+    // 12 answers hexadecimal of odd length, 2 decodes to C1 controls.
+    SimulatedDevice modem(R"script(ussd *117*1# "Planes Norvane\n2 Paquetes\n12 Roaming" dcs=72 status=1
+on "AT+CUSD=1,\"12\"" reply "\r\nOK\r\n\r\n+CUSD: 1,\"0050006\",72\r\n"
+on "AT+CUSD=1,\"2\"" reply "\r\nOK\r\n\r\n+CUSD: 1,\"0031002000850086\",72\r\n")script");
+    modem.activate();
+    pn::WWANDeviceUssd ussd([&modem] { return &modem.device(); });
+    KVPlanManagerController controller(
+        {modem.scheduler(), ussd, nullptr, [](const QString& key) { return key; }});
+    const auto answered = [&] { return controller.page() == Page::Response; };
+
+    controller.showWindow();
+    ASSERT_TRUE(waitFor(modem, answered));
+    EXPECT_EQ(texts(controller.menu()),
+              (QStringList{"Planes Norvane", "2 Paquetes -> 2", "12 Roaming -> 12"}));
+
+    for (const char* code : {"12", "2"}) {
+        controller.requestMenu(QString::fromLatin1(code));
+        ASSERT_TRUE(waitFor(modem, answered)) << code;
+        EXPECT_EQ(controller.errorMessage(), QStringLiteral("planmanager.error.garbled")) << code;
+        EXPECT_TRUE(controller.menu().isEmpty()) << code;
+    }
+}
+
+TEST(PlanManagerModem, ALinkTooLongToSendIsRefusedAndNeverAnswered) {
+    const QString longCode(200, u'7');
+    SimulatedDevice modem("ussd *117*1# \"Planes\\n" + longCode.toStdString() + " Oferta\"");
+    modem.activate();
+    pn::WWANDeviceUssd ussd([&modem] { return &modem.device(); });
+    KVPlanManagerController controller(
+        {modem.scheduler(), ussd, nullptr, [](const QString& key) { return key; }});
+    controller.showWindow();
+    ASSERT_TRUE(waitFor(modem, [&] { return controller.page() == Page::Response; }));
+    ASSERT_EQ(controller.menu().size(), 2);
+    EXPECT_EQ(controller.menu()[1].link, longCode);
+
+    int answers = 0;
+    EXPECT_FALSE(ussd.sendUSSD(longCode, [&answers](const std::optional<QString>&) { ++answers; }));
+    controller.linkClicked(*controller.menu()[1].link);
+    for (int turn = 0; turn < 5; ++turn) modem.scheduler().runPending();
+    EXPECT_EQ(answers, 0) << "a refused request has no answer";
+    EXPECT_EQ(controller.errorMessage(), QStringLiteral("planmanager.error.not.sent"));
+    EXPECT_FALSE(controller.waitingResponse());
+}
+
+TEST(PlanManagerModem, AUcs2AnswerLeftInHexIsTheDecodingError) {
+    const QString error = KVWWANDevice::kUSSDDecodingErrorAnswer;
+    const struct {
+        std::optional<QString> answer;
+        bool ucs2;
+        std::optional<QString> taken;
+    } cases[] = {
+        {QStringLiteral("0050006"), true, error},  // odd length
+        {QStringLiteral("00d8fF"), true, error},   // either case
+        {QStringLiteral("Saldo 0050"), true, QStringLiteral("Saldo 0050")},
+        {QStringLiteral("00500061"), true, error},
+        {QStringLiteral("1 Saldo"), true, QStringLiteral("1 Saldo")},
+        {QStringLiteral("0050006"), false, QStringLiteral("0050006")},  // a GSM text of digits is text
+        {QString(), true, QString()},
+        {std::nullopt, true, std::nullopt},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(pn::decodedUssdAnswer(c.answer, c.ucs2), c.taken)
+            << (c.answer ? c.answer->toStdString() : "(none)");
 }
 
 TEST(PlanManagerModem, TheMobilityPlanRequestsReachTheirCodes) {

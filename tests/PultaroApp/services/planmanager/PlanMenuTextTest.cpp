@@ -42,12 +42,25 @@ TEST(PlanMenuText, WhatMakesALineALink) {
     }
 }
 
-TEST(PlanMenuText, CarriageReturnsOfTheNetworksLineBreaksAreDropped) {
-    const QList<PlanMenuLine> lines = pn::planMenuLines(QStringLiteral("Planes\r\n1 Saldo\r\n"));
-    ASSERT_EQ(lines.size(), 3);
-    EXPECT_EQ(lines[0].text, QStringLiteral("Planes"));
-    EXPECT_EQ(lines[1], (PlanMenuLine{QStringLiteral("1 Saldo"), QStringLiteral("1")}));
-    EXPECT_EQ(lines[2].text, QString());
+TEST(PlanMenuText, EveryKindOfLineBreakSplitsTheAnswer) {
+    const QList<PlanMenuLine> expected{{QStringLiteral("Planes"), std::nullopt},
+                                       {QStringLiteral("1 Saldo"), QStringLiteral("1")},
+                                       {QStringLiteral("12 Roaming"), QStringLiteral("12")}};
+    const struct {
+        const char* name;
+        const char* answer;
+    } cases[] = {
+        {"CR LF", "Planes\r\n1 Saldo\r\n12 Roaming"},
+        {"LF", "Planes\n1 Saldo\n12 Roaming"},
+        {"bare CR", "Planes\r1 Saldo\r12 Roaming"},
+        {"mixed", "Planes\r1 Saldo\r\n12 Roaming"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(pn::planMenuLines(QString::fromUtf8(c.answer)), expected) << c.name;
+
+    const QList<PlanMenuLine> trailing = pn::planMenuLines(QStringLiteral("Planes\r\n\r\n"));
+    ASSERT_EQ(trailing.size(), 3) << "CR LF is one break, each ends a line";
+    EXPECT_EQ(trailing[1].text, QString());
+    EXPECT_EQ(trailing[2].text, QString());
 }
 
 TEST(PlanMenuText, AnswersThatCannotBeShownAsAMenu) {
@@ -61,6 +74,9 @@ TEST(PlanMenuText, AnswersThatCannotBeShownAsAMenu) {
         {pn::MessagingService::kUSSDDecodingErrorAnswer, PlanAnswerFault::Garbled},
         {QStringLiteral("Saldo \uFFFD\uFFFD"), PlanAnswerFault::Garbled},
         {QStringLiteral("1 Saldo\x01\x02"), PlanAnswerFault::Garbled},
+        {QStringLiteral("1 Saldo\u0085"), PlanAnswerFault::Garbled},  // C1 controls, first and last
+        {QStringLiteral("\u009F1 Saldo"), PlanAnswerFault::Garbled},
+        {QStringLiteral("1 Saldo \u00A0\u00E1"), std::nullopt},  // Latin-1 letters past them
         {QStringLiteral("Planes\r\n1 Saldo\t(MXN)"), std::nullopt},
         {QStringLiteral("Errores frecuentes"), std::nullopt},
     };
