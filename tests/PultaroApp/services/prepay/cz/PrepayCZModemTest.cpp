@@ -88,6 +88,14 @@ TEST(PrepayCZModem, ANetworkErrorOrNoAnswerPresentsError352) {
     ASSERT_EQ(errors.size(), 2u);
     EXPECT_EQ(errors[1].code, 352);
     EXPECT_TRUE(controller.balanceString().isEmpty());
+
+    // The answer comes after all: it is dropped, and the next request gets its own.
+    modem.sim().control("unsolicited \"+CUSD: 0,\\\"Kredit late\\\",15\"");
+    modem.sim().control("ussd-delay 0");
+    controller.check();
+    ASSERT_TRUE(waitFor(modem, [&] { return bed.answered(); }));
+    EXPECT_EQ(controller.balanceString(), "Kredit 1 CZK");
+    EXPECT_EQ(errors.size(), 2u);
 }
 
 TEST(PrepayCZModem, NoRequestReachesAModemWithoutRadioOrSim) {

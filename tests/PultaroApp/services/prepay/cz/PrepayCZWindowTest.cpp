@@ -3,6 +3,7 @@
 // panel shows while a request runs and the balance shows when it comes.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -15,7 +16,21 @@
 
 namespace {
 
-TEST(PrepayCZWindow, FollowsTheVoucherTheModemAndTheRequest) {
+class PrepayCZWindow : public testing::Test {
+  protected:
+    static void SetUpTestSuite() {
+        static int argc = 1;
+        static char name[] = "prepay_cz_window_test";
+        static char* argv[] = {name, nullptr};
+        if (QCoreApplication::instance() == nullptr) new QApplication(argc, argv);
+    }
+    void SetUp() override {
+        if (qobject_cast<QApplication*>(QCoreApplication::instance()) == nullptr)
+            GTEST_SKIP() << "needs a widgets application of its own";
+    }
+};
+
+TEST_F(PrepayCZWindow, FollowsTheVoucherTheModemAndTheRequest) {
     platform::FakeScheduler scheduler;
     FakePrepayCZModem modem;
     RecordingPrepayAlerts alerts;
