@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "PultaroApp/foundation/strings/StringsTables.h"
+#include "PultaroApp/services/PNURLService.h"
 #include "PultaroApp/services/prepay/cz/KVPrepayCZWindowController.h"
 #include "PultaroApp/services/prepay/cz/KVSelfcareCZService.h"
 #include "PultaroApp/services/prepay/cz/PrepayCZModem.h"

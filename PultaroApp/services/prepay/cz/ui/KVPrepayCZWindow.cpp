@@ -45,10 +45,12 @@ KVPrepayCZWindow::KVPrepayCZWindow(KVPrepayCZWindowController& controller,
     checkBalanceButton_ = new QPushButton(localize_(QStringLiteral("window.prepay.cz.button.balance")), this);
     checkBalanceButton_->setObjectName(QStringLiteral("checkBalanceButton"));
     auto* balanceRow = new QHBoxLayout();
-    balanceRow->addWidget(balanceField_, 1);
+    balanceRow->addStretch();
     balanceRow->addWidget(checkBalanceButton_);
     form->addRow(localize_(QStringLiteral("window.prepay.cz.balance.label")), balanceRow);
     column->addLayout(form);
+    // The operator's answer may take several lines: the whole width is its own.
+    column->addWidget(balanceField_);
     column->addStretch();
 
     auto* help = new QPushButton(QStringLiteral("?"), this);
