@@ -1,5 +1,6 @@
 #include "PultaroApp/shell/ApplicationServices.h"
 
+#include <QFile>
 #include <QPointer>
 
 #include "PultaroApp/regional/KVRegionalQueries.h"
@@ -11,6 +12,7 @@
 #include "PultaroApp/services/launchers/ui/KVCustomizableUrlLauncherPreferencesController.h"
 #include "PultaroApp/services/launchers/ui/UrlLauncherConfigView.h"
 #include "PultaroApp/services/mobilityplan/ui/MobilityPlanServiceMaker.h"
+#include "PultaroApp/services/prepay/cz/ui/PrepayCZServiceMaker.h"
 #include "PultaroApp/shell/ApplicationMessaging.h"
 #include "PultaroApp/shell/ApplicationSmsWindows.h"
 #include "PultaroApp/shell/ShellAlerts.h"
@@ -18,6 +20,7 @@
 #include "PultaroApp/sms/service/PNSMSDirectService.h"
 #include "PultaroApp/sms/ui/KVSMSPreferencesController.h"
 #include "logcore/LCLogMacros.h"
+#include "platform/bundle/ResourcesFolder.h"
 
 LaunchRequestContext makeLaunchRequestContext(platform::Defaults& defaults, platform::NotificationCenter& notifications,
                                               platform::Workspace& workspace, ShellAlerts& alerts,
@@ -113,4 +116,19 @@ std::shared_ptr<KVService> ApplicationServiceFactory::favoritesService(bool inst
         {serviceContext(), *favourites.manager, favourites.profiles, services_.regional, services_.notifications,
          *favourites.workspace, services_.launchRequests, favourites.showServiceSettings, favourites.resourcesFolder},
         installedByDefault);
+}
+
+std::shared_ptr<KVService> ApplicationServiceFactory::prepayCZService(bool installedByDefault) {
+    return pn::makePrepayCZService({serviceContext(), services_.scheduler, services_.currentModem,
+                                    services_.observeModem, services_.alerts, services_.presentError,
+                                    services_.workspace, QFile::decodeName(platform::resourcesFolder().c_str())},
+                                   installedByDefault);
+}
+
+std::shared_ptr<KVService> ApplicationServiceFactory::selfcareCZService(bool installedByDefault,
+                                                                        const std::optional<QString>& selfCareUrl) {
+    if (!services_.launchRequests) return nullptr;
+    return pn::makeSelfcareCZService(
+        {serviceContext(), *services_.launchRequests, services_.connectedAPN, services_.presentError},
+        installedByDefault, selfCareUrl);
 }

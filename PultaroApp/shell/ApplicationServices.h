@@ -25,6 +25,7 @@ class KVProfileManager;
 class KVRegionalQueries;
 class KVWWANDevice;
 class ShellAlerts;
+class UserAlerts;
 
 namespace platform {
 class Defaults;
@@ -65,6 +66,12 @@ class ApplicationServiceFactory final : public RegionalServiceFactory {
         // and the dock the security suite's button asks; null: not made.
         KVProfileManager* profileManager = nullptr;
         DockWindow* dock = nullptr;
+        // The prepay windows' alerts; null: only logged.
+        UserAlerts* alerts = nullptr;
+        // Calls `changed` (while `receiver` lives) whenever the modem in use changes.
+        std::function<void(QObject* receiver, std::function<void()> changed)> observeModem = {};
+        // The access point name of the modem's connection in use; empty while none.
+        std::function<QString()> connectedAPN = {};
     };
 
     // The favourites service's managers and what its window opens; without
@@ -99,13 +106,17 @@ class ApplicationServiceFactory final : public RegionalServiceFactory {
     // The favourites window's service, over the favourite manager.
     std::shared_ptr<KVService> favoritesService(bool installedByDefault) override;
 
-    // The prepaid and self-care services come with their own work: none of them yet.
-    std::shared_ptr<KVService> prepayCZService(bool) override { return nullptr; }
+    // The Czech prepay window's service, and the self-care site opened over
+    // the operator's own access points (none without launch requests).
+    std::shared_ptr<KVService> prepayCZService(bool installedByDefault) override;
+    std::shared_ptr<KVService> selfcareCZService(bool installedByDefault,
+                                                 const std::optional<QString>& selfCareUrl) override;
+
+    // The other prepaid services come with their own work: none of them yet.
     std::shared_ptr<KVService> prepayDEService(bool, const std::optional<QString>&) override { return nullptr; }
     std::shared_ptr<KVService> prepayTarvoService(bool, const std::optional<QString>&) override {
         return nullptr;
     }
-    std::shared_ptr<KVService> selfcareCZService(bool, const std::optional<QString>&) override { return nullptr; }
 
   private:
     ServiceContext serviceContext() const { return {services_.defaults, services_.localize}; }

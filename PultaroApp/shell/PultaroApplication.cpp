@@ -14,6 +14,8 @@
 #include "PultaroApp/foundation/system/HelpPages.h"
 #include "PultaroApp/regional/profiles/ApplicationSupportFolder.h"
 #include "PultaroApp/regional/profiles/KVCoreDataManager.h"
+#include "PultaroApp/regional/profiles/KVProfileManager.h"
+#include "PultaroApp/regional/profiles/KVSubProfilev2.h"
 #include "PultaroApp/regional/KVRegionalManagerNotifications.h"
 #include "PultaroApp/shell/ConnectionSelectionPanel.h"
 #include "PultaroApp/connection/core/KVConnectionCore.h"
@@ -220,6 +222,7 @@ struct PultaroApplication::Parts {
     void makeServiceFactory();
     void makeSignOnManager();
     void showServiceSettings(const QString& uid);
+    QString connectedAPN() const;
     void showTrayToolTip(int unreadMessages);
     AvailableNetworksServices availableNetworksServices();
     void openAvailableNetworks();
@@ -495,9 +498,23 @@ void PultaroApplication::Parts::makeServiceFactory() {
     services.currentModem = [this] { return network ? network->wwanModem() : nullptr; };
     services.profileManager = profileManager.get();
     services.dock = dock.get();
+    services.alerts = &alerts;
+    services.observeModem = [this](QObject* receiver, std::function<void()> changed) {
+        if (network) QObject::connect(network.get(), &KVNetworkController::wwanDeviceChanged, receiver, changed);
+    };
+    services.connectedAPN = [this] { return connectedAPN(); };
     serviceFactory = std::make_unique<ApplicationServiceFactory>(std::move(services));
     serviceFactory->setFavourites({favouriteManager.get(), profileManager.get(), &workspace,
                                    [this](const QString& uid) { showServiceSettings(uid); }, resources()});
+}
+
+// The access point name of the modem's link in use: the principal
+// sub-profile's of the profile the delegate connected; empty without a link.
+QString PultaroApplication::Parts::connectedAPN() const {
+    if (!network || !network->wwanHasActiveLink() || !profileManager) return {};
+    const KVProfilev2* profile = profileManager->profileFromName(delegate.currentProfileName());
+    const KVSubProfilev2* sub = profile ? profile->subProfile() : nullptr;
+    return sub ? sub->apn() : QString();
 }
 
 // The one web sign-on manager; the launch requests' context takes

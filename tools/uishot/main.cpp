@@ -43,6 +43,11 @@
 //       banner of "latam" and the plain one of another zone), the settings view,
 //       the editor sheet (new, edit, a name clash) and the question offering an
 //       imported favourite's profile: DIR/favourites-<scene>.png
+//   uishot prepay-cz [--out DIR] [--scale 1|2]
+//       the Czech prepay window (empty, a balance, no modem, a refused voucher),
+//       its progress panel and alerts (a top-up answer, a refused voucher, the
+//       radio off, no answer), and the self-care service's refusal off the
+//       operator's access points: DIR/prepay-cz-<scene>.png
 //   Every command takes --lang CODE ("es", "en"): the interface's language,
 //   which otherwise follows LANGUAGE and LANG as the application does.
 //
@@ -68,6 +73,7 @@
 #include "tools/uishot/ExpensesScenes.h"
 #include "tools/uishot/FavouritesShots.h"
 #include "tools/uishot/PreferencesShots.h"
+#include "tools/uishot/PrepayCZShots.h"
 #include "tools/uishot/Gallery.h"
 #include "tools/uishot/ServicesShots.h"
 #include "tools/uishot/Toasts.h"
@@ -89,6 +95,7 @@ int usage() {
                "       uishot services [--out DIR] [--scale 1|2] [--lang CODE]\n"
                "       uishot contacts [--out DIR] [--scale 1|2] [--lang CODE]\n"
                "       uishot favourites [--out DIR] [--scale 1|2] [--lang CODE]\n"
+               "       uishot prepay-cz [--out DIR] [--scale 1|2] [--lang CODE]\n"
                "       uishot rasterize SVG PNG [--scale 1|2 | --size PIXELS]\n",
                stderr);
     return 2;
@@ -166,7 +173,7 @@ int main(int argc, char** argv) {
          command == QLatin1String("charts") || command == QLatin1String("preferences") ||
          command == QLatin1String("expenses") || command == QLatin1String("sms") ||
          command == QLatin1String("contacts") || command == QLatin1String("favourites") ||
-         command == QLatin1String("services")) &&
+         command == QLatin1String("services") || command == QLatin1String("prepay-cz")) &&
         positional.isEmpty()) {
         if (!QDir().mkpath(out)) {
             std::fprintf(stderr, "uishot: cannot make %s\n", qPrintable(out));
@@ -200,6 +207,7 @@ int main(int argc, char** argv) {
             {"contacts", {"contacts-", uishot::renderContactsShots}},
             {"favourites", {"favourites-", uishot::renderFavouritesShots}},
             {"services", {"services-", uishot::renderServicesShots}},
+            {"prepay-cz", {"prepay-cz-", uishot::renderPrepayCZShots}},
         };
         for (const auto& [name, scenes] : sceneCommands) {
             if (command != QLatin1String(name)) continue;
