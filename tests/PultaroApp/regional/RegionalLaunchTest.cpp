@@ -51,7 +51,7 @@ TEST(Launch, RunsTheStepsInTheirOrder) {
         previousEnd = lastIndex(calls, last);
     }
     EXPECT_EQ(h.dock.defaultOrder, (QStringList{"internet", "sms", "addressbook", "wifi", "favorites",
-                                                "recargas", "guardis", "help", "settings", "kova.more"}));
+                                                "recargas", "intranet", "guardis", "help", "settings", "kova.more"}));
     EXPECT_EQ(h.recorder.callsStartingWith("services.addService"),
               (Calls{"services.addService internet", "services.addService sms", "services.addService wifi",
                      "services.addService favorites", "services.addService recargas",
