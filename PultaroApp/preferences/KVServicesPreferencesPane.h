@@ -76,6 +76,7 @@ class KVServicesPreferencesPane final : public KVPreferencesViewController,
     QWidget* makeView() override;
 
   private:
+    QWidget* makeInstalledServicesList(QWidget* tab);
     QWidget* makeUserDetailsTab();
     QWidget* makeSignOnSettings(QWidget* tab);
     void applyUserDetailTab();

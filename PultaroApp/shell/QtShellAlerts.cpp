@@ -33,7 +33,8 @@ bool QtShellAlerts::canShowAlerts() {
 }
 
 AlertAnswer QtShellAlerts::runAlert(const AlertRequest& request) {
-    const QStringList buttons = request.buttons.isEmpty() ? QStringList{QStringLiteral("OK")} : request.buttons;
+    const QStringList buttons =
+        request.buttons.isEmpty() ? QStringList{localize(QStringLiteral("OK"))} : request.buttons;
     if (!canShow_()) {
         report(QStringLiteral("alert answered \"") + buttons.first() + QStringLiteral("\" (no display)"),
                request.title, request.message);
