@@ -59,7 +59,7 @@ TEST(Launch, RunsTheStepsInTheirOrder) {
     EXPECT_EQ(h.recorder.callsStartingWith("dock.add"),
               (Calls{"dock.addDockable internet", "dock.addDockable sms", "dock.addDockable addressbook",
                      "dock.addDockable wifi", "dock.addDockable favorites", "dock.addDockable recargas",
-                     "dock.addDockable guardis", "dock.addGuardisService service.guardisBackupService.name",
+                     "dock.addDockable intranet", "dock.addDockable guardis", "dock.addGuardisService service.guardisBackupService.name",
                      "dock.addGuardisService service.guardisSecurityService.name", "dock.addDockable help",
                      "dock.addDockable settings", "dock.addDockable kova.more"}));
 }
