@@ -90,6 +90,7 @@ QWidget* KVServicesPreferencesPane::makeView() {
     servicesTab_->setObjectName(kServicesTab);
     auto* servicesLayout = new QVBoxLayout(servicesTab_);
     servicesLayout->setContentsMargins(0, 0, 0, 0);
+    if (QWidget* list = makeInstalledServicesList(servicesTab)) servicesLayout->addWidget(list);
     servicesLayout->addWidget(serviceDetailsTabs_);
 
     mainTab_ = new QTabWidget;
@@ -103,6 +104,30 @@ QWidget* KVServicesPreferencesPane::makeView() {
     view->resize(std::max(kServicesPaneMinimumWidth, view->sizeHint().width()), view->sizeHint().height());
     if (!pendingService_.isEmpty()) selectService(std::exchange(pendingService_, QString()));
     return view;
+}
+
+// The services the user may switch on and off, each with its check: the dock
+// follows the service, which it observes.
+QWidget* KVServicesPreferencesPane::makeInstalledServicesList(QWidget* tab) {
+    auto* group = new QGroupBox(text(QStringLiteral("preferences.services.list.title")), tab);
+    group->setObjectName(QStringLiteral("servicesList"));
+    auto* layout = new QVBoxLayout(group);
+    for (const auto& service : services_.services()) {
+        if (!service || !service->userInstallable()) continue;
+        auto* check = new QCheckBox(displayName_ ? displayName_(*service) : service->name(), group);
+        check->setObjectName(QStringLiteral("installedCheckbox_") + service->uid());
+        check->setChecked(service->installed());
+        const std::weak_ptr<KVService> weak = service;
+        QObject::connect(check, &QCheckBox::toggled, group, [weak](bool on) {
+            if (const auto held = weak.lock()) held->setInstalled(on);
+        });
+        layout->addWidget(check);
+    }
+    if (layout->isEmpty()) {
+        delete group;
+        return nullptr;
+    }
+    return group;
 }
 
 QWidget* KVServicesPreferencesPane::makeUserDetailsTab() {

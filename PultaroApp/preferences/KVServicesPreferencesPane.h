@@ -78,6 +78,7 @@ class KVServicesPreferencesPane final : public KVPreferencesViewController,
     QWidget* makeView() override;
 
   private:
+    QWidget* makeInstalledServicesList(QWidget* tab);
     QWidget* makeUserDetailsTab();
     QWidget* makeSignOnSettings();
     void reloadSignOnSettings();

@@ -57,5 +57,5 @@ class PNWarningController {
   private:
     platform::Defaults& defaults_;
     WarningPanelView& view_;
-    bool dontAskEnabled_ = false;  // the box keeps the state the panel last had
+    bool dontAskEnabled_ = true;  // the box starts usable and keeps the state the panel last had
 };

@@ -586,7 +586,7 @@ void PultaroApplication::Parts::makeDock() {
         [](const QString& key) {
             return pn::StringsTables::shared().lookup(QStringLiteral("Localizable"), key).value_or(QString());
         },
-        {},
+        [this] { preferences->showWindow(); },
         {},
         &workspace});
     dockOrdering = std::make_unique<pn::dock::DockPreferencesOrdering>(*dock, center);

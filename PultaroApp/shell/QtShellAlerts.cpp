@@ -11,10 +11,13 @@
 #include <QVBoxLayout>
 #include <cstdio>
 
+#include "PultaroApp/foundation/strings/StringsTables.h"
 #include "PultaroApp/widgets/drawing/DrawingAdditions.h"
 #include "logcore/LCLogMacros.h"
 
 namespace {
+
+QString localize(const QString& key) { return pn::StringsTables::shared().localizedString(key); }
 
 void report(const QString& what, const QString& title, const QString& message) {
     const QByteArray line = (what + QStringLiteral(": ") + title + QStringLiteral(" - ") + message).toUtf8();
@@ -30,7 +33,8 @@ bool QtShellAlerts::canShowAlerts() {
 }
 
 AlertAnswer QtShellAlerts::runAlert(const AlertRequest& request) {
-    const QStringList buttons = request.buttons.isEmpty() ? QStringList{QStringLiteral("OK")} : request.buttons;
+    const QStringList buttons =
+        request.buttons.isEmpty() ? QStringList{localize(QStringLiteral("OK"))} : request.buttons;
     if (!canShow_()) {
         report(QStringLiteral("alert answered \"") + buttons.first() + QStringLiteral("\" (no display)"),
                request.title, request.message);
@@ -103,7 +107,7 @@ WarningPanelResult WarningPanelDialog::runPanel(const WarningPanelContent& conte
     label->setTextFormat(Qt::PlainText);
     label->setWordWrap(true);
     layout->addWidget(label);
-    auto* dontAsk = new QCheckBox(QObject::tr("Don't ask again"));
+    auto* dontAsk = new QCheckBox(localize(QStringLiteral("window.alert.dont.ask.text.session")));
     dontAsk->setObjectName(QStringLiteral("dontAskAgainCheckbox"));
     dontAsk->setEnabled(content.dontAskEnabled);
     layout->addWidget(dontAsk);
@@ -119,8 +123,8 @@ WarningPanelResult WarningPanelDialog::runPanel(const WarningPanelContent& conte
             panel.done(tag);
         });
     };
-    add(content.okLabel.isEmpty() ? QStringLiteral("OK") : content.okLabel, 1, "okButton");
-    add(content.cancelLabel.isEmpty() ? QObject::tr("Cancel") : content.cancelLabel, 0, "cancelButton");
+    add(content.okLabel.isEmpty() ? localize(QStringLiteral("OK")) : content.okLabel, 1, "okButton");
+    add(content.cancelLabel.isEmpty() ? localize(QStringLiteral("button.label.cancel")) : content.cancelLabel, 0, "cancelButton");
     if (!content.alternateLabel.isEmpty()) add(content.alternateLabel, -1, "alternateButton");
     panel.exec();
     return {answer, dontAsk->isChecked()};

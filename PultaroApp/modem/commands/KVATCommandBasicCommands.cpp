@@ -44,9 +44,11 @@ bool accepted(std::initializer_list<QString> reasons, Error* error) {
 QString quoted(const QString& text) { return QLatin1Char('"') + text + QLatin1Char('"'); }
 
 // Read until the network's answer is in, within the time-out.
-Command ussd(const QString& code) {
-    Command command = make(QStringLiteral("AT+CUSD=1,\"%1\",15").arg(code), 60, 0);
+Command ussd(const QString& code, bool packed) {
+    Command command =
+        make(QStringLiteral("AT+CUSD=1,%1,15").arg(quoted(packed ? pn::hexGSM7String(code) : code)), 60, 0);
     command->setTerminationRegex(KVATCommandBasicCommands::kUssdTerminatorRegex);
+    command->setUserInfo(QVariantMap{{KVATCommandBasicCommands::kWriteEncodingKey, packed ? 4 : 15}});
     return command;
 }
 
@@ -224,25 +226,27 @@ Command KVATCommandBasicCommands::sendUSSDCommandWithCode(const QString& code, i
     return command;
 }
 
-Command KVATCommandBasicCommands::sendactivateMobilityPlanSession() {
-    return ussd(QStringLiteral("*127*0*0#"));
+Command KVATCommandBasicCommands::sendactivateMobilityPlanSession(bool packed) {
+    return ussd(QStringLiteral("*127*0*0#"), packed);
 }
 
-Command KVATCommandBasicCommands::sendrequestMobilityPlanSessionStatus() {
-    return ussd(QStringLiteral("*127*0*7#"));
+Command KVATCommandBasicCommands::sendrequestMobilityPlanSessionStatus(bool packed) {
+    return ussd(QStringLiteral("*127*0*7#"), packed);
 }
 
-Command KVATCommandBasicCommands::sendRequestMobilityPlanSessionKey() {
-    Command command = ussd(QStringLiteral("*127*0*5#"));
+Command KVATCommandBasicCommands::sendRequestMobilityPlanSessionKey(bool packed) {
+    Command command = ussd(QStringLiteral("*127*0*5#"), packed);
     command->setRetries(1);
     return command;
 }
 
-Command KVATCommandBasicCommands::sendRequestBalanceServiceCZ() { return ussd(QStringLiteral("*104*#")); }
+Command KVATCommandBasicCommands::sendRequestBalanceServiceCZ(bool packed) {
+    return ussd(QStringLiteral("*104*#"), packed);
+}
 
-Command KVATCommandBasicCommands::sendRequestRechargeServiceCZ(const QString& code, Error* error) {
+Command KVATCommandBasicCommands::sendRequestRechargeServiceCZ(const QString& code, Error* error, bool packed) {
     if (!accepted({pn::ATCheckUssdCode(code)}, error)) return nullptr;
-    return ussd(QStringLiteral("*102*%1#").arg(code));
+    return ussd(QStringLiteral("*102*%1#").arg(code), packed);
 }
 
 Command KVATCommandBasicCommands::sendSetPhonebookToSim() {

@@ -91,11 +91,13 @@ struct KVATCommandBasicCommands {
     // hexadecimal; any other gives no command.
     static Command sendUSSDCommandWithCode(const QString& code, Error* error = nullptr);
     static Command sendUSSDCommandWithCode(const QString& code, int encoding, Error* error = nullptr);
-    static Command sendactivateMobilityPlanSession();
-    static Command sendrequestMobilityPlanSessionStatus();
-    static Command sendRequestMobilityPlanSessionKey();
-    static Command sendRequestBalanceServiceCZ();
-    static Command sendRequestRechargeServiceCZ(const QString& code, Error* error = nullptr);
+    // The operator's USSD services; `packed` sends the code as packed GSM
+    // 7-bit hexadecimal, for modems that refuse it as text.
+    static Command sendactivateMobilityPlanSession(bool packed = false);
+    static Command sendrequestMobilityPlanSessionStatus(bool packed = false);
+    static Command sendRequestMobilityPlanSessionKey(bool packed = false);
+    static Command sendRequestBalanceServiceCZ(bool packed = false);
+    static Command sendRequestRechargeServiceCZ(const QString& code, Error* error = nullptr, bool packed = false);
 
     // Phonebook and character set.
     static Command sendSetPhonebookToSim();

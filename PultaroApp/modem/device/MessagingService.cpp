@@ -99,44 +99,57 @@ void MessagingService::finishedUSSDCommand(const QVariantMap& result, const USSD
 
 // ---- Operator USSD services ----
 
-QString MessagingService::parseMobilityPlanResponse(const QString& response) {
+QString MessagingService::parseMobilityPlanResponse(const QString& response, bool packed) {
     const auto answer = answers::parseUssdResponse(response);
     if (!answer || !answer->text) return {};
     const int dcs = answer->dcs.value_or(kUSSDWriteText);
     LC_LOG_VERBOSE("Encoding %d", dcs);
-    if (answers::ussdAlphabet(dcs) != answers::UssdAlphabet::Ucs2) return *answer->text;
-    return answers::decodeUssdText(*answer->text, dcs, false).value_or(*answer->text);
+    if (!packed && answers::ussdAlphabet(dcs) != answers::UssdAlphabet::Ucs2) return *answer->text;
+    return answers::decodeUssdText(*answer->text, dcs, packed).value_or(*answer->text);
 }
 
-void MessagingService::requestOperatorUSSD(const std::shared_ptr<KVATCommand>& command, USSDTextHandler handler) {
-    channel_.executeAsync(command, [handler](KVATCommand&, const QVariantMap& result) {
-        handler(parseMobilityPlanResponse(KVATCommand::responseIn(result)));
+// The same encoding road as sendUSSD: packed once the modem has refused text,
+// and a text request it refuses now goes again packed.
+void MessagingService::requestOperatorUSSD(OperatorRequest request, USSDTextHandler handler) {
+    const bool packed = shouldUseGSM7USSD_;
+    const auto command = request(packed);
+    const QPointer<MessagingService> self(this);
+    channel_.executeAsync(command, [self, packed, request = std::move(request), handler](KVATCommand&,
+                                                                                         const QVariantMap& result) {
+        const QString response = KVATCommand::responseIn(result);
+        if (self && !packed && answers::ussdRequestRefused(response)) {
+            self->shouldUseGSM7USSD_ = true;
+            self->requestOperatorUSSD(request, handler);
+            return;
+        }
+        handler(parseMobilityPlanResponse(response, packed));
     });
 }
 
 void MessagingService::requestMobilityPlanSessionKey(USSDTextHandler handler) {
-    requestOperatorUSSD(Commands::sendRequestMobilityPlanSessionKey(), std::move(handler));
+    requestOperatorUSSD(&Commands::sendRequestMobilityPlanSessionKey, std::move(handler));
 }
 
 void MessagingService::activateMobilityPlanSession(USSDTextHandler handler) {
-    requestOperatorUSSD(Commands::sendactivateMobilityPlanSession(), std::move(handler));
+    requestOperatorUSSD(&Commands::sendactivateMobilityPlanSession, std::move(handler));
 }
 
 void MessagingService::requestMobilityPlanSessionStatus(USSDTextHandler handler) {
-    requestOperatorUSSD(Commands::sendrequestMobilityPlanSessionStatus(), std::move(handler));
+    requestOperatorUSSD(&Commands::sendrequestMobilityPlanSessionStatus, std::move(handler));
 }
 
 void MessagingService::requestBalanceServiceCZ(USSDTextHandler handler) {
-    requestOperatorUSSD(Commands::sendRequestBalanceServiceCZ(), std::move(handler));
+    requestOperatorUSSD(&Commands::sendRequestBalanceServiceCZ, std::move(handler));
 }
 
 bool MessagingService::requestRechargeServiceCZ(const QString& voucher, USSDTextHandler handler, Error* error) {
-    const auto command = Commands::sendRequestRechargeServiceCZ(voucher, error);
-    if (!command) {
+    if (!Commands::sendRequestRechargeServiceCZ(voucher, error)) {
         channel_.scheduler().soon([handler] { handler(QString()); });
         return false;
     }
-    requestOperatorUSSD(command, std::move(handler));
+    requestOperatorUSSD(
+        [voucher](bool packed) { return Commands::sendRequestRechargeServiceCZ(voucher, nullptr, packed); },
+        std::move(handler));
     return true;
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 // A modem's messaging: USSD requests (sent as text, or packed once the modem
-// has refused text, for the rest of its life), the operator's USSD services,
+// has refused text, for the rest of its life; the operator's requests too), the operator's USSD services,
 // and the SMS transport in PDU mode (set-up, sending, listing with deletion).
 //
 // Runs on the main thread. Asynchronous requests end on the main thread;
@@ -56,9 +56,10 @@ class MessagingService : public QObject {
     void requestMobilityPlanSessionStatus(USSDTextHandler handler);
     void requestBalanceServiceCZ(USSDTextHandler handler);
     bool requestRechargeServiceCZ(const QString& voucher, USSDTextHandler handler, Error* error = nullptr);
-    // The text of an operator USSD answer: UCS2 decoded for coding 72, as
-    // given otherwise; empty without text.
-    static QString parseMobilityPlanResponse(const QString& response);
+    // The text of an operator USSD answer: UCS2 decoded for coding 72, GSM
+    // 7-bit unpacked when the request went packed, as given otherwise; empty
+    // without text.
+    static QString parseMobilityPlanResponse(const QString& response, bool packed = false);
 
     // ---- SMS ----
     void initializeSMSDevice();
@@ -80,7 +81,9 @@ class MessagingService : public QObject {
     void sendUSSDCommand(const QString& code, int writeEncoding, USSDAnswerHandler handler);
     void manageUSSDCommand(const QVariantMap& result, USSDAnswerHandler handler);
     void finishedUSSDCommand(const QVariantMap& result, const USSDAnswerHandler& handler);
-    void requestOperatorUSSD(const std::shared_ptr<KVATCommand>& command, USSDTextHandler handler);
+    // Makes an operator USSD request, as text or packed.
+    using OperatorRequest = std::function<std::shared_ptr<KVATCommand>(bool packed)>;
+    void requestOperatorUSSD(OperatorRequest request, USSDTextHandler handler);
 
     const CommandChannel& channel_;
     bool shouldUseGSM7USSD_ = false;

@@ -22,6 +22,9 @@ namespace pn::dock {
 
 namespace {
 
+// The launcher's own item that opens the overflow menu: never an entry of it.
+const QString kMoreItemUid = QStringLiteral("kova.more");
+
 plist::Array toArray(const QStringList& list) {
     plist::Array array;
     for (const QString& item : list) array.push_back(plist::Value(item.toStdString()));
@@ -231,8 +234,10 @@ std::vector<std::shared_ptr<KVDockable>> KVDockWindowController::overflowItems()
     for (const auto& item : sortedDockables_)
         if (!item->hidden()) shown.push_back(item);
     const int first = std::max(0, launcherCollection_->maxVisibleServices() - 2 + 1);
-    if (first >= int(shown.size())) return {};
-    return {shown.begin() + first, shown.end()};
+    std::vector<std::shared_ptr<KVDockable>> overflow;
+    for (int i = first; i < int(shown.size()); ++i)
+        if (shown[size_t(i)]->uid() != kMoreItemUid) overflow.push_back(shown[size_t(i)]);
+    return overflow;
 }
 
 void KVDockWindowController::showServiceMenu(QWidget* sender) {

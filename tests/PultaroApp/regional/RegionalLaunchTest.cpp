@@ -51,7 +51,7 @@ TEST(Launch, RunsTheStepsInTheirOrder) {
         previousEnd = lastIndex(calls, last);
     }
     EXPECT_EQ(h.dock.defaultOrder, (QStringList{"internet", "sms", "addressbook", "wifi", "favorites",
-                                                "recargas", "guardis", "help", "settings", "kova.more"}));
+                                                "recargas", "intranet", "guardis", "help", "settings", "kova.more"}));
     EXPECT_EQ(h.recorder.callsStartingWith("services.addService"),
               (Calls{"services.addService internet", "services.addService sms", "services.addService wifi",
                      "services.addService favorites", "services.addService recargas",
@@ -59,7 +59,7 @@ TEST(Launch, RunsTheStepsInTheirOrder) {
     EXPECT_EQ(h.recorder.callsStartingWith("dock.add"),
               (Calls{"dock.addDockable internet", "dock.addDockable sms", "dock.addDockable addressbook",
                      "dock.addDockable wifi", "dock.addDockable favorites", "dock.addDockable recargas",
-                     "dock.addDockable guardis", "dock.addGuardisService service.guardisBackupService.name",
+                     "dock.addDockable intranet", "dock.addDockable guardis", "dock.addGuardisService service.guardisBackupService.name",
                      "dock.addGuardisService service.guardisSecurityService.name", "dock.addDockable help",
                      "dock.addDockable settings", "dock.addDockable kova.more"}));
 }

@@ -114,8 +114,8 @@ const QueryCase kQueryCases[] = {
     {"phoneRegex", "(nil)", "^(\\+?52)?[0-9]{10}$", "^(\\+?54)?9?[0-9]{10}$"},
     {"phoneFormat", "(nil)", "+52 %@", "+54 9 %@"},
     {"launcherItemIds", "[]",
-     "[\"internet\", \"sms\", \"addressbook\", \"wifi\", \"favorites\", \"recargas\", \"guardis\", \"help\", "
-     "\"settings\", \"kova.more\"]",
+     "[\"internet\", \"sms\", \"addressbook\", \"wifi\", \"favorites\", \"recargas\", \"intranet\", \"guardis\", "
+     "\"help\", \"settings\", \"kova.more\"]",
      "[\"internet\", \"sms\", \"addressbook\", \"wifi\", \"favorites\", \"recargas\", \"guardis\", \"help\", "
      "\"settings\", \"kova.more\"]"},
 };

@@ -2,11 +2,14 @@
 // launcher's items in dock order, its moves change the order the dock
 // stores and shows, and the rows follow when the dock lays itself out again.
 
+#include <QCheckBox>
 #include <QPushButton>
 #include <QTableWidget>
 
 #include "DockTestSupport.h"
 #include "PultaroApp/preferences/KVDockPreferencesController.h"
+#include "PultaroApp/preferences/KVServicesPreferencesPane.h"
+#include "PultaroApp/services/ServiceRegistry.h"
 #include "PultaroApp/shell/dock/DockPreferencesOrdering.h"
 
 namespace {
@@ -96,6 +99,72 @@ TEST_F(DockPreferencesPane, ItemsTheWindowShowsAreBoldAndFollowItsWidth) {
     // An item added to the dock appears in the pane.
     add(QStringLiteral("late"));
     EXPECT_EQ(pane->rowIdentifiers().last(), "late");
+}
+
+// -------- The Services pane's on/off checks, over the same dock --------
+
+// A service switched off the dock until the user switches it on.
+class SwitchableService final : public KVService {
+  public:
+    SwitchableService(QString uid, bool userInstallable) : uid_(std::move(uid)), userInstallable_(userInstallable) {}
+    QString uid() const override { return uid_; }
+    void run() override {}
+    bool hidden() const override { return !installed_; }
+    bool installed() const override { return installed_; }
+    void observeChanges(std::function<void()> handler) override { changed_ = std::move(handler); }
+    void setInstalled(bool installed) override {
+        installed_ = installed;
+        if (changed_) changed_();
+    }
+    bool userInstallable() const override { return userInstallable_; }
+
+  private:
+    QString uid_;
+    bool userInstallable_;
+    bool installed_ = false;
+    std::function<void()> changed_;
+};
+
+class ServiceList final : public ServiceRegistry {
+  public:
+    void addService(std::shared_ptr<KVService> service) override { list.push_back(std::move(service)); }
+    std::vector<std::shared_ptr<KVService>> services() const override { return list; }
+    QMap<QString, std::shared_ptr<KVService>> servicesById() const override { return {}; }
+    std::vector<std::shared_ptr<KVService>> list;
+};
+
+TEST_F(DockPreferencesPane, SwitchingAServiceOnInTheServicesPaneShowsItInTheDock) {
+    ServiceList services;
+    for (const auto& [uid, installable] : {std::pair{"wifi", true}, std::pair{"fixed", false}}) {
+        auto service = std::make_shared<SwitchableService>(QString::fromLatin1(uid), installable);
+        services.addService(service);
+        dock().addDockable(service);
+    }
+    add(QStringLiteral("sms"));
+    dock().setDefaultDockOrder({"sms", "wifi", "fixed"});
+    KVServicesPreferencesPane pane(services, QStringLiteral("Services"), QIcon(),
+                                   [](const KVDockable& item) { return item.uid(); }, &rig.defaults,
+                                   [](const QString& key) { return key; });
+    pane.loadView();
+    const auto shown = [&] {
+        QStringList uids;
+        for (const auto& item : dock().sortedDockables())
+            if (!item->hidden()) uids << item->uid();
+        return uids;
+    };
+    EXPECT_EQ(shown(), (QStringList{"sms"}));
+    EXPECT_EQ(pane.view()->findChild<QCheckBox*>("installedCheckbox_fixed"), nullptr)
+        << "only services the user may switch have a check";
+    auto* wifi = pane.view()->findChild<QCheckBox*>("installedCheckbox_wifi");
+    ASSERT_NE(wifi, nullptr);
+    EXPECT_FALSE(wifi->isChecked());
+    EXPECT_EQ(wifi->text(), "wifi");
+
+    wifi->click();
+    EXPECT_EQ(shown(), (QStringList{"sms", "wifi"}));
+    EXPECT_NE(dock().window()->findChild<QWidget*>("dockButton_wifi"), nullptr);
+    wifi->click();
+    EXPECT_EQ(shown(), (QStringList{"sms"}));
 }
 
 }  // namespace

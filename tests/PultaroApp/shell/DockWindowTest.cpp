@@ -693,6 +693,22 @@ TEST_F(DockLauncher, TheMoreItemOpensTheOverflowMenuUnderItself) {
     EXPECT_TRUE(dock().window()->findChildren<QMenu*>(QStringLiteral("serviceMenu")).isEmpty());
 }
 
+// The regional documents put the "more" item last, among the items that do
+// not fit: its menu leaves it out, and holding only it there is no menu.
+TEST_F(DockLauncher, TheOverflowMenuNeverListsTheMoreItemItself) {
+    for (const char* uid : {"a", "b", "c", "d", "e", "f", "g", "h", "i", "j"}) add(uid);
+    dock().addDockable(std::make_shared<KVDockableProxy>(QStringLiteral("kova.more"), ImageRef{QStringLiteral("icon-more")},
+                                                         [this] { dock().showServiceMenu(); }));
+    dock().showWindow();
+    const int m = outlet<pn::KVCollectionView>("launcherCollection")->maxVisibleServices();
+    ASSERT_LT(m, 10);
+    QStringList overflow;
+    for (const auto& item : dock().overflowItems()) overflow << item->uid();
+    EXPECT_FALSE(overflow.contains(QStringLiteral("kova.more")));
+    EXPECT_EQ(overflow.size(), 10 - (m - 1));
+    EXPECT_EQ(overflow.back(), QStringLiteral("j"));
+}
+
 // The launcher's own items (as the regional document lists them) show the
 // zone's texts and pictures, never their ids; the help item opens the panel.
 TEST_F(DockLauncher, BuiltInItemsShowTheirNamesAndPictures) {

@@ -280,4 +280,14 @@ TEST(WarningPanel, ARememberedAnswerIsGivenWithoutThePanelAndCancelIsNeverStored
     EXPECT_EQ(f.panel.shown.size(), 2u);
 }
 
+TEST(WarningPanel, EveryQuestionOffersAUsableDontAskBoxThatRemembersTheAnswer) {
+    DelegateFixture f;
+    f.panel.next = {1, true};
+    EXPECT_EQ(f.warnings.showWarning("m", kPNConnectToServiceDontAskKey, {}, {}, {}, 1, {}), 1);
+    ASSERT_EQ(f.panel.shown.size(), 1u);
+    EXPECT_TRUE(f.panel.shown[0].dontAskEnabled);
+    EXPECT_EQ(f.warnings.showWarning("m", kPNConnectToServiceDontAskKey, {}, {}, {}, 1, {}), 1);
+    EXPECT_EQ(f.panel.shown.size(), 1u);
+}
+
 }  // namespace

@@ -76,4 +76,15 @@ TEST(ShippedStrings, ZoneTableReadsCleanlyAndHasTheAccentedVowels) {
     }
 }
 
+// The favourite's label goes both at the start of a question and inside one
+// ("To open …, "): the service's own name reads right in both places.
+TEST(ShippedStrings, TheFavouriteLabelIsTheFavouritesServiceName) {
+    for (const char* table : {"Localizable.strings", "es.lproj/Localizable.strings"}) {
+        const pn::StringsTable strings =
+            pn::StringsTable::load(QStringLiteral(PN_SOURCE_DIR) + "/operators/latam/strings/" + table);
+        EXPECT_EQ(strings.value("window.change.active.connection.favourite"), strings.value("service.favorites.name"))
+            << table;
+    }
+}
+
 }  // namespace

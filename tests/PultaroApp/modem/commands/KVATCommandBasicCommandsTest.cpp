@@ -282,6 +282,13 @@ INSTANTIATE_TEST_SUITE_P(
                       1,
                       {},
                       Commands::kUssdTerminatorRegex},
+        CatalogueCase{"mobilityKeyPacked",
+                      [] { return Commands::sendRequestMobilityPlanSessionKey(true); },
+                      "AT+CUSD=1,\"aa98eca682a96a23\",15",
+                      60,
+                      1,
+                      {},
+                      Commands::kUssdTerminatorRegex},
         CatalogueCase{"searchCarriers", [] { return Commands::searchCarriers(); }, "AT+COPS=?", 120, 0,
                       Reading{"\r\n+COPS: (2,\"Norvane\",\"Norv\",\"99901\",7),(1,\"Other Net\",\"Other\",\"99902\")"
                               ",,(0-4),(0-2)\r\n\r\nOK\r\n",

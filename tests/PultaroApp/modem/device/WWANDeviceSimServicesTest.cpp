@@ -261,6 +261,37 @@ TEST(WWANDeviceSimServices, OperatorUssdService) {
     EXPECT_EQ(answers.last(), QString());
 }
 
+// A modem that takes only packed codes: the operator's requests go packed
+// after the first refusal, and at once once a plain request found that out.
+TEST(WWANDeviceSimServices, OperatorUssdServicesGoPackedToAModemThatRefusesText) {
+    SimulatedDevice modem("ussd *127*0*5# \"Key 1\"\nussd *127*0*7# \"Active\"\nussd *100# \"Saldo\"", "halden");
+    activated(modem);
+    QStringList answers;
+    modem.device().requestMobilityPlanSessionKey([&](const QString& a) { answers << a; });
+    ASSERT_TRUE(waitFor(modem, [&] { return answers.size() == 1; }));
+    EXPECT_EQ(answers.last(), QStringLiteral("Key 1"));
+    EXPECT_TRUE(modem.device().shouldUseGSM7USSD());
+    auto lines = modem.newLines();
+    EXPECT_EQ(countStartingWith(lines, "AT+CUSD="), 2u) << "text, refused, then packed";
+
+    modem.device().requestMobilityPlanSessionStatus([&](const QString& a) { answers << a; });
+    ASSERT_TRUE(waitFor(modem, [&] { return answers.size() == 2; }));
+    EXPECT_EQ(answers.last(), QStringLiteral("Active"));
+    lines = modem.newLines();
+    EXPECT_EQ(countStartingWith(lines, "AT+CUSD="), 1u) << "packed at once";
+    EXPECT_FALSE(sent(lines, "AT+CUSD=1,\"*127*0*7#\",15"));
+
+    SimulatedDevice fresh("ussd *100# \"Saldo\"\nussd *104*# \"Kredit 120 CZK\"", "halden");
+    activated(fresh);
+    EXPECT_EQ(ussd(fresh, "*100#"), QStringLiteral("Saldo"));
+    fresh.newLines();
+    QString balance;
+    fresh.device().requestBalanceServiceCZ([&](const QString& a) { balance = a; });
+    ASSERT_TRUE(waitFor(fresh, [&] { return !balance.isEmpty(); }));
+    EXPECT_EQ(balance, QStringLiteral("Kredit 120 CZK"));
+    EXPECT_EQ(countStartingWith(fresh.newLines(), "AT+CUSD="), 1u);
+}
+
 // "Hello" to 999999999 without a service-centre part: 19 octets.
 const QString kSubmit = QStringLiteral("0011000B919999999999F90000AA05C8329BFD06");
 // A stored DELIVER of "Hello" with a seven-octet service-centre part, and one of "abc".
