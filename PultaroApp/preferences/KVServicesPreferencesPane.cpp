@@ -90,7 +90,7 @@ QWidget* KVServicesPreferencesPane::makeView() {
     servicesTab_->setObjectName(kServicesTab);
     auto* servicesLayout = new QVBoxLayout(servicesTab_);
     servicesLayout->setContentsMargins(0, 0, 0, 0);
-    if (QWidget* list = makeInstalledServicesList(servicesTab)) servicesLayout->addWidget(list);
+    if (QWidget* list = makeInstalledServicesList(servicesTab_)) servicesLayout->addWidget(list);
     servicesLayout->addWidget(serviceDetailsTabs_);
 
     mainTab_ = new QTabWidget;
