@@ -89,7 +89,8 @@ struct TopUpScene {
     std::unique_ptr<pn::prepay::KVPrepayDEWindow> window;
 };
 
-void shootMember(Member member, const QString& prefix, qreal scale, QList<std::pair<QString, QImage>>& shots) {
+void shootMember(Member member, const QString& prefix, qreal scale,
+                 QList<std::pair<QString, QImage>>& shots) {
     {
         auto scene = TopUpScene::make(member);
         scene->controller.check();
@@ -125,7 +126,8 @@ void shootMember(Member member, const QString& prefix, qreal scale, QList<std::p
         scene->controller.sendRechargeSMS();
         shots.append({prefix + QStringLiteral("sms"), render(*scene->window->queryingPanel(), scale)});
         scene->controller.orderFrontBankkonto();
-        shots.append({prefix + QStringLiteral("bank-transfer"), render(*scene->window->bankTransferWindow(), scale)});
+        shots.append(
+            {prefix + QStringLiteral("bank-transfer"), render(*scene->window->bankTransferWindow(), scale)});
     }
 }
 

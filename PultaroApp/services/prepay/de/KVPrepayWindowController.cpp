@@ -30,8 +30,8 @@ ActionTexts textsOf(KVPrepayWindowController::Action action) {
             return {"window.prepay.de.progress.recharge.text", "window.prepay.de.progress.recharge.title",
                     "window.error.de.prepay.credit"};
         case Action::Ussd:
-            return {"window.prepay.de.progress.planmanager.text", "window.prepay.de.progress.planmanager.title",
-                    "window.error.de.prepay.ussd"};
+            return {"window.prepay.de.progress.planmanager.text",
+                    "window.prepay.de.progress.planmanager.title", "window.error.de.prepay.ussd"};
         case Action::PlanManager:
             return {"", "", "window.error.de.prepay.planmanager"};
     }
@@ -175,7 +175,8 @@ void KVPrepayWindowController::finishRequest() {
     answerTimeout_ = 0;
 }
 
-void KVPrepayWindowController::showAnswer(Action action, const std::optional<QString>& answer, bool timedOut) {
+void KVPrepayWindowController::showAnswer(Action action, const std::optional<QString>& answer,
+                                          bool timedOut) {
     const bool hasText = answer && !answer->isEmpty();
     const QString failure = text(timedOut ? QStringLiteral("window.prepay.de.ussd.timeout")
                                           : QStringLiteral("error.ussd.bad.response"));
@@ -271,7 +272,8 @@ void KVPrepayWindowController::orderFrontBankkonto() {
 
 void KVPrepayWindowController::alert(const QString& titleKey, const QString& message) {
     if (!services_.alerts) return;
-    services_.alerts->runModalAlert(text(titleKey), message, text(QStringLiteral("button.label.accept")), QString());
+    services_.alerts->runModalAlert(text(titleKey), message, text(QStringLiteral("button.label.accept")),
+                                    QString());
 }
 
 QString KVPrepayWindowController::text(const QString& key) const {

@@ -38,7 +38,8 @@ QString pageStatusKey(PageState state) {
 
 }  // namespace
 
-QDialog* makePrepayAlertBox(const QString& title, const QString& message, const QString& button, QWidget* parent) {
+QDialog* makePrepayAlertBox(const QString& title, const QString& message, const QString& button,
+                            QWidget* parent) {
     auto* box = new QMessageBox(parent);
     box->setIcon(QMessageBox::Warning);
     box->setTextFormat(Qt::PlainText);
@@ -48,8 +49,8 @@ QDialog* makePrepayAlertBox(const QString& title, const QString& message, const 
     return box;
 }
 
-bool PrepayAlertBoxes::runModalAlert(const QString& title, const QString& message, const QString& defaultButton,
-                                     const QString&) {
+bool PrepayAlertBoxes::runModalAlert(const QString& title, const QString& message,
+                                     const QString& defaultButton, const QString&) {
     QDialog* box = makePrepayAlertBox(title, message, defaultButton, nullptr);
     box->exec();
     delete box;
@@ -81,7 +82,8 @@ KVPrepayDEWindow::KVPrepayDEWindow(KVPrepayWindowController& controller,
 
     auto* balance = new QGroupBox(localize_(QStringLiteral("window.prepay.de.balance.group")), this);
     auto* balanceLayout = new QFormLayout(balance);
-    checkBalanceButton_ = new QPushButton(localize_(QStringLiteral("window.prepay.de.balance.button")), balance);
+    checkBalanceButton_ =
+        new QPushButton(localize_(QStringLiteral("window.prepay.de.balance.button")), balance);
     balanceLayout->addRow(checkBalanceButton_);
     voucherText_ = new QLineEdit(balance);
     voucherText_->setPlaceholderText(localize_(QStringLiteral("window.prepay.de.voucher.placeholder")));
@@ -98,7 +100,8 @@ KVPrepayDEWindow::KVPrepayDEWindow(KVPrepayWindowController& controller,
     balanceLayout->addRow(localize_(QStringLiteral("window.prepay.de.response.label")), responseText_);
     if (tarvo) {
         smsButton_ = new QPushButton(localize_(QStringLiteral("window.prepay.tarvo.sms.button")), balance);
-        bankTransferButton_ = new QPushButton(localize_(QStringLiteral("window.prepay.tarvo.bank.button")), balance);
+        bankTransferButton_ =
+            new QPushButton(localize_(QStringLiteral("window.prepay.tarvo.bank.button")), balance);
         auto* tarvoRow = new QHBoxLayout;
         tarvoRow->addWidget(smsButton_);
         tarvoRow->addWidget(bankTransferButton_);
@@ -116,7 +119,8 @@ KVPrepayDEWindow::KVPrepayDEWindow(KVPrepayWindowController& controller,
     ussdRow->addWidget(ussdTextfield_, 1);
     ussdRow->addWidget(ussdButton_);
     servicesLayout->addRow(localize_(QStringLiteral("window.prepay.de.ussd.label")), ussdRow);
-    planManagerButton_ = new QPushButton(localize_(QStringLiteral("window.prepay.de.planmanager.button")), services);
+    planManagerButton_ =
+        new QPushButton(localize_(QStringLiteral("window.prepay.de.planmanager.button")), services);
     servicesLayout->addRow(planManagerButton_);
     layout->addWidget(services);
 
@@ -129,7 +133,8 @@ KVPrepayDEWindow::KVPrepayDEWindow(KVPrepayWindowController& controller,
         bankTransferWindow_ = new QDialog(this);
         bankTransferWindow_->setWindowTitle(localize_(QStringLiteral("window.prepay.tarvo.bank.title")));
         auto* bankLayout = new QVBoxLayout(bankTransferWindow_);
-        auto* bankText = new QLabel(localize_(QStringLiteral("window.prepay.tarvo.bank.text")), bankTransferWindow_);
+        auto* bankText =
+            new QLabel(localize_(QStringLiteral("window.prepay.tarvo.bank.text")), bankTransferWindow_);
         bankText->setWordWrap(true);
         bankText->setTextFormat(Qt::PlainText);
         bankLayout->addWidget(bankText);
@@ -138,19 +143,18 @@ KVPrepayDEWindow::KVPrepayDEWindow(KVPrepayWindowController& controller,
     connect(openPageButton_, &QPushButton::clicked, this, [this] { controller_.openTopUpPage(); });
     connect(checkBalanceButton_, &QPushButton::clicked, this, [this] { controller_.check(); });
     connect(rechargeButton_, &QPushButton::clicked, this, [this] { controller_.recharge(); });
-    connect(voucherText_, &QLineEdit::textEdited, this, [this](const QString& text) {
-        controller_.setVoucherText(text);
-    });
-    connect(ussdTextfield_, &QLineEdit::textEdited, this, [this](const QString& text) {
-        controller_.setUssdText(text);
-    });
+    connect(voucherText_, &QLineEdit::textEdited, this,
+            [this](const QString& text) { controller_.setVoucherText(text); });
+    connect(ussdTextfield_, &QLineEdit::textEdited, this,
+            [this](const QString& text) { controller_.setUssdText(text); });
     connect(ussdButton_, &QPushButton::clicked, this, [this] { controller_.sendUSSD(); });
     connect(planManagerButton_, &QPushButton::clicked, this, [this] { controller_.runPlanManager(); });
-    if (smsButton_) connect(smsButton_, &QPushButton::clicked, this, [this] { controller_.sendRechargeSMS(); });
+    if (smsButton_)
+        connect(smsButton_, &QPushButton::clicked, this, [this] { controller_.sendRechargeSMS(); });
     if (bankTransferButton_)
-        connect(bankTransferButton_, &QPushButton::clicked, this, [this] { controller_.orderFrontBankkonto(); });
+        connect(bankTransferButton_, &QPushButton::clicked, this,
+                [this] { controller_.orderFrontBankkonto(); });
     connect(&controller_, &KVPrepayWindowController::changed, this, &KVPrepayDEWindow::refresh);
-    connect(&controller_, &KVPrepayWindowController::windowRequested, this, &KVPrepayDEWindow::showWindow);
     connect(&controller_, &KVPrepayWindowController::bankTransferRequested, this,
             &KVPrepayDEWindow::showBankTransfer);
     refresh();

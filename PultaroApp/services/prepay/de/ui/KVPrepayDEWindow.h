@@ -23,7 +23,8 @@ class KVPrepayWindowController;
 
 // A modal message box whose texts show as plain text (an operator's answer
 // is never markup).
-QDialog* makePrepayAlertBox(const QString& title, const QString& message, const QString& button, QWidget* parent);
+QDialog* makePrepayAlertBox(const QString& title, const QString& message, const QString& button,
+                            QWidget* parent);
 
 // The alerts of the top-up window, over plain-text message boxes.
 class PrepayAlertBoxes final : public UserAlerts {

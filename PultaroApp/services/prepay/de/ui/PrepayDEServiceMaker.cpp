@@ -34,8 +34,13 @@ struct TopUpWindowParts {
           localize(parts.localize),
           modem(parts.currentModem),
           probe(network, parts.scheduler),
-          controller(member, {parts.scheduler, modem, probe, parts.workspace, hasDisplay() ? &alerts : nullptr,
-                              parts.localize, [this] { showPlanManager(); }}) {}
+          controller(member,
+                     {parts.scheduler, modem, probe, parts.workspace, hasDisplay() ? &alerts : nullptr,
+                      parts.localize, [this] { showPlanManager(); }}) {
+        // The regional manager may bring the window forward before any press made it.
+        QObject::connect(&controller, &KVPrepayWindowController::windowRequested, &controller,
+                         [this] { show(); });
+    }
 
     void show() {
         if (!hasDisplay()) {
@@ -44,10 +49,12 @@ struct TopUpWindowParts {
         }
         if (!window) {
             window = std::make_unique<KVPrepayDEWindow>(controller, localize);
-            notifications.addObserver(&controller, PNNetworkControllerConnectedNotification, {},
-                                      [this](const platform::Notification&) { controller.networkDidConnect(); });
-            notifications.addObserver(&controller, PNNetworkControllerDisconnectedNotification, {},
-                                      [this](const platform::Notification&) { controller.networkDidDisconnect(); });
+            notifications.addObserver(
+                &controller, PNNetworkControllerConnectedNotification, {},
+                [this](const platform::Notification&) { controller.networkDidConnect(); });
+            notifications.addObserver(
+                &controller, PNNetworkControllerDisconnectedNotification, {},
+                [this](const platform::Notification&) { controller.networkDidDisconnect(); });
             controller.awake(defaults.boolean(kKOVAIsConnected).value_or(false));
         }
         window->showWindow();
@@ -79,7 +86,8 @@ struct TopUpWindowParts {
 }  // namespace
 
 std::shared_ptr<KVService> makePrepayDEService(const PrepayDEServiceParts& parts,
-                                               KVPrepayWindowController::Member member, bool installedByDefault,
+                                               KVPrepayWindowController::Member member,
+                                               bool installedByDefault,
                                                const std::optional<QString>& topUpUrl) {
     auto window = std::make_shared<TopUpWindowParts>(parts, member);
     window->controller.setTopUpUrl(topUpUrl.value_or(QString()));
@@ -89,16 +97,19 @@ std::shared_ptr<KVService> makePrepayDEService(const PrepayDEServiceParts& parts
                                          pn::services::plainSettingsViewMaker(parts.localize)};
     auto service = std::make_shared<KVPrepayDEService>(std::move(services), installedByDefault);
     std::weak_ptr<KVPrepayDEService> weak = service;
-    parts.notifications.addObserver(&window->controller, kPNPinReady, {}, [weak](const platform::Notification& note) {
-        const auto* modem = qobject_cast<KVWWANDevice*>(note.sender.value<QObject*>());
-        if (auto prepay = weak.lock()) prepay->devicePinReady(modem ? std::optional(modem->isPrepaid()) : std::nullopt);
-    });
+    parts.notifications.addObserver(
+        &window->controller, kPNPinReady, {}, [weak](const platform::Notification& note) {
+            const auto* modem = qobject_cast<KVWWANDevice*>(note.sender.value<QObject*>());
+            if (auto prepay = weak.lock())
+                prepay->devicePinReady(modem ? std::optional(modem->isPrepaid()) : std::nullopt);
+        });
     const auto currentModem = parts.currentModem;
-    parts.notifications.addObserver(&window->controller, KVDeviceManagerDidRemoveDeviceNofication, {},
-                                    [weak, currentModem](const platform::Notification&) {
-                                        if (auto prepay = weak.lock())
-                                            prepay->wwanDeviceChanged(currentModem && currentModem() != nullptr);
-                                    });
+    parts.notifications.addObserver(
+        &window->controller, KVDeviceManagerDidRemoveDeviceNofication, {},
+        [weak, currentModem](const platform::Notification&) {
+            if (auto prepay = weak.lock())
+                prepay->wwanDeviceChanged(currentModem && currentModem() != nullptr);
+        });
     return service;
 }
 

@@ -33,7 +33,8 @@ struct PrepayDEServiceParts {
 };
 
 std::shared_ptr<KVService> makePrepayDEService(const PrepayDEServiceParts& parts,
-                                               KVPrepayWindowController::Member member, bool installedByDefault,
+                                               KVPrepayWindowController::Member member,
+                                               bool installedByDefault,
                                                const std::optional<QString>& topUpUrl);
 
 }  // namespace pn::prepay

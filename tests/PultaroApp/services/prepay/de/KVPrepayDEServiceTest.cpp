@@ -12,8 +12,8 @@ using pn::prepay::KVPrepayDEService;
 TEST(PrepayDEService, ShowsOnlyForAPrepaidSimInAPresentModem) {
     platform::Defaults defaults = platform::Defaults::inMemory();
     int shown = 0;
-    KVPrepayDEService service({{defaults, [](const QString& key) { return key; }}, [&] { ++shown; }, nullptr, {}},
-                              true);
+    KVPrepayDEService service(
+        {{defaults, [](const QString& key) { return key; }}, [&] { ++shown; }, nullptr, {}}, true);
     EXPECT_EQ(service.uid(), QStringLiteral("prepay"));
     EXPECT_EQ(service.name(), QStringLiteral("service.prepay.name.de"));
     EXPECT_EQ(service.dockImage().name, QStringLiteral("prepay"));

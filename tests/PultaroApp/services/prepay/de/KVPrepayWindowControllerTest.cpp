@@ -51,7 +51,12 @@ struct TopUpWindow {
         controller.setTopUpUrl(QStringLiteral("https://aufladen.example.de/"));
     }
     KVPrepayWindowController::Services services() {
-        return {scheduler, modem, probe, workspace, &alerts, [](const QString& key) { return key; },
+        return {scheduler,
+                modem,
+                probe,
+                workspace,
+                &alerts,
+                [](const QString& key) { return key; },
                 [this] { ++planManagerShown; }};
     }
     platform::FakeScheduler scheduler;
@@ -174,7 +179,8 @@ TEST(PrepayWindow, AnEmptyBalanceAnswerSaysSo) {
     TopUpWindow window;
     window.controller.check();
     window.modem.answer(std::nullopt);
-    EXPECT_EQ(window.alerts.alerts, QStringList{"prepay.balance.response.title | error.ussd.bad.response" + kOk});
+    EXPECT_EQ(window.alerts.alerts,
+              QStringList{"prepay.balance.response.title | error.ussd.bad.response" + kOk});
 }
 
 TEST(PrepayWindow, TarvoVoucherFieldAndButton) {
@@ -223,7 +229,8 @@ TEST(PrepayWindow, TopUpPageOpensOnlyOnceTheProbeLoadedIt) {
     window.probe.finish(std::nullopt);
     EXPECT_EQ(window.controller.pageState(), PageState::Loaded);
     window.controller.orderFrontGuthabenAufladen();
-    EXPECT_EQ(window.workspace.openedUrls(), QList<QUrl>{QUrl(QStringLiteral("https://aufladen.example.de/"))});
+    EXPECT_EQ(window.workspace.openedUrls(),
+              QList<QUrl>{QUrl(QStringLiteral("https://aufladen.example.de/"))});
 
     window.controller.networkDidDisconnect();
     EXPECT_EQ(window.controller.pageState(), PageState::Placeholder);
@@ -236,8 +243,9 @@ TEST(PrepayWindow, AFailedProbeAlertsOnlyOnZoneDe) {
         window.controller.awake(true);
         window.probe.finish(QStringLiteral("certificate not trusted"));
         EXPECT_EQ(window.controller.pageState(), PageState::Failed);
-        EXPECT_EQ(window.alerts.alerts, member == Member::De ? QStringList{"download.failed.error | certificate not trusted" + kOk}
-                                                            : QStringList{});
+        EXPECT_EQ(window.alerts.alerts,
+                  member == Member::De ? QStringList{"download.failed.error | certificate not trusted" + kOk}
+                                       : QStringList{});
     }
 }
 

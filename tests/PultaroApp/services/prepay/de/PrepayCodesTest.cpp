@@ -55,14 +55,10 @@ TEST(PrepayCodes, OnlyUssdAlphabetCodesMayBeSent) {
         QString code;
         bool sendable;
     } cases[] = {
-        {QStringLiteral("*101#"), true},
-        {QStringLiteral("*100*0049#"), true},
-        {QStringLiteral("+49*1#"), true},
-        {QString(), false},
-        {QStringLiteral("*10 1#"), false},
-        {QStringLiteral("*101#\r\nAT+CFUN=0"), false},
-        {QStringLiteral("*101#\""), false},
-        {QStringLiteral("*1o1#"), false},
+        {QStringLiteral("*101#"), true},         {QStringLiteral("*100*0049#"), true},
+        {QStringLiteral("+49*1#"), true},        {QString(), false},
+        {QStringLiteral("*10 1#"), false},       {QStringLiteral("*101#\r\nAT+CFUN=0"), false},
+        {QStringLiteral("*101#\""), false},      {QStringLiteral("*1o1#"), false},
         {QString(183, QLatin1Char('1')), false},
     };
     for (const auto& c : cases) EXPECT_EQ(isSendableUssdCode(c.code), c.sendable) << qPrintable(c.code);

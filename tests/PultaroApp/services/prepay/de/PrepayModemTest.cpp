@@ -6,6 +6,7 @@
 #include "PultaroApp/services/prepay/de/KVPrepayWindowController.h"
 #include "PultaroApp/services/prepay/de/TopUpPageProbe.h"
 #include "PultaroApp/services/prepay/de/WWANDevicePrepayModem.h"
+#include "PultaroApp/sms/codec/PNPDUCodec.h"
 #include "platform/workspace/RecordingWorkspace.h"
 #include "tests/PultaroApp/modem/device/DeviceTestSupport.h"
 
@@ -22,11 +23,16 @@ class NoProbe final : public pn::prepay::PageProbe {
 };
 
 struct ModemTopUpWindow {
-    explicit ModemTopUpWindow(SimulatedDevice& device)
+    explicit ModemTopUpWindow(SimulatedDevice& device,
+                              KVPrepayWindowController::Member member = KVPrepayWindowController::Member::De)
         : modem([&device] { return &device.device(); }),
-          controller(KVPrepayWindowController::Member::De,
-                     {device.scheduler(), modem, probe, workspace, &alerts, [](const QString& key) { return key; },
-                      {}}) {}
+          controller(member, {device.scheduler(),
+                              modem,
+                              probe,
+                              workspace,
+                              &alerts,
+                              [](const QString& key) { return key; },
+                              {}}) {}
     pn::prepay::WWANDevicePrepayModem modem;
     NoProbe probe;
     platform::RecordingWorkspace workspace;
@@ -46,12 +52,14 @@ TEST(PrepayDEModem, BalanceTopUpAndARefusedCode) {
     window.controller.check();
     ASSERT_TRUE(waitFor(device, idle));
     EXPECT_EQ(window.alerts.alerts,
-              QStringList{"prepay.balance.response.title | Ihr Guthaben betraegt 12,50 EUR. | button.label.accept"});
+              QStringList{
+                  "prepay.balance.response.title | Ihr Guthaben betraegt 12,50 EUR. | button.label.accept"});
 
     window.controller.setVoucherText(QStringLiteral("0012345678901"));
     window.controller.recharge();
     ASSERT_TRUE(waitFor(device, idle));
-    EXPECT_EQ(window.controller.responseText(), QStringLiteral("Aufladung erfolgreich.\r\nNeues Guthaben: 27,50 EUR"))
+    EXPECT_EQ(window.controller.responseText(),
+              QStringLiteral("Aufladung erfolgreich.\r\nNeues Guthaben: 27,50 EUR"))
         << "the answer as it came";
 
     window.controller.setVoucherText(QStringLiteral("999"));
@@ -73,7 +81,24 @@ TEST(PrepayDEModem, AnAnswerPastTheTimeOutAlerts) {
     EXPECT_FALSE(window.controller.requestRunning());
     ASSERT_FALSE(window.alerts.alerts.isEmpty());
     EXPECT_EQ(window.alerts.alerts.first(),
-              QStringLiteral("prepay.balance.response.title | window.prepay.de.ussd.timeout | button.label.accept"));
+              QStringLiteral(
+                  "prepay.balance.response.title | window.prepay.de.ussd.timeout | button.label.accept"));
+}
+
+TEST(PrepayDEModem, TarvoTopUpSmsLeavesOnceRegistered) {
+    SimulatedDevice device;
+    device.activate();
+    device.cycle();
+    ASSERT_TRUE(device.device().isAttached());
+    ModemTopUpWindow window(device, KVPrepayWindowController::Member::Tarvo);
+    window.controller.sendRechargeSMS();
+    ASSERT_TRUE(waitFor(device, [&] { return !device.sim().sentPdus().empty(); }));
+    const QString pdu = QString::fromStdString(device.sim().sentPdus().front());
+    PNPDUCodec codec;
+    EXPECT_TRUE(pdu.contains(codec.encodePhone(QStringLiteral("36642")))) << qPrintable(pdu);
+    EXPECT_TRUE(pdu.endsWith(codec.encodeUserDataUsing7bits(QStringLiteral("Aufladen CM")).front().hex,
+                             Qt::CaseInsensitive))
+        << qPrintable(pdu);
 }
 
 }  // namespace

@@ -5,11 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QNetworkAccessManager>
 #include <QSslSocket>
 #include <QTcpServer>
 #include <QTcpSocket>
-#include <QElapsedTimer>
 #include <memory>
 
 #include "PultaroApp/services/prepay/de/TopUpPageProbe.h"
@@ -37,7 +37,9 @@ class LoopbackPage {
             }
         });
     }
-    QUrl url() const { return QUrl(QStringLiteral("http://127.0.0.1:%1/aufladen").arg(server_.serverPort())); }
+    QUrl url() const {
+        return QUrl(QStringLiteral("http://127.0.0.1:%1/aufladen").arg(server_.serverPort()));
+    }
     int connections = 0;
 
   private:
@@ -47,8 +49,9 @@ class LoopbackPage {
 
 QByteArray httpReply(const char* status) {
     const QByteArray body = "<html>Aufladen</html>";
-    return QByteArray("HTTP/1.1 ") + status + "\r\nContent-Type: text/html\r\nContent-Length: " +
-           QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n" + body;
+    return QByteArray("HTTP/1.1 ") + status +
+           "\r\nContent-Type: text/html\r\nContent-Length: " + QByteArray::number(body.size()) +
+           "\r\nConnection: close\r\n\r\n" + body;
 }
 
 // Runs the event loop (bounded, in real time) until the probe answered.
@@ -66,7 +69,8 @@ class TopUpPageProbe : public testing::Test {
         static int argc = 1;
         static char name[] = "prepay";
         static char* argv[] = {name, nullptr};
-        if (QCoreApplication::instance() == nullptr) application_ = std::make_unique<QCoreApplication>(argc, argv);
+        if (QCoreApplication::instance() == nullptr)
+            application_ = std::make_unique<QCoreApplication>(argc, argv);
     }
     std::unique_ptr<QCoreApplication> application_;
 };
@@ -128,13 +132,17 @@ TEST_F(TopUpPageProbe, RefusedOrSilentServersFail) {
 }
 
 TEST_F(TopUpPageProbe, AsksTheNetworkWithoutCacheOrStoredCredentialsAndVerifiesPeers) {
-    const QNetworkRequest request = pn::prepay::topUpProbeRequest(QUrl(QStringLiteral("https://aufladen.example.de/")));
-    EXPECT_EQ(request.attribute(QNetworkRequest::CacheLoadControlAttribute).toInt(), QNetworkRequest::AlwaysNetwork);
+    const QNetworkRequest request =
+        pn::prepay::topUpProbeRequest(QUrl(QStringLiteral("https://aufladen.example.de/")));
+    EXPECT_EQ(request.attribute(QNetworkRequest::CacheLoadControlAttribute).toInt(),
+              QNetworkRequest::AlwaysNetwork);
     EXPECT_FALSE(request.attribute(QNetworkRequest::CacheSaveControlAttribute).toBool());
-    EXPECT_EQ(request.attribute(QNetworkRequest::AuthenticationReuseAttribute).toInt(), QNetworkRequest::Manual);
+    EXPECT_EQ(request.attribute(QNetworkRequest::AuthenticationReuseAttribute).toInt(),
+              QNetworkRequest::Manual);
     EXPECT_EQ(request.attribute(QNetworkRequest::RedirectPolicyAttribute).toInt(),
               QNetworkRequest::SameOriginRedirectPolicy);
-    if (QSslSocket::supportsSsl()) EXPECT_EQ(request.sslConfiguration().peerVerifyMode(), QSslSocket::VerifyPeer);
+    if (QSslSocket::supportsSsl())
+        EXPECT_EQ(request.sslConfiguration().peerVerifyMode(), QSslSocket::VerifyPeer);
 }
 
 }  // namespace
