@@ -15,6 +15,7 @@
 #include "PultaroApp/shell/ApplicationMessaging.h"
 #include "PultaroApp/shell/ApplicationSmsWindows.h"
 #include "PultaroApp/shell/ShellAlerts.h"
+#include "PultaroApp/shell/wwan/KVWWANControllerNotifications.h"
 #include "PultaroApp/sms/pipeline/PNShortMessageController.h"
 #include "PultaroApp/sms/service/PNSMSDirectService.h"
 #include "PultaroApp/sms/ui/KVSMSPreferencesController.h"
@@ -79,7 +80,8 @@ std::shared_ptr<KVService> ApplicationServiceFactory::prepayDEService(bool insta
                                                                       const std::optional<QString>& topUpUrl) {
     if (!services_.workspace) return nullptr;
     return pn::prepay::makePrepayDEService({services_.defaults, services_.notifications, services_.scheduler,
-                                            *services_.workspace, services_.localize, services_.currentModem},
+                                            *services_.workspace, services_.localize, services_.currentModem,
+                                            kPNPinReady},
                                            pn::prepay::KVPrepayWindowController::Member::De, installedByDefault,
                                            topUpUrl);
 }
@@ -88,7 +90,8 @@ std::shared_ptr<KVService> ApplicationServiceFactory::prepayTarvoService(bool in
                                                                          const std::optional<QString>& topUpUrl) {
     if (!services_.workspace) return nullptr;
     return pn::prepay::makePrepayDEService({services_.defaults, services_.notifications, services_.scheduler,
-                                            *services_.workspace, services_.localize, services_.currentModem},
+                                            *services_.workspace, services_.localize, services_.currentModem,
+                                            kPNPinReady},
                                            pn::prepay::KVPrepayWindowController::Member::Tarvo,
                                            installedByDefault, topUpUrl);
 }

@@ -14,7 +14,6 @@
 #include "PultaroApp/services/prepay/de/WWANDevicePrepayModem.h"
 #include "PultaroApp/services/prepay/de/ui/KVPrepayDEWindow.h"
 #include "PultaroApp/shell/contracts/ShellDefaults.h"
-#include "PultaroApp/shell/wwan/KVWWANControllerNotifications.h"
 #include "logcore/LCLogMacros.h"
 #include "platform/defaults/Defaults.h"
 #include "platform/notifications/NotificationCenter.h"
@@ -98,7 +97,7 @@ std::shared_ptr<KVService> makePrepayDEService(const PrepayDEServiceParts& parts
     auto service = std::make_shared<KVPrepayDEService>(std::move(services), installedByDefault);
     std::weak_ptr<KVPrepayDEService> weak = service;
     parts.notifications.addObserver(
-        &window->controller, kPNPinReady, {}, [weak](const platform::Notification& note) {
+        &window->controller, parts.pinReadyNotification, {}, [weak](const platform::Notification& note) {
             const auto* modem = qobject_cast<KVWWANDevice*>(note.sender.value<QObject*>());
             if (auto prepay = weak.lock())
                 prepay->devicePinReady(modem ? std::optional(modem->isPrepaid()) : std::nullopt);

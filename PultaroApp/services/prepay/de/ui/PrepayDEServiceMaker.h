@@ -30,6 +30,8 @@ struct PrepayDEServiceParts {
     std::function<QString(const QString& key)> localize;
     // The modem in use now; null while there is none.
     std::function<KVWWANDevice*()> currentModem;
+    // What the shell posts when a modem's SIM is ready (sender: the modem).
+    QString pinReadyNotification;
 };
 
 std::shared_ptr<KVService> makePrepayDEService(const PrepayDEServiceParts& parts,
