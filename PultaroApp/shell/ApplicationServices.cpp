@@ -13,9 +13,11 @@
 #include "PultaroApp/services/launchers/ui/UrlLauncherConfigView.h"
 #include "PultaroApp/services/mobilityplan/ui/MobilityPlanServiceMaker.h"
 #include "PultaroApp/services/prepay/cz/ui/PrepayCZServiceMaker.h"
+#include "PultaroApp/services/prepay/de/ui/PrepayDEServiceMaker.h"
 #include "PultaroApp/shell/ApplicationMessaging.h"
 #include "PultaroApp/shell/ApplicationSmsWindows.h"
 #include "PultaroApp/shell/ShellAlerts.h"
+#include "PultaroApp/shell/wwan/KVWWANControllerNotifications.h"
 #include "PultaroApp/sms/pipeline/PNShortMessageController.h"
 #include "PultaroApp/sms/service/PNSMSDirectService.h"
 #include "PultaroApp/sms/ui/KVSMSPreferencesController.h"
@@ -76,6 +78,26 @@ std::shared_ptr<KVService> ApplicationServiceFactory::mobilityPlanService(bool i
          services_.currentModem, services_.regional.subZone(), services_.regional.wifiurl(),
          services_.launchRequests ? services_.launchRequests->reportFailure : nullptr},
         installedByDefault, title);
+}
+
+std::shared_ptr<KVService> ApplicationServiceFactory::prepayDEService(bool installedByDefault,
+                                                                      const std::optional<QString>& topUpUrl) {
+    if (!services_.workspace) return nullptr;
+    return pn::prepay::makePrepayDEService({services_.defaults, services_.notifications, services_.scheduler,
+                                            *services_.workspace, services_.localize, services_.currentModem,
+                                            kPNPinReady},
+                                           pn::prepay::KVPrepayWindowController::Member::De, installedByDefault,
+                                           topUpUrl);
+}
+
+std::shared_ptr<KVService> ApplicationServiceFactory::prepayTarvoService(bool installedByDefault,
+                                                                         const std::optional<QString>& topUpUrl) {
+    if (!services_.workspace) return nullptr;
+    return pn::prepay::makePrepayDEService({services_.defaults, services_.notifications, services_.scheduler,
+                                            *services_.workspace, services_.localize, services_.currentModem,
+                                            kPNPinReady},
+                                           pn::prepay::KVPrepayWindowController::Member::Tarvo,
+                                           installedByDefault, topUpUrl);
 }
 
 std::shared_ptr<KVService> ApplicationServiceFactory::urlLauncherFromXmlElement(const XmlElementView& element,

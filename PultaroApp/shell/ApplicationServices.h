@@ -111,12 +111,12 @@ class ApplicationServiceFactory final : public RegionalServiceFactory {
     std::shared_ptr<KVService> prepayCZService(bool installedByDefault) override;
     std::shared_ptr<KVService> selfcareCZService(bool installedByDefault,
                                                  const std::optional<QString>& selfCareUrl) override;
-
-    // The other prepaid services come with their own work: none of them yet.
-    std::shared_ptr<KVService> prepayDEService(bool, const std::optional<QString>&) override { return nullptr; }
-    std::shared_ptr<KVService> prepayTarvoService(bool, const std::optional<QString>&) override {
-        return nullptr;
-    }
+    // The German top-up services (zone de and Tarvo); none without a desktop
+    // to open the top-up page on.
+    std::shared_ptr<KVService> prepayDEService(bool installedByDefault,
+                                               const std::optional<QString>& topUpUrl) override;
+    std::shared_ptr<KVService> prepayTarvoService(bool installedByDefault,
+                                                  const std::optional<QString>& topUpUrl) override;
 
   private:
     ServiceContext serviceContext() const { return {services_.defaults, services_.localize}; }

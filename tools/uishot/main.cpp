@@ -48,6 +48,10 @@
 //       its progress panel and alerts (a top-up answer, a refused voucher, the
 //       radio off, no answer), and the self-care service's refusal off the
 //       operator's access points: DIR/prepay-cz-<scene>.png
+//   uishot prepay-de [--out DIR] [--scale 1|2]
+//       the German top-up windows, zone de and Tarvo: the window, the balance
+//       answer, a refused voucher, the radio-off alert, the progress panel, and
+//       Tarvo's SMS panel and bank-transfer page: DIR/prepay-<de|tarvo>-<scene>.png
 //   Every command takes --lang CODE ("es", "en"): the interface's language,
 //   which otherwise follows LANGUAGE and LANG as the application does.
 //
@@ -78,6 +82,7 @@
 #include "tools/uishot/ServicesShots.h"
 #include "tools/uishot/Toasts.h"
 #include "tools/uishot/WWANShots.h"
+#include "tools/uishot/PrepayDEShots.h"
 #include "tools/uishot/RenderWidget.h"
 #include "tools/uishot/SmsShots.h"
 
@@ -96,6 +101,7 @@ int usage() {
                "       uishot contacts [--out DIR] [--scale 1|2] [--lang CODE]\n"
                "       uishot favourites [--out DIR] [--scale 1|2] [--lang CODE]\n"
                "       uishot prepay-cz [--out DIR] [--scale 1|2] [--lang CODE]\n"
+               "       uishot prepay-de [--out DIR] [--scale 1|2] [--lang CODE]\n"
                "       uishot rasterize SVG PNG [--scale 1|2 | --size PIXELS]\n",
                stderr);
     return 2;
@@ -173,7 +179,8 @@ int main(int argc, char** argv) {
          command == QLatin1String("charts") || command == QLatin1String("preferences") ||
          command == QLatin1String("expenses") || command == QLatin1String("sms") ||
          command == QLatin1String("contacts") || command == QLatin1String("favourites") ||
-         command == QLatin1String("services") || command == QLatin1String("prepay-cz")) &&
+         command == QLatin1String("services") || command == QLatin1String("prepay-cz") ||
+         command == QLatin1String("prepay-de")) &&
         positional.isEmpty()) {
         if (!QDir().mkpath(out)) {
             std::fprintf(stderr, "uishot: cannot make %s\n", qPrintable(out));
@@ -208,6 +215,7 @@ int main(int argc, char** argv) {
             {"favourites", {"favourites-", uishot::renderFavouritesShots}},
             {"services", {"services-", uishot::renderServicesShots}},
             {"prepay-cz", {"prepay-cz-", uishot::renderPrepayCZShots}},
+            {"prepay-de", {"prepay-", uishot::renderPrepayDEShots}},
         };
         for (const auto& [name, scenes] : sceneCommands) {
             if (command != QLatin1String(name)) continue;

@@ -1,0 +1,148 @@
+// The top-up page's probe against a loopback web server: a page that answers
+// with success is loaded; an error status, a refused connection and a server
+// that never answers are failures. Certificates stay verified (the request
+// asks for the peer's certificate and nothing ignores its errors).
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QNetworkAccessManager>
+#include <QSslSocket>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <memory>
+
+#include "PultaroApp/services/prepay/de/TopUpPageProbe.h"
+#include "platform/scheduler/FakeScheduler.h"
+
+namespace {
+
+using pn::prepay::NetworkPageProbe;
+
+// Answers every request with `reply` (none: reads and stays silent).
+class LoopbackPage {
+  public:
+    explicit LoopbackPage(std::optional<QByteArray> reply) : reply_(std::move(reply)) {
+        server_.listen(QHostAddress::LocalHost);
+        QObject::connect(&server_, &QTcpServer::newConnection, [this] {
+            while (QTcpSocket* socket = server_.nextPendingConnection()) {
+                ++connections;
+                QObject::connect(socket, &QTcpSocket::readyRead, socket, [this, socket] {
+                    socket->readAll();
+                    if (reply_) {
+                        socket->write(*reply_);
+                        socket->disconnectFromHost();
+                    }
+                });
+            }
+        });
+    }
+    QUrl url() const {
+        return QUrl(QStringLiteral("http://127.0.0.1:%1/aufladen").arg(server_.serverPort()));
+    }
+    int connections = 0;
+
+  private:
+    QTcpServer server_;
+    std::optional<QByteArray> reply_;
+};
+
+QByteArray httpReply(const char* status) {
+    const QByteArray body = "<html>Aufladen</html>";
+    return QByteArray("HTTP/1.1 ") + status +
+           "\r\nContent-Type: text/html\r\nContent-Length: " + QByteArray::number(body.size()) +
+           "\r\nConnection: close\r\n\r\n" + body;
+}
+
+// Runs the event loop (bounded, in real time) until the probe answered.
+bool waitForOutcome(const bool& answered) {
+    QElapsedTimer timer;
+    timer.start();
+    while (!answered && timer.elapsed() < 10000) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    return answered;
+}
+
+// The network needs an application's event loop.
+class TopUpPageProbe : public testing::Test {
+  protected:
+    TopUpPageProbe() {
+        static int argc = 1;
+        static char name[] = "prepay";
+        static char* argv[] = {name, nullptr};
+        if (QCoreApplication::instance() == nullptr)
+            application_ = std::make_unique<QCoreApplication>(argc, argv);
+    }
+    std::unique_ptr<QCoreApplication> application_;
+};
+
+struct ProbeOutcome {
+    bool answered = false;
+    std::optional<QString> failure;
+    NetworkPageProbe::Outcome record() {
+        return [this](const std::optional<QString>& f) {
+            answered = true;
+            failure = f;
+        };
+    }
+};
+
+TEST_F(TopUpPageProbe, LoadedOnlyWhenThePageAnsweredWithSuccess) {
+    const struct {
+        const char* status;
+        bool loaded;
+    } cases[] = {{"200 OK", true}, {"404 Not Found", false}, {"500 Internal Server Error", false}};
+    for (const auto& c : cases) {
+        LoopbackPage page(httpReply(c.status));
+        platform::FakeScheduler scheduler;
+        QNetworkAccessManager network;
+        NetworkPageProbe probe(network, scheduler);
+        ProbeOutcome outcome;
+        probe.probe(page.url(), outcome.record());
+        ASSERT_TRUE(waitForOutcome(outcome.answered)) << c.status;
+        EXPECT_EQ(!outcome.failure.has_value(), c.loaded) << c.status;
+    }
+}
+
+TEST_F(TopUpPageProbe, RefusedOrSilentServersFail) {
+    platform::FakeScheduler scheduler;
+    QNetworkAccessManager network;
+    NetworkPageProbe probe(network, scheduler);
+    QUrl closed;
+    {
+        LoopbackPage gone(httpReply("200 OK"));
+        closed = gone.url();
+    }
+    ProbeOutcome refused;
+    probe.probe(closed, refused.record());
+    ASSERT_TRUE(waitForOutcome(refused.answered));
+    EXPECT_TRUE(refused.failure.has_value());
+
+    LoopbackPage silent(std::nullopt);
+    ProbeOutcome timedOut;
+    probe.probe(silent.url(), timedOut.record());
+    QElapsedTimer timer;
+    timer.start();
+    while (silent.connections == 0 && timer.elapsed() < 10000) QCoreApplication::processEvents();
+    scheduler.advance(NetworkPageProbe::kTimeout - platform::Duration(1));
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(timedOut.answered);
+    scheduler.advance(platform::Duration(1));
+    ASSERT_TRUE(waitForOutcome(timedOut.answered));
+    EXPECT_EQ(timedOut.failure, QStringLiteral("no answer within 10 s"));
+}
+
+TEST_F(TopUpPageProbe, AsksTheNetworkWithoutCacheOrStoredCredentialsAndVerifiesPeers) {
+    const QNetworkRequest request =
+        pn::prepay::topUpProbeRequest(QUrl(QStringLiteral("https://aufladen.example.de/")));
+    EXPECT_EQ(request.attribute(QNetworkRequest::CacheLoadControlAttribute).toInt(),
+              QNetworkRequest::AlwaysNetwork);
+    EXPECT_FALSE(request.attribute(QNetworkRequest::CacheSaveControlAttribute).toBool());
+    EXPECT_EQ(request.attribute(QNetworkRequest::AuthenticationReuseAttribute).toInt(),
+              QNetworkRequest::Manual);
+    EXPECT_EQ(request.attribute(QNetworkRequest::RedirectPolicyAttribute).toInt(),
+              QNetworkRequest::SameOriginRedirectPolicy);
+    if (QSslSocket::supportsSsl())
+        EXPECT_EQ(request.sslConfiguration().peerVerifyMode(), QSslSocket::VerifyPeer);
+}
+
+}  // namespace
