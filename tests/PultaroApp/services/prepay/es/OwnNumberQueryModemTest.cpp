@@ -50,7 +50,7 @@ class QueryThroughTheModem {
     bool runUntilFinished(std::chrono::seconds limit) {
         const auto cycles =
             std::chrono::duration_cast<platform::Duration>(limit) / PNShortMessageController::kCycleInterval;
-        for (decltype(cycles) i = 0; i < cycles && outcomes.isEmpty(); ++i) {
+        for (std::int64_t i = 0; i < cycles && outcomes.isEmpty(); ++i) {
             modem.scheduler().advance(PNShortMessageController::kCycleInterval);
             if (!waitFor(modem, [&] { return !controller.isCycleRunning(); })) return false;
             modem.scheduler().runPending();
