@@ -13,6 +13,6 @@ inline const QString SMSPDUSentNotification = QStringLiteral("SMSPDUSentNotifica
 // The operator answered the own-number query. User info: kOwnNumberAcceptedKey, true when the answer was a
 // number of the zone and "billing_mobile_broadband_number" now holds it (otherwise nothing was stored).
 inline const QString kKOVAEndQueryingNumber = QStringLiteral("KOVAEndQueryingNumber");
-inline const QString kOwnNumberAcceptedKey = QStringLiteral("accepted");
+inline const QString kOwnNumberAcceptedKey = QStringLiteral("KOVAOwnNumberAccepted");
 // The SMS preferences pane changed the delivery-report choice; the sender is the pane.
 inline const QString NotificationSMSPreferencesChanged = QStringLiteral("NotificationSMSPreferencesChanged");
