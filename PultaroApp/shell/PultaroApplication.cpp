@@ -39,6 +39,8 @@
 #include "PultaroApp/preferences/general/sections/MyDetailsSection.h"
 #include "PultaroApp/services/KVServiceManager.h"
 #include "PultaroApp/services/favourites/KVFavouriteManager.h"
+#include "PultaroApp/services/prepay/es/WWANDeviceOwnNumberModem.h"
+#include "PultaroApp/services/prepay/es/ui/KVPrepayESWindowController.h"
 #include "PultaroApp/services/signon/ui/SignOnManagerAssembly.h"
 #include "PultaroApp/shell/ConnectionsPaneAssembly.h"
 #include "PultaroApp/shell/ShellPreferences.h"
@@ -180,6 +182,9 @@ struct PultaroApplication::Parts {
     std::unique_ptr<KVPreferencesWindowController> preferences;
     std::unique_ptr<ShellPreferencePanes> preferencePanes;
     std::unique_ptr<ShellApplicationModel> appModel;
+    // The Spanish pay-and-go window and the modem its own-number query sends through.
+    std::unique_ptr<pn::WWANDeviceOwnNumberModem> ownNumberModem;
+    std::unique_ptr<KVPrepayESWindowController> prepayES;
     // The expenses window's controller, made once; the window when first shown.
     ExpensesQuestionBox expensesQuestions;
     std::unique_ptr<KVPNExpensesController> expenses;
@@ -404,6 +409,13 @@ void PultaroApplication::Parts::makePreferences() {
     makers.networkProfiles = [this, icon] { return makeNetworkProfilesPane(icon("INTERNET_icon_mac_32x32")); };
     preferencePanes = std::make_unique<ShellPreferencePanes>(std::move(makers));
     appModel = std::make_unique<ShellApplicationModel>(preferences.get());
+    if (regional.subZone() == QStringLiteral("es")) {
+        ownNumberModem = std::make_unique<pn::WWANDeviceOwnNumberModem>(
+            [this] { return network ? network->wwanModem() : nullptr; });
+        prepayES = std::make_unique<KVPrepayESWindowController>(KVPrepayESWindowController::Parts{
+            {scheduler, center, defaults, *ownNumberModem}, localize, &workspace, &alerts, resources()});
+        appModel->setPrepayESController(prepayES.get());
+    }
 }
 
 // The General pane over the modem in the network manager's WWAN slot and the

@@ -66,10 +66,13 @@ class ShellApplicationModel final : public ApplicationModel {
     // The contacts window's controller, made with the messaging's address book (none without one).
     void setAddressBookController(AddressBookControlling* contacts) { contacts_ = contacts; }
     AddressBookControlling* addressbookController() override { return contacts_; }
-    PrepayESControlling* prepayESController() override { return nullptr; }
+    // The Spanish pay-and-go window (none outside that zone's builds).
+    void setPrepayESController(PrepayESControlling* prepay) { prepay_ = prepay; }
+    PrepayESControlling* prepayESController() override { return prepay_; }
     PreferencesWindow* preferencesController() override { return preferences_; }
 
   private:
     PreferencesWindow* preferences_;
     AddressBookControlling* contacts_ = nullptr;
+    PrepayESControlling* prepay_ = nullptr;
 };

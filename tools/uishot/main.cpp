@@ -38,6 +38,9 @@
 //       answer window (services-plan-*); the intranet and internet services'
 //       settings, the plain settings view and the security menu
 //       (services-launchers-*)
+//   uishot prepay-es [--out DIR] [--scale 1|2]
+//       the Spanish pay-and-go window and its own-number query asking,
+//       answered and failed: DIR/prepay-es-<scene>.png
 //   uishot favourites [--out DIR] [--scale 1|2]
 //       the favourites window with operator and user favourites (the operator's
 //       banner of "latam" and the plain one of another zone), the settings view,
@@ -78,6 +81,7 @@
 #include "tools/uishot/FavouritesShots.h"
 #include "tools/uishot/PreferencesShots.h"
 #include "tools/uishot/PrepayCZShots.h"
+#include "tools/uishot/PrepayESShots.h"
 #include "tools/uishot/Gallery.h"
 #include "tools/uishot/ServicesShots.h"
 #include "tools/uishot/Toasts.h"
@@ -180,7 +184,7 @@ int main(int argc, char** argv) {
          command == QLatin1String("expenses") || command == QLatin1String("sms") ||
          command == QLatin1String("contacts") || command == QLatin1String("favourites") ||
          command == QLatin1String("services") || command == QLatin1String("prepay-cz") ||
-         command == QLatin1String("prepay-de")) &&
+         command == QLatin1String("prepay-de") || command == QLatin1String("prepay-es")) &&
         positional.isEmpty()) {
         if (!QDir().mkpath(out)) {
             std::fprintf(stderr, "uishot: cannot make %s\n", qPrintable(out));
@@ -216,6 +220,7 @@ int main(int argc, char** argv) {
             {"services", {"services-", uishot::renderServicesShots}},
             {"prepay-cz", {"prepay-cz-", uishot::renderPrepayCZShots}},
             {"prepay-de", {"prepay-", uishot::renderPrepayDEShots}},
+            {"prepay-es", {"prepay-es-", uishot::renderPrepayESShots}},
         };
         for (const auto& [name, scenes] : sceneCommands) {
             if (command != QLatin1String(name)) continue;

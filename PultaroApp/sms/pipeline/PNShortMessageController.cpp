@@ -7,6 +7,7 @@
 #include "PultaroApp/sms/SMSNotifications.h"
 #include "PultaroApp/sms/codec/PNPDUCodec.h"
 #include "PultaroApp/sms/pipeline/MessageCentre.h"
+#include "PultaroApp/sms/pipeline/OwnNumberRule.h"
 #include "PultaroApp/sms/pipeline/SmsNotices.h"
 #include "PultaroApp/sms/pipeline/SmsWorker.h"
 #include "PultaroApp/sms/store/PhoneDisplayNames.h"
@@ -172,7 +173,12 @@ bool PNShortMessageController::commitReceivedPdus(const QStringList& pdus, bool 
     }
     for (const Arrival& arrival : arrivals) {
         if (arrival.kind != Arrival::Kind::OwnNumber) continue;
-        services_.defaults.set(kOwnNumberKey, arrival.text.toStdString());
+        // An operator text or a malformed number never replaces the one known.
+        if (isAcceptedOwnNumber(arrival.text, settings_.subzone))
+            services_.defaults.set(kOwnNumberKey, arrival.text.toStdString());
+        else
+            LC_LOG_WARN("SMS: the own-number answer (%lld characters) is not a number; not stored",
+                        static_cast<long long>(arrival.text.size()));
         services_.defaults.set(kQueryingOwnNumberKey, false);
     }
     // Told once the SIM is done with, after the current main-thread work.
@@ -224,7 +230,9 @@ void PNShortMessageController::announce(const std::vector<Arrival>& arrivals) {
             continue;
         }
         if (arrival.kind == Arrival::Kind::OwnNumber) {
-            post(kKOVAEndQueryingNumber);
+            services_.notifications.post(
+                kKOVAEndQueryingNumber, platform::senderOf(this),
+                {{kOwnNumberAcceptedKey, isAcceptedOwnNumber(arrival.text, settings_.subzone)}});
             continue;
         }
         if (isSpecialNumber(arrival.message.phone))

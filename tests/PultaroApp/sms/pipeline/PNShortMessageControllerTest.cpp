@@ -231,6 +231,35 @@ TEST(SmsPipelineReceiving, RoutedPdusLeaveTheSimWithoutBeingStored) {
     EXPECT_EQ(bench.posted, (QStringList{kKOVAEndQueryingNumber, kPNSMSRecivedNotification}));
 }
 
+TEST(SmsPipelineReceiving, AnOwnNumberAnswerIsStoredOnlyWhenItIsANumberOfTheZone) {
+    struct Case {
+        const char* answer;
+        bool accepted;
+    };
+    const Case cases[] = {{"612345678", true}, {"61234567", false}, {"6123456789", false},
+                          {"+34612345", false}, {"Servicio no disponible", false}};
+    for (const Case& c : cases) {
+        PNShortMessageController::Settings settings = PipelineBench::installed();
+        settings.subzone = QStringLiteral("es");
+        settings.receivingRules.ownNumberSenders = {QStringLiteral("657702"), QStringLiteral("0223523")};
+        PipelineBench bench(QString::fromUtf8(objectstore::kInMemoryPath.data()), settings);
+        bench.defaults.set("billing_mobile_broadband_number", "699999999");
+        bench.defaults.set("KOVAIsQueryingNumber", true);
+        QVariantMap info;
+        bench.center.addObserver(nullptr, kKOVAEndQueryingNumber, {},
+                                 [&](const platform::Notification& n) { info = n.userInfo; });
+        bench.modem->putOnSim(deliverPdu("657702", QString::fromUtf8(c.answer)));
+
+        bench.tick();
+
+        EXPECT_EQ(bench.defaults.string("billing_mobile_broadband_number"), c.accepted ? c.answer : "699999999")
+            << c.answer;
+        EXPECT_EQ(bench.defaults.boolean("KOVAIsQueryingNumber"), false) << c.answer;
+        EXPECT_EQ(info.value(kOwnNumberAcceptedKey), QVariant(c.accepted)) << c.answer;
+        EXPECT_TRUE(bench.withStatus(MessageStatus::Received).empty()) << c.answer;
+    }
+}
+
 TEST(SmsPipelineReceiving, InjectedPdusJoinTheNextRead) {
     PipelineBench bench;
     bench.controller().injectPDU(deliverPdu(kSender, "de prueba"));

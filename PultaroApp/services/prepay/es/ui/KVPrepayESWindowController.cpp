@@ -1,0 +1,138 @@
+#include "PultaroApp/services/prepay/es/ui/KVPrepayESWindowController.h"
+
+#include <QDialog>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "PultaroApp/foundation/system/HelpPages.h"
+#include "PultaroApp/preferences/KVPreferencesNotifications.h"
+#include "PultaroApp/preferences/PreferencesWindow.h"
+#include "PultaroApp/shell/contracts/UserAlerts.h"
+#include "logcore/LCLogMacros.h"
+#include "platform/notifications/NotificationCenter.h"
+#include "platform/workspace/Workspace.h"
+
+namespace {
+
+// Calibrated grey 0.87109375.
+constexpr int kLinkGrey = 223;
+
+QLabel* makeLink(const QString& text, const QString& url, QWidget* parent) {
+    auto* link = new QLabel(QStringLiteral("<a href=\"%1\">%2</a>").arg(url.toHtmlEscaped(), text.toHtmlEscaped()),
+                            parent);
+    link->setTextFormat(Qt::RichText);
+    link->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
+    link->setAutoFillBackground(true);
+    QPalette palette = link->palette();
+    palette.setColor(QPalette::Window, QColor(kLinkGrey, kLinkGrey, kLinkGrey));
+    link->setPalette(palette);
+    link->setMargin(6);
+    return link;
+}
+
+}  // namespace
+
+KVPrepayESWindowController::KVPrepayESWindowController(Parts parts, QWidget* parent)
+    : QWidget(parent, Qt::Window), parts_(std::move(parts)), query_(parts_.query, this) {
+    const auto tr = [this](const char* key) { return parts_.localize(QString::fromUtf8(key)); };
+    setWindowTitle(tr("dax.service.prepay.name"));
+
+    auto* layout = new QVBoxLayout(this);
+    const struct {
+        const char* key;
+        const QString& url;
+    } links[] = {{"window.prepay.es.service.saldo", kBalanceUrl},
+                 {"window.prepay.es.service.recarga", kTopUpUrl},
+                 {"window.prepay.es.service.bonos", kBundlesUrl}};
+    for (const auto& l : links) {
+        QLabel* link = makeLink(tr(l.key), l.url, this);
+        connect(link, &QLabel::linkActivated, this, [this](const QString& url) {
+            if (parts_.workspace && !parts_.workspace->openUrl(QUrl(url)))
+                LC_LOG_WARN("The operator's page could not be opened");
+        });
+        layout->addWidget(link);
+        links_ << link;
+    }
+
+    queryButton_ = new QPushButton(tr("window.prepay.es.query.number"), this);
+    connect(queryButton_, &QPushButton::clicked, this, &KVPrepayESWindowController::sendSMSToGetPhoneNumber);
+    layout->addWidget(queryButton_);
+
+    auto* buttons = new QHBoxLayout;
+    helpButton_ = new QPushButton(tr("dock.window.help.tooltip2"), this);
+    helpButton_->setToolTip(tr("dock.window.help.tooltip2"));
+    helpButton_->setFlat(true);
+    settingsButton_ = new QPushButton(tr("dock.window.settings.tooltip2"), this);
+    settingsButton_->setToolTip(tr("dock.window.settings.tooltip2"));
+    settingsButton_->setFlat(true);
+    connect(helpButton_, &QPushButton::clicked, this, &KVPrepayESWindowController::showHelp);
+    connect(settingsButton_, &QPushButton::clicked, this, &KVPrepayESWindowController::gotoSettings);
+    buttons->addWidget(helpButton_);
+    buttons->addStretch();
+    buttons->addWidget(settingsButton_);
+    layout->addLayout(buttons);
+
+    queryingPanel_ = new QDialog(this);
+    queryingPanel_->setWindowTitle(tr("window.general.preferences.querying.number"));
+    auto* panelLayout = new QVBoxLayout(queryingPanel_);
+    panelLayout->addWidget(new QLabel(tr("window.general.preferences.querying.number"), queryingPanel_));
+    auto* progress = new QProgressBar(queryingPanel_);
+    progress->setRange(0, 0);  // indeterminate
+    panelLayout->addWidget(progress);
+
+    connect(&query_, &pn::OwnNumberQuery::askingChanged, this, &KVPrepayESWindowController::setAsking);
+    connect(&query_, &pn::OwnNumberQuery::finished, this, &KVPrepayESWindowController::showOutcome);
+    // The General pane posts it with the new billing, true for prepay, as the sender.
+    parts_.query.notifications.addObserver(this, KVchangeExpensesButtonPrepayPostpay, {}, [this](const platform::Notification& n) {
+        if (n.sender.isValid() && !n.sender.toBool() && isVisible()) hide();
+    });
+}
+
+KVPrepayESWindowController::~KVPrepayESWindowController() = default;
+
+void KVPrepayESWindowController::showPrepayServiceWindow() {
+    show();
+    raise();
+    activateWindow();
+}
+
+void KVPrepayESWindowController::gotoSettings() {
+    if (!preferences_) return;
+    preferences_->selectTab(0, false);
+    preferences_->showWindow();
+}
+
+void KVPrepayESWindowController::showHelp() {
+    QString why;
+    if (pn::openHelpPage(parts_.workspace, parts_.resourcesFolder, parts_.localize(QStringLiteral("file.window.help")),
+                         QStringLiteral("kova_050"), QStringLiteral("topup"), &why) != pn::HelpPageOpening::Opened)
+        LC_LOG_WARN("The top-up help page was not opened: %s", qUtf8Printable(why));
+}
+
+void KVPrepayESWindowController::setAsking(bool asking) {
+    queryButton_->setEnabled(!asking);
+    if (asking) {
+        queryingPanel_->show();
+        queryingPanel_->raise();
+    } else {
+        queryingPanel_->hide();
+    }
+}
+
+void KVPrepayESWindowController::showOutcome(pn::OwnNumberQuery::Outcome outcome) {
+    using Outcome = pn::OwnNumberQuery::Outcome;
+    if (outcome == Outcome::Answered || !parts_.alerts) return;
+    const auto tr = [this](const char* key) { return parts_.localize(QString::fromUtf8(key)); };
+    QString title = tr("error.invalid.response.cz.title");
+    QString message = tr("window.general.preferences.querying.number.error");
+    if (outcome == Outcome::RadioOff) {
+        message = tr("window.prepay.es.query.radio.off");
+    } else if (outcome == Outcome::NoSim) {
+        title = tr("error.sim.failure.title");
+        message = tr("error.sim.failure.msg");
+    }
+    parts_.alerts->runModalAlert(title, message, tr("OK"), {});
+}

@@ -1,0 +1,67 @@
+#pragma once
+// The Spanish pay-and-go window the dock's "prepay" item opens: links to the
+// operator's balance, top-up and data-bundle pages, help and settings, and
+// the own-number query with its progress panel and alerts. It hides itself
+// when the user switches the billing to postpay.
+
+#include <QString>
+#include <QWidget>
+#include <functional>
+
+#include "PultaroApp/services/prepay/es/OwnNumberQuery.h"
+#include "PultaroApp/shell/contracts/ApplicationModel.h"
+
+class QDialog;
+class QLabel;
+class QPushButton;
+class UserAlerts;
+
+namespace platform {
+class Workspace;
+}  // namespace platform
+
+class KVPrepayESWindowController final : public QWidget, public PrepayESControlling {
+    Q_OBJECT
+  public:
+    struct Parts {
+        pn::OwnNumberQuery::Services query;
+        std::function<QString(const QString& key)> localize;
+        platform::Workspace* workspace = nullptr;  // none: links and help open nothing
+        UserAlerts* alerts = nullptr;
+        QString resourcesFolder;  // where the help folder is
+    };
+
+    static inline const QString kBalanceUrl = QStringLiteral("https://mi.kovamovil.es/selfcare/private/topup.html");
+    static inline const QString kTopUpUrl = QStringLiteral("https://mi.kovamovil.es/selfcare/public/topup.html");
+    static inline const QString kBundlesUrl = QStringLiteral("http://tarifas.kovamovil.es/datos/bonos.html");
+
+    explicit KVPrepayESWindowController(Parts parts, QWidget* parent = nullptr);
+    ~KVPrepayESWindowController() override;
+
+    void setPreferencesWindowController(PreferencesWindow* preferences) override { preferences_ = preferences; }
+    void setNetworkController(NetworkControlling* networkController) override { network_ = networkController; }
+    void showPrepayServiceWindow() override;
+
+    void gotoSettings();
+    void showHelp();
+    void sendSMSToGetPhoneNumber() { query_.start(); }
+
+    pn::OwnNumberQuery& query() { return query_; }
+    QPushButton* queryButton() const { return queryButton_; }
+    QDialog* queryingPanel() const { return queryingPanel_; }
+    QList<QLabel*> links() const { return links_; }
+
+  private:
+    void showOutcome(pn::OwnNumberQuery::Outcome outcome);
+    void setAsking(bool asking);
+
+    Parts parts_;
+    pn::OwnNumberQuery query_;
+    PreferencesWindow* preferences_ = nullptr;
+    NetworkControlling* network_ = nullptr;
+    QList<QLabel*> links_;
+    QPushButton* helpButton_;
+    QPushButton* settingsButton_;
+    QPushButton* queryButton_;
+    QDialog* queryingPanel_;
+};

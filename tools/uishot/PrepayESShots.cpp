@@ -1,0 +1,82 @@
+#include "tools/uishot/PrepayESShots.h"
+
+#include <QCoreApplication>
+#include <QDialog>
+#include <QMessageBox>
+
+#include "PultaroApp/foundation/strings/StringsTables.h"
+#include "PultaroApp/services/prepay/es/OwnNumberModem.h"
+#include "PultaroApp/services/prepay/es/ui/KVPrepayESWindowController.h"
+#include "PultaroApp/shell/contracts/UserAlerts.h"
+#include "PultaroApp/sms/SMSNotifications.h"
+#include "platform/defaults/Defaults.h"
+#include "platform/notifications/NotificationCenter.h"
+#include "platform/scheduler/FakeScheduler.h"
+#include "platform/workspace/RecordingWorkspace.h"
+#include "tools/uishot/RenderWidget.h"
+
+namespace uishot {
+
+namespace {
+
+QString localized(const QString& key) { return pn::StringsTables::shared().localizedString(key); }
+
+const QColor kBackground(0xec, 0xec, 0xec);
+
+QImage render(QWidget& widget, qreal scale) {
+    widget.show();
+    QCoreApplication::processEvents();
+    return renderWidget(widget, scale, kBackground);
+}
+
+class SceneModem final : public pn::OwnNumberModem {
+  public:
+    Readiness readiness() const override { return Readiness::Ready; }
+    bool sendText(const QString&, const QString&) override { return true; }
+};
+
+// Keeps the alert the window asks for, to draw it as a message box.
+class SceneAlerts final : public UserAlerts {
+  public:
+    bool runModalAlert(const QString& title, const QString& message, const QString& button, const QString&) override {
+        box = std::make_unique<QMessageBox>(QMessageBox::Warning, title, title, QMessageBox::NoButton);
+        box->setInformativeText(message);
+        box->addButton(button, QMessageBox::AcceptRole);
+        return true;
+    }
+    void presentErrorAndTerminate(const Error&) override {}
+    std::unique_ptr<QMessageBox> box;
+};
+
+struct PrepayScene {
+    platform::FakeScheduler scheduler;
+    platform::NotificationCenter center{scheduler};
+    platform::Defaults defaults = platform::Defaults::inMemory();
+    SceneModem modem;
+    platform::RecordingWorkspace workspace;
+    SceneAlerts alerts;
+    KVPrepayESWindowController window{{{scheduler, center, defaults, modem}, localized, &workspace, &alerts, {}}};
+};
+
+}  // namespace
+
+QList<std::pair<QString, QImage>> renderPrepayESShots(qreal scale) {
+    QList<std::pair<QString, QImage>> shots;
+    {
+        PrepayScene scene;
+        shots.append({QStringLiteral("window"), render(scene.window, scale)});
+        scene.window.sendSMSToGetPhoneNumber();
+        shots.append({QStringLiteral("query-asking"), render(*scene.window.queryingPanel(), scale)});
+        scene.center.post(kKOVAEndQueryingNumber, {}, {{kOwnNumberAcceptedKey, true}});
+        shots.append({QStringLiteral("query-answered"), render(scene.window, scale)});
+    }
+    {
+        PrepayScene scene;
+        scene.window.sendSMSToGetPhoneNumber();
+        scene.scheduler.advance(2 * pn::OwnNumberQuery::kAttemptTimeout);
+        if (scene.alerts.box) shots.append({QStringLiteral("query-failed"), render(*scene.alerts.box, scale)});
+    }
+    return shots;
+}
+
+}  // namespace uishot
