@@ -106,6 +106,7 @@ int usage() {
                "       uishot favourites [--out DIR] [--scale 1|2] [--lang CODE]\n"
                "       uishot prepay-cz [--out DIR] [--scale 1|2] [--lang CODE]\n"
                "       uishot prepay-de [--out DIR] [--scale 1|2] [--lang CODE]\n"
+               "       uishot prepay-es [--out DIR] [--scale 1|2] [--lang CODE]\n"
                "       uishot rasterize SVG PNG [--scale 1|2 | --size PIXELS]\n",
                stderr);
     return 2;
