@@ -42,7 +42,12 @@ TEST(PrepayCZModem, BalanceAndTopUpReachTheirCodesAndComeBack) {
     PrepayWindowOnModem bed("ussd *104*# \"Kredit 120,50\"\n"
                             "ussd *102*0012345678901234# \"Dobito 300 Kc. Novy kredit 420,50\"\n"
                             "ussd *102*123456# \"Kupon byl pouzit\"");
-    auto& [modem, prepay, alerts, errors, controller] = bed;
+    // Plain references: lambdas below capture them, which structured bindings cannot be everywhere.
+    SimulatedDevice& modem = bed.modem;
+    pn::WWANDevicePrepayCZ& prepay = bed.prepay;
+    RecordingPrepayAlerts& alerts = bed.alerts;
+    std::vector<Error>& errors = bed.errors;
+    KVPrepayCZWindowController& controller = bed.controller;
     EXPECT_EQ(prepay.state(), State::Ready);
     modem.newLines();
 
@@ -69,7 +74,11 @@ TEST(PrepayCZModem, BalanceAndTopUpReachTheirCodesAndComeBack) {
 TEST(PrepayCZModem, ANetworkErrorOrNoAnswerPresentsError352) {
     // No table entry: the network ends the request ("+CUSD: 4").
     PrepayWindowOnModem bed("ussd *999# \"unused\"");
-    auto& [modem, prepay, alerts, errors, controller] = bed;
+    // Plain references: lambdas below capture them, which structured bindings cannot be everywhere.
+    SimulatedDevice& modem = bed.modem;
+    RecordingPrepayAlerts& alerts = bed.alerts;
+    std::vector<Error>& errors = bed.errors;
+    KVPrepayCZWindowController& controller = bed.controller;
     controller.setVoucherText(QStringLiteral("123456"));
     controller.recharge();
     ASSERT_TRUE(waitFor(modem, [&] { return bed.answered(); }));
