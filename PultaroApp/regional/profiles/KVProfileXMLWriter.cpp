@@ -13,20 +13,9 @@
 
 namespace {
 
-// Texts typed by the user may hold characters that XML cannot carry; they are
-// written as U+FFFD so that the file always reads back.
-std::string xmlText(const QString& text) {
-    QString clean = text;
-    for (QChar& c : clean) {
-        if (c.unicode() < 0x20 && c != u'\t' && c != u'\n' && c != u'\r') c = QChar(0xFFFD);
-    }
-    return clean.toStdString();
-}
-
-void addText(pugi::xml_node parent, const char* name, const QString& text) {
-    pugi::xml_node element = parent.append_child(name);
-    if (!text.isEmpty()) element.text().set(xmlText(text).c_str());
-}
+using pn::profilexml::addText;
+using pn::profilexml::expandedPath;
+using pn::profilexml::xmlText;
 
 void addFlag(pugi::xml_node parent, const char* name, bool value) {
     parent.append_child(name).text().set(value ? "1" : "0");
@@ -103,11 +92,6 @@ pugi::xml_node newDocument(pugi::xml_document& document) {
     declaration.append_attribute("version").set_value("1.0");
     declaration.append_attribute("encoding").set_value("UTF-8");
     return document.append_child("kova");
-}
-
-QString expandedPath(const QString& path) {
-    if (path == u'~' || path.startsWith(QStringLiteral("~/"))) return QDir::homePath() + path.mid(1);
-    return path;
 }
 
 bool refuse(QString* error, const QString& text) {

@@ -1,5 +1,7 @@
 #include "PultaroApp/regional/profiles/ProfileXmlDocument.h"
 
+#include <QDir>
+
 #include <QFile>
 #include <cerrno>
 #include <cstring>
@@ -142,6 +144,24 @@ ProfileDocument readProfileDocument(const QString& path) {
 
 std::vector<pugi::xml_node> connectionElements(const pugi::xml_document& document) {
     return pn::xmltree::descendants(document, "wwan-connection");
+}
+
+std::string xmlText(const QString& text) {
+    QString clean = text;
+    for (QChar& c : clean) {
+        if (c.unicode() < 0x20 && c != u'\t' && c != u'\n' && c != u'\r') c = QChar(0xFFFD);
+    }
+    return clean.toStdString();
+}
+
+void addText(pugi::xml_node parent, const char* name, const QString& text) {
+    pugi::xml_node element = parent.append_child(name);
+    if (!text.isEmpty()) element.text().set(xmlText(text).c_str());
+}
+
+QString expandedPath(const QString& path) {
+    if (path == u'~' || path.startsWith(QStringLiteral("~/"))) return QDir::homePath() + path.mid(1);
+    return path;
 }
 
 }  // namespace pn::profilexml

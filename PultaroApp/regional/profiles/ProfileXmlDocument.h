@@ -7,6 +7,7 @@
 
 #include <QString>
 #include <memory>
+#include <string>
 #include <pugixml.hpp>
 
 namespace pn::profilexml {
@@ -34,5 +35,13 @@ QString textProblem(pugi::xml_node subtree);
 
 // Every `wwan-connection` element of the document, in document order.
 std::vector<pugi::xml_node> connectionElements(const pugi::xml_document& document);
+
+// Writing. Texts typed by the user may hold characters that XML cannot carry;
+// they are written as U+FFFD so that the file always reads back.
+std::string xmlText(const QString& text);
+// Appends an element holding the text (empty: no text node).
+void addText(pugi::xml_node parent, const char* name, const QString& text);
+// A path given as "~" or "~/…" made absolute under the user's home folder.
+QString expandedPath(const QString& path);
 
 }  // namespace pn::profilexml
