@@ -1,0 +1,39 @@
+#pragma once
+// One syndication feed, RSS 2.0 (root "rss") or RSS 1.0 (root "rdf:RDF"),
+// read from bytes already in memory into plain maps: the channel's header
+// fields and the items in document order, each mapping an element name
+// (a leading "rss:" removed) to its text.
+//
+// Reading never throws: a feed that is not XML, or has no channel or no item
+// parent, answers std::nullopt with the reason in `error` ("RSSCreateHeader
+// DictionaryFailed", "RSSCreateItemsArrayFailed", or the parser's message).
+// Input is bounded: documents with a document type (entities that expand),
+// over kMaxFeedBytes, or over kMaxFeedItems items are refused.
+
+#include <QByteArray>
+#include <QMap>
+#include <QString>
+#include <optional>
+#include <vector>
+
+namespace pn::news {
+
+using RSSFields = QMap<QString, QString>;
+
+struct RSSFeed {
+    RSSFields headerItems;
+    std::vector<RSSFields> newsItems;
+    QString version;  // "rdf", the rss element's version attribute, or "synthetic"
+    bool isRdf = false;
+};
+
+inline constexpr qint64 kMaxFeedBytes = 4 * 1024 * 1024;
+inline constexpr int kMaxFeedItems = 5000;
+
+// `normalize` passes every item through the title/link/description rules.
+std::optional<RSSFeed> readRSSFeed(const QByteArray& bytes, bool normalize, QString* error = nullptr);
+
+// A feed made from a title and a description: no items, version "synthetic".
+RSSFeed syntheticRSSFeed(const QString& title, const QString& description);
+
+}  // namespace pn::news
