@@ -8,9 +8,9 @@
 #include "logcore/LCLogMacros.h"
 
 KVPlanManagerController::KVPlanManagerController(Services services, QObject* parent)
-    : QObject(parent), services_(std::move(services)) {}
+    : QObject(parent), services_(std::move(services)), request_(services_.scheduler, kAnswerTimeout) {}
 
-KVPlanManagerController::~KVPlanManagerController() { dropPendingRequest(); }
+KVPlanManagerController::~KVPlanManagerController() = default;
 
 QString KVPlanManagerController::text(const QString& key) const {
     return services_.localize ? services_.localize(key) : key;
@@ -31,14 +31,19 @@ void KVPlanManagerController::requestMainMenu() { requestMenu(kMainMenuCode); }
 
 void KVPlanManagerController::requestMenu(const QString& code) {
     dropPendingRequest();
+    codeToSend_ = code;
     page_ = Page::Waiting;
     emit changed();
-    const int request = request_;
     QPointer<KVPlanManagerController> self(this);
-    services_.scheduler.soon([self, request, code] {
-        // Closed, or another request came, before this one left.
-        if (self && self->request_ == request && self->active_) self->sendUSSD(code);
+    services_.scheduler.soon([self] {
+        if (self) self->sendPendingCode();
     });
+}
+
+void KVPlanManagerController::sendPendingCode() {
+    // Closed, or already sent by an earlier turn, before this one came.
+    if (!codeToSend_ || !active_) return;
+    sendUSSD(*std::exchange(codeToSend_, std::nullopt));
 }
 
 void KVPlanManagerController::sendUSSD(const QString& code) {
@@ -55,31 +60,23 @@ void KVPlanManagerController::sendUSSD(const QString& code) {
         emit closeRequested();
         return;
     }
-    waitingResponse_ = true;
-    const int request = ++request_;
-    const bool sent = services_.ussd.sendUSSD(code, [self, request](const std::optional<QString>& answer) {
-        if (self) self->networkResponse(request, answer);
-    });
-    if (!sent) {
-        waitingResponse_ = false;
+    const auto handler = request_.start<std::optional<QString>>(
+        [this](const std::optional<QString>& answer) { networkResponse(answer); }, [this] { timedOut(); });
+    if (!handler) return;
+    if (!services_.ussd.sendUSSD(code, *handler)) {
+        request_.cancel();
         showError(text(QStringLiteral("planmanager.error.not.sent")));
-        return;
     }
-    timeout_ = services_.scheduler.after(kAnswerTimeout, [self, request] {
-        if (!self || self->request_ != request) return;
-        LC_LOG_WARN("Plan manager: no answer to the USSD request");
-        self->timeout_ = 0;
-        self->dropPendingRequest();
-        const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(kAnswerTimeout).count();
-        self->showError(pn::fillLocalizedFormat(self->text(QStringLiteral("planmanager.error.timeout")),
-                                                {QString::number(seconds)}));
-    });
 }
 
-void KVPlanManagerController::networkResponse(int request, const std::optional<QString>& answer) {
-    if (request != request_ || !waitingResponse_) return;
+void KVPlanManagerController::timedOut() {
+    LC_LOG_WARN("Plan manager: no answer to the USSD request");
+    const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(kAnswerTimeout).count();
+    showError(pn::fillLocalizedFormat(text(QStringLiteral("planmanager.error.timeout")), {QString::number(seconds)}));
+}
+
+void KVPlanManagerController::networkResponse(const std::optional<QString>& answer) {
     LC_LOG_VERBOSE("Network reponse arrived");
-    dropPendingRequest();
     if (const auto fault = pn::planAnswerFault(answer)) {
         showError(text(*fault == pn::PlanAnswerFault::Empty ? QStringLiteral("planmanager.error.empty")
                                                             : QStringLiteral("planmanager.error.garbled")));
@@ -102,8 +99,6 @@ void KVPlanManagerController::showResponsePage() {
 }
 
 void KVPlanManagerController::dropPendingRequest() {
-    ++request_;
-    waitingResponse_ = false;
-    if (timeout_ != 0) services_.scheduler.cancel(timeout_);
-    timeout_ = 0;
+    codeToSend_.reset();
+    request_.cancel();
 }

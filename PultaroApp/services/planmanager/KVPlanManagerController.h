@@ -17,6 +17,7 @@
 #include <optional>
 
 #include "PultaroApp/services/planmanager/PlanMenuText.h"
+#include "PultaroApp/services/ussd/UssdRequestGuard.h"
 #include "platform/scheduler/Scheduler.h"
 
 class UserAlerts;
@@ -29,9 +30,8 @@ class KVPlanManagerController final : public QObject {
     Q_OBJECT
   public:
     static inline const QString kMainMenuCode = QStringLiteral("*117*1#");
-    // The network answers a menu within seconds; past this the answer is
-    // taken as lost (a later one is dropped).
-    static constexpr platform::Duration kAnswerTimeout{30000};
+    // Past this the answer is taken as lost (a later one is dropped).
+    static constexpr platform::Duration kAnswerTimeout = pn::UssdRequestGuard::kAnswerTimeout;
 
     enum class Page { Waiting, Response };
 
@@ -48,7 +48,7 @@ class KVPlanManagerController final : public QObject {
     // The window is open and has asked for the main menu.
     bool active() const { return active_; }
     // A request is under way.
-    bool waitingResponse() const { return waitingResponse_; }
+    bool waitingResponse() const { return request_.running(); }
     Page page() const { return page_; }
     // The lines of the last answer shown; empty while an error shows.
     const QList<pn::PlanMenuLine>& menu() const { return menu_; }
@@ -72,8 +72,11 @@ class KVPlanManagerController final : public QObject {
     void closeRequested();
 
   private:
+    // Sends the code the last requestMenu() asked for, if it still waits.
+    void sendPendingCode();
     void sendUSSD(const QString& code);
-    void networkResponse(int request, const std::optional<QString>& answer);
+    void networkResponse(const std::optional<QString>& answer);
+    void timedOut();
     void showError(const QString& message);
     void showResponsePage();
     void dropPendingRequest();
@@ -81,11 +84,10 @@ class KVPlanManagerController final : public QObject {
 
     Services services_;
     bool active_ = false;
-    bool waitingResponse_ = false;
     Page page_ = Page::Waiting;
     QList<pn::PlanMenuLine> menu_;
     QString errorMessage_;
-    // Identifies the request whose answer is awaited; answers of others are dropped.
-    int request_ = 0;
-    platform::TimerId timeout_ = 0;
+    // The code that leaves on the scheduler's next turn.
+    std::optional<QString> codeToSend_;
+    pn::UssdRequestGuard request_;
 };

@@ -1,7 +1,5 @@
 #include "PultaroApp/services/prepay/cz/KVPrepayCZWindowController.h"
 
-#include <QPointer>
-
 #include "PultaroApp/services/prepay/cz/VoucherCode.h"
 #include "PultaroApp/shell/contracts/UserAlerts.h"
 #include "logcore/LCLogMacros.h"
@@ -9,11 +7,9 @@
 using State = pn::PrepayCZModem::State;
 
 KVPrepayCZWindowController::KVPrepayCZWindowController(Services services, QObject* parent)
-    : QObject(parent), services_(std::move(services)) {}
+    : QObject(parent), services_(std::move(services)), request_(services_.scheduler, kAnswerTimeout) {}
 
-KVPrepayCZWindowController::~KVPrepayCZWindowController() {
-    if (timeout_) services_.scheduler.cancel(timeout_);
-}
+KVPrepayCZWindowController::~KVPrepayCZWindowController() = default;
 
 QString KVPrepayCZWindowController::text(const char* key) const {
     const QString name = QString::fromLatin1(key);
@@ -61,60 +57,37 @@ void KVPrepayCZWindowController::recharge() {
     }
     // The voucher is worth money: its length only.
     LC_LOG_INFO("Top-up with a voucher of %d digits", int(voucher->size()));
-    started(Pending::Recharge, services_.modem.requestRecharge(*voucher, answerHandler(Pending::Recharge)));
+    send([this, code = *voucher](pn::PrepayCZModem::AnswerHandler handler) {
+        return services_.modem.requestRecharge(code, std::move(handler));
+    },
+         &KVPrepayCZWindowController::voucherResponse);
 }
 
 void KVPrepayCZWindowController::check() {
     if (requestRunning()) return;
     if (!prepare("window.prepay.cz.progress.balance.text", "window.prepay.cz.progress.balance.title")) return;
     LC_LOG_INFO("Balance requested");
-    started(Pending::Balance, services_.modem.requestBalance(answerHandler(Pending::Balance)));
+    send([this](pn::PrepayCZModem::AnswerHandler handler) { return services_.modem.requestBalance(std::move(handler)); },
+         &KVPrepayCZWindowController::voucherResponseBalance);
 }
 
-pn::PrepayCZModem::AnswerHandler KVPrepayCZWindowController::answerHandler(Pending pending) {
-    const int request = ++request_;
-    QPointer<KVPrepayCZWindowController> self(this);
-    return [self, request, pending](const QString& answer) {
-        if (!self || self->request_ != request || self->pending_ != pending) return;
-        if (pending == Pending::Recharge)
-            self->voucherResponse(answer);
-        else
-            self->voucherResponseBalance(answer);
-    };
-}
-
-void KVPrepayCZWindowController::started(Pending pending, bool sent) {
-    if (!sent) {
+void KVPrepayCZWindowController::send(const Request& request, Response response) {
+    const auto handler = request_.start<QString>([this, response](const QString& answer) { (this->*response)(answer); },
+                                                 [this, response] {
+                                                     LC_LOG_WARN("No answer from the network in time");
+                                                     (this->*response)(QString());
+                                                 });
+    if (!handler) return;
+    if (!request(*handler)) {
         // The modem went or refused the line between the check and the send.
-        ++request_;
+        request_.cancel();
         presentInvalidResponse();
-        emit changed();
-        return;
     }
-    pending_ = pending;
-    const int request = request_;
-    QPointer<KVPrepayCZWindowController> self(this);
-    timeout_ = services_.scheduler.after(kAnswerTimeout, [self, request, pending] {
-        if (!self || self->request_ != request) return;
-        self->timeout_ = 0;
-        LC_LOG_WARN("No answer from the network in time");
-        if (pending == Pending::Recharge)
-            self->voucherResponse(QString());
-        else
-            self->voucherResponseBalance(QString());
-    });
     emit changed();
-}
-
-void KVPrepayCZWindowController::finished() {
-    pending_ = Pending::None;
-    ++request_;
-    if (timeout_) services_.scheduler.cancel(std::exchange(timeout_, 0));
 }
 
 void KVPrepayCZWindowController::voucherResponse(const QString& answer) {
     LC_LOG_INFO("Voucher response (%d characters)", int(answer.size()));
-    finished();
     if (answer.trimmed().isEmpty()) {
         balanceString_.clear();
         emit changed();
@@ -126,7 +99,6 @@ void KVPrepayCZWindowController::voucherResponse(const QString& answer) {
 
 void KVPrepayCZWindowController::voucherResponseBalance(const QString& answer) {
     LC_LOG_INFO("Voucher response balance (%d characters)", int(answer.size()));
-    finished();
     if (answer.trimmed().isEmpty()) {
         balanceString_.clear();
         emit changed();

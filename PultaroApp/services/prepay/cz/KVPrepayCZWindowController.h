@@ -18,6 +18,7 @@
 
 #include "PultaroApp/foundation/errors/Error.h"
 #include "PultaroApp/services/prepay/cz/PrepayCZModem.h"
+#include "PultaroApp/services/ussd/UssdRequestGuard.h"
 #include "platform/scheduler/Scheduler.h"
 
 class UserAlerts;
@@ -31,8 +32,8 @@ class KVPrepayCZWindowController final : public QObject {
   public:
     static constexpr int kErrorInvalidResponse = 352;
     static inline const QString kCurrencySuffix = QStringLiteral(" CZK");
-    // The network answers within seconds; past this the answer is taken as lost.
-    static constexpr platform::Duration kAnswerTimeout{30000};
+    // Past this the answer is taken as lost (a later one is dropped).
+    static constexpr platform::Duration kAnswerTimeout = pn::UssdRequestGuard::kAnswerTimeout;
     // The longest USSD text; a longer answer is cut there.
     static constexpr qsizetype kMaxAnswerLength = 182;
 
@@ -59,7 +60,7 @@ class KVPrepayCZWindowController final : public QObject {
     bool balanceEnabled() const;
     bool hasModem() const { return services_.modem.state() != pn::PrepayCZModem::State::Absent; }
     // The progress panel shows.
-    bool requestRunning() const { return pending_ != Pending::None; }
+    bool requestRunning() const { return request_.running(); }
 
     QString voucherText() const { return voucherText_; }
     void setVoucherText(const QString& text);
@@ -76,15 +77,14 @@ class KVPrepayCZWindowController final : public QObject {
     void changed();
 
   private:
-    enum class Pending { None, Recharge, Balance };
+    using Response = void (KVPrepayCZWindowController::*)(const QString& answer);
+    using Request = std::function<bool(pn::PrepayCZModem::AnswerHandler handler)>;
 
     // Shows the progress texts; false, after the modem's refusal alert, when
     // nothing may be sent.
     bool prepare(const char* textKey, const char* titleKey);
-    void started(Pending pending, bool sent);
-    // The handler of the request now under way; it drops any other's answer.
-    pn::PrepayCZModem::AnswerHandler answerHandler(Pending pending);
-    void finished();
+    // Makes the request; its answer, or an empty one at the time-out, goes to `response`.
+    void send(const Request& request, Response response);
     void presentInvalidResponse();
     void alert(const QString& message, const QString& button);
     QString text(const char* key) const;
@@ -94,7 +94,5 @@ class KVPrepayCZWindowController final : public QObject {
     QString textprogress_;
     QString progressTitle_;
     QString voucherText_;
-    Pending pending_ = Pending::None;
-    int request_ = 0;
-    platform::TimerId timeout_ = 0;
+    pn::UssdRequestGuard request_;
 };

@@ -43,10 +43,9 @@ const QString kModemAlertTitle = QStringLiteral("error.invalid.response.cz.title
 }  // namespace
 
 KVPrepayWindowController::KVPrepayWindowController(Member member, Services services, QObject* parent)
-    : QObject(parent), member_(member), services_(std::move(services)) {}
+    : QObject(parent), member_(member), services_(std::move(services)), request_(services_.scheduler, kAnswerTimeout) {}
 
 KVPrepayWindowController::~KVPrepayWindowController() {
-    if (answerTimeout_ != 0) services_.scheduler.cancel(answerTimeout_);
     clearSmsTimer();
     services_.probe.cancel();
 }
@@ -76,7 +75,7 @@ void KVPrepayWindowController::setVoucherText(const QString& text) {
 }
 
 void KVPrepayWindowController::run(Action action) {
-    if (requestRunning_) return;
+    if (requestRunning()) return;
     if (!modemReady(action)) return;
     switch (action) {
         case Action::Balance:
@@ -130,49 +129,26 @@ void KVPrepayWindowController::startRequest(Action action, const QString& code) 
     const ActionTexts texts = textsOf(action);
     progressText_ = text(QString::fromLatin1(texts.progressText));
     progressTitle_ = text(QString::fromLatin1(texts.progressTitle));
-    runningAction_ = action;
     // Running before it leaves: a modem may answer at once.
-    requestRunning_ = true;
-    const int request = ++request_;
-    QPointer<KVPrepayWindowController> self(this);
-    const bool sent = services_.modem.sendUSSD(code, [self, request](const std::optional<QString>& answer) {
-        if (self) self->answered(request, answer);
-    });
-    if (!sent) {
+    const auto handler = request_.start<std::optional<QString>>(
+        [this, action](const std::optional<QString>& answer) {
+            showAnswer(action, answer, false);
+            emit changed();
+        },
+        [this, action] {
+            LC_LOG_WARN("Prepay: no answer to the USSD request");
+            showAnswer(action, std::nullopt, true);
+            emit changed();
+        });
+    if (!handler) return;
+    if (!services_.modem.sendUSSD(code, *handler)) {
         LC_LOG_WARN("Prepay: the modem did not take the USSD request");
-        ++request_;
-        requestRunning_ = false;
+        request_.cancel();
         showAnswer(action, std::nullopt, false);
         emit changed();
         return;
     }
-    if (!requestRunning_) return;
-    answerTimeout_ = services_.scheduler.after(kAnswerTimeout, [self, request] {
-        if (self) self->timedOut(request);
-    });
-    emit changed();
-}
-
-void KVPrepayWindowController::answered(int request, const std::optional<QString>& answer) {
-    if (request != request_ || !requestRunning_) return;
-    finishRequest();
-    showAnswer(runningAction_, answer, false);
-    emit changed();
-}
-
-void KVPrepayWindowController::timedOut(int request) {
-    answerTimeout_ = 0;
-    if (request != request_ || !requestRunning_) return;
-    LC_LOG_WARN("Prepay: no answer to the USSD request");
-    finishRequest();
-    showAnswer(runningAction_, std::nullopt, true);
-    emit changed();
-}
-
-void KVPrepayWindowController::finishRequest() {
-    requestRunning_ = false;
-    if (answerTimeout_ != 0) services_.scheduler.cancel(answerTimeout_);
-    answerTimeout_ = 0;
+    if (requestRunning()) emit changed();
 }
 
 void KVPrepayWindowController::showAnswer(Action action, const std::optional<QString>& answer,

@@ -22,6 +22,7 @@
 #include <optional>
 
 #include "PultaroApp/services/KVService.h"
+#include "PultaroApp/services/ussd/UssdRequestGuard.h"
 #include "platform/scheduler/Scheduler.h"
 
 class UserAlerts;
@@ -43,9 +44,8 @@ class KVPrepayWindowController final : public QObject, public PrepayWindowContro
     // The top-up page: the placeholder until a probe loaded it.
     enum class PageState { Placeholder, Probing, Loaded, Failed };
 
-    // The network answers within seconds; past this the answer is taken as
-    // lost (a later one is dropped).
-    static constexpr platform::Duration kAnswerTimeout{30000};
+    // Past this the answer is taken as lost (a later one is dropped).
+    static constexpr platform::Duration kAnswerTimeout = pn::UssdRequestGuard::kAnswerTimeout;
     // How long the Tarvo SMS panel shows; no answer is awaited.
     static constexpr platform::Duration kSmsPanelTime{25000};
     static inline const QString kRechargeSmsText = QStringLiteral("Aufladen CM");
@@ -81,7 +81,7 @@ class KVPrepayWindowController final : public QObject, public PrepayWindowContro
     // what its rules allow.
     void setVoucherText(const QString& text);
     const QString& voucherText() const { return voucher_; }
-    bool rechargeEnabled() const { return !voucher_.isEmpty() && !requestRunning_; }
+    bool rechargeEnabled() const { return !voucher_.isEmpty() && !requestRunning(); }
     void setUssdText(const QString& text) { ussdText_ = text; }
     const QString& ussdText() const { return ussdText_; }
 
@@ -91,7 +91,7 @@ class KVPrepayWindowController final : public QObject, public PrepayWindowContro
     void runPlanManager() { run(Action::PlanManager); }
 
     // The progress panel of a USSD request shows.
-    bool requestRunning() const { return requestRunning_; }
+    bool requestRunning() const { return request_.running(); }
     const QString& progressTitle() const { return progressTitle_; }
     const QString& progressText() const { return progressText_; }
     // The answer of the last top-up.
@@ -122,9 +122,6 @@ class KVPrepayWindowController final : public QObject, public PrepayWindowContro
     void run(Action action);
     bool modemReady(Action action);
     void startRequest(Action action, const QString& code);
-    void answered(int request, const std::optional<QString>& answer);
-    void timedOut(int request);
-    void finishRequest();
     void showAnswer(Action action, const std::optional<QString>& answer, bool timedOut);
     void startPageProbe();
     void pageProbed(int probe, const std::optional<QString>& failure);
@@ -137,13 +134,10 @@ class KVPrepayWindowController final : public QObject, public PrepayWindowContro
     QString topUpUrl_;
     QString voucher_;
     QString ussdText_;
-    bool requestRunning_ = false;
-    Action runningAction_ = Action::Balance;
     QString progressTitle_;
     QString progressText_;
     QString responseText_;
-    int request_ = 0;
-    platform::TimerId answerTimeout_ = 0;
+    UssdRequestGuard request_;
     bool smsPanelShown_ = false;
     platform::TimerId smsTimer_ = 0;
     PageState pageState_ = PageState::Placeholder;

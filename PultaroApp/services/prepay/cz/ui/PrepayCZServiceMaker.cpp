@@ -7,7 +7,7 @@
 #include "PultaroApp/services/prepay/cz/KVPrepayCZService.h"
 #include "PultaroApp/services/prepay/cz/KVPrepayCZWindowController.h"
 #include "PultaroApp/services/prepay/cz/KVSelfcareCZService.h"
-#include "PultaroApp/services/prepay/cz/WWANDevicePrepayCZ.h"
+#include "PultaroApp/services/prepay/WWANDevicePrepayModem.h"
 #include "PultaroApp/services/prepay/cz/ui/KVPrepayCZWindow.h"
 #include "logcore/LCLogMacros.h"
 
@@ -43,7 +43,7 @@ struct PrepayCZWindowParts {
     }
 
     PrepayCZServiceParts parts;
-    WWANDevicePrepayCZ modem;
+    WWANDevicePrepayModem modem;
     KVPrepayCZWindowController controller;
     std::unique_ptr<KVPrepayCZWindow> window;
 };

@@ -11,7 +11,7 @@
 #include "PultaroApp/services/planmanager/ui/KVPlanManagerWindow.h"
 #include "PultaroApp/services/prepay/de/KVPrepayDEService.h"
 #include "PultaroApp/services/prepay/de/TopUpPageProbe.h"
-#include "PultaroApp/services/prepay/de/WWANDevicePrepayModem.h"
+#include "PultaroApp/services/prepay/WWANDevicePrepayModem.h"
 #include "PultaroApp/services/prepay/de/ui/KVPrepayDEWindow.h"
 #include "PultaroApp/shell/contracts/ShellDefaults.h"
 #include "logcore/LCLogMacros.h"

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "PultaroApp/services/prepay/cz/KVPrepayCZWindowController.h"
-#include "PultaroApp/services/prepay/cz/WWANDevicePrepayCZ.h"
+#include "PultaroApp/services/prepay/WWANDevicePrepayModem.h"
 #include "tests/PultaroApp/modem/device/DeviceTestSupport.h"
 #include "tests/PultaroApp/services/prepay/cz/FakePrepayCZModem.h"
 
@@ -29,7 +29,7 @@ struct PrepayWindowOnModem {
     explicit PrepayWindowOnModem(const std::string& script) : modem(script) { modem.activate(); }
 
     SimulatedDevice modem;
-    pn::WWANDevicePrepayCZ prepay{[this] { return &modem.device(); }};
+    pn::WWANDevicePrepayModem prepay{[this] { return &modem.device(); }};
     RecordingPrepayAlerts alerts;
     std::vector<Error> errors;
     KVPrepayCZWindowController controller{{modem.scheduler(), prepay, &alerts,
@@ -44,7 +44,7 @@ TEST(PrepayCZModem, BalanceAndTopUpReachTheirCodesAndComeBack) {
                             "ussd *102*123456# \"Kupon byl pouzit\"");
     // Plain references: lambdas below capture them, which structured bindings cannot be everywhere.
     SimulatedDevice& modem = bed.modem;
-    pn::WWANDevicePrepayCZ& prepay = bed.prepay;
+    pn::WWANDevicePrepayModem& prepay = bed.prepay;
     RecordingPrepayAlerts& alerts = bed.alerts;
     std::vector<Error>& errors = bed.errors;
     KVPrepayCZWindowController& controller = bed.controller;
@@ -134,7 +134,7 @@ TEST(PrepayCZModem, NoRequestReachesAModemWithoutRadioOrSim) {
         EXPECT_EQ(ussdLines(bed.modem.newLines()), 0u);
         EXPECT_TRUE(bed.errors.empty());
     }
-    pn::WWANDevicePrepayCZ none([] { return nullptr; });
+    pn::WWANDevicePrepayModem none([] { return nullptr; });
     EXPECT_EQ(none.state(), State::Absent);
     EXPECT_FALSE(none.requestBalance([](const QString&) { ADD_FAILURE() << "answered without a modem"; }));
 }

@@ -5,7 +5,7 @@
 
 #include "PultaroApp/services/prepay/de/KVPrepayWindowController.h"
 #include "PultaroApp/services/prepay/de/TopUpPageProbe.h"
-#include "PultaroApp/services/prepay/de/WWANDevicePrepayModem.h"
+#include "PultaroApp/services/prepay/WWANDevicePrepayModem.h"
 #include "PultaroApp/sms/codec/PNPDUCodec.h"
 #include "platform/workspace/RecordingWorkspace.h"
 #include "tests/PultaroApp/modem/device/DeviceTestSupport.h"
@@ -33,7 +33,7 @@ struct ModemTopUpWindow {
                               &alerts,
                               [](const QString& key) { return key; },
                               {}}) {}
-    pn::prepay::WWANDevicePrepayModem modem;
+    pn::WWANDevicePrepayModem modem;
     NoProbe probe;
     platform::RecordingWorkspace workspace;
     modemtest::RecordingAlerts alerts;
