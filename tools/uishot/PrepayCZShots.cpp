@@ -106,7 +106,8 @@ QList<std::pair<QString, QImage>> renderPrepayCZShots(qreal scale) {
         PrepayScene scene(scale);
         scene.controller.check();
         shots.append({QStringLiteral("progress"), render(*scene.window->loadingPanel(), scale)});
-        scene.modem.answer(QStringLiteral("Vas kredit je 245,50 Kc, platny do 31.03.2027."));
+        // The operator's balance code answers the amount; the window adds the currency.
+        scene.modem.answer(QStringLiteral("245,50"));
         scene.window->voucherText()->setText(QStringLiteral("12345678901234"));
         shots.append({QStringLiteral("window-balance"), render(*scene.window, scale)});
         scene.controller.recharge();

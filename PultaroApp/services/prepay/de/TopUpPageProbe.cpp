@@ -27,9 +27,13 @@ QNetworkRequest topUpProbeRequest(const QUrl& url) {
     return request;
 }
 
+QString loggedAddress(const QUrl& url) {
+    return url.toDisplayString(QUrl::RemoveUserInfo | QUrl::RemoveQuery | QUrl::RemoveFragment);
+}
+
 void NetworkPageProbe::probe(const QUrl& url, Outcome outcome) {
     cancel();
-    LC_LOG_VERBOSE("Trying to download from: %s", qPrintable(url.toDisplayString()));
+    LC_LOG_VERBOSE("Trying to download from: %s", qPrintable(loggedAddress(url)));
     outcome_ = std::move(outcome);
     timedOut_ = false;
     QNetworkReply* reply = network_.get(topUpProbeRequest(url));
@@ -64,12 +68,17 @@ void NetworkPageProbe::finished(QNetworkReply* reply) {
     outcome_ = nullptr;
     std::optional<QString> failure;
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    const bool success = status >= 200 && status <= 299;
+    const QString statusFailure = QStringLiteral("HTTP status %1").arg(status);
     if (timedOut_) {
         failure = QStringLiteral("no answer within %1 s").arg(kTimeout.count() / 1000);
+    } else if (status != 0 && !success) {
+        // Rather than the network's wording of it, which quotes the whole address.
+        failure = statusFailure;
     } else if (reply->error() != QNetworkReply::NoError) {
         failure = reply->errorString();
-    } else if (status < 200 || status > 299) {
-        failure = QStringLiteral("HTTP status %1").arg(status);
+    } else if (!success) {
+        failure = statusFailure;
     }
     if (outcome) outcome(failure);
 }

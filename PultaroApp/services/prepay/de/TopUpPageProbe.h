@@ -32,6 +32,9 @@ class PageProbe {
 
 // The request the probe sends.
 QNetworkRequest topUpProbeRequest(const QUrl& url);
+// The page's address as the log shows it: without user, query or fragment,
+// which may name the subscriber.
+QString loggedAddress(const QUrl& url);
 
 class NetworkPageProbe final : public PageProbe {
   public:

@@ -9,9 +9,11 @@
 #include "PultaroApp/services/prepay/de/KVPrepayWindowController.h"
 #include "PultaroApp/services/prepay/de/TopUpPageProbe.h"
 #include "PultaroApp/shell/contracts/UserAlerts.h"
+#include "logcore/LCLog.h"
 #include "platform/scheduler/FakeScheduler.h"
 #include "platform/workspace/RecordingWorkspace.h"
 #include "tests/PultaroApp/services/prepay/de/FakePrepayModem.h"
+#include "tests/logcore/LogTestSupport.h"
 
 namespace {
 
@@ -247,6 +249,20 @@ TEST(PrepayWindow, AFailedProbeAlertsOnlyOnZoneDe) {
                   member == Member::De ? QStringList{"download.failed.error | certificate not trusted" + kOk}
                                        : QStringList{});
     }
+}
+
+TEST(PrepayWindow, TheTopUpPageIsLoggedWithoutItsQuery) {
+    logtest::resetLogging();
+    const auto log = std::make_shared<logtest::RecordingLogger>();
+    LCLog::addLogger(log);
+    TopUpWindow window;
+    window.controller.setTopUpUrl(QStringLiteral("https://aufladen.example.de/konto?msisdn=491701234567"));
+    window.controller.awake(true);
+    window.probe.finish(QStringLiteral("HTTP status 503"));
+    LCLog::flushLog();
+    EXPECT_EQ(log->countContaining("HTTP status 503 https://aufladen.example.de/konto"), 1u);
+    EXPECT_EQ(log->countContaining("491701234567"), 0u);
+    logtest::resetLogging();
 }
 
 TEST(PrepayWindow, AProbeOutcomeAfterDisconnectingIsDropped) {

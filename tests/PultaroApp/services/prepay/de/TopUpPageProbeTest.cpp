@@ -103,6 +103,26 @@ TEST_F(TopUpPageProbe, LoadedOnlyWhenThePageAnsweredWithSuccess) {
     }
 }
 
+TEST_F(TopUpPageProbe, AFailureNeverQuotesTheAddresssQuery) {
+    const char* statuses[] = {"404 Not Found", "401 Unauthorized"};
+    for (const char* status : statuses) {
+        LoopbackPage page(httpReply(status));
+        platform::FakeScheduler scheduler;
+        QNetworkAccessManager network;
+        NetworkPageProbe probe(network, scheduler);
+        ProbeOutcome outcome;
+        QUrl url = page.url();
+        url.setQuery(QStringLiteral("msisdn=491701234567"));
+        probe.probe(url, outcome.record());
+        ASSERT_TRUE(waitForOutcome(outcome.answered)) << status;
+        ASSERT_TRUE(outcome.failure.has_value()) << status;
+        EXPECT_FALSE(outcome.failure->contains(QStringLiteral("491701234567"))) << qPrintable(*outcome.failure);
+    }
+    EXPECT_EQ(pn::prepay::loggedAddress(QUrl(QStringLiteral("https://kunde:geheim@aufladen.example.de/konto"
+                                                            "?msisdn=491701234567#top"))),
+              QStringLiteral("https://aufladen.example.de/konto"));
+}
+
 TEST_F(TopUpPageProbe, RefusedOrSilentServersFail) {
     platform::FakeScheduler scheduler;
     QNetworkAccessManager network;
