@@ -72,7 +72,8 @@ void KVPlanManagerController::sendUSSD(const QString& code) {
 void KVPlanManagerController::timedOut() {
     LC_LOG_WARN("Plan manager: no answer to the USSD request");
     const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(kAnswerTimeout).count();
-    showError(pn::fillLocalizedFormat(text(QStringLiteral("planmanager.error.timeout")), {QString::number(seconds)}));
+    showError(pn::fillLocalizedFormat(text(QStringLiteral("planmanager.error.timeout")),
+                                      {QString::number(seconds)}));
 }
 
 void KVPlanManagerController::networkResponse(const std::optional<QString>& answer) {

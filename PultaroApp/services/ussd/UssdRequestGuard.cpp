@@ -12,14 +12,14 @@ UssdRequestGuard::~UssdRequestGuard() { cancel(); }
 int UssdRequestGuard::begin(std::function<void()> timedOut) {
     state_->running = true;
     const int request = ++state_->request;
-    state_->timer = state_->scheduler.after(state_->timeout, [awaited = std::weak_ptr<State>(state_), request,
-                                                              timedOut = std::move(timedOut)] {
-        const std::shared_ptr<State> state = awaited.lock();
-        if (!state || state->request != request) return;
-        state->timer = 0;  // fired: nothing left to cancel
-        if (!end(*state, request)) return;
-        if (timedOut) timedOut();
-    });
+    state_->timer = state_->scheduler.after(
+        state_->timeout, [awaited = std::weak_ptr<State>(state_), request, timedOut = std::move(timedOut)] {
+            const std::shared_ptr<State> state = awaited.lock();
+            if (!state || state->request != request) return;
+            state->timer = 0;  // fired: nothing left to cancel
+            if (!end(*state, request)) return;
+            if (timedOut) timedOut();
+        });
     return request;
 }
 

@@ -64,7 +64,8 @@ std::optional<std::function<void(const Answer&)>> UssdRequestGuard::start(
     if (running()) return std::nullopt;
     const int request = begin(std::move(timedOut));
     // The modem may keep the handler past the guard's life.
-    return [awaited = std::weak_ptr<State>(state_), request, answered = std::move(answered)](const Answer& answer) {
+    return [awaited = std::weak_ptr<State>(state_), request,
+            answered = std::move(answered)](const Answer& answer) {
         const std::shared_ptr<State> state = awaited.lock();
         if (!state || !end(*state, request)) return;
         answered(answer);

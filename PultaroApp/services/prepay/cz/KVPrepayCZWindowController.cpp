@@ -57,26 +57,31 @@ void KVPrepayCZWindowController::recharge() {
     }
     // The voucher is worth money: its length only.
     LC_LOG_INFO("Top-up with a voucher of %d digits", int(voucher->size()));
-    send([this, code = *voucher](pn::PrepayCZModem::AnswerHandler handler) {
-        return services_.modem.requestRecharge(code, std::move(handler));
-    },
-         &KVPrepayCZWindowController::voucherResponse);
+    send(
+        [this, code = *voucher](pn::PrepayCZModem::AnswerHandler handler) {
+            return services_.modem.requestRecharge(code, std::move(handler));
+        },
+        &KVPrepayCZWindowController::voucherResponse);
 }
 
 void KVPrepayCZWindowController::check() {
     if (requestRunning()) return;
     if (!prepare("window.prepay.cz.progress.balance.text", "window.prepay.cz.progress.balance.title")) return;
     LC_LOG_INFO("Balance requested");
-    send([this](pn::PrepayCZModem::AnswerHandler handler) { return services_.modem.requestBalance(std::move(handler)); },
-         &KVPrepayCZWindowController::voucherResponseBalance);
+    send(
+        [this](pn::PrepayCZModem::AnswerHandler handler) {
+            return services_.modem.requestBalance(std::move(handler));
+        },
+        &KVPrepayCZWindowController::voucherResponseBalance);
 }
 
 void KVPrepayCZWindowController::send(const Request& request, Response response) {
-    const auto handler = request_.start<QString>([this, response](const QString& answer) { (this->*response)(answer); },
-                                                 [this, response] {
-                                                     LC_LOG_WARN("No answer from the network in time");
-                                                     (this->*response)(QString());
-                                                 });
+    const auto handler =
+        request_.start<QString>([this, response](const QString& answer) { (this->*response)(answer); },
+                                [this, response] {
+                                    LC_LOG_WARN("No answer from the network in time");
+                                    (this->*response)(QString());
+                                });
     if (!handler) return;
     if (!request(*handler)) {
         // The modem went or refused the line between the check and the send.

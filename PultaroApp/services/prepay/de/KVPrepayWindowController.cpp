@@ -43,7 +43,10 @@ const QString kModemAlertTitle = QStringLiteral("error.invalid.response.cz.title
 }  // namespace
 
 KVPrepayWindowController::KVPrepayWindowController(Member member, Services services, QObject* parent)
-    : QObject(parent), member_(member), services_(std::move(services)), request_(services_.scheduler, kAnswerTimeout) {}
+    : QObject(parent),
+      member_(member),
+      services_(std::move(services)),
+      request_(services_.scheduler, kAnswerTimeout) {}
 
 KVPrepayWindowController::~KVPrepayWindowController() {
     clearSmsTimer();
@@ -224,7 +227,8 @@ void KVPrepayWindowController::pageProbed(int probe, const std::optional<QString
         emit changed();
         return;
     }
-    LC_LOG_WARN("Connection failed! Error - %s %s", qPrintable(*failure), qPrintable(loggedAddress(QUrl(topUpUrl_))));
+    LC_LOG_WARN("Connection failed! Error - %s %s", qPrintable(*failure),
+                qPrintable(loggedAddress(QUrl(topUpUrl_))));
     pageState_ = PageState::Failed;
     emit changed();
     if (member_ == Member::De) alert(QStringLiteral("download.failed.error"), *failure);
