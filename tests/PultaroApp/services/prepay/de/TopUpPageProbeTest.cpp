@@ -103,7 +103,7 @@ TEST_F(TopUpPageProbe, LoadedOnlyWhenThePageAnsweredWithSuccess) {
     }
 }
 
-TEST_F(TopUpPageProbe, AFailureNeverQuotesTheAddresssQuery) {
+TEST_F(TopUpPageProbe, AFailureNeverQuotesTheAddressQuery) {
     const char* statuses[] = {"404 Not Found", "401 Unauthorized"};
     for (const char* status : statuses) {
         LoopbackPage page(httpReply(status));
