@@ -216,3 +216,17 @@ TEST_F(HotspotsManagerTest, AnUpdateWhileALoadRunsIsNotTaken) {
     EXPECT_EQ(manager->countOfHotSpots(), 7);
     EXPECT_EQ(flag(KVRSSDidHotSpotsUpdateKey), "<unset>");
 }
+
+TEST_F(HotspotsManagerTest, AnUpdateThatCannotBeStoredIsShownAndKeepsTheHotspots) {
+    shipList();
+    launch();
+    ASSERT_TRUE(QDir().mkpath(manager->storePath() + QStringLiteral(".new")));  // where the new store would go
+    writeUpdate(updateList("mx", "Nuevo"));
+    postUpdate();
+    EXPECT_EQ(manager->countOfHotSpots(), 7);
+    EXPECT_EQ(flag(KVRSSDidHotSpotsUpdateKey), "<unset>");
+    ASSERT_EQ(alerts.errors.size(), 1u);
+    EXPECT_EQ(alerts.errors[0].code, KVHotspotsSaveErrorCode);
+    EXPECT_EQ(alerts.errors[0].userInfo.value(Error::kLocalizedDescriptionKey).toString(),
+              QStringLiteral("error.hotspots.not.saved.title"));
+}
