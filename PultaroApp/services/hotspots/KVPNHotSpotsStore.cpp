@@ -128,7 +128,9 @@ bool writeList(Database& db, const pn::hotspots::HotspotList& list, QString* err
             }
         }
     }
-    if (!tx.commit()) return fail(error, lastError(db));
+    // Statistics let the planner walk cities in name order rather than sort
+    // every hotspot of a whole-list search.
+    if (!db.execute("ANALYZE") || !tx.commit()) return fail(error, lastError(db));
     return true;
 }
 
