@@ -2,6 +2,7 @@
 
 #include <QApplication>
 
+#include "PultaroApp/services/hotspots/ui/PNWifiHotspotController.h"
 #include "PultaroApp/services/mobilityplan/PNMobilityPlanService.h"
 #include "PultaroApp/services/mobilityplan/PNMobilityPlanWindowController.h"
 #include "PultaroApp/services/mobilityplan/ui/PNMobilityPlanWindow.h"
@@ -12,18 +13,19 @@ namespace pn {
 
 namespace {
 
-// The plan window's parts, alive as long as the service.
+// The plan's windows, alive as long as the service: showing the plan shows
+// the hotspot finder, which makes the requests through the plan's controller.
 struct PlanWindowParts {
     PlanWindowParts(const MobilityPlanServiceParts& parts, const QString& title)
-        : ussd(parts.currentModem),
+        : parts(parts),
+          ussd(parts.currentModem),
           controller({parts.scheduler,
                       ussd,
                       parts.workspace,
                       parts.localize,
                       parts.coverageMapUrl,
-                      {},
-                      parts.reportFailure}),
-          localize(parts.localize) {
+                      [this] { showFinder(); },
+                      parts.reportFailure}) {
         controller.setTitle(title);
     }
     void show() {
@@ -31,14 +33,22 @@ struct PlanWindowParts {
             LC_LOG_WARN("Mobility plan: there is no display to show the window on");
             return;
         }
-        if (!window) window = std::make_unique<PNMobilityPlanWindow>(controller, localize);
         controller.showWindow();
     }
+    void showFinder() {
+        if (!finder) {
+            finder = std::make_unique<PNWifiHotspotController>(PNWifiHotspotController::Services{
+                parts.hotspots, parts.scheduler, parts.defaults, &parts.workspace, parts.localize,
+                {parts.zone, parts.subzone, parts.appName, parts.coverageMapUrl}, parts.resourcesFolder,
+                &controller});
+        }
+        finder->showWindow();
+    }
 
+    MobilityPlanServiceParts parts;
     WWANDeviceUssd ussd;
     PNMobilityPlanWindowController controller;
-    std::function<QString(const QString&)> localize;
-    std::unique_ptr<PNMobilityPlanWindow> window;
+    std::unique_ptr<PNWifiHotspotController> finder;
 };
 
 }  // namespace

@@ -1,0 +1,154 @@
+#pragma once
+// The hotspot finder window: the operator's Wi-Fi hotspots looked up by
+// state, city, type, zip code and name, listed as styled entries; the date of
+// the hotspot list, a link to the operator's Wi-Fi coverage page, help, and
+// the Wi-Fi zone plan's three requests, made through the mobility plan's
+// request path with its progress panel and answer window. The mobility plan
+// service's window opens it.
+//
+// Nothing is listed until the user searches. While the catalog loads, a
+// loading panel shows and the lists fill when it ends; the window never
+// waits on the interface thread for it. Without a catalog the finder is
+// empty. The controls' object names are the finder's outlet names.
+//
+// Main thread only. The catalog must outlive the controller.
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <optional>
+
+#include "PultaroApp/services/hotspots/KVPNHotSpotsCatalog.h"
+#include "PultaroApp/services/hotspots/ui/HotspotFinderQueries.h"
+#include "PultaroApp/services/hotspots/ui/HotspotFinderRegion.h"
+#include "platform/scheduler/Scheduler.h"
+
+class PNMobilityPlanWindowController;
+class QComboBox;
+class QDialog;
+class QLabel;
+class QLineEdit;
+class QListView;
+class QProgressBar;
+class QPushButton;
+class QStackedWidget;
+class QWidget;
+
+namespace platform {
+class Defaults;
+class Workspace;
+}  // namespace platform
+
+namespace pn {
+class ZoneBanner;
+}
+
+namespace pn::hotspots {
+class HotspotResultsModel;
+}
+
+class PNWifiHotspotController final : public QObject {
+    Q_OBJECT
+  public:
+    // How often an open finder looks whether the catalog has finished loading.
+    static constexpr platform::Duration kLoadingCheckInterval{1000};
+
+    struct Services {
+        // Null until the application has one: the finder is empty.
+        const pn::hotspots::KVPNHotSpotsCatalog* catalog;
+        platform::Scheduler& scheduler;
+        platform::Defaults& defaults;
+        platform::Workspace* workspace;
+        std::function<QString(const QString& key)> localize;
+        pn::hotspots::FinderRegion region;
+        // Where the help pages are.
+        QString resourcesFolder;
+        // The plan requests' path; null: the finder offers none.
+        PNMobilityPlanWindowController* plan = nullptr;
+    };
+
+    explicit PNWifiHotspotController(Services services, QObject* parent = nullptr);
+    ~PNWifiHotspotController() override;
+
+    // Fills the lists, empties the results and brings the finder to the front
+    // (after the loading panel, while the catalog loads).
+    void showWindow();
+
+    // ---- The controls' actions
+    void search();
+    // The name field's Enter: the whole name matches its text as a pattern.
+    void find();
+    void stateChanged();
+    void stateChangedCity();
+    void showHelp();
+    void requestSessionKey();
+    void activateSession();
+    void requestSessionStatus();
+    void closeResponseWindow();
+
+    // ---- Around a replacement of the hotspots: the window closes and its
+    // lists empty, then they are filled again from the new catalog.
+    void freeCoreDataObjects();
+    void bindControls();
+
+    // ---- What the finder shows
+    const pn::hotspots::FinderLook& look() const { return look_; }
+    // The date line: "wifi.hotspots.update.date" with the list's date; empty without one.
+    QString date() const { return date_; }
+    bool loading() const { return loadingTimer_ != 0; }
+    QWidget* window() const { return window_; }
+    QWidget* firstWindow() const { return firstWindow_; }
+    QDialog* loadingPanel() const { return loadingPanel_; }
+    QDialog* progressPanel() const { return progressPanel_; }
+    QDialog* responseWindow() const { return responseWindow_; }
+    const pn::hotspots::HotspotResultsModel& results() const { return *results_; }
+    // What the controls have chosen now.
+    pn::hotspots::FinderChoice choice() const;
+
+  private:
+    void buildWindow();
+    QWidget* buildSearchBox();
+    QWidget* buildPlanBox(QWidget* parent);
+    void buildPanels();
+    void configureRegion();
+    void fillWebNote();
+    void fillLists();
+    void fillPopUp(QComboBox* popUp, const QString& catchAll, const QStringList& entries);
+    void showResults(const pn::hotspots::HotspotQuery& query);
+    void finishLoading();
+    void followPlan();
+    QString text(const QString& key) const;
+    QString text(const char* key) const { return text(QString::fromUtf8(key)); }
+
+    Services services_;
+    pn::hotspots::FinderLook look_;
+    QString date_;
+    platform::TimerId loadingTimer_ = 0;
+    pn::hotspots::HotspotResultsModel* results_ = nullptr;
+
+    QWidget* window_ = nullptr;
+    QWidget* firstWindow_ = nullptr;
+    pn::ZoneBanner* banner_ = nullptr;
+    QComboBox* statePopUp_ = nullptr;
+    QComboBox* cityPopUp_ = nullptr;
+    QComboBox* typePopUp_ = nullptr;
+    QComboBox* zipcodePopUp_ = nullptr;
+    QLineEdit* nameField_ = nullptr;
+    QLineEdit* zipcodeField_ = nullptr;
+    QWidget* provinceBox_ = nullptr;
+    QLabel* provinceText_ = nullptr;
+    QLabel* cityText_ = nullptr;
+    QLabel* zipcodeText_ = nullptr;
+    QLabel* listTitle_ = nullptr;
+    QLabel* dateLine_ = nullptr;
+    QLabel* webNote_ = nullptr;
+    QStackedWidget* hotspotsResult_ = nullptr;
+    QListView* hotspotColumn_ = nullptr;
+    QList<QPushButton*> requestButtons_;
+    QDialog* loadingPanel_ = nullptr;
+    QLabel* loadingText_ = nullptr;
+    QDialog* progressPanel_ = nullptr;
+    QDialog* responseWindow_ = nullptr;
+    QLabel* responseField_ = nullptr;
+};
