@@ -13,12 +13,12 @@ namespace pn::hotspots {
 
 // The finder's controls; an absent pop-up choice is its catch-all entry.
 struct FinderChoice {
-    QString nameText;
-    std::optional<QString> state;
-    std::optional<QString> city;
-    std::optional<QString> type;
-    std::optional<QString> zipcode;  // the zip-code pop-up
-    QString zipcodeText;             // the zip-code field ("gb")
+    QString nameText = {};
+    std::optional<QString> state = {};
+    std::optional<QString> city = {};
+    std::optional<QString> type = {};
+    std::optional<QString> zipcode = {};  // the zip-code pop-up
+    QString zipcodeText = {};             // the zip-code field ("gb")
 };
 
 // Search: the name contains the typed text, the pop-ups' choices are equal,

@@ -10,10 +10,10 @@
 namespace pn::hotspots {
 
 struct FinderRegion {
-    QString zone;     // lower case, as the regional queries give it
-    QString subzone;  // lower case
-    QString appName;  // the regional application name
-    QString wifiurl;  // the operator's Wi-Fi coverage page; empty: none
+    QString zone = {};     // lower case, as the regional queries give it
+    QString subzone = {};  // lower case
+    QString appName = {};  // the regional application name
+    QString wifiurl = {};  // the operator's Wi-Fi coverage page; empty: none
 };
 
 struct FinderLook {

@@ -17,7 +17,7 @@ namespace {
 // the hotspot finder, which makes the requests through the plan's controller.
 struct PlanWindowParts {
     PlanWindowParts(const MobilityPlanServiceParts& parts, const QString& title)
-        : parts(parts),
+        : finderParts(parts),
           ussd(parts.currentModem),
           controller({parts.scheduler,
                       ussd,
@@ -37,6 +37,7 @@ struct PlanWindowParts {
     }
     void showFinder() {
         if (!finder) {
+            const MobilityPlanServiceParts& parts = finderParts;
             finder = std::make_unique<PNWifiHotspotController>(PNWifiHotspotController::Services{
                 parts.hotspots, parts.scheduler, parts.defaults, &parts.workspace, parts.localize,
                 {parts.zone, parts.subzone, parts.appName, parts.coverageMapUrl}, parts.resourcesFolder,
@@ -45,7 +46,7 @@ struct PlanWindowParts {
         finder->showWindow();
     }
 
-    MobilityPlanServiceParts parts;
+    MobilityPlanServiceParts finderParts;
     WWANDeviceUssd ussd;
     PNMobilityPlanWindowController controller;
     std::unique_ptr<PNWifiHotspotController> finder;

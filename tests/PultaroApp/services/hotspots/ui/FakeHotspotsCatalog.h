@@ -56,10 +56,15 @@ class FakeHotspotsCatalog final : public pn::hotspots::KVPNHotSpotsCatalog {
             if (c.category() != QChar::Mark_NonSpacing) folded += c.toCaseFolded();
         return folded;
     }
+    // "*" any run of characters, "?" any one; the rest literally.
     static bool matches(const QString& pattern, const QString& name) {
-        const QString expression =
-            QRegularExpression::wildcardToRegularExpression(fold(pattern), QRegularExpression::NonPathWildcardConversion);
-        return QRegularExpression(expression).match(fold(name)).hasMatch();
+        QString expression;
+        for (const QChar c : fold(pattern)) {
+            if (c == u'*') expression += QStringLiteral(".*");
+            else if (c == u'?') expression += u'.';
+            else expression += QRegularExpression::escape(QString(c));
+        }
+        return QRegularExpression(QRegularExpression::anchoredPattern(expression)).match(fold(name)).hasMatch();
     }
     static bool equal(const std::optional<QString>& wanted, const QString& value) {
         return !wanted || fold(*wanted) == fold(value);

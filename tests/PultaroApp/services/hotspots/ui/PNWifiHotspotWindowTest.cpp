@@ -303,6 +303,7 @@ TEST_F(HotspotFinderTest, AListedHotspotIsDrawnWithItsNameInTheFirstLine) {
     finder->showWindow();
     auto* list = part<QListView>("hotspotColumn");
     const auto darkPixelsInFirstLine = [list] {
+        QCoreApplication::processEvents();  // the list lays its rows out on its next turn
         const QImage shot = list->viewport()->grab().toImage();
         const int lineHeight = list->fontMetrics().height();
         int dark = 0;
