@@ -7,11 +7,14 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDialog>
+#include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
 #include <QPushButton>
 #include <QStackedWidget>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include "PultaroApp/services/hotspots/ui/HotspotResultsList.h"
@@ -62,7 +65,7 @@ class HotspotFinderTest : public testing::Test {
             &catalog, scheduler, defaults, &workspace, key,
             {subzone == QLatin1String("gb") ? QStringLiteral("kyrauk") : QStringLiteral("latam"), subzone,
              QStringLiteral("Pultaro"), wifiurl},
-            QString(), &plan});
+            resources, &plan});
     }
     template <typename T>
     T* part(const char* name) const {
@@ -98,6 +101,7 @@ class HotspotFinderTest : public testing::Test {
     platform::RecordingWorkspace workspace;
     FakeModemUssd ussd;
     PNMobilityPlanWindowController plan{{scheduler, ussd, workspace, key, QString(), {}}};
+    QString resources;
     std::unique_ptr<PNWifiHotspotController> finder;
 };
 
@@ -150,6 +154,8 @@ TEST_F(HotspotFinderTest, SearchingListsWhatTheCatalogFindsAndSaysWhenNothing) {
     EXPECT_FALSE(catalog.searches.back().sortByCity) << "a chosen city keeps the stored order";
     EXPECT_EQ(listedNames(), (QStringList{"Aeropuerto GDL", "Biblioteca Central"}));
     EXPECT_EQ(tab(), 0);
+    EXPECT_TRUE(finder->date().isEmpty()) << "no list date stored";
+    EXPECT_TRUE(part<QLabel>("date")->isHidden());
 }
 
 TEST_F(HotspotFinderTest, QuickFindMatchesTheWholeNameAndResetsThePopUps) {
@@ -295,6 +301,28 @@ TEST_F(HotspotFinderTest, TheCoverageNoteLinksOnlyAWebAddress) {
             EXPECT_EQ(workspace.openedUrls().back(), QUrl(QString::fromUtf8(c.wifiurl)));
         }
     }
+}
+
+TEST_F(HotspotFinderTest, HelpOpensTheWifiAreasOfItsPageWhenThePageIsThere) {
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    resources = folder.path();
+    makeFinder();
+    finder->showWindow();
+    press("es_help_button");
+    EXPECT_TRUE(workspace.openedUrls().isEmpty()) << "no help page: nothing opens";
+
+    // The strings' key stands for the help folder's name here.
+    ASSERT_TRUE(QDir(resources).mkpath(QStringLiteral("file.window.help")));
+    QFile page(resources + QStringLiteral("/file.window.help/kova_050.htm"));
+    ASSERT_TRUE(page.open(QIODevice::WriteOnly));
+    page.close();
+    press("es_help_button");
+    ASSERT_EQ(workspace.openedUrls().size(), 1);
+    const QUrl opened = workspace.openedUrls().front();
+    EXPECT_TRUE(opened.isLocalFile());
+    EXPECT_TRUE(opened.toLocalFile().endsWith(QStringLiteral("/file.window.help/kova_050.htm")));
+    EXPECT_EQ(opened.fragment(), QStringLiteral("wifi_areas"));
 }
 
 // Dark text pixels in the first row's name line: the results are drawn, not only counted.
