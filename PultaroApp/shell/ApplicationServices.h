@@ -76,8 +76,8 @@ class ApplicationServiceFactory final : public RegionalServiceFactory {
         std::function<void(QObject* receiver, std::function<void()> changed)> observeModem = {};
         // The access point name of the modem's connection in use; empty while none.
         std::function<QString()> connectedAPN = {};
-        // What the hotspot finder searches; null: an empty finder.
-        const pn::hotspots::KVPNHotSpotsCatalog* hotspots = nullptr;
+        // The hotspot database the hotspot finder reads; null: none.
+        pn::hotspots::KVPNHotSpotsCatalog* hotspots = nullptr;
     };
 
     // The favourites service's managers and what its window opens; without
