@@ -11,6 +11,7 @@
 #include "PultaroApp/services/mobilityplan/PNMobilityPlanWindowController.h"
 #include "PultaroApp/services/planmanager/ModemUssd.h"
 #include "platform/defaults/Defaults.h"
+#include "platform/notifications/NotificationCenter.h"
 #include "platform/scheduler/FakeScheduler.h"
 #include "platform/workspace/RecordingWorkspace.h"
 #include "tests/PultaroApp/services/hotspots/ui/FakeHotspotsCatalog.h"
@@ -78,13 +79,14 @@ struct FinderScene {
     FakeHotspotsCatalog catalog{mexicanHotspots()};
     platform::FakeScheduler scheduler;
     platform::Defaults defaults = platform::Defaults::inMemory();
+    platform::NotificationCenter notifications{scheduler};
     platform::RecordingWorkspace workspace;
     SceneUssd ussd;
     PNMobilityPlanWindowController plan{{scheduler, ussd, workspace, localized, QString(), {}}};
     std::unique_ptr<PNWifiHotspotController> finder = std::make_unique<PNWifiHotspotController>(
         PNWifiHotspotController::Services{&catalog,
-                                          scheduler,
                                           defaults,
+                                          notifications,
                                           &workspace,
                                           localized,
                                           {QStringLiteral("latam"), QStringLiteral("mx"),

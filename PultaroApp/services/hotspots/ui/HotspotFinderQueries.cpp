@@ -10,9 +10,6 @@ std::optional<QString> typed(const QString& text) {
     return trimmed;
 }
 
-// One line of a row: text from a list file may carry line breaks of its own.
-QString oneLine(const QString& text) { return text.simplified(); }
-
 }  // namespace
 
 HotspotQuery searchQuery(const FinderChoice& choice, bool isUK) {
@@ -44,13 +41,6 @@ HotspotNarrowing stateNarrowing(const FinderChoice& choice) {
 
 HotspotNarrowing zipcodeNarrowing(const FinderChoice& choice) {
     return HotspotNarrowing{choice.state, choice.type, choice.city};
-}
-
-QString hotspotInfoText(const HotspotRow& row) {
-    const QString street = oneLine(row.street).left(kHotspotStreetLimit);
-    return QStringLiteral("%1\n  %2\n  %3\n  %4 - %5, %6")
-        .arg(oneLine(row.name), oneLine(row.provider), street, oneLine(row.zipcode), oneLine(row.city).toUpper(),
-             oneLine(row.state));
 }
 
 }  // namespace pn::hotspots

@@ -1,8 +1,7 @@
 #pragma once
 // What the finder asks the hotspot catalog, made from what the user chose:
 // the search of the Search button, the quick find of the name field, and
-// the narrowing of the city and zip-code pop-ups; and the text each result
-// row shows. Pure functions (Qt Core).
+// the narrowing of the city and zip-code pop-ups. Pure functions (Qt Core).
 
 #include <QString>
 #include <optional>
@@ -34,11 +33,5 @@ HotspotQuery quickFindQuery(const QString& nameText);
 HotspotNarrowing stateNarrowing(const FinderChoice& choice);
 // The zip-code pop-up under the chosen state, type and city.
 HotspotNarrowing zipcodeNarrowing(const FinderChoice& choice);
-
-// A result row: the name, then the provider, the street (cut to
-// kHotspotStreetLimit characters) and "zip - CITY, state", each on a line of
-// its own and indented; absent values print as empty text.
-inline constexpr int kHotspotStreetLimit = 53;
-QString hotspotInfoText(const HotspotRow& row);
 
 }  // namespace pn::hotspots

@@ -3,14 +3,17 @@
 #include <QApplication>
 #include <QPainter>
 
-#include "PultaroApp/services/hotspots/ui/HotspotFinderQueries.h"
+#include "PultaroApp/services/hotspots/HotspotInfo.h"
 
 namespace pn::hotspots {
 
 namespace {
 
 constexpr int kMargin = 4;
-constexpr int kLines = 4;
+// The name and the three lines below it; a line break inside a value of the
+// list file must not push a row into the next.
+constexpr int kDetailLines = 3;
+constexpr int kLines = 1 + kDetailLines;
 
 QFont smallFont(const QFont& base) {
     QFont font = base;
@@ -38,7 +41,8 @@ int HotspotResultsModel::rowCount(const QModelIndex& parent) const {
 
 QVariant HotspotResultsModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || index.row() >= int(rows_.size())) return {};
-    if (role == Qt::DisplayRole || role == Qt::ToolTipRole) return hotspotInfoText(rows_[size_t(index.row())]);
+    if (role == Qt::DisplayRole || role == Qt::ToolTipRole) return hotspotInfo(rows_[size_t(index.row())]).text;
+    if (role == kNameLengthRole) return int(hotspotInfo(rows_[size_t(index.row())]).boldLength);
     return {};
 }
 
@@ -51,7 +55,10 @@ void HotspotInfoDelegate::paint(QPainter* painter, const QStyleOptionViewItem& o
     QStyle* style = widget ? widget->style() : QApplication::style();
     style->drawControl(QStyle::CE_ItemViewItem, &background, painter, widget);
 
-    const QStringList lines = index.data(Qt::DisplayRole).toString().split(u'\n');
+    const QString text = index.data(Qt::DisplayRole).toString();
+    const int nameLength = index.data(HotspotResultsModel::kNameLengthRole).toInt();
+    QStringList lines{text.left(nameLength).simplified()};
+    lines << text.mid(nameLength + 1).split(u'\n').mid(0, kDetailLines);
     const bool selected = option.state & QStyle::State_Selected;
     painter->save();
     painter->setPen(option.palette.color(selected ? QPalette::HighlightedText : QPalette::Text));

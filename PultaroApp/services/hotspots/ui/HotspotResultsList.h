@@ -1,6 +1,6 @@
 #pragma once
 // The finder's result list: each hotspot as its info text, the name in bold
-// over three indented lines in the small font.
+// over at most three indented lines in the small font.
 
 #include <QAbstractListModel>
 #include <QStyledItemDelegate>
@@ -15,11 +15,14 @@ class HotspotResultsModel final : public QAbstractListModel {
   public:
     using QAbstractListModel::QAbstractListModel;
 
+    // The length of the name at the start of the display text.
+    static constexpr int kNameLengthRole = Qt::UserRole;
+
     void setRows(std::vector<HotspotRow> rows);
     const std::vector<HotspotRow>& rows() const { return rows_; }
 
     int rowCount(const QModelIndex& parent = {}) const override;
-    // The display role is the row's info text.
+    // The display role is the row's info text; the tool tip says the same.
     QVariant data(const QModelIndex& index, int role) const override;
 
   private:

@@ -18,20 +18,19 @@
 #include "PultaroApp/foundation/strings/LocalizedFormat.h"
 #include "PultaroApp/foundation/system/HelpPages.h"
 #include "PultaroApp/services/ServiceAddress.h"
+#include "PultaroApp/services/hotspots/KVPNHotSpotsNotifications.h"
 #include "PultaroApp/services/hotspots/ui/HotspotResultsList.h"
 #include "PultaroApp/services/mobilityplan/PNMobilityPlanWindowController.h"
 #include "PultaroApp/widgets/views/ZoneBanner.h"
 #include "logcore/LCLogMacros.h"
 #include "platform/defaults/Defaults.h"
+#include "platform/notifications/NotificationCenter.h"
 #include "platform/workspace/Workspace.h"
 
 using pn::hotspots::FinderChoice;
 using pn::hotspots::HotspotQuery;
 
 namespace {
-
-// Written by the hotspot database after each list it reads: the list's date, "DD/MM/YYYY".
-constexpr std::string_view kHotspotListDateKey = "dateHotSpots";
 
 constexpr int kSearchColumnWidth = 250;
 constexpr int kWindowWidth = 760;
@@ -83,10 +82,13 @@ PNWifiHotspotController::PNWifiHotspotController(Services services, QObject* par
         window_->installEventFilter(new ActivationWatch(this, [this] { followPlan(); }));
     }
     followPlan();
+    services_.notifications.addObserver(this, KVFreeCoreDataObjectsNotification, {},
+                                        [this](const platform::Notification&) { freeCoreDataObjects(); });
+    services_.notifications.addObserver(this, KVBindControlsNotification, {},
+                                        [this](const platform::Notification&) { bindControls(); });
 }
 
 PNWifiHotspotController::~PNWifiHotspotController() {
-    if (loadingTimer_ != 0) services_.scheduler.cancel(loadingTimer_);
     delete firstWindow_;
     delete window_;
 }
@@ -369,27 +371,23 @@ void PNWifiHotspotController::configureRegion() {
 
 void PNWifiHotspotController::showWindow() {
     if (services_.catalog && services_.catalog->isLoading()) {
-        if (loadingTimer_ == 0) {
-            LC_LOG_INFO("Hotspots: waiting for the hotspot list to load");
-            loadingText_->setText(text("progress.message.hotspots"));
-            loadingPanel_->show();
-            loadingPanel_->raise();
-            loadingTimer_ = services_.scheduler.every(kLoadingCheckInterval, [this] {
-                if (!services_.catalog->isLoading()) finishLoading();
-            });
-        }
+        // The window opens when the catalog posts the load's end (bindControls).
+        if (!waitingForCatalog_) LC_LOG_INFO("Hotspots: waiting for the hotspot list to load");
+        waitingForCatalog_ = true;
+        loadingText_->setText(text("progress.message.hotspots"));
+        loadingPanel_->show();
+        loadingPanel_->raise();
         return;
     }
-    finishLoading();
+    openWindow();
 }
 
-void PNWifiHotspotController::finishLoading() {
-    if (loadingTimer_ != 0) services_.scheduler.cancel(loadingTimer_);
-    loadingTimer_ = 0;
+void PNWifiHotspotController::openWindow() {
+    waitingForCatalog_ = false;
     loadingPanel_->hide();
 
     fillWebNote();
-    const std::optional<std::string> listDate = services_.defaults.string(kHotspotListDateKey);
+    const std::optional<std::string> listDate = services_.defaults.string(KVDateHotSpotsKey.toStdString());
     date_ = listDate ? pn::fillLocalizedFormat(text("wifi.hotspots.update.date"), {QString::fromStdString(*listDate)})
                      : QString();
     dateLine_->setText(date_);
@@ -541,4 +539,10 @@ void PNWifiHotspotController::freeCoreDataObjects() {
     window_->hide();
 }
 
-void PNWifiHotspotController::bindControls() { fillLists(); }
+void PNWifiHotspotController::bindControls() {
+    if (waitingForCatalog_ && services_.catalog && !services_.catalog->isLoading()) {
+        openWindow();
+        return;
+    }
+    fillLists();
+}

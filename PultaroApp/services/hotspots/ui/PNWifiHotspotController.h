@@ -6,10 +6,12 @@
 // request path with its progress panel and answer window. The mobility plan
 // service's window opens it.
 //
-// Nothing is listed until the user searches. While the catalog loads, a
-// loading panel shows and the lists fill when it ends; the window never
-// waits on the interface thread for it. Without a catalog the finder is
-// empty. The controls' object names are the finder's outlet names.
+// Nothing is listed until the user searches. Opened while the catalog
+// loads, a loading panel shows until the catalog posts the load's end; the
+// window then opens (nothing waits on the interface thread). When a load
+// begins the window closes and lets go of its lists; they fill again at its
+// end. Without a catalog the finder is empty. The controls' object names are
+// the finder's outlet names.
 //
 // Main thread only. The catalog must outlive the controller.
 
@@ -22,7 +24,6 @@
 #include "PultaroApp/services/hotspots/KVPNHotSpotsCatalog.h"
 #include "PultaroApp/services/hotspots/ui/HotspotFinderQueries.h"
 #include "PultaroApp/services/hotspots/ui/HotspotFinderRegion.h"
-#include "platform/scheduler/Scheduler.h"
 
 class PNMobilityPlanWindowController;
 class QComboBox;
@@ -37,6 +38,7 @@ class QWidget;
 
 namespace platform {
 class Defaults;
+class NotificationCenter;
 class Workspace;
 }  // namespace platform
 
@@ -51,14 +53,12 @@ class HotspotResultsModel;
 class PNWifiHotspotController final : public QObject {
     Q_OBJECT
   public:
-    // How often an open finder looks whether the catalog has finished loading.
-    static constexpr platform::Duration kLoadingCheckInterval{1000};
-
     struct Services {
         // Null until the application has one: the finder is empty.
         const pn::hotspots::KVPNHotSpotsCatalog* catalog;
-        platform::Scheduler& scheduler;
         platform::Defaults& defaults;
+        // Where the catalog posts the start and the end of its loads.
+        platform::NotificationCenter& notifications;
         platform::Workspace* workspace;
         std::function<QString(const QString& key)> localize;
         pn::hotspots::FinderRegion region;
@@ -87,8 +87,8 @@ class PNWifiHotspotController final : public QObject {
     void requestSessionStatus();
     void closeResponseWindow();
 
-    // ---- Around a replacement of the hotspots: the window closes and its
-    // lists empty, then they are filled again from the new catalog.
+    // ---- Around a load of the catalog (its notifications): the window
+    // closes and its lists empty, then they are filled again.
     void freeCoreDataObjects();
     void bindControls();
 
@@ -96,7 +96,8 @@ class PNWifiHotspotController final : public QObject {
     const pn::hotspots::FinderLook& look() const { return look_; }
     // The date line: "wifi.hotspots.update.date" with the list's date; empty without one.
     QString date() const { return date_; }
-    bool loading() const { return loadingTimer_ != 0; }
+    // The loading panel shows, waiting for the catalog.
+    bool waitingForCatalog() const { return waitingForCatalog_; }
     QWidget* window() const { return window_; }
     QWidget* firstWindow() const { return firstWindow_; }
     QDialog* loadingPanel() const { return loadingPanel_; }
@@ -116,7 +117,7 @@ class PNWifiHotspotController final : public QObject {
     void fillLists();
     void fillPopUp(QComboBox* popUp, const QString& catchAll, const QStringList& entries);
     void showResults(const pn::hotspots::HotspotQuery& query);
-    void finishLoading();
+    void openWindow();
     void followPlan();
     QString text(const QString& key) const;
     QString text(const char* key) const { return text(QString::fromUtf8(key)); }
@@ -124,7 +125,7 @@ class PNWifiHotspotController final : public QObject {
     Services services_;
     pn::hotspots::FinderLook look_;
     QString date_;
-    platform::TimerId loadingTimer_ = 0;
+    bool waitingForCatalog_ = false;
     pn::hotspots::HotspotResultsModel* results_ = nullptr;
 
     QWidget* window_ = nullptr;

@@ -39,7 +39,7 @@ struct PlanWindowParts {
         if (!finder) {
             const MobilityPlanServiceParts& parts = finderParts;
             finder = std::make_unique<PNWifiHotspotController>(PNWifiHotspotController::Services{
-                parts.hotspots, parts.scheduler, parts.defaults, &parts.workspace, parts.localize,
+                parts.hotspots, parts.defaults, parts.notifications, &parts.workspace, parts.localize,
                 {parts.zone, parts.subzone, parts.appName, parts.coverageMapUrl}, parts.resourcesFolder,
                 &controller});
         }

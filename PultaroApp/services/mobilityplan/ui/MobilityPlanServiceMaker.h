@@ -16,6 +16,7 @@ class KVPNHotSpotsCatalog;
 
 namespace platform {
 class Defaults;
+class NotificationCenter;
 class Scheduler;
 class Workspace;
 }  // namespace platform
@@ -24,6 +25,8 @@ namespace pn {
 
 struct MobilityPlanServiceParts {
     platform::Defaults& defaults;
+    // Where the hotspot catalog posts its loads.
+    platform::NotificationCenter& notifications;
     platform::Scheduler& scheduler;
     platform::Workspace& workspace;
     std::function<QString(const QString& key)> localize;

@@ -15,6 +15,7 @@
 #include "PultaroApp/services/mobilityplan/ui/MobilityPlanServiceMaker.h"
 #include "PultaroApp/services/mobilityplan/ui/PNMobilityPlanWindow.h"
 #include "platform/defaults/Defaults.h"
+#include "platform/notifications/NotificationCenter.h"
 #include "platform/scheduler/FakeScheduler.h"
 #include "platform/workspace/RecordingWorkspace.h"
 #include "tests/PultaroApp/services/planmanager/FakeModemUssd.h"
@@ -116,8 +117,9 @@ TEST_F(MobilityPlanWindowTest, WithoutAModemTheRequestsAreDisabled) {
 
 TEST_F(MobilityPlanWindowTest, TheServicesPressOpensTheHotspotFinderEvenWithoutHotspots) {
     platform::Defaults defaults = platform::Defaults::inMemory();
+    platform::NotificationCenter notifications(scheduler);
     std::shared_ptr<KVService> service = pn::makeMobilityPlanService(
-        {defaults, scheduler, workspace, key, [] { return nullptr; }, QStringLiteral("mx"), QString(), {},
+        {defaults, notifications, scheduler, workspace, key, [] { return nullptr; }, QStringLiteral("mx"), QString(), {},
          QStringLiteral("latam"), QStringLiteral("Pultaro"), QString(), nullptr},
         true, QStringLiteral("Pultaro - Mobility Plan"));
     const auto finderWindow = [] {

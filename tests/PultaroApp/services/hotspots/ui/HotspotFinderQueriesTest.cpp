@@ -1,5 +1,5 @@
-// What the finder asks the catalog for the user's choices, each result row's
-// text, and how the finder looks in each region.
+// What the finder asks the catalog for the user's choices, and how the
+// finder looks in each region.
 #include <gtest/gtest.h>
 
 #include "PultaroApp/services/hotspots/ui/HotspotFinderQueries.h"
@@ -79,33 +79,6 @@ TEST(HotspotFinderQueriesTest, NarrowingTakesTheChosenStateTypeAndCity) {
     EXPECT_EQ(zips.state, some("Jalisco"));
     EXPECT_EQ(zips.type, some("Hotel"));
     EXPECT_EQ(zips.city, some("Zapopan"));
-}
-
-TEST(HotspotFinderQueriesTest, InfoTextOfARow) {
-    const QString street60 = QStringLiteral("Avenida Insurgentes Sur 1602, Colonia Crédito Constructor");
-    ASSERT_GE(street60.size(), 54);
-    const struct {
-        const char* what;
-        HotspotRow row;
-        QString expected;
-    } cases[] = {
-        {"every field, the city in capitals",
-         {QStringLiteral("Café Central"), QStringLiteral("Av. Juárez 12"), QStringLiteral("Norvane"),
-          QStringLiteral("06050"), QStringLiteral("Ciudad de México"), QStringLiteral("CDMX"), QStringLiteral("Café")},
-         QStringLiteral("Café Central\n  Norvane\n  Av. Juárez 12\n  06050 - CIUDAD DE MÉXICO, CDMX")},
-        {"absent values print empty",
-         {QStringLiteral("Sala"), {}, {}, {}, QStringLiteral("Mérida"), {}, {}},
-         QStringLiteral("Sala\n  \n  \n   - MÉRIDA, ")},
-        {"a long street is cut to 53", {QStringLiteral("Torre"), street60, {}, {}, {}, {}, {}},
-         QStringLiteral("Torre\n  \n  ") + street60.left(53) + QStringLiteral("\n   - , ")},
-        {"line breaks of the file stay inside their line",
-         {QStringLiteral("Hotel\nPlaza"), {}, QStringLiteral("Nor\r\nvane"), {}, {}, {}, {}},
-         QStringLiteral("Hotel Plaza\n  Nor vane\n  \n   - , ")},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        EXPECT_EQ(hotspotInfoText(c.row), c.expected);
-    }
 }
 
 TEST(HotspotFinderRegionTest, TitlesAndControlsByRegion) {

@@ -20,7 +20,9 @@
 #include "PultaroApp/services/hotspots/ui/HotspotResultsList.h"
 #include "PultaroApp/services/hotspots/ui/PNWifiHotspotController.h"
 #include "PultaroApp/services/mobilityplan/PNMobilityPlanWindowController.h"
+#include "PultaroApp/services/hotspots/KVPNHotSpotsNotifications.h"
 #include "platform/defaults/Defaults.h"
+#include "platform/notifications/NotificationCenter.h"
 #include "platform/scheduler/FakeScheduler.h"
 #include "platform/workspace/RecordingWorkspace.h"
 #include "tests/PultaroApp/services/hotspots/ui/FakeHotspotsCatalog.h"
@@ -62,7 +64,7 @@ class HotspotFinderTest : public testing::Test {
     void makeFinder(const QString& subzone = QStringLiteral("mx"),
                     const QString& wifiurl = QStringLiteral("https://example.com/zonawifi")) {
         finder = std::make_unique<PNWifiHotspotController>(PNWifiHotspotController::Services{
-            &catalog, scheduler, defaults, &workspace, key,
+            &catalog, defaults, notifications, &workspace, key,
             {subzone == QLatin1String("gb") ? QStringLiteral("kyrauk") : QStringLiteral("latam"), subzone,
              QStringLiteral("Pultaro"), wifiurl},
             resources, &plan});
@@ -98,6 +100,7 @@ class HotspotFinderTest : public testing::Test {
     FakeHotspotsCatalog catalog{mexicanHotspots()};
     platform::FakeScheduler scheduler;
     platform::Defaults defaults = platform::Defaults::inMemory();
+    platform::NotificationCenter notifications{scheduler};
     platform::RecordingWorkspace workspace;
     FakeModemUssd ussd;
     PNMobilityPlanWindowController plan{{scheduler, ussd, workspace, key, QString(), {}}};
@@ -224,32 +227,34 @@ TEST_F(HotspotFinderTest, ZipCodeIsTypedAndContainedInGbButChosenAndEqualElsewhe
     EXPECT_EQ(listedNames(), (QStringList{"Café Central", "Café Tacuba"}));
 }
 
-TEST_F(HotspotFinderTest, WhileTheCatalogLoadsTheLoadingPanelShowsAndTheWindowWaitsForIt) {
+TEST_F(HotspotFinderTest, WhileTheCatalogLoadsTheLoadingPanelShowsUntilTheLoadEnds) {
     catalog.loading = true;
     makeFinder();
-    finder->showWindow();
+    finder->showWindow();  // returns at once: nothing waits on the interface thread
+    EXPECT_TRUE(finder->waitingForCatalog());
     EXPECT_TRUE(finder->loadingPanel()->isVisible());
     EXPECT_EQ(finder->loadingPanel()->findChild<QLabel*>(QStringLiteral("text_loadingHotSpots"))->text(),
               QStringLiteral("progress.message.hotspots"));
     EXPECT_FALSE(finder->window()->isVisible());
     finder->showWindow();  // a second press while it waits
-    scheduler.advance(PNWifiHotspotController::kLoadingCheckInterval * 5);
-    EXPECT_TRUE(finder->loading());
     EXPECT_FALSE(finder->window()->isVisible());
 
     catalog.loading = false;
-    scheduler.advance(PNWifiHotspotController::kLoadingCheckInterval);
-    EXPECT_FALSE(finder->loading());
+    notifications.post(KVBindControlsNotification);
+    EXPECT_FALSE(finder->waitingForCatalog());
     EXPECT_FALSE(finder->loadingPanel()->isVisible());
     EXPECT_TRUE(finder->window()->isVisible());
     EXPECT_EQ(entries("statePopUp").size(), 3);
 
-    // An update replaces the hotspots: the window closes and empties, then fills again.
-    finder->freeCoreDataObjects();
+    // An update: the window closes and lets go of the lists, which fill again at its end.
+    catalog.loading = true;
+    notifications.post(KVFreeCoreDataObjectsNotification);
     EXPECT_FALSE(finder->window()->isVisible());
     EXPECT_EQ(entries("statePopUp"), QStringList{"filter.all.fem"});
-    finder->bindControls();
+    catalog.loading = false;
+    notifications.post(KVBindControlsNotification);
     EXPECT_EQ(entries("statePopUp").size(), 3);
+    EXPECT_FALSE(finder->window()->isVisible()) << "it opens again when the user asks";
 }
 
 TEST_F(HotspotFinderTest, ThePlanRequestsGoThroughTheModemWithProgressAndAnswer) {
