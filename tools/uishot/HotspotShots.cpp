@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "PultaroApp/foundation/strings/StringsTables.h"
+#include "PultaroApp/services/hotspots/KVPNHotSpotsNotifications.h"
 #include "PultaroApp/services/hotspots/ui/PNWifiHotspotController.h"
 #include "PultaroApp/services/mobilityplan/PNMobilityPlanWindowController.h"
 #include "PultaroApp/services/planmanager/ModemUssd.h"
@@ -70,7 +71,7 @@ std::vector<pn::hotspots::HotspotRow> mexicanHotspots() {
 struct FinderScene {
     explicit FinderScene(bool loading = false) {
         catalog.loading = loading;
-        defaults.set("dateHotSpots", std::string("07/03/2011"));
+        defaults.set(KVDateHotSpotsKey.toStdString(), std::string("07/03/2011"));
         plan.setTitle(QStringLiteral("Pultaro Norvane Latam - ") + localized(QStringLiteral("MobilityPlanServiceName")));
         finder->showWindow();
     }

@@ -37,15 +37,15 @@ struct PlanWindowParts {
     }
     void showFinder() {
         if (!finder) {
-            const MobilityPlanServiceParts& parts = finderParts;
+            const MobilityPlanServiceParts& p = finderParts;
             finder = std::make_unique<PNWifiHotspotController>(PNWifiHotspotController::Services{
-                parts.hotspots, parts.defaults, parts.notifications, &parts.workspace, parts.localize,
-                {parts.zone, parts.subzone, parts.appName, parts.coverageMapUrl}, parts.resourcesFolder,
-                &controller});
+                p.hotspots, p.defaults, p.notifications, &p.workspace, p.localize,
+                {p.zone, p.subzone, p.appName, p.coverageMapUrl}, p.resourcesFolder, &controller});
         }
         finder->showWindow();
     }
 
+    // What the finder is made of, on the first show.
     MobilityPlanServiceParts finderParts;
     WWANDeviceUssd ussd;
     PNMobilityPlanWindowController controller;

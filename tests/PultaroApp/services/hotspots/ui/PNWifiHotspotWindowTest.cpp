@@ -109,7 +109,7 @@ class HotspotFinderTest : public testing::Test {
 };
 
 TEST_F(HotspotFinderTest, OpeningFillsThePopUpsAndListsNothingUntilASearch) {
-    defaults.set("dateHotSpots", std::string("07/03/2011"));
+    defaults.set(KVDateHotSpotsKey.toStdString(), std::string("07/03/2011"));
     makeFinder();
     finder->showWindow();
 
