@@ -74,9 +74,10 @@ std::shared_ptr<KVService> ApplicationServiceFactory::smsDirectService(const Sms
 std::shared_ptr<KVService> ApplicationServiceFactory::mobilityPlanService(bool installedByDefault, const QString& title) {
     if (!services_.workspace) return nullptr;
     return pn::makeMobilityPlanService(
-        {services_.defaults, services_.scheduler, *services_.workspace, services_.localize,
+        {services_.defaults, services_.notifications, services_.scheduler, *services_.workspace, services_.localize,
          services_.currentModem, services_.regional.subZone(), services_.regional.wifiurl(),
-         services_.launchRequests ? services_.launchRequests->reportFailure : nullptr},
+         services_.launchRequests ? services_.launchRequests->reportFailure : nullptr, services_.regional.zone(),
+         services_.regional.appName(), QFile::decodeName(platform::resourcesFolder().c_str()), services_.hotspots},
         installedByDefault, title);
 }
 

@@ -46,6 +46,10 @@
 //       banner of "latam" and the plain one of another zone), the settings view,
 //       the editor sheet (new, edit, a name clash) and the question offering an
 //       imported favourite's profile: DIR/favourites-<scene>.png
+//   uishot hotspots [--out DIR] [--scale 1|2]
+//       the hotspot finder over Mexican hotspots (all listed, nothing found),
+//       its loading panel, and a plan request's progress panel and answer
+//       window: DIR/hotspots-<scene>.png
 //   uishot prepay-cz [--out DIR] [--scale 1|2]
 //       the Czech prepay window (empty, a balance, no modem, a refused voucher),
 //       its progress panel and alerts (a top-up answer, a refused voucher, the
@@ -83,6 +87,7 @@
 #include "tools/uishot/PrepayCZShots.h"
 #include "tools/uishot/PrepayESShots.h"
 #include "tools/uishot/Gallery.h"
+#include "tools/uishot/HotspotShots.h"
 #include "tools/uishot/ServicesShots.h"
 #include "tools/uishot/Toasts.h"
 #include "tools/uishot/WWANShots.h"
@@ -104,6 +109,7 @@ int usage() {
                "       uishot services [--out DIR] [--scale 1|2] [--lang CODE]\n"
                "       uishot contacts [--out DIR] [--scale 1|2] [--lang CODE]\n"
                "       uishot favourites [--out DIR] [--scale 1|2] [--lang CODE]\n"
+               "       uishot hotspots [--out DIR] [--scale 1|2] [--lang CODE]\n"
                "       uishot prepay-cz [--out DIR] [--scale 1|2] [--lang CODE]\n"
                "       uishot prepay-de [--out DIR] [--scale 1|2] [--lang CODE]\n"
                "       uishot prepay-es [--out DIR] [--scale 1|2] [--lang CODE]\n"
@@ -184,6 +190,7 @@ int main(int argc, char** argv) {
          command == QLatin1String("charts") || command == QLatin1String("preferences") ||
          command == QLatin1String("expenses") || command == QLatin1String("sms") ||
          command == QLatin1String("contacts") || command == QLatin1String("favourites") ||
+         command == QLatin1String("hotspots") ||
          command == QLatin1String("services") || command == QLatin1String("prepay-cz") ||
          command == QLatin1String("prepay-de") || command == QLatin1String("prepay-es")) &&
         positional.isEmpty()) {
@@ -218,6 +225,7 @@ int main(int argc, char** argv) {
             {"sms", {"sms-", uishot::renderSmsShots}},
             {"contacts", {"contacts-", uishot::renderContactsShots}},
             {"favourites", {"favourites-", uishot::renderFavouritesShots}},
+            {"hotspots", {"hotspots-", uishot::renderHotspotShots}},
             {"services", {"services-", uishot::renderServicesShots}},
             {"prepay-cz", {"prepay-cz-", uishot::renderPrepayCZShots}},
             {"prepay-de", {"prepay-", uishot::renderPrepayDEShots}},

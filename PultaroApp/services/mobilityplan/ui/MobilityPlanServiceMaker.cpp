@@ -2,6 +2,7 @@
 
 #include <QApplication>
 
+#include "PultaroApp/services/hotspots/ui/PNWifiHotspotController.h"
 #include "PultaroApp/services/mobilityplan/PNMobilityPlanService.h"
 #include "PultaroApp/services/mobilityplan/PNMobilityPlanWindowController.h"
 #include "PultaroApp/services/mobilityplan/ui/PNMobilityPlanWindow.h"
@@ -12,18 +13,19 @@ namespace pn {
 
 namespace {
 
-// The plan window's parts, alive as long as the service.
+// The plan's windows, alive as long as the service: showing the plan shows
+// the hotspot finder, which makes the requests through the plan's controller.
 struct PlanWindowParts {
     PlanWindowParts(const MobilityPlanServiceParts& parts, const QString& title)
-        : ussd(parts.currentModem),
+        : finderParts(parts),
+          ussd(parts.currentModem),
           controller({parts.scheduler,
                       ussd,
                       parts.workspace,
                       parts.localize,
                       parts.coverageMapUrl,
-                      {},
-                      parts.reportFailure}),
-          localize(parts.localize) {
+                      [this] { showFinder(); },
+                      parts.reportFailure}) {
         controller.setTitle(title);
     }
     void show() {
@@ -31,14 +33,23 @@ struct PlanWindowParts {
             LC_LOG_WARN("Mobility plan: there is no display to show the window on");
             return;
         }
-        if (!window) window = std::make_unique<PNMobilityPlanWindow>(controller, localize);
         controller.showWindow();
     }
+    void showFinder() {
+        if (!finder) {
+            const MobilityPlanServiceParts& p = finderParts;
+            finder = std::make_unique<PNWifiHotspotController>(PNWifiHotspotController::Services{
+                p.hotspots, p.defaults, p.notifications, &p.workspace, p.localize,
+                {p.zone, p.subzone, p.appName, p.coverageMapUrl}, p.resourcesFolder, &controller});
+        }
+        finder->showWindow();
+    }
 
+    // What the finder is made of, on the first show.
+    MobilityPlanServiceParts finderParts;
     WWANDeviceUssd ussd;
     PNMobilityPlanWindowController controller;
-    std::function<QString(const QString&)> localize;
-    std::unique_ptr<PNMobilityPlanWindow> window;
+    std::unique_ptr<PNWifiHotspotController> finder;
 };
 
 }  // namespace

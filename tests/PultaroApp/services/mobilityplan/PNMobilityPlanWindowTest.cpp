@@ -1,19 +1,21 @@
 // The mobility plan's windows as the user sees them: the requests disabled
 // without a modem, the progress panel while one runs (with its Cancel, and
 // modal to the plan window alone), the answer window, and the service's press
-// showing the plan window.
+// opening the hotspot finder.
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QDialog>
 #include <QLabel>
 #include <QPushButton>
+#include <QStackedWidget>
 
 #include "PultaroApp/services/KVService.h"
 #include "PultaroApp/services/mobilityplan/PNMobilityPlanWindowController.h"
 #include "PultaroApp/services/mobilityplan/ui/MobilityPlanServiceMaker.h"
 #include "PultaroApp/services/mobilityplan/ui/PNMobilityPlanWindow.h"
 #include "platform/defaults/Defaults.h"
+#include "platform/notifications/NotificationCenter.h"
 #include "platform/scheduler/FakeScheduler.h"
 #include "platform/workspace/RecordingWorkspace.h"
 #include "tests/PultaroApp/services/planmanager/FakeModemUssd.h"
@@ -113,27 +115,32 @@ TEST_F(MobilityPlanWindowTest, WithoutAModemTheRequestsAreDisabled) {
     EXPECT_EQ(workspace.openedUrls(), QList<QUrl>{QUrl(QStringLiteral("https://example.com/wifi"))});
 }
 
-TEST_F(MobilityPlanWindowTest, TheServicesPressShowsThePlanWindow) {
+TEST_F(MobilityPlanWindowTest, TheServicesPressOpensTheHotspotFinderEvenWithoutHotspots) {
     platform::Defaults defaults = platform::Defaults::inMemory();
+    platform::NotificationCenter notifications(scheduler);
     std::shared_ptr<KVService> service = pn::makeMobilityPlanService(
-        {defaults, scheduler, workspace, key, [] { return nullptr; }, QStringLiteral("mx"), QString()}, true,
-        QStringLiteral("Pultaro - Mobility Plan"));
-    const auto planWindow = [] {
+        {defaults, notifications, scheduler, workspace, key, [] { return nullptr; }, QStringLiteral("mx"), QString(), {},
+         QStringLiteral("latam"), QStringLiteral("Pultaro"), QString(), nullptr},
+        true, QStringLiteral("Pultaro - Mobility Plan"));
+    const auto finderWindow = [] {
         for (QWidget* shown : QApplication::topLevelWidgets()) {
-            if (shown->objectName() == QLatin1String("mobilityPlanWindow") &&
-                shown->windowTitle() == QLatin1String("Pultaro - Mobility Plan"))
+            if (shown->objectName() == QLatin1String("window") &&
+                shown->windowTitle() == QLatin1String("Pultarolatam.wifi.hotspots.title.coverage.list"))
                 return shown;
         }
         return static_cast<QWidget*>(nullptr);
     };
-    EXPECT_EQ(planWindow(), nullptr) << "made on the first press";
+    EXPECT_EQ(finderWindow(), nullptr) << "made on the first press";
     service->run();
-    QWidget* shown = planWindow();
+    QWidget* shown = finderWindow();
     ASSERT_NE(shown, nullptr);
     EXPECT_TRUE(shown->isVisible());
-    EXPECT_TRUE(shown->findChild<QPushButton*>(QStringLiteral("coverageMapButton"))->isHidden())
-        << "no map without its address";
-    EXPECT_FALSE(shown->findChild<QPushButton*>(QStringLiteral("statusButton"))->isEnabled()) << "no modem";
+    shown->findChild<QPushButton*>(QStringLiteral("searchButton"))->click();
+    EXPECT_EQ(shown->findChild<QStackedWidget*>(QStringLiteral("hotspotsResult"))->currentIndex(), 1)
+        << "an empty finder finds nothing";
+    EXPECT_FALSE(shown->findChild<QPushButton*>(QStringLiteral("requestSessionKeyButton"))->isEnabled())
+        << "no modem";
+    EXPECT_TRUE(shown->findChild<QLabel*>(QStringLiteral("webNote"))->isHidden()) << "no map without its address";
 
     QObject* view = service->preferencesController();
     ASSERT_NE(view, nullptr);
