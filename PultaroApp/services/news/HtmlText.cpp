@@ -9,6 +9,8 @@ namespace pn::news {
 
 namespace {
 
+constexpr qsizetype kLongestName = 32;
+
 // HTML's names for the characters U+00A0 to U+00FF, in order.
 constexpr std::array<const char*, 96> kLatin1Names = {
     "nbsp",   "iexcl",  "cent",   "pound",  "curren", "yen",    "brvbar", "sect",   "uml",    "copy",   "ordf",
@@ -42,11 +44,14 @@ QString decodeHtmlReferences(const QString& text) {
     out.reserve(text.size());
     qsizetype i = 0;
     while (i < text.size()) {
-        const qsizetype semicolon = text[i] == u'&' ? text.indexOf(u';', i + 1) : -1;
-        if (semicolon > i + 1) {
-            if (const auto character = namedCharacter(text.mid(i + 1, semicolon - i - 1))) {
+        // Names are short: the ";" is looked for nearby only, so that a text
+        // full of "&" stays linear.
+        const qsizetype nameLength =
+            text[i] == u'&' ? QStringView(text).mid(i + 1, kLongestName + 1).indexOf(u';') : -1;
+        if (nameLength > 0) {
+            if (const auto character = namedCharacter(text.mid(i + 1, nameLength))) {
                 out += QString::fromUcs4(&*character, 1);
-                i = semicolon + 1;
+                i += nameLength + 2;
                 continue;
             }
         }

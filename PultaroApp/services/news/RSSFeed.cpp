@@ -27,6 +27,19 @@ pugi::xml_node namedChild(const pugi::xml_node& parent, const char* name) {
     return {};
 }
 
+// The length of the name of the reference at `amp` ("&name;"), looked for
+// over a short stretch only, so that a text full of "&" stays linear; 0 when
+// there is none.
+qsizetype referenceLength(const QString& text, qsizetype amp) {
+    constexpr qsizetype kLongestEntityName = 32;
+    for (qsizetype i = amp + 1; i < text.size() && i <= amp + 1 + kLongestEntityName; ++i) {
+        const QChar c = text[i];
+        if (c == u';') return i - amp - 1;
+        if (!c.isLetterOrNumber() && c != u'#') return 0;
+    }
+    return 0;
+}
+
 // What an entity reference stands for: the feed's small table by name, and
 // numeric references as their character; any other name stays as written.
 QString entityText(const QString& reference) {
@@ -43,27 +56,21 @@ QString entityText(const QString& reference) {
 }
 
 // The parser leaves references as written so that unknown names survive;
-// they are expanded here. A "&" without its ";" stays as it is.
+// they are expanded here. A "&" not followed by a name and ";" stays as it is.
 QString expandEntities(const char* raw) {
     const QString text = QString::fromUtf8(raw);
     QString out;
     out.reserve(text.size());
-    qsizetype start = 0;
-    while (true) {
-        const qsizetype amp = text.indexOf(u'&', start);
-        const qsizetype semicolon = amp < 0 ? -1 : text.indexOf(u';', amp + 1);
-        if (semicolon < 0) break;
-        const QString reference = text.mid(amp + 1, semicolon - amp - 1);
-        if (reference.isEmpty() || reference.contains(u'&') || reference.contains(u' ')) {
-            out.append(QStringView(text).mid(start, amp + 1 - start));
-            start = amp + 1;
-            continue;
+    qsizetype i = 0;
+    while (i < text.size()) {
+        const qsizetype length = text[i] == u'&' ? referenceLength(text, i) : 0;
+        if (length > 0) {
+            out += entityText(text.mid(i + 1, length));
+            i += length + 2;
+        } else {
+            out += text[i++];
         }
-        out.append(QStringView(text).mid(start, amp - start));
-        out.append(entityText(reference));
-        start = semicolon + 1;
     }
-    out.append(QStringView(text).mid(start));
     return out;
 }
 

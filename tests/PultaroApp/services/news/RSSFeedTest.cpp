@@ -221,6 +221,21 @@ INSTANTIATE_TEST_SUITE_P(
                     RefusalCase{"DeepNesting", nestedFeed(100000), "nested deeper"}),
     [](const testing::TestParamInfo<RefusalCase>& each) { return std::string(each.param.name); });
 
+// References are looked for over a short stretch: a text of nothing but "&"
+// (a title made HTML by a normalised item too) reads in linear time.
+TEST(RSSFeedBounds, AmpersandsThroughoutReadQuickly) {
+    const QByteArray ampersands(3 * 1024 * 1024, '&');
+    const QByteArray xml = "<rss><channel><item><title>" + ampersands + ";x</title></item></channel></rss>";
+    QElapsedTimer timer;
+    timer.start();
+    const auto feed = readRSSFeed(xml, true);
+    ASSERT_TRUE(feed);
+    ASSERT_EQ(feed->newsItems.size(), 1u);
+    // Without a description the long title became it, kept whole.
+    EXPECT_EQ(feed->newsItems[0].value("description").size(), ampersands.size() + 2);
+    EXPECT_LT(timer.elapsed(), 5000);
+}
+
 TEST(RSSFeedBounds, AcceptsExactlyTheBounds) {
     const auto feed = readRSSFeed(itemsFeed(pn::news::kMaxFeedItems), false);
     ASSERT_TRUE(feed);
