@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QNetworkAccessManager>
 #include <QPointer>
 #include <QUrl>
 #include <utility>
@@ -41,6 +42,10 @@
 #include "PultaroApp/foundation/operations/KVOperationQueue.h"
 #include "PultaroApp/services/favourites/KVFavouriteManager.h"
 #include "PultaroApp/services/hotspots/KVPNHotSpotsManager.h"
+#include "PultaroApp/services/news/PNUpdatesController.h"
+#include "PultaroApp/services/news/ProgramBuildDate.h"
+#include "PultaroApp/services/news/UserDetailsUpload.h"
+#include "PultaroApp/services/news/ui/UpdateAlertBox.h"
 #include "PultaroApp/services/prepay/es/WWANDeviceOwnNumberModem.h"
 #include "PultaroApp/services/prepay/es/ui/KVPrepayESWindowController.h"
 #include "PultaroApp/services/signon/ui/SignOnManagerAssembly.h"
@@ -137,6 +142,10 @@ struct PultaroApplication::Parts {
     platform::NotificationCenter& center = platform::NotificationCenter::defaultCenter();
     QtShellAlerts alerts;
     platform::XdgWorkspace workspace;
+    // The one client of the operator's web services, and the user details'
+    // uploads on it (the General pane's my details send through them).
+    QNetworkAccessManager webClient;
+    pn::news::UserDetailsSender userDetailsSender{webClient, scheduler};
     // What every launch request of the services needs, made once. The
     // delegate, the service list and the services read it until they go.
     LaunchRequestContext launchRequests = makeLaunchRequestContext(
@@ -216,6 +225,9 @@ struct PultaroApplication::Parts {
     // compose windows, so it goes first.
     std::unique_ptr<pn::sms::PNAdressBookController> contacts;
     QPointer<pn::sms::PNContactImportWizard> contactImport;
+    // The update check, on the web client.
+    pn::news::UpdateAlertBox updateAlert{localize, [] { return QtShellAlerts::canShowAlerts(); }};
+    std::unique_ptr<PNUpdatesController> updates;
 
     void classSetUp();
     void makeInterface();
@@ -239,6 +251,7 @@ struct PultaroApplication::Parts {
     void openAvailableNetworks();
     std::optional<QString> askNetworkPassword(const QVariantMap& request);
     void wireTile();
+    void startUpdateCheck();
     std::optional<std::vector<KVWirelessProfile>> regionalWifiProfiles() const;
 };
 
@@ -475,7 +488,8 @@ void PultaroApplication::Parts::addGeneralPaneSections(KVGeneralPreferencesContr
     const bool englishText = pn::StringsTables::shared().textsLocale().language() == QLocale::English;
     auto* billing = new ContractBillingSection(
         {defaults, center, localize, region, regional, expensesManager, englishText});
-    auto* details = new MyDetailsSection({defaults, expensesManager, localize, region, {}});
+    auto* details = new MyDetailsSection(
+        {defaults, expensesManager, localize, region, {}, &userDetailsSender, regional.userdetailsURL()});
     auto* alertLevel = new AlertLevelSection(
         {expensesManager, center, defaults, localize, region, readAlertLevels(regional.alertXMLElements())});
     pn::hostGeneralPaneSections(pane, {billing, details, alertLevel},
@@ -770,6 +784,19 @@ void PultaroApplication::Parts::wireTile() {
     });
 }
 
+// The update check runs once at launch, when the user lets the application
+// look for news and updates (the regional default until the user chose).
+void PultaroApplication::Parts::startUpdateCheck() {
+    updateAlert.setParentWindow(dock->window());
+    updates = std::make_unique<PNUpdatesController>(PNUpdatesController::Services{
+        webClient, scheduler, defaults, center, workspace, updateAlert, pn::news::programBuildDate()});
+    updates->awakeFromNib();
+    if (defaults.boolean("checkForNews").value_or(regional.isDefaultCheckForUpdates()))
+        updates->checkForUpdate();
+    else
+        LC_LOG_INFO("Update check: off in the preferences");
+}
+
 PultaroApplication::PultaroApplication(Platform platform) : parts_(std::make_unique<Parts>(platform)) {}
 
 PultaroApplication::~PultaroApplication() {
@@ -815,6 +842,7 @@ bool PultaroApplication::launch() {
         if (wwan) wwan->releaseUnlock();
     });
     if (p.messaging) p.messaging->applicationDidFinishLaunching();
+    p.startUpdateCheck();
     return true;
 }
 
