@@ -105,6 +105,10 @@ KVSyncRequestDelegate::Outcome KVSyncRequestDelegate::run(const QNetworkRequest&
     cap.start(cap_);
     if (!reply->isFinished()) loop.exec(QEventLoop::ExcludeUserInputEvents);
     cap.stop();
+    if (!timedOut && !overBound) {
+        received += reply->read(maxBodyBytes_ + 1 - received.size());
+        overBound = received.size() > maxBodyBytes_;
+    }
 
     Outcome outcome;
     outcome.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
@@ -130,11 +134,6 @@ KVSyncRequestDelegate::Outcome KVSyncRequestDelegate::run(const QNetworkRequest&
     if (reply->error() != QNetworkReply::NoError && !isStatusError(reply->error())) {
         outcome.error = reply->errorString();
         LC_LOG_WARN("Request to %s failed: %s", address.constData(), qUtf8Printable(outcome.error));
-        return outcome;
-    }
-    received += reply->read(maxBodyBytes_ + 1 - received.size());
-    if (received.size() > maxBodyBytes_) {
-        outcome.error = QStringLiteral("the answer is longer than %1 bytes").arg(maxBodyBytes_);
         return outcome;
     }
     outcome.kind = Outcome::Kind::Data;
