@@ -7,8 +7,11 @@
 // with a LogoffURL) for a registered IMSI/MAC pair and refused (code 100,
 // the registration address as ReplyMessage) otherwise; a registration whose
 // "hi" challenge is right answers "00" and registers the pair. Each step can
-// be told to misbehave. Addresses after the landing page point at the HTTPS
-// port unless setSecure(false). Everything received is in server().requests().
+// be told to misbehave; for anything else (garbage, a huge body, a redirect
+// loop) a test routes that path itself with server().route(), which
+// replaces the gateway's step. Addresses after the landing page point at the
+// HTTPS port unless setSecure(false). Everything received is in
+// server().requests().
 
 #include <QByteArray>
 #include <QMap>
