@@ -38,23 +38,23 @@
 //       answer window (services-plan-*); the intranet and internet services'
 //       settings, the plain settings view and the security menu
 //       (services-launchers-*)
-//   uishot prepay-es [--out DIR] [--scale 1|2]
-//       the Spanish pay-and-go window and its own-number query asking,
-//       answered and failed: DIR/prepay-es-<scene>.png
 //   uishot favourites [--out DIR] [--scale 1|2]
 //       the favourites window with operator and user favourites (the operator's
 //       banner of "latam" and the plain one of another zone), the settings view,
 //       the editor sheet (new, edit, a name clash) and the question offering an
 //       imported favourite's profile: DIR/favourites-<scene>.png
-//   uishot prepay-cz [--out DIR] [--scale 1|2]
-//       the Czech prepay window (empty, a balance, no modem, a refused voucher),
-//       its progress panel and alerts (a top-up answer, a refused voucher, the
-//       radio off, no answer), and the self-care service's refusal off the
-//       operator's access points: DIR/prepay-cz-<scene>.png
-//   uishot prepay-de [--out DIR] [--scale 1|2]
-//       the German top-up windows, zone de and Tarvo: the window, the balance
-//       answer, a refused voucher, the radio-off alert, the progress panel, and
-//       Tarvo's SMS panel and bank-transfer page: DIR/prepay-<de|tarvo>-<scene>.png
+//   uishot prepay [--out DIR] [--scale 1|2]
+//       the zones' prepay windows: the Czech one (empty, a balance, no modem, a
+//       refused voucher), its progress panel and alerts (a top-up answer, a
+//       refused voucher, the radio off, no answer) and the self-care service's
+//       refusal off the operator's access points (prepay-cz-*); the German
+//       top-up windows, zone de and Tarvo: the window, the balance answer, a
+//       refused voucher, the radio-off alert, the progress panel, and Tarvo's
+//       SMS panel and bank-transfer page (prepay-de-*, prepay-tarvo-*); the
+//       Spanish pay-and-go window and its own-number query asking, answered and
+//       failed (prepay-es-*); the General pane's own-number query: its button,
+//       asking, and the alerts of no number, the radio off and no SIM
+//       (prepay-general-*): DIR/prepay-<scene>.png
 //   Every command takes --lang CODE ("es", "en"): the interface's language,
 //   which otherwise follows LANGUAGE and LANG as the application does.
 //
@@ -80,13 +80,11 @@
 #include "tools/uishot/ExpensesScenes.h"
 #include "tools/uishot/FavouritesShots.h"
 #include "tools/uishot/PreferencesShots.h"
-#include "tools/uishot/PrepayCZShots.h"
-#include "tools/uishot/PrepayESShots.h"
+#include "tools/uishot/PrepayShots.h"
 #include "tools/uishot/Gallery.h"
 #include "tools/uishot/ServicesShots.h"
 #include "tools/uishot/Toasts.h"
 #include "tools/uishot/WWANShots.h"
-#include "tools/uishot/PrepayDEShots.h"
 #include "tools/uishot/RenderWidget.h"
 #include "tools/uishot/SmsShots.h"
 
@@ -104,9 +102,7 @@ int usage() {
                "       uishot services [--out DIR] [--scale 1|2] [--lang CODE]\n"
                "       uishot contacts [--out DIR] [--scale 1|2] [--lang CODE]\n"
                "       uishot favourites [--out DIR] [--scale 1|2] [--lang CODE]\n"
-               "       uishot prepay-cz [--out DIR] [--scale 1|2] [--lang CODE]\n"
-               "       uishot prepay-de [--out DIR] [--scale 1|2] [--lang CODE]\n"
-               "       uishot prepay-es [--out DIR] [--scale 1|2] [--lang CODE]\n"
+               "       uishot prepay [--out DIR] [--scale 1|2] [--lang CODE]\n"
                "       uishot rasterize SVG PNG [--scale 1|2 | --size PIXELS]\n",
                stderr);
     return 2;
@@ -184,8 +180,7 @@ int main(int argc, char** argv) {
          command == QLatin1String("charts") || command == QLatin1String("preferences") ||
          command == QLatin1String("expenses") || command == QLatin1String("sms") ||
          command == QLatin1String("contacts") || command == QLatin1String("favourites") ||
-         command == QLatin1String("services") || command == QLatin1String("prepay-cz") ||
-         command == QLatin1String("prepay-de") || command == QLatin1String("prepay-es")) &&
+         command == QLatin1String("services") || command == QLatin1String("prepay")) &&
         positional.isEmpty()) {
         if (!QDir().mkpath(out)) {
             std::fprintf(stderr, "uishot: cannot make %s\n", qPrintable(out));
@@ -219,9 +214,7 @@ int main(int argc, char** argv) {
             {"contacts", {"contacts-", uishot::renderContactsShots}},
             {"favourites", {"favourites-", uishot::renderFavouritesShots}},
             {"services", {"services-", uishot::renderServicesShots}},
-            {"prepay-cz", {"prepay-cz-", uishot::renderPrepayCZShots}},
-            {"prepay-de", {"prepay-", uishot::renderPrepayDEShots}},
-            {"prepay-es", {"prepay-es-", uishot::renderPrepayESShots}},
+            {"prepay", {"prepay-", uishot::renderPrepayShots}},
         };
         for (const auto& [name, scenes] : sceneCommands) {
             if (command != QLatin1String(name)) continue;
