@@ -104,6 +104,8 @@ class KVRegionalMananager final : public QObject,
     void configureDock();
     void createServiceWithId(const QString& id, bool installed, const XmlElementView& element);
     void createDockableForId(const QString& id);
+    // Spain with pay-and-go billing: the "prepay" service in the service list.
+    void createPrepayServiceForSpain();
     void createDockPrepayServiceForSpain() override;
     void deleteDockPrepayServiceForSpain() override;
 

@@ -1,4 +1,5 @@
-// The dock: its default order, its items and the Spanish pay-and-go item.
+// The dock: its default order, its items and the Spanish pay-and-go item
+// (and the pay-and-go service of the service list, on the same condition).
 
 #include "PultaroApp/regional/KVRegionalMananager.h"
 #include "PultaroApp/regional/RegionalTexts.h"
@@ -76,6 +77,18 @@ void KVRegionalMananager::createDockableForId(const QString& id) {
         return;
     }
     if (item) dock->addDockable(std::move(item));
+}
+
+void KVRegionalMananager::createPrepayServiceForSpain() {
+    if (subZone() != "es" || !defaults_.boolean(kPayAndGoKey).value_or(false)) return;
+    RegionalServiceFactory* factory = outlets_.serviceFactory;
+    ServiceRegistry* registry = outlets_.serviceManager;
+    PrepayESControlling* window = outlets_.appModel ? outlets_.appModel->prepayESController() : nullptr;
+    if (!factory || !registry || !window) return;
+    window->setPreferencesWindowController(outlets_.preferencesController);
+    window->setNetworkController(outlets_.networkController);
+    if (std::shared_ptr<KVService> service = factory->prepayESService(true, *window))
+        registry->addService(std::move(service));
 }
 
 void KVRegionalMananager::createDockPrepayServiceForSpain() {

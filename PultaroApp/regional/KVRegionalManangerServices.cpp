@@ -31,6 +31,7 @@ void KVRegionalMananager::configureServices() {
         // 1 offers the service, anything above also installs it by default.
         createServiceWithId(service.attribute("id").value_or(QString()), status >= 2, service);
     }
+    createPrepayServiceForSpain();
 }
 
 void KVRegionalMananager::createServiceWithId(const QString& id, bool installed,

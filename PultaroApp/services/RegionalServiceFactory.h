@@ -13,6 +13,8 @@
 #include "PultaroApp/regional/XmlElementView.h"
 #include "PultaroApp/services/KVService.h"
 
+class PrepayESControlling;
+
 struct SmsServiceSettings {
     QMap<QString, QString> smsc;                // message-centre kind ("any", "prepay", "postpay") to number
     std::optional<QStringList> specialNumbers;  // nullopt: no pop-up settings at all
@@ -62,6 +64,9 @@ class RegionalServiceFactory {
                                                               const std::optional<QString>& topUpUrl) = 0;
     virtual std::shared_ptr<KVService> selfcareCZService(bool installedByDefault,
                                                              const std::optional<QString>& selfCareUrl) = 0;
+    // The Spanish pay-and-go service over the window the dock's item opens
+    // (`window` outlives the service).
+    virtual std::shared_ptr<KVService> prepayESService(bool installedByDefault, PrepayESControlling& window) = 0;
     virtual std::shared_ptr<KVService> guardisGlobalService(const QString& id,
                                                                 bool installedByDefault) = 0;
     // One entry of the security suite's menu; `nameKey` is a strings-table key.

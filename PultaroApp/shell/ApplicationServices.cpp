@@ -14,6 +14,7 @@
 #include "PultaroApp/services/mobilityplan/ui/MobilityPlanServiceMaker.h"
 #include "PultaroApp/services/prepay/cz/ui/PrepayCZServiceMaker.h"
 #include "PultaroApp/services/prepay/de/ui/PrepayDEServiceMaker.h"
+#include "PultaroApp/services/prepay/es/ui/PrepayESServiceMaker.h"
 #include "PultaroApp/shell/ApplicationMessaging.h"
 #include "PultaroApp/shell/ApplicationSmsWindows.h"
 #include "PultaroApp/shell/ShellAlerts.h"
@@ -146,6 +147,11 @@ std::shared_ptr<KVService> ApplicationServiceFactory::prepayCZService(bool insta
                                     services_.observeModem, services_.alerts, services_.presentError,
                                     services_.workspace, QFile::decodeName(platform::resourcesFolder().c_str())},
                                    installedByDefault);
+}
+
+std::shared_ptr<KVService> ApplicationServiceFactory::prepayESService(bool installedByDefault,
+                                                                      PrepayESControlling& window) {
+    return pn::makePrepayESService(serviceContext(), window, installedByDefault);
 }
 
 std::shared_ptr<KVService> ApplicationServiceFactory::selfcareCZService(bool installedByDefault,

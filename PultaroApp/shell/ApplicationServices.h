@@ -3,9 +3,8 @@
 // launch request shares, and the factory the regional manager asks for each
 // service of its document (the SMS service over the application's
 // messaging, the web launchers, the security suite, the "wifi" plan service
-// and the favourites). The prepaid and self-care services are not made yet:
-// the factory answers none for them. The list the regional manager fills is
-// the services' own KVServiceManager.
+// and the favourites, the prepaid and self-care services). The list the
+// regional manager fills is the services' own KVServiceManager.
 
 #include <QString>
 #include <functional>
@@ -123,6 +122,8 @@ class ApplicationServiceFactory final : public RegionalServiceFactory {
                                                const std::optional<QString>& topUpUrl) override;
     std::shared_ptr<KVService> prepayTarvoService(bool installedByDefault,
                                                   const std::optional<QString>& topUpUrl) override;
+    // The Spanish pay-and-go service over the window made at launch.
+    std::shared_ptr<KVService> prepayESService(bool installedByDefault, PrepayESControlling& window) override;
 
   private:
     ServiceContext serviceContext() const { return {services_.defaults, services_.localize}; }

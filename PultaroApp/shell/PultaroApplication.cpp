@@ -466,7 +466,7 @@ std::shared_ptr<PreferencePane> PultaroApplication::Parts::makeGeneralPane() {
     const QIcon icon(pn::KVThemeManager::shared().imageNamed(QStringLiteral("GENERAL_icon_mac_32x32")).pixmap(2));
     auto pane = std::make_shared<KVGeneralPreferencesController>(KVGeneralPreferencesController::Services{
         defaults, scheduler, workspace, *generalPaneModem, localize, icon, answers,
-        QCoreApplication::applicationFilePath(), &center, &launchRequests});
+        QCoreApplication::applicationFilePath(), &center, &launchRequests, &alerts});
     addGeneralPaneSections(*pane);
     return pane;
 }

@@ -72,6 +72,10 @@ std::shared_ptr<KVService> FakeServiceFactory::prepayTarvoService(
     return make("prepay", "KVPrepayTarvoService", flag(installedByDefault) + " " + describe(topUpUrl));
 }
 
+std::shared_ptr<KVService> FakeServiceFactory::prepayESService(bool installedByDefault, PrepayESControlling&) {
+    return make("prepay", "KVPrepayESService", flag(installedByDefault));
+}
+
 std::shared_ptr<KVService> FakeServiceFactory::selfcareCZService(
     bool installedByDefault, const std::optional<QString>& selfCareUrl) {
     return make("selfcare", "KVSelfcareCZService", flag(installedByDefault) + " " + describe(selfCareUrl));

@@ -77,6 +77,7 @@ class FakeServiceFactory final : public RegionalServiceFactory {
                                                       const std::optional<QString>& topUpUrl) override;
     std::shared_ptr<KVService> selfcareCZService(bool installedByDefault,
                                                      const std::optional<QString>& selfCareUrl) override;
+    std::shared_ptr<KVService> prepayESService(bool installedByDefault, PrepayESControlling& window) override;
     std::shared_ptr<KVService> guardisGlobalService(const QString& id, bool installedByDefault) override;
     std::shared_ptr<KVService> guardisService(const QString& nameKey,
                                                   const std::optional<QString>& url) override;

@@ -91,6 +91,8 @@ class ShotModem final : public pn::GeneralPaneModem {
     int searchCarrierWindowControllerWithResult() override { return 0; }
     void activatePinWindowController() override {}
     void changePinWindowController() override {}
+    Readiness readiness() const override { return present_ ? Readiness::Ready : Readiness::NoModem; }
+    bool sendText(const QString&, const QString&) override { return present_; }
 
   private:
     bool present_;

@@ -38,9 +38,6 @@
 //       answer window (services-plan-*); the intranet and internet services'
 //       settings, the plain settings view and the security menu
 //       (services-launchers-*)
-//   uishot prepay-es [--out DIR] [--scale 1|2]
-//       the Spanish pay-and-go window and its own-number query asking,
-//       answered and failed: DIR/prepay-es-<scene>.png
 //   uishot favourites [--out DIR] [--scale 1|2]
 //       the favourites window with operator and user favourites (the operator's
 //       banner of "latam" and the plain one of another zone), the settings view,
@@ -50,15 +47,18 @@
 //       the hotspot finder over Mexican hotspots (all listed, nothing found),
 //       its loading panel, and a plan request's progress panel and answer
 //       window: DIR/hotspots-<scene>.png
-//   uishot prepay-cz [--out DIR] [--scale 1|2]
-//       the Czech prepay window (empty, a balance, no modem, a refused voucher),
-//       its progress panel and alerts (a top-up answer, a refused voucher, the
-//       radio off, no answer), and the self-care service's refusal off the
-//       operator's access points: DIR/prepay-cz-<scene>.png
-//   uishot prepay-de [--out DIR] [--scale 1|2]
-//       the German top-up windows, zone de and Tarvo: the window, the balance
-//       answer, a refused voucher, the radio-off alert, the progress panel, and
-//       Tarvo's SMS panel and bank-transfer page: DIR/prepay-<de|tarvo>-<scene>.png
+//   uishot prepay [--out DIR] [--scale 1|2]
+//       the zones' prepay windows: the Czech one (empty, a balance, no modem, a
+//       refused voucher), its progress panel and alerts (a top-up answer, a
+//       refused voucher, the radio off, no answer) and the self-care service's
+//       refusal off the operator's access points (prepay-cz-*); the German
+//       top-up windows, zone de and Tarvo: the window, the balance answer, a
+//       refused voucher, the radio-off alert, the progress panel, and Tarvo's
+//       SMS panel and bank-transfer page (prepay-de-*, prepay-tarvo-*); the
+//       Spanish pay-and-go window and its own-number query asking, answered and
+//       failed (prepay-es-*); the General pane's own-number query: its button,
+//       asking, and the alerts of no number, the radio off and no SIM
+//       (prepay-general-*): DIR/prepay-<scene>.png
 //   uishot news-update [--out DIR] [--scale 1|2]
 //       the update check's alert offering a new release, and the details form
 //       of zone "kyrauk": DIR/news-update-<scene>.png
@@ -87,15 +87,13 @@
 #include "tools/uishot/ExpensesScenes.h"
 #include "tools/uishot/FavouritesShots.h"
 #include "tools/uishot/PreferencesShots.h"
-#include "tools/uishot/PrepayCZShots.h"
-#include "tools/uishot/PrepayESShots.h"
+#include "tools/uishot/PrepayShots.h"
 #include "tools/uishot/Gallery.h"
 #include "tools/uishot/HotspotShots.h"
 #include "tools/uishot/ServicesShots.h"
 #include "tools/uishot/Toasts.h"
 #include "tools/uishot/UpdateCheckShots.h"
 #include "tools/uishot/WWANShots.h"
-#include "tools/uishot/PrepayDEShots.h"
 #include "tools/uishot/RenderWidget.h"
 #include "tools/uishot/SmsShots.h"
 
@@ -114,10 +112,8 @@ int usage() {
                "       uishot contacts [--out DIR] [--scale 1|2] [--lang CODE]\n"
                "       uishot favourites [--out DIR] [--scale 1|2] [--lang CODE]\n"
                "       uishot hotspots [--out DIR] [--scale 1|2] [--lang CODE]\n"
-               "       uishot prepay-cz [--out DIR] [--scale 1|2] [--lang CODE]\n"
-               "       uishot prepay-de [--out DIR] [--scale 1|2] [--lang CODE]\n"
-               "       uishot prepay-es [--out DIR] [--scale 1|2] [--lang CODE]\n"
                "       uishot news-update [--out DIR] [--scale 1|2] [--lang CODE]\n"
+               "       uishot prepay [--out DIR] [--scale 1|2] [--lang CODE]\n"
                "       uishot rasterize SVG PNG [--scale 1|2 | --size PIXELS]\n",
                stderr);
     return 2;
@@ -196,8 +192,7 @@ int main(int argc, char** argv) {
          command == QLatin1String("expenses") || command == QLatin1String("sms") ||
          command == QLatin1String("contacts") || command == QLatin1String("favourites") ||
          command == QLatin1String("hotspots") ||
-         command == QLatin1String("services") || command == QLatin1String("prepay-cz") ||
-         command == QLatin1String("prepay-de") || command == QLatin1String("prepay-es") ||
+         command == QLatin1String("services") || command == QLatin1String("prepay") ||
          command == QLatin1String("news-update")) &&
         positional.isEmpty()) {
         if (!QDir().mkpath(out)) {
@@ -233,9 +228,7 @@ int main(int argc, char** argv) {
             {"favourites", {"favourites-", uishot::renderFavouritesShots}},
             {"hotspots", {"hotspots-", uishot::renderHotspotShots}},
             {"services", {"services-", uishot::renderServicesShots}},
-            {"prepay-cz", {"prepay-cz-", uishot::renderPrepayCZShots}},
-            {"prepay-de", {"prepay-", uishot::renderPrepayDEShots}},
-            {"prepay-es", {"prepay-es-", uishot::renderPrepayESShots}},
+            {"prepay", {"prepay-", uishot::renderPrepayShots}},
             {"news-update", {"news-update-", uishot::renderUpdateCheckShots}},
         };
         for (const auto& [name, scenes] : sceneCommands) {

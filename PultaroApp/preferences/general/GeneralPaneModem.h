@@ -1,15 +1,19 @@
 #pragma once
 // What the General preferences pane asks of the modem in use: its carrier
 // selection, radio technology and PIN request, and the modem-side dialogs
-// (PIN request on/off, change of PIN, operator search). The application
-// answers it over the WWAN controller; tests answer it with a fake.
+// (PIN request on/off, change of PIN, operator search), and, for the
+// own-number query, whether a text can go out now and sending it (the same
+// questions the Spanish prepay window's query asks). The application answers
+// it over the WWAN controller and the device; tests answer it with a fake.
 
 #include <QObject>
 #include <QString>
 
+#include "PultaroApp/services/prepay/es/OwnNumberModem.h"
+
 namespace pn {
 
-class GeneralPaneModem : public QObject {
+class GeneralPaneModem : public QObject, public OwnNumberModem {
     Q_OBJECT
   public:
     using QObject::QObject;

@@ -19,6 +19,8 @@
 #include "PultaroApp/preferences/general/GeneralPaneModem.h"
 #include "PultaroApp/preferences/general/GeneralPaneRules.h"
 #include "PultaroApp/services/PNURLService.h"
+#include "PultaroApp/services/prepay/es/OwnNumberQuery.h"
+#include "PultaroApp/services/prepay/es/ui/OwnNumberQueryPanel.h"
 #include "logcore/LCLogMacros.h"
 #include "platform/defaults/Defaults.h"
 #include "platform/notifications/Notification.h"
@@ -62,6 +64,8 @@ struct KVGeneralPreferencesController::Controls {
     QPointer<QPushButton> changePin, searchNetworks, selectOperator, onlineHelp;
     QPointer<QRadioButton> carrierAutomatic, carrierManual, technologyAutomatic, technologyManual;
     QPointer<QComboBox> netTechPopUp;
+    QPointer<QPushButton> queryButton;
+    QPointer<pn::OwnNumberQueryPanel> queryPanel;
     std::map<Section, QPointer<QWidget>> places;
 };
 
@@ -74,6 +78,10 @@ KVGeneralPreferencesController::KVGeneralPreferencesController(Services services
                                 : QStringLiteral("preferences.toolbar.general.label")));
     connect(&services_.modem, &pn::GeneralPaneModem::stateChanged, this, [this] { refreshModem(); });
     refreshModem();
+    // The operator's number service is Spanish; its answer comes as a notification.
+    if (subzone == QLatin1String("es") && services_.notifications)
+        ownNumberQuery_ = std::make_unique<pn::OwnNumberQuery>(pn::OwnNumberQuery::Services{
+            services_.scheduler, *services_.notifications, services_.defaults, services_.modem});
 }
 
 KVGeneralPreferencesController::~KVGeneralPreferencesController() {
@@ -494,6 +502,14 @@ QWidget* KVGeneralPreferencesController::makeView() {
         QWidget* place = sectionPlace(QString::fromLatin1(name));
         c.places[where] = place;
         detailsLayout->addWidget(place);
+        // The query fills the own number: its button goes under the numbers.
+        if (where != Section::MyDetails || !ownNumberQuery_) continue;
+        c.queryButton = new QPushButton(localize(QStringLiteral("window.prepay.es.query.number")));
+        c.queryButton->setObjectName(QStringLiteral("queryButton"));
+        detailsLayout->addWidget(c.queryButton, 0, Qt::AlignLeft);
+        c.queryPanel = new pn::OwnNumberQueryPanel(*ownNumberQuery_, *c.queryButton,
+                                                   [this](const QString& key) { return localize(key); },
+                                                   services_.alerts, view);
     }
     detailsLayout->addStretch();
     c.tabs->addTab(details, localize(QStringLiteral("preferences.general.tab.mydetails")));
@@ -636,4 +652,18 @@ void KVGeneralPreferencesController::hyperlinkButtonClicked() {
                                                   QStringLiteral("favorites"), pn::general::linkButtonAddress(title, services_.regional.supportUrl),
                                                   ImageRef{});
     postServiceRequest(*services_.notifications, platform::senderOf(this), std::move(request));
+}
+
+// ---- Own-number query ----
+
+void KVGeneralPreferencesController::sendSMSToGetPhoneNumber() {
+    if (ownNumberQuery_) ownNumberQuery_->start();
+}
+
+QPushButton* KVGeneralPreferencesController::queryButton() const {
+    return controls_ ? controls_->queryButton.data() : nullptr;
+}
+
+QDialog* KVGeneralPreferencesController::queryingPanel() const {
+    return controls_ && controls_->queryPanel ? controls_->queryPanel->panel() : nullptr;
 }

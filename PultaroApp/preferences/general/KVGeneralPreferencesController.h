@@ -1,7 +1,9 @@
 #pragma once
 // The General preferences pane: what happens at log-in and at launch, the
 // news check, and the modem options (carrier selection, radio technology,
-// PIN request) kept in step with the modem in use. Its tabs are the
+// PIN request) kept in step with the modem in use. In Spain its my-details
+// tab also asks the operator for the SIM's own number by SMS (the query the
+// Spanish prepay window runs too). Its tabs are the
 // application (0), my details (1, identifier "biling") and the SIM (2);
 // the contract and billing day, my details and alert level sections are
 // separate widgets placed into the pane with addSection().
@@ -19,7 +21,10 @@
 #include "PultaroApp/preferences/PreferencePaneRoles.h"
 #include "platform/scheduler/Scheduler.h"
 
+class QDialog;
+class QPushButton;
 class QWidget;
+class UserAlerts;
 struct LaunchRequestContext;
 
 namespace platform {
@@ -30,6 +35,8 @@ class Workspace;
 
 namespace pn {
 class GeneralPaneModem;
+class OwnNumberQuery;
+class OwnNumberQueryPanel;
 }  // namespace pn
 
 class KVGeneralPreferencesController final : public QObject,
@@ -77,6 +84,8 @@ class KVGeneralPreferencesController final : public QObject,
         // delegate connects and opens it); without both the button does nothing.
         platform::NotificationCenter* notifications = nullptr;
         LaunchRequestContext* launchRequests = nullptr;
+        // The own-number query's alerts; none: its endings are only logged.
+        UserAlerts* alerts = nullptr;
     };
 
     // The places of the sections other parts of the application provide.
@@ -147,6 +156,14 @@ class KVGeneralPreferencesController final : public QObject,
     void changePin();
     // The link button: the operator's web page, connecting first.
     void hyperlinkButtonClicked();
+    // The query button: asks the operator for the SIM's own number (Spain,
+    // with notifications to hear the answer; elsewhere nothing).
+    void sendSMSToGetPhoneNumber();
+    // The query, its button and its progress panel; null where there is none
+    // (the button and the panel also until the view is built).
+    pn::OwnNumberQuery* ownNumberQuery() const { return ownNumberQuery_.get(); }
+    QPushButton* queryButton() const;
+    QDialog* queryingPanel() const;
 
     // ---- What the pane follows ----
     void updateLaunchAtLoginButton();
@@ -191,6 +208,8 @@ class KVGeneralPreferencesController final : public QObject,
     platform::TimerId loginItemTimer_ = 0;
     std::map<Section, QPointer<QWidget>> sections_;
     std::unique_ptr<Controls> controls_;  // the view's controls (the view owns the widgets)
+    // Made with the pane, so an answer is heard before the view is shown.
+    std::unique_ptr<pn::OwnNumberQuery> ownNumberQuery_;
     // Deferred work must not outlive the pane.
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };

@@ -2,12 +2,14 @@
 // The General preferences pane's view of the modem in use: the device in
 // the network manager's WWAN slot for what it reports, the WWAN controller
 // for the changes and dialogs, so the device menu ticks the same choices.
+// The own-number query's text goes out as the Spanish prepay window's does.
 
 #include <QPointer>
 #include <functional>
 #include <memory>
 
 #include "PultaroApp/preferences/general/GeneralPaneModem.h"
+#include "PultaroApp/services/prepay/es/WWANDeviceOwnNumberModem.h"
 
 class KVWWANDevice;
 class KVWWANController;
@@ -37,11 +39,16 @@ class GeneralPaneWWANModem final : public GeneralPaneModem {
     int searchCarrierWindowControllerWithResult() override;
     void activatePinWindowController() override;
     void changePinWindowController() override;
+    Readiness readiness() const override { return ownNumber_.readiness(); }
+    bool sendText(const QString& text, const QString& recipient) override {
+        return ownNumber_.sendText(text, recipient);
+    }
 
   private:
     DeviceSource deviceSource_;
     ControllerSource controller_;
     std::shared_ptr<KVWWANDevice> device_;
+    WWANDeviceOwnNumberModem ownNumber_{[this] { return device_.get(); }};
 };
 
 }  // namespace pn

@@ -200,8 +200,12 @@ bool PNShortMessageController::storeReceivedPdu(const QString& rawPdu, std::vect
                     qUtf8Printable(reason));
         message = services_.store.insertUnreadable(rawPdu);
     } else {
-        ReceivedPduRoute route =
-            routeReceivedPdu(*decoded, settings_.receivingRules, settings_.zone, flashParts);
+        // The own-number sender's message answers a query only while one is
+        // pending; otherwise (a late answer, the operator writing on its own)
+        // it is the user's to read.
+        ReceivingRules rules = settings_.receivingRules;
+        if (!services_.defaults.boolean(kQueryingOwnNumberKey).value_or(false)) rules.ownNumberSenders.clear();
+        ReceivedPduRoute route = routeReceivedPdu(*decoded, rules, settings_.zone, flashParts);
         if (route.flashGathering) flashParts = std::move(*route.flashGathering);
         switch (route.action) {
             case ReceivedPduRoute::Action::Store:

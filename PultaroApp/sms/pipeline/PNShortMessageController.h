@@ -79,7 +79,9 @@ class PNShortMessageController final : public QObject {
         QString title;
         QString zone;  // names the operator's title of flash messages
         // The operator's special senders (their texts also show in a panel),
-        // own-number senders and silent flash senders.
+        // own-number senders (their message answers a pending own-number
+        // query, "KOVAIsQueryingNumber"; with none pending it is stored as
+        // any other) and silent flash senders.
         ReceivingRules receivingRules;
     };
 

@@ -151,6 +151,31 @@ INSTANTIATE_TEST_SUITE_P(
         PrepayCase{"never chosen", "es", std::nullopt, false, {}, {"dock.removeServiceOfDockable prepay"}},
         PrepayCase{"other subzone", "de", true, false, {}, {}}));
 
+TEST(SpanishPrepay, TheServiceJoinsTheListOnlyForPayAndGoInSpain) {
+    const struct {
+        const char* label;
+        const char* subZone;
+        std::optional<bool> payAndGo;
+        Calls made;
+    } cases[] = {
+        {"pay and go",
+         "es",
+         true,
+         {"prepayES.setPreferencesWindowController", "prepayES.setNetworkController", "create KVPrepayESService 1",
+          "services.addService prepay"}},
+        {"contract", "es", false, {}},
+        {"never chosen", "es", std::nullopt, {}},
+        {"other subzone", "de", true, {}},
+    };
+    for (const auto& c : cases) {
+        RegionalHarness h;
+        if (c.payAndGo) h.defaults.set("billing_is_pay_and_go", plist::Value(*c.payAndGo));
+        h.makeWithDocument("<r/>", c.subZone);
+        h.manager->configureServices();
+        EXPECT_EQ(h.recorder.calls(), c.made) << c.label;
+    }
+}
+
 TEST(SpanishPrepay, TheItemOpensThePrepayWindowAndGoesFirst) {
     RegionalHarness h;
     h.defaults.set("billing_is_pay_and_go", plist::Value(true));

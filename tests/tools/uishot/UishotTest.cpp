@@ -114,8 +114,8 @@ TEST(Uishot, RasterizesADrawingAtAGivenPixelSize) {
 // Each scene of a command is written to a file of its own: two scenes of one
 // name would leave only the last on disk.
 TEST(Uishot, EveryScenePictureHasAFileOfItsOwn) {
-    for (const char* command : {"dock", "expenses", "charts", "preferences", "sms", "contacts", "services", "favourites",
-                                "prepay-cz", "prepay-de", "prepay-es"}) {
+    for (const char* command :
+         {"dock", "expenses", "charts", "preferences", "sms", "contacts", "services", "favourites", "prepay"}) {
         QTemporaryDir out;
         ASSERT_TRUE(out.isValid());
         QProcess uishot;

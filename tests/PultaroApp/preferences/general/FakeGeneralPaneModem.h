@@ -18,6 +18,8 @@ class FakeGeneralPaneModem final : public pn::GeneralPaneModem {
     int technologyMode = 0;
     bool refuseChanges = false;
     int searchResult = 0;
+    // What the own-number query finds once a modem is present.
+    Readiness readinessWhenPresent = Readiness::Ready;
     QStringList calls;
 
     // The modem is plugged in or out, or reports a new value.
@@ -53,6 +55,11 @@ class FakeGeneralPaneModem final : public pn::GeneralPaneModem {
         pinEnabled = !pinEnabled;
     }
     void changePinWindowController() override { calls << QStringLiteral("change pin"); }
+    Readiness readiness() const override { return present ? readinessWhenPresent : Readiness::NoModem; }
+    bool sendText(const QString& text, const QString& recipient) override {
+        calls << QStringLiteral("text %1 to %2").arg(text, recipient);
+        return true;
+    }
 };
 
 }  // namespace generaltest

@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialog>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPointer>
@@ -16,6 +17,7 @@
 
 #include "FakeGeneralPaneModem.h"
 #include "PultaroApp/preferences/general/KVGeneralPreferencesController.h"
+#include "PultaroApp/services/prepay/es/OwnNumberModem.h"
 #include "PultaroApp/services/PNURLService.h"
 #include "platform/notifications/NotificationCenter.h"
 #include "platform/defaults/Defaults.h"
@@ -472,6 +474,51 @@ TEST_F(GeneralPaneTest, TheLinkButtonPostsALaunchRequestForTheOperatorsDomain) {
 
     auto without = makePane();
     EXPECT_TRUE(control<QPushButton>(*without, "onlineHelpButton")->isHidden()) << "no domain, no link";
+}
+
+// The own-number query is Spain's, on the my-details tab. A press sends only
+// through a modem that is registered: otherwise nothing shows at all.
+TEST_F(GeneralPaneTest, TheOwnNumberButtonIsSpainsAndSendsOnlyThroughARegisteredModem) {
+    using Readiness = pn::OwnNumberModem::Readiness;
+    platform::NotificationCenter center(scheduler);
+    KVGeneralPreferencesController::Regional answers;
+    answers.subzone = QStringLiteral("mx");
+    KVGeneralPreferencesController mexico({defaults, scheduler, workspace, modem, [](const QString& key) { return key; },
+                                           QIcon(), answers, kProgram, &center});
+    mexico.view();
+    EXPECT_EQ(mexico.queryButton(), nullptr);
+    EXPECT_EQ(mexico.view()->findChild<QPushButton*>(QStringLiteral("queryButton")), nullptr);
+
+    struct Case {
+        const char* name;
+        bool present;
+        Readiness readiness;
+        bool sent;
+    };
+    const Case cases[] = {
+        {"no modem", false, Readiness::Ready, false},
+        {"not registered", true, Readiness::NotRegistered, false},
+        {"registered", true, Readiness::Ready, true},
+    };
+    answers.subzone = QStringLiteral("es");
+    for (const Case& c : cases) {
+        modem.present = c.present;
+        modem.readinessWhenPresent = c.readiness;
+        KVGeneralPreferencesController pane({defaults, scheduler, workspace, modem,
+                                             [](const QString& key) { return key; }, QIcon(), answers, kProgram,
+                                             &center});
+        pane.view();
+        ASSERT_NE(pane.queryButton(), nullptr) << c.name;
+        EXPECT_EQ(pane.queryButton()->parentWidget()->objectName(), QStringLiteral("biling")) << c.name;
+
+        modem.calls.clear();
+        pane.queryButton()->click();
+        EXPECT_EQ(modem.calls, c.sent ? QStringList{"text numero to 657702"} : QStringList{}) << c.name;
+        EXPECT_EQ(pane.queryingPanel()->isVisible(), c.sent) << c.name;
+        EXPECT_EQ(pane.queryButton()->isEnabled(), !c.sent) << c.name;
+        EXPECT_EQ(defaults.boolean("KOVAIsQueryingNumber").value_or(false), c.sent) << c.name;
+        defaults.set("KOVAIsQueryingNumber", false);
+    }
 }
 
 }  // namespace

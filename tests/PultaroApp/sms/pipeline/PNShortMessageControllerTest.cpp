@@ -260,6 +260,25 @@ TEST(SmsPipelineReceiving, AnOwnNumberAnswerIsStoredOnlyWhenItIsANumberOfTheZone
     }
 }
 
+TEST(SmsPipelineReceiving, WithNoQueryPendingTheOwnNumberSenderWritesAnOrdinaryMessage) {
+    PNShortMessageController::Settings settings = PipelineBench::installed();
+    settings.subzone = QStringLiteral("es");
+    settings.receivingRules.ownNumberSenders = {QStringLiteral("657702")};
+    PipelineBench bench(QString::fromUtf8(objectstore::kInMemoryPath.data()), settings);
+    bench.defaults.set("billing_mobile_broadband_number", "699999999");
+    // A late answer after the query gave up, or the operator writing on its own.
+    bench.defaults.set("KOVAIsQueryingNumber", false);
+    bench.modem->putOnSim(deliverPdu("657702", "612345678"));
+
+    bench.tick();
+
+    EXPECT_EQ(bench.defaults.string("billing_mobile_broadband_number"), "699999999");
+    const auto received = bench.withStatus(MessageStatus::Received);
+    ASSERT_EQ(received.size(), 1u);
+    EXPECT_EQ(received[0].text, "612345678");
+    EXPECT_EQ(bench.posted, QStringList{kPNSMSRecivedNotification});
+}
+
 TEST(SmsPipelineReceiving, InjectedPdusJoinTheNextRead) {
     PipelineBench bench;
     bench.controller().injectPDU(deliverPdu(kSender, "de prueba"));

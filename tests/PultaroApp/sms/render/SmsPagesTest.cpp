@@ -30,8 +30,15 @@ class SmsPagesTest : public testing::Test {
         static int argc = 1;
         static char name[] = "sms_render_test";
         static char* argv[] = {name, nullptr};
-        if (QCoreApplication::instance() == nullptr) new QGuiApplication(argc, argv);
+        if (QCoreApplication::instance() == nullptr) application = new QGuiApplication(argc, argv);
     }
+    // Run in one process with the area's other suites, whose widgets need an
+    // application of their own kind: the one made here goes with the suite.
+    static void TearDownTestSuite() {
+        delete application;
+        application = nullptr;
+    }
+    static inline QGuiApplication* application = nullptr;
 
     // The page as the window's browser shows it: its text and the links in it.
     struct ShownPage {

@@ -27,6 +27,12 @@ class MessageLengthGuardTest : public ::testing::Test {
         static char* argv[] = {name, nullptr};
         if (QCoreApplication::instance() == nullptr) new QApplication(argc, argv);
     }
+    // Run in one process with the area's other suites, an earlier one may
+    // have made a plain core application, which cannot hold a widget.
+    void SetUp() override {
+        if (qobject_cast<QApplication*>(QCoreApplication::instance()) == nullptr)
+            GTEST_SKIP() << "needs a widgets application of its own";
+    }
 };
 
 TEST_F(MessageLengthGuardTest, EditMakingASeventhPartIsUndoneWhole) {

@@ -1,16 +1,14 @@
 #include "PultaroApp/services/prepay/es/ui/KVPrepayESWindowController.h"
 
-#include <QDialog>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QProgressBar>
 #include <QPushButton>
 #include <QVBoxLayout>
 
 #include "PultaroApp/foundation/system/HelpPages.h"
 #include "PultaroApp/preferences/KVPreferencesNotifications.h"
 #include "PultaroApp/preferences/PreferencesWindow.h"
-#include "PultaroApp/shell/contracts/UserAlerts.h"
+#include "PultaroApp/services/prepay/es/ui/OwnNumberQueryPanel.h"
 #include "logcore/LCLogMacros.h"
 #include "platform/notifications/NotificationCenter.h"
 #include "platform/workspace/Workspace.h"
@@ -58,7 +56,7 @@ KVPrepayESWindowController::KVPrepayESWindowController(Parts parts, QWidget* par
     }
 
     queryButton_ = new QPushButton(tr("window.prepay.es.query.number"), this);
-    connect(queryButton_, &QPushButton::clicked, this, &KVPrepayESWindowController::sendSMSToGetPhoneNumber);
+    queryButton_->setObjectName(QStringLiteral("queryButton"));
     layout->addWidget(queryButton_);
 
     auto* buttons = new QHBoxLayout;
@@ -75,16 +73,7 @@ KVPrepayESWindowController::KVPrepayESWindowController(Parts parts, QWidget* par
     buttons->addWidget(settingsButton_);
     layout->addLayout(buttons);
 
-    queryingPanel_ = new QDialog(this);
-    queryingPanel_->setWindowTitle(tr("window.general.preferences.querying.number"));
-    auto* panelLayout = new QVBoxLayout(queryingPanel_);
-    panelLayout->addWidget(new QLabel(tr("window.general.preferences.querying.number"), queryingPanel_));
-    auto* progress = new QProgressBar(queryingPanel_);
-    progress->setRange(0, 0);  // indeterminate
-    panelLayout->addWidget(progress);
-
-    connect(&query_, &pn::OwnNumberQuery::askingChanged, this, &KVPrepayESWindowController::setAsking);
-    connect(&query_, &pn::OwnNumberQuery::finished, this, &KVPrepayESWindowController::showOutcome);
+    queryPanel_ = new pn::OwnNumberQueryPanel(query_, *queryButton_, parts_.localize, parts_.alerts, this);
     // The General pane posts it with the new billing, true for prepay, as the sender.
     parts_.query.notifications.addObserver(this, KVchangeExpensesButtonPrepayPostpay, {}, [this](const platform::Notification& n) {
         if (n.sender.isValid() && !n.sender.toBool() && isVisible()) hide();
@@ -112,27 +101,4 @@ void KVPrepayESWindowController::showHelp() {
         LC_LOG_WARN("The top-up help page was not opened: %s", qUtf8Printable(why));
 }
 
-void KVPrepayESWindowController::setAsking(bool asking) {
-    queryButton_->setEnabled(!asking);
-    if (asking) {
-        queryingPanel_->show();
-        queryingPanel_->raise();
-    } else {
-        queryingPanel_->hide();
-    }
-}
-
-void KVPrepayESWindowController::showOutcome(pn::OwnNumberQuery::Outcome outcome) {
-    using Outcome = pn::OwnNumberQuery::Outcome;
-    if (outcome == Outcome::Answered || !parts_.alerts) return;
-    const auto tr = [this](const char* key) { return parts_.localize(QString::fromUtf8(key)); };
-    QString title = tr("error.invalid.response.cz.title");
-    QString message = tr("window.general.preferences.querying.number.error");
-    if (outcome == Outcome::RadioOff) {
-        message = tr("window.prepay.es.query.radio.off");
-    } else if (outcome == Outcome::NoSim) {
-        title = tr("error.sim.failure.title");
-        message = tr("error.sim.failure.msg");
-    }
-    parts_.alerts->runModalAlert(title, message, tr("OK"), {});
-}
+QDialog* KVPrepayESWindowController::queryingPanel() const { return queryPanel_->panel(); }

@@ -20,6 +20,10 @@ namespace platform {
 class Workspace;
 }  // namespace platform
 
+namespace pn {
+class OwnNumberQueryPanel;
+}  // namespace pn
+
 class KVPrepayESWindowController final : public QWidget, public PrepayESControlling {
     Q_OBJECT
   public:
@@ -48,13 +52,10 @@ class KVPrepayESWindowController final : public QWidget, public PrepayESControll
 
     pn::OwnNumberQuery& query() { return query_; }
     QPushButton* queryButton() const { return queryButton_; }
-    QDialog* queryingPanel() const { return queryingPanel_; }
+    QDialog* queryingPanel() const;
     QList<QLabel*> links() const { return links_; }
 
   private:
-    void showOutcome(pn::OwnNumberQuery::Outcome outcome);
-    void setAsking(bool asking);
-
     Parts parts_;
     pn::OwnNumberQuery query_;
     PreferencesWindow* preferences_ = nullptr;
@@ -63,5 +64,5 @@ class KVPrepayESWindowController final : public QWidget, public PrepayESControll
     QPushButton* helpButton_;
     QPushButton* settingsButton_;
     QPushButton* queryButton_;
-    QDialog* queryingPanel_;
+    pn::OwnNumberQueryPanel* queryPanel_;
 };

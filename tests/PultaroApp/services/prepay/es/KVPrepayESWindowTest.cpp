@@ -1,5 +1,5 @@
 // The Spanish pay-and-go window: its links, the query's progress and alerts
-// as the user sees them, and hiding on a switch to postpay.
+// as the user sees them, hiding on a switch to postpay, and its service.
 
 #include <gtest/gtest.h>
 
@@ -11,6 +11,7 @@
 #include "PultaroApp/preferences/KVPreferencesNotifications.h"
 #include "PultaroApp/services/prepay/es/OwnNumberModem.h"
 #include "PultaroApp/services/prepay/es/ui/KVPrepayESWindowController.h"
+#include "PultaroApp/services/prepay/es/ui/PrepayESServiceMaker.h"
 #include "PultaroApp/shell/contracts/UserAlerts.h"
 #include "PultaroApp/sms/SMSNotifications.h"
 #include "platform/defaults/Defaults.h"
@@ -117,6 +118,28 @@ TEST_F(PrepayESWindow, SwitchingToPostpayHidesItAndBackToPrepayDoesNotShowIt) {
     EXPECT_FALSE(bench.window.isVisible());
     bench.center.post(KVchangeExpensesButtonPrepayPostpay, QVariant(true));
     EXPECT_FALSE(bench.window.isVisible());
+}
+
+// The service of the service list: a press shows the window the dock's item
+// opens; its settings view is made on the first request and kept.
+TEST_F(PrepayESWindow, TheServiceShowsTheWindowAndKeepsItsSettingsView) {
+    WindowBench bench;
+    const auto localize = [](const QString& key) {
+        return key == QStringLiteral("service.prepay.name") ? QStringLiteral("Recargas") : key;
+    };
+    std::shared_ptr<KVService> service = pn::makePrepayESService({bench.defaults, localize}, bench.window, true);
+    EXPECT_EQ(service->uid(), QStringLiteral("prepay"));
+    EXPECT_EQ(service->name(), QStringLiteral("Recargas"));
+    EXPECT_EQ(service->dockImage().name, QStringLiteral("prepay"));
+    EXPECT_TRUE(service->installed());
+
+    service->run();
+    EXPECT_TRUE(bench.window.isVisible());
+
+    QObject* settings = service->preferencesController();
+    ASSERT_NE(settings, nullptr);
+    EXPECT_EQ(settings->objectName(), QStringLiteral("PrepayESPreferences"));
+    EXPECT_EQ(service->preferencesController(), settings);
 }
 
 }  // namespace

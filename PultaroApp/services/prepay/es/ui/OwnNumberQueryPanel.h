@@ -1,0 +1,41 @@
+#pragma once
+// The own-number query as the user sees it, the same in the Spanish prepay
+// window and the General pane: the button that starts it (disabled while it
+// asks), the progress panel shown meanwhile, and an alert for every ending
+// but a stored number (no answer or a wrong one, radio off, no SIM).
+
+#include <QObject>
+#include <QString>
+#include <functional>
+
+#include "PultaroApp/services/prepay/es/OwnNumberQuery.h"
+
+class QDialog;
+class QPushButton;
+class QWidget;
+class UserAlerts;
+
+namespace pn {
+
+class OwnNumberQueryPanel final : public QObject {
+    Q_OBJECT
+  public:
+    // `button` and `parent` (the panel's) outlive this object; no alerts:
+    // endings are only logged.
+    OwnNumberQueryPanel(OwnNumberQuery& query, QPushButton& button, std::function<QString(const QString&)> localize,
+                        UserAlerts* alerts, QWidget* parent);
+
+    QDialog* panel() const { return panel_; }
+
+  private:
+    void setAsking(bool asking);
+    void showOutcome(OwnNumberQuery::Outcome outcome);
+    QString tr_(const char* key) const;
+
+    QPushButton& button_;
+    std::function<QString(const QString&)> localize_;
+    UserAlerts* alerts_;
+    QDialog* panel_;
+};
+
+}  // namespace pn

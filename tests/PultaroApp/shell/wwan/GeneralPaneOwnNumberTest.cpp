@@ -1,0 +1,158 @@
+// The General pane's own-number query with a whole simulated modem, wired as
+// the application does: the pane's button sends through its WWAN modem, the
+// operator answers by script (`sms-reply`), the SMS pipeline reads the answer
+// off the SIM and the pane ends the query on its notification. Virtual time
+// drives the pipeline's cycles and the query's time-outs.
+
+#include <gtest/gtest.h>
+
+#include <QDialog>
+#include <QPushButton>
+
+#include "PultaroApp/preferences/general/KVGeneralPreferencesController.h"
+#include "PultaroApp/services/prepay/es/OwnNumberQuery.h"
+#include "PultaroApp/shell/wwan/GeneralPaneWWANModem.h"
+#include "PultaroApp/sms/pipeline/WWANDeviceSmsModem.h"
+#include "WWANTestSupport.h"
+#include "platform/workspace/RecordingWorkspace.h"
+#include "tests/PultaroApp/modem/device/DeviceTestSupport.h"
+#include "tests/PultaroApp/sms/pipeline/PipelineTestSupport.h"
+
+namespace {
+
+using pn::sms::PNShortMessageController;
+
+const char* const kNoAnswerAlert = "error.invalid.response.cz.title | window.general.preferences.querying.number.error";
+
+PNShortMessageController::Settings spanishMessaging() {
+    PNShortMessageController::Settings settings;
+    settings.serviceInstalled = true;
+    settings.subzone = QStringLiteral("es");
+    settings.receivingRules.ownNumberSenders = {QStringLiteral("657702"), QStringLiteral("0223523")};
+    return settings;
+}
+
+KVGeneralPreferencesController::Regional spain() {
+    KVGeneralPreferencesController::Regional regional;
+    regional.subzone = QStringLiteral("es");
+    regional.showBillingInfo = true;
+    return regional;
+}
+
+// The pane in Spain over the simulated modem, with the pipeline running.
+class PaneOverTheModem {
+  public:
+    explicit PaneOverTheModem(const std::string& script)
+        : sim(script),
+          store(pn::sms::ShortMessageStore::open(QString::fromUtf8(objectstore::kInMemoryPath.data()))),
+          smsModem(std::make_shared<pn::sms::WWANDeviceSmsModem>(sim.sharedDevice())),
+          pipeline({sim.scheduler(), sim.center(), sim.defaults(), *store, codec, notices, [this] { return smsModem; }},
+                   spanishMessaging()),
+          modem([this] { return sim.sharedDevice(); }, [] { return nullptr; }),
+          pane(KVGeneralPreferencesController::Services{sim.defaults(), sim.scheduler(), workspace, modem,
+                                                        [](const QString& key) { return key; }, QIcon(), spain(),
+                                                        QStringLiteral("/usr/bin/pultaro"), &sim.center(), nullptr,
+                                                        &alerts}) {
+        pipeline.applicationDidFinishLaunching();
+        sim.activate();
+        sim.cycle();  // registered
+        sim.newLines();
+        sim.defaults().set("billing_mobile_broadband_number", "699999999");
+        pane.view();
+    }
+
+    // Pipeline cycles for `span` of virtual time, or until the query ends.
+    void run(std::chrono::seconds span) {
+        const auto cycles =
+            std::chrono::duration_cast<platform::Duration>(span) / PNShortMessageController::kCycleInterval;
+        for (std::int64_t i = 0; i < cycles && pane.ownNumberQuery()->isAsking(); ++i) {
+            sim.scheduler().advance(PNShortMessageController::kCycleInterval);
+            ASSERT_TRUE(modemtest::waitFor(sim, [&] { return !pipeline.isCycleRunning(); }));
+            sim.scheduler().runPending();
+        }
+    }
+
+    bool showsProgress() const { return pane.queryingPanel()->isVisible() && !pane.queryButton()->isEnabled(); }
+    std::string storedNumber() { return sim.defaults().string("billing_mobile_broadband_number").value_or(""); }
+
+    modemtest::SimulatedDevice sim;
+    std::unique_ptr<pn::sms::ShortMessageStore> store;
+    PNPDUCodec codec;
+    pipelinetest::RecordingNotices notices;
+    std::shared_ptr<pn::sms::SmsModem> smsModem;
+    PNShortMessageController pipeline;
+    platform::RecordingWorkspace workspace;
+    RecordingUserAlerts alerts;
+    pn::GeneralPaneWWANModem modem;
+    KVGeneralPreferencesController pane;
+};
+
+class GeneralPaneOwnNumberTest : public ::testing::Test {
+  protected:
+    static void SetUpTestSuite() { ensureWWANTestApplication(); }
+};
+
+TEST_F(GeneralPaneOwnNumberTest, TheOperatorsAnswerItsWrongAnswerAndItsSilence) {
+    struct Case {
+        const char* name;
+        std::string script;
+        std::string stored;
+        QStringList alerts;
+        std::size_t sent;  // to 657702, then to 0223523
+    };
+    const Case cases[] = {
+        {"answered", "sms-reply 657702 612345678", "612345678", {}, 1},
+        {"eight digits", "sms-reply 657702 61234567", "699999999", {kNoAnswerAlert}, 1},
+        {"a letter", "sms-reply 657702 61234567X", "699999999", {kNoAnswerAlert}, 1},
+        {"answered after the resend", "sms-reply 0223523 622222222", "622222222", {}, 2},
+        {"two time-outs", "", "699999999", {kNoAnswerAlert}, 2},
+    };
+    for (const Case& c : cases) {
+        PaneOverTheModem bench(c.script);
+        bench.pane.queryButton()->click();
+        EXPECT_TRUE(bench.showsProgress()) << c.name;
+        EXPECT_EQ(bench.sim.defaults().boolean("KOVAIsQueryingNumber"), true) << c.name;
+
+        bench.run(std::chrono::seconds(60));
+        EXPECT_FALSE(bench.pane.ownNumberQuery()->isAsking()) << c.name;
+        EXPECT_EQ(bench.storedNumber(), c.stored) << c.name;
+        EXPECT_EQ(bench.alerts.alerts, c.alerts) << c.name;
+        EXPECT_EQ(bench.sim.defaults().boolean("KOVAIsQueryingNumber"), false) << c.name;
+        EXPECT_FALSE(bench.pane.queryingPanel()->isVisible()) << c.name;
+        EXPECT_TRUE(bench.pane.queryButton()->isEnabled()) << c.name;
+        const std::vector<std::string> sent = bench.sim.sim().sentPdus();
+        ASSERT_EQ(sent.size(), c.sent) << c.name;
+        // The recipients' digits as a PDU carries them, pairwise swapped.
+        EXPECT_NE(sent[0].find("0681567720"), std::string::npos) << c.name << ": " << sent[0];
+        if (sent.size() > 1) EXPECT_NE(sent[1].find("0781203225F3"), std::string::npos) << c.name << ": " << sent[1];
+        EXPECT_TRUE(bench.store->allMessages().empty()) << c.name << ": the answer is no message of the user's";
+    }
+}
+
+TEST_F(GeneralPaneOwnNumberTest, RadioOffOrNoSimAlertsAndNothingIsSentOrStored) {
+    struct Case {
+        const char* name;
+        std::string script;
+        bool turnOff;
+        QString alert;
+    };
+    const Case cases[] = {
+        {"radio off", "sms-reply 657702 612345678", true,
+         "error.invalid.response.cz.title | window.prepay.es.query.radio.off"},
+        {"no SIM", "sim absent\nsms-reply 657702 612345678", false, "error.sim.failure.title | error.sim.failure.msg"},
+    };
+    for (const Case& c : cases) {
+        PaneOverTheModem bench(c.script);
+        if (c.turnOff) bench.sim.device().turnOffDevice();
+        bench.pane.queryButton()->click();
+        EXPECT_EQ(bench.alerts.alerts, QStringList{c.alert}) << c.name;
+        EXPECT_FALSE(bench.showsProgress()) << c.name;
+
+        bench.run(std::chrono::seconds(60));
+        EXPECT_TRUE(bench.sim.sim().sentPdus().empty()) << c.name;
+        EXPECT_EQ(bench.storedNumber(), "699999999") << c.name;
+        EXPECT_EQ(bench.sim.defaults().boolean("KOVAIsQueryingNumber").value_or(false), false) << c.name;
+    }
+}
+
+}  // namespace
