@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QNetworkAccessManager>
 #include <QPointer>
 #include <QUrl>
 #include <utility>
@@ -39,6 +40,7 @@
 #include "PultaroApp/preferences/general/sections/MyDetailsSection.h"
 #include "PultaroApp/services/KVServiceManager.h"
 #include "PultaroApp/services/favourites/KVFavouriteManager.h"
+#include "PultaroApp/services/hotspots/nimbus/NimbusManager.h"
 #include "PultaroApp/services/prepay/es/WWANDeviceOwnNumberModem.h"
 #include "PultaroApp/services/prepay/es/ui/KVPrepayESWindowController.h"
 #include "PultaroApp/services/signon/ui/SignOnManagerAssembly.h"
@@ -161,6 +163,10 @@ struct PultaroApplication::Parts {
     // The favourites, on the shared store; the favourites service and the
     // delegate's documents read them.
     std::unique_ptr<KVFavouriteManager> favouriteManager;
+    // The hotspot login (the regional manager's cloudManager), which the
+    // Wi-Fi device calls on its worker: it outlives the connection core.
+    QNetworkAccessManager networkAccess;
+    std::unique_ptr<pn::hotspots::NimbusManager> cloudManager;
     // The connection objects. Everything below holds or reads its devices
     // (and their dial-up connections), so it all goes before the core.
     std::unique_ptr<KVConnectionCore> core;
@@ -261,6 +267,11 @@ void PultaroApplication::Parts::classSetUp() {
 }
 
 void PultaroApplication::Parts::makeInterface() {
+    // The hotspot login the Wi-Fi device and the network controller reach;
+    // its Wi-Fi watching stays off (only its blocking route is used).
+    cloudManager = std::make_unique<pn::hotspots::NimbusManager>(
+        pn::hotspots::NimbusManager::Services{networkAccess, scheduler, defaults, center, {}, nullptr});
+
     // The connection core and the network controller over it.
     KVWIFIDeviceFactoryServices wifi;
     wifi.backendForInterface = wifiBackend;
@@ -351,6 +362,7 @@ void PultaroApplication::Parts::makeInterface() {
     outlets.preferencesController = preferences.get();
     outlets.paneFactory = preferencePanes.get();
     outlets.appModel = appModel.get();
+    outlets.cloudManager = cloudManager.get();
     makeServiceFactory();
     outlets.serviceManager = &serviceRegistry;
     outlets.serviceFactory = serviceFactory.get();

@@ -117,7 +117,7 @@ class KVWIFIDevice final : public KVNetworkDevice, public KVNetworkManagerWiFi, 
     bool setPower(bool on);
     // Logs into the operator's hotspot when the current network is one (waits
     // for the worker); on failure leaves the network 30 s later.
-    bool extendedLoginForImsi(const std::optional<QString>& imsi, Error* error) override;
+    void extendedLoginForImsi(const std::optional<QString>& imsi, HotspotLoginDone done) override;
     void updatetothisSSID(const QString& ssid) override { setCurrentSSID(ssid.toUtf8()); }
     QMetaObject::Connection observePower(QObject* context, std::function<void()> changed) override {
         return connect(this, &KVWIFIDevice::isActiveAirportPropertyChanged, context, std::move(changed));
