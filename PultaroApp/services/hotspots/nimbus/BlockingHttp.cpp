@@ -3,12 +3,15 @@
 #include <QEventLoop>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
+#include <algorithm>
 #include <memory>
 #include <mutex>
 
 namespace pn::hotspots {
 
 namespace {
+
+constexpr qint64 kReplyReadAhead = 64 * 1024;
 
 // Shared with the time-out's task on the main thread, which may run while or
 // after the request ends.
@@ -31,6 +34,9 @@ BlockingReply sendBlocking(platform::Scheduler& scheduler, const QNetworkRequest
     BlockingReply answer;
     bool tooLarge = false;
     QNetworkReply* reply = body ? network.post(request, *body) : network.get(request);
+    // Qt reads no further ahead than this, so a huge body never piles up in
+    // memory before the bound below sees it.
+    reply->setReadBufferSize(kReplyReadAhead);
     QObject::connect(reply, &QNetworkReply::readyRead, reply, [&] {
         if (answer.body.size() + reply->bytesAvailable() > limits.maxBytes) {
             tooLarge = true;
@@ -75,7 +81,7 @@ BlockingReply sendBlocking(platform::Scheduler& scheduler, const QNetworkRequest
         answer.body.clear();
     } else {
         answer.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-        answer.body += reply->readAll();
+        answer.body += reply->read(std::max<qint64>(0, limits.maxBytes - answer.body.size()));
         const QUrl target = reply->attribute(QNetworkRequest::RedirectionTargetAttribute).toUrl();
         if (answer.status >= 300 && answer.status < 400 && target.isValid() && !target.isEmpty()) {
             answer.kind = BlockingReply::Kind::Redirected;

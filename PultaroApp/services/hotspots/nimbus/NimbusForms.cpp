@@ -43,8 +43,8 @@ FormFields registrationForm(const QString& imsi, const QString& mac) {
             {QStringLiteral("hi"), registrationChallenge(imsi, mac)}};
 }
 
-QNetworkRequest nimbusRequest(const QUrl& url, const NimbusSettings& settings, bool withUserAgent,
-                              bool followRedirects, const std::optional<QByteArray>& formBody) {
+QNetworkRequest nimbusRequest(const QUrl& url, const NimbusSettings& settings, bool followRedirects,
+                              const std::optional<QByteArray>& formBody) {
     QNetworkRequest request(url);
     request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
     request.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
@@ -62,7 +62,7 @@ QNetworkRequest nimbusRequest(const QUrl& url, const NimbusSettings& settings, b
         ssl.setPeerVerifyMode(QSslSocket::VerifyPeer);
         request.setSslConfiguration(ssl);
     }
-    if (withUserAgent) request.setHeader(QNetworkRequest::UserAgentHeader, kNimbusUserAgent);
+    request.setHeader(QNetworkRequest::UserAgentHeader, kNimbusUserAgent);
     if (formBody) {
         request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/x-www-form-urlencoded"));
         request.setHeader(QNetworkRequest::ContentLengthHeader, formBody->size());

@@ -32,11 +32,11 @@ std::optional<QByteArray> encodePostParameters(const FormFields& fields);
 FormFields loginForm(const QString& imsi, const QString& mac);
 FormFields registrationForm(const QString& imsi, const QString& mac);
 
-// A request that ignores caches, verifies certificates with `settings.ssl`,
-// follows at most a few redirects when asked and carries the user agent
-// when asked. With a body it is a form POST.
-QNetworkRequest nimbusRequest(const QUrl& url, const NimbusSettings& settings, bool withUserAgent,
-                              bool followRedirects, const std::optional<QByteArray>& formBody = std::nullopt);
+// A request with the client's user agent that ignores caches, verifies
+// certificates with `settings.ssl` and follows at most a few redirects when
+// asked. With a body it is a form POST.
+QNetworkRequest nimbusRequest(const QUrl& url, const NimbusSettings& settings, bool followRedirects,
+                              const std::optional<QByteArray>& formBody = std::nullopt);
 
 // An address for the log: no query, fragment or user name.
 QString urlForLog(const QUrl& url);

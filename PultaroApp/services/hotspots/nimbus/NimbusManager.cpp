@@ -10,6 +10,12 @@
 
 namespace pn::hotspots {
 
+namespace {
+// Qt reads no further ahead than this, so a huge body never piles up in
+// memory before the bound sees it.
+constexpr qint64 kReplyReadAhead = 64 * 1024;
+}  // namespace
+
 NimbusManager::NimbusManager(Services services, QObject* parent)
     : QObject(parent),
       services_(std::move(services)),
@@ -63,9 +69,10 @@ bool NimbusManager::loginWithImsi(const QString& imsi, const QString& mac) {
 bool NimbusManager::startRequest(const QUrl& url, const std::optional<QByteArray>& formBody) {
     resetConnection();
     if (!url.isValid() || url.isEmpty()) return false;
-    const QNetworkRequest request = nimbusRequest(url, services_.settings, true, true, formBody);
+    const QNetworkRequest request = nimbusRequest(url, services_.settings, true, formBody);
     QNetworkReply* reply = formBody ? services_.network.post(request, *formBody) : services_.network.get(request);
     if (!reply) return false;
+    reply->setReadBufferSize(kReplyReadAhead);
     LC_LOG_INFO("Launching url %s", qUtf8Printable(urlForLog(url)));
     reply_ = reply;
     receivedData_.clear();

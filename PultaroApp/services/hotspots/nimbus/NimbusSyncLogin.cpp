@@ -95,7 +95,7 @@ bool NimbusSyncLogin::login(const std::optional<QString>& imsiArgument, const QS
 }
 
 NimbusSyncLogin::LoginNeed NimbusSyncLogin::isLoggingNeeded() {
-    const BlockingReply reply = send(settings_.landingPage, true, std::nullopt);
+    const BlockingReply reply = send(settings_.landingPage, std::nullopt);
     if (reply.kind != BlockingReply::Kind::Answered || reply.status != 200 || reply.body.isEmpty()) {
         LC_LOG_WARN("Failed loginpage request with code %d (%s%s%s)", reply.status, kindText(reply.kind),
                     reply.reason.isEmpty() ? "" : ": ", qUtf8Printable(reply.reason));
@@ -123,7 +123,7 @@ NimbusSyncLogin::LoginOutcome NimbusSyncLogin::loginWith(const QString& imsi, co
                                                          std::optional<QUrl>* registrationUrl) {
     const std::optional<QByteArray> form = encodePostParameters(loginForm(imsi, mac));
     if (!form) return LoginOutcome::Failed;
-    const BlockingReply reply = send(loginUrl, true, form);
+    const BlockingReply reply = send(loginUrl, form);
     if (reply.kind != BlockingReply::Kind::Answered || reply.body.isEmpty()) {
         LC_LOG_WARN("Harbourzone login %s%s%s", kindText(reply.kind), reply.reason.isEmpty() ? "" : ": ",
                     qUtf8Printable(reply.reason));
@@ -148,7 +148,7 @@ bool NimbusSyncLogin::registerImsi(const QString& imsi, const QString& mac, cons
                                    Error* error) {
     const std::optional<QByteArray> form = encodePostParameters(registrationForm(imsi, mac));
     if (!form) return false;
-    QNetworkRequest request = nimbusRequest(registrationUrl, settings_, true, false, form);
+    QNetworkRequest request = nimbusRequest(registrationUrl, settings_, false, form);
     const BlockingReply reply =
         sendBlocking(scheduler_, request, form, {settings_.registrationTimeout, settings_.maxReplyBytes});
     if (reply.kind == BlockingReply::Kind::Answered && !reply.body.isEmpty()) {
@@ -174,7 +174,7 @@ void NimbusSyncLogin::logoutForImsi(const QString& imsi, const QString& mac) {
     const std::optional<QByteArray> form = encodePostParameters(loginForm(imsi, mac));
     if (!form) return;
     LC_LOG_INFO("Logging %s off at %s", qUtf8Printable(imsiForLog(imsi)), qUtf8Printable(urlForLog(url)));
-    const BlockingReply reply = send(url, false, form);
+    const BlockingReply reply = send(url, form);
     if (reply.kind == BlockingReply::Kind::Answered) loggedBlock(reply.body);
 }
 
@@ -188,8 +188,8 @@ Error NimbusSyncLogin::networkError() const {
     return error;
 }
 
-BlockingReply NimbusSyncLogin::send(const QUrl& url, bool withUserAgent, const std::optional<QByteArray>& formBody) {
-    return sendBlocking(scheduler_, nimbusRequest(url, settings_, withUserAgent, true, formBody), formBody,
+BlockingReply NimbusSyncLogin::send(const QUrl& url, const std::optional<QByteArray>& formBody) {
+    return sendBlocking(scheduler_, nimbusRequest(url, settings_, true, formBody), formBody,
                         {settings_.requestTimeout, settings_.maxReplyBytes});
 }
 

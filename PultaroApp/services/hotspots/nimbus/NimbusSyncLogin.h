@@ -52,7 +52,7 @@ class NimbusSyncLogin {
     bool registerImsi(const QString& imsi, const QString& mac, const QUrl& registrationUrl, Error* error);
     void logoutForImsi(const QString& imsi, const QString& mac);
     Error networkError() const;
-    BlockingReply send(const QUrl& url, bool withUserAgent, const std::optional<QByteArray>& formBody);
+    BlockingReply send(const QUrl& url, const std::optional<QByteArray>& formBody);
 
     NimbusSettings settings_;
     platform::Scheduler& scheduler_;

@@ -31,11 +31,11 @@ TEST(NimbusFormsTest, FormBodies) {
     for (const auto& c : cases) EXPECT_EQ(encodePostParameters(c.fields), c.body) << c.what;
 }
 
-TEST(NimbusFormsTest, RequestsIgnoreCachesAndCarryTheFormAndUserAgentWhenAsked) {
+TEST(NimbusFormsTest, RequestsIgnoreCachesAndCarryTheFormAndUserAgent) {
     const NimbusSettings settings;
     const QByteArray body("UserName=1&Password=2");
-    const QNetworkRequest login = nimbusRequest(QUrl(QStringLiteral("https://gw.example.net/login")), settings, true,
-                                                true, body);
+    const QNetworkRequest login =
+        nimbusRequest(QUrl(QStringLiteral("https://gw.example.net/login")), settings, true, body);
     EXPECT_EQ(login.header(QNetworkRequest::UserAgentHeader).toByteArray(), QByteArray("Kyra-CM-Phase2"));
     EXPECT_EQ(login.header(QNetworkRequest::ContentTypeHeader).toByteArray(),
               QByteArray("application/x-www-form-urlencoded"));
@@ -44,10 +44,9 @@ TEST(NimbusFormsTest, RequestsIgnoreCachesAndCarryTheFormAndUserAgentWhenAsked) 
     EXPECT_EQ(login.attribute(QNetworkRequest::RedirectPolicyAttribute).toInt(),
               QNetworkRequest::NoLessSafeRedirectPolicy);
 
-    const QNetworkRequest logoff = nimbusRequest(QUrl(QStringLiteral("https://gw.example.net/close")), settings, false,
-                                                 false, body);
-    EXPECT_FALSE(logoff.header(QNetworkRequest::UserAgentHeader).isValid());
-    EXPECT_EQ(logoff.attribute(QNetworkRequest::RedirectPolicyAttribute).toInt(), QNetworkRequest::ManualRedirectPolicy);
+    const QNetworkRequest registration =
+        nimbusRequest(QUrl(QStringLiteral("https://gw.example.net/register")), settings, false, body);
+    EXPECT_EQ(registration.attribute(QNetworkRequest::RedirectPolicyAttribute).toInt(), QNetworkRequest::ManualRedirectPolicy);
 }
 
 TEST(NimbusFormsTest, ThePasswordIsTheMacInUpperCaseWithoutColons) {
