@@ -38,6 +38,10 @@
 //       answer window (services-plan-*); the intranet and internet services'
 //       settings, the plain settings view and the security menu
 //       (services-launchers-*)
+//   uishot hotspots-login [--out DIR] [--scale 1|2]
+//       the hotspot login window: the partner network detected, a failed
+//       login, a partner's partner location and its alert:
+//       DIR/hotspots-login-<scene>.png
 //   uishot prepay-es [--out DIR] [--scale 1|2]
 //       the Spanish pay-and-go window and its own-number query asking,
 //       answered and failed: DIR/prepay-es-<scene>.png
@@ -79,6 +83,7 @@
 #include "tools/uishot/DockScenes.h"
 #include "tools/uishot/ExpensesScenes.h"
 #include "tools/uishot/FavouritesShots.h"
+#include "tools/uishot/HotspotLoginShots.h"
 #include "tools/uishot/PreferencesShots.h"
 #include "tools/uishot/PrepayCZShots.h"
 #include "tools/uishot/PrepayESShots.h"
@@ -106,6 +111,7 @@ int usage() {
                "       uishot favourites [--out DIR] [--scale 1|2] [--lang CODE]\n"
                "       uishot prepay-cz [--out DIR] [--scale 1|2] [--lang CODE]\n"
                "       uishot prepay-de [--out DIR] [--scale 1|2] [--lang CODE]\n"
+               "       uishot hotspots-login [--out DIR] [--scale 1|2] [--lang CODE]\n"
                "       uishot prepay-es [--out DIR] [--scale 1|2] [--lang CODE]\n"
                "       uishot rasterize SVG PNG [--scale 1|2 | --size PIXELS]\n",
                stderr);
@@ -185,7 +191,8 @@ int main(int argc, char** argv) {
          command == QLatin1String("expenses") || command == QLatin1String("sms") ||
          command == QLatin1String("contacts") || command == QLatin1String("favourites") ||
          command == QLatin1String("services") || command == QLatin1String("prepay-cz") ||
-         command == QLatin1String("prepay-de") || command == QLatin1String("prepay-es")) &&
+         command == QLatin1String("prepay-de") || command == QLatin1String("prepay-es") ||
+         command == QLatin1String("hotspots-login")) &&
         positional.isEmpty()) {
         if (!QDir().mkpath(out)) {
             std::fprintf(stderr, "uishot: cannot make %s\n", qPrintable(out));
@@ -222,6 +229,7 @@ int main(int argc, char** argv) {
             {"prepay-cz", {"prepay-cz-", uishot::renderPrepayCZShots}},
             {"prepay-de", {"prepay-", uishot::renderPrepayDEShots}},
             {"prepay-es", {"prepay-es-", uishot::renderPrepayESShots}},
+            {"hotspots-login", {"hotspots-login-", uishot::renderHotspotLoginShots}},
         };
         for (const auto& [name, scenes] : sceneCommands) {
             if (command != QLatin1String(name)) continue;
