@@ -141,7 +141,9 @@ TEST_F(LoopbackWisprGatewayTest, TheLoginAnswersAsItIsTold) {
         EXPECT_EQ(field(reply.body, "ResponseCode"), QString::fromLatin1(c.code));
         EXPECT_EQ(field(reply.body, "ReplyMessage").has_value(), c.replyMessage);
         // Refusing all refuses a registered pair too.
-        if (c.login == Gateway::Login::RefuseAll) EXPECT_EQ(field(login().body, "ResponseCode"), QStringLiteral("100"));
+        if (c.login == Gateway::Login::RefuseAll) {
+            EXPECT_EQ(field(login().body, "ResponseCode"), QStringLiteral("100"));
+        }
     }
 }
 
@@ -164,10 +166,13 @@ TEST_F(LoopbackWisprGatewayTest, TheRegistrationAnswersAsItIsTold) {
         gateway_->setRegistration(c.registration);
         const Fetched reply = registration(c.challenge);
         EXPECT_EQ(reply.status, c.status);
-        if (!c.body.isEmpty()) EXPECT_EQ(reply.body, c.body);
+        if (!c.body.isEmpty()) {
+            EXPECT_EQ(reply.body, c.body);
+        }
         EXPECT_EQ(gateway_->isRegistered(kImsi, kMac), c.registered);
-        if (c.registration == Gateway::Registration::Redirect)
+        if (c.registration == Gateway::Registration::Redirect) {
             EXPECT_EQ(reply.location, gateway_->registrationRedirectTarget().toEncoded());
+        }
     }
 }
 

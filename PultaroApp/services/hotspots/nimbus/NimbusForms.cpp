@@ -6,11 +6,6 @@
 
 namespace pn::hotspots {
 
-namespace {
-// A redirect chain longer than this is a loop, not a portal.
-constexpr int kMaxRedirects = 8;
-}  // namespace
-
 QString passwordFromMac(const QString& mac) {
     QString password = mac.toUpper();
     password.remove(QLatin1Char(':'));
@@ -53,7 +48,7 @@ QNetworkRequest nimbusRequest(const QUrl& url, const NimbusSettings& settings, b
     if (followRedirects) {
         // An HTTPS page is never followed to a plain one.
         request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
-        request.setMaximumRedirectsAllowed(kMaxRedirects);
+        request.setMaximumRedirectsAllowed(kMaxNimbusRedirects);
     } else {
         request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
     }

@@ -16,6 +16,9 @@ namespace pn::hotspots {
 
 using FormFields = std::vector<std::pair<QString, QString>>;
 
+// A redirect chain longer than this is a loop, not a portal.
+inline constexpr int kMaxNimbusRedirects = 8;
+
 // Appended to "IMSI|MAC|" before the digest.
 inline const QString kRegistrationSalt = QStringLiteral("Vr3kQpL8wmZt2hXy");
 

@@ -20,8 +20,7 @@ NimbusManager::NimbusManager(Services services, QObject* parent)
     : QObject(parent),
       services_(std::move(services)),
       detector_(services_.center),
-      sync_(std::make_unique<NimbusSyncLogin>(services_.settings, services_.scheduler, services_.defaults,
-                                              services_.strings)) {
+      sync_(std::make_unique<NimbusSyncLogin>(services_.settings, services_.defaults, services_.strings)) {
     detector_.setDelegate(this);
 }
 

@@ -7,7 +7,7 @@
 #include <QString>
 #include <QUrl>
 
-#include "platform/scheduler/Scheduler.h"
+#include <chrono>
 
 namespace pn::hotspots {
 
@@ -34,10 +34,10 @@ struct NimbusSettings {
     // Every request is verified against these authorities (the system's by
     // default; tests add their throw-away CA).
     QSslConfiguration ssl = QSslConfiguration::defaultConfiguration();
-    // Landing page, login and log-off.
-    platform::Duration requestTimeout{40000};
+    // The wait for each request of the landing page, login and log-off.
+    std::chrono::milliseconds requestTimeout{40000};
     // The registration's wait.
-    platform::Duration registrationTimeout{10000};
+    std::chrono::milliseconds registrationTimeout{10000};
     // Replies are a small page; anything longer is refused while it arrives.
     qint64 maxReplyBytes = 1024 * 1024;
 };

@@ -1,5 +1,7 @@
 #include "PultaroApp/services/hotspots/nimbus/NimbusSyncLogin.h"
 
+#include <QNetworkAccessManager>
+
 #include "PultaroApp/foundation/strings/StringsTables.h"
 #include "PultaroApp/services/KVNimbusManager.h"
 #include "PultaroApp/services/hotspots/nimbus/NimbusForms.h"
@@ -18,18 +20,17 @@ std::optional<WisprBlock> loggedBlock(const QByteArray& body) {
     return block;
 }
 
-const char* kindText(BlockingReply::Kind kind) {
+const char* kindText(KVSyncRequestDelegate::Outcome::Kind kind) {
+    using Kind = KVSyncRequestDelegate::Outcome::Kind;
     switch (kind) {
-        case BlockingReply::Kind::Answered:
+        case Kind::Data:
             return "answered";
-        case BlockingReply::Kind::Failed:
+        case Kind::Error:
             return "failed";
-        case BlockingReply::Kind::Redirected:
+        case Kind::Redirect:
             return "redirected";
-        case BlockingReply::Kind::TimedOut:
+        case Kind::TimedOut:
             return "timed out";
-        case BlockingReply::Kind::TooLarge:
-            return "too large";
     }
     return "?";
 }
@@ -95,13 +96,13 @@ bool NimbusSyncLogin::login(const std::optional<QString>& imsiArgument, const QS
 }
 
 NimbusSyncLogin::LoginNeed NimbusSyncLogin::isLoggingNeeded() {
-    const BlockingReply reply = send(settings_.landingPage, std::nullopt);
-    if (reply.kind != BlockingReply::Kind::Answered || reply.status != 200 || reply.body.isEmpty()) {
+    const Outcome reply = fetch(settings_.landingPage, std::nullopt);
+    if (!reply.isData() || reply.status != 200 || reply.data.isEmpty()) {
         LC_LOG_WARN("Failed loginpage request with code %d (%s%s%s)", reply.status, kindText(reply.kind),
-                    reply.reason.isEmpty() ? "" : ": ", qUtf8Printable(reply.reason));
+                    reply.error.isEmpty() ? "" : ": ", qUtf8Printable(reply.error));
         return {true, std::nullopt};
     }
-    const std::optional<WisprBlock> block = loggedBlock(reply.body);
+    const std::optional<WisprBlock> block = loggedBlock(reply.data);
     if (!block) {
         LC_LOG_INFO("No WISPr block on the landing page: no login needed");
         return {false, std::nullopt};
@@ -123,13 +124,13 @@ NimbusSyncLogin::LoginOutcome NimbusSyncLogin::loginWith(const QString& imsi, co
                                                          std::optional<QUrl>* registrationUrl) {
     const std::optional<QByteArray> form = encodePostParameters(loginForm(imsi, mac));
     if (!form) return LoginOutcome::Failed;
-    const BlockingReply reply = send(loginUrl, form);
-    if (reply.kind != BlockingReply::Kind::Answered || reply.body.isEmpty()) {
-        LC_LOG_WARN("Harbourzone login %s%s%s", kindText(reply.kind), reply.reason.isEmpty() ? "" : ": ",
-                    qUtf8Printable(reply.reason));
+    const Outcome reply = fetch(loginUrl, form);
+    if (!reply.isData() || reply.data.isEmpty()) {
+        LC_LOG_WARN("Harbourzone login %s%s%s", kindText(reply.kind), reply.error.isEmpty() ? "" : ": ",
+                    qUtf8Printable(reply.error));
         return LoginOutcome::Failed;
     }
-    const std::optional<WisprBlock> block = loggedBlock(reply.body);
+    const std::optional<WisprBlock> block = loggedBlock(reply.data);
     if (!block) {
         LC_LOG_WARN("Harbourzone login reply without a WISPr block");
         return LoginOutcome::Failed;
@@ -148,20 +149,23 @@ bool NimbusSyncLogin::registerImsi(const QString& imsi, const QString& mac, cons
                                    Error* error) {
     const std::optional<QByteArray> form = encodePostParameters(registrationForm(imsi, mac));
     if (!form) return false;
-    QNetworkRequest request = nimbusRequest(registrationUrl, settings_, false, form);
-    const BlockingReply reply =
-        sendBlocking(scheduler_, request, form, {settings_.registrationTimeout, settings_.maxReplyBytes});
-    if (reply.kind == BlockingReply::Kind::Answered && !reply.body.isEmpty()) {
-        LC_LOG_INFO("Response %s", qUtf8Printable(QString::fromUtf8(reply.body.left(200))));
-        if (reply.body == "00") return true;
+    // The helper stops at a redirect: the page the service wants shown is
+    // handed to the caller, not followed here.
+    QNetworkAccessManager network;
+    KVSyncRequestDelegate helper(network, settings_.registrationTimeout, settings_.maxReplyBytes);
+    const Outcome reply =
+        helper.sendSynchronousRequest(nimbusRequest(registrationUrl, settings_, false, form), "POST", *form);
+    if (reply.isData() && !reply.data.isEmpty()) {
+        LC_LOG_INFO("Response %s", qUtf8Printable(QString::fromUtf8(reply.data.left(200))));
+        if (reply.data == "00") return true;
         if (error) *error = networkError();
         return false;
     }
-    LC_LOG_WARN("Harbourzone register %s%s%s", kindText(reply.kind), reply.reason.isEmpty() ? "" : ": ",
-                qUtf8Printable(reply.reason));
+    LC_LOG_WARN("Harbourzone register %s%s%s", kindText(reply.kind), reply.error.isEmpty() ? "" : ": ",
+                qUtf8Printable(reply.error));
     if (error) {
         *error = Error{KVNimbusErrorDomain, kNimbusNoReplyErrorCode, {}};
-        if (reply.kind == BlockingReply::Kind::Redirected)
+        if (reply.kind == Outcome::Kind::Redirect)
             error->userInfo.insert(KVNimbusRedirectKey, reply.redirect.toString());
     }
     return false;
@@ -174,8 +178,8 @@ void NimbusSyncLogin::logoutForImsi(const QString& imsi, const QString& mac) {
     const std::optional<QByteArray> form = encodePostParameters(loginForm(imsi, mac));
     if (!form) return;
     LC_LOG_INFO("Logging %s off at %s", qUtf8Printable(imsiForLog(imsi)), qUtf8Printable(urlForLog(url)));
-    const BlockingReply reply = send(url, form);
-    if (reply.kind == BlockingReply::Kind::Answered) loggedBlock(reply.body);
+    const Outcome reply = fetch(url, form);
+    if (reply.isData()) loggedBlock(reply.data);
 }
 
 Error NimbusSyncLogin::networkError() const {
@@ -188,9 +192,31 @@ Error NimbusSyncLogin::networkError() const {
     return error;
 }
 
-BlockingReply NimbusSyncLogin::send(const QUrl& url, const std::optional<QByteArray>& formBody) {
-    return sendBlocking(scheduler_, nimbusRequest(url, settings_, true, formBody), formBody,
-                        {settings_.requestTimeout, settings_.maxReplyBytes});
+NimbusSyncLogin::Outcome NimbusSyncLogin::fetch(const QUrl& url, const std::optional<QByteArray>& formBody) {
+    // A manager of this thread: one made elsewhere cannot be used here.
+    QNetworkAccessManager network;
+    QUrl address = url;
+    std::optional<QByteArray> body = formBody;
+    for (int redirects = 0;; ++redirects) {
+        KVSyncRequestDelegate helper(network, settings_.requestTimeout, settings_.maxReplyBytes);
+        Outcome outcome = helper.sendSynchronousRequest(nimbusRequest(address, settings_, false, body),
+                                                        body ? "POST" : "GET", body.value_or(QByteArray()));
+        if (outcome.kind != Outcome::Kind::Redirect) return outcome;
+        const std::optional<QUrl> next = webAddress(outcome.redirect.toString());
+        if (redirects == kMaxNimbusRedirects)
+            outcome.error = QStringLiteral("more than %1 redirects").arg(kMaxNimbusRedirects);
+        else if (!next)
+            outcome.error = QStringLiteral("a redirect to something other than a web page");
+        else if (address.scheme() == QLatin1String("https") && next->scheme() != QLatin1String("https"))
+            outcome.error = QStringLiteral("a redirect from a secure page to a plain one");
+        if (!outcome.error.isEmpty()) {
+            outcome.kind = Outcome::Kind::Error;
+            return outcome;
+        }
+        // As browsers do, the page redirected to is fetched without the form.
+        address = *next;
+        body.reset();
+    }
 }
 
 }  // namespace pn::hotspots

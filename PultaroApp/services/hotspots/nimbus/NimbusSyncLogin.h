@@ -10,7 +10,7 @@
 #include <optional>
 
 #include "PultaroApp/foundation/errors/Error.h"
-#include "PultaroApp/services/hotspots/nimbus/BlockingHttp.h"
+#include "PultaroApp/services/hotspots/nimbus/KVSyncRequestDelegate.h"
 #include "PultaroApp/services/hotspots/nimbus/NimbusSettings.h"
 
 namespace platform {
@@ -28,9 +28,8 @@ inline constexpr int kNimbusNoReplyErrorCode = 30;  // registration unanswered; 
 
 class NimbusSyncLogin {
   public:
-    NimbusSyncLogin(NimbusSettings settings, platform::Scheduler& scheduler, platform::Defaults& defaults,
-                    const pn::StringsTables* strings)
-        : settings_(std::move(settings)), scheduler_(scheduler), defaults_(defaults), strings_(strings) {}
+    NimbusSyncLogin(NimbusSettings settings, platform::Defaults& defaults, const pn::StringsTables* strings)
+        : settings_(std::move(settings)), defaults_(defaults), strings_(strings) {}
 
     // True when logged in or no login is needed; false, with `error` set
     // only when the registration step failed.
@@ -52,10 +51,11 @@ class NimbusSyncLogin {
     bool registerImsi(const QString& imsi, const QString& mac, const QUrl& registrationUrl, Error* error);
     void logoutForImsi(const QString& imsi, const QString& mac);
     Error networkError() const;
-    BlockingReply send(const QUrl& url, const std::optional<QByteArray>& formBody);
+    using Outcome = KVSyncRequestDelegate::Outcome;
+    // GET, or POST of the form, following redirects as a browser does.
+    Outcome fetch(const QUrl& url, const std::optional<QByteArray>& formBody);
 
     NimbusSettings settings_;
-    platform::Scheduler& scheduler_;
     platform::Defaults& defaults_;
     const pn::StringsTables* strings_;
     QString lastLoginUrl_;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <functional>
 #include <thread>
 
@@ -21,17 +22,13 @@ struct SyncRun {
     Error error;
 };
 
-// `whileRunning` runs on this thread once the worker is under way (to move
-// the virtual clock when the gateway holds its answer).
-SyncRun wispLogin(NimbusTestBench& bench, NimbusManager& manager, const std::optional<QString>& imsi,
-                  const std::function<void()>& whileRunning = {}) {
+SyncRun wispLogin(NimbusTestBench& bench, NimbusManager& manager, const std::optional<QString>& imsi) {
     SyncRun run;
     std::atomic<bool> done = false;
     std::thread worker([&] {
         run.loggedIn = manager.wispLoginWithImsi(imsi, kTestMac, &run.error);
         done = true;
     });
-    if (whileRunning) whileRunning();
     const bool ended = pn::testing::pumpEventsUntil([&] { return done.load(); });
     worker.join();
     EXPECT_TRUE(ended);
@@ -116,16 +113,16 @@ TEST(NimbusSyncLoginTest, RegistrationFailuresAnswerTheirErrors) {
     }
 }
 
-TEST(NimbusSyncLoginTest, ARegistrationUnansweredAfterTenSecondsIsAnErrorWithoutRedirect) {
+TEST(NimbusSyncLoginTest, ARegistrationUnansweredWithinItsCapIsAnErrorWithoutRedirect) {
+    EXPECT_EQ(NimbusSettings().registrationTimeout, std::chrono::seconds(10));
     NimbusTestBench bench;
     bench.gateway.setRegistration(Gateway::Registration::Held);
-    std::unique_ptr<NimbusManager> manager = bench.makeManager();
-    const SyncRun run = wispLogin(bench, *manager, kTestImsi, [&] {
-        ASSERT_TRUE(pn::testing::pumpEventsUntil([&] { return bench.gateway.server().heldCount() == 1; }));
-        bench.scheduler.advance(platform::Duration(9999));
-        EXPECT_EQ(bench.gateway.server().heldCount(), 1);
-        bench.scheduler.advance(platform::Duration(1));
-    });
+    // The cap is the helper's own timer on the worker: a short one here.
+    NimbusSettings settings = bench.settings();
+    settings.registrationTimeout = std::chrono::milliseconds(200);
+    std::unique_ptr<NimbusManager> manager = bench.makeManager(settings);
+    const SyncRun run = wispLogin(bench, *manager, kTestImsi);
+    EXPECT_EQ(bench.gateway.server().heldCount(), 1);
     EXPECT_FALSE(run.loggedIn);
     EXPECT_EQ(run.error.code, 30);
     EXPECT_TRUE(run.error.userInfo.isEmpty());
