@@ -45,7 +45,6 @@ class SceneAlerts final : public UserAlerts {
 // The window over a gateway that takes the connection and never answers, so
 // a login stays under way until the scene moves the clock past its time-out.
 struct HotspotScene {
-    HotspotScene() { silentGateway.listen(QHostAddress::LocalHost); }
     pn::hotspots::KVNimbusController::Services services() {
         pn::hotspots::NimbusSettings settings;
         settings.landingPage = QUrl(QStringLiteral("http://127.0.0.1:%1/").arg(silentGateway.serverPort()));
@@ -56,6 +55,7 @@ struct HotspotScene {
                 [] { return std::optional<QString>(QStringLiteral("00:1b:63:84:45:e6")); }};
     }
     QTcpServer silentGateway;
+    bool listening = silentGateway.listen(QHostAddress::LocalHost);
     platform::FakeScheduler scheduler;
     platform::NotificationCenter center{scheduler};
     platform::Defaults defaults = platform::Defaults::inMemory();

@@ -122,7 +122,7 @@ TEST(NimbusSyncLoginTest, ARegistrationUnansweredWithinItsCapIsAnErrorWithoutRed
     settings.registrationTimeout = std::chrono::milliseconds(200);
     std::unique_ptr<NimbusManager> manager = bench.makeManager(settings);
     const SyncRun run = wispLogin(bench, *manager, kTestImsi);
-    EXPECT_EQ(bench.gateway.server().heldCount(), 1);
+    EXPECT_EQ(bench.gateway.server().requestCount(Gateway::kRegistrationPath), 1);
     EXPECT_FALSE(run.loggedIn);
     EXPECT_EQ(run.error.code, 30);
     EXPECT_TRUE(run.error.userInfo.isEmpty());
