@@ -32,7 +32,8 @@ QImage render(QWidget& widget, qreal scale) {
 // Keeps the alert the window asks for, to draw it as a critical message box.
 class SceneAlerts final : public UserAlerts {
   public:
-    bool runModalAlert(const QString& title, const QString& message, const QString& button, const QString&) override {
+    bool runModalAlert(const QString& title, const QString& message, const QString& button,
+                       const QString&) override {
         box = std::make_unique<QMessageBox>(QMessageBox::Critical, title, title, QMessageBox::NoButton);
         box->setInformativeText(message);
         box->addButton(button, QMessageBox::AcceptRole);
@@ -86,7 +87,8 @@ QList<std::pair<QString, QImage>> renderHotspotLoginShots(qreal scale) {
         HotspotScene scene;
         emit scene.window->client().stateChanged(pn::hotspots::kNimbusPartnersPartner);
         shots.append({QStringLiteral("partner"), render(*scene.window, scale)});
-        if (scene.alerts.box) shots.append({QStringLiteral("partner-alert"), render(*scene.alerts.box, scale)});
+        if (scene.alerts.box)
+            shots.append({QStringLiteral("partner-alert"), render(*scene.alerts.box, scale)});
     }
     return shots;
 }

@@ -14,7 +14,8 @@ QString passwordFromMac(const QString& mac) {
 
 QString registrationChallenge(const QString& imsi, const QString& mac) {
     const QByteArray text = (imsi + QLatin1Char('|') + mac + QLatin1Char('|') + kRegistrationSalt).toUtf8();
-    return QString::fromStdString(pn::MD5(std::string_view(text.constData(), static_cast<size_t>(text.size()))));
+    return QString::fromStdString(
+        pn::MD5(std::string_view(text.constData(), static_cast<size_t>(text.size()))));
 }
 
 std::optional<QByteArray> encodePostParameters(const FormFields& fields) {
@@ -47,7 +48,8 @@ QNetworkRequest nimbusRequest(const QUrl& url, const NimbusSettings& settings, b
     request.setAttribute(QNetworkRequest::CookieSaveControlAttribute, QNetworkRequest::Manual);
     if (followRedirects) {
         // An HTTPS page is never followed to a plain one.
-        request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
+        request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
+                             QNetworkRequest::NoLessSafeRedirectPolicy);
         request.setMaximumRedirectsAllowed(kMaxNimbusRedirects);
     } else {
         request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
@@ -59,7 +61,8 @@ QNetworkRequest nimbusRequest(const QUrl& url, const NimbusSettings& settings, b
     }
     request.setHeader(QNetworkRequest::UserAgentHeader, kNimbusUserAgent);
     if (formBody) {
-        request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/x-www-form-urlencoded"));
+        request.setHeader(QNetworkRequest::ContentTypeHeader,
+                          QByteArrayLiteral("application/x-www-form-urlencoded"));
         request.setHeader(QNetworkRequest::ContentLengthHeader, formBody->size());
     }
     return request;

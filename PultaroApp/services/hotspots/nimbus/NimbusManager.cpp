@@ -69,7 +69,8 @@ bool NimbusManager::startRequest(const QUrl& url, const std::optional<QByteArray
     resetConnection();
     if (!url.isValid() || url.isEmpty()) return false;
     const QNetworkRequest request = nimbusRequest(url, services_.settings, true, formBody);
-    QNetworkReply* reply = formBody ? services_.network.post(request, *formBody) : services_.network.get(request);
+    QNetworkReply* reply =
+        formBody ? services_.network.post(request, *formBody) : services_.network.get(request);
     if (!reply) return false;
     reply->setReadBufferSize(kReplyReadAhead);
     LC_LOG_INFO("Launching url %s", qUtf8Printable(urlForLog(url)));
@@ -133,7 +134,8 @@ void NimbusManager::replyFinished() {
 
     if (timedOut) {
         LC_LOG_WARN("Connection failed! Error - no answer within %lld s %s",
-                    static_cast<long long>(services_.settings.requestTimeout.count() / 1000), qUtf8Printable(address));
+                    static_cast<long long>(services_.settings.requestTimeout.count() / 1000),
+                    qUtf8Printable(address));
         setState(kNimbusFailed);
         return;
     }
@@ -153,7 +155,8 @@ void NimbusManager::replyFinished() {
         return;
     }
     const QString text = QString::fromUtf8(data);
-    LC_LOG_VERBOSE("Response: %lld bytes from %s", static_cast<long long>(data.size()), qUtf8Printable(address));
+    LC_LOG_VERBOSE("Response: %lld bytes from %s", static_cast<long long>(data.size()),
+                   qUtf8Printable(address));
     switch (state_) {
         case kNimbusDetected:
             handleDetected(text);

@@ -39,12 +39,12 @@ namespace pn::hotspots {
 class NimbusSyncLogin;
 
 enum NimbusState : int {
-    kNimbusNotSeen = 0,        // another network, or Wi-Fi off
-    kNimbusDetected = 10,      // the partner network, or a login started
-    kNimbusLoginSent = 20,     // the login address is known and the login sent
-    kNimbusLoggedIn = 30,      // the gateway accepted the login
-    kNimbusRegistering = 40,   // the login was refused; registering the pair
-    kNimbusFailed = 60,        // a request failed or a reply made no sense
+    kNimbusNotSeen = 0,           // another network, or Wi-Fi off
+    kNimbusDetected = 10,         // the partner network, or a login started
+    kNimbusLoginSent = 20,        // the login address is known and the login sent
+    kNimbusLoggedIn = 30,         // the gateway accepted the login
+    kNimbusRegistering = 40,      // the login was refused; registering the pair
+    kNimbusFailed = 60,           // a request failed or a reply made no sense
     kNimbusPartnersPartner = 70,  // a partner's partner location: no login here
 };
 

@@ -6,7 +6,6 @@
 #include <QSslConfiguration>
 #include <QString>
 #include <QUrl>
-
 #include <chrono>
 
 namespace pn::hotspots {
@@ -20,7 +19,8 @@ inline const QString kHarbourzoneLastDeviceImsiKey = QStringLiteral("harbourzone
 inline const QString kHarbourzoneLastLogoffUrlKey = QStringLiteral("harbourzone.last.logoff.url");
 
 inline const QString kDefaultLandingPage = QStringLiteral("http://portal.harbourzone.kyra.co.uk/");
-inline const QString kDefaultLogoffUrl = QStringLiteral("https://logoff.harbourzone.kyra.co.uk:8443/wbacClose");
+inline const QString kDefaultLogoffUrl =
+    QStringLiteral("https://logoff.harbourzone.kyra.co.uk:8443/wbacClose");
 inline const QString kDefaultRegistrationUrl =
     QStringLiteral("https://register.harbourzone.kyra.co.uk/kyraSmartClientRegistration/register.php");
 

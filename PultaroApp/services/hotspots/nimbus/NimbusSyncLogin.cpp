@@ -15,8 +15,7 @@ namespace {
 
 std::optional<WisprBlock> loggedBlock(const QByteArray& body) {
     std::optional<WisprBlock> block = wisprBlockFromReply(QString::fromUtf8(body));
-    if (block)
-        LC_LOG_VERBOSE("WISPr block of the reply:\n%s", qUtf8Printable(block->textForLog()));
+    if (block) LC_LOG_VERBOSE("WISPr block of the reply:\n%s", qUtf8Printable(block->textForLog()));
     return block;
 }
 
@@ -45,9 +44,11 @@ std::optional<QUrl> webAddress(const QString& text) {
 }
 
 bool NimbusSyncLogin::login(const std::optional<QString>& imsiArgument, const QString& mac, Error* error) {
-    const std::optional<std::string> storedText = defaults_.string(kHarbourzoneLastDeviceImsiKey.toStdString());
-    const std::optional<QString> stored =
-        storedText && !storedText->empty() ? std::optional(QString::fromStdString(*storedText)) : std::nullopt;
+    const std::optional<std::string> storedText =
+        defaults_.string(kHarbourzoneLastDeviceImsiKey.toStdString());
+    const std::optional<QString> stored = storedText && !storedText->empty()
+                                              ? std::optional(QString::fromStdString(*storedText))
+                                              : std::nullopt;
     const QString imsi = imsiArgument.value_or(stored.value_or(QString()));
     if (stored && *stored != imsi) {
         LC_LOG_INFO("imsi changed login out first");
@@ -120,7 +121,8 @@ NimbusSyncLogin::LoginNeed NimbusSyncLogin::isLoggingNeeded() {
     return {true, url};
 }
 
-NimbusSyncLogin::LoginOutcome NimbusSyncLogin::loginWith(const QString& imsi, const QString& mac, const QUrl& loginUrl,
+NimbusSyncLogin::LoginOutcome NimbusSyncLogin::loginWith(const QString& imsi, const QString& mac,
+                                                         const QUrl& loginUrl,
                                                          std::optional<QUrl>* registrationUrl) {
     const std::optional<QByteArray> form = encodePostParameters(loginForm(imsi, mac));
     if (!form) return LoginOutcome::Failed;
@@ -173,8 +175,8 @@ bool NimbusSyncLogin::registerImsi(const QString& imsi, const QString& mac, cons
 
 void NimbusSyncLogin::logoutForImsi(const QString& imsi, const QString& mac) {
     const std::optional<std::string> stored = defaults_.string(kHarbourzoneLastLogoffUrlKey.toStdString());
-    const QUrl url =
-        (stored ? webAddress(QString::fromStdString(*stored)) : std::nullopt).value_or(settings_.defaultLogoffUrl);
+    const QUrl url = (stored ? webAddress(QString::fromStdString(*stored)) : std::nullopt)
+                         .value_or(settings_.defaultLogoffUrl);
     const std::optional<QByteArray> form = encodePostParameters(loginForm(imsi, mac));
     if (!form) return;
     LC_LOG_INFO("Logging %s off at %s", qUtf8Printable(imsiForLog(imsi)), qUtf8Printable(urlForLog(url)));

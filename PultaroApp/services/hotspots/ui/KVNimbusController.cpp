@@ -37,9 +37,11 @@ KVNimbusController::KVNimbusController(Services services, QWidget* parent)
 
     const QString notAvailable = text(QStringLiteral("not.available.label"));
     imsiField_->setText(deviceImsi().value_or(notAvailable));
-    macField_->setText(services_.wifiMacAddress ? services_.wifiMacAddress().value_or(notAvailable) : notAvailable);
+    macField_->setText(services_.wifiMacAddress ? services_.wifiMacAddress().value_or(notAvailable)
+                                                : notAvailable);
 
-    connect(client_.get(), &NimbusManager::stateChanged, this, [this](int state) { nimbusStateChanged(state); });
+    connect(client_.get(), &NimbusManager::stateChanged, this,
+            [this](int state) { nimbusStateChanged(state); });
     client_->startWifiMonitoring();
 }
 
@@ -106,9 +108,10 @@ void KVNimbusController::nimbusStateChanged(int state) {
             break;
         case kNimbusPartnersPartner:
             showStatus(QStringLiteral("the.nimbus.partner.detected.status"));
-            services_.alerts.runModalAlert(services_.localize(QStringLiteral("the.nimbus.partner.detected.title")),
-                                           services_.localize(QStringLiteral("the.nimbus.partner.detected.msg")),
-                                           services_.localize(QStringLiteral("button.label.accept")), QString());
+            services_.alerts.runModalAlert(
+                services_.localize(QStringLiteral("the.nimbus.partner.detected.title")),
+                services_.localize(QStringLiteral("the.nimbus.partner.detected.msg")),
+                services_.localize(QStringLiteral("button.label.accept")), QString());
             break;
         default:
             break;
@@ -116,13 +119,14 @@ void KVNimbusController::nimbusStateChanged(int state) {
 }
 
 void KVNimbusController::announceLogin() {
-    const QVariantMap info{{kToastIdKey, kToastId},
-                           {kToastTitleKey, services_.localize(QStringLiteral("harbourzone.sucessful.login.title"))},
-                           {kToastMessageKey, services_.localize(QStringLiteral("harbourzone.sucessful.login.msg"))},
-                           {kToastImageKey, QStringLiteral("mobility")},
-                           {kToastPermanentKey, false},
-                           {kToastRefreshMessageKey, false},
-                           {kToastCategoryKey, kToastGenericCategory}};
+    const QVariantMap info{
+        {kToastIdKey, kToastId},
+        {kToastTitleKey, services_.localize(QStringLiteral("harbourzone.sucessful.login.title"))},
+        {kToastMessageKey, services_.localize(QStringLiteral("harbourzone.sucessful.login.msg"))},
+        {kToastImageKey, QStringLiteral("mobility")},
+        {kToastPermanentKey, false},
+        {kToastRefreshMessageKey, false},
+        {kToastCategoryKey, kToastGenericCategory}};
     services_.client.center.postSoon(kPNVislNotification, QVariant::fromValue<QObject*>(this), info);
 }
 

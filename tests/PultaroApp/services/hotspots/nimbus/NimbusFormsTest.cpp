@@ -1,6 +1,6 @@
-#include "PultaroApp/services/hotspots/nimbus/NimbusForms.h"
-
 #include <gtest/gtest.h>
+
+#include "PultaroApp/services/hotspots/nimbus/NimbusForms.h"
 
 namespace pn::hotspots {
 namespace {
@@ -9,7 +9,8 @@ TEST(NimbusFormsTest, TheRegistrationCarriesTheSaltedChallenge) {
     // md5("234150123456789|001122AABBCC|Vr3kQpL8wmZt2hXy"), worked out apart.
     EXPECT_EQ(registrationChallenge(QStringLiteral("234150123456789"), QStringLiteral("001122AABBCC")),
               QStringLiteral("c28bec34f7c7808018298e29ba2db131"));
-    EXPECT_EQ(encodePostParameters(registrationForm(QStringLiteral("234150123456789"), QStringLiteral("001122AABBCC"))),
+    EXPECT_EQ(encodePostParameters(
+                  registrationForm(QStringLiteral("234150123456789"), QStringLiteral("001122AABBCC"))),
               QByteArray("mac=001122AABBCC&imsi=234150123456789&hi=c28bec34f7c7808018298e29ba2db131"));
 }
 
@@ -40,13 +41,15 @@ TEST(NimbusFormsTest, RequestsIgnoreCachesAndCarryTheFormAndUserAgent) {
     EXPECT_EQ(login.header(QNetworkRequest::ContentTypeHeader).toByteArray(),
               QByteArray("application/x-www-form-urlencoded"));
     EXPECT_EQ(login.header(QNetworkRequest::ContentLengthHeader).toLongLong(), body.size());
-    EXPECT_EQ(login.attribute(QNetworkRequest::CacheLoadControlAttribute).toInt(), QNetworkRequest::AlwaysNetwork);
+    EXPECT_EQ(login.attribute(QNetworkRequest::CacheLoadControlAttribute).toInt(),
+              QNetworkRequest::AlwaysNetwork);
     EXPECT_EQ(login.attribute(QNetworkRequest::RedirectPolicyAttribute).toInt(),
               QNetworkRequest::NoLessSafeRedirectPolicy);
 
     const QNetworkRequest registration =
         nimbusRequest(QUrl(QStringLiteral("https://gw.example.net/register")), settings, false, body);
-    EXPECT_EQ(registration.attribute(QNetworkRequest::RedirectPolicyAttribute).toInt(), QNetworkRequest::ManualRedirectPolicy);
+    EXPECT_EQ(registration.attribute(QNetworkRequest::RedirectPolicyAttribute).toInt(),
+              QNetworkRequest::ManualRedirectPolicy);
 }
 
 TEST(NimbusFormsTest, ThePasswordIsTheMacInUpperCaseWithoutColons) {

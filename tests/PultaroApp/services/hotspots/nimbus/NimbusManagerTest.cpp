@@ -1,12 +1,11 @@
 // The asynchronous route against the loopback gateway: every state, the
 // mended second refusal, and the faults a gateway can throw at it.
-#include "PultaroApp/services/hotspots/nimbus/NimbusManager.h"
-
 #include <gtest/gtest.h>
 
 #include <functional>
 
 #include "NimbusTestBench.h"
+#include "PultaroApp/services/hotspots/nimbus/NimbusManager.h"
 
 namespace pn::hotspots {
 namespace {
@@ -39,16 +38,20 @@ TEST(NimbusManagerTest, EveryWayThroughTheGatewayEndsInItsState) {
         std::function<void(NimbusTestBench&)> setUp;
         QList<int> states;
     } cases[] = {
-        {"a registered pair logs in", [](NimbusTestBench& b) { b.gateway.registerPair(kTestImsi, kTestMac); },
+        {"a registered pair logs in",
+         [](NimbusTestBench& b) { b.gateway.registerPair(kTestImsi, kTestMac); },
          {kNimbusLoginSent, kNimbusLoggedIn}},
-        {"a new pair registers, then logs in", [](NimbusTestBench&) {},
+        {"a new pair registers, then logs in",
+         [](NimbusTestBench&) {},
          {kNimbusLoginSent, kNimbusRegistering, kNimbusLoginSent, kNimbusLoggedIn}},
-        {"refused again after the registration", [](NimbusTestBench& b) { b.gateway.setLogin(Gateway::Login::RefuseAll); },
+        {"refused again after the registration",
+         [](NimbusTestBench& b) { b.gateway.setLogin(Gateway::Login::RefuseAll); },
          {kNimbusLoginSent, kNimbusRegistering, kNimbusLoginSent, kNimbusFailed}},
         {"refused without a registration address",
          [](NimbusTestBench& b) { b.gateway.setLogin(Gateway::Login::RefuseWithoutMessage); },
          {kNimbusLoginSent, kNimbusFailed}},
-        {"registration refused", [](NimbusTestBench& b) { b.gateway.setRegistration(Gateway::Registration::OtherText); },
+        {"registration refused",
+         [](NimbusTestBench& b) { b.gateway.setRegistration(Gateway::Registration::OtherText); },
          {kNimbusLoginSent, kNimbusRegistering, kNimbusFailed}},
         {"registration server error",
          [](NimbusTestBench& b) { b.gateway.setRegistration(Gateway::Registration::ServerError); },
@@ -56,19 +59,28 @@ TEST(NimbusManagerTest, EveryWayThroughTheGatewayEndsInItsState) {
         {"registration redirected to a page",
          [](NimbusTestBench& b) { b.gateway.setRegistration(Gateway::Registration::Redirect); },
          {kNimbusLoginSent, kNimbusRegistering, kNimbusFailed}},
-        {"partner's partner", [](NimbusTestBench& b) { b.gateway.setAccessLocation(QStringLiteral("owfch123")); },
+        {"partner's partner",
+         [](NimbusTestBench& b) { b.gateway.setAccessLocation(QStringLiteral("owfch123")); },
          {kNimbusPartnersPartner}},
-        {"landing page without the block", [](NimbusTestBench& b) { b.gateway.setLanding(Gateway::Landing::NoBlock); },
+        {"landing page without the block",
+         [](NimbusTestBench& b) { b.gateway.setLanding(Gateway::Landing::NoBlock); },
          {kNimbusFailed}},
         {"block without a login address",
-         [](NimbusTestBench& b) { b.gateway.setLanding(Gateway::Landing::BlockWithoutLoginUrl); }, {kNimbusFailed}},
+         [](NimbusTestBench& b) { b.gateway.setLanding(Gateway::Landing::BlockWithoutLoginUrl); },
+         {kNimbusFailed}},
         {"garbage instead of HTTP",
-         [](NimbusTestBench& b) { b.gateway.server().route("GET", "/", Route::garbage()); }, {kNimbusFailed}},
+         [](NimbusTestBench& b) { b.gateway.server().route("GET", "/", Route::garbage()); },
+         {kNimbusFailed}},
         {"a redirect loop",
-         [](NimbusTestBench& b) { b.gateway.server().route("GET", "/", Route::redirect(b.gateway.landingUrl().toEncoded())); },
+         [](NimbusTestBench& b) {
+             b.gateway.server().route("GET", "/", Route::redirect(b.gateway.landingUrl().toEncoded()));
+         },
          {kNimbusFailed}},
         {"a connection dropped mid-body",
-         [](NimbusTestBench& b) { b.gateway.server().route("GET", "/", Route::closeMidBody(pn::testing::HttpReply::html(QByteArray(4000, 'x')))); },
+         [](NimbusTestBench& b) {
+             b.gateway.server().route(
+                 "GET", "/", Route::closeMidBody(pn::testing::HttpReply::html(QByteArray(4000, 'x'))));
+         },
          {kNimbusFailed}},
     };
     for (const auto& c : cases) {
@@ -79,7 +91,8 @@ TEST(NimbusManagerTest, EveryWayThroughTheGatewayEndsInItsState) {
         EXPECT_EQ(run.states, c.states) << c.what;
         // Every request but none other carries the user agent.
         for (const auto& request : bench.gateway.server().requests())
-            EXPECT_EQ(request.header("User-Agent"), QByteArray("Kyra-CM-Phase2")) << c.what << " " << request.path.constData();
+            EXPECT_EQ(request.header("User-Agent"), QByteArray("Kyra-CM-Phase2"))
+                << c.what << " " << request.path.constData();
     }
 }
 
@@ -94,7 +107,8 @@ TEST(NimbusManagerTest, TheLoginAndRegistrationCarryTheImsiTheMacAndTheChallenge
         if (request.method == "POST") bodies << request.body;
     ASSERT_EQ(bodies.size(), 3);
     EXPECT_EQ(bodies[0], "UserName=234150123456789&Password=001122AABBCC");
-    EXPECT_EQ(bodies[1], "mac=001122AABBCC&imsi=234150123456789&hi=" + Gateway::challenge(kTestImsi, kTestMac));
+    EXPECT_EQ(bodies[1],
+              "mac=001122AABBCC&imsi=234150123456789&hi=" + Gateway::challenge(kTestImsi, kTestMac));
     EXPECT_EQ(bodies[2], bodies[0]);
 }
 

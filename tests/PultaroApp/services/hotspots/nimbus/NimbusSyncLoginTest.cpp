@@ -134,8 +134,10 @@ TEST(NimbusSyncLoginTest, NoLoginIsNeededWithoutABlockOrAtAPartnersPartner) {
         std::function<void(NimbusTestBench&)> setUp;
     } cases[] = {
         {"no block", [](NimbusTestBench& b) { b.gateway.setLanding(Gateway::Landing::NoBlock); }},
-        {"no login address", [](NimbusTestBench& b) { b.gateway.setLanding(Gateway::Landing::BlockWithoutLoginUrl); }},
-        {"partner's partner", [](NimbusTestBench& b) { b.gateway.setAccessLocation(QStringLiteral("owfch123")); }},
+        {"no login address",
+         [](NimbusTestBench& b) { b.gateway.setLanding(Gateway::Landing::BlockWithoutLoginUrl); }},
+        {"partner's partner",
+         [](NimbusTestBench& b) { b.gateway.setAccessLocation(QStringLiteral("owfch123")); }},
     };
     for (const auto& c : cases) {
         NimbusTestBench bench;
@@ -151,13 +153,21 @@ TEST(NimbusSyncLoginTest, ALandingPageThatCannotBeHadFailsWithoutAnError) {
         const char* what;
         std::function<void(NimbusTestBench&, NimbusSettings&)> setUp;
     } cases[] = {
-        {"status 404", [](NimbusTestBench& b, NimbusSettings&) { b.gateway.server().route("GET", "/", Route::text(404, "<WISPAccessGatewayParam></WISPAccessGatewayParam>")); }},
-        {"garbage", [](NimbusTestBench& b, NimbusSettings&) { b.gateway.server().route("GET", "/", Route::garbage()); }},
+        {"status 404",
+         [](NimbusTestBench& b, NimbusSettings&) {
+             b.gateway.server().route("GET", "/",
+                                      Route::text(404, "<WISPAccessGatewayParam></WISPAccessGatewayParam>"));
+         }},
+        {"garbage",
+         [](NimbusTestBench& b, NimbusSettings&) { b.gateway.server().route("GET", "/", Route::garbage()); }},
         {"redirect loop",
          [](NimbusTestBench& b, NimbusSettings&) {
              b.gateway.server().route("GET", "/", Route::redirect(b.gateway.landingUrl().toEncoded()));
          }},
-        {"100 MB body", [](NimbusTestBench& b, NimbusSettings&) { b.gateway.server().route("GET", "/", Route::hugeBody(100LL * 1024 * 1024)); }},
+        {"100 MB body",
+         [](NimbusTestBench& b, NimbusSettings&) {
+             b.gateway.server().route("GET", "/", Route::hugeBody(100LL * 1024 * 1024));
+         }},
         {"certificate not trusted",
          [](NimbusTestBench& b, NimbusSettings& s) {
              s.landingPage = b.gateway.server().httpsUrl(QStringLiteral("/"));
@@ -183,12 +193,13 @@ TEST(NimbusSyncLoginTest, TheEarlierSimIsLoggedOffOnlyWhenTheSimChanged) {
         std::optional<std::string> stored;
         std::optional<std::string> storedLogoff;  // "gateway": the gateway's LogoffURL
         std::optional<QString> imsi;
-        const char* logoffPath;                   // nullptr: no log-off
+        const char* logoffPath;  // nullptr: no log-off
     } cases[] = {
         {"nothing stored", std::nullopt, std::nullopt, kTestImsi, nullptr},
         {"the same SIM", kTestImsi.toStdString(), std::nullopt, kTestImsi, nullptr},
         {"no IMSI given: the stored one", kTestImsi.toStdString(), std::nullopt, std::nullopt, nullptr},
-        {"another SIM, the built-in address", "234150000000001", std::nullopt, kTestImsi, Gateway::kDefaultLogoffPath},
+        {"another SIM, the built-in address", "234150000000001", std::nullopt, kTestImsi,
+         Gateway::kDefaultLogoffPath},
         {"another SIM, the gateway's address", "234150000000001", "gateway", kTestImsi, Gateway::kLogoffPath},
     };
     for (const auto& c : cases) {
@@ -196,7 +207,8 @@ TEST(NimbusSyncLoginTest, TheEarlierSimIsLoggedOffOnlyWhenTheSimChanged) {
         bench.gateway.registerPair(kTestImsi, kTestMac);
         if (c.stored) bench.defaults.set(kHarbourzoneLastDeviceImsiKey.toStdString(), *c.stored);
         if (c.storedLogoff)
-            bench.defaults.set(kHarbourzoneLastLogoffUrlKey.toStdString(), bench.gateway.logoffUrl().toString().toStdString());
+            bench.defaults.set(kHarbourzoneLastLogoffUrlKey.toStdString(),
+                               bench.gateway.logoffUrl().toString().toStdString());
         std::unique_ptr<NimbusManager> manager = bench.makeManager();
         EXPECT_TRUE(wispLogin(bench, *manager, c.imsi).loggedIn) << c.what;
         const int logoffs = bench.gateway.server().requestCount(Gateway::kLogoffPath) +

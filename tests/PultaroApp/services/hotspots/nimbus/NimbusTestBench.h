@@ -30,7 +30,6 @@ inline std::unique_ptr<QCoreApplication> applicationForTest() {
 
 class NimbusTestBench {
   public:
-
     NimbusSettings settings() const {
         NimbusSettings settings;
         settings.landingPage = gateway.landingUrl();

@@ -1,6 +1,6 @@
-#include "PultaroApp/services/hotspots/nimbus/WisprBlock.h"
-
 #include <gtest/gtest.h>
+
+#include "PultaroApp/services/hotspots/nimbus/WisprBlock.h"
 
 namespace pn::hotspots {
 namespace {
@@ -32,7 +32,8 @@ const QString kRefusedLogin = QStringLiteral(R"(<html><!--<WISPAccessGatewayPara
 TEST(WisprBlockTest, ReadsTheFieldsOfRealLookingPages) {
     const std::optional<WisprBlock> redirect = wisprBlockFromReply(kRedirectPage);
     ASSERT_TRUE(redirect);
-    EXPECT_EQ(redirect->field(kWisprLoginUrlField), QStringLiteral("https://gw.example.net/login?session=8a7f&lang=en"));
+    EXPECT_EQ(redirect->field(kWisprLoginUrlField),
+              QStringLiteral("https://gw.example.net/login?session=8a7f&lang=en"));
     EXPECT_EQ(redirect->field(kWisprAccessLocationField), QStringLiteral("hz-london-0042"));
     EXPECT_EQ(redirect->responseCode(), 0);
     EXPECT_FALSE(redirect->field(kWisprReplyMessageField));
@@ -42,7 +43,8 @@ TEST(WisprBlockTest, ReadsTheFieldsOfRealLookingPages) {
     const std::optional<WisprBlock> refused = wisprBlockFromReply(kRefusedLogin);
     ASSERT_TRUE(refused);
     EXPECT_EQ(refused->responseCode(), 100);
-    EXPECT_EQ(refused->field(kWisprReplyMessageField), QStringLiteral("https://reg.example.net/register.php"));
+    EXPECT_EQ(refused->field(kWisprReplyMessageField),
+              QStringLiteral("https://reg.example.net/register.php"));
     EXPECT_EQ(refused->field(kWisprLogoffUrlField), QStringLiteral("https://gw.example.net:8443/wbacClose"));
 }
 
@@ -60,7 +62,8 @@ TEST(WisprBlockTest, RepliesWithoutAUsableBlockHaveNone) {
         {"no start tag", QStringLiteral("<LoginURL>https://a/</LoginURL></WISPAccessGatewayParam>")},
         {"end before start", QStringLiteral("</WISPAccessGatewayParam><WISPAccessGatewayParam>")},
         {"a longer tag name", QStringLiteral("<WISPAccessGatewayParamX></WISPAccessGatewayParam>")},
-        {"not XML", QStringLiteral("<WISPAccessGatewayParam><LoginURL>a & b</LoginURL></WISPAccessGatewayParam>")},
+        {"not XML",
+         QStringLiteral("<WISPAccessGatewayParam><LoginURL>a & b</LoginURL></WISPAccessGatewayParam>")},
         {"mismatched tags", QStringLiteral("<WISPAccessGatewayParam><A></B></WISPAccessGatewayParam>")},
         {"huge", huge},
     };
@@ -84,7 +87,7 @@ TEST(WisprBlockTest, PartnersPartnerLocationsAreOwfchAndThreeDigits) {
     const struct {
         const char* location;
         bool partner;
-    } cases[] = {{"owfch123", true}, {"owfch000", true}, {"owfch12", false}, {"owfch1234", false},
+    } cases[] = {{"owfch123", true},   {"owfch000", true},  {"owfch12", false},  {"owfch1234", false},
                  {"xowfch123", false}, {"OWFCH123", false}, {"owfchabc", false}, {"", false}};
     for (const auto& c : cases)
         EXPECT_EQ(isPartnersPartnerLocation(QString::fromLatin1(c.location)), c.partner) << c.location;

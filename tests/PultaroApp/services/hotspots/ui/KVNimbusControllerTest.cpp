@@ -1,10 +1,9 @@
-#include "PultaroApp/services/hotspots/ui/KVNimbusController.h"
-
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QNetworkAccessManager>
 
+#include "PultaroApp/services/hotspots/ui/KVNimbusController.h"
 #include "PultaroApp/shell/contracts/ToastRequests.h"
 #include "PultaroApp/shell/contracts/UserAlerts.h"
 #include "platform/defaults/Defaults.h"
@@ -16,7 +15,8 @@ namespace {
 
 class RecordingAlerts final : public UserAlerts {
   public:
-    bool runModalAlert(const QString& title, const QString& message, const QString& button, const QString&) override {
+    bool runModalAlert(const QString& title, const QString& message, const QString& button,
+                       const QString&) override {
         shown << title + " | " + message + " | " + button;
         return true;
     }
@@ -93,13 +93,16 @@ TEST_F(NimbusWindow, TheWindowFollowsTheClientsStates) {
         ASSERT_EQ(bench.alerts.shown.size(), c.alerts) << c.state;
         if (c.toasts) {
             EXPECT_EQ(bench.toasts[0].value(kToastIdKey), QStringLiteral("PNHarbourzone"));
-            EXPECT_EQ(bench.toasts[0].value(kToastTitleKey), QStringLiteral("harbourzone.sucessful.login.title"));
-            EXPECT_EQ(bench.toasts[0].value(kToastMessageKey), QStringLiteral("harbourzone.sucessful.login.msg"));
+            EXPECT_EQ(bench.toasts[0].value(kToastTitleKey),
+                      QStringLiteral("harbourzone.sucessful.login.title"));
+            EXPECT_EQ(bench.toasts[0].value(kToastMessageKey),
+                      QStringLiteral("harbourzone.sucessful.login.msg"));
             EXPECT_EQ(bench.toasts[0].value(kToastImageKey), QStringLiteral("mobility"));
         }
         if (c.alerts)
-            EXPECT_EQ(bench.alerts.shown[0], QStringLiteral("the.nimbus.partner.detected.title | "
-                                                            "the.nimbus.partner.detected.msg | button.label.accept"));
+            EXPECT_EQ(bench.alerts.shown[0],
+                      QStringLiteral("the.nimbus.partner.detected.title | "
+                                     "the.nimbus.partner.detected.msg | button.label.accept"));
     }
 }
 
