@@ -323,11 +323,12 @@ void KVNetworkController::extendedLogin(bool quietCode30) {
     const KVNetworkManagerModem* modem = networkManager().wwanModem();
     const std::optional<QString> imsi =
         modem && !modem->imsi().isEmpty() ? std::optional<QString>(modem->imsi()) : std::nullopt;
-    Error error;
-    if (controls->extendedLoginForImsi(imsi, &error)) return;
-    LC_LOG_WARN("Hotspot login failed (%s %d)", utf8Bytes(error.domain).constData(), error.code);
-    if (quietCode30 && error.code == kHotspotQuietErrorCode) return;
-    if (services_.presentError) services_.presentError(error);
+    controls->extendedLoginForImsi(imsi, [self = QPointer(this), quietCode30](bool loggedIn, const Error& error) {
+        if (loggedIn || !self) return;
+        LC_LOG_WARN("Hotspot login failed (%s %d)", utf8Bytes(error.domain).constData(), error.code);
+        if (quietCode30 && error.code == kHotspotQuietErrorCode) return;
+        if (self->services_.presentError) self->services_.presentError(error);
+    });
 }
 
 void KVNetworkController::hasValidAddressChanged() {

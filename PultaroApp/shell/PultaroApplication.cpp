@@ -46,6 +46,7 @@
 #include "PultaroApp/services/news/ProgramBuildDate.h"
 #include "PultaroApp/services/news/UserDetailsUpload.h"
 #include "PultaroApp/services/news/ui/UpdateAlertBox.h"
+#include "PultaroApp/services/hotspots/nimbus/NimbusManager.h"
 #include "PultaroApp/services/prepay/es/WWANDeviceOwnNumberModem.h"
 #include "PultaroApp/services/prepay/es/ui/KVPrepayESWindowController.h"
 #include "PultaroApp/services/signon/ui/SignOnManagerAssembly.h"
@@ -176,6 +177,10 @@ struct PultaroApplication::Parts {
     // hotspot finder reads it. The worker outlives the manager.
     KVOperationQueue hotspotWorker{"hotspots", false};
     std::unique_ptr<KVPNHotSpotsManager> hotspotManager;
+    // The hotspot login (the regional manager's cloudManager), which the
+    // Wi-Fi device calls on its worker: it outlives the connection core.
+    QNetworkAccessManager networkAccess;
+    std::unique_ptr<pn::hotspots::NimbusManager> cloudManager;
     // The connection objects. Everything below holds or reads its devices
     // (and their dial-up connections), so it all goes before the core.
     std::unique_ptr<KVConnectionCore> core;
@@ -280,6 +285,11 @@ void PultaroApplication::Parts::classSetUp() {
 }
 
 void PultaroApplication::Parts::makeInterface() {
+    // The hotspot login the Wi-Fi device and the network controller reach;
+    // its Wi-Fi watching stays off (only its blocking route is used).
+    cloudManager = std::make_unique<pn::hotspots::NimbusManager>(
+        pn::hotspots::NimbusManager::Services{networkAccess, scheduler, defaults, center, {}, nullptr});
+
     // The connection core and the network controller over it.
     KVWIFIDeviceFactoryServices wifi;
     wifi.backendForInterface = wifiBackend;
@@ -373,6 +383,7 @@ void PultaroApplication::Parts::makeInterface() {
     outlets.preferencesController = preferences.get();
     outlets.paneFactory = preferencePanes.get();
     outlets.appModel = appModel.get();
+    outlets.cloudManager = cloudManager.get();
     makeServiceFactory();
     outlets.serviceManager = &serviceRegistry;
     outlets.serviceFactory = serviceFactory.get();

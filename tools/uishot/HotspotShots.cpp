@@ -1,4 +1,5 @@
 #include "tools/uishot/HotspotShots.h"
+#include "tools/uishot/HotspotLoginShots.h"
 
 #include <QCoreApplication>
 #include <QDialog>
@@ -123,6 +124,7 @@ QList<std::pair<QString, QImage>> renderHotspotShots(qreal scale) {
         scene.ussd.planAnswer(QStringLiteral("Su clave de acceso a las zonas Wi-Fi es 4711. Vigente 24 horas."));
         shots.append({QStringLiteral("finder-answer"), render(*scene.finder->responseWindow(), scale)});
     }
+    for (auto& [name, image] : renderHotspotLoginShots(scale)) shots.append({QStringLiteral("login-") + name, image});
     return shots;
 }
 

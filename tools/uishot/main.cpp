@@ -46,7 +46,9 @@
 //   uishot hotspots [--out DIR] [--scale 1|2]
 //       the hotspot finder over Mexican hotspots (all listed, nothing found),
 //       its loading panel, and a plan request's progress panel and answer
-//       window: DIR/hotspots-<scene>.png
+//       window; the login window with the partner network detected, a failed
+//       login, a partner's partner location and its alert:
+//       DIR/hotspots-<scene>.png
 //   uishot prepay [--out DIR] [--scale 1|2]
 //       the zones' prepay windows: the Czech one (empty, a balance, no modem, a
 //       refused voucher), its progress panel and alerts (a top-up answer, a

@@ -282,17 +282,18 @@ bool KVWIFIDevice::loginIfHotspot(const std::optional<QString>& imsi, Error* err
     return hotspot->wispLoginWithImsi(imsi, mac, error);
 }
 
-bool KVWIFIDevice::extendedLoginForImsi(const std::optional<QString>& imsi, Error* error) {
-    const auto [done, failure, ssid] = worker_->runAndWait([this, imsi] {
-        Error e;
-        const bool ok = loginIfHotspot(imsi, &e);
-        return std::tuple{ok, e, backend_->currentSSID().value_or(QByteArray())};
+void KVWIFIDevice::extendedLoginForImsi(const std::optional<QString>& imsi, HotspotLoginDone done) {
+    // The login's requests block the worker for up to tens of seconds, never
+    // the interface.
+    worker_->addTask([this, imsi, done = std::move(done)] {
+        Error failure;
+        const bool loggedIn = loginIfHotspot(imsi, &failure);
+        const QByteArray ssid = backend_->currentSSID().value_or(QByteArray());
+        toMain([loggedIn, failure, ssid, done](KVWIFIDevice& self) {
+            if (!loggedIn) self.scheduleDisassociation(ssid);
+            if (done) done(loggedIn, failure);
+        });
     });
-    if (!done) {
-        if (error) *error = failure;
-        scheduleDisassociation(ssid);
-    }
-    return done;
 }
 
 void KVWIFIDevice::scheduleDisassociation(const QByteArray& ssid) {

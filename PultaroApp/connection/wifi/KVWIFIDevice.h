@@ -115,9 +115,10 @@ class KVWIFIDevice final : public KVNetworkDevice, public KVNetworkManagerWiFi, 
     QString macAddress() const { return macAddress_; }
     // Switches the Wi-Fi on or off; waits.
     bool setPower(bool on);
-    // Logs into the operator's hotspot when the current network is one (waits
-    // for the worker); on failure leaves the network 30 s later.
-    bool extendedLoginForImsi(const std::optional<QString>& imsi, Error* error) override;
+    // Logs into the operator's hotspot when the current network is one, on
+    // the worker; answers through `done` on the main thread, and on failure
+    // leaves the network 30 s later.
+    void extendedLoginForImsi(const std::optional<QString>& imsi, HotspotLoginDone done) override;
     void updatetothisSSID(const QString& ssid) override { setCurrentSSID(ssid.toUtf8()); }
     QMetaObject::Connection observePower(QObject* context, std::function<void()> changed) override {
         return connect(this, &KVWIFIDevice::isActiveAirportPropertyChanged, context, std::move(changed));

@@ -16,9 +16,11 @@
 class KVWIFIDeviceControls {
   public:
     virtual ~KVWIFIDeviceControls() = default;
-    // Logs into the operator's hotspot when the network joined is one; true
-    // when it succeeded or none was needed, else false with `error` filled.
-    virtual bool extendedLoginForImsi(const std::optional<QString>& imsi, Error* error) = 0;
+    // Logs into the operator's hotspot when the network joined is one, away
+    // from the main thread; `done` then runs on the main thread with true
+    // when it succeeded or none was needed, else false and the error.
+    using HotspotLoginDone = std::function<void(bool loggedIn, const Error& error)>;
+    virtual void extendedLoginForImsi(const std::optional<QString>& imsi, HotspotLoginDone done) = 0;
     // Adds the network or updates the saved one of its SSID, then puts it
     // last (appending) or first.
     virtual bool addPreferredProfile(const KVWirelessProfile& profile, bool appending) = 0;

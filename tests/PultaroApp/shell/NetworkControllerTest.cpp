@@ -258,11 +258,10 @@ TEST_F(NetworkControllerFixture, StatisticsSourcesAnswerFromTheManagerAndTheDele
 class ControlledWiFi final : public nmtest::FakeWiFiDevice, public KVWIFIDeviceControls {
   public:
     using FakeWiFiDevice::FakeWiFiDevice;
-    bool extendedLoginForImsi(const std::optional<QString>& imsi, Error* error) override {
+    // Answers at once, as the real device does a turn later.
+    void extendedLoginForImsi(const std::optional<QString>& imsi, HotspotLoginDone done) override {
         logins << imsi.value_or(QStringLiteral("(none)"));
-        if (!loginError) return true;
-        *error = *loginError;
-        return false;
+        done(!loginError, loginError.value_or(Error{}));
     }
     bool addPreferredProfile(const KVWirelessProfile& profile, bool appending) override {
         added << displayTextOfSSID(profile.ssid) + (appending ? "" : " (first)");

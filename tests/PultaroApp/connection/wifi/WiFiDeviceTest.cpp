@@ -231,9 +231,30 @@ TEST_F(WiFiDeviceTest, AHotspotLoginThatWorksJoins) {
     ASSERT_EQ(wifi.connectToProfile(request("Harbourzone", 0), &delegate, false), 1);
     settle();
     EXPECT_EQ(delegate.events, QStringList({"succeeded"}));
-    Error error;
-    EXPECT_TRUE(wifi.extendedLoginForImsi(std::nullopt, &error));
+
+    // The login runs on the worker: the call returns while it is held there.
+    hotspot.hold();
+    std::optional<bool> loggedIn;
+    wifi.extendedLoginForImsi(std::nullopt, [&](bool ok, const Error&) { loggedIn = ok; });
+    scheduler.runPending();
+    EXPECT_FALSE(loggedIn);
+    hotspot.release();
+    settle();
+    EXPECT_EQ(loggedIn, true);
     EXPECT_EQ(hotspot.logins.size(), 2);
+
+    // A failed login answers its error and leaves the network later.
+    hotspot.succeeds = false;
+    std::optional<Error> failure;
+    wifi.extendedLoginForImsi(QStringLiteral("214011234567890"), [&](bool ok, const Error& error) {
+        if (!ok) failure = error;
+    });
+    settle();
+    ASSERT_TRUE(failure);
+    EXPECT_EQ(failure->code, 20);
+    scheduler.advance(KVWIFIDevice::kFailedLoginDisassociateDelay);
+    settle();
+    EXPECT_EQ(backend->disassociateCount(), 1);
 }
 
 TEST_F(WiFiDeviceTest, TheSignalIsRefreshedEveryTenSecondsWhileLinked) {

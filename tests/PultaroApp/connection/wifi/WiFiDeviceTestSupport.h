@@ -4,9 +4,11 @@
 // that tests script.
 
 #include <QStringList>
+#include <condition_variable>
 #include <deque>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 
 #include "PultaroApp/connection/devices/KVDeviceConnectionDelegate.h"
@@ -59,13 +61,34 @@ class ScriptedHotspotLogin final : public KVNimbusManager {
   public:
     bool supportsSSID(const QString& ssid) const override { return ssid == QLatin1String("Harbourzone"); }
     bool wispLoginWithImsi(const std::optional<QString>& imsi, const QString& mac, Error* error) override {
+        {
+            std::unique_lock lock(gateMutex);
+            gateChanged.wait(lock, [this] { return !held; });
+        }
         logins << (imsi.value_or(QStringLiteral("-")) + QLatin1Char(' ') + mac);
         if (!succeeds && error) *error = Error{QStringLiteral("KVNimbusErrorDomain"), 20, {}};
         return succeeds;
     }
     void wifiNetworkChanged(bool, const QString&) override {}
+    // Holds logins (on the worker) until release().
+    void hold() {
+        std::lock_guard lock(gateMutex);
+        held = true;
+    }
+    void release() {
+        {
+            std::lock_guard lock(gateMutex);
+            held = false;
+        }
+        gateChanged.notify_all();
+    }
     bool succeeds = true;
     QStringList logins;  // thread-safe enough: written on the worker, read after settle()
+
+  private:
+    std::mutex gateMutex;
+    std::condition_variable gateChanged;
+    bool held = false;
 };
 
 class WiFiDeviceFixture {

@@ -68,6 +68,8 @@ const std::map<QString, const char*> kNotChecked = {
     {"service.%1.name",
      "a launcher item's uid from the regional document; an item without a text keeps its name"},
     {"kyrauk.prepaid.url", "the address of the kyrauk zone's prepaid page: that zone's table gives it"},
+    {"harbourzone.last.device.imsi", "a user default of the hotspot login"},
+    {"harbourzone.last.logoff.url", "a user default of the hotspot login"},
     {"preferences.device", "a preferences pane's id"},
     {"preferences.dock", "a preferences pane's id"},
     {"preferences.services", "a preferences pane's id"},

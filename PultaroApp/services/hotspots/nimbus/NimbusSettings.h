@@ -1,0 +1,45 @@
+#pragma once
+// Where the hotspot login client sends its requests, and the names it keeps
+// in the user defaults. The application uses the constants; tests point the
+// addresses at a loopback gateway.
+
+#include <QSslConfiguration>
+#include <QString>
+#include <QUrl>
+#include <chrono>
+
+namespace pn::hotspots {
+
+// The partner network the client serves (case-sensitive).
+inline const QString kHarbourzoneSSID = QStringLiteral("Harbourzone");
+inline const QByteArray kNimbusUserAgent = QByteArrayLiteral("Kyra-CM-Phase2");
+
+// User defaults: the IMSI last logged in, and the log-off address the gateway gave.
+inline const QString kHarbourzoneLastDeviceImsiKey = QStringLiteral("harbourzone.last.device.imsi");
+inline const QString kHarbourzoneLastLogoffUrlKey = QStringLiteral("harbourzone.last.logoff.url");
+
+inline const QString kDefaultLandingPage = QStringLiteral("http://portal.harbourzone.kyra.co.uk/");
+inline const QString kDefaultLogoffUrl =
+    QStringLiteral("https://logoff.harbourzone.kyra.co.uk:8443/wbacClose");
+inline const QString kDefaultRegistrationUrl =
+    QStringLiteral("https://register.harbourzone.kyra.co.uk/kyraSmartClientRegistration/register.php");
+
+struct NimbusSettings {
+    // Fetched through the hotspot: the gateway answers it with its block.
+    QUrl landingPage{kDefaultLandingPage};
+    // Used when the gateway never named a log-off address.
+    QUrl defaultLogoffUrl{kDefaultLogoffUrl};
+    // Used when a refused login names no registration address.
+    QUrl registrationUrl{kDefaultRegistrationUrl};
+    // Every request is verified against these authorities (the system's by
+    // default; tests add their throw-away CA).
+    QSslConfiguration ssl = QSslConfiguration::defaultConfiguration();
+    // The wait for each request of the landing page, login and log-off.
+    std::chrono::milliseconds requestTimeout{40000};
+    // The registration's wait.
+    std::chrono::milliseconds registrationTimeout{10000};
+    // Replies are a small page; anything longer is refused while it arrives.
+    qint64 maxReplyBytes = 1024 * 1024;
+};
+
+}  // namespace pn::hotspots

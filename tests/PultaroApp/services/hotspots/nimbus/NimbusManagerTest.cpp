@@ -1,0 +1,162 @@
+// The asynchronous route against the loopback gateway: every state, the
+// mended second refusal, and the faults a gateway can throw at it.
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "NimbusTestBench.h"
+#include "PultaroApp/services/hotspots/nimbus/NimbusManager.h"
+
+namespace pn::hotspots {
+namespace {
+
+using Gateway = pn::testing::LoopbackWisprGateway;
+using pn::testing::Route;
+
+bool finished(int state) {
+    return state == kNimbusLoggedIn || state == kNimbusFailed || state == kNimbusPartnersPartner;
+}
+
+struct AsyncRun {
+    QList<int> states;
+    int finalState = -1;
+};
+
+AsyncRun loginAndWait(NimbusTestBench& bench, NimbusManager& manager) {
+    AsyncRun run;
+    QObject::connect(&manager, &NimbusManager::stateChanged, [&run](int state) { run.states << state; });
+    manager.loginWithImsi(kTestImsi, QStringLiteral("00:11:22:aa:bb:cc"));
+    pn::testing::pumpEventsUntil([&] { return finished(manager.state()); });
+    run.finalState = manager.state();
+    (void)bench;
+    return run;
+}
+
+TEST(NimbusManagerTest, EveryWayThroughTheGatewayEndsInItsState) {
+    const struct {
+        const char* what;
+        std::function<void(NimbusTestBench&)> setUp;
+        QList<int> states;
+    } cases[] = {
+        {"a registered pair logs in",
+         [](NimbusTestBench& b) { b.gateway.registerPair(kTestImsi, kTestMac); },
+         {kNimbusLoginSent, kNimbusLoggedIn}},
+        {"a new pair registers, then logs in",
+         [](NimbusTestBench&) {},
+         {kNimbusLoginSent, kNimbusRegistering, kNimbusLoginSent, kNimbusLoggedIn}},
+        {"refused again after the registration",
+         [](NimbusTestBench& b) { b.gateway.setLogin(Gateway::Login::RefuseAll); },
+         {kNimbusLoginSent, kNimbusRegistering, kNimbusLoginSent, kNimbusFailed}},
+        {"refused without a registration address",
+         [](NimbusTestBench& b) { b.gateway.setLogin(Gateway::Login::RefuseWithoutMessage); },
+         {kNimbusLoginSent, kNimbusFailed}},
+        {"registration refused",
+         [](NimbusTestBench& b) { b.gateway.setRegistration(Gateway::Registration::OtherText); },
+         {kNimbusLoginSent, kNimbusRegistering, kNimbusFailed}},
+        {"registration server error",
+         [](NimbusTestBench& b) { b.gateway.setRegistration(Gateway::Registration::ServerError); },
+         {kNimbusLoginSent, kNimbusRegistering, kNimbusFailed}},
+        {"registration redirected to a page",
+         [](NimbusTestBench& b) { b.gateway.setRegistration(Gateway::Registration::Redirect); },
+         {kNimbusLoginSent, kNimbusRegistering, kNimbusFailed}},
+        {"partner's partner",
+         [](NimbusTestBench& b) { b.gateway.setAccessLocation(QStringLiteral("owfch123")); },
+         {kNimbusPartnersPartner}},
+        {"landing page without the block",
+         [](NimbusTestBench& b) { b.gateway.setLanding(Gateway::Landing::NoBlock); },
+         {kNimbusFailed}},
+        {"block without a login address",
+         [](NimbusTestBench& b) { b.gateway.setLanding(Gateway::Landing::BlockWithoutLoginUrl); },
+         {kNimbusFailed}},
+        {"garbage instead of HTTP",
+         [](NimbusTestBench& b) { b.gateway.server().route("GET", "/", Route::garbage()); },
+         {kNimbusFailed}},
+        {"a redirect loop",
+         [](NimbusTestBench& b) {
+             b.gateway.server().route("GET", "/", Route::redirect(b.gateway.landingUrl().toEncoded()));
+         },
+         {kNimbusFailed}},
+        {"a connection dropped mid-body",
+         [](NimbusTestBench& b) {
+             b.gateway.server().route(
+                 "GET", "/", Route::closeMidBody(pn::testing::HttpReply::html(QByteArray(4000, 'x'))));
+         },
+         {kNimbusFailed}},
+    };
+    for (const auto& c : cases) {
+        NimbusTestBench bench;
+        c.setUp(bench);
+        std::unique_ptr<NimbusManager> manager = bench.makeManager();
+        const AsyncRun run = loginAndWait(bench, *manager);
+        EXPECT_EQ(run.states, c.states) << c.what;
+        // Every request but none other carries the user agent.
+        for (const auto& request : bench.gateway.server().requests())
+            EXPECT_EQ(request.header("User-Agent"), QByteArray("Kyra-CM-Phase2"))
+                << c.what << " " << request.path.constData();
+    }
+}
+
+TEST(NimbusManagerTest, TheLoginAndRegistrationCarryTheImsiTheMacAndTheChallenge) {
+    NimbusTestBench bench;
+    std::unique_ptr<NimbusManager> manager = bench.makeManager();
+    ASSERT_EQ(loginAndWait(bench, *manager).finalState, kNimbusLoggedIn);
+    EXPECT_TRUE(bench.gateway.isRegistered(kTestImsi, kTestMac));
+    EXPECT_EQ(manager->lastLoginUrl(), bench.gateway.loginUrl().toString());
+    QList<QByteArray> bodies;
+    for (const auto& request : bench.gateway.server().requests())
+        if (request.method == "POST") bodies << request.body;
+    ASSERT_EQ(bodies.size(), 3);
+    EXPECT_EQ(bodies[0], "UserName=234150123456789&Password=001122AABBCC");
+    EXPECT_EQ(bodies[1],
+              "mac=001122AABBCC&imsi=234150123456789&hi=" + Gateway::challenge(kTestImsi, kTestMac));
+    EXPECT_EQ(bodies[2], bodies[0]);
+}
+
+TEST(NimbusManagerTest, AHugeReplyIsCutOffAtItsBound) {
+    NimbusTestBench bench;
+    bench.gateway.server().route("GET", "/", Route::hugeBody(100LL * 1024 * 1024));
+    std::unique_ptr<NimbusManager> manager = bench.makeManager();
+    EXPECT_EQ(loginAndWait(bench, *manager).finalState, kNimbusFailed);
+    EXPECT_LT(bench.gateway.server().bytesStreamed(), 20LL * 1024 * 1024);
+}
+
+TEST(NimbusManagerTest, ACertificateThatDoesNotVerifyFailsTheLogin) {
+    NimbusTestBench bench;
+    NimbusSettings settings = bench.settings();
+    settings.ssl = QSslConfiguration::defaultConfiguration();  // the loopback authority not trusted
+    std::unique_ptr<NimbusManager> manager = bench.makeManager(settings);
+    EXPECT_EQ(loginAndWait(bench, *manager).states, QList<int>({kNimbusLoginSent, kNimbusFailed}));
+    EXPECT_EQ(bench.gateway.server().requestCount(Gateway::kLoginPath), 0);
+}
+
+TEST(NimbusManagerTest, AGatewayThatNeverAnswersFailsAfterFortySeconds) {
+    NimbusTestBench bench;
+    bench.gateway.server().route("GET", "/", Route::held(pn::testing::HttpReply::html("late")));
+    std::unique_ptr<NimbusManager> manager = bench.makeManager();
+    manager->loginWithImsi(kTestImsi, kTestMac);
+    ASSERT_TRUE(pn::testing::pumpEventsUntil([&] { return bench.gateway.server().heldCount() == 1; }));
+    bench.scheduler.advance(platform::Duration(39999));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(manager->state(), kNimbusDetected);
+    bench.scheduler.advance(platform::Duration(1));
+    pn::testing::pumpEventsUntil([&] { return finished(manager->state()); });
+    EXPECT_EQ(manager->state(), kNimbusFailed);
+}
+
+TEST(NimbusManagerTest, TheWifiNetworkMovesTheStateBetweenSeenAndNotSeen) {
+    NimbusTestBench bench;
+    std::unique_ptr<NimbusManager> manager = bench.makeManager();
+    QList<int> told;
+    QObject::connect(manager.get(), &NimbusManager::stateChanged, [&](int state) { told << state; });
+    manager->wifiNetworkChangend(KVWifiInfo(QStringLiteral("Harbourzone"), kTestMac, true));
+    manager->wifiNetworkChangend(KVWifiInfo(QStringLiteral("Harbourzone"), kTestMac, true));
+    manager->wifiNetworkChangend(KVWifiInfo(QStringLiteral("harbourzone"), kTestMac, true));
+    manager->wifiNetworkChangend(KVWifiInfo(QStringLiteral("Harbourzone"), kTestMac, false));
+    manager->wifiNetworkChangend(KVWifiInfo(QStringLiteral("Harbourzone"), kTestMac, true));
+    EXPECT_EQ(told, QList<int>({kNimbusDetected, kNimbusNotSeen, kNimbusDetected}));
+    EXPECT_TRUE(manager->supportsSSID(QStringLiteral("Harbourzone")));
+    EXPECT_FALSE(manager->supportsSSID(QStringLiteral("harbourzone")));
+}
+
+}  // namespace
+}  // namespace pn::hotspots

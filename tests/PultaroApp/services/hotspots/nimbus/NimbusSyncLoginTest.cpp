@@ -1,0 +1,230 @@
+// The blocking route against the loopback gateway, run on a worker thread as
+// the Wi-Fi device runs it while this thread serves the gateway and the
+// virtual clock.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <functional>
+#include <thread>
+
+#include "NimbusTestBench.h"
+#include "PultaroApp/services/hotspots/nimbus/NimbusSyncLogin.h"
+
+namespace pn::hotspots {
+namespace {
+
+using Gateway = pn::testing::LoopbackWisprGateway;
+using pn::testing::Route;
+
+struct SyncRun {
+    bool loggedIn = false;
+    Error error;
+};
+
+SyncRun wispLogin(NimbusTestBench& bench, NimbusManager& manager, const std::optional<QString>& imsi) {
+    SyncRun run;
+    std::atomic<bool> done = false;
+    std::thread worker([&] {
+        run.loggedIn = manager.wispLoginWithImsi(imsi, kTestMac, &run.error);
+        done = true;
+    });
+    const bool ended = pn::testing::pumpEventsUntil([&] { return done.load(); });
+    worker.join();
+    EXPECT_TRUE(ended);
+    (void)bench;
+    return run;
+}
+
+std::optional<std::string> storedImsi(const NimbusTestBench& bench) {
+    return bench.defaults.string(kHarbourzoneLastDeviceImsiKey.toStdString());
+}
+
+TEST(NimbusSyncLoginTest, ARegisteredPairLogsInAndIsRemembered) {
+    NimbusTestBench bench;
+    bench.gateway.registerPair(kTestImsi, kTestMac);
+    std::unique_ptr<NimbusManager> manager = bench.makeManager();
+    const SyncRun run = wispLogin(bench, *manager, kTestImsi);
+    EXPECT_TRUE(run.loggedIn);
+    EXPECT_EQ(storedImsi(bench), kTestImsi.toStdString());
+    EXPECT_EQ(bench.defaults.string(kHarbourzoneLastLogoffUrlKey.toStdString()),
+              bench.gateway.logoffUrl().toString().toStdString());
+    EXPECT_EQ(bench.gateway.server().requestCount(Gateway::kRegistrationPath), 0);
+    // The blocking route leaves the window's state alone.
+    EXPECT_EQ(manager->state(), kNimbusNotSeen);
+}
+
+TEST(NimbusSyncLoginTest, ARegistrationCountsOnlyOnceTheGatewayAcceptsTheLogin) {
+    const struct {
+        const char* what;
+        Gateway::Login login;
+        bool loggedIn;
+        int logins;
+    } cases[] = {
+        {"accepted after the registration", Gateway::Login::AcceptRegistered, true, 2},
+        {"refused again after the registration", Gateway::Login::RefuseAll, false, 2},
+    };
+    for (const auto& c : cases) {
+        NimbusTestBench bench;
+        bench.gateway.setLogin(c.login);
+        std::unique_ptr<NimbusManager> manager = bench.makeManager();
+        const SyncRun run = wispLogin(bench, *manager, kTestImsi);
+        EXPECT_EQ(run.loggedIn, c.loggedIn) << c.what;
+        EXPECT_EQ(bench.gateway.server().requestCount(Gateway::kLoginPath), c.logins) << c.what;
+        EXPECT_TRUE(bench.gateway.isRegistered(kTestImsi, kTestMac)) << c.what;
+        EXPECT_EQ(storedImsi(bench).has_value(), c.loggedIn) << c.what;
+        if (!c.loggedIn) {
+            EXPECT_EQ(run.error.domain, KVNimbusErrorDomain);
+            EXPECT_EQ(run.error.code, 20);
+        }
+    }
+}
+
+TEST(NimbusSyncLoginTest, RegistrationFailuresAnswerTheirErrors) {
+    const struct {
+        const char* what;
+        Gateway::Registration registration;
+        int code;
+        bool redirect;
+    } cases[] = {
+        {"other text", Gateway::Registration::OtherText, 20, false},
+        {"a page with status 500", Gateway::Registration::ServerError, 20, false},
+        {"a redirect", Gateway::Registration::Redirect, 30, true},
+    };
+    for (const auto& c : cases) {
+        NimbusTestBench bench;
+        bench.gateway.setRegistration(c.registration);
+        std::unique_ptr<NimbusManager> manager = bench.makeManager();
+        const SyncRun run = wispLogin(bench, *manager, kTestImsi);
+        EXPECT_FALSE(run.loggedIn) << c.what;
+        EXPECT_EQ(run.error.domain, KVNimbusErrorDomain) << c.what;
+        EXPECT_EQ(run.error.code, c.code) << c.what;
+        EXPECT_EQ(run.error.userInfo.contains(KVNimbusRedirectKey), c.redirect) << c.what;
+        if (c.redirect) {
+            EXPECT_EQ(run.error.userInfo.value(KVNimbusRedirectKey).toString(),
+                      bench.gateway.registrationRedirectTarget().toString());
+        }
+        if (c.code == 20) {
+            EXPECT_FALSE(run.error.localizedRecoverySuggestion().isEmpty()) << c.what;
+        }
+        // The redirect is reported, not followed.
+        EXPECT_EQ(bench.gateway.server().requestCount(Gateway::kRedirectTargetPath), 0) << c.what;
+        EXPECT_FALSE(storedImsi(bench)) << c.what;
+    }
+}
+
+TEST(NimbusSyncLoginTest, ARegistrationUnansweredWithinItsCapIsAnErrorWithoutRedirect) {
+    EXPECT_EQ(NimbusSettings().registrationTimeout, std::chrono::seconds(10));
+    NimbusTestBench bench;
+    bench.gateway.setRegistration(Gateway::Registration::Held);
+    // The cap is the helper's own timer on the worker: a short one here.
+    NimbusSettings settings = bench.settings();
+    settings.registrationTimeout = std::chrono::milliseconds(200);
+    std::unique_ptr<NimbusManager> manager = bench.makeManager(settings);
+    const SyncRun run = wispLogin(bench, *manager, kTestImsi);
+    EXPECT_EQ(bench.gateway.server().requestCount(Gateway::kRegistrationPath), 1);
+    EXPECT_FALSE(run.loggedIn);
+    EXPECT_EQ(run.error.code, 30);
+    EXPECT_TRUE(run.error.userInfo.isEmpty());
+}
+
+TEST(NimbusSyncLoginTest, NoLoginIsNeededWithoutABlockOrAtAPartnersPartner) {
+    const struct {
+        const char* what;
+        std::function<void(NimbusTestBench&)> setUp;
+    } cases[] = {
+        {"no block", [](NimbusTestBench& b) { b.gateway.setLanding(Gateway::Landing::NoBlock); }},
+        {"no login address",
+         [](NimbusTestBench& b) { b.gateway.setLanding(Gateway::Landing::BlockWithoutLoginUrl); }},
+        {"partner's partner",
+         [](NimbusTestBench& b) { b.gateway.setAccessLocation(QStringLiteral("owfch123")); }},
+    };
+    for (const auto& c : cases) {
+        NimbusTestBench bench;
+        c.setUp(bench);
+        std::unique_ptr<NimbusManager> manager = bench.makeManager();
+        EXPECT_TRUE(wispLogin(bench, *manager, kTestImsi).loggedIn) << c.what;
+        EXPECT_EQ(bench.gateway.server().requestCount(Gateway::kLoginPath), 0) << c.what;
+    }
+}
+
+TEST(NimbusSyncLoginTest, ALandingPageThatCannotBeHadFailsWithoutAnError) {
+    const struct {
+        const char* what;
+        std::function<void(NimbusTestBench&, NimbusSettings&)> setUp;
+    } cases[] = {
+        {"status 404",
+         [](NimbusTestBench& b, NimbusSettings&) {
+             b.gateway.server().route("GET", "/",
+                                      Route::text(404, "<WISPAccessGatewayParam></WISPAccessGatewayParam>"));
+         }},
+        {"garbage",
+         [](NimbusTestBench& b, NimbusSettings&) { b.gateway.server().route("GET", "/", Route::garbage()); }},
+        {"redirect loop",
+         [](NimbusTestBench& b, NimbusSettings&) {
+             b.gateway.server().route("GET", "/", Route::redirect(b.gateway.landingUrl().toEncoded()));
+         }},
+        {"100 MB body",
+         [](NimbusTestBench& b, NimbusSettings&) {
+             b.gateway.server().route("GET", "/", Route::hugeBody(100LL * 1024 * 1024));
+         }},
+        {"certificate not trusted",
+         [](NimbusTestBench& b, NimbusSettings& s) {
+             s.landingPage = b.gateway.server().httpsUrl(QStringLiteral("/"));
+             s.ssl = QSslConfiguration::defaultConfiguration();
+         }},
+    };
+    for (const auto& c : cases) {
+        NimbusTestBench bench;
+        NimbusSettings settings = bench.settings();
+        c.setUp(bench, settings);
+        std::unique_ptr<NimbusManager> manager = bench.makeManager(settings);
+        const SyncRun run = wispLogin(bench, *manager, kTestImsi);
+        EXPECT_FALSE(run.loggedIn) << c.what;
+        EXPECT_TRUE(run.error.domain.isEmpty()) << c.what;
+        EXPECT_EQ(bench.gateway.server().requestCount(Gateway::kLoginPath), 0) << c.what;
+        EXPECT_LT(bench.gateway.server().bytesStreamed(), 20LL * 1024 * 1024) << c.what;
+    }
+}
+
+TEST(NimbusSyncLoginTest, TheEarlierSimIsLoggedOffOnlyWhenTheSimChanged) {
+    const struct {
+        const char* what;
+        std::optional<std::string> stored;
+        std::optional<std::string> storedLogoff;  // "gateway": the gateway's LogoffURL
+        std::optional<QString> imsi;
+        const char* logoffPath;  // nullptr: no log-off
+    } cases[] = {
+        {"nothing stored", std::nullopt, std::nullopt, kTestImsi, nullptr},
+        {"the same SIM", kTestImsi.toStdString(), std::nullopt, kTestImsi, nullptr},
+        {"no IMSI given: the stored one", kTestImsi.toStdString(), std::nullopt, std::nullopt, nullptr},
+        {"another SIM, the built-in address", "234150000000001", std::nullopt, kTestImsi,
+         Gateway::kDefaultLogoffPath},
+        {"another SIM, the gateway's address", "234150000000001", "gateway", kTestImsi, Gateway::kLogoffPath},
+    };
+    for (const auto& c : cases) {
+        NimbusTestBench bench;
+        bench.gateway.registerPair(kTestImsi, kTestMac);
+        if (c.stored) bench.defaults.set(kHarbourzoneLastDeviceImsiKey.toStdString(), *c.stored);
+        if (c.storedLogoff)
+            bench.defaults.set(kHarbourzoneLastLogoffUrlKey.toStdString(),
+                               bench.gateway.logoffUrl().toString().toStdString());
+        std::unique_ptr<NimbusManager> manager = bench.makeManager();
+        EXPECT_TRUE(wispLogin(bench, *manager, c.imsi).loggedIn) << c.what;
+        const int logoffs = bench.gateway.server().requestCount(Gateway::kLogoffPath) +
+                            bench.gateway.server().requestCount(Gateway::kDefaultLogoffPath);
+        ASSERT_EQ(logoffs, c.logoffPath ? 1 : 0) << c.what;
+        if (c.logoffPath) {
+            EXPECT_EQ(bench.gateway.server().requestCount(c.logoffPath), 1) << c.what;
+            for (const auto& request : bench.gateway.server().requests()) {
+                if (request.path != c.logoffPath) continue;
+                EXPECT_EQ(request.body, "UserName=234150000000001&Password=001122AABBCC") << c.what;
+                EXPECT_EQ(request.header("User-Agent"), QByteArray("Kyra-CM-Phase2")) << c.what;
+            }
+        }
+        EXPECT_EQ(storedImsi(bench), kTestImsi.toStdString()) << c.what;
+    }
+}
+
+}  // namespace
+}  // namespace pn::hotspots
