@@ -3,6 +3,8 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QNetworkAccessManager>
 #include <QPointer>
 #include <QUrl>
 #include <utility>
@@ -39,6 +41,8 @@
 #include "PultaroApp/preferences/general/sections/MyDetailsSection.h"
 #include "PultaroApp/services/KVServiceManager.h"
 #include "PultaroApp/services/favourites/KVFavouriteManager.h"
+#include "PultaroApp/services/news/PNNewsController.h"
+#include "PultaroApp/services/news/ui/PNNewsWindow.h"
 #include "PultaroApp/services/prepay/es/WWANDeviceOwnNumberModem.h"
 #include "PultaroApp/services/prepay/es/ui/KVPrepayESWindowController.h"
 #include "PultaroApp/services/signon/ui/SignOnManagerAssembly.h"
@@ -161,6 +165,12 @@ struct PultaroApplication::Parts {
     // The favourites, on the shared store; the favourites service and the
     // delegate's documents read them.
     std::unique_ptr<KVFavouriteManager> favouriteManager;
+    // The news and updates: the feed's network, the controller made at
+    // launch (it fetches when a connection comes up) and its window, which
+    // the General pane shows.
+    QNetworkAccessManager newsNetwork;
+    std::unique_ptr<PNNewsController> news;
+    std::unique_ptr<pn::news::PNNewsWindow> newsWindow;
     // The connection objects. Everything below holds or reads its devices
     // (and their dial-up connections), so it all goes before the core.
     std::unique_ptr<KVConnectionCore> core;
@@ -225,6 +235,7 @@ struct PultaroApplication::Parts {
     void makeContactsController();
     void openContactImport(QWidget* parent);
     void makeServiceFactory();
+    void makeNewsController(const QString& support);
     void makeSignOnManager();
     void showServiceSettings(const QString& uid);
     QString connectedAPN() const;
@@ -316,6 +327,8 @@ void PultaroApplication::Parts::makeInterface() {
     // Made before the launch builds the stores, so that its configuration is in them.
     favouriteManager = std::make_unique<KVFavouriteManager>(
         KVFavouriteManager::Environment{regional, *coreData, defaults, center, *profileAlerts, localize});
+
+    makeNewsController(support);
 
     // The accounting, on the shared store before the launch builds the stores.
     expensesDevices = std::make_unique<NetworkControllerExpensesDevices>(*network);
@@ -444,7 +457,10 @@ std::shared_ptr<PreferencePane> PultaroApplication::Parts::makeGeneralPane() {
     const QIcon icon(pn::KVThemeManager::shared().imageNamed(QStringLiteral("GENERAL_icon_mac_32x32")).pixmap(2));
     auto pane = std::make_shared<KVGeneralPreferencesController>(KVGeneralPreferencesController::Services{
         defaults, scheduler, workspace, *generalPaneModem, localize, icon, answers,
-        QCoreApplication::applicationFilePath(), &center, &launchRequests});
+        QCoreApplication::applicationFilePath(), &center, &launchRequests,
+        [this] {
+            if (newsWindow) newsWindow->showWindow();
+        }});
     addGeneralPaneSections(*pane);
     return pane;
 }
@@ -527,6 +543,17 @@ QString PultaroApplication::Parts::connectedAPN() const {
     const KVProfilev2* profile = profileManager->profileFromName(delegate.currentProfileName());
     const KVSubProfilev2* sub = profile ? profile->subProfile() : nullptr;
     return sub ? sub->apn() : QString();
+}
+
+// The news controller over the regional feed address; its update files go
+// into the support folder. The installed program's date stands for the
+// build's: items older than it were news before this program was.
+void PultaroApplication::Parts::makeNewsController(const QString& support) {
+    news = std::make_unique<PNNewsController>(PNNewsController::Services{
+        defaults, scheduler, center, newsNetwork, workspace, alerts, localize, [this] { return regional.appName(); },
+        [this] { return regional.isConfigurationLoaded() ? regional.newsMacUrl() : std::nullopt; }, support,
+        QFileInfo(QCoreApplication::applicationFilePath()).lastModified().toUTC()});
+    if (QtShellAlerts::canShowAlerts()) newsWindow = std::make_unique<pn::news::PNNewsWindow>(*news, localize);
 }
 
 // The one web sign-on manager; the launch requests' context takes

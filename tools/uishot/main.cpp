@@ -38,6 +38,9 @@
 //       answer window (services-plan-*); the intranet and internet services'
 //       settings, the plain settings view and the security menu
 //       (services-launchers-*)
+//   uishot news [--out DIR] [--scale 1|2]
+//       the news and updates window on its news tab and on its updates tab,
+//       with the unread counts: DIR/news-<scene>.png
 //   uishot prepay-es [--out DIR] [--scale 1|2]
 //       the Spanish pay-and-go window and its own-number query asking,
 //       answered and failed: DIR/prepay-es-<scene>.png
@@ -82,6 +85,7 @@
 #include "tools/uishot/PreferencesShots.h"
 #include "tools/uishot/PrepayCZShots.h"
 #include "tools/uishot/PrepayESShots.h"
+#include "tools/uishot/NewsShots.h"
 #include "tools/uishot/Gallery.h"
 #include "tools/uishot/ServicesShots.h"
 #include "tools/uishot/Toasts.h"
@@ -107,6 +111,7 @@ int usage() {
                "       uishot prepay-cz [--out DIR] [--scale 1|2] [--lang CODE]\n"
                "       uishot prepay-de [--out DIR] [--scale 1|2] [--lang CODE]\n"
                "       uishot prepay-es [--out DIR] [--scale 1|2] [--lang CODE]\n"
+               "       uishot news [--out DIR] [--scale 1|2] [--lang CODE]\n"
                "       uishot rasterize SVG PNG [--scale 1|2 | --size PIXELS]\n",
                stderr);
     return 2;
@@ -185,7 +190,8 @@ int main(int argc, char** argv) {
          command == QLatin1String("expenses") || command == QLatin1String("sms") ||
          command == QLatin1String("contacts") || command == QLatin1String("favourites") ||
          command == QLatin1String("services") || command == QLatin1String("prepay-cz") ||
-         command == QLatin1String("prepay-de") || command == QLatin1String("prepay-es")) &&
+         command == QLatin1String("prepay-de") || command == QLatin1String("prepay-es") ||
+         command == QLatin1String("news")) &&
         positional.isEmpty()) {
         if (!QDir().mkpath(out)) {
             std::fprintf(stderr, "uishot: cannot make %s\n", qPrintable(out));
@@ -222,6 +228,7 @@ int main(int argc, char** argv) {
             {"prepay-cz", {"prepay-cz-", uishot::renderPrepayCZShots}},
             {"prepay-de", {"prepay-", uishot::renderPrepayDEShots}},
             {"prepay-es", {"prepay-es-", uishot::renderPrepayESShots}},
+            {"news", {"news-", uishot::renderNewsShots}},
         };
         for (const auto& [name, scenes] : sceneCommands) {
             if (command != QLatin1String(name)) continue;

@@ -77,6 +77,8 @@ class KVGeneralPreferencesController final : public QObject,
         // delegate connects and opens it); without both the button does nothing.
         platform::NotificationCenter* notifications = nullptr;
         LaunchRequestContext* launchRequests = nullptr;
+        // Shows the news controller's window; without it the news box has no button.
+        std::function<void()> showNewsAndUpdatesWindow;
     };
 
     // The places of the sections other parts of the application provide.
@@ -147,6 +149,8 @@ class KVGeneralPreferencesController final : public QObject,
     void changePin();
     // The link button: the operator's web page, connecting first.
     void hyperlinkButtonClicked();
+    // The news box's button.
+    void showNewsAndUpdatesWindow();
 
     // ---- What the pane follows ----
     void updateLaunchAtLoginButton();

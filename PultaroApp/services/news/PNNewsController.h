@@ -89,6 +89,8 @@ class PNNewsController final : public QObject {
     bool isRefreshing() const { return refreshing_; }
     bool isInstalling() const { return installing_; }
     bool isDownloading() const { return downloading_; }
+    // Bytes of the feed or of an update are still on their way.
+    bool isTransferring() const { return feed_.isRunning() || download_.isRunning(); }
     // Install needs an update chosen and no install under way.
     bool canInstall() const { return selectedUpdate_.has_value() && !installing_; }
     const QString& updateStatus() const { return updateStatus_; }
