@@ -45,7 +45,7 @@ NewsEntry entry(const char* guid, const QString& title, const QString& descripti
     made.description = description;
     made.category = category;
     made.link = QStringLiteral("https://www.norvane.example/novedades/") + made.guid;
-    made.pubDate = QDateTime(QDate(2026, 12, day), QTime(9, 30), QTimeZone::UTC);
+    made.pubDate = QDateTime(QDate(2026, 12, day), QTime(9, 30), Qt::UTC);
     made.read = read;
     return made;
 }
@@ -78,7 +78,7 @@ struct NewsScene {
         controller = std::make_unique<PNNewsController>(PNNewsController::Services{
             defaults, scheduler, center, network, workspace, alerts, localized,
             [] { return QStringLiteral("Norvane"); }, [] { return std::optional<QString>(); }, QString(),
-            QDateTime(QDate(2026, 11, 1), QTime(0, 0), QTimeZone::UTC)});
+            QDateTime(QDate(2026, 11, 1), QTime(0, 0), Qt::UTC)});
         window = std::make_unique<pn::news::PNNewsWindow>(*controller, localized);
         window->resize(620, 440);
     }

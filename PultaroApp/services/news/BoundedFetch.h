@@ -5,6 +5,7 @@
 // to memory or to a file the caller opened. Its end is told once.
 
 #include <QByteArray>
+#include <QNetworkReply>
 #include <QPointer>
 #include <QSslConfiguration>
 #include <QString>
@@ -15,7 +16,7 @@
 
 class QIODevice;
 class QNetworkAccessManager;
-class QNetworkReply;
+
 
 namespace pn::news {
 

@@ -1,6 +1,5 @@
 #include "PultaroApp/services/news/NewsEntries.h"
 
-#include <QTimeZone>
 #include <algorithm>
 #include <array>
 #include <chrono>
@@ -155,7 +154,7 @@ NewsEntries entriesFromPlist(const plist::Dictionary& stored) {
         entry.category = textOf(*row, "category");
         if (const auto date = row->find("pubDate"); date != row->end()) {
             if (const std::optional<plist::Date> when = date->second.asDate())
-                entry.pubDate = QDateTime::fromSecsSinceEpoch(when->time_since_epoch().count(), QTimeZone::UTC);
+                entry.pubDate = QDateTime::fromSecsSinceEpoch(when->time_since_epoch().count(), Qt::UTC);
         }
         entry.read = flagOf(*row, "read");
         entry.installed = flagOf(*row, "installed");

@@ -3,7 +3,6 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryFile>
-#include <QTimeZone>
 #include <QUrl>
 #include <cerrno>
 #include <cstdio>
@@ -34,7 +33,7 @@ std::optional<QDateTime> dateDefault(const platform::Defaults& defaults, const c
     const std::optional<plist::Value> value = defaults.value(key);
     if (!value) return std::nullopt;
     if (const std::optional<plist::Date> date = value->asDate())
-        return QDateTime::fromSecsSinceEpoch(date->time_since_epoch().count(), QTimeZone::UTC);
+        return QDateTime::fromSecsSinceEpoch(date->time_since_epoch().count(), Qt::UTC);
     if (const std::string* text = value->asString()) return parseFeedDate(QString::fromStdString(*text));
     return std::nullopt;
 }

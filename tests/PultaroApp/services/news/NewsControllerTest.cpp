@@ -128,7 +128,7 @@ class NewsController : public testing::Test {
         return static_cast<int>(std::count(postedNames_.begin(), postedNames_.end(), name));
     }
 
-    static inline const QDateTime kBuildDate = QDateTime(QDate(2026, 12, 1), QTime(0, 0), QTimeZone::UTC);
+    static inline const QDateTime kBuildDate = QDateTime(QDate(2026, 12, 1), QTime(0, 0), Qt::UTC);
 
     std::unique_ptr<QCoreApplication> application_;
     TempFolder folder_;
@@ -182,7 +182,7 @@ TEST_F(NewsController, AFetchedFeedFillsBothListsWithUnreadCountsAndSurvivesARes
     EXPECT_EQ(controller_->unreadUpdates(), 1);
     EXPECT_EQ(controller_->tab(), pn::news::kUpdatesTab);
     EXPECT_EQ(defaults_.value("PNRSSLastUpdateDate")->asDate()->time_since_epoch().count(),
-              QDateTime(QDate(2026, 12, 1), QTime(11, 0), QTimeZone::UTC).toSecsSinceEpoch());
+              QDateTime(QDate(2026, 12, 1), QTime(11, 0), Qt::UTC).toSecsSinceEpoch());
 
     // The same feed again brings nothing new.
     refreshAndWait();

@@ -10,7 +10,7 @@ namespace {
 
 using namespace pn::news;
 
-const QDateTime kReference = QDateTime(QDate(2026, 12, 1), QTime(10, 0, 0), QTimeZone::UTC);
+const QDateTime kReference = QDateTime(QDate(2026, 12, 1), QTime(10, 0, 0), Qt::UTC);
 
 RSSFields item(const QString& guid, const QString& pubDate, const QString& category = {},
                const QString& title = QStringLiteral("t")) {
