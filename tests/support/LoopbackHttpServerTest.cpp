@@ -10,24 +10,18 @@
 #include <QNetworkRequest>
 #include <memory>
 
+#include "support/LoopbackFetch.h"
 #include "support/LoopbackHttpServer.h"
 #include "support/ThrowAwayCertificates.h"
 
 namespace {
 
+using pn::testing::Fetched;
 using pn::testing::HttpReply;
 using pn::testing::LoopbackHttpServer;
 using pn::testing::pumpEventsUntil;
 using pn::testing::RecordedRequest;
 using pn::testing::Route;
-
-struct Fetched {
-    bool finished = false;
-    QNetworkReply::NetworkError error = QNetworkReply::NoError;
-    int status = 0;
-    QByteArray location;
-    QByteArray body;
-};
 
 class LoopbackHttpServerTest : public testing::Test {
   protected:
@@ -46,31 +40,12 @@ class LoopbackHttpServerTest : public testing::Test {
     }
 
     static QNetworkRequest request(const QUrl& url, bool trustLoopback = true) {
-        QNetworkRequest request(url);
-        request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
-        if (trustLoopback) request.setSslConfiguration(pn::testing::sslConfigurationTrustingLoopback());
-        return request;
+        return pn::testing::loopbackRequest(url, trustLoopback);
     }
-
-    QNetworkReply* start(const QNetworkRequest& request, const QByteArray& method = "GET",
-                         const QByteArray& body = {}) {
-        return method == "GET" ? network_->get(request) : network_->sendCustomRequest(request, method, body);
-    }
-
-    static Fetched collect(QNetworkReply* reply) {
-        Fetched fetched;
-        pumpEventsUntil([reply] { return reply->isFinished(); });
-        fetched.finished = reply->isFinished();
-        fetched.error = reply->error();
-        fetched.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-        fetched.location = reply->rawHeader("Location");
-        fetched.body = reply->readAll();
-        reply->deleteLater();
-        return fetched;
-    }
-
+    QNetworkReply* start(const QNetworkRequest& request) { return pn::testing::startRequest(*network_, request); }
+    static Fetched collect(QNetworkReply* reply) { return pn::testing::collectReply(reply); }
     Fetched fetch(const QNetworkRequest& request, const QByteArray& method = "GET", const QByteArray& body = {}) {
-        return collect(start(request, method, body));
+        return pn::testing::fetch(*network_, request, method, body);
     }
 
     std::unique_ptr<QCoreApplication> application_;

@@ -8,7 +8,8 @@
 // parent, answers std::nullopt with the reason in `error` ("RSSCreateHeader
 // DictionaryFailed", "RSSCreateItemsArrayFailed", or the parser's message).
 // Input is bounded: documents with a document type (entities that expand),
-// over kMaxFeedBytes, or over kMaxFeedItems items are refused.
+// over kMaxFeedBytes, over kMaxFeedItems items or nested deeper than
+// kMaxFeedDepth are refused.
 
 #include <QByteArray>
 #include <QMap>
@@ -29,6 +30,7 @@ struct RSSFeed {
 
 inline constexpr qint64 kMaxFeedBytes = 4 * 1024 * 1024;
 inline constexpr int kMaxFeedItems = 5000;
+inline constexpr int kMaxFeedDepth = 64;
 
 // `normalize` passes every item through the title/link/description rules.
 std::optional<RSSFeed> readRSSFeed(const QByteArray& bytes, bool normalize, QString* error = nullptr);

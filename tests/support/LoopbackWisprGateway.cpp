@@ -1,0 +1,111 @@
+#include "support/LoopbackWisprGateway.h"
+
+#include <QCryptographicHash>
+
+namespace pn::testing {
+namespace {
+
+QByteArray block(const QByteArray& message) {
+    return "<WISPAccessGatewayParam>\r\n" + message + "</WISPAccessGatewayParam>\r\n";
+}
+
+// The gateway's page for a browser, with the block hidden in a comment.
+QByteArray page(const QByteArray& title, const QByteArray& hiddenBlock) {
+    QByteArray html = "<html><head><title>" + title + "</title></head><body>\r\n";
+    if (!hiddenBlock.isEmpty()) html += "<!--\r\n<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n" + hiddenBlock + "-->\r\n";
+    return html + "<p>" + title + "</p></body></html>\r\n";
+}
+
+QByteArray element(const char* name, const QByteArray& text) {
+    return QByteArray("<") + name + '>' + text + "</" + name + ">\r\n";
+}
+
+QByteArray escaped(const QString& text) { return text.toHtmlEscaped().toUtf8(); }
+
+}  // namespace
+
+LoopbackWisprGateway::LoopbackWisprGateway() {
+    server_.route("GET", kLandingPath, Route::handler([this](const RecordedRequest&) { return landing(); }));
+    server_.route("POST", kLoginPath, Route::handler([this](const RecordedRequest& r) { return login(r); }));
+    server_.route("POST", kRegistrationPath,
+                  Route::handler([this](const RecordedRequest& r) { return registration(r); }));
+    const QByteArray logoff = block("<LogoffReply>\r\n" + element("MessageType", "130") +
+                                    element("ResponseCode", "150") + "</LogoffReply>\r\n");
+    server_.route("POST", kLogoffPath, Route::reply(HttpReply::html(page("Logged off", logoff))));
+    server_.route("POST", kDefaultLogoffPath, Route::reply(HttpReply::html(page("Logged off", logoff))));
+    server_.route("GET", kRedirectTargetPath, Route::reply(HttpReply::html(page("Welcome", {}))));
+}
+
+QUrl LoopbackWisprGateway::address(const char* path) const {
+    const QString p = QString::fromLatin1(path);
+    return secure_ ? server_.httpsUrl(p) : server_.url(p);
+}
+
+QByteArray LoopbackWisprGateway::challenge(const QString& imsi, const QString& mac) {
+    const QByteArray text = imsi.toUtf8() + '|' + mac.toUtf8() + '|' + kRegistrationSalt;
+    return QCryptographicHash::hash(text, QCryptographicHash::Md5).toHex();
+}
+
+QMap<QString, QString> LoopbackWisprGateway::formFields(const QByteArray& body) {
+    QMap<QString, QString> fields;
+    for (const QByteArray& pair : body.split('&')) {
+        if (pair.isEmpty()) continue;
+        const qsizetype equals = pair.indexOf('=');
+        QByteArray key = equals < 0 ? pair : pair.left(equals);
+        QByteArray value = equals < 0 ? QByteArray() : pair.mid(equals + 1);
+        fields.insert(QString::fromUtf8(QByteArray::fromPercentEncoding(key.replace('+', ' '))),
+                      QString::fromUtf8(QByteArray::fromPercentEncoding(value.replace('+', ' '))));
+    }
+    return fields;
+}
+
+Route LoopbackWisprGateway::landing() const {
+    if (landing_ == Landing::NoBlock) return Route::reply(HttpReply::html(page("Welcome to Harbourzone", {})));
+    QByteArray redirect = element("AccessProcedure", "1.0") + element("AccessLocation", escaped(accessLocation_)) +
+                          element("LocationName", "Loopback harbour");
+    if (landing_ == Landing::Block) redirect += element("LoginURL", escaped(loginUrl().toString()));
+    redirect += element("AbortLoginURL", escaped(address("/wispr/abort").toString())) +
+                element("MessageType", "100") + element("ResponseCode", "0");
+    return Route::reply(HttpReply::html(page("Harbourzone", block("<Redirect>\r\n" + redirect + "</Redirect>\r\n"))));
+}
+
+Route LoopbackWisprGateway::login(const RecordedRequest& request) const {
+    const QMap<QString, QString> fields = formFields(request.body);
+    const bool accepted = login_ == Login::AcceptAll ||
+                          (login_ == Login::AcceptRegistered &&
+                           isRegistered(fields.value(QStringLiteral("UserName")), fields.value(QStringLiteral("Password"))));
+    QByteArray reply = element("MessageType", "120");
+    if (accepted) {
+        reply += element("ResponseCode", "50") + element("LogoffURL", escaped(logoffUrl().toString()));
+    } else {
+        reply += element("ResponseCode", "100");
+        if (login_ != Login::RefuseWithoutMessage)
+            reply += element("ReplyMessage", escaped(registrationUrl().toString()));
+    }
+    return Route::reply(HttpReply::html(
+        page(accepted ? "Logged in" : "Login refused", block("<AuthenticationReply>\r\n" + reply + "</AuthenticationReply>\r\n"))));
+}
+
+Route LoopbackWisprGateway::registration(const RecordedRequest& request) {
+    switch (registration_) {
+        case Registration::OtherText:
+            return Route::text(200, "01 refused");
+        case Registration::Redirect:
+            return Route::redirect(registrationRedirectTarget().toEncoded());
+        case Registration::Held:
+            return Route::held(HttpReply::text(200, "00"));
+        case Registration::ServerError:
+            return Route::reply(HttpReply::text(500, page("Registration unavailable", {}), "text/html"));
+        case Registration::CheckChallenge:
+            break;
+    }
+    const QMap<QString, QString> fields = formFields(request.body);
+    const QString imsi = fields.value(QStringLiteral("imsi"));
+    const QString mac = fields.value(QStringLiteral("mac"));
+    if (imsi.isEmpty() || mac.isEmpty() || fields.value(QStringLiteral("hi")).toLatin1() != challenge(imsi, mac))
+        return Route::text(200, "02 challenge refused");
+    registerPair(imsi, mac);
+    return Route::text(200, "00");
+}
+
+}  // namespace pn::testing
