@@ -1,5 +1,6 @@
 #include "PultaroApp/services/news/NewsEntries.h"
 
+#include <QRegularExpression>
 #include <algorithm>
 #include <array>
 #include <chrono>
@@ -71,7 +72,11 @@ const UpdateKind* updateKindOf(const QString& category) {
 std::optional<QDateTime> parseFeedDate(const QString& text) {
     const QString trimmed = text.simplified();
     if (trimmed.isEmpty()) return std::nullopt;
-    QDateTime date = QDateTime::fromString(withNumericZone(trimmed), Qt::RFC2822Date);
+    // The day's name is optional and feeds get it wrong: it is not checked.
+    static const QRegularExpression kDayName(QStringLiteral("^[A-Za-z]{3},\\s*"));
+    QString rfc822 = withNumericZone(trimmed);
+    rfc822.remove(kDayName);
+    QDateTime date = QDateTime::fromString(rfc822, Qt::RFC2822Date);
     if (!date.isValid()) date = QDateTime::fromString(trimmed, Qt::ISODate);
     if (!date.isValid()) return std::nullopt;
     return date.toUTC();

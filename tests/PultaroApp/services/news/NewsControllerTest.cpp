@@ -57,15 +57,20 @@ QByteArray rss(const QByteArray& items) {
 
 const QByteArray kFavourites = "<kova><favorite-list><favorite><name>Portal</name></favorite></favorite-list></kova>";
 
-class NewsController : public testing::Test {
-  protected:
-    NewsController() {
+// The application comes first: the server and the network need it made.
+struct WithApplication {
+    WithApplication() {
         static int argc = 1;
         static char name[] = "news";
         static char* argv[] = {name, nullptr};
-        if (QCoreApplication::instance() == nullptr) application_ = std::make_unique<QCoreApplication>(argc, argv);
-        make();
+        if (QCoreApplication::instance() == nullptr) application = std::make_unique<QCoreApplication>(argc, argv);
     }
+    std::unique_ptr<QCoreApplication> application;
+};
+
+class NewsController : public testing::Test, private WithApplication {
+  protected:
+    NewsController() { make(); }
 
     void make() {
         controller_.reset();
@@ -130,7 +135,6 @@ class NewsController : public testing::Test {
 
     static inline const QDateTime kBuildDate = QDateTime(QDate(2026, 12, 1), QTime(0, 0), Qt::UTC);
 
-    std::unique_ptr<QCoreApplication> application_;
     TempFolder folder_;
     platform::FakeScheduler scheduler_;
     platform::NotificationCenter center_{scheduler_};

@@ -40,7 +40,9 @@ TEST(NewsFeedDates, FeedsDatesReadAsFeedsWriteThem) {
         const char* text;
         std::optional<QDateTime> expected;
     } cases[] = {
-        {"Mon, 01 Dec 2026 10:00:00 GMT", kReference},
+        {"Tue, 01 Dec 2026 10:00:00 GMT", kReference},
+        {"Mon, 01 Dec 2026 10:00:00 GMT", kReference},  // a wrong day name is not checked
+        {"01 Dec 2026 10:00:00 +0000", kReference},
         {"Mon, 01 Dec 2026 11:00:00 +0100", kReference},
         {"Mon, 1 Dec 2026 05:00:00 EST", kReference},
         {"  Mon, 01 Dec 2026 10:00:00 GMT \n", kReference},
