@@ -71,7 +71,10 @@ struct NewsScene {
                     false),
               entry("u-2", QStringLiteral("Lista de puntos de acceso Wi-Fi"),
                     QStringLiteral("1.200 puntos de acceso nuevos en México."), QStringLiteral("update-hotspots"), 10,
-                    true)})
+                    true),
+              entry("u-3", QStringLiteral("Favoritos del operador"),
+                    QStringLiteral("Accesos directos a Mi cuenta y a Recargas."), QStringLiteral("update-favorites"),
+                    12, false)})
             updates[e.guid] = e;
         defaults.set("rssOldItems", pn::news::entriesToPlist(news));
         defaults.set("updateOldItems", pn::news::entriesToPlist(updates));

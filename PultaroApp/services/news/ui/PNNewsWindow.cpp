@@ -48,8 +48,9 @@ QTextBrowser* makeText(QWidget* parent) {
     auto* view = new QTextBrowser(parent);
     view->setOpenLinks(false);
     view->setOpenExternalLinks(false);
+    // 13 of the desktop's pixels: the size the lists' text is read at.
     QFont font = view->font();
-    font.setPointSize(13);
+    font.setPixelSize(13);
     view->setFont(font);
     return view;
 }
