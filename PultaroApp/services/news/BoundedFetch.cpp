@@ -87,10 +87,16 @@ void BoundedFetch::finished(QNetworkReply* reply) {
     timeout_ = 0;
     QString error = failure_;
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    if (error.isEmpty() && reply->error() != QNetworkReply::NoError)
-        error = reply->errorString();
-    else if (error.isEmpty() && (status < 200 || status > 299))
+    if (error.isEmpty() && status != 0 && (status < 200 || status > 299)) {
         error = QStringLiteral("HTTP status %1").arg(status);
+    } else if (error.isEmpty() && reply->error() != QNetworkReply::NoError) {
+        // Qt names the whole address; a query may carry what logs must not.
+        error = reply->errorString();
+        for (const QUrl& named : {reply->request().url(), reply->url()})
+            error.replace(named.toString(), loggable(named));
+    } else if (error.isEmpty() && status == 0) {
+        error = QStringLiteral("no HTTP answer");
+    }
     Done done = std::move(done_);
     done_ = nullptr;
     if (done) done(error);

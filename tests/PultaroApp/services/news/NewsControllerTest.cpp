@@ -242,6 +242,8 @@ TEST_F(NewsController, EveryBadFeedEndsWithAMessageAndChangesNothingStored) {
         {"404", Route::text(404, "Not here"), false},
         {"slow past the time-out", Route::held(HttpReply::text(200, rss(""))), true},
     };
+    // The address's query never reaches a message.
+    newsUrl_ = server_.httpsUrl(QStringLiteral("/news.xml?imsi=214071234567890")).toString();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         alerts_.shown.clear();
@@ -256,6 +258,7 @@ TEST_F(NewsController, EveryBadFeedEndsWithAMessageAndChangesNothingStored) {
         ASSERT_EQ(alerts_.shown.size(), 1);
         EXPECT_TRUE(alerts_.shown.front().startsWith("[rss.download.failed.error] | ")) << alerts_.shown.front().toStdString();
         EXPECT_GT(alerts_.shown.front().size(), 32);  // the reason follows
+        EXPECT_FALSE(alerts_.shown.front().contains("214071234567890"));
         EXPECT_FALSE(defaults_.value("rssOldItems"));
         EXPECT_FALSE(defaults_.value("updateOldItems"));
         EXPECT_FALSE(defaults_.value("PNRSSLastUpdateDate"));
