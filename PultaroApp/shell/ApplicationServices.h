@@ -27,6 +27,10 @@ class KVWWANDevice;
 class ShellAlerts;
 class UserAlerts;
 
+namespace pn::hotspots {
+class KVPNHotSpotsCatalog;
+}
+
 namespace platform {
 class Defaults;
 class NotificationCenter;
@@ -72,6 +76,8 @@ class ApplicationServiceFactory final : public RegionalServiceFactory {
         std::function<void(QObject* receiver, std::function<void()> changed)> observeModem = {};
         // The access point name of the modem's connection in use; empty while none.
         std::function<QString()> connectedAPN = {};
+        // The hotspot database the hotspot finder reads; null: none.
+        pn::hotspots::KVPNHotSpotsCatalog* hotspots = nullptr;
     };
 
     // The favourites service's managers and what its window opens; without

@@ -40,9 +40,14 @@
 #include "PultaroApp/preferences/general/sections/ContractBillingSection.h"
 #include "PultaroApp/preferences/general/sections/MyDetailsSection.h"
 #include "PultaroApp/services/KVServiceManager.h"
+#include "PultaroApp/foundation/operations/KVOperationQueue.h"
 #include "PultaroApp/services/favourites/KVFavouriteManager.h"
+<<<<<<< HEAD
 #include "PultaroApp/services/news/PNNewsController.h"
 #include "PultaroApp/services/news/ui/PNNewsWindow.h"
+=======
+#include "PultaroApp/services/hotspots/KVPNHotSpotsManager.h"
+>>>>>>> hot-db
 #include "PultaroApp/services/prepay/es/WWANDeviceOwnNumberModem.h"
 #include "PultaroApp/services/prepay/es/ui/KVPrepayESWindowController.h"
 #include "PultaroApp/services/signon/ui/SignOnManagerAssembly.h"
@@ -165,12 +170,19 @@ struct PultaroApplication::Parts {
     // The favourites, on the shared store; the favourites service and the
     // delegate's documents read them.
     std::unique_ptr<KVFavouriteManager> favouriteManager;
+<<<<<<< HEAD
     // The news and updates: the feed's network, the controller made at
     // launch (it fetches when a connection comes up) and its window, which
     // the General pane shows.
     QNetworkAccessManager newsNetwork;
     std::unique_ptr<PNNewsController> news;
     std::unique_ptr<pn::news::PNNewsWindow> newsWindow;
+=======
+    // The hotspot database, loaded at launch on a worker of its own; the
+    // hotspot finder reads it. The worker outlives the manager.
+    KVOperationQueue hotspotWorker{"hotspots", false};
+    std::unique_ptr<KVPNHotSpotsManager> hotspotManager;
+>>>>>>> hot-db
     // The connection objects. Everything below holds or reads its devices
     // (and their dial-up connections), so it all goes before the core.
     std::unique_ptr<KVConnectionCore> core;
@@ -327,6 +339,8 @@ void PultaroApplication::Parts::makeInterface() {
     // Made before the launch builds the stores, so that its configuration is in them.
     favouriteManager = std::make_unique<KVFavouriteManager>(
         KVFavouriteManager::Environment{regional, *coreData, defaults, center, *profileAlerts, localize});
+    hotspotManager = std::make_unique<KVPNHotSpotsManager>(KVPNHotSpotsManager::Environment{
+        regional, defaults, center, scheduler, hotspotWorker, *profileAlerts, support, resources(), localize});
 
     makeNewsController(support);
 
@@ -358,6 +372,7 @@ void PultaroApplication::Parts::makeInterface() {
     KVRegionalMananager::Outlets outlets;
     outlets.profileManager = profileManager.get();
     outlets.favouriteManager = favouriteManager.get();
+    outlets.hotspotsManager = hotspotManager.get();
     outlets.networkController = network.get();
     outlets.dockController = dock.get();
     outlets.alerts = &alerts;
@@ -531,6 +546,7 @@ void PultaroApplication::Parts::makeServiceFactory() {
         if (network) QObject::connect(network.get(), &KVNetworkController::wwanDeviceChanged, receiver, changed);
     };
     services.connectedAPN = [this] { return connectedAPN(); };
+    services.hotspots = hotspotManager.get();
     serviceFactory = std::make_unique<ApplicationServiceFactory>(std::move(services));
     serviceFactory->setFavourites({favouriteManager.get(), profileManager.get(), &workspace,
                                    [this](const QString& uid) { showServiceSettings(uid); }, resources()});

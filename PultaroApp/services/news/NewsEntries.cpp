@@ -7,7 +7,7 @@
 
 #include "PultaroApp/regional/profiles/KVProfileManager.h"
 #include "PultaroApp/services/favourites/KVFavouriteNotifications.h"
-#include "PultaroApp/services/news/PNNewsNotifications.h"
+#include "PultaroApp/services/hotspots/KVPNHotSpotsNotifications.h"
 
 namespace pn::news {
 

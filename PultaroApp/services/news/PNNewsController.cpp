@@ -11,7 +11,7 @@
 
 #include "PultaroApp/connection/session/KVDataSessionNotifications.h"
 #include "PultaroApp/foundation/strings/LocalizedFormat.h"
-#include "PultaroApp/services/news/PNNewsNotifications.h"
+#include "PultaroApp/services/hotspots/KVPNHotSpotsNotifications.h"
 #include "PultaroApp/services/news/UpdateFileCheck.h"
 #include "PultaroApp/shell/contracts/UserAlerts.h"
 #include "logcore/LCLogMacros.h"

@@ -13,8 +13,8 @@
 
 #include "PultaroApp/connection/session/KVDataSessionNotifications.h"
 #include "PultaroApp/services/favourites/KVFavouriteNotifications.h"
+#include "PultaroApp/services/hotspots/KVPNHotSpotsNotifications.h"
 #include "PultaroApp/services/news/PNNewsController.h"
-#include "PultaroApp/services/news/PNNewsNotifications.h"
 #include "PultaroApp/shell/contracts/UserAlerts.h"
 #include "platform/defaults/Defaults.h"
 #include "platform/notifications/NotificationCenter.h"
