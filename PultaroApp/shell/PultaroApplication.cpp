@@ -42,12 +42,9 @@
 #include "PultaroApp/services/KVServiceManager.h"
 #include "PultaroApp/foundation/operations/KVOperationQueue.h"
 #include "PultaroApp/services/favourites/KVFavouriteManager.h"
-<<<<<<< HEAD
+#include "PultaroApp/services/hotspots/KVPNHotSpotsManager.h"
 #include "PultaroApp/services/news/PNNewsController.h"
 #include "PultaroApp/services/news/ui/PNNewsWindow.h"
-=======
-#include "PultaroApp/services/hotspots/KVPNHotSpotsManager.h"
->>>>>>> hot-db
 #include "PultaroApp/services/prepay/es/WWANDeviceOwnNumberModem.h"
 #include "PultaroApp/services/prepay/es/ui/KVPrepayESWindowController.h"
 #include "PultaroApp/services/signon/ui/SignOnManagerAssembly.h"
@@ -170,19 +167,16 @@ struct PultaroApplication::Parts {
     // The favourites, on the shared store; the favourites service and the
     // delegate's documents read them.
     std::unique_ptr<KVFavouriteManager> favouriteManager;
-<<<<<<< HEAD
+    // The hotspot database, loaded at launch on a worker of its own; the
+    // hotspot finder reads it. The worker outlives the manager.
+    KVOperationQueue hotspotWorker{"hotspots", false};
+    std::unique_ptr<KVPNHotSpotsManager> hotspotManager;
     // The news and updates: the feed's network, the controller made at
     // launch (it fetches when a connection comes up) and its window, which
     // the General pane shows.
     QNetworkAccessManager newsNetwork;
     std::unique_ptr<PNNewsController> news;
     std::unique_ptr<pn::news::PNNewsWindow> newsWindow;
-=======
-    // The hotspot database, loaded at launch on a worker of its own; the
-    // hotspot finder reads it. The worker outlives the manager.
-    KVOperationQueue hotspotWorker{"hotspots", false};
-    std::unique_ptr<KVPNHotSpotsManager> hotspotManager;
->>>>>>> hot-db
     // The connection objects. Everything below holds or reads its devices
     // (and their dial-up connections), so it all goes before the core.
     std::unique_ptr<KVConnectionCore> core;
