@@ -3,7 +3,6 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QNetworkAccessManager>
 #include <QPointer>
 #include <QUrl>
@@ -44,7 +43,11 @@
 #include "PultaroApp/services/favourites/KVFavouriteManager.h"
 #include "PultaroApp/services/hotspots/KVPNHotSpotsManager.h"
 #include "PultaroApp/services/news/PNNewsController.h"
+#include "PultaroApp/services/news/PNUpdatesController.h"
+#include "PultaroApp/services/news/ProgramBuildDate.h"
+#include "PultaroApp/services/news/UserDetailsUpload.h"
 #include "PultaroApp/services/news/ui/PNNewsWindow.h"
+#include "PultaroApp/services/news/ui/UpdateAlertBox.h"
 #include "PultaroApp/services/prepay/es/WWANDeviceOwnNumberModem.h"
 #include "PultaroApp/services/prepay/es/ui/KVPrepayESWindowController.h"
 #include "PultaroApp/services/signon/ui/SignOnManagerAssembly.h"
@@ -141,6 +144,10 @@ struct PultaroApplication::Parts {
     platform::NotificationCenter& center = platform::NotificationCenter::defaultCenter();
     QtShellAlerts alerts;
     platform::XdgWorkspace workspace;
+    // The one client of the operator's web services, and the user details'
+    // uploads on it (the General pane's my details send through them).
+    QNetworkAccessManager webClient;
+    pn::news::UserDetailsSender userDetailsSender{webClient, scheduler};
     // What every launch request of the services needs, made once. The
     // delegate, the service list and the services read it until they go.
     LaunchRequestContext launchRequests = makeLaunchRequestContext(
@@ -171,10 +178,8 @@ struct PultaroApplication::Parts {
     // hotspot finder reads it. The worker outlives the manager.
     KVOperationQueue hotspotWorker{"hotspots", false};
     std::unique_ptr<KVPNHotSpotsManager> hotspotManager;
-    // The news and updates: the feed's network, the controller made at
-    // launch (it fetches when a connection comes up) and its window, which
-    // the General pane shows.
-    QNetworkAccessManager newsNetwork;
+    // The news and updates: the controller made at launch (it fetches when
+    // a connection comes up) and its window, which the General pane shows.
     std::unique_ptr<PNNewsController> news;
     std::unique_ptr<pn::news::PNNewsWindow> newsWindow;
     // The connection objects. Everything below holds or reads its devices
@@ -226,6 +231,9 @@ struct PultaroApplication::Parts {
     // compose windows, so it goes first.
     std::unique_ptr<pn::sms::PNAdressBookController> contacts;
     QPointer<pn::sms::PNContactImportWizard> contactImport;
+    // The update check, on the web client.
+    pn::news::UpdateAlertBox updateAlert{localize, [] { return QtShellAlerts::canShowAlerts(); }};
+    std::unique_ptr<PNUpdatesController> updates;
 
     void classSetUp();
     void makeInterface();
@@ -250,6 +258,7 @@ struct PultaroApplication::Parts {
     void openAvailableNetworks();
     std::optional<QString> askNetworkPassword(const QVariantMap& request);
     void wireTile();
+    void startUpdateCheck();
     std::optional<std::vector<KVWirelessProfile>> regionalWifiProfiles() const;
 };
 
@@ -491,7 +500,8 @@ void PultaroApplication::Parts::addGeneralPaneSections(KVGeneralPreferencesContr
     const bool englishText = pn::StringsTables::shared().textsLocale().language() == QLocale::English;
     auto* billing = new ContractBillingSection(
         {defaults, center, localize, region, regional, expensesManager, englishText});
-    auto* details = new MyDetailsSection({defaults, expensesManager, localize, region, {}});
+    auto* details = new MyDetailsSection(
+        {defaults, expensesManager, localize, region, {}, &userDetailsSender, regional.userdetailsURL()});
     auto* alertLevel = new AlertLevelSection(
         {expensesManager, center, defaults, localize, region, readAlertLevels(regional.alertXMLElements())});
     pn::hostGeneralPaneSections(pane, {billing, details, alertLevel},
@@ -555,14 +565,13 @@ QString PultaroApplication::Parts::connectedAPN() const {
     return sub ? sub->apn() : QString();
 }
 
-// The news controller over the regional feed address; its update files go
-// into the support folder. The installed program's date stands for the
-// build's: items older than it were news before this program was.
+// The news controller over the regional feed address, on the operator's
+// web client; its update files go into the support folder.
 void PultaroApplication::Parts::makeNewsController(const QString& support) {
     news = std::make_unique<PNNewsController>(PNNewsController::Services{
-        defaults, scheduler, center, newsNetwork, workspace, alerts, localize, [this] { return regional.appName(); },
+        defaults, scheduler, center, webClient, workspace, alerts, localize, [this] { return regional.appName(); },
         [this] { return regional.isConfigurationLoaded() ? regional.newsMacUrl() : std::nullopt; }, support,
-        QFileInfo(QCoreApplication::applicationFilePath()).lastModified().toUTC()});
+        pn::news::programBuildDate()});
     if (QtShellAlerts::canShowAlerts()) newsWindow = std::make_unique<pn::news::PNNewsWindow>(*news, localize);
 }
 
@@ -797,6 +806,19 @@ void PultaroApplication::Parts::wireTile() {
     });
 }
 
+// The update check runs once at launch, when the user lets the application
+// look for news and updates (the regional default until the user chose).
+void PultaroApplication::Parts::startUpdateCheck() {
+    updateAlert.setParentWindow(dock->window());
+    updates = std::make_unique<PNUpdatesController>(PNUpdatesController::Services{
+        webClient, scheduler, defaults, center, workspace, updateAlert, pn::news::programBuildDate()});
+    updates->awakeFromNib();
+    if (defaults.boolean("checkForNews").value_or(regional.isDefaultCheckForUpdates()))
+        updates->checkForUpdate();
+    else
+        LC_LOG_INFO("Update check: off in the preferences");
+}
+
 PultaroApplication::PultaroApplication(Platform platform) : parts_(std::make_unique<Parts>(platform)) {}
 
 PultaroApplication::~PultaroApplication() {
@@ -842,6 +864,7 @@ bool PultaroApplication::launch() {
         if (wwan) wwan->releaseUnlock();
     });
     if (p.messaging) p.messaging->applicationDidFinishLaunching();
+    p.startUpdateCheck();
     return true;
 }
 

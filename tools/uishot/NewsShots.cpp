@@ -33,7 +33,9 @@ QImage render(QWidget& widget, qreal scale) {
 
 class SceneAlerts final : public UserAlerts {
   public:
-    bool runModalAlert(const QString&, const QString&, const QString&, const QString&) override { return true; }
+    bool runModalAlert(const QString&, const QString&, const QString&, const QString&) override {
+        return true;
+    }
     void presentErrorAndTerminate(const Error&) override {}
 };
 
@@ -54,27 +56,28 @@ struct NewsScene {
     NewsScene() {
         NewsEntries news;
         for (const NewsEntry& e :
-             {entry("n-1", QStringLiteral("Nuevas tarifas de Internet Móvil"),
-                    QStringLiteral("Desde el 1 de diciembre, el plan de 5 GB cuesta lo mismo que el de 3 GB."),
-                    QStringLiteral("news"), 1, true),
+             {entry(
+                  "n-1", QStringLiteral("Nuevas tarifas de Internet Móvil"),
+                  QStringLiteral("Desde el 1 de diciembre, el plan de 5 GB cuesta lo mismo que el de 3 GB."),
+                  QStringLiteral("news"), 1, true),
               entry("n-2", QStringLiteral("Más cobertura 4G en Guadalajara y Monterrey"),
-                    QStringLiteral("Ampliamos la red en 40 municipios. Consulte el mapa de cobertura en nuestro sitio."),
+                    QStringLiteral(
+                        "Ampliamos la red en 40 municipios. Consulte el mapa de cobertura en nuestro sitio."),
                     QStringLiteral("news"), 8, false),
               entry("n-3", QStringLiteral("Recargas dobles este fin de semana"),
                     QStringLiteral("Recargue 100 pesos y reciba el doble de datos hasta el domingo."),
                     QStringLiteral("news"), 11, false)})
             news[e.guid] = e;
         NewsEntries updates;
-        for (const NewsEntry& e :
-             {entry("u-1", QStringLiteral("Perfiles de conexión actualizados"),
-                    QStringLiteral("Nuevo punto de acceso para los módems 4G."), QStringLiteral("update-connections"), 9,
-                    false),
-              entry("u-2", QStringLiteral("Lista de puntos de acceso Wi-Fi"),
-                    QStringLiteral("1.200 puntos de acceso nuevos en México."), QStringLiteral("update-hotspots"), 10,
-                    true),
-              entry("u-3", QStringLiteral("Favoritos del operador"),
-                    QStringLiteral("Accesos directos a Mi cuenta y a Recargas."), QStringLiteral("update-favorites"),
-                    12, false)})
+        for (const NewsEntry& e : {entry("u-1", QStringLiteral("Perfiles de conexión actualizados"),
+                                         QStringLiteral("Nuevo punto de acceso para los módems 4G."),
+                                         QStringLiteral("update-connections"), 9, false),
+                                   entry("u-2", QStringLiteral("Lista de puntos de acceso Wi-Fi"),
+                                         QStringLiteral("1.200 puntos de acceso nuevos en México."),
+                                         QStringLiteral("update-hotspots"), 10, true),
+                                   entry("u-3", QStringLiteral("Favoritos del operador"),
+                                         QStringLiteral("Accesos directos a Mi cuenta y a Recargas."),
+                                         QStringLiteral("update-favorites"), 12, false)})
             updates[e.guid] = e;
         defaults.set("rssOldItems", pn::news::entriesToPlist(news));
         defaults.set("updateOldItems", pn::news::entriesToPlist(updates));

@@ -58,6 +58,9 @@
 //       the German top-up windows, zone de and Tarvo: the window, the balance
 //       answer, a refused voucher, the radio-off alert, the progress panel, and
 //       Tarvo's SMS panel and bank-transfer page: DIR/prepay-<de|tarvo>-<scene>.png
+//   uishot news-update [--out DIR] [--scale 1|2]
+//       the update check's alert offering a new release, and the details form
+//       of zone "kyrauk": DIR/news-update-<scene>.png
 //   Every command takes --lang CODE ("es", "en"): the interface's language,
 //   which otherwise follows LANGUAGE and LANG as the application does.
 //
@@ -89,6 +92,7 @@
 #include "tools/uishot/Gallery.h"
 #include "tools/uishot/ServicesShots.h"
 #include "tools/uishot/Toasts.h"
+#include "tools/uishot/UpdateCheckShots.h"
 #include "tools/uishot/WWANShots.h"
 #include "tools/uishot/PrepayDEShots.h"
 #include "tools/uishot/RenderWidget.h"
@@ -112,6 +116,7 @@ int usage() {
                "       uishot prepay-de [--out DIR] [--scale 1|2] [--lang CODE]\n"
                "       uishot prepay-es [--out DIR] [--scale 1|2] [--lang CODE]\n"
                "       uishot news [--out DIR] [--scale 1|2] [--lang CODE]\n"
+               "       uishot news-update [--out DIR] [--scale 1|2] [--lang CODE]\n"
                "       uishot rasterize SVG PNG [--scale 1|2 | --size PIXELS]\n",
                stderr);
     return 2;
@@ -191,7 +196,7 @@ int main(int argc, char** argv) {
          command == QLatin1String("contacts") || command == QLatin1String("favourites") ||
          command == QLatin1String("services") || command == QLatin1String("prepay-cz") ||
          command == QLatin1String("prepay-de") || command == QLatin1String("prepay-es") ||
-         command == QLatin1String("news")) &&
+         command == QLatin1String("news") || command == QLatin1String("news-update")) &&
         positional.isEmpty()) {
         if (!QDir().mkpath(out)) {
             std::fprintf(stderr, "uishot: cannot make %s\n", qPrintable(out));
@@ -229,6 +234,7 @@ int main(int argc, char** argv) {
             {"prepay-de", {"prepay-", uishot::renderPrepayDEShots}},
             {"prepay-es", {"prepay-es-", uishot::renderPrepayESShots}},
             {"news", {"news-", uishot::renderNewsShots}},
+            {"news-update", {"news-update-", uishot::renderUpdateCheckShots}},
         };
         for (const auto& [name, scenes] : sceneCommands) {
             if (command != QLatin1String(name)) continue;

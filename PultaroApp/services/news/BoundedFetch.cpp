@@ -7,7 +7,8 @@
 
 namespace pn::news {
 
-BoundedFetch::BoundedFetch(QNetworkAccessManager& network, platform::Scheduler& scheduler, QSslConfiguration ssl)
+BoundedFetch::BoundedFetch(QNetworkAccessManager& network, platform::Scheduler& scheduler,
+                           QSslConfiguration ssl)
     : network_(network), scheduler_(scheduler), ssl_(std::move(ssl)) {
     // Whatever configuration is handed in, the peer is always verified.
     ssl_.setPeerVerifyMode(QSslSocket::VerifyPeer);

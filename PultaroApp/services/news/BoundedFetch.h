@@ -17,7 +17,6 @@
 class QIODevice;
 class QNetworkAccessManager;
 
-
 namespace pn::news {
 
 class BoundedFetch {

@@ -1,6 +1,5 @@
 #include "PultaroApp/services/news/NewsEntries.h"
 
-#include <QRegularExpression>
 #include <algorithm>
 #include <array>
 #include <chrono>
@@ -8,6 +7,7 @@
 #include "PultaroApp/regional/profiles/KVProfileManager.h"
 #include "PultaroApp/services/favourites/KVFavouriteNotifications.h"
 #include "PultaroApp/services/hotspots/KVPNHotSpotsNotifications.h"
+#include "PultaroApp/services/news/FeedDate.h"
 
 namespace pn::news {
 
@@ -15,36 +15,14 @@ namespace {
 
 const std::array<UpdateKind, 3>& updateKinds() {
     static const std::array<UpdateKind, 3> kinds{{
-        {QStringLiteral("update-connections"), QStringLiteral("updateprofiles.xml"), KVRSSConnectionUpdateFileKey,
-         ".//wwan-connection", KVNewUpdateConnectionsAvailable},
+        {QStringLiteral("update-connections"), QStringLiteral("updateprofiles.xml"),
+         KVRSSConnectionUpdateFileKey, ".//wwan-connection", KVNewUpdateConnectionsAvailable},
         {QStringLiteral("update-favorites"), QStringLiteral("updatefavorite.xml"), KVRSSFavoriteUpdateFileKey,
          ".//favorite", KVNewUpdateFavoritoAvailableNotification},
         {QStringLiteral("update-hotspots"), QStringLiteral("updatehotspots.xml"), KVRSSHotSpotsUpdateFileKey,
          ".//hotspot-list/@date", KVNewUpdateHotSpotsAvailableNotification},
     }};
     return kinds;
-}
-
-// RFC 822 names its zones; Qt reads numeric offsets only.
-QString withNumericZone(QString text) {
-    static const std::array<std::pair<const char*, const char*>, 11> kZones{{{" GMT", " +0000"},
-                                                                            {" UTC", " +0000"},
-                                                                            {" UT", " +0000"},
-                                                                            {" Z", " +0000"},
-                                                                            {" EST", " -0500"},
-                                                                            {" EDT", " -0400"},
-                                                                            {" CST", " -0600"},
-                                                                            {" CDT", " -0500"},
-                                                                            {" MST", " -0700"},
-                                                                            {" MDT", " -0600"},
-                                                                            {" PST", " -0800"}}};
-    for (const auto& [name, offset] : kZones) {
-        if (text.endsWith(QLatin1String(name))) {
-            text.chop(static_cast<int>(qstrlen(name)));
-            return text + QLatin1String(offset);
-        }
-    }
-    return text;
 }
 
 std::string utf8(const QString& text) { return text.toStdString(); }
@@ -67,19 +45,6 @@ const UpdateKind* updateKindOf(const QString& category) {
         if (kind.category == category) return &kind;
     }
     return nullptr;
-}
-
-std::optional<QDateTime> parseFeedDate(const QString& text) {
-    const QString trimmed = text.simplified();
-    if (trimmed.isEmpty()) return std::nullopt;
-    // The day's name is optional and feeds get it wrong: it is not checked.
-    static const QRegularExpression kDayName(QStringLiteral("^[A-Za-z]{3},\\s*"));
-    QString rfc822 = withNumericZone(trimmed);
-    rfc822.remove(kDayName);
-    QDateTime date = QDateTime::fromString(rfc822, Qt::RFC2822Date);
-    if (!date.isValid()) date = QDateTime::fromString(trimmed, Qt::ISODate);
-    if (!date.isValid()) return std::nullopt;
-    return date.toUTC();
 }
 
 QString withWebScheme(const QString& link) {
@@ -203,7 +168,8 @@ bool passes(const NewsEntry& entry, NewsFilter filter) {
 }
 
 int unreadCount(const std::vector<NewsEntry>& rows) {
-    return static_cast<int>(std::count_if(rows.begin(), rows.end(), [](const NewsEntry& e) { return !e.read; }));
+    return static_cast<int>(
+        std::count_if(rows.begin(), rows.end(), [](const NewsEntry& e) { return !e.read; }));
 }
 
 NewsTab chooseTab(NewsTab current, int unreadNews, int unreadUpdates) {

@@ -43,10 +43,6 @@ using NewsEntries = std::map<QString, NewsEntry>;  // by guid
 
 inline const QString kNewsCategory = QStringLiteral("news");
 
-// A feed's date as feeds write it (RFC 822, else ISO 8601); nothing when it
-// does not read as one.
-std::optional<QDateTime> parseFeedDate(const QString& text);
-
 // The link with "http://" in front when it does not begin with "http".
 QString withWebScheme(const QString& link);
 

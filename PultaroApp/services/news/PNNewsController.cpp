@@ -1,5 +1,7 @@
 #include "PultaroApp/services/news/PNNewsController.h"
 
+#include <unistd.h>
+
 #include <QDir>
 #include <QFile>
 #include <QTemporaryFile>
@@ -7,11 +9,12 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <unistd.h>
 
 #include "PultaroApp/connection/session/KVDataSessionNotifications.h"
 #include "PultaroApp/foundation/strings/LocalizedFormat.h"
 #include "PultaroApp/services/hotspots/KVPNHotSpotsNotifications.h"
+#include "PultaroApp/services/news/FeedDate.h"
+#include "PultaroApp/services/news/PNUpdatesController.h"
 #include "PultaroApp/services/news/UpdateFileCheck.h"
 #include "PultaroApp/shell/contracts/UserAlerts.h"
 #include "logcore/LCLogMacros.h"
@@ -19,26 +22,26 @@
 #include "platform/notifications/NotificationCenter.h"
 #include "platform/workspace/Workspace.h"
 
-using namespace pn::news;
-
 namespace {
 
 const char* const kNewsKey = "rssOldItems";
 const char* const kUpdatesKey = "updateOldItems";
 const char* const kLastUpdateDateKey = "PNRSSLastUpdateDate";
 const char* const kCheckForNewsKey = "checkForNews";
-const char* const kFakeBuildDateKey = "debug.fake.build.date";
 
-std::optional<QDateTime> dateDefault(const platform::Defaults& defaults, const char* key) {
+std::optional<QDateTime> dateDefault(const platform::Defaults& defaults, std::string_view key) {
     const std::optional<plist::Value> value = defaults.value(key);
     if (!value) return std::nullopt;
     if (const std::optional<plist::Date> date = value->asDate())
         return QDateTime::fromSecsSinceEpoch(date->time_since_epoch().count(), Qt::UTC);
-    if (const std::string* text = value->asString()) return parseFeedDate(QString::fromStdString(*text));
+    if (const std::string* text = value->asString())
+        return pn::news::parseFeedDate(QString::fromStdString(*text));
     return std::nullopt;
 }
 
-QString shortened(const QString& text) { return text.size() > 200 ? text.left(200) + QStringLiteral("…") : text; }
+QString shortened(const QString& text) {
+    return text.size() > 200 ? text.left(200) + QStringLiteral("…") : text;
+}
 
 }  // namespace
 
@@ -47,8 +50,9 @@ PNNewsController::PNNewsController(Services services)
       feed_(services_.network, services_.scheduler, services_.ssl),
       download_(services_.network, services_.scheduler, services_.ssl) {
     load();
-    services_.notifications.addObserver(this, PNNetworkControllerConnectedNotification, {},
-                                        [this](const platform::Notification&) { networkControllerConnected(); });
+    services_.notifications.addObserver(
+        this, PNNetworkControllerConnectedNotification, {},
+        [this](const platform::Notification&) { networkControllerConnected(); });
 }
 
 PNNewsController::~PNNewsController() {
@@ -60,37 +64,38 @@ PNNewsController::~PNNewsController() {
 QString PNNewsController::text(const char* key) const { return services_.localize(QString::fromLatin1(key)); }
 
 void PNNewsController::load() {
-    news_ = entriesFromPlist(services_.defaults.dictionary(kNewsKey).value_or(plist::Dictionary{}));
-    updates_ = entriesFromPlist(services_.defaults.dictionary(kUpdatesKey).value_or(plist::Dictionary{}));
+    news_ = pn::news::entriesFromPlist(services_.defaults.dictionary(kNewsKey).value_or(plist::Dictionary{}));
+    updates_ =
+        pn::news::entriesFromPlist(services_.defaults.dictionary(kUpdatesKey).value_or(plist::Dictionary{}));
     recount();
-    tab_ = chooseTab(tab_, unreadNews_, unreadUpdates_);
+    tab_ = pn::news::chooseTab(tab_, unreadNews_, unreadUpdates_);
 }
 
 // Updates first, as the entries were always written.
 void PNNewsController::store() {
-    services_.defaults.set(kUpdatesKey, entriesToPlist(updates_));
-    services_.defaults.set(kNewsKey, entriesToPlist(news_));
+    services_.defaults.set(kUpdatesKey, pn::news::entriesToPlist(updates_));
+    services_.defaults.set(kNewsKey, pn::news::entriesToPlist(news_));
 }
 
-std::vector<NewsEntry> PNNewsController::newsRows() const {
-    std::vector<NewsEntry> rows;
-    for (NewsEntry& entry : sortedRows(news_)) {
-        if (passes(entry, filter_)) rows.push_back(std::move(entry));
+std::vector<pn::news::NewsEntry> PNNewsController::newsRows() const {
+    std::vector<pn::news::NewsEntry> rows;
+    for (pn::news::NewsEntry& entry : pn::news::sortedRows(news_)) {
+        if (pn::news::passes(entry, filter_)) rows.push_back(std::move(entry));
     }
     return rows;
 }
 
-std::vector<NewsEntry> PNNewsController::updateRows() const {
-    std::vector<NewsEntry> rows;
-    for (NewsEntry& entry : sortedRows(updates_)) {
+std::vector<pn::news::NewsEntry> PNNewsController::updateRows() const {
+    std::vector<pn::news::NewsEntry> rows;
+    for (pn::news::NewsEntry& entry : pn::news::sortedRows(updates_)) {
         if (!entry.installed) rows.push_back(std::move(entry));
     }
     return rows;
 }
 
 void PNNewsController::recount() {
-    unreadNews_ = unreadCount(newsRows());
-    unreadUpdates_ = unreadCount(updateRows());
+    unreadNews_ = pn::news::unreadCount(newsRows());
+    unreadUpdates_ = pn::news::unreadCount(updateRows());
 }
 
 QString PNNewsController::newsTitle() const {
@@ -106,7 +111,7 @@ QString PNNewsController::windowTitle() const {
 }
 
 void PNNewsController::windowWillShow() {
-    const std::vector<NewsEntry> rows = newsRows();
+    const std::vector<pn::news::NewsEntry> rows = newsRows();
     if (!selectedNews_ && !rows.empty()) selectedNews_ = rows.front().guid;
     markRead(news_, selectedNews_);
     markRead(updates_, selectedUpdate_);
@@ -114,7 +119,7 @@ void PNNewsController::windowWillShow() {
     emit changed();
 }
 
-void PNNewsController::markRead(NewsEntries& entries, const std::optional<QString>& guid) {
+void PNNewsController::markRead(pn::news::NewsEntries& entries, const std::optional<QString>& guid) {
     if (!guid) return;
     const auto found = entries.find(*guid);
     if (found == entries.end() || found->second.read) return;
@@ -136,14 +141,14 @@ void PNNewsController::selectUpdate(const std::optional<QString>& guid) {
     emit changed();
 }
 
-void PNNewsController::setTab(NewsTab tab) {
+void PNNewsController::setTab(pn::news::NewsTab tab) {
     if (tab_ == tab) return;
     tab_ = tab;
     emit changed();
 }
 
 void PNNewsController::filter(int tag) {
-    const std::optional<NewsFilter> chosen = newsFilterOfTag(tag);
+    const std::optional<pn::news::NewsFilter> chosen = pn::news::newsFilterOfTag(tag);
     if (!chosen) return;
     filter_ = *chosen;
     recount();
@@ -163,7 +168,7 @@ void PNNewsController::openSelectedItem() {
         return;
     }
     if (!services_.workspace.openUrl(url))
-        LC_LOG_WARN("News link not opened: %s", qUtf8Printable(BoundedFetch::loggable(url)));
+        LC_LOG_WARN("News link not opened: %s", qUtf8Printable(pn::news::BoundedFetch::loggable(url)));
 }
 
 // ---- The feed ----
@@ -187,13 +192,13 @@ void PNNewsController::retrieve(platform::Duration delay, bool userAsked) {
 
 void PNNewsController::startFetch(bool userAsked) {
     const std::optional<QString> address = services_.newsUrl ? services_.newsUrl() : std::nullopt;
-    const QUrl url(address ? withWebScheme(address->trimmed()) : QString(), QUrl::StrictMode);
+    const QUrl url(address ? pn::news::withWebScheme(address->trimmed()) : QString(), QUrl::StrictMode);
     if (!address || address->trimmed().isEmpty() || !url.isValid() || url.host().isEmpty()) {
         fetchEnded(QStringLiteral("no news address"), userAsked);
         return;
     }
-    LC_LOG_INFO("Trying to download news from: %s", qUtf8Printable(BoundedFetch::loggable(url)));
-    feed_.start(url, {kFeedTimeout, kMaxFeedBytes}, nullptr,
+    LC_LOG_INFO("Trying to download news from: %s", qUtf8Printable(pn::news::BoundedFetch::loggable(url)));
+    feed_.start(url, {kFeedTimeout, pn::news::kMaxFeedBytes}, nullptr,
                 [this, userAsked](const QString& error) { fetchEnded(error, userAsked); });
 }
 
@@ -207,7 +212,7 @@ void PNNewsController::fetchEnded(const QString& error, bool userAsked) {
     }
     LC_LOG_INFO("News connection finished");
     QString why;
-    const std::optional<RSSFeed> feed = readRSSFeed(feed_.body(), false, &why);
+    const std::optional<pn::news::RSSFeed> feed = pn::news::readRSSFeed(feed_.body(), false, &why);
     if (!feed) {
         LC_LOG_ERROR("Invalid news feed: %s", qUtf8Printable(shortened(why)));
         if (userAsked) showFailure(why);
@@ -219,21 +224,23 @@ void PNNewsController::fetchEnded(const QString& error, bool userAsked) {
 
 QDateTime PNNewsController::referenceDate() const {
     if (std::optional<QDateTime> last = dateDefault(services_.defaults, kLastUpdateDateKey)) return *last;
-    if (std::optional<QDateTime> fake = dateDefault(services_.defaults, kFakeBuildDateKey)) {
+    if (std::optional<QDateTime> fake =
+            dateDefault(services_.defaults, pn::news::kFakeBuildDateKey.toStdString())) {
         LC_LOG_INFO("Fake build date detected %s", qUtf8Printable(fake->toString(Qt::ISODate)));
         return *fake;
     }
     return services_.buildDate;
 }
 
-void PNNewsController::takeFeed(const RSSFeed& feed, bool userAsked) {
+void PNNewsController::takeFeed(const pn::news::RSSFeed& feed, bool userAsked) {
     if (feed.newsItems.empty()) return;
     const QDateTime reference = referenceDate();
-    const std::optional<QDateTime> newest = newestItemDate(feed.newsItems, reference);
+    const std::optional<QDateTime> newest = pn::news::newestItemDate(feed.newsItems, reference);
     if (!newest) return;
     LC_LOG_INFO("Fresh news  detected");
     QString why;
-    std::optional<MergedEntries> merged = mergeFeedItems(feed.newsItems, {news_, updates_}, reference, &why);
+    std::optional<pn::news::MergedEntries> merged =
+        pn::news::mergeFeedItems(feed.newsItems, {news_, updates_}, reference, &why);
     if (!merged) {
         LC_LOG_ERROR("Invalid news feed: %s", qUtf8Printable(why));
         if (userAsked) showFailure(why);
@@ -244,7 +251,7 @@ void PNNewsController::takeFeed(const RSSFeed& feed, bool userAsked) {
     store();
     services_.defaults.set(kLastUpdateDateKey, plist::Date(std::chrono::seconds(newest->toSecsSinceEpoch())));
     recount();
-    tab_ = chooseTab(tab_, unreadNews_, unreadUpdates_);
+    tab_ = pn::news::chooseTab(tab_, unreadNews_, unreadUpdates_);
     emit newItemsArrived();
 }
 
@@ -260,8 +267,8 @@ void PNNewsController::installSelectedItem() {
     if (!selectedUpdate_) return;
     const auto found = updates_.find(*selectedUpdate_);
     if (found == updates_.end()) return;
-    const NewsEntry& entry = found->second;
-    const UpdateKind* kind = updateKindOf(entry.category);
+    const pn::news::NewsEntry& entry = found->second;
+    const pn::news::UpdateKind* kind = pn::news::updateKindOf(entry.category);
     if (kind && kind->category == QLatin1String("update-hotspots") &&
         services_.defaults.boolean(KVRSSHotSpotsLoadingKey.toStdString()).value_or(false)) {
         services_.alerts.runModalAlert(text("dialog.alert.update.hotspots.not.ready.title"),
@@ -293,8 +300,8 @@ void PNNewsController::installSelectedItem() {
         return;
     }
     downloading_ = true;
-    LC_LOG_INFO("Downloading update from: %s", qUtf8Printable(BoundedFetch::loggable(url)));
-    download_.start(url, {kDownloadTimeout, kMaxUpdateFileBytes}, downloadFile_.get(),
+    LC_LOG_INFO("Downloading update from: %s", qUtf8Printable(pn::news::BoundedFetch::loggable(url)));
+    download_.start(url, {kDownloadTimeout, pn::news::kMaxUpdateFileBytes}, downloadFile_.get(),
                     [this](const QString& error) {
                         downloadEnd_ = services_.scheduler.after(kDownloadEndPause, [this, error] {
                             downloadEnd_ = 0;
@@ -310,7 +317,7 @@ void PNNewsController::downloadEnded(const QString& error) {
     if (problem.isEmpty() && (!downloadFile_->flush() || ::fsync(downloadFile_->handle()) != 0))
         problem = QStringLiteral("cannot write the download: %1").arg(downloadFile_->errorString());
     if (problem.isEmpty()) {
-        problem = updateFileProblem(downloadFile_->fileName(), installKind_->xpath);
+        problem = pn::news::updateFileProblem(downloadFile_->fileName(), installKind_->xpath);
         if (!problem.isEmpty()) problem = QStringLiteral("the file is not a valid update: ") + problem;
     }
     const QString destination = QDir(services_.supportFolder).filePath(installKind_->fileName);
@@ -319,7 +326,8 @@ void PNNewsController::downloadEnded(const QString& error) {
         downloadFile_->close();
         if (std::rename(QFile::encodeName(downloadFile_->fileName()).constData(),
                         QFile::encodeName(destination).constData()) != 0)
-            problem = QStringLiteral("cannot install the file: %1").arg(QString::fromLocal8Bit(std::strerror(errno)));
+            problem = QStringLiteral("cannot install the file: %1")
+                          .arg(QString::fromLocal8Bit(std::strerror(errno)));
         else
             downloadFile_->setAutoRemove(false);
     }

@@ -32,13 +32,15 @@ QString structureProblem(const pugi::xml_document& document) {
 }  // namespace
 
 QString updateContentProblem(const QByteArray& bytes, const char* xpath) {
-    if (bytes.size() > kMaxUpdateFileBytes) return QStringLiteral("larger than %1 bytes").arg(kMaxUpdateFileBytes);
+    if (bytes.size() > kMaxUpdateFileBytes)
+        return QStringLiteral("larger than %1 bytes").arg(kMaxUpdateFileBytes);
     // The parser would take a NUL for the end and ignore what follows it.
     if (bytes.contains('\0')) return QStringLiteral("not an XML document: it holds a NUL byte");
     pugi::xml_document document;
     const pugi::xml_parse_result result = document.load_buffer(
         bytes.constData(), static_cast<size_t>(bytes.size()),
-        pugi::parse_default | pugi::parse_doctype | pugi::parse_cdata | pugi::parse_ws_pcdata, pugi::encoding_utf8);
+        pugi::parse_default | pugi::parse_doctype | pugi::parse_cdata | pugi::parse_ws_pcdata,
+        pugi::encoding_utf8);
     if (!result) {
         return QStringLiteral("not an XML document: %1 at byte %2")
             .arg(QLatin1String(result.description()))
@@ -47,7 +49,8 @@ QString updateContentProblem(const QByteArray& bytes, const char* xpath) {
     if (!document.document_element()) return QStringLiteral("the document has no element");
     if (QString problem = structureProblem(document); !problem.isEmpty()) return problem;
     try {
-        if (document.select_nodes(xpath).empty()) return QStringLiteral("nothing found at %1").arg(QLatin1String(xpath));
+        if (document.select_nodes(xpath).empty())
+            return QStringLiteral("nothing found at %1").arg(QLatin1String(xpath));
     } catch (const pugi::xpath_exception& e) {
         return QStringLiteral("the check %1 failed: %2").arg(QLatin1String(xpath), QLatin1String(e.what()));
     }
@@ -56,9 +59,11 @@ QString updateContentProblem(const QByteArray& bytes, const char* xpath) {
 
 QString updateFileProblem(const QString& path, const char* xpath) {
     constexpr auto kLimit = static_cast<std::size_t>(kMaxUpdateFileBytes);
-    const atomicfile::RegularFileRead file = atomicfile::readRegularFile(QFile::encodeName(path).toStdString(), kLimit);
+    const atomicfile::RegularFileRead file =
+        atomicfile::readRegularFile(QFile::encodeName(path).toStdString(), kLimit);
     if (file.error != 0)
-        return QStringLiteral("cannot read it: %1").arg(QString::fromStdString(atomicfile::readErrorText(file.error, kLimit)));
+        return QStringLiteral("cannot read it: %1")
+            .arg(QString::fromStdString(atomicfile::readErrorText(file.error, kLimit)));
     return updateContentProblem(QByteArray::fromStdString(file.text), xpath);
 }
 

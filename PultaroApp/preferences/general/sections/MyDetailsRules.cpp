@@ -1,7 +1,5 @@
 #include "PultaroApp/preferences/general/sections/MyDetailsRules.h"
 
-#include <QXmlStreamWriter>
-
 #include "PultaroApp/regional/KVRegionalQueries.h"
 
 namespace pn::sections {
@@ -62,20 +60,6 @@ DetailsCheck checkOnClosing(const GivenDetails& d) {
     if (!d.phone.isEmpty() && !valid(d.phone)) return {DetailsVerdict::Refused, DetailsError::PhoneNumber};
     if (d.broadband == d.rememberedBroadband && d.phone == d.rememberedPhone) return {};
     return {DetailsVerdict::Store, DetailsError::None};
-}
-
-QByteArray userDetailsDocument(const QString& broadband, const QString& phone) {
-    QByteArray bytes;
-    QXmlStreamWriter xml(&bytes);
-    xml.setAutoFormatting(true);
-    xml.writeStartDocument(QStringLiteral("1.0"));
-    xml.writeStartElement(QStringLiteral("user-details"));
-    xml.writeTextElement(QStringLiteral("mobile-broadband-number"), broadband);
-    xml.writeTextElement(QStringLiteral("email"), QString());
-    xml.writeTextElement(QStringLiteral("mobile-phone-number"), phone);
-    xml.writeEndElement();
-    xml.writeEndDocument();
-    return bytes;
 }
 
 }  // namespace pn::sections

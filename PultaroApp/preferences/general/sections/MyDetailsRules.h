@@ -1,9 +1,8 @@
 #pragma once
 // What the my-details section decides, as pure functions: how the two
-// numbers are cleaned while typed, whether the numbers given are taken when
-// the user leaves the tab or closes the window, and the details file.
+// numbers are cleaned while typed, and whether the numbers given are taken
+// when the user leaves the tab or closes the window.
 
-#include <QByteArray>
 #include <QString>
 
 namespace pn::sections {
@@ -46,9 +45,5 @@ DetailsCheck checkOnLeavingTab(const GivenDetails& details, bool prepaid);
 // Closing the window: two empty fields change nothing; a number given that
 // is not valid keeps the window on the tab.
 DetailsCheck checkOnClosing(const GivenDetails& details);
-
-// The details file: the broadband number, an empty e-mail and the phone
-// number, as a UTF-8 XML document.
-QByteArray userDetailsDocument(const QString& broadband, const QString& phone);
 
 }  // namespace pn::sections

@@ -1,24 +1,22 @@
 #include "PultaroApp/preferences/general/sections/MyDetailsSection.h"
 
 #include <QDir>
-#include <QFileInfo>
 #include <QFormLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QUrl>
 #include <QVBoxLayout>
 
 #include "PultaroApp/expenses/KVExpensesManager.h"
 #include "PultaroApp/preferences/general/sections/BillingRules.h"
 #include "PultaroApp/preferences/general/sections/SectionDefaultsKeys.h"
 #include "PultaroApp/regional/profiles/ApplicationSupportFolder.h"
-#include "logcore/LCLogMacros.h"
-#include "platform/atomicfile/AtomicFile.h"
+#include "PultaroApp/services/news/UserDetailsUpload.h"
 #include "platform/defaults/Defaults.h"
 
 namespace pn::sections {
 
 namespace {
-const char* const kDetailsFileName = "myuserdetails.xml";
 constexpr qsizetype kShortestSimNumber = 3;
 
 QString storedText(const platform::Defaults& defaults, const char* key) {
@@ -69,7 +67,7 @@ void MyDetailsSection::buildView() {
 
 QString MyDetailsSection::detailsFilePath() const {
     const QString folder = services_.detailsFolder.isEmpty() ? pn::applicationSupportFolder() : services_.detailsFolder;
-    return QDir(folder).filePath(QString::fromLatin1(kDetailsFileName));
+    return QDir(folder).filePath(QString::fromLatin1(pn::news::kUserDetailsFileName));
 }
 
 void MyDetailsSection::numberEdited(QLineEdit* field) {
@@ -157,22 +155,13 @@ void MyDetailsSection::store(const QString& broadband, const QString& phone) {
     rememberedBroadband_ = broadband;
     rememberedPhone_ = phone;
     const expenses::KVExpense* record = services_.expenses.actualexpense();
-    writeDetailsFile(record ? record->mbn : QString(), record ? record->mpn : QString());
+    sendDetails(record ? record->mbn : QString(), record ? record->mpn : QString());
 }
 
-// The operator's server takes the file; until sending exists it stays for
-// the sender to find.
-bool MyDetailsSection::writeDetailsFile(const QString& broadband, const QString& phone) {
+void MyDetailsSection::sendDetails(const QString& broadband, const QString& phone) {
     const QString path = detailsFilePath();
-    const std::string folder = QFileInfo(path).absolutePath().toStdString();
-    atomicfile::makeFolders(folder);
-    const auto result = atomicfile::replaceFile(path.toStdString(), userDetailsDocument(broadband, phone).toStdString(), 0600);
-    if (!result) {
-        LC_LOG_VERBOSE("failed saving the XML user details file: %s", result.message.c_str());
-        return false;
-    }
-    LC_LOG_INFO("My details: written to %s, to be sent to the operator once sending exists", qUtf8Printable(path));
-    return true;
+    if (!pn::news::writeUserDetailsFile(path, broadband, phone)) return;
+    if (services_.sender) services_.sender->sendDataToServerIfPossible(path, QUrl(services_.detailsAddress));
 }
 
 void MyDetailsSection::setmsisdnfromsim(const QString& number) {

@@ -3,8 +3,9 @@
 // the user's mobile phone number. In the United Kingdom they are formatted
 // while typed, checked when the user leaves the tab or closes the window,
 // and written to the operator's details file when they change; a number that
-// is not valid is refused before anything is stored. Elsewhere the fields
-// take digits only and are stored as they are left.
+// is not valid is refused before anything is stored, and changed numbers are
+// sent to the operator's user-details address (without one, the file stays).
+// Elsewhere the fields take digits only and are stored as they are left.
 //
 // The pane calls enterTab() and leaveTab() as its tab changes,
 // saveMPNyMBN() when the window closes, setmsisdnfromsim() with the billing's
@@ -28,6 +29,10 @@ namespace platform {
 class Defaults;
 }  // namespace platform
 
+namespace pn::news {
+class UserDetailsSender;
+}  // namespace pn::news
+
 namespace pn::sections {
 
 class MyDetailsSection final : public QWidget, public UserDetailsPane {
@@ -39,6 +44,9 @@ class MyDetailsSection final : public QWidget, public UserDetailsPane {
         std::function<QString(const QString&)> localize;
         SectionRegion region;
         QString detailsFolder;  // where the details file is written
+        // Sends the file to `detailsAddress`; none: the file stays.
+        pn::news::UserDetailsSender* sender = nullptr;
+        QString detailsAddress;  // the regional user-details address
     };
 
     explicit MyDetailsSection(Services services, QWidget* parent = nullptr);
@@ -70,7 +78,7 @@ class MyDetailsSection final : public QWidget, public UserDetailsPane {
     // `broadbandOnly`: a prepaid SIM's check; its phone number is stored empty.
     bool settle(const DetailsCheck& check, bool broadbandOnly);
     void store(const QString& broadband, const QString& phone);
-    bool writeDetailsFile(const QString& broadband, const QString& phone);
+    void sendDetails(const QString& broadband, const QString& phone);
     QString tr_(const QString& key) const;
     bool isUk() const { return services_.region.isSubzone("gb"); }
 

@@ -39,7 +39,8 @@ class PNNewsWindow final : public QWidget {
     QWidget* buildNewsTab();
     QWidget* buildUpdatesTab();
     void sync();
-    void fillList(QTreeWidget* list, const std::vector<NewsEntry>& rows, const std::optional<QString>& chosen);
+    void fillList(QTreeWidget* list, const std::vector<NewsEntry>& rows,
+                  const std::optional<QString>& chosen);
     QString text(const char* key) const;
 
     PNNewsController& controller_;

@@ -34,7 +34,8 @@ using pn::testing::Route;
 
 class RecordedAlerts final : public UserAlerts {
   public:
-    bool runModalAlert(const QString& title, const QString& message, const QString&, const QString&) override {
+    bool runModalAlert(const QString& title, const QString& message, const QString&,
+                       const QString&) override {
         shown << title + " | " + message;
         return true;
     }
@@ -55,7 +56,8 @@ QByteArray rss(const QByteArray& items) {
            items + "</channel></rss>";
 }
 
-const QByteArray kFavourites = "<kova><favorite-list><favorite><name>Portal</name></favorite></favorite-list></kova>";
+const QByteArray kFavourites =
+    "<kova><favorite-list><favorite><name>Portal</name></favorite></favorite-list></kova>";
 
 // The application comes first: the server and the network need it made.
 struct WithApplication {
@@ -63,7 +65,8 @@ struct WithApplication {
         static int argc = 1;
         static char name[] = "news";
         static char* argv[] = {name, nullptr};
-        if (QCoreApplication::instance() == nullptr) application = std::make_unique<QCoreApplication>(argc, argv);
+        if (QCoreApplication::instance() == nullptr)
+            application = std::make_unique<QCoreApplication>(argc, argv);
     }
     std::unique_ptr<QCoreApplication> application;
 };
@@ -81,15 +84,16 @@ class NewsController : public testing::Test, private WithApplication {
                 if (key == "window.rss.updates.title") return QStringLiteral("Updates (%@)");
                 return "[" + key + "]";
             },
-            [] { return QStringLiteral("Norvane"); },
-            [this] { return newsUrl_; }, support(), kBuildDate, pn::testing::sslConfigurationTrustingLoopback()});
+            [] { return QStringLiteral("Norvane"); }, [this] { return newsUrl_; }, support(), kBuildDate,
+            pn::testing::sslConfigurationTrustingLoopback()});
     }
 
     QString support() const { return QString::fromStdString(folder_.path()); }
     QString installedPath() const { return support() + "/updatefavorite.xml"; }
 
     void serveFeed(const QByteArray& items) {
-        server_.route("GET", "/news.xml", Route::reply(HttpReply::text(200, rss(items), "application/rss+xml")));
+        server_.route("GET", "/news.xml",
+                      Route::reply(HttpReply::text(200, rss(items), "application/rss+xml")));
     }
 
     // The feed fetched now, as the refresh button asks.
@@ -109,7 +113,7 @@ class NewsController : public testing::Test, private WithApplication {
 
     // A feed offering one favourites update at `path` of the server.
     void offerFavouritesUpdate(const QByteArray& path, const QByteArray& guid = "fav-2") {
-        serveFeed(rssItem(guid, "Tue, 02 Dec 2026 09:00:00 GMT", "update-favorites",
+        serveFeed(rssItem(guid, "Wed, 02 Dec 2026 09:00:00 GMT", "update-favorites",
                           server_.httpsUrl(QString::fromLatin1(path)).toEncoded()));
         refreshAndWait();
         controller_->selectUpdate(QString::fromLatin1(guid));
@@ -148,7 +152,8 @@ class NewsController : public testing::Test, private WithApplication {
     QStringList postedNames_;
     QObject observer_;
     bool observing_ = [this] {
-        for (const QString& name : {KVNewUpdateFavoritoAvailableNotification, KVNewUpdateHotSpotsAvailableNotification})
+        for (const QString& name :
+             {KVNewUpdateFavoritoAvailableNotification, KVNewUpdateHotSpotsAvailableNotification})
             center_.addObserver(&observer_, name, {},
                                 [this](const platform::Notification& n) { postedNames_ << n.name; });
         return true;
@@ -156,10 +161,11 @@ class NewsController : public testing::Test, private WithApplication {
 };
 
 TEST_F(NewsController, AFetchedFeedFillsBothListsWithUnreadCountsAndSurvivesARestart) {
-    serveFeed(rssItem("n-1", "Mon, 01 Dec 2026 09:00:00 GMT", "", "https://www.norvane.example/1") +
-              rssItem("n-2", "Mon, 01 Dec 2026 10:00:00 GMT", "offers", "www.norvane.example/2") +
-              rssItem("u-1", "Mon, 01 Dec 2026 11:00:00 GMT", "update-connections", "https://d.example/p.xml") +
-              rssItem("old", "Sun, 30 Nov 2026 23:00:00 GMT", "", "https://www.norvane.example/old"));
+    serveFeed(
+        rssItem("n-1", "Tue, 01 Dec 2026 09:00:00 GMT", "", "https://www.norvane.example/1") +
+        rssItem("n-2", "Tue, 01 Dec 2026 10:00:00 GMT", "offers", "www.norvane.example/2") +
+        rssItem("u-1", "Tue, 01 Dec 2026 11:00:00 GMT", "update-connections", "https://d.example/p.xml") +
+        rssItem("old", "Mon, 30 Nov 2026 23:00:00 GMT", "", "https://www.norvane.example/old"));
     int arrived = 0;
     QObject::connect(controller_.get(), &PNNewsController::newItemsArrived, [&arrived] { ++arrived; });
     refreshAndWait();
@@ -195,7 +201,7 @@ TEST_F(NewsController, AFetchedFeedFillsBothListsWithUnreadCountsAndSurvivesARes
 }
 
 TEST_F(NewsController, TheFeedIsFetchedAfterAConnectionOnlyWithTheCheckOn) {
-    serveFeed(rssItem("n-1", "Mon, 01 Dec 2026 09:00:00 GMT", "", "https://www.norvane.example/1"));
+    serveFeed(rssItem("n-1", "Tue, 01 Dec 2026 09:00:00 GMT", "", "https://www.norvane.example/1"));
     center_.post(PNNetworkControllerConnectedNotification, QStringLiteral("WWAN"));
     scheduler_.advance(PNNewsController::kConnectedFetchDelay);
     EXPECT_FALSE(controller_->isRefreshing());
@@ -227,17 +233,20 @@ TEST_F(NewsController, EveryBadFeedEndsWithAMessageAndChangesNothingStored) {
         {"not XML", Route::text(200, "<html><body>Portal cautivo"), false},
         {"100,000 items", Route::text(200, rss(many)), false},
         {"entities that expand",
-         Route::text(200, "<?xml version=\"1.0\"?><!DOCTYPE rss [<!ENTITY a \"aaaaaaaaaaaaaaaa\">"
-                          "<!ENTITY b \"&a;&a;&a;&a;&a;&a;&a;&a;\"><!ENTITY c \"&b;&b;&b;&b;&b;&b;&b;&b;\">]>" +
-                              rss(rssItem("x", "Tue, 02 Dec 2026 09:00:00 GMT", "", "&c;"))),
+         Route::text(200,
+                     "<?xml version=\"1.0\"?><!DOCTYPE rss [<!ENTITY a \"aaaaaaaaaaaaaaaa\">"
+                     "<!ENTITY b \"&a;&a;&a;&a;&a;&a;&a;&a;\"><!ENTITY c \"&b;&b;&b;&b;&b;&b;&b;&b;\">]>" +
+                         rss(rssItem("x", "Wed, 02 Dec 2026 09:00:00 GMT", "", "&c;"))),
          false},
-        {"a new item without guid", Route::text(200, rss("<item><title>t</title><pubDate>Tue, 02 Dec 2026 09:00:00"
-                                                          " GMT</pubDate></item>")),
+        {"a new item without guid",
+         Route::text(200, rss("<item><title>t</title><pubDate>Wed, 02 Dec 2026 09:00:00"
+                              " GMT</pubDate></item>")),
          false},
         {"100 MB body", Route::hugeBody(100 * 1024 * 1024), false},
         {"100 MB body of no declared length", Route::hugeBody(100 * 1024 * 1024, false), false},
         {"a server that stops mid-body",
-         Route::closeMidBody(HttpReply::text(200, rss(rssItem("x", "Tue, 02 Dec 2026 09:00:00 GMT", "", "l")))),
+         Route::closeMidBody(
+             HttpReply::text(200, rss(rssItem("x", "Wed, 02 Dec 2026 09:00:00 GMT", "", "l")))),
          false},
         {"404", Route::text(404, "Not here"), false},
         {"slow past the time-out", Route::held(HttpReply::text(200, rss(""))), true},
@@ -256,7 +265,8 @@ TEST_F(NewsController, EveryBadFeedEndsWithAMessageAndChangesNothingStored) {
         }
         ASSERT_TRUE(pumpEventsUntil([this] { return !controller_->isRefreshing(); }));
         ASSERT_EQ(alerts_.shown.size(), 1);
-        EXPECT_TRUE(alerts_.shown.front().startsWith("[rss.download.failed.error] | ")) << alerts_.shown.front().toStdString();
+        EXPECT_TRUE(alerts_.shown.front().startsWith("[rss.download.failed.error] | "))
+            << alerts_.shown.front().toStdString();
         EXPECT_GT(alerts_.shown.front().size(), 32);  // the reason follows
         EXPECT_FALSE(alerts_.shown.front().contains("214071234567890"));
         EXPECT_FALSE(defaults_.value("rssOldItems"));
@@ -271,9 +281,9 @@ TEST_F(NewsController, EveryBadFeedEndsWithAMessageAndChangesNothingStored) {
 
 TEST_F(NewsController, AnUpdateIsDownloadedCheckedPutInPlaceAndAnnounced) {
     server_.route("GET", "/updatefavorite.xml", Route::text(200, kFavourites));
-    serveFeed(rssItem("fav-2", "Tue, 02 Dec 2026 09:00:00 GMT", "update-favorites",
+    serveFeed(rssItem("fav-2", "Wed, 02 Dec 2026 09:00:00 GMT", "update-favorites",
                       server_.httpsUrl("/updatefavorite.xml").toEncoded()) +
-              rssItem("fav-3", "Tue, 02 Dec 2026 10:00:00 GMT", "update-favorites",
+              rssItem("fav-3", "Wed, 02 Dec 2026 10:00:00 GMT", "update-favorites",
                       server_.httpsUrl("/other.xml").toEncoded()));
     refreshAndWait();
     EXPECT_FALSE(controller_->canInstall());  // nothing chosen yet
@@ -310,7 +320,8 @@ TEST_F(NewsController, AFailedOrWrongDownloadKeepsTheInstalledUpdate) {
         {"no favourite in it", Route::text(200, "<kova><favorite-list/></kova>"), false},
         {"not XML", Route::text(200, "<html>Portal cautivo</html"), false},
         {"entities that expand",
-         Route::text(200, "<!DOCTYPE kova [<!ENTITY a \"aaaa\">]><kova><favorite>&a;</favorite></kova>"), false},
+         Route::text(200, "<!DOCTYPE kova [<!ENTITY a \"aaaa\">]><kova><favorite>&a;</favorite></kova>"),
+         false},
         {"100 MB body", Route::hugeBody(100 * 1024 * 1024), false},
         {"a server that stops mid-body", Route::closeMidBody(HttpReply::text(200, kFavourites)), false},
         {"404", Route::text(404, "Not here"), false},
@@ -324,8 +335,8 @@ TEST_F(NewsController, AFailedOrWrongDownloadKeepsTheInstalledUpdate) {
         const QByteArray guid = "fav-" + QByteArray::number(round++);
         server_.route("GET", path, c.route);
         // Each round's item is newer than the last one taken.
-        serveFeed(rssItem(guid, "Tue, 02 Dec 2026 0" + QByteArray::number(round) + ":00:00 GMT", "update-favorites",
-                          server_.httpsUrl(QString::fromLatin1(path)).toEncoded()));
+        serveFeed(rssItem(guid, "Wed, 02 Dec 2026 0" + QByteArray::number(round) + ":00:00 GMT",
+                          "update-favorites", server_.httpsUrl(QString::fromLatin1(path)).toEncoded()));
         refreshAndWait();
         controller_->selectUpdate(QString::fromLatin1(guid));
         ASSERT_TRUE(controller_->canInstall());
@@ -356,7 +367,7 @@ TEST_F(NewsController, AFailedOrWrongDownloadKeepsTheInstalledUpdate) {
 TEST_F(NewsController, AHotspotUpdateWaitsWhileTheHotspotDatabaseLoads) {
     server_.route("GET", "/updatehotspots.xml",
                   Route::text(200, "<hotspot-list date=\"2011-3-7\"><country name=\"mx\"/></hotspot-list>"));
-    serveFeed(rssItem("hot-1", "Tue, 02 Dec 2026 09:00:00 GMT", "update-hotspots",
+    serveFeed(rssItem("hot-1", "Wed, 02 Dec 2026 09:00:00 GMT", "update-hotspots",
                       server_.httpsUrl("/updatehotspots.xml").toEncoded()));
     refreshAndWait();
     controller_->selectUpdate(QStringLiteral("hot-1"));
@@ -389,7 +400,7 @@ TEST_F(NewsController, OnlyWebLinksOfNewsReachTheBrowser) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.link);
         const QByteArray guid = "n-" + QByteArray::number(round++);
-        serveFeed(rssItem(guid, "Tue, 02 Dec 2026 0" + QByteArray::number(round) + ":00:00 GMT", "", c.link));
+        serveFeed(rssItem(guid, "Wed, 02 Dec 2026 0" + QByteArray::number(round) + ":00:00 GMT", "", c.link));
         refreshAndWait();
         controller_->selectNews(QString::fromLatin1(guid));
         const qsizetype before = workspace_.openedUrls().size();

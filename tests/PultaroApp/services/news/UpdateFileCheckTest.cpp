@@ -20,8 +20,8 @@ TEST(UpdateFileCheck, EachCategoryNeedsWhatItPromises) {
     } cases[] = {
         {"update-connections", "<kova><wwan-connection name=\"Internet\"/></kova>", true},
         {"update-connections", "<kova><favorite/></kova>", false},
-        {"update-favorites", "<kova><favorite-list><favorite><name>Portal</name></favorite></favorite-list></kova>",
-         true},
+        {"update-favorites",
+         "<kova><favorite-list><favorite><name>Portal</name></favorite></favorite-list></kova>", true},
         {"update-favorites", "<kova><favorite-list/></kova>", false},
         {"update-hotspots", "<hotspot-list date=\"2011-3-7\"><country name=\"mx\"/></hotspot-list>", true},
         {"update-hotspots", "<hotspot-list><country name=\"mx\"/></hotspot-list>", false},
@@ -29,7 +29,8 @@ TEST(UpdateFileCheck, EachCategoryNeedsWhatItPromises) {
     };
     for (const auto& c : cases) {
         const QString problem = updateContentProblem(QByteArray(c.content), xpathOf(c.category));
-        EXPECT_EQ(problem.isEmpty(), c.passes) << c.category << " " << c.content << ": " << problem.toStdString();
+        EXPECT_EQ(problem.isEmpty(), c.passes)
+            << c.category << " " << c.content << ": " << problem.toStdString();
     }
 }
 
@@ -58,7 +59,8 @@ TEST(UpdateFileCheck, HostileOrBrokenContentIsRefused) {
 }
 
 TEST(UpdateFileCheck, AFileThatCannotBeReadIsRefused) {
-    EXPECT_FALSE(updateFileProblem(QStringLiteral("/nonexistent/updatefavorite.xml"), ".//favorite").isEmpty());
+    EXPECT_FALSE(
+        updateFileProblem(QStringLiteral("/nonexistent/updatefavorite.xml"), ".//favorite").isEmpty());
 }
 
 }  // namespace

@@ -75,15 +75,4 @@ TEST(MyDetailsRulesTest, ClosingTheWindow) {
     for (const auto& c : cases) EXPECT_EQ(checkOnClosing(c.given), c.expected) << c.name;
 }
 
-TEST(MyDetailsRulesTest, DetailsDocument) {
-    const QString text = QString::fromUtf8(userDetailsDocument(kValid, "07<&>"));
-    EXPECT_TRUE(text.startsWith(R"(<?xml version="1.0" encoding="UTF-8"?>)")) << qPrintable(text);
-    EXPECT_TRUE(text.contains("<user-details>\n"
-                              "    <mobile-broadband-number>07123456789</mobile-broadband-number>\n"
-                              "    <email></email>\n"
-                              "    <mobile-phone-number>07&lt;&amp;&gt;</mobile-phone-number>\n"
-                              "</user-details>"))
-        << qPrintable(text);
-}
-
 }  // namespace

@@ -6,16 +6,20 @@
 #include <QComboBox>
 #include <QFile>
 #include <QLineEdit>
+#include <QNetworkAccessManager>
 #include <QRadioButton>
 #include <QTest>
 
 #include "PultaroApp/expenses/ExpensesTestSupport.h"
 #include "PultaroApp/expenses/KVExpensesNotifications.h"
+#include "PultaroApp/foundation/codecs/Scrambler.h"
 #include "PultaroApp/preferences/KVPreferencesNotifications.h"
 #include "PultaroApp/preferences/RegionalManagerForGeneralPane.h"
 #include "PultaroApp/preferences/general/sections/AlertLevelSection.h"
 #include "PultaroApp/preferences/general/sections/ContractBillingSection.h"
 #include "PultaroApp/preferences/general/sections/MyDetailsSection.h"
+#include "PultaroApp/services/news/UserDetailsUpload.h"
+#include "support/LoopbackHttpServer.h"
 
 using namespace expensestest;
 using namespace pn::sections;
@@ -358,6 +362,28 @@ TEST_F(MyDetailsTest, OnlyAChangeIsStoredAndWritten) {
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_TRUE(file.readAll().contains("<mobile-phone-number>07999999998</mobile-phone-number>"));
     EXPECT_TRUE(errors.isEmpty());
+}
+
+// With the regional user-details address, a change goes to the operator,
+// scrambled in a form body, and the file does not outlive the upload.
+TEST_F(MyDetailsTest, AChangeIsSentAndTheFileRemoved) {
+    pn::testing::LoopbackHttpServer server;
+    server.route("POST", "/mydetails", pn::testing::Route::text(200, "OK"));
+    QNetworkAccessManager network;
+    pn::news::UserDetailsSender sender(network, model.scheduler);
+    MyDetailsSection sending({model.defaults, *manager, passThrough, region(), model.folder.path() + "/sending",
+                              &sender, server.url("/mydetails").toString()});
+    auto* phoneField = sending.findChild<QLineEdit*>("mpnTextField");
+    sending.enterTab();
+    retype(phoneField, "07999999998");
+    EXPECT_TRUE(sending.leaveTab(false));
+    EXPECT_FALSE(QFile::exists(sending.detailsFilePath()));
+    ASSERT_TRUE(pn::testing::pumpEventsUntil([&] { return server.requestCount("/mydetails") == 1; }));
+    QByteArray field = server.requests().back().body;
+    ASSERT_TRUE(field.startsWith("data="));
+    field = QByteArray::fromPercentEncoding(field.mid(5).replace('+', ' '));
+    EXPECT_TRUE(QByteArray::fromStdString(pn::zorvDecode(field.toStdString()))
+                    .contains("<mobile-phone-number>07999999998</mobile-phone-number>"));
 }
 
 TEST_F(MyDetailsTest, AnInvalidNumberIsRefusedBeforeAnythingIsStored) {

@@ -26,7 +26,9 @@ using pn::news::NewsEntry;
 
 class SilentAlerts final : public UserAlerts {
   public:
-    bool runModalAlert(const QString&, const QString&, const QString&, const QString&) override { return true; }
+    bool runModalAlert(const QString&, const QString&, const QString&, const QString&) override {
+        return true;
+    }
     void presentErrorAndTerminate(const Error&) override {}
 };
 
@@ -68,7 +70,8 @@ class NewsWindowTest : public testing::Test, private WithApplication {
             },
             [] { return QStringLiteral("Norvane"); }, [] { return std::optional<QString>(); }, QString(),
             QDateTime(QDate(2026, 11, 1), QTime(0, 0), Qt::UTC)});
-        window = std::make_unique<pn::news::PNNewsWindow>(*controller, [](const QString& key) { return key; });
+        window =
+            std::make_unique<pn::news::PNNewsWindow>(*controller, [](const QString& key) { return key; });
     }
 
     template <typename T>

@@ -1,0 +1,192 @@
+#include "PultaroApp/services/news/PNUpdatesController.h"
+
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+
+#include "PultaroApp/connection/session/KVDataSessionNotifications.h"
+#include "PultaroApp/services/news/FeedDate.h"
+#include "logcore/LCLogMacros.h"
+#include "platform/defaults/Defaults.h"
+#include "platform/notifications/NotificationCenter.h"
+#include "platform/workspace/Workspace.h"
+
+using pn::news::RSSFeed;
+using pn::news::RSSFields;
+
+namespace {
+
+std::string key(const QString& name) { return name.toStdString(); }
+
+QByteArray loggable(const QUrl& url) { return url.toString(QUrl::RemoveUserInfo | QUrl::RemoveQuery).toUtf8(); }
+
+std::optional<QDateTime> storedDate(const platform::Defaults& defaults, const QString& name) {
+    const std::optional<plist::Value> value = defaults.value(key(name));
+    if (!value) return std::nullopt;
+    if (const std::optional<plist::Date> date = value->asDate())
+        return QDateTime::fromSecsSinceEpoch(date->time_since_epoch().count(), Qt::UTC);
+    // A date written by hand in a settings file.
+    if (const std::optional<std::string> text = defaults.string(key(name))) {
+        const QString written = QString::fromStdString(*text);
+        if (const auto date = pn::news::parseFeedDate(written)) return date;
+        const QDateTime iso = QDateTime::fromString(written, Qt::ISODate);
+        if (iso.isValid()) return iso.toUTC();
+    }
+    return std::nullopt;
+}
+
+plist::Date asPlistDate(const QDateTime& date) { return plist::Date(std::chrono::seconds(date.toSecsSinceEpoch())); }
+
+bool isWebAddress(const QUrl& url) {
+    return url.isValid() && !url.host().isEmpty() &&
+           (url.scheme() == QLatin1String("http") || url.scheme() == QLatin1String("https"));
+}
+
+}  // namespace
+
+PNUpdatesController::PNUpdatesController(Services services, QObject* parent)
+    : QObject(parent), services_(std::move(services)) {}
+
+PNUpdatesController::~PNUpdatesController() {
+    services_.center.removeObserver(this);
+    if (timeout_ != 0) services_.scheduler.cancel(timeout_);
+    if (QNetworkReply* reply = reply_) {
+        reply->disconnect(this);
+        reply->abort();
+        reply->deleteLater();
+    }
+}
+
+void PNUpdatesController::awakeFromNib() {
+    services_.center.addObserver(this, PNNetworkControllerConnectedNotification, {},
+                                 [this](const platform::Notification&) { networkControllerConnected(); });
+}
+
+void PNUpdatesController::networkControllerConnected() {
+    LC_LOG_VERBOSE(" RSS updater conected....");
+    if (shouldCheckForUpdate()) checkForUpdate();
+    LC_LOG_VERBOSE(" RSS updater conected END");
+}
+
+QUrl PNUpdatesController::feedUrl() const {
+    const std::optional<std::string> stored = services_.defaults.string(key(pn::news::kRSSUpdateUrlKey));
+    return stored ? QUrl(QString::fromStdString(*stored)) : services_.builtInFeedUrl;
+}
+
+void PNUpdatesController::checkForUpdate() {
+    if (isChecking()) return;
+    const QUrl url = feedUrl();
+    if (!isWebAddress(url)) {
+        LC_LOG_WARN("Update check: not a web address: %s", loggable(url).constData());
+        emit checkFinished();
+        return;
+    }
+    LC_LOG_INFO("Update check: fetching %s", loggable(url).constData());
+    QNetworkRequest request(url);
+    request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
+    request.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
+    request.setSslConfiguration(services_.ssl);
+    receivedData_.clear();
+    timedOut_ = false;
+    tooLarge_ = false;
+    QNetworkReply* reply = services_.network.get(request);
+    reply_ = reply;
+    connect(reply, &QNetworkReply::readyRead, this, [this, reply] { received(reply); });
+    connect(reply, &QNetworkReply::finished, this, [this, reply] { finished(reply); });
+    timeout_ = services_.scheduler.after(kTimeout, [this, reply] {
+        timeout_ = 0;
+        if (reply_ != reply) return;
+        timedOut_ = true;
+        reply->abort();
+    });
+}
+
+// The body is kept only while it stays within the feed's bound.
+void PNUpdatesController::received(QNetworkReply* reply) {
+    if (reply_ != reply || tooLarge_) return;
+    if (receivedData_.size() + reply->bytesAvailable() > pn::news::kMaxFeedBytes) {
+        tooLarge_ = true;
+        receivedData_.clear();
+        reply->abort();
+        return;
+    }
+    receivedData_ += reply->readAll();
+}
+
+void PNUpdatesController::finished(QNetworkReply* reply) {
+    if (reply_ != reply) return;
+    received(reply);
+    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    const QByteArray body = std::exchange(receivedData_, {});
+    if (timedOut_) {
+        LC_LOG_INFO("Update check: no answer within %lld s", static_cast<long long>(kTimeout.count() / 1000));
+    } else if (tooLarge_) {
+        LC_LOG_WARN("Update check: the feed is larger than %lld bytes", static_cast<long long>(pn::news::kMaxFeedBytes));
+    } else if (reply->error() != QNetworkReply::NoError) {
+        LC_LOG_INFO("Update check failed: %s", qUtf8Printable(reply->errorString()));
+    } else if (status < 200 || status > 299) {
+        LC_LOG_INFO("Update check failed: HTTP status %d", status);
+    } else if (body.isEmpty()) {
+        LC_LOG_INFO("Update check: empty feed");
+    } else {
+        QString error;
+        if (const std::optional<RSSFeed> feed = pn::news::readRSSFeed(body, false, &error))
+            handleRss(*feed);
+        else
+            LC_LOG_WARN("Update check: the feed cannot be read: %s", qUtf8Printable(error));
+    }
+    endCheck();
+}
+
+void PNUpdatesController::endCheck() {
+    if (timeout_ != 0) services_.scheduler.cancel(timeout_);
+    timeout_ = 0;
+    if (QNetworkReply* reply = reply_) {
+        reply_ = nullptr;
+        reply->deleteLater();
+    }
+    emit checkFinished();
+}
+
+QDateTime PNUpdatesController::buildDate() const {
+    if (const std::optional<QDateTime> fake = storedDate(services_.defaults, pn::news::kFakeBuildDateKey)) {
+        LC_LOG_INFO("Fake build date detected %s", qUtf8Printable(fake->toString(Qt::ISODate)));
+        return *fake;
+    }
+    LC_LOG_VERBOSE("Build Date %s", qUtf8Printable(services_.buildDate.toString(Qt::ISODate)));
+    return services_.buildDate;
+}
+
+QDateTime PNUpdatesController::referenceDate() const {
+    return storedDate(services_.defaults, pn::news::kRSSLastItemDateKey).value_or(buildDate());
+}
+
+bool PNUpdatesController::shouldShowItem(const RSSFields& item) const {
+    const std::optional<QDateTime> date = pn::news::parseFeedDate(item.value(QStringLiteral("pubDate")));
+    return date && *date > referenceDate();
+}
+
+void PNUpdatesController::handleRss(const RSSFeed& feed) {
+    if (feed.newsItems.empty()) return;
+    const RSSFields& item = feed.newsItems.front();
+    if (!shouldShowItem(item)) return;
+    const QString title = item.value(QStringLiteral("title"));
+    const QString description = item.value(QStringLiteral("description"));
+    const QUrl link(item.value(QStringLiteral("link")).trimmed());
+    const std::optional<QDateTime> date = pn::news::parseFeedDate(item.value(QStringLiteral("pubDate")));
+    if (title.isEmpty() || description.isEmpty() || !date) return;
+    if (!isWebAddress(link)) {
+        LC_LOG_WARN("Update check: the release has no web address to open");
+        return;
+    }
+    switch (services_.alert.askAboutRelease(title, description)) {
+        case pn::news::UpdateAnswer::Open:
+            if (!services_.workspace.openUrl(link)) LC_LOG_WARN("Update check: the release page could not be opened");
+            services_.defaults.set(key(pn::news::kRSSLastItemDateKey), asPlistDate(*date));
+            break;
+        case pn::news::UpdateAnswer::Ignore:
+            services_.defaults.set(key(pn::news::kRSSLastItemDateKey), asPlistDate(*date));
+            break;
+        case pn::news::UpdateAnswer::Cancel: break;
+    }
+}
