@@ -310,6 +310,16 @@ TEST_F(NewsController, AnUpdateIsDownloadedCheckedPutInPlaceAndAnnounced) {
     EXPECT_EQ(folder_.entries(), std::vector<std::string>{"updatefavorite.xml"});
 }
 
+TEST_F(NewsController, AFailedFirstDownloadStoresNoPath) {
+    server_.route("GET", "/broken.xml", Route::closeMidBody(HttpReply::text(200, kFavourites)));
+    offerFavouritesUpdate("/broken.xml");
+    installAndWait();
+    EXPECT_EQ(alerts_.shown.size(), 1);
+    EXPECT_FALSE(defaults_.value(KVRSSFavoriteUpdateFileKey.toStdString()));
+    EXPECT_TRUE(folder_.entries().empty());
+    EXPECT_EQ(posted(KVNewUpdateFavoritoAvailableNotification), 0);
+}
+
 TEST_F(NewsController, AFailedOrWrongDownloadKeepsTheInstalledUpdate) {
     installEarlierUpdate();
     const struct {
