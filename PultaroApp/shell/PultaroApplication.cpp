@@ -42,9 +42,11 @@
 #include "PultaroApp/foundation/operations/KVOperationQueue.h"
 #include "PultaroApp/services/favourites/KVFavouriteManager.h"
 #include "PultaroApp/services/hotspots/KVPNHotSpotsManager.h"
+#include "PultaroApp/services/news/PNNewsController.h"
 #include "PultaroApp/services/news/PNUpdatesController.h"
 #include "PultaroApp/services/news/ProgramBuildDate.h"
 #include "PultaroApp/services/news/UserDetailsUpload.h"
+#include "PultaroApp/services/news/ui/PNNewsWindow.h"
 #include "PultaroApp/services/news/ui/UpdateAlertBox.h"
 #include "PultaroApp/services/hotspots/nimbus/NimbusManager.h"
 #include "PultaroApp/services/prepay/es/WWANDeviceOwnNumberModem.h"
@@ -181,6 +183,10 @@ struct PultaroApplication::Parts {
     // Wi-Fi device calls on its worker: it outlives the connection core.
     QNetworkAccessManager networkAccess;
     std::unique_ptr<pn::hotspots::NimbusManager> cloudManager;
+    // The news and updates: the controller made at launch (it fetches when
+    // a connection comes up) and its window, which the General pane shows.
+    std::unique_ptr<PNNewsController> news;
+    std::unique_ptr<pn::news::PNNewsWindow> newsWindow;
     // The connection objects. Everything below holds or reads its devices
     // (and their dial-up connections), so it all goes before the core.
     std::unique_ptr<KVConnectionCore> core;
@@ -248,6 +254,7 @@ struct PultaroApplication::Parts {
     void makeContactsController();
     void openContactImport(QWidget* parent);
     void makeServiceFactory();
+    void makeNewsController(const QString& support);
     void makeSignOnManager();
     void showServiceSettings(const QString& uid);
     QString connectedAPN() const;
@@ -347,6 +354,8 @@ void PultaroApplication::Parts::makeInterface() {
         KVFavouriteManager::Environment{regional, *coreData, defaults, center, *profileAlerts, localize});
     hotspotManager = std::make_unique<KVPNHotSpotsManager>(KVPNHotSpotsManager::Environment{
         regional, defaults, center, scheduler, hotspotWorker, *profileAlerts, support, resources(), localize});
+
+    makeNewsController(support);
 
     // The accounting, on the shared store before the launch builds the stores.
     expensesDevices = std::make_unique<NetworkControllerExpensesDevices>(*network);
@@ -477,7 +486,10 @@ std::shared_ptr<PreferencePane> PultaroApplication::Parts::makeGeneralPane() {
     const QIcon icon(pn::KVThemeManager::shared().imageNamed(QStringLiteral("GENERAL_icon_mac_32x32")).pixmap(2));
     auto pane = std::make_shared<KVGeneralPreferencesController>(KVGeneralPreferencesController::Services{
         defaults, scheduler, workspace, *generalPaneModem, localize, icon, answers,
-        QCoreApplication::applicationFilePath(), &center, &launchRequests, &alerts});
+        QCoreApplication::applicationFilePath(), &center, &launchRequests, &alerts,
+        [this] {
+            if (newsWindow) newsWindow->showWindow();
+        }});
     addGeneralPaneSections(*pane);
     return pane;
 }
@@ -562,6 +574,16 @@ QString PultaroApplication::Parts::connectedAPN() const {
     const KVProfilev2* profile = profileManager->profileFromName(delegate.currentProfileName());
     const KVSubProfilev2* sub = profile ? profile->subProfile() : nullptr;
     return sub ? sub->apn() : QString();
+}
+
+// The news controller over the regional feed address, on the operator's
+// web client; its update files go into the support folder.
+void PultaroApplication::Parts::makeNewsController(const QString& support) {
+    news = std::make_unique<PNNewsController>(PNNewsController::Services{
+        defaults, scheduler, center, webClient, workspace, alerts, localize, [this] { return regional.appName(); },
+        [this] { return regional.isConfigurationLoaded() ? regional.newsMacUrl() : std::nullopt; }, support,
+        pn::news::programBuildDate()});
+    if (QtShellAlerts::canShowAlerts()) newsWindow = std::make_unique<pn::news::PNNewsWindow>(*news, localize);
 }
 
 // The one web sign-on manager; the launch requests' context takes

@@ -38,6 +38,10 @@
 //       answer window (services-plan-*); the intranet and internet services'
 //       settings, the plain settings view and the security menu
 //       (services-launchers-*)
+//   uishot news [--out DIR] [--scale 1|2]
+//       the news and updates window on its news tab and on its updates tab,
+//       with the unread counts; the update check's alert offering a new
+//       release, and the details form of zone "kyrauk": DIR/news-<scene>.png
 //   uishot favourites [--out DIR] [--scale 1|2]
 //       the favourites window with operator and user favourites (the operator's
 //       banner of "latam" and the plain one of another zone), the settings view,
@@ -61,9 +65,6 @@
 //       failed (prepay-es-*); the General pane's own-number query: its button,
 //       asking, and the alerts of no number, the radio off and no SIM
 //       (prepay-general-*): DIR/prepay-<scene>.png
-//   uishot news-update [--out DIR] [--scale 1|2]
-//       the update check's alert offering a new release, and the details form
-//       of zone "kyrauk": DIR/news-update-<scene>.png
 //   Every command takes --lang CODE ("es", "en"): the interface's language,
 //   which otherwise follows LANGUAGE and LANG as the application does.
 //
@@ -90,11 +91,11 @@
 #include "tools/uishot/FavouritesShots.h"
 #include "tools/uishot/PreferencesShots.h"
 #include "tools/uishot/PrepayShots.h"
+#include "tools/uishot/NewsShots.h"
 #include "tools/uishot/Gallery.h"
 #include "tools/uishot/HotspotShots.h"
 #include "tools/uishot/ServicesShots.h"
 #include "tools/uishot/Toasts.h"
-#include "tools/uishot/UpdateCheckShots.h"
 #include "tools/uishot/WWANShots.h"
 #include "tools/uishot/RenderWidget.h"
 #include "tools/uishot/SmsShots.h"
@@ -114,7 +115,7 @@ int usage() {
                "       uishot contacts [--out DIR] [--scale 1|2] [--lang CODE]\n"
                "       uishot favourites [--out DIR] [--scale 1|2] [--lang CODE]\n"
                "       uishot hotspots [--out DIR] [--scale 1|2] [--lang CODE]\n"
-               "       uishot news-update [--out DIR] [--scale 1|2] [--lang CODE]\n"
+               "       uishot news [--out DIR] [--scale 1|2] [--lang CODE]\n"
                "       uishot prepay [--out DIR] [--scale 1|2] [--lang CODE]\n"
                "       uishot rasterize SVG PNG [--scale 1|2 | --size PIXELS]\n",
                stderr);
@@ -195,7 +196,7 @@ int main(int argc, char** argv) {
          command == QLatin1String("contacts") || command == QLatin1String("favourites") ||
          command == QLatin1String("hotspots") ||
          command == QLatin1String("services") || command == QLatin1String("prepay") ||
-         command == QLatin1String("news-update")) &&
+         command == QLatin1String("news")) &&
         positional.isEmpty()) {
         if (!QDir().mkpath(out)) {
             std::fprintf(stderr, "uishot: cannot make %s\n", qPrintable(out));
@@ -231,7 +232,7 @@ int main(int argc, char** argv) {
             {"hotspots", {"hotspots-", uishot::renderHotspotShots}},
             {"services", {"services-", uishot::renderServicesShots}},
             {"prepay", {"prepay-", uishot::renderPrepayShots}},
-            {"news-update", {"news-update-", uishot::renderUpdateCheckShots}},
+            {"news", {"news-", uishot::renderNewsShots}},
         };
         for (const auto& [name, scenes] : sceneCommands) {
             if (command != QLatin1String(name)) continue;

@@ -474,6 +474,12 @@ QWidget* KVGeneralPreferencesController::makeView() {
     c.checkForNews = new QCheckBox(localize(QStringLiteral("preferences.general.news.check")));
     c.checkForNews->setObjectName(QStringLiteral("checkForNewsButton"));
     newsLayout->addWidget(c.checkForNews);
+    if (services_.showNewsAndUpdatesWindow) {
+        auto* showNews = new QPushButton(localize(QStringLiteral("preferences.general.news.show")));
+        showNews->setObjectName(QStringLiteral("showNewsButton"));
+        connect(showNews, &QPushButton::clicked, this, [this] { showNewsAndUpdatesWindow(); });
+        newsLayout->addWidget(showNews, 0, Qt::AlignLeft);
+    }
     for (QWidget* w : {static_cast<QWidget*>(c.launchAtLogin.data()), static_cast<QWidget*>(c.connectAtLaunch.data()),
                        static_cast<QWidget*>(c.reconnect.data()), static_cast<QWidget*>(c.updatesBox.data())})
         appLayout->addWidget(w);
@@ -666,4 +672,8 @@ QPushButton* KVGeneralPreferencesController::queryButton() const {
 
 QDialog* KVGeneralPreferencesController::queryingPanel() const {
     return controls_ && controls_->queryPanel ? controls_->queryPanel->panel() : nullptr;
+}
+
+void KVGeneralPreferencesController::showNewsAndUpdatesWindow() {
+    if (services_.showNewsAndUpdatesWindow) services_.showNewsAndUpdatesWindow();
 }

@@ -86,6 +86,8 @@ class KVGeneralPreferencesController final : public QObject,
         LaunchRequestContext* launchRequests = nullptr;
         // The own-number query's alerts; none: its endings are only logged.
         UserAlerts* alerts = nullptr;
+        // Shows the news controller's window; without it the news box has no button.
+        std::function<void()> showNewsAndUpdatesWindow;
     };
 
     // The places of the sections other parts of the application provide.
@@ -164,6 +166,8 @@ class KVGeneralPreferencesController final : public QObject,
     pn::OwnNumberQuery* ownNumberQuery() const { return ownNumberQuery_.get(); }
     QPushButton* queryButton() const;
     QDialog* queryingPanel() const;
+    // The news box's button.
+    void showNewsAndUpdatesWindow();
 
     // ---- What the pane follows ----
     void updateLaunchAtLoginButton();

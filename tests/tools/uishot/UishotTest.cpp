@@ -115,7 +115,7 @@ TEST(Uishot, RasterizesADrawingAtAGivenPixelSize) {
 // name would leave only the last on disk.
 TEST(Uishot, EveryScenePictureHasAFileOfItsOwn) {
     for (const char* command :
-         {"dock", "expenses", "charts", "preferences", "sms", "contacts", "services", "favourites", "prepay", "hotspots", "news-update"}) {
+         {"dock", "expenses", "charts", "preferences", "sms", "contacts", "services", "favourites", "prepay", "hotspots", "news"}) {
         QTemporaryDir out;
         ASSERT_TRUE(out.isValid());
         QProcess uishot;

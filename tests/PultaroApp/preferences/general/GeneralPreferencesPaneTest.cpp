@@ -522,3 +522,24 @@ TEST_F(GeneralPaneTest, TheOwnNumberButtonIsSpainsAndSendsOnlyThroughARegistered
 }
 
 }  // namespace
+
+TEST(GeneralPaneNews, TheNewsButtonShowsTheNewsWindowAndIsAbsentWithoutOne) {
+    ensureGeneralPaneApplication();
+    platform::Defaults defaults = platform::Defaults::inMemory();
+    platform::FakeScheduler scheduler;
+    platform::RecordingWorkspace workspace;
+    FakeGeneralPaneModem modem;
+    int shown = 0;
+    KVGeneralPreferencesController::Services services{
+        defaults, scheduler, workspace, modem, [](const QString& key) { return key; }, QIcon(), {}, kProgram};
+    KVGeneralPreferencesController without(services);
+    EXPECT_EQ(without.view()->findChild<QPushButton*>(QStringLiteral("showNewsButton")), nullptr);
+
+    services.showNewsAndUpdatesWindow = [&shown] { ++shown; };
+    KVGeneralPreferencesController pane(services);
+    auto* button = pane.view()->findChild<QPushButton*>(QStringLiteral("showNewsButton"));
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(button->text(), QStringLiteral("preferences.general.news.show"));
+    button->click();
+    EXPECT_EQ(shown, 1);
+}

@@ -1,0 +1,180 @@
+#include "PultaroApp/services/news/NewsEntries.h"
+
+#include <algorithm>
+#include <array>
+#include <chrono>
+
+#include "PultaroApp/regional/profiles/KVProfileManager.h"
+#include "PultaroApp/services/favourites/KVFavouriteNotifications.h"
+#include "PultaroApp/services/hotspots/KVPNHotSpotsNotifications.h"
+#include "PultaroApp/services/news/FeedDate.h"
+
+namespace pn::news {
+
+namespace {
+
+const std::array<UpdateKind, 3>& updateKinds() {
+    static const std::array<UpdateKind, 3> kinds{{
+        {QStringLiteral("update-connections"), QStringLiteral("updateprofiles.xml"),
+         KVRSSConnectionUpdateFileKey, ".//wwan-connection", KVNewUpdateConnectionsAvailable},
+        {QStringLiteral("update-favorites"), QStringLiteral("updatefavorite.xml"), KVRSSFavoriteUpdateFileKey,
+         ".//favorite", KVNewUpdateFavoritoAvailableNotification},
+        {QStringLiteral("update-hotspots"), QStringLiteral("updatehotspots.xml"), KVRSSHotSpotsUpdateFileKey,
+         ".//hotspot-list/@date", KVNewUpdateHotSpotsAvailableNotification},
+    }};
+    return kinds;
+}
+
+std::string utf8(const QString& text) { return text.toStdString(); }
+
+QString textOf(const plist::Dictionary& entry, const char* key) {
+    const auto found = entry.find(key);
+    const std::string* text = found == entry.end() ? nullptr : found->second.asString();
+    return text ? QString::fromStdString(*text) : QString();
+}
+
+bool flagOf(const plist::Dictionary& entry, const char* key) {
+    const auto found = entry.find(key);
+    return found != entry.end() && found->second.asBoolean().value_or(false);
+}
+
+}  // namespace
+
+const UpdateKind* updateKindOf(const QString& category) {
+    for (const UpdateKind& kind : updateKinds()) {
+        if (kind.category == category) return &kind;
+    }
+    return nullptr;
+}
+
+QString withWebScheme(const QString& link) {
+    return link.startsWith(QLatin1String("http")) ? link : QStringLiteral("http://") + link;
+}
+
+std::optional<QDateTime> newestItemDate(const std::vector<RSSFields>& items, const QDateTime& reference) {
+    std::optional<QDateTime> newest;
+    for (const RSSFields& item : items) {
+        const std::optional<QDateTime> date = parseFeedDate(item.value(QStringLiteral("pubDate")));
+        if (date && *date > reference && (!newest || *date > *newest)) newest = date;
+    }
+    return newest;
+}
+
+std::optional<MergedEntries> mergeFeedItems(const std::vector<RSSFields>& items, const MergedEntries& stored,
+                                            const QDateTime& reference, QString* error) {
+    MergedEntries merged = stored;
+    for (const RSSFields& item : items) {
+        const std::optional<QDateTime> date = parseFeedDate(item.value(QStringLiteral("pubDate")));
+        if (!date || *date <= reference) continue;
+        const QString guid = item.value(QStringLiteral("guid")).trimmed();
+        if (guid.isEmpty()) {
+            if (error) *error = QStringLiteral("a new item has no guid");
+            return std::nullopt;
+        }
+        NewsEntry entry;
+        entry.guid = guid;
+        entry.link = withWebScheme(item.value(QStringLiteral("link")));
+        entry.title = item.value(QStringLiteral("title"));
+        entry.description = item.value(QStringLiteral("description"));
+        entry.pubDate = *date;
+        const QString category = item.value(QStringLiteral("category"));
+        const bool isUpdate = updateKindOf(category) != nullptr;
+        NewsEntries& into = isUpdate ? merged.updates : merged.news;
+        const NewsEntries& seen = isUpdate ? stored.updates : stored.news;
+        if (const auto old = seen.find(guid); old != seen.end()) {
+            entry.read = old->second.read;
+            if (isUpdate) entry.installed = old->second.installed;
+        }
+        entry.category = isUpdate ? category : kNewsCategory;
+        into[guid] = entry;
+    }
+    return merged;
+}
+
+plist::Dictionary entriesToPlist(const NewsEntries& entries) {
+    plist::Dictionary stored;
+    for (const auto& [guid, entry] : entries) {
+        plist::Dictionary row;
+        row["guid"] = utf8(entry.guid);
+        row["link"] = utf8(entry.link);
+        row["title"] = utf8(entry.title);
+        row["description"] = utf8(entry.description);
+        row["pubDate"] = plist::Date(std::chrono::seconds(entry.pubDate.toSecsSinceEpoch()));
+        row["read"] = entry.read;
+        row["category"] = utf8(entry.category);
+        row["validate"] = "True";
+        row["installed"] = entry.installed;
+        stored[utf8(guid)] = std::move(row);
+    }
+    return stored;
+}
+
+NewsEntries entriesFromPlist(const plist::Dictionary& stored) {
+    NewsEntries entries;
+    for (const auto& [key, value] : stored) {
+        if (entries.size() >= kMaxStoredEntries) break;
+        const plist::Dictionary* row = value.asDictionary();
+        if (!row) continue;
+        NewsEntry entry;
+        entry.guid = textOf(*row, "guid");
+        if (entry.guid.isEmpty()) entry.guid = QString::fromStdString(key);
+        entry.link = textOf(*row, "link");
+        entry.title = textOf(*row, "title");
+        entry.description = textOf(*row, "description");
+        entry.category = textOf(*row, "category");
+        if (const auto date = row->find("pubDate"); date != row->end()) {
+            if (const std::optional<plist::Date> when = date->second.asDate())
+                entry.pubDate = QDateTime::fromSecsSinceEpoch(when->time_since_epoch().count(), Qt::UTC);
+        }
+        entry.read = flagOf(*row, "read");
+        entry.installed = flagOf(*row, "installed");
+        entries[entry.guid] = std::move(entry);
+    }
+    return entries;
+}
+
+std::vector<NewsEntry> sortedRows(const NewsEntries& entries) {
+    std::vector<NewsEntry> rows;
+    rows.reserve(entries.size());
+    for (const auto& [guid, entry] : entries) rows.push_back(entry);
+    std::stable_sort(rows.begin(), rows.end(),
+                     [](const NewsEntry& a, const NewsEntry& b) { return a.pubDate < b.pubDate; });
+    return rows;
+}
+
+std::optional<NewsFilter> newsFilterOfTag(int tag) {
+    switch (tag) {
+        case static_cast<int>(NewsFilter::All):
+            return NewsFilter::All;
+        case static_cast<int>(NewsFilter::Read):
+            return NewsFilter::Read;
+        case static_cast<int>(NewsFilter::Unread):
+            return NewsFilter::Unread;
+        default:
+            return std::nullopt;
+    }
+}
+
+bool passes(const NewsEntry& entry, NewsFilter filter) {
+    switch (filter) {
+        case NewsFilter::Read:
+            return entry.read;
+        case NewsFilter::Unread:
+            return !entry.read;
+        case NewsFilter::All:
+            break;
+    }
+    return true;
+}
+
+int unreadCount(const std::vector<NewsEntry>& rows) {
+    return static_cast<int>(
+        std::count_if(rows.begin(), rows.end(), [](const NewsEntry& e) { return !e.read; }));
+}
+
+NewsTab chooseTab(NewsTab current, int unreadNews, int unreadUpdates) {
+    if (unreadNews > 0 && unreadUpdates > 0) return current;
+    return unreadUpdates > 0 ? kUpdatesTab : kNewsTab;
+}
+
+}  // namespace pn::news

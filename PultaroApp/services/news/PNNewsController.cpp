@@ -1,0 +1,360 @@
+#include "PultaroApp/services/news/PNNewsController.h"
+
+#include <unistd.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryFile>
+#include <QUrl>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include "PultaroApp/connection/session/KVDataSessionNotifications.h"
+#include "PultaroApp/foundation/strings/LocalizedFormat.h"
+#include "PultaroApp/services/hotspots/KVPNHotSpotsNotifications.h"
+#include "PultaroApp/services/news/FeedDate.h"
+#include "PultaroApp/services/news/PNUpdatesController.h"
+#include "PultaroApp/services/news/UpdateFileCheck.h"
+#include "PultaroApp/shell/contracts/UserAlerts.h"
+#include "logcore/LCLogMacros.h"
+#include "platform/defaults/Defaults.h"
+#include "platform/notifications/NotificationCenter.h"
+#include "platform/workspace/Workspace.h"
+
+namespace {
+
+const char* const kNewsKey = "rssOldItems";
+const char* const kUpdatesKey = "updateOldItems";
+const char* const kLastUpdateDateKey = "PNRSSLastUpdateDate";
+const char* const kCheckForNewsKey = "checkForNews";
+
+std::optional<QDateTime> dateDefault(const platform::Defaults& defaults, std::string_view key) {
+    const std::optional<plist::Value> value = defaults.value(key);
+    if (!value) return std::nullopt;
+    if (const std::optional<plist::Date> date = value->asDate())
+        return QDateTime::fromSecsSinceEpoch(date->time_since_epoch().count(), Qt::UTC);
+    if (const std::string* text = value->asString())
+        return pn::news::parseFeedDate(QString::fromStdString(*text));
+    return std::nullopt;
+}
+
+QString shortened(const QString& text) {
+    return text.size() > 200 ? text.left(200) + QStringLiteral("…") : text;
+}
+
+}  // namespace
+
+PNNewsController::PNNewsController(Services services)
+    : services_(std::move(services)),
+      feed_(services_.network, services_.scheduler, services_.ssl),
+      download_(services_.network, services_.scheduler, services_.ssl) {
+    load();
+    services_.notifications.addObserver(
+        this, PNNetworkControllerConnectedNotification, {},
+        [this](const platform::Notification&) { networkControllerConnected(); });
+}
+
+PNNewsController::~PNNewsController() {
+    services_.notifications.removeObserver(this);
+    if (pendingFetch_ != 0) services_.scheduler.cancel(pendingFetch_);
+    if (downloadEnd_ != 0) services_.scheduler.cancel(downloadEnd_);
+}
+
+QString PNNewsController::text(const char* key) const { return services_.localize(QString::fromLatin1(key)); }
+
+void PNNewsController::load() {
+    news_ = pn::news::entriesFromPlist(services_.defaults.dictionary(kNewsKey).value_or(plist::Dictionary{}));
+    updates_ =
+        pn::news::entriesFromPlist(services_.defaults.dictionary(kUpdatesKey).value_or(plist::Dictionary{}));
+    recount();
+    tab_ = pn::news::chooseTab(tab_, unreadNews_, unreadUpdates_);
+}
+
+// Updates first, as the entries were always written.
+void PNNewsController::store() {
+    services_.defaults.set(kUpdatesKey, pn::news::entriesToPlist(updates_));
+    services_.defaults.set(kNewsKey, pn::news::entriesToPlist(news_));
+}
+
+std::vector<pn::news::NewsEntry> PNNewsController::newsRows() const {
+    std::vector<pn::news::NewsEntry> rows;
+    for (pn::news::NewsEntry& entry : pn::news::sortedRows(news_)) {
+        if (pn::news::passes(entry, filter_)) rows.push_back(std::move(entry));
+    }
+    return rows;
+}
+
+std::vector<pn::news::NewsEntry> PNNewsController::updateRows() const {
+    std::vector<pn::news::NewsEntry> rows;
+    for (pn::news::NewsEntry& entry : pn::news::sortedRows(updates_)) {
+        if (!entry.installed) rows.push_back(std::move(entry));
+    }
+    return rows;
+}
+
+void PNNewsController::recount() {
+    unreadNews_ = pn::news::unreadCount(newsRows());
+    unreadUpdates_ = pn::news::unreadCount(updateRows());
+}
+
+QString PNNewsController::newsTitle() const {
+    return pn::fillLocalizedFormat(text("window.rss.news.title"), {QString::number(unreadNews_)});
+}
+
+QString PNNewsController::updatesTitle() const {
+    return pn::fillLocalizedFormat(text("window.rss.updates.title"), {QString::number(unreadUpdates_)});
+}
+
+QString PNNewsController::windowTitle() const {
+    return (services_.appName ? services_.appName() : QString()) + text("rss.update.title.text");
+}
+
+void PNNewsController::windowWillShow() {
+    const std::vector<pn::news::NewsEntry> rows = newsRows();
+    if (!selectedNews_ && !rows.empty()) selectedNews_ = rows.front().guid;
+    markRead(news_, selectedNews_);
+    markRead(updates_, selectedUpdate_);
+    recount();
+    emit changed();
+}
+
+void PNNewsController::markRead(pn::news::NewsEntries& entries, const std::optional<QString>& guid) {
+    if (!guid) return;
+    const auto found = entries.find(*guid);
+    if (found == entries.end() || found->second.read) return;
+    found->second.read = true;
+    store();
+}
+
+void PNNewsController::selectNews(const std::optional<QString>& guid) {
+    selectedNews_ = guid && news_.contains(*guid) ? guid : std::nullopt;
+    markRead(news_, selectedNews_);
+    recount();
+    emit changed();
+}
+
+void PNNewsController::selectUpdate(const std::optional<QString>& guid) {
+    selectedUpdate_ = guid && updates_.contains(*guid) ? guid : std::nullopt;
+    markRead(updates_, selectedUpdate_);
+    recount();
+    emit changed();
+}
+
+void PNNewsController::setTab(pn::news::NewsTab tab) {
+    if (tab_ == tab) return;
+    tab_ = tab;
+    emit changed();
+}
+
+void PNNewsController::filter(int tag) {
+    const std::optional<pn::news::NewsFilter> chosen = pn::news::newsFilterOfTag(tag);
+    if (!chosen) return;
+    filter_ = *chosen;
+    recount();
+    emit changed();
+}
+
+void PNNewsController::openSelectedItem() {
+    LC_LOG_INFO("Opening...");
+    if (!selectedNews_) return;
+    const auto found = news_.find(*selectedNews_);
+    if (found == news_.end() || found->second.link.isEmpty()) return;
+    const QUrl url(found->second.link, QUrl::StrictMode);
+    // A feed's link reaches the browser only as a web address.
+    if (!url.isValid() || (url.scheme() != QLatin1String("http") && url.scheme() != QLatin1String("https")) ||
+        url.host().isEmpty()) {
+        LC_LOG_WARN("News link refused: not a web address");
+        return;
+    }
+    if (!services_.workspace.openUrl(url))
+        LC_LOG_WARN("News link not opened: %s", qUtf8Printable(pn::news::BoundedFetch::loggable(url)));
+}
+
+// ---- The feed ----
+
+void PNNewsController::networkControllerConnected() {
+    if (!services_.defaults.boolean(kCheckForNewsKey).value_or(false)) return;
+    retrieve(kConnectedFetchDelay, false);
+}
+
+void PNNewsController::refresh() { retrieve(platform::Duration{0}, true); }
+
+void PNNewsController::retrieve(platform::Duration delay, bool userAsked) {
+    if (refreshing_) return;
+    refreshing_ = true;
+    pendingFetch_ = services_.scheduler.after(delay, [this, userAsked] {
+        pendingFetch_ = 0;
+        startFetch(userAsked);
+    });
+    emit changed();
+}
+
+void PNNewsController::startFetch(bool userAsked) {
+    const std::optional<QString> address = services_.newsUrl ? services_.newsUrl() : std::nullopt;
+    const QUrl url(address ? pn::news::withWebScheme(address->trimmed()) : QString(), QUrl::StrictMode);
+    if (!address || address->trimmed().isEmpty() || !url.isValid() || url.host().isEmpty()) {
+        fetchEnded(QStringLiteral("no news address"), userAsked);
+        return;
+    }
+    LC_LOG_INFO("Trying to download news from: %s", qUtf8Printable(pn::news::BoundedFetch::loggable(url)));
+    feed_.start(url, {kFeedTimeout, pn::news::kMaxFeedBytes}, nullptr,
+                [this, userAsked](const QString& error) { fetchEnded(error, userAsked); });
+}
+
+void PNNewsController::fetchEnded(const QString& error, bool userAsked) {
+    refreshing_ = false;
+    if (!error.isEmpty()) {
+        LC_LOG_WARN("News Connection failed! Error - %s", qUtf8Printable(error));
+        if (userAsked) showFailure(error);
+        emit changed();
+        return;
+    }
+    LC_LOG_INFO("News connection finished");
+    QString why;
+    const std::optional<pn::news::RSSFeed> feed = pn::news::readRSSFeed(feed_.body(), false, &why);
+    if (!feed) {
+        LC_LOG_ERROR("Invalid news feed: %s", qUtf8Printable(shortened(why)));
+        if (userAsked) showFailure(why);
+    } else {
+        takeFeed(*feed, userAsked);
+    }
+    emit changed();
+}
+
+QDateTime PNNewsController::referenceDate() const {
+    if (std::optional<QDateTime> last = dateDefault(services_.defaults, kLastUpdateDateKey)) return *last;
+    if (std::optional<QDateTime> fake =
+            dateDefault(services_.defaults, pn::news::kFakeBuildDateKey.toStdString())) {
+        LC_LOG_INFO("Fake build date detected %s", qUtf8Printable(fake->toString(Qt::ISODate)));
+        return *fake;
+    }
+    return services_.buildDate;
+}
+
+void PNNewsController::takeFeed(const pn::news::RSSFeed& feed, bool userAsked) {
+    if (feed.newsItems.empty()) return;
+    const QDateTime reference = referenceDate();
+    const std::optional<QDateTime> newest = pn::news::newestItemDate(feed.newsItems, reference);
+    if (!newest) return;
+    LC_LOG_INFO("Fresh news  detected");
+    QString why;
+    std::optional<pn::news::MergedEntries> merged =
+        pn::news::mergeFeedItems(feed.newsItems, {news_, updates_}, reference, &why);
+    if (!merged) {
+        LC_LOG_ERROR("Invalid news feed: %s", qUtf8Printable(why));
+        if (userAsked) showFailure(why);
+        return;
+    }
+    news_ = std::move(merged->news);
+    updates_ = std::move(merged->updates);
+    store();
+    services_.defaults.set(kLastUpdateDateKey, plist::Date(std::chrono::seconds(newest->toSecsSinceEpoch())));
+    recount();
+    tab_ = pn::news::chooseTab(tab_, unreadNews_, unreadUpdates_);
+    emit newItemsArrived();
+}
+
+void PNNewsController::showFailure(const QString& why) {
+    services_.alerts.runModalAlert(text("rss.download.failed.error"), why, text("OK"), {});
+}
+
+// ---- Installing an update ----
+
+void PNNewsController::installSelectedItem() {
+    if (installing_) return;
+    LC_LOG_INFO("Installing...");
+    if (!selectedUpdate_) return;
+    const auto found = updates_.find(*selectedUpdate_);
+    if (found == updates_.end()) return;
+    const pn::news::NewsEntry& entry = found->second;
+    const pn::news::UpdateKind* kind = pn::news::updateKindOf(entry.category);
+    if (kind && kind->category == QLatin1String("update-hotspots") &&
+        services_.defaults.boolean(KVRSSHotSpotsLoadingKey.toStdString()).value_or(false)) {
+        services_.alerts.runModalAlert(text("dialog.alert.update.hotspots.not.ready.title"),
+                                       text("dialog.alert.update.hotspots.not.ready"), text("OK"), {});
+        return;
+    }
+    const QUrl url(entry.link, QUrl::StrictMode);
+    const bool webAddress = url.isValid() && !url.host().isEmpty() &&
+                            (url.scheme() == QLatin1String("http") || url.scheme() == QLatin1String("https"));
+    installing_ = true;
+    installGuid_ = entry.guid;
+    installKind_ = kind;
+    updateStatus_ = text("rss.update.status.text");
+    if (kind && webAddress) {
+        QDir().mkpath(services_.supportFolder);
+        downloadFile_ = std::make_unique<QTemporaryFile>(services_.supportFolder + QLatin1Char('/') +
+                                                         kind->fileName + QStringLiteral(".XXXXXX"));
+        if (!downloadFile_->open()) {
+            LC_LOG_ERROR("Update download not started: %s", qUtf8Printable(downloadFile_->errorString()));
+            downloadFile_.reset();
+        }
+    }
+    if (!downloadFile_) {
+        if (!kind || !webAddress) LC_LOG_WARN("Update %s not downloadable", qUtf8Printable(entry.guid));
+        updateStatus_ = text("rss.update.fail.download");
+        installing_ = false;
+        installKind_ = nullptr;
+        emit changed();
+        return;
+    }
+    downloading_ = true;
+    LC_LOG_INFO("Downloading update from: %s", qUtf8Printable(pn::news::BoundedFetch::loggable(url)));
+    download_.start(url, {kDownloadTimeout, pn::news::kMaxUpdateFileBytes}, downloadFile_.get(),
+                    [this](const QString& error) {
+                        downloadEnd_ = services_.scheduler.after(kDownloadEndPause, [this, error] {
+                            downloadEnd_ = 0;
+                            downloadEnded(error);
+                        });
+                    });
+    emit changed();
+}
+
+void PNNewsController::downloadEnded(const QString& error) {
+    downloading_ = false;
+    QString problem = error;
+    if (problem.isEmpty() && (!downloadFile_->flush() || ::fsync(downloadFile_->handle()) != 0))
+        problem = QStringLiteral("cannot write the download: %1").arg(downloadFile_->errorString());
+    if (problem.isEmpty()) {
+        problem = pn::news::updateFileProblem(downloadFile_->fileName(), installKind_->xpath);
+        if (!problem.isEmpty()) problem = QStringLiteral("the file is not a valid update: ") + problem;
+    }
+    const QString destination = QDir(services_.supportFolder).filePath(installKind_->fileName);
+    if (problem.isEmpty()) {
+        // The checked file takes the installed one's place in one step.
+        downloadFile_->close();
+        if (std::rename(QFile::encodeName(downloadFile_->fileName()).constData(),
+                        QFile::encodeName(destination).constData()) != 0)
+            problem = QStringLiteral("cannot install the file: %1")
+                          .arg(QString::fromLocal8Bit(std::strerror(errno)));
+        else
+            downloadFile_->setAutoRemove(false);
+    }
+    downloadFile_.reset();  // removes a download that was not installed
+    if (!problem.isEmpty()) {
+        LC_LOG_WARN("Download failed! Error - %s", qUtf8Printable(problem));
+        showFailure(problem);
+        finishInstall("rss.update.fail.download");
+        return;
+    }
+    LC_LOG_INFO("downloadDidFinish");
+    services_.defaults.set(installKind_->pathKey.toStdString(), destination.toStdString());
+    services_.notifications.post(installKind_->notification, platform::senderOf(this));
+    // The entry chosen when the install began, whatever is chosen now.
+    if (const auto installed = updates_.find(installGuid_); installed != updates_.end()) {
+        installed->second.installed = true;
+        store();
+    }
+    if (selectedUpdate_ == installGuid_) selectedUpdate_.reset();
+    finishInstall("rss.update.success.download");
+}
+
+void PNNewsController::finishInstall(const char* statusKey) {
+    updateStatus_ = text(statusKey);
+    installing_ = false;
+    installKind_ = nullptr;
+    installGuid_.clear();
+    recount();
+    emit changed();
+}

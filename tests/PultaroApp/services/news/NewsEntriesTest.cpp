@@ -1,0 +1,150 @@
+// The news window's entries: which items a feed brings (strictly after the
+// last date taken), how they merge into the stored entries by guid (flags
+// kept, the later of two items with one guid kept, a new item without guid
+// refusing the whole feed), the stored form, the filters and the tab rule.
+#include <gtest/gtest.h>
+
+#include "PultaroApp/services/news/NewsEntries.h"
+
+namespace {
+
+using namespace pn::news;
+
+const QDateTime kReference = QDateTime(QDate(2026, 12, 1), QTime(10, 0, 0), Qt::UTC);
+
+RSSFields item(const QString& guid, const QString& pubDate, const QString& category = {},
+               const QString& title = QStringLiteral("t")) {
+    RSSFields fields;
+    if (!guid.isNull()) fields.insert(QStringLiteral("guid"), guid);
+    fields.insert(QStringLiteral("pubDate"), pubDate);
+    fields.insert(QStringLiteral("title"), title);
+    fields.insert(QStringLiteral("link"), QStringLiteral("www.norvane.example/") + guid);
+    fields.insert(QStringLiteral("description"), QStringLiteral("d"));
+    if (!category.isEmpty()) fields.insert(QStringLiteral("category"), category);
+    return fields;
+}
+
+NewsEntry stored(const QString& guid, bool read, bool installed = false,
+                 const QString& category = kNewsCategory) {
+    NewsEntry entry;
+    entry.guid = guid;
+    entry.title = QStringLiteral("old ") + guid;
+    entry.category = category;
+    entry.pubDate = kReference.addDays(-3);
+    entry.read = read;
+    entry.installed = installed;
+    return entry;
+}
+
+TEST(NewsFeedDates, OnlyItemsStrictlyAfterTheReferenceMakeAFeedNew) {
+    EXPECT_EQ(newestItemDate({item("a", "Tue, 01 Dec 2026 10:00:00 GMT")}, kReference), std::nullopt);
+    EXPECT_EQ(newestItemDate(
+                  {item("a", "Tue, 01 Dec 2026 10:00:01 GMT"), item("b", "not a date"),
+                   item("c", "Tue, 01 Dec 2026 10:30:00 GMT"), item("d", "Mon, 30 Nov 2026 10:00:00 GMT")},
+                  kReference),
+              kReference.addSecs(1800));
+    EXPECT_EQ(newestItemDate({}, kReference), std::nullopt);
+}
+
+TEST(NewsMerge, ItemsMergeByGuidKeepingWhatTheUserDid) {
+    const MergedEntries before{{{"seen", stored("seen", true)}, {"kept", stored("kept", true)}},
+                               {{"upd", stored("upd", true, true, QStringLiteral("update-favorites"))}}};
+    const std::vector<RSSFields> feed{
+        item("seen", "Tue, 01 Dec 2026 12:00:00 GMT"),                             // seen before, newer now
+        item("fresh", "Tue, 01 Dec 2026 12:00:00 GMT", QStringLiteral("offers")),  // any other category: news
+        item("upd", "Tue, 01 Dec 2026 12:00:00 GMT",
+             QStringLiteral("update-favorites")),  // an update seen before
+        item("hot", "Tue, 01 Dec 2026 12:00:00 GMT", QStringLiteral("update-hotspots")),
+        item("kept", "Tue, 01 Dec 2026 10:00:00 GMT"),  // exactly at the reference: not taken
+        item("old", "Mon, 30 Nov 2026 12:00:00 GMT"),   // older: not taken
+    };
+    QString error;
+    const std::optional<MergedEntries> merged = mergeFeedItems(feed, before, kReference, &error);
+    ASSERT_TRUE(merged) << error.toStdString();
+
+    ASSERT_EQ(merged->news.size(), 3u);
+    EXPECT_TRUE(merged->news.at("seen").read);
+    EXPECT_EQ(merged->news.at("seen").title, "t");
+    EXPECT_FALSE(merged->news.at("fresh").read);
+    EXPECT_EQ(merged->news.at("fresh").category, kNewsCategory);
+    EXPECT_EQ(merged->news.at("kept"), before.news.at("kept"));
+    EXPECT_FALSE(merged->news.contains("old"));
+
+    ASSERT_EQ(merged->updates.size(), 2u);
+    EXPECT_TRUE(merged->updates.at("upd").read);
+    EXPECT_TRUE(merged->updates.at("upd").installed);
+    EXPECT_EQ(merged->updates.at("hot").category, "update-hotspots");
+    EXPECT_FALSE(merged->updates.at("hot").installed);
+    // A link without a scheme is stored as a web address.
+    EXPECT_EQ(merged->updates.at("hot").link, "http://www.norvane.example/hot");
+}
+
+TEST(NewsMerge, TheLaterOfTwoItemsWithOneGuidWins) {
+    const std::optional<MergedEntries> merged =
+        mergeFeedItems({item("a", "Tue, 01 Dec 2026 12:00:00 GMT", {}, QStringLiteral("first")),
+                        item("a", "Tue, 01 Dec 2026 11:00:00 GMT", {}, QStringLiteral("second"))},
+                       {}, kReference);
+    ASSERT_TRUE(merged);
+    ASSERT_EQ(merged->news.size(), 1u);
+    EXPECT_EQ(merged->news.at("a").title, "second");
+}
+
+TEST(NewsMerge, ANewItemWithoutGuidRefusesTheFeedButAnOldOneDoesNot) {
+    QString error;
+    EXPECT_FALSE(mergeFeedItems(
+        {item("a", "Tue, 01 Dec 2026 12:00:00 GMT"), item(QString(), "Tue, 01 Dec 2026 12:00:00 GMT")}, {},
+        kReference, &error));
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_TRUE(mergeFeedItems(
+        {item("a", "Tue, 01 Dec 2026 12:00:00 GMT"), item(QString(), "Mon, 30 Nov 2026 12:00:00 GMT")}, {},
+        kReference));
+}
+
+TEST(NewsStoredEntries, EntriesSurviveTheStoredFormAndBadRowsAreSkipped) {
+    NewsEntries entries{{"u", stored("u", true, true, QStringLiteral("update-connections"))},
+                        {"n", stored("n", false)}};
+    entries.at("n").link = QStringLiteral("https://www.norvane.example/n");
+    plist::Dictionary form = entriesToPlist(entries);
+    EXPECT_EQ(*form.at("n").find("validate")->asString(), "True");
+    EXPECT_EQ(entriesFromPlist(form), entries);
+
+    form["broken"] = plist::Value("not an entry");
+    EXPECT_EQ(entriesFromPlist(form), entries);
+}
+
+TEST(NewsLists, FiltersUnreadCountsAndTheDateOrder) {
+    NewsEntries entries{{"b", stored("b", false)}, {"a", stored("a", true)}, {"c", stored("c", false)}};
+    entries.at("b").pubDate = kReference.addDays(2);
+    entries.at("c").pubDate = kReference.addDays(1);
+    const std::vector<NewsEntry> rows = sortedRows(entries);
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(rows[0].guid, "a");
+    EXPECT_EQ(rows[1].guid, "c");
+    EXPECT_EQ(rows[2].guid, "b");
+    EXPECT_EQ(unreadCount(rows), 2);
+
+    EXPECT_EQ(newsFilterOfTag(10), NewsFilter::All);
+    EXPECT_EQ(newsFilterOfTag(20), NewsFilter::Read);
+    EXPECT_EQ(newsFilterOfTag(30), NewsFilter::Unread);
+    EXPECT_EQ(newsFilterOfTag(40), std::nullopt);
+    EXPECT_TRUE(passes(rows[0], NewsFilter::Read));
+    EXPECT_FALSE(passes(rows[0], NewsFilter::Unread));
+    EXPECT_TRUE(passes(rows[1], NewsFilter::All));
+}
+
+TEST(NewsTabs, TheTabStaysOnlyWhileBothListsHoldUnreadRows) {
+    const struct {
+        NewsTab current;
+        int unreadNews;
+        int unreadUpdates;
+        NewsTab expected;
+    } cases[] = {
+        {kNewsTab, 2, 1, kNewsTab},    {kUpdatesTab, 2, 1, kUpdatesTab}, {kNewsTab, 0, 1, kUpdatesTab},
+        {kUpdatesTab, 3, 0, kNewsTab}, {kUpdatesTab, 0, 0, kNewsTab},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(chooseTab(c.current, c.unreadNews, c.unreadUpdates), c.expected)
+            << c.current << " " << c.unreadNews << " " << c.unreadUpdates;
+}
+
+}  // namespace

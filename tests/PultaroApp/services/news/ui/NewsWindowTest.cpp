@@ -1,0 +1,130 @@
+// The news window over its model: the unread counts in the tab titles, the
+// filters of the toolbar, the chosen entry's text shown without its markup,
+// and the install button enabled only with an update chosen.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QNetworkAccessManager>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTextBrowser>
+#include <QToolButton>
+#include <QTreeWidget>
+
+#include "PultaroApp/services/news/PNNewsController.h"
+#include "PultaroApp/services/news/ui/PNNewsWindow.h"
+#include "PultaroApp/shell/contracts/UserAlerts.h"
+#include "platform/defaults/Defaults.h"
+#include "platform/notifications/NotificationCenter.h"
+#include "platform/scheduler/FakeScheduler.h"
+#include "platform/workspace/RecordingWorkspace.h"
+
+namespace {
+
+using pn::news::NewsEntries;
+using pn::news::NewsEntry;
+
+class SilentAlerts final : public UserAlerts {
+  public:
+    bool runModalAlert(const QString&, const QString&, const QString&, const QString&) override {
+        return true;
+    }
+    void presentErrorAndTerminate(const Error&) override {}
+};
+
+NewsEntry entry(const char* guid, const char* description, const char* category, int day, bool read) {
+    NewsEntry made;
+    made.guid = QString::fromLatin1(guid);
+    made.title = QStringLiteral("Title ") + made.guid;
+    made.description = QString::fromLatin1(description);
+    made.category = QString::fromLatin1(category);
+    made.link = QStringLiteral("https://www.norvane.example/") + made.guid;
+    made.pubDate = QDateTime(QDate(2026, 12, day), QTime(9, 0), Qt::UTC);
+    made.read = read;
+    return made;
+}
+
+struct WithApplication {
+    WithApplication() {
+        static int argc = 1;
+        static char name[] = "news_ui";
+        static char* argv[] = {name, nullptr};
+        if (QCoreApplication::instance() == nullptr) new QApplication(argc, argv);
+    }
+};
+
+class NewsWindowTest : public testing::Test, private WithApplication {
+  protected:
+    NewsWindowTest() {
+        NewsEntries news{{"n-1", entry("n-1", "Plain words", "news", 1, true)},
+                         {"n-2", entry("n-2", "<p>More <b>coverage</b> now</p>", "news", 2, false)}};
+        NewsEntries updates{{"u-1", entry("u-1", "New access points", "update-connections", 3, false)}};
+        defaults.set("rssOldItems", pn::news::entriesToPlist(news));
+        defaults.set("updateOldItems", pn::news::entriesToPlist(updates));
+        controller = std::make_unique<PNNewsController>(PNNewsController::Services{
+            defaults, scheduler, center, network, workspace, alerts,
+            [](const QString& key) -> QString {
+                if (key == "window.rss.news.title") return QStringLiteral("News (%@)");
+                if (key == "window.rss.updates.title") return QStringLiteral("Updates (%@)");
+                return key;
+            },
+            [] { return QStringLiteral("Norvane"); }, [] { return std::optional<QString>(); }, QString(),
+            QDateTime(QDate(2026, 11, 1), QTime(0, 0), Qt::UTC)});
+        window =
+            std::make_unique<pn::news::PNNewsWindow>(*controller, [](const QString& key) { return key; });
+    }
+
+    template <typename T>
+    T* child(const char* name) {
+        T* found = window->findChild<T*>(QString::fromLatin1(name));
+        EXPECT_NE(found, nullptr) << name;
+        return found;
+    }
+
+    platform::FakeScheduler scheduler;
+    platform::NotificationCenter center{scheduler};
+    platform::Defaults defaults = platform::Defaults::inMemory();
+    platform::RecordingWorkspace workspace;
+    SilentAlerts alerts;
+    QNetworkAccessManager network;
+    std::unique_ptr<PNNewsController> controller;
+    std::unique_ptr<pn::news::PNNewsWindow> window;
+};
+
+TEST_F(NewsWindowTest, TabTitlesCountUnreadEntriesAndFiltersNarrowTheNews) {
+    auto* tabs = child<QTabWidget>("newsTabs");
+    EXPECT_EQ(tabs->tabText(0), "News (1)");
+    EXPECT_EQ(tabs->tabText(1), "Updates (1)");
+    EXPECT_EQ(window->windowTitle(), "Norvanerss.update.title.text");
+    auto* news = child<QTreeWidget>("newsList");
+    EXPECT_EQ(news->topLevelItemCount(), 2);
+
+    child<QToolButton>("PNNewsFilterUnreadId")->click();
+    ASSERT_EQ(news->topLevelItemCount(), 1);
+    EXPECT_EQ(news->topLevelItem(0)->text(0), "Title n-2");
+    child<QToolButton>("PNNewsFilterAllId")->click();
+    EXPECT_EQ(news->topLevelItemCount(), 2);
+
+    // Choosing the unread one reads it: its markup is not shown, the count drops.
+    news->topLevelItem(1)->setSelected(true);
+    EXPECT_EQ(child<QTextBrowser>("newsText")->toPlainText(), "More coverage now");
+    EXPECT_EQ(tabs->tabText(0), "News (0)");
+    child<QPushButton>("openNewsButton")->click();
+    ASSERT_EQ(workspace.openedUrls().size(), 1);
+    EXPECT_EQ(workspace.openedUrls().front(), QUrl("https://www.norvane.example/n-2"));
+}
+
+TEST_F(NewsWindowTest, InstallIsEnabledOnlyWithAnUpdateChosen) {
+    auto* install = child<QPushButton>("checkButton");
+    EXPECT_FALSE(install->isEnabled());
+    auto* updates = child<QTreeWidget>("updatesList");
+    ASSERT_EQ(updates->topLevelItemCount(), 1);
+    updates->topLevelItem(0)->setSelected(true);
+    EXPECT_TRUE(install->isEnabled());
+    EXPECT_EQ(child<QTextBrowser>("updatesText")->toPlainText(), "New access points");
+    EXPECT_EQ(child<QTabWidget>("newsTabs")->tabText(1), "Updates (0)");
+    updates->clearSelection();
+    EXPECT_FALSE(install->isEnabled());
+}
+
+}  // namespace
