@@ -5,10 +5,10 @@
 
 #include "PultaroApp/foundation/errors/Error.h"
 
-// Errors of the hotspot login; code 20 carries the page to open under "redirect".
+// Errors of the hotspot login; one whose registration was redirected (code
+// 30) carries the page the user must see under "redirect".
 inline const QString KVNimbusErrorDomain = QStringLiteral("KVNimbusErrorDomain");
 inline const QString KVNimbusRedirectKey = QStringLiteral("redirect");
-inline constexpr int KVNimbusRedirectErrorCode = 20;
 
 // The login manager of the operator's partner Wi-Fi hotspots. The regional
 // manager keeps it (its cloudManager); the Wi-Fi side asks it.

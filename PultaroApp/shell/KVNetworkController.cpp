@@ -326,7 +326,9 @@ void KVNetworkController::extendedLogin(bool quietCode30) {
     controls->extendedLoginForImsi(imsi, [self = QPointer(this), quietCode30](bool loggedIn, const Error& error) {
         if (loggedIn || !self) return;
         LC_LOG_WARN("Hotspot login failed (%s %d)", utf8Bytes(error.domain).constData(), error.code);
-        if (quietCode30 && error.code == kHotspotQuietErrorCode) return;
+        // Silence is for a registration that timed out; one that redirected
+        // names a page the user must see.
+        if (quietCode30 && error.code == kHotspotQuietErrorCode && !error.userInfo.contains(KVNimbusRedirectKey)) return;
         if (self->services_.presentError) self->services_.presentError(error);
     });
 }

@@ -275,7 +275,9 @@ void PNPultaroNorvane::trayMenuActivated(TrayMenuEntry::Action action) {
 }
 
 Error PNPultaroNorvane::willPresentError(const Error& error) {
-    if (error.domain == KVNimbusErrorDomain && error.code == KVNimbusRedirectErrorCode) {
+    // The login client puts the page under "redirect" when the registration
+    // service redirected (code 30); code 20 is kept for errors that name one.
+    if (error.domain == KVNimbusErrorDomain && error.userInfo.contains(KVNimbusRedirectKey)) {
         const QUrl redirect(error.userInfo.value(KVNimbusRedirectKey).toString(), QUrl::StrictMode);
         // Only a web page is opened: the address comes from the network.
         if (pn::isWebAddress(redirect) && services_.workspace)

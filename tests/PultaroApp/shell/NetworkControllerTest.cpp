@@ -334,11 +334,18 @@ TEST_F(NetworkControllerFixture, HotspotLoginErrorsArePresentedButCode30AfterAPr
         int code;
         bool afterPrimaryChange;
         bool presented;
+        const char* redirect = nullptr;
     };
-    const Case cases[] = {{30, true, false}, {30, false, true}, {20, true, true}, {21, false, true}};
+    const Case cases[] = {{30, true, false},
+                          {30, false, true},
+                          {20, true, true},
+                          {21, false, true},
+                          {30, true, true, "https://register.example.com/terms"}};
     for (const Case& c : cases) {
         presented_.clear();
-        wifi->loginError = Error{KVNimbusErrorDomain, c.code, {}};
+        QVariantMap info;
+        if (c.redirect) info.insert(KVNimbusRedirectKey, QString::fromLatin1(c.redirect));
+        wifi->loginError = Error{KVNimbusErrorDomain, c.code, info};
         if (c.afterPrimaryChange)
             controller_->loginHarbourzoneIfNeeded();
         else

@@ -206,7 +206,8 @@ TEST(DelegateErrors, AHotspotRedirectOpensItsPage) {
                           {"KVNimbusErrorDomain", 20, "file:///etc/passwd", false},
                           {"KVNimbusErrorDomain", 20, "https:/no-host", false},
                           {"KVNimbusErrorDomain", 20, "", false},
-                          {"KVNimbusErrorDomain", 21, "https://login.example.com/", false},
+                          {"KVNimbusErrorDomain", 30, "https://register.example.com/terms", true},
+                          {"KVNimbusErrorDomain", 30, "", false},
                           {"KOVAErrorDomain", 20, "https://login.example.com/", false}};
     for (const Case& c : cases) {
         DelegateFixture f;
