@@ -577,12 +577,15 @@ QString PultaroApplication::Parts::connectedAPN() const {
 }
 
 // The news controller over the regional feed address, on the operator's
-// web client; its update files go into the support folder.
+// web client; its update files go into the support folder, a hotspot list
+// only when it is the subzone's.
 void PultaroApplication::Parts::makeNewsController(const QString& support) {
-    news = std::make_unique<PNNewsController>(PNNewsController::Services{
+    PNNewsController::Services services{
         defaults, scheduler, center, webClient, workspace, alerts, localize, [this] { return regional.appName(); },
         [this] { return regional.isConfigurationLoaded() ? regional.newsMacUrl() : std::nullopt; }, support,
-        pn::news::programBuildDate()});
+        pn::news::programBuildDate()};
+    services.subzone = [this] { return regional.subZone(); };
+    news = std::make_unique<PNNewsController>(std::move(services));
     if (QtShellAlerts::canShowAlerts()) newsWindow = std::make_unique<pn::news::PNNewsWindow>(*news, localize);
 }
 

@@ -118,6 +118,12 @@ Route Route::closeMidBody(HttpReply reply) {
     return route;
 }
 
+Route Route::pausedMidBody(HttpReply reply) {
+    Route route = Route::reply(std::move(reply));
+    route.kind_ = Kind::PausedMidBody;
+    return route;
+}
+
 Route Route::hugeBody(qint64 bytes, bool declareLength) {
     Route route;
     route.kind_ = Kind::Huge;
@@ -235,8 +241,15 @@ int LoopbackHttpServer::heldCount() const {
 void LoopbackHttpServer::releaseHeld() {
     std::vector<Held> held;
     held.swap(held_);
-    for (const Held& h : held)
-        if (h.socket && h.socket->state() == QAbstractSocket::ConnectedState) send(h.socket, h.reply);
+    for (const Held& h : held) {
+        if (!h.socket || h.socket->state() != QAbstractSocket::ConnectedState) continue;
+        if (h.bodySent < 0) {
+            send(h.socket, h.reply);
+        } else {
+            h.socket->write(h.reply.body.mid(h.bodySent));
+            h.socket->disconnectFromHost();
+        }
+    }
 }
 
 const Route* LoopbackHttpServer::find(const QByteArray& method, const QByteArray& path) const {
@@ -330,6 +343,12 @@ void LoopbackHttpServer::answer(QTcpSocket* socket, const Route& route, const Re
                           route.reply_.body.left(route.reply_.body.size() / 2));
             socket->disconnectFromHost();
             return;
+        case Route::Kind::PausedMidBody: {
+            const qsizetype half = route.reply_.body.size() / 2;
+            socket->write(head(route.reply_, route.reply_.body.size()) + route.reply_.body.left(half));
+            held_.push_back({socket, route.reply_, half});
+            return;
+        }
         case Route::Kind::Huge:
             socket->write(head(route.reply_, route.declareLength_ ? route.hugeBytes_ : -1));
             stream(socket, std::make_shared<qint64>(route.hugeBytes_));

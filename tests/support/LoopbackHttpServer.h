@@ -71,6 +71,9 @@ class Route {
     // Sends the head (the whole body's length declared) and half the body,
     // then drops the connection.
     static Route closeMidBody(HttpReply reply);
+    // Sends the head and half the body, then the rest when the test calls
+    // releaseHeld(): a slow transfer that is not silent.
+    static Route pausedMidBody(HttpReply reply);
     // `bytes` of body streamed in chunks as the client reads them (never held
     // in memory); with `declareLength` false the end is the closed connection.
     static Route hugeBody(qint64 bytes, bool declareLength = true);
@@ -81,7 +84,7 @@ class Route {
 
   private:
     friend class LoopbackHttpServer;
-    enum class Kind { Reply, Held, Delayed, CloseMidBody, Huge, Garbage, Handler };
+    enum class Kind { Reply, Held, Delayed, CloseMidBody, PausedMidBody, Huge, Garbage, Handler };
     Kind kind_ = Kind::Reply;
     HttpReply reply_;
     std::chrono::milliseconds delay_{0};
@@ -129,6 +132,7 @@ class LoopbackHttpServer final : public QObject {
     struct Held {
         QPointer<QTcpSocket> socket;
         HttpReply reply;
+        qsizetype bodySent = -1;  // the head and that much of the body went out
     };
 
     void accept(QTcpSocket* socket, bool secure);

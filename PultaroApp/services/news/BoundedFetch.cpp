@@ -20,6 +20,15 @@ QString BoundedFetch::loggable(const QUrl& url) {
     return url.toDisplayString(QUrl::RemoveQuery | QUrl::RemoveUserInfo | QUrl::RemoveFragment);
 }
 
+QString BoundedFetch::loggableError(const QNetworkReply& reply) {
+    // Qt names the whole address; a query may carry what logs must not.
+    QString error = reply.errorString();
+    for (const QUrl& named : {reply.request().url(), reply.url()}) {
+        if (!named.isEmpty()) error.replace(named.toString(), loggable(named));
+    }
+    return error;
+}
+
 void BoundedFetch::start(const QUrl& url, Limits limits, QIODevice* sink, Done done) {
     cancel();
     limits_ = limits;
@@ -40,10 +49,16 @@ void BoundedFetch::start(const QUrl& url, Limits limits, QIODevice* sink, Done d
     reply_ = reply;
     QObject::connect(reply, &QNetworkReply::readyRead, reply, [this, reply] { received(reply); });
     QObject::connect(reply, &QNetworkReply::finished, reply, [this, reply] { finished(reply); });
-    timeout_ = scheduler_.after(limits.timeout, [this, reply] {
+    armTimeout(reply);
+}
+
+// The time-out measures silence: a slow transfer that keeps sending goes on.
+void BoundedFetch::armTimeout(QNetworkReply* reply) {
+    if (timeout_ != 0) scheduler_.cancel(timeout_);
+    timeout_ = scheduler_.after(limits_.timeout, [this, reply] {
         timeout_ = 0;
         if (reply_ == reply)
-            fail(reply, QStringLiteral("no answer within %1 s").arg(limits_.timeout.count() / 1000.0));
+            fail(reply, QStringLiteral("nothing received for %1 s").arg(limits_.timeout.count() / 1000.0));
     });
 }
 
@@ -61,6 +76,8 @@ void BoundedFetch::cancel() {
 void BoundedFetch::received(QNetworkReply* reply) {
     if (reply_ != reply || !failure_.isEmpty()) return;
     const QByteArray chunk = reply->readAll();
+    if (chunk.isEmpty()) return;
+    armTimeout(reply);
     received_ += chunk.size();
     if (received_ > limits_.maxBytes) {
         fail(reply, QStringLiteral("the answer is larger than %1 bytes").arg(limits_.maxBytes));
@@ -91,10 +108,7 @@ void BoundedFetch::finished(QNetworkReply* reply) {
     if (error.isEmpty() && status != 0 && (status < 200 || status > 299)) {
         error = QStringLiteral("HTTP status %1").arg(status);
     } else if (error.isEmpty() && reply->error() != QNetworkReply::NoError) {
-        // Qt names the whole address; a query may carry what logs must not.
-        error = reply->errorString();
-        for (const QUrl& named : {reply->request().url(), reply->url()})
-            error.replace(named.toString(), loggable(named));
+        error = loggableError(*reply);
     } else if (error.isEmpty() && status == 0) {
         error = QStringLiteral("no HTTP answer");
     }

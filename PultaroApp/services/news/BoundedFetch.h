@@ -1,8 +1,9 @@
 #pragma once
-// One GET with the news window's limits: a time-out on the scheduler, the
-// body bounded while it arrives (the transfer is aborted past the bound),
-// certificates verified as always, no cache read or written. The body goes
-// to memory or to a file the caller opened. Its end is told once.
+// One GET with the news window's limits: a time-out on the scheduler that
+// measures silence (every chunk received starts it again), the body bounded
+// while it arrives (the transfer is aborted past the bound), certificates
+// verified as always, no cache read or written. The body goes to memory or
+// to a file the caller opened. Its end is told once.
 
 #include <QByteArray>
 #include <QNetworkReply>
@@ -43,8 +44,11 @@ class BoundedFetch {
 
     // The address as logs may show it: no query, no user.
     static QString loggable(const QUrl& url);
+    // A failed reply's reason with its addresses in that form.
+    static QString loggableError(const QNetworkReply& reply);
 
   private:
+    void armTimeout(QNetworkReply* reply);
     void received(QNetworkReply* reply);
     void finished(QNetworkReply* reply);
     void fail(QNetworkReply* reply, const QString& error);

@@ -37,8 +37,9 @@ std::optional<QDateTime> parseFeedDate(const QString& text) {
     if (year.size() == 2) year.prepend(year.toInt() < 50 ? QStringLiteral("20") : QStringLiteral("19"));
     QString time = match.captured(5);
     if (time.count(u':') == 1) time += QStringLiteral(":00");
-    const QString weekday = match.captured(1).isEmpty() ? QString() : match.captured(1) + QStringLiteral(", ");
-    const QString canonical = weekday + match.captured(2) + u' ' + match.captured(3) + u' ' + year + u' ' + time +
+    // The weekday is left out: Qt refuses a date whose weekday does not
+    // match, and feeds get it wrong; the date itself says the day.
+    const QString canonical = match.captured(2) + u' ' + match.captured(3) + u' ' + year + u' ' + time +
                               u' ' + zoneOffset(match.captured(6));
     const QDateTime parsed = QDateTime::fromString(canonical, Qt::RFC2822Date);
     if (!parsed.isValid()) return std::nullopt;

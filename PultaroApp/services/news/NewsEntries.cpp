@@ -91,6 +91,22 @@ std::optional<MergedEntries> mergeFeedItems(const std::vector<RSSFields>& items,
     return merged;
 }
 
+namespace {
+
+// Past the bound the oldest entries go: the next store writes what is kept.
+NewsEntries newestOnly(NewsEntries entries) {
+    if (entries.size() <= kMaxStoredEntries) return entries;
+    std::vector<std::pair<QDateTime, QString>> byDate;
+    byDate.reserve(entries.size());
+    for (const auto& [guid, entry] : entries) byDate.emplace_back(entry.pubDate, guid);
+    const auto firstKept = byDate.end() - static_cast<std::ptrdiff_t>(kMaxStoredEntries);
+    std::nth_element(byDate.begin(), firstKept, byDate.end());
+    for (auto dropped = byDate.begin(); dropped != firstKept; ++dropped) entries.erase(dropped->second);
+    return entries;
+}
+
+}  // namespace
+
 plist::Dictionary entriesToPlist(const NewsEntries& entries) {
     plist::Dictionary stored;
     for (const auto& [guid, entry] : entries) {
@@ -112,7 +128,6 @@ plist::Dictionary entriesToPlist(const NewsEntries& entries) {
 NewsEntries entriesFromPlist(const plist::Dictionary& stored) {
     NewsEntries entries;
     for (const auto& [key, value] : stored) {
-        if (entries.size() >= kMaxStoredEntries) break;
         const plist::Dictionary* row = value.asDictionary();
         if (!row) continue;
         NewsEntry entry;
@@ -130,7 +145,7 @@ NewsEntries entriesFromPlist(const plist::Dictionary& stored) {
         entry.installed = flagOf(*row, "installed");
         entries[entry.guid] = std::move(entry);
     }
-    return entries;
+    return newestOnly(std::move(entries));
 }
 
 std::vector<NewsEntry> sortedRows(const NewsEntries& entries) {

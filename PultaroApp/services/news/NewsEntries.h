@@ -64,7 +64,8 @@ std::optional<MergedEntries> mergeFeedItems(const std::vector<RSSFields>& items,
                                             const QDateTime& reference, QString* error = nullptr);
 
 // The stored form ("rssOldItems", "updateOldItems"): a dictionary guid to
-// entry. Reading skips entries it cannot use and bounds how many it takes.
+// entry. Reading skips entries it cannot use and keeps the newest
+// kMaxStoredEntries by date.
 plist::Dictionary entriesToPlist(const NewsEntries& entries);
 NewsEntries entriesFromPlist(const plist::Dictionary& stored);
 inline constexpr std::size_t kMaxStoredEntries = 10000;

@@ -12,6 +12,7 @@
 
 #include "PultaroApp/connection/session/KVDataSessionNotifications.h"
 #include "PultaroApp/foundation/strings/LocalizedFormat.h"
+#include "PultaroApp/services/hotspots/HotspotListParser.h"
 #include "PultaroApp/services/hotspots/KVPNHotSpotsNotifications.h"
 #include "PultaroApp/services/news/FeedDate.h"
 #include "PultaroApp/services/news/PNUpdatesController.h"
@@ -67,6 +68,7 @@ void PNNewsController::load() {
     news_ = pn::news::entriesFromPlist(services_.defaults.dictionary(kNewsKey).value_or(plist::Dictionary{}));
     updates_ =
         pn::news::entriesFromPlist(services_.defaults.dictionary(kUpdatesKey).value_or(plist::Dictionary{}));
+    refilter();
     recount();
     tab_ = pn::news::chooseTab(tab_, unreadNews_, unreadUpdates_);
 }
@@ -80,9 +82,16 @@ void PNNewsController::store() {
 std::vector<pn::news::NewsEntry> PNNewsController::newsRows() const {
     std::vector<pn::news::NewsEntry> rows;
     for (pn::news::NewsEntry& entry : pn::news::sortedRows(news_)) {
-        if (pn::news::passes(entry, filter_)) rows.push_back(std::move(entry));
+        if (shownNews_.contains(entry.guid)) rows.push_back(std::move(entry));
     }
     return rows;
+}
+
+void PNNewsController::refilter() {
+    shownNews_.clear();
+    for (const auto& [guid, entry] : news_) {
+        if (pn::news::passes(entry, filter_) || guid == selectedNews_) shownNews_.insert(guid);
+    }
 }
 
 std::vector<pn::news::NewsEntry> PNNewsController::updateRows() const {
@@ -151,6 +160,7 @@ void PNNewsController::filter(int tag) {
     const std::optional<pn::news::NewsFilter> chosen = pn::news::newsFilterOfTag(tag);
     if (!chosen) return;
     filter_ = *chosen;
+    refilter();
     recount();
     emit changed();
 }
@@ -206,7 +216,7 @@ void PNNewsController::fetchEnded(const QString& error, bool userAsked) {
     refreshing_ = false;
     if (!error.isEmpty()) {
         LC_LOG_WARN("News Connection failed! Error - %s", qUtf8Printable(error));
-        if (userAsked) showFailure(error);
+        if (userAsked) showFailure("rss.download.failed.network");
         emit changed();
         return;
     }
@@ -215,7 +225,7 @@ void PNNewsController::fetchEnded(const QString& error, bool userAsked) {
     const std::optional<pn::news::RSSFeed> feed = pn::news::readRSSFeed(feed_.body(), false, &why);
     if (!feed) {
         LC_LOG_ERROR("Invalid news feed: %s", qUtf8Printable(shortened(why)));
-        if (userAsked) showFailure(why);
+        if (userAsked) showFailure("rss.download.failed.feed");
     } else {
         takeFeed(*feed, userAsked);
     }
@@ -243,20 +253,22 @@ void PNNewsController::takeFeed(const pn::news::RSSFeed& feed, bool userAsked) {
         pn::news::mergeFeedItems(feed.newsItems, {news_, updates_}, reference, &why);
     if (!merged) {
         LC_LOG_ERROR("Invalid news feed: %s", qUtf8Printable(why));
-        if (userAsked) showFailure(why);
+        if (userAsked) showFailure("rss.download.failed.feed");
         return;
     }
     news_ = std::move(merged->news);
     updates_ = std::move(merged->updates);
     store();
     services_.defaults.set(kLastUpdateDateKey, plist::Date(std::chrono::seconds(newest->toSecsSinceEpoch())));
+    refilter();
     recount();
     tab_ = pn::news::chooseTab(tab_, unreadNews_, unreadUpdates_);
     emit newItemsArrived();
 }
 
-void PNNewsController::showFailure(const QString& why) {
-    services_.alerts.runModalAlert(text("rss.download.failed.error"), why, text("OK"), {});
+// The technical reason is logged where it is known; the user reads its kind.
+void PNNewsController::showFailure(const char* detailKey) {
+    services_.alerts.runModalAlert(text("rss.download.failed.error"), text(detailKey), text("OK"), {});
 }
 
 // ---- Installing an update ----
@@ -314,11 +326,21 @@ void PNNewsController::installSelectedItem() {
 void PNNewsController::downloadEnded(const QString& error) {
     downloading_ = false;
     QString problem = error;
+    const char* detailKey = "rss.download.failed.network";
+    if (problem.isEmpty()) detailKey = "rss.download.failed.file";
     if (problem.isEmpty() && (!downloadFile_->flush() || ::fsync(downloadFile_->handle()) != 0))
         problem = QStringLiteral("cannot write the download: %1").arg(downloadFile_->errorString());
     if (problem.isEmpty()) {
         problem = pn::news::updateFileProblem(downloadFile_->fileName(), installKind_->xpath);
         if (!problem.isEmpty()) problem = QStringLiteral("the file is not a valid update: ") + problem;
+    }
+    if (problem.isEmpty() && installKind_->category == QLatin1String("update-hotspots")) {
+        // The hotspot database reads the list once it is announced: one it
+        // would refuse must not replace the installed list.
+        const QString subzone = services_.subzone ? services_.subzone() : QString();
+        const pn::hotspots::HotspotListRead read = pn::hotspots::readHotspotList(downloadFile_->fileName(), subzone);
+        if (read.outcome != pn::hotspots::HotspotListRead::Outcome::Read)
+            problem = QStringLiteral("the hotspot list is refused: ") + read.problem;
     }
     const QString destination = QDir(services_.supportFolder).filePath(installKind_->fileName);
     if (problem.isEmpty()) {
@@ -333,8 +355,8 @@ void PNNewsController::downloadEnded(const QString& error) {
     }
     downloadFile_.reset();  // removes a download that was not installed
     if (!problem.isEmpty()) {
-        LC_LOG_WARN("Download failed! Error - %s", qUtf8Printable(problem));
-        showFailure(problem);
+        LC_LOG_WARN("Download failed! Error - %s", qUtf8Printable(shortened(problem)));
+        showFailure(detailKey);
         finishInstall("rss.update.fail.download");
         return;
     }

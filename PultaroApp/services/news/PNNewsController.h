@@ -9,8 +9,10 @@
 // posted so that its receiver loads it.
 //
 // Faults (no answer, an error status, a body past the bound, a transfer cut
-// short, a feed or file that does not read) change nothing stored; they are
-// logged, and shown to the user when the user asked. The window (ui/) shows
+// short, a feed or file that does not read, a hotspot list the hotspot
+// database would refuse) change nothing stored; they are logged, and shown to
+// the user when the user asked, as one localised detail per kind (network,
+// feed, file). The window (ui/) shows
 // this model and follows changed().
 //
 // Threads: the interface thread only.
@@ -22,6 +24,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <set>
 #include <vector>
 
 #include "PultaroApp/services/news/BoundedFetch.h"
@@ -68,6 +71,8 @@ class PNNewsController final : public QObject {
         // ("debug.fake.build.date" replaces it).
         QDateTime buildDate;
         QSslConfiguration ssl = QSslConfiguration::defaultConfiguration();
+        // The application's subzone: a hotspot list update must be its list.
+        std::function<QString()> subzone = nullptr;
     };
 
     explicit PNNewsController(Services services);
@@ -75,6 +80,9 @@ class PNNewsController final : public QObject {
 
     // ---- What the window shows ----
     // News after the filter, and the updates not installed; by date, ascending.
+    // The news rows are chosen again only when the filter changes or a feed
+    // brings items (the chosen row always stays): reading a row under the
+    // unread filter does not hide it.
     std::vector<pn::news::NewsEntry> newsRows() const;
     std::vector<pn::news::NewsEntry> updateRows() const;
     int unreadNews() const { return unreadNews_; }
@@ -123,6 +131,7 @@ class PNNewsController final : public QObject {
   private:
     void load();
     void store();
+    void refilter();
     void recount();
     void retrieve(platform::Duration delay, bool userAsked);
     void startFetch(bool userAsked);
@@ -132,13 +141,14 @@ class PNNewsController final : public QObject {
     void markRead(pn::news::NewsEntries& entries, const std::optional<QString>& guid);
     void downloadEnded(const QString& error);
     void finishInstall(const char* statusKey);
-    void showFailure(const QString& why);
+    void showFailure(const char* detailKey);
     QString text(const char* key) const;
 
     Services services_;
     pn::news::NewsEntries news_;
     pn::news::NewsEntries updates_;
     pn::news::NewsFilter filter_ = pn::news::NewsFilter::All;
+    std::set<QString> shownNews_;  // guids of the news rows
     pn::news::NewsTab tab_ = pn::news::kNewsTab;
     std::optional<QString> selectedNews_;
     std::optional<QString> selectedUpdate_;

@@ -5,6 +5,7 @@
 #include <QNetworkRequest>
 
 #include "PultaroApp/connection/session/KVDataSessionNotifications.h"
+#include "PultaroApp/services/news/BoundedFetch.h"
 #include "PultaroApp/services/news/FeedDate.h"
 #include "logcore/LCLogMacros.h"
 #include "platform/defaults/Defaults.h"
@@ -116,6 +117,9 @@ void PNUpdatesController::received(QNetworkReply* reply) {
 void PNUpdatesController::finished(QNetworkReply* reply) {
     if (reply_ != reply) return;
     received(reply);
+    // The answer is in: the alert below may stay open far longer than the time-out.
+    if (timeout_ != 0) services_.scheduler.cancel(timeout_);
+    timeout_ = 0;
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     const QByteArray body = std::exchange(receivedData_, {});
     if (timedOut_) {
@@ -123,7 +127,7 @@ void PNUpdatesController::finished(QNetworkReply* reply) {
     } else if (tooLarge_) {
         LC_LOG_WARN("Update check: the feed is larger than %lld bytes", static_cast<long long>(pn::news::kMaxFeedBytes));
     } else if (reply->error() != QNetworkReply::NoError) {
-        LC_LOG_INFO("Update check failed: %s", qUtf8Printable(reply->errorString()));
+        LC_LOG_INFO("Update check failed: %s", qUtf8Printable(pn::news::BoundedFetch::loggableError(*reply)));
     } else if (status < 200 || status > 299) {
         LC_LOG_INFO("Update check failed: HTTP status %d", status);
     } else if (body.isEmpty()) {

@@ -46,7 +46,7 @@ inline const QString kRSSLastItemDateKey = QStringLiteral("RSSLastItemDate");
 inline const QString kFakeBuildDateKey = QStringLiteral("debug.fake.build.date");
 
 // The release feed on the operator's public web server.
-inline const QUrl kBuiltInUpdateFeedUrl{QStringLiteral("http://www.example.com/downloads/apps/mac/rss.xml")};
+inline const QUrl kBuiltInUpdateFeedUrl{QStringLiteral("https://www.kyra.co.uk/downloads/apps/mac/rss.xml")};
 
 }  // namespace pn::news
 

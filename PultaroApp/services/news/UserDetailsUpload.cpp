@@ -6,10 +6,12 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QSslSocket>
 #include <QXmlStreamWriter>
 #include <algorithm>
 
 #include "PultaroApp/foundation/codecs/Scrambler.h"
+#include "PultaroApp/services/news/BoundedFetch.h"
 #include "logcore/LCLogMacros.h"
 #include "platform/atomicfile/AtomicFile.h"
 
@@ -59,6 +61,13 @@ bool writeUserDetailsFile(const QString& path, const QString& broadband, const Q
     return true;
 }
 
+UserDetailsSender::UserDetailsSender(QNetworkAccessManager& network, platform::Scheduler& scheduler,
+                                     QSslConfiguration ssl)
+    : network_(network), scheduler_(scheduler), ssl_(std::move(ssl)) {
+    // Whatever configuration is handed in, the peer is always verified.
+    ssl_.setPeerVerifyMode(QSslSocket::VerifyPeer);
+}
+
 UserDetailsSender::~UserDetailsSender() {
     for (const QPointer<QNetworkReply>& held : replies_) {
         if (QNetworkReply* reply = held) {
@@ -84,11 +93,11 @@ void UserDetailsSender::sendDataToServerIfPossible(const QString& path, const QU
     QNetworkRequest request(address);
     request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/x-www-form-urlencoded"));
     request.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
+    if (address.scheme() == QLatin1String("https")) request.setSslConfiguration(ssl_);
     const bool webAddress = address.isValid() && !address.host().isEmpty() &&
                             (address.scheme() == QLatin1String("http") || address.scheme() == QLatin1String("https"));
     if (webAddress) {
-        LC_LOG_VERBOSE("Sending the user details to %s",
-                       qUtf8Printable(address.toString(QUrl::RemoveUserInfo | QUrl::RemoveQuery)));
+        LC_LOG_VERBOSE("Sending the user details to %s", qUtf8Printable(BoundedFetch::loggable(address)));
         QNetworkReply* reply = network_.post(request, userDetailsFormBody(text));
         replies_.removeAll(nullptr);
         replies_.append(reply);
@@ -107,7 +116,7 @@ void UserDetailsSender::sendDataToServerIfPossible(const QString& path, const QU
 
 void UserDetailsSender::ended(QNetworkReply* reply) {
     if (reply->error() != QNetworkReply::NoError)
-        LC_LOG_VERBOSE("The user details were not sent: %s", qUtf8Printable(reply->errorString()));
+        LC_LOG_VERBOSE("The user details were not sent: %s", qUtf8Printable(BoundedFetch::loggableError(*reply)));
     replies_.removeAll(reply);
     reply->deleteLater();
 }

@@ -8,6 +8,7 @@
 #include <QByteArray>
 #include <QList>
 #include <QPointer>
+#include <QSslConfiguration>
 #include <QString>
 #include <QUrl>
 
@@ -38,8 +39,9 @@ class UserDetailsSender {
   public:
     static constexpr platform::Duration kTimeout{30000};
 
-    UserDetailsSender(QNetworkAccessManager& network, platform::Scheduler& scheduler)
-        : network_(network), scheduler_(scheduler) {}
+    // `ssl`: the certificates trusted for an https address (the system's by default).
+    UserDetailsSender(QNetworkAccessManager& network, platform::Scheduler& scheduler,
+                      QSslConfiguration ssl = QSslConfiguration::defaultConfiguration());
     ~UserDetailsSender();
     UserDetailsSender(const UserDetailsSender&) = delete;
     UserDetailsSender& operator=(const UserDetailsSender&) = delete;
@@ -57,6 +59,7 @@ class UserDetailsSender {
 
     QNetworkAccessManager& network_;
     platform::Scheduler& scheduler_;
+    QSslConfiguration ssl_;
     QList<QPointer<QNetworkReply>> replies_;
 };
 

@@ -12,11 +12,11 @@
 #include <QSplitter>
 #include <QTabWidget>
 #include <QTextBrowser>
-#include <QTextDocumentFragment>
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include "PultaroApp/services/news/HtmlText.h"
 #include "PultaroApp/services/news/PNNewsController.h"
 #include "PultaroApp/widgets/image/ImageAdditions.h"
 
@@ -26,10 +26,9 @@ namespace {
 
 constexpr int kGuidRole = Qt::UserRole + 1;
 
-// A feed's text is shown as plain text: its markup never loads anything.
-QString plainText(const QString& description) {
-    return QTextDocumentFragment::fromHtml(description).toPlainText().trimmed();
-}
+// A feed's text is shown as plain text, its markup dropped by our own reader:
+// an HTML document would load what the markup links (files, devices).
+QString plainText(const QString& description) { return htmlToPlainText(description).trimmed(); }
 
 QTreeWidget* makeList(QWidget* parent, const QString& titleHeader, const QString& dateHeader) {
     auto* list = new QTreeWidget(parent);
@@ -203,12 +202,18 @@ QWidget* PNNewsWindow::buildUpdatesTab() {
     return page;
 }
 
+// The same rows are updated in place (the scroll position and a click in
+// progress survive); other rows make the list anew.
 void PNNewsWindow::fillList(QTreeWidget* list, const std::vector<NewsEntry>& rows,
                             const std::optional<QString>& chosen) {
-    list->clear();
+    bool sameRows = list->topLevelItemCount() == static_cast<int>(rows.size());
+    for (int i = 0; sameRows && i < list->topLevelItemCount(); ++i)
+        sameRows = list->topLevelItem(i)->data(0, kGuidRole).toString() == rows[static_cast<std::size_t>(i)].guid;
+    if (!sameRows) list->clear();
     const QLocale locale;
-    for (const NewsEntry& entry : rows) {
-        auto* item = new QTreeWidgetItem(list);
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const NewsEntry& entry = rows[i];
+        QTreeWidgetItem* item = sameRows ? list->topLevelItem(static_cast<int>(i)) : new QTreeWidgetItem(list);
         item->setText(0, entry.title);
         item->setText(1, locale.toString(entry.pubDate.toLocalTime(), QLocale::ShortFormat));
         item->setData(0, kGuidRole, entry.guid);
@@ -217,7 +222,7 @@ void PNNewsWindow::fillList(QTreeWidget* list, const std::vector<NewsEntry>& row
         font.setBold(!entry.read);
         item->setFont(0, font);
         item->setFont(1, font);
-        if (chosen && entry.guid == *chosen) item->setSelected(true);
+        item->setSelected(chosen && entry.guid == *chosen);
     }
 }
 

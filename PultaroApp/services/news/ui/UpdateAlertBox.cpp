@@ -1,5 +1,6 @@
 #include "PultaroApp/services/news/ui/UpdateAlertBox.h"
 
+#include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -17,6 +18,12 @@ std::unique_ptr<QMessageBox> makeUpdateAlertBox(const QString& title, const QStr
     // The feed's text as it stands: no markup, no format directives.
     box->setInformativeText(message);
     box->setTextFormat(Qt::PlainText);
+    // The box's own format reaches its main label only: every label is made
+    // plain, so a message's markup never becomes a live link.
+    for (QLabel* label : box->findChildren<QLabel*>()) {
+        label->setTextFormat(Qt::PlainText);
+        label->setOpenExternalLinks(false);
+    }
     QPushButton* open = box->addButton(localize(QStringLiteral("update.alert.button.open")), QMessageBox::AcceptRole);
     open->setObjectName(QStringLiteral("open"));
     QPushButton* ignore =

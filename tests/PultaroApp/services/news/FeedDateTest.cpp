@@ -35,6 +35,8 @@ INSTANTIATE_TEST_SUITE_P(
                     DateCase{"2 Oct 2002 15:00:00 UT", "2002-10-02T15:00:00Z"},
                     DateCase{"Wed, 02 Oct 02 15:00 GMT", "2002-10-02T15:00:00Z"},
                     DateCase{"  Mon,  1 Jun 2026\t10:00:00   GMT ", "2026-06-01T10:00:00Z"},
+                    // A weekday that does not match the date is not worth refusing the date for.
+                    DateCase{"Mon, 10 Jun 2003 04:00:00 GMT", "2003-06-10T04:00:00Z"},
                     DateCase{"Mon, 31 Feb 2026 10:00:00 GMT", nullptr},
                     DateCase{"2026-06-01T10:00:00Z", nullptr},
                     DateCase{"Mon, 01 Jun 2026 10:00:00 XYZ", nullptr},

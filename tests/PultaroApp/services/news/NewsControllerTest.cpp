@@ -56,6 +56,13 @@ QByteArray rss(const QByteArray& items) {
            items + "</channel></rss>";
 }
 
+// A hotspot list of one country with one hotspot.
+QByteArray hotspotList(const QByteArray& country) {
+    return "<hotspot-list date=\"2011-3-7\"><country code=\"" + country +
+           "\" name=\"x\"><state name=\"s\"><city name=\"c\"><hotspot><name>Plaza</name></hotspot></city>"
+           "</state></country></hotspot-list>";
+}
+
 const QByteArray kFavourites =
     "<kova><favorite-list><favorite><name>Portal</name></favorite></favorite-list></kova>";
 
@@ -85,7 +92,7 @@ class NewsController : public testing::Test, private WithApplication {
                 return "[" + key + "]";
             },
             [] { return QStringLiteral("Norvane"); }, [this] { return newsUrl_; }, support(), kBuildDate,
-            pn::testing::sslConfigurationTrustingLoopback()});
+            pn::testing::sslConfigurationTrustingLoopback(), [] { return QStringLiteral("mx"); }});
     }
 
     QString support() const { return QString::fromStdString(folder_.path()); }
@@ -225,31 +232,34 @@ TEST_F(NewsController, TheFeedIsFetchedAfterAConnectionOnlyWithTheCheckOn) {
 TEST_F(NewsController, EveryBadFeedEndsWithAMessageAndChangesNothingStored) {
     QByteArray many;
     for (int i = 0; i < 100000; ++i) many += "<item><guid>" + QByteArray::number(i) + "</guid></item>";
+    const char* const network = "[rss.download.failed.network]";
+    const char* const notAFeed = "[rss.download.failed.feed]";
     const struct {
         const char* name;
         Route route;
         bool slow;
+        const char* detail;
     } cases[] = {
-        {"not XML", Route::text(200, "<html><body>Portal cautivo"), false},
-        {"100,000 items", Route::text(200, rss(many)), false},
+        {"not XML", Route::text(200, "<html><body>Portal cautivo"), false, notAFeed},
+        {"100,000 items", Route::text(200, rss(many)), false, notAFeed},
         {"entities that expand",
          Route::text(200,
                      "<?xml version=\"1.0\"?><!DOCTYPE rss [<!ENTITY a \"aaaaaaaaaaaaaaaa\">"
                      "<!ENTITY b \"&a;&a;&a;&a;&a;&a;&a;&a;\"><!ENTITY c \"&b;&b;&b;&b;&b;&b;&b;&b;\">]>" +
                          rss(rssItem("x", "Wed, 02 Dec 2026 09:00:00 GMT", "", "&c;"))),
-         false},
+         false, notAFeed},
         {"a new item without guid",
          Route::text(200, rss("<item><title>t</title><pubDate>Wed, 02 Dec 2026 09:00:00"
                               " GMT</pubDate></item>")),
-         false},
-        {"100 MB body", Route::hugeBody(100 * 1024 * 1024), false},
-        {"100 MB body of no declared length", Route::hugeBody(100 * 1024 * 1024, false), false},
+         false, notAFeed},
+        {"100 MB body", Route::hugeBody(100 * 1024 * 1024), false, network},
+        {"100 MB body of no declared length", Route::hugeBody(100 * 1024 * 1024, false), false, network},
         {"a server that stops mid-body",
          Route::closeMidBody(
              HttpReply::text(200, rss(rssItem("x", "Wed, 02 Dec 2026 09:00:00 GMT", "", "l")))),
-         false},
-        {"404", Route::text(404, "Not here"), false},
-        {"slow past the time-out", Route::held(HttpReply::text(200, rss(""))), true},
+         false, network},
+        {"404", Route::text(404, "Not here"), false, network},
+        {"slow past the time-out", Route::held(HttpReply::text(200, rss(""))), true, network},
     };
     // The address's query never reaches a message.
     newsUrl_ = server_.httpsUrl(QStringLiteral("/news.xml?imsi=214071234567890")).toString();
@@ -264,11 +274,9 @@ TEST_F(NewsController, EveryBadFeedEndsWithAMessageAndChangesNothingStored) {
             scheduler_.advance(PNNewsController::kFeedTimeout);
         }
         ASSERT_TRUE(pumpEventsUntil([this] { return !controller_->isRefreshing(); }));
+        // One localised detail of the kind; the technical reason only reaches the log.
         ASSERT_EQ(alerts_.shown.size(), 1);
-        EXPECT_TRUE(alerts_.shown.front().startsWith("[rss.download.failed.error] | "))
-            << alerts_.shown.front().toStdString();
-        EXPECT_GT(alerts_.shown.front().size(), 32);  // the reason follows
-        EXPECT_FALSE(alerts_.shown.front().contains("214071234567890"));
+        EXPECT_EQ(alerts_.shown.front(), QString("[rss.download.failed.error] | ") + c.detail);
         EXPECT_FALSE(defaults_.value("rssOldItems"));
         EXPECT_FALSE(defaults_.value("updateOldItems"));
         EXPECT_FALSE(defaults_.value("PNRSSLastUpdateDate"));
@@ -322,20 +330,23 @@ TEST_F(NewsController, AFailedFirstDownloadStoresNoPath) {
 
 TEST_F(NewsController, AFailedOrWrongDownloadKeepsTheInstalledUpdate) {
     installEarlierUpdate();
+    const char* const network = "[rss.download.failed.network]";
+    const char* const wrongFile = "[rss.download.failed.file]";
     const struct {
         const char* name;
         Route route;
         bool slow;
+        const char* detail;
     } cases[] = {
-        {"no favourite in it", Route::text(200, "<kova><favorite-list/></kova>"), false},
-        {"not XML", Route::text(200, "<html>Portal cautivo</html"), false},
+        {"no favourite in it", Route::text(200, "<kova><favorite-list/></kova>"), false, wrongFile},
+        {"not XML", Route::text(200, "<html>Portal cautivo</html"), false, wrongFile},
         {"entities that expand",
          Route::text(200, "<!DOCTYPE kova [<!ENTITY a \"aaaa\">]><kova><favorite>&a;</favorite></kova>"),
-         false},
-        {"100 MB body", Route::hugeBody(100 * 1024 * 1024), false},
-        {"a server that stops mid-body", Route::closeMidBody(HttpReply::text(200, kFavourites)), false},
-        {"404", Route::text(404, "Not here"), false},
-        {"slow past the time-out", Route::held(HttpReply::text(200, kFavourites)), true},
+         false, wrongFile},
+        {"100 MB body", Route::hugeBody(100 * 1024 * 1024), false, network},
+        {"a server that stops mid-body", Route::closeMidBody(HttpReply::text(200, kFavourites)), false, network},
+        {"404", Route::text(404, "Not here"), false, network},
+        {"slow past the time-out", Route::held(HttpReply::text(200, kFavourites)), true, network},
     };
     int round = 0;
     for (const auto& c : cases) {
@@ -359,7 +370,7 @@ TEST_F(NewsController, AFailedOrWrongDownloadKeepsTheInstalledUpdate) {
         scheduler_.advance(PNNewsController::kDownloadEndPause);
 
         ASSERT_EQ(alerts_.shown.size(), 1);
-        EXPECT_TRUE(alerts_.shown.front().startsWith("[rss.download.failed.error] | "));
+        EXPECT_EQ(alerts_.shown.front(), QString("[rss.download.failed.error] | ") + c.detail);
         EXPECT_EQ(controller_->updateStatus(), "[rss.update.fail.download]");
         EXPECT_EQ(installedContent(), kFavourites);
         EXPECT_EQ(defaults_.string(KVRSSFavoriteUpdateFileKey.toStdString()), installedPath().toStdString());
@@ -376,7 +387,7 @@ TEST_F(NewsController, AFailedOrWrongDownloadKeepsTheInstalledUpdate) {
 
 TEST_F(NewsController, AHotspotUpdateWaitsWhileTheHotspotDatabaseLoads) {
     server_.route("GET", "/updatehotspots.xml",
-                  Route::text(200, "<hotspot-list date=\"2011-3-7\"><country name=\"mx\"/></hotspot-list>"));
+                  Route::text(200, hotspotList("mx")));
     serveFeed(rssItem("hot-1", "Wed, 02 Dec 2026 09:00:00 GMT", "update-hotspots",
                       server_.httpsUrl("/updatehotspots.xml").toEncoded()));
     refreshAndWait();
@@ -394,6 +405,48 @@ TEST_F(NewsController, AHotspotUpdateWaitsWhileTheHotspotDatabaseLoads) {
     EXPECT_EQ(posted(KVNewUpdateHotSpotsAvailableNotification), 1);
     EXPECT_EQ(defaults_.string(KVRSSHotSpotsUpdateFileKey.toStdString()),
               (support() + "/updatehotspots.xml").toStdString());
+}
+
+// The hotspot database would refuse a list of another country or one it
+// cannot read: such a file never replaces the installed list.
+TEST_F(NewsController, AHotspotListTheDatabaseWouldRefuseKeepsTheInstalledOne) {
+    const QString installed = support() + "/updatehotspots.xml";
+    {
+        QFile file(installed);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(hotspotList("mx"));
+    }
+    defaults_.set(KVRSSHotSpotsUpdateFileKey.toStdString(), installed.toStdString());
+    const struct {
+        const char* name;
+        QByteArray list;
+    } cases[] = {
+        {"another country", hotspotList("ar")},
+        {"the country twice",
+         "<hotspot-list date=\"2011-3-7\"><country code=\"mx\"/><country code=\"mx\"/></hotspot-list>"},
+    };
+    int round = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        alerts_.shown.clear();
+        const QByteArray guid = "hot-" + QByteArray::number(round++);
+        const QByteArray path = "/" + guid + ".xml";
+        server_.route("GET", path, Route::text(200, c.list));
+        serveFeed(rssItem(guid, "Wed, 02 Dec 2026 0" + QByteArray::number(round) + ":00:00 GMT", "update-hotspots",
+                          server_.httpsUrl(QString::fromLatin1(path)).toEncoded()));
+        refreshAndWait();
+        controller_->selectUpdate(QString::fromLatin1(guid));
+        installAndWait();
+        ASSERT_EQ(alerts_.shown.size(), 1);
+        EXPECT_EQ(alerts_.shown.front(), "[rss.download.failed.error] | [rss.download.failed.file]");
+        EXPECT_EQ(controller_->updateStatus(), "[rss.update.fail.download]");
+        EXPECT_EQ(posted(KVNewUpdateHotSpotsAvailableNotification), 0);
+        EXPECT_EQ(defaults_.string(KVRSSHotSpotsUpdateFileKey.toStdString()), installed.toStdString());
+        QFile file(installed);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(file.readAll(), hotspotList("mx"));
+        EXPECT_EQ(folder_.entries(), std::vector<std::string>{"updatehotspots.xml"});
+    }
 }
 
 TEST_F(NewsController, OnlyWebLinksOfNewsReachTheBrowser) {

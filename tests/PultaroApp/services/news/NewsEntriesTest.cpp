@@ -112,6 +112,26 @@ TEST(NewsStoredEntries, EntriesSurviveTheStoredFormAndBadRowsAreSkipped) {
     EXPECT_EQ(entriesFromPlist(form), entries);
 }
 
+// Past the bound the newest entries are read, whatever their guids: the
+// next store writes only what was read.
+TEST(NewsStoredEntries, PastTheBoundTheNewestAreKept) {
+    NewsEntries many;
+    const int total = static_cast<int>(kMaxStoredEntries) + 5;
+    for (int i = 0; i < total; ++i) {
+        // The guids sort as the dates do: the oldest come first.
+        const QString guid = QStringLiteral("g%1").arg(i, 5, 10, QLatin1Char('0'));
+        NewsEntry entry = stored(guid, false);
+        entry.pubDate = kReference.addSecs(60 * i);
+        many[guid] = entry;
+    }
+    const NewsEntries read = entriesFromPlist(entriesToPlist(many));
+    EXPECT_EQ(read.size(), kMaxStoredEntries);
+    EXPECT_TRUE(read.contains(QStringLiteral("g%1").arg(total - 1)));
+    EXPECT_TRUE(read.contains(QStringLiteral("g00005")));
+    EXPECT_FALSE(read.contains(QStringLiteral("g00004")));
+    EXPECT_FALSE(read.contains(QStringLiteral("g00000")));
+}
+
 TEST(NewsLists, FiltersUnreadCountsAndTheDateOrder) {
     NewsEntries entries{{"b", stored("b", false)}, {"a", stored("a", true)}, {"c", stored("c", false)}};
     entries.at("b").pubDate = kReference.addDays(2);

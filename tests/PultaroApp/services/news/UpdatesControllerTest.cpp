@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QNetworkAccessManager>
+#include <functional>
 #include <memory>
 
 #include "PultaroApp/connection/session/KVDataSessionNotifications.h"
@@ -15,9 +16,11 @@
 #include "platform/defaults/Defaults.h"
 #include "platform/notifications/NotificationCenter.h"
 #include "platform/scheduler/FakeScheduler.h"
+#include "logcore/LCLog.h"
 #include "platform/workspace/RecordingWorkspace.h"
 #include "support/LoopbackHttpServer.h"
 #include "support/ThrowAwayCertificates.h"
+#include "tests/logcore/LogTestSupport.h"
 
 namespace {
 
@@ -36,9 +39,11 @@ class ScriptedAlert final : public pn::news::UpdateAlert {
   public:
     UpdateAnswer askAboutRelease(const QString& title, const QString& message) override {
         asked.push_back({title, message});
+        if (whileAsked) whileAsked();
         return answer;
     }
     UpdateAnswer answer = UpdateAnswer::Cancel;
+    std::function<void()> whileAsked;  // the user reading the alert
     std::vector<Asked> asked;
 };
 
@@ -183,8 +188,12 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(UpdatesControllerTest, OpenShowsThePageAndStoresTheDate) {
     serve({Release{}});
     alert_.answer = UpdateAnswer::Open;
+    // The answer is in before the alert opens: no time-out runs while the user reads.
+    std::size_t timersWhileAsked = 1;
+    alert_.whileAsked = [&] { timersWhileAsked = scheduler_.pendingCount(); };
     auto controller = makeController();
     check(*controller);
+    EXPECT_EQ(timersWhileAsked, 0u);
     ASSERT_EQ(workspace_.openedUrls().size(), 1);
     EXPECT_EQ(workspace_.openedUrls()[0], QUrl(QStringLiteral("https://www.example.com/downloads/3.2")));
     EXPECT_EQ(lastItemDate(), plistDate("2026-06-01T10:00:00Z"));
@@ -227,6 +236,29 @@ TEST_F(UpdatesControllerTest, StoredFeedAddressReplacesTheBuiltInOne) {
     EXPECT_EQ(server_.requestCount("/other/releases.xml"), 1);
     EXPECT_EQ(server_.requestCount(kFeedPath), 0);
     EXPECT_EQ(alert_.asked.size(), 1u);
+}
+
+TEST_F(UpdatesControllerTest, TheBuiltInFeedIsOnTheOperatorsWebServerOverHttps) {
+    const QUrl& url = pn::news::kBuiltInUpdateFeedUrl;
+    EXPECT_EQ(url.scheme(), "https");
+    EXPECT_EQ(url.host(), "www.kyra.co.uk");
+    EXPECT_EQ(url.path(), kFeedPath);
+}
+
+// A failed fetch is logged with its address, never with the address's query.
+TEST_F(UpdatesControllerTest, AFailureIsLoggedWithoutTheQuery) {
+    logtest::resetLogging();
+    const auto log = std::make_shared<logtest::RecordingLogger>();
+    LCLog::addLogger(log);
+    server_.route("GET", kFeedPath, Route::text(404, "Not here"));
+    defaults_.set("RSSUpdateUrl",
+                  server_.url(QString::fromLatin1(kFeedPath) + "?imsi=214071234567890").toString().toStdString());
+    auto controller = makeController();
+    check(*controller);
+    LCLog::flushLog();
+    EXPECT_EQ(log->countContaining("214071234567890"), 0u);
+    EXPECT_EQ(log->countContaining("Update check failed"), 1u);
+    logtest::resetLogging();
 }
 
 TEST_F(UpdatesControllerTest, AConnectionAloneDoesNotCheck) {

@@ -15,6 +15,7 @@
 #include "platform/scheduler/FakeScheduler.h"
 #include "support/LoopbackHttpServer.h"
 #include "support/TempFolder.h"
+#include "support/ThrowAwayCertificates.h"
 
 namespace {
 
@@ -153,6 +154,18 @@ TEST_F(UserDetailsFormTest, FileStaysWhenNothingCanBeSent) {
 
     sender_.sendDataToServerIfPossible(folder() + QStringLiteral("/missing.xml"), server_.url(QStringLiteral("/userdetails")));
     EXPECT_EQ(sender_.pendingUploads(), 0);
+}
+
+// An https address is posted to with the certificates the sender was given.
+TEST_F(UserDetailsFormTest, PostsOverHttpsTrustingTheGivenAuthority) {
+    pn::news::UserDetailsSender trusting{network_, scheduler_, pn::testing::sslConfigurationTrustingLoopback()};
+    ASSERT_TRUE(QDir().mkpath(folder()));
+    const QString path = folder() + QStringLiteral("/myuserdetails.xml");
+    ASSERT_TRUE(pn::news::writeUserDetailsFile(path, "07123456789", "07999999999"));
+    trusting.sendDataToServerIfPossible(path, server_.httpsUrl(QStringLiteral("/userdetails")));
+    EXPECT_EQ(receivedDocument(), pn::news::userDetailsDocument("07123456789", "07999999999"));
+    EXPECT_TRUE(server_.requests().back().secure);
+    EXPECT_FALSE(QFile::exists(path));
 }
 
 // The answer is never read, but an upload that never ends is given up.

@@ -56,9 +56,15 @@ struct WithApplication {
 class NewsWindowTest : public testing::Test, private WithApplication {
   protected:
     NewsWindowTest() {
-        NewsEntries news{{"n-1", entry("n-1", "Plain words", "news", 1, true)},
-                         {"n-2", entry("n-2", "<p>More <b>coverage</b> now</p>", "news", 2, false)}};
-        NewsEntries updates{{"u-1", entry("u-1", "New access points", "update-connections", 3, false)}};
+        load({{"n-1", entry("n-1", "Plain words", "news", 1, true)},
+              {"n-2", entry("n-2", "<p>More <b>coverage</b> now</p>", "news", 2, false)}},
+             {{"u-1", entry("u-1", "New access points", "update-connections", 3, false)}});
+    }
+
+    // The stored entries, and a model and window made over them.
+    void load(const NewsEntries& news, const NewsEntries& updates) {
+        window.reset();
+        controller.reset();
         defaults.set("rssOldItems", pn::news::entriesToPlist(news));
         defaults.set("updateOldItems", pn::news::entriesToPlist(updates));
         controller = std::make_unique<PNNewsController>(PNNewsController::Services{
@@ -112,6 +118,50 @@ TEST_F(NewsWindowTest, TabTitlesCountUnreadEntriesAndFiltersNarrowTheNews) {
     child<QPushButton>("openNewsButton")->click();
     ASSERT_EQ(workspace.openedUrls().size(), 1);
     EXPECT_EQ(workspace.openedUrls().front(), QUrl("https://www.norvane.example/n-2"));
+}
+
+TEST_F(NewsWindowTest, UnderTheUnreadFilterTheChosenRowStaysAndRowsChangeInPlace) {
+    auto* news = child<QTreeWidget>("newsList");
+    child<QToolButton>("PNNewsFilterUnreadId")->click();
+    ASSERT_EQ(news->topLevelItemCount(), 1);
+    QTreeWidgetItem* row = news->topLevelItem(0);
+    ASSERT_TRUE(row->font(0).bold());
+
+    // Read now, yet still listed: the same row, its text shown, no longer bold.
+    news->setCurrentItem(row);
+    ASSERT_EQ(news->topLevelItemCount(), 1);
+    EXPECT_EQ(news->topLevelItem(0), row);
+    EXPECT_TRUE(row->isSelected());
+    EXPECT_FALSE(row->font(0).bold());
+    EXPECT_EQ(child<QTextBrowser>("newsText")->toPlainText(), "More coverage now");
+    EXPECT_EQ(child<QTabWidget>("newsTabs")->tabText(0), "News (0)");
+
+    // A filter change chooses the rows again; the chosen one stays among them.
+    child<QToolButton>("PNNewsFilterAllId")->click();
+    ASSERT_EQ(news->topLevelItemCount(), 2);
+    QTreeWidgetItem* first = news->topLevelItem(0);
+    news->setCurrentItem(first);
+    EXPECT_EQ(news->topLevelItem(0), first);
+    child<QToolButton>("PNNewsFilterUnreadId")->click();
+    ASSERT_EQ(news->topLevelItemCount(), 1);
+    EXPECT_EQ(news->topLevelItem(0)->text(0), "Title n-1");
+}
+
+// A feed's markup never reaches a document that would load what it links.
+TEST_F(NewsWindowTest, LinkedResourcesOfAFeedTextAreNotLoaded) {
+    const struct {
+        const char* description;
+        const char* shown;
+    } cases[] = {
+        {"<link rel=\"stylesheet\" href=\"file:///nonexistent/news.css\"><p>Cobertura nueva</p>", "Cobertura nueva"},
+        {"<p>Cobertura <img src=\"file:///etc/hostname\">nueva</p>", "Cobertura nueva"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.description);
+        load({{"n-1", entry("n-1", c.description, "news", 1, false)}}, {});
+        window->showWindow();
+        EXPECT_EQ(child<QTextBrowser>("newsText")->toPlainText(), QString::fromUtf8(c.shown));
+    }
 }
 
 TEST_F(NewsWindowTest, InstallIsEnabledOnlyWithAnUpdateChosen) {

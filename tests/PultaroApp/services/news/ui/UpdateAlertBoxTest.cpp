@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
@@ -31,6 +32,15 @@ TEST_F(UpdateAlertBoxTest, ButtonsAreLocalisedAndTheTextIsPlain) {
     EXPECT_EQ(box->textFormat(), Qt::PlainText);
     EXPECT_EQ(box->text(), QStringLiteral("Versión 3.2"));
     EXPECT_EQ(box->informativeText(), QStringLiteral("50% <b>más</b> rápida %@"));
+    // The label that shows the message takes no markup and opens no link.
+    const auto* shown = [&box]() -> const QLabel* {
+        for (const QLabel* label : box->findChildren<QLabel*>())
+            if (label->text() == box->informativeText()) return label;
+        return nullptr;
+    }();
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->textFormat(), Qt::PlainText);
+    EXPECT_FALSE(shown->openExternalLinks());
     for (const auto& [name, key] : {std::pair{"open", "update.alert.button.open"},
                                     std::pair{"ignore", "update.alert.button.ignore"},
                                     std::pair{"cancel", "update.alert.button.cancel"}}) {
