@@ -11,11 +11,13 @@
 #include "PultaroApp/foundation/codecs/Scrambler.h"
 #include "PultaroApp/services/news/KVPNUserDetailsController.h"
 #include "PultaroApp/services/news/UserDetailsUpload.h"
+#include "logcore/LCLog.h"
 #include "platform/defaults/Defaults.h"
 #include "platform/scheduler/FakeScheduler.h"
 #include "support/LoopbackHttpServer.h"
 #include "support/TempFolder.h"
 #include "support/ThrowAwayCertificates.h"
+#include "tests/logcore/LogTestSupport.h"
 
 namespace {
 
@@ -166,6 +168,23 @@ TEST_F(UserDetailsFormTest, PostsOverHttpsTrustingTheGivenAuthority) {
     EXPECT_EQ(receivedDocument(), pn::news::userDetailsDocument("07123456789", "07999999999"));
     EXPECT_TRUE(server_.requests().back().secure);
     EXPECT_FALSE(QFile::exists(path));
+}
+
+// A refused post is logged with its address, never with the address's query.
+TEST_F(UserDetailsFormTest, AFailedPostIsLoggedWithoutTheQuery) {
+    logtest::resetLogging();
+    const auto log = std::make_shared<logtest::RecordingLogger>();
+    LCLog::addLogger(log);
+    server_.route("POST", "/userdetails", Route::text(404, "Not here"));
+    ASSERT_TRUE(QDir().mkpath(folder()));
+    const QString path = folder() + QStringLiteral("/myuserdetails.xml");
+    ASSERT_TRUE(pn::news::writeUserDetailsFile(path, "07123456789", ""));
+    sender_.sendDataToServerIfPossible(path, server_.url(QStringLiteral("/userdetails?imsi=214071234567890")));
+    ASSERT_TRUE(pumpEventsUntil([&] { return sender_.pendingUploads() == 0; }));
+    LCLog::flushLog();
+    EXPECT_EQ(log->countContaining("were not sent"), 1u);
+    EXPECT_EQ(log->countContaining("214071234567890"), 0u);
+    logtest::resetLogging();
 }
 
 // The answer is never read, but an upload that never ends is given up.
