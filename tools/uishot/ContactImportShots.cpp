@@ -9,22 +9,13 @@
 #include "PultaroApp/sms/contactimport/PNFerrowContactImporter.h"
 #include "PultaroApp/sms/contactimport/ui/PNContactImportWizard.h"
 #include "tools/uishot/RenderWidget.h"
+#include "tools/uishot/SceneHelpers.h"
 
 namespace uishot {
 
 namespace {
 
 using namespace pn::sms;
-
-QString localized(const QString& key) { return pn::StringsTables::shared().localizedString(key); }
-
-const QColor kBackground(0xec, 0xec, 0xec);
-
-QImage render(QWidget& widget, qreal scale) {
-    widget.show();
-    QCoreApplication::processEvents();
-    return renderWidget(widget, scale, kBackground);
-}
 
 // The SIM phonebook as the wizard shows it, its import held where the scene wants it.
 class SceneSimSource final : public PNContactImporterProtocol {

@@ -14,6 +14,7 @@
 #include "platform/workspace/RecordingWorkspace.h"
 #include "tools/uishot/ContactImportShots.h"
 #include "tools/uishot/RenderWidget.h"
+#include "tools/uishot/SceneHelpers.h"
 
 namespace uishot {
 
@@ -21,16 +22,6 @@ namespace {
 
 using Shots = QList<std::pair<QString, QImage>>;
 using pn::sms::PNAdressBookController;
-
-QString localized(const QString& key) { return pn::StringsTables::shared().localizedString(key); }
-
-const QColor kBackground(0xec, 0xec, 0xec);
-
-QImage render(QWidget& widget, qreal scale) {
-    widget.show();
-    QCoreApplication::processEvents();
-    return renderWidget(widget, scale, kBackground);
-}
 
 // 200 people of Mexico and Argentina, always the same: names, mobiles and
 // (for most) an e-mail address.

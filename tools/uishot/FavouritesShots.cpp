@@ -14,16 +14,13 @@
 #include "PultaroApp/services/favourites/ui/KVFavoritesPreferencesController.h"
 #include "PultaroApp/services/favourites/ui/KVFavouritesWindowController.h"
 #include "tools/uishot/RenderWidget.h"
+#include "tools/uishot/SceneHelpers.h"
 
 namespace uishot {
 
 namespace {
 
 using namespace pn::favourites;
-
-QString localized(const QString& key) { return pn::StringsTables::shared().localizedString(key); }
-
-const QColor kBackground(0xec, 0xec, 0xec);
 
 const std::string kProfileTemplate =
     "<wwan-prototype><profile condition=\"default\"><auth-info><username/><password/><ask-password>0"
@@ -37,12 +34,6 @@ std::string operatorFavourites() {
            favouriteXml("Mi cuenta", "https://cuenta.norvane.example/", "Internet Móvil") +
            favouriteXml("Recargas", "https://recargas.norvane.example/", "Internet Móvil") + "</favorite-list>" +
            connectionXml("Internet Móvil") + connectionXml("Oficina") + kProfileTemplate;
-}
-
-QImage render(QWidget& widget, qreal scale) {
-    widget.show();
-    QCoreApplication::processEvents();
-    return renderWidget(widget, scale, kBackground);
 }
 
 // The box a sheet presented, drawn over the window at `top` (below zero: at

@@ -15,6 +15,7 @@
 #include "platform/scheduler/FakeScheduler.h"
 #include "platform/workspace/RecordingWorkspace.h"
 #include "tools/uishot/RenderWidget.h"
+#include "tools/uishot/SceneHelpers.h"
 
 namespace uishot {
 
@@ -22,16 +23,6 @@ namespace {
 
 using pn::prepay::KVPrepayWindowController;
 using Member = KVPrepayWindowController::Member;
-
-QString localized(const QString& key) { return pn::StringsTables::shared().localizedString(key); }
-
-const QColor kBackground(0xec, 0xec, 0xec);
-
-QImage render(QWidget& widget, qreal scale) {
-    widget.show();
-    QCoreApplication::processEvents();
-    return renderWidget(widget, scale, kBackground);
-}
 
 // A modem whose answers the scene gives by hand.
 class SceneModem final : public pn::prepay::PrepayModem {

@@ -19,18 +19,11 @@
 #include "tools/uishot/PrepayDEShots.h"
 #include "tools/uishot/PrepayESShots.h"
 #include "tools/uishot/RenderWidget.h"
+#include "tools/uishot/SceneHelpers.h"
 
 namespace uishot {
 
 namespace {
-
-QString localized(const QString& key) { return pn::StringsTables::shared().localizedString(key); }
-
-QImage render(QWidget& widget, qreal scale) {
-    widget.show();
-    QCoreApplication::processEvents();
-    return renderWidget(widget, scale, QColor(0xec, 0xec, 0xec));
-}
 
 // A registered stick, or one whose radio is off or that has no SIM; texts
 // are taken and never answered.

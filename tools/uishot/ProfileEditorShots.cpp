@@ -12,14 +12,11 @@
 #include "PultaroApp/preferences/connections/profiles/KVProfileEditorController.h"
 #include "PultaroApp/preferences/connections/profiles/ProfileEditorTestSupport.h"
 #include "tools/uishot/RenderWidget.h"
+#include "tools/uishot/SceneHelpers.h"
 
 namespace uishot {
 
 namespace {
-
-QString localized(const QString& key) { return pn::StringsTables::shared().localizedString(key); }
-
-const QColor kBackground(0xec, 0xec, 0xec);
 
 KVSubProfileFields filledFields() {
     KVSubProfileFields f;

@@ -10,16 +10,13 @@
 #include "PultaroApp/services/signon/ui/PNAskPasswordPanel.h"
 #include "platform/defaults/Defaults.h"
 #include "tools/uishot/RenderWidget.h"
+#include "tools/uishot/SceneHelpers.h"
 
 namespace uishot {
 
 namespace {
 
 using pn::signon::LoginPasswordPrompt;
-
-QString localized(const QString& key) { return pn::StringsTables::shared().localizedString(key); }
-
-const QColor kBackground(0xec, 0xec, 0xec);
 
 QImage renderPanel(const LoginPasswordPrompt& prompt, qreal scale) {
     PNAskPasswordPanel panel(localized, [] {});

@@ -31,6 +31,7 @@
 #include "platform/objectstore/Database.h"
 #include "platform/workspace/RecordingWorkspace.h"
 #include "tools/uishot/RenderWidget.h"
+#include "tools/uishot/SceneHelpers.h"
 #include "tools/uishot/SampleText.h"
 
 namespace uishot {
@@ -40,16 +41,7 @@ namespace {
 using namespace pn::sms;
 using Shots = QList<std::pair<QString, QImage>>;
 
-QString localized(const QString& key) { return pn::StringsTables::shared().localizedString(key); }
 QString resources() { return QFile::decodeName(platform::resourcesFolder().c_str()); }
-
-const QColor kBackground(0xec, 0xec, 0xec);
-
-QImage render(QWidget& widget, qreal scale) {
-    widget.show();
-    QCoreApplication::processEvents();
-    return renderWidget(widget, scale, kBackground);
-}
 
 // A window with a panel of it below, on one picture.
 QImage stacked(const QImage& top, const QImage& bottom, qreal scale) {
