@@ -126,4 +126,11 @@ std::optional<std::string> Statement::text(int column) const {
     return std::string(reinterpret_cast<const char*>(bytes), static_cast<std::size_t>(size));
 }
 
+std::string_view Statement::textView(int column) const {
+    if (!stmt_) return {};
+    const auto* bytes = sqlite3_column_text(stmt_, column);
+    if (!bytes) return {};
+    return {reinterpret_cast<const char*>(bytes), static_cast<std::size_t>(sqlite3_column_bytes(stmt_, column))};
+}
+
 }  // namespace objectstore

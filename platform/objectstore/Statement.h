@@ -50,6 +50,8 @@ class Statement {
     std::int64_t integer(int column) const;
     double real(int column) const;
     std::optional<std::string> text(int column) const;  // nothing for NULL
+    // The text without a copy, valid until the next step or reset; empty for NULL.
+    std::string_view textView(int column) const;
 
   private:
     friend class Database;

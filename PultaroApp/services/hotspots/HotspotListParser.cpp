@@ -1,6 +1,7 @@
 #include "PultaroApp/services/hotspots/HotspotListParser.h"
 
 #include <QFile>
+#include <cctype>
 #include <cstring>
 #include <map>
 #include <pugixml.hpp>
@@ -55,6 +56,61 @@ void walk(pugi::xml_node top, Visit visit) {
 
 bool tooLong(const char* text) { return std::strlen(text) > kMaximumTextBytes; }
 
+bool stopped(const std::atomic<bool>* stop) { return stop && stop->load(std::memory_order_relaxed); }
+
+// A hotspot's child whose text is read: every text below it, joined.
+bool readAsText(pugi::xml_node node) {
+    if (node.type() != pugi::node_element || !named(node.parent(), "hotspot")) return false;
+    for (const char* name : {"name", "address", "provider", "zipcode", "type"}) {
+        if (named(node, name)) return true;
+    }
+    return false;
+}
+
+bool joinedTextTooLong(pugi::xml_node element) {
+    std::size_t bytes = 0;
+    walk(element, [&](pugi::xml_node node, int) {
+        if (pn::xmltree::isText(node)) bytes += std::strlen(node.value());
+        return bytes <= kMaximumTextBytes;
+    });
+    return bytes > kMaximumTextBytes;
+}
+
+// What the XML declaration names as the encoding, in lower case; empty
+// without a declaration or an encoding in it.
+QByteArray declaredEncoding(const QByteArray& bytes) {
+    QByteArray start = bytes.left(256);
+    if (start.startsWith("\xEF\xBB\xBF")) start.remove(0, 3);
+    if (!start.startsWith("<?xml") || start.size() < 6 || !std::isspace(static_cast<unsigned char>(start[5])))
+        return {};
+    const qsizetype end = start.indexOf("?>");
+    if (end < 0) return {};
+    const QByteArray declaration = start.left(end);
+    const qsizetype name = declaration.indexOf("encoding");
+    if (name < 0) return {};
+    qsizetype at = name + 8;
+    auto skipSpace = [&] {
+        while (at < declaration.size() && std::isspace(static_cast<unsigned char>(declaration[at]))) ++at;
+    };
+    skipSpace();
+    if (at >= declaration.size() || declaration[at] != '=') return {};
+    ++at;
+    skipSpace();
+    if (at >= declaration.size() || (declaration[at] != '"' && declaration[at] != '\'')) return {};
+    const char quote = declaration[at];
+    const qsizetype close = declaration.indexOf(quote, at + 1);
+    if (close < 0) return {};
+    return declaration.mid(at + 1, close - at - 1).toLower();
+}
+
+// How the parser takes the bytes, or nothing for an encoding lists never use.
+std::optional<pugi::xml_encoding> listEncoding(const QByteArray& declared) {
+    if (declared.isEmpty() || declared == "utf-8" || declared == "utf8" || declared == "us-ascii")
+        return pugi::encoding_utf8;
+    if (declared == "iso-8859-1" || declared == "iso8859-1" || declared == "latin1") return pugi::encoding_latin1;
+    return std::nullopt;
+}
+
 // What the one checking pass finds: a problem, or the nodes the list is read from.
 struct Survey {
     QString problem;
@@ -62,16 +118,22 @@ struct Survey {
     pugi::xml_node dated;  // the first `hotspot-list` with a `date`
 };
 
-Survey survey(const pugi::xml_document& document) {
+Survey survey(const pugi::xml_document& document, const std::atomic<bool>* stop) {
     Survey found;
     int hotspots = 0;
     walk(document, [&](pugi::xml_node node, int depth) {
-        if (node.type() == pugi::node_doctype) {
+        if (stopped(stop)) {
+            found.problem = QStringLiteral("the read was stopped");
+        } else if (node.type() == pugi::node_doctype) {
             found.problem = QStringLiteral("the file declares a document type, which hotspot lists never do");
         } else if (depth > kMaximumListDepth) {
             found.problem = QStringLiteral("elements nest deeper than %1 levels").arg(kMaximumListDepth);
         } else if (tooLong(node.name()) || tooLong(node.value())) {
             found.problem = QStringLiteral("a text is longer than %1 bytes").arg(kMaximumTextBytes);
+        } else if (readAsText(node) && joinedTextTooLong(node)) {
+            found.problem = QStringLiteral("the text of a <%1> is longer than %2 bytes")
+                                .arg(QLatin1String(node.name()))
+                                .arg(kMaximumTextBytes);
         } else if (named(node, "hotspot") && ++hotspots > kMaximumListHotspots) {
             found.problem = QStringLiteral("more than %1 hotspots in one file").arg(kMaximumListHotspots);
         }
@@ -164,6 +226,7 @@ class Collector {
 
   private:
     void skip(const QString& what, pugi::xml_node node) {
+        if (++list_.skippedCount > kMaximumNamedSkips) return;
         list_.skipped << QStringLiteral("%1 (element at byte %2)").arg(what).arg(node.offset_debug());
     }
 
@@ -222,20 +285,28 @@ QString shownHotspotListDate(const QString& date) {
     return QStringLiteral("%1/%2/%3").arg(twoDigits(parts[2]), twoDigits(parts[1]), parts[0]);
 }
 
-HotspotListRead parseHotspotList(const QByteArray& bytes, const QString& subzone) {
+HotspotListRead parseHotspotList(const QByteArray& bytes, const QString& subzone, const std::atomic<bool>* stop) {
     // The parser would take a NUL for the end and ignore what follows it.
     if (bytes.contains('\0')) return unreadable(QStringLiteral("not an XML document: it holds a NUL byte"));
+    if (bytes.count('<') > kMaximumListTags)
+        return unreadable(QStringLiteral("more than %1 tags in one file").arg(kMaximumListTags));
+    const QByteArray declared = declaredEncoding(bytes);
+    const std::optional<pugi::xml_encoding> encoding = listEncoding(declared);
+    if (!encoding) {
+        return unreadable(QStringLiteral("the file declares the encoding \"%1\"; a list is UTF-8 or ISO-8859-1")
+                              .arg(QString::fromLatin1(declared)));
+    }
     pugi::xml_document document;
     // The document type is kept so that it can be refused: its entities are
     // never expanded.
     const pugi::xml_parse_result result = document.load_buffer(
-        bytes.constData(), std::size_t(bytes.size()), pugi::parse_default | pugi::parse_doctype, pugi::encoding_utf8);
+        bytes.constData(), std::size_t(bytes.size()), pugi::parse_default | pugi::parse_doctype, *encoding);
     if (!result) {
         return unreadable(QStringLiteral("not an XML document: %1 at byte %2")
                               .arg(QLatin1String(result.description()))
                               .arg(result.offset));
     }
-    const Survey found = survey(document);
+    const Survey found = survey(document, stop);
     if (!found.problem.isEmpty()) return unreadable(found.problem);
 
     HotspotListRead read;
@@ -254,12 +325,13 @@ HotspotListRead parseHotspotList(const QByteArray& bytes, const QString& subzone
     Collector collector(read.list);
     walk(country, [&](pugi::xml_node node, int) {
         collector.visit(node, country);
-        return true;
+        return !stopped(stop);
     });
+    if (stopped(stop)) return unreadable(QStringLiteral("the read was stopped"));
     return read;
 }
 
-HotspotListRead readHotspotList(const QString& path, const QString& subzone) {
+HotspotListRead readHotspotList(const QString& path, const QString& subzone, const std::atomic<bool>* stop) {
     // The size is checked before anything is parsed; a FIFO or a device in
     // the file's place is refused at once, never waited on.
     constexpr auto kLimit = static_cast<std::size_t>(kMaximumListFileSize);
@@ -269,7 +341,7 @@ HotspotListRead readHotspotList(const QString& path, const QString& subzone) {
         return unreadable(QStringLiteral("cannot read %1: %2").arg(path, why));
     }
     HotspotListRead read = parseHotspotList(QByteArray::fromRawData(file.text.data(), qsizetype(file.text.size())),
-                                            subzone);
+                                            subzone, stop);
     if (read.outcome == HotspotListRead::Outcome::Unreadable) read.problem = path + QStringLiteral(": ") + read.problem;
     return read;
 }

@@ -3,14 +3,16 @@
 // grouped in states and cities, shipped with the application or downloaded
 // as an update. Pure: bytes in, hotspots out.
 //
-// The file is bounded before and while it is read (size, nesting depth,
-// number of hotspots, every single text); a document type declaration is
-// refused (no entities), and so is anything that does not parse: there is no
-// repair pass.
+// The file is bounded before and while it is read (size, number of tags,
+// nesting depth, number of hotspots, every text); a document type declaration
+// is refused (no entities), and so is anything that does not parse: there is
+// no repair pass. A list is UTF-8 or declares ISO-8859-1; another declared
+// encoding is refused rather than misread.
 
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <atomic>
 #include <optional>
 #include <vector>
 
@@ -19,6 +21,12 @@ namespace pn::hotspots {
 inline constexpr qint64 kMaximumListFileSize = 32 * 1024 * 1024;
 inline constexpr int kMaximumListDepth = 64;
 inline constexpr int kMaximumListHotspots = 200000;
+// Tags ('<') the file may hold, counted before it is parsed so that a file of
+// empty elements never becomes millions of nodes: twenty per hotspot, where a
+// hotspot with every child takes twelve.
+inline constexpr qsizetype kMaximumListTags = 20 * qsizetype(kMaximumListHotspots);
+// The elements left out that are named one by one; the rest are only counted.
+inline constexpr int kMaximumNamedSkips = 20;
 
 struct ListedHotspot {
     QString name;
@@ -46,7 +54,8 @@ struct HotspotList {
     QString date;                     // the root's `date`, as written; empty without one
     std::optional<QString> shownDate; // "dateHotSpots": the date as "dd/mm/yyyy"; none without a date
     std::vector<ListedState> states;
-    QStringList skipped;              // one line per element left out, for the log
+    QStringList skipped;              // the first elements left out, one line each, for the log
+    int skippedCount = 0;             // all the elements left out
 
     int hotspotCount() const;
 };
@@ -64,10 +73,14 @@ struct HotspotListRead {
 
 // Whether exactly one `country` element anywhere in the document has `code`
 // equal to the subzone in lower case, or else exactly one in upper case.
-HotspotListRead parseHotspotList(const QByteArray& bytes, const QString& subzone);
+// Once `stop` reads true (set from another thread) the walks end and the
+// answer is Unreadable.
+HotspotListRead parseHotspotList(const QByteArray& bytes, const QString& subzone,
+                                 const std::atomic<bool>* stop = nullptr);
 // Reads the file (bounded) and parses it; a file that cannot be read is
 // Unreadable.
-HotspotListRead readHotspotList(const QString& path, const QString& subzone);
+HotspotListRead readHotspotList(const QString& path, const QString& subzone,
+                                const std::atomic<bool>* stop = nullptr);
 
 // The list's `date` as "dateHotSpots" shows it: "2011-3-7" becomes
 // "07/03/2011"; a text without exactly three "-"-parts stays as it is.

@@ -23,9 +23,17 @@ HotspotLoadResult runHotspotLoad(const HotspotLoadRequest& request) {
         result.outcome = Outcome::NoList;
         return result;
     }
+    const std::atomic<bool>* stop = request.stop.get();
+    auto stopped = [&] { return stop && stop->load(std::memory_order_relaxed); };
     LC_LOG_INFO("FilePath es: %s", qUtf8Printable(*request.listPath));
-    HotspotListRead read = readHotspotList(*request.listPath, request.subzone);
+    HotspotListRead read = readHotspotList(*request.listPath, request.subzone, stop);
+    if (stopped()) {
+        result.outcome = Outcome::Stopped;
+        return result;
+    }
     for (const QString& skipped : read.list.skipped) LC_LOG_WARN("Hotspot list: left out %s", qUtf8Printable(skipped));
+    if (read.list.skippedCount > read.list.skipped.size())
+        LC_LOG_WARN("Hotspot list: %d elements left out in all", read.list.skippedCount);
     if (read.outcome != HotspotListRead::Outcome::Read) {
         result.outcome = read.outcome == HotspotListRead::Outcome::WrongCountry ? Outcome::WrongCountry
                                                                                  : Outcome::Unreadable;
@@ -33,14 +41,15 @@ HotspotLoadResult runHotspotLoad(const HotspotLoadRequest& request) {
         return result;
     }
     QString why;
-    if (!pn::hotspotstore::replaceStoreWithList(request.storePath, read.list, &why)) {
-        result.outcome = Outcome::StoreFailed;
+    if (!pn::hotspotstore::replaceStoreWithList(request.storePath, read.list, &why, stop)) {
+        result.outcome = stopped() ? Outcome::Stopped : Outcome::StoreFailed;
         result.problem = why;
         return result;
     }
     result.outcome = Outcome::Replaced;
     result.shownDate = read.list.shownDate;
     result.hotspots = read.list.hotspotCount();
+    if (request.replaced) request.replaced(result.shownDate);
     return result;
 }
 

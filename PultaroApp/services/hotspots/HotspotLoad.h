@@ -5,6 +5,9 @@
 // thread, which keeps the store closed while a load runs.
 
 #include <QString>
+#include <atomic>
+#include <functional>
+#include <memory>
 #include <optional>
 
 namespace pn::hotspots {
@@ -18,6 +21,13 @@ struct HotspotLoadRequest {
     // Keep the stored hotspots when there are any (a launch with the flag
     // "PNRSSDidHotSpotsLoad" not "false"); an update always reads its list.
     bool keepStoredHotspots = false;
+    // Set from another thread to end the load early (the application
+    // quitting): reading and writing stop, and a half-written store is removed.
+    std::shared_ptr<const std::atomic<bool>> stop;
+    // Called on the worker as soon as the list has replaced the store, with
+    // its "dateHotSpots", so that a replacement is recorded even when the
+    // load's end never reaches the interface thread.
+    std::function<void(const std::optional<QString>& shownDate)> replaced;
 };
 
 struct HotspotLoadResult {
@@ -28,6 +38,7 @@ struct HotspotLoadResult {
         Unreadable,    // the list was refused: the store is as it was
         WrongCountry,  // the list is not for the subzone: the store is as it was
         StoreFailed,   // the new store could not be written: the old one is as it was
+        Stopped,       // ended early: the store is as it was
     };
     Outcome outcome = Outcome::NoList;
     QString problem;                   // why, for Unreadable, WrongCountry and StoreFailed

@@ -54,9 +54,10 @@ class Clauses {
     std::vector<std::string> values_;
 };
 
+// Decoded straight from the row: a whole-list search makes tens of thousands.
 QString text(const Statement& st, int index) {
-    const auto text = st.text(index);
-    return text ? QString::fromStdString(*text) : QString();
+    const std::string_view text = st.textView(index);
+    return QString::fromUtf8(text.data(), qsizetype(text.size()));
 }
 
 QStringList firstColumn(Statement st) {

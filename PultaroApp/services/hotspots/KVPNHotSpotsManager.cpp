@@ -28,7 +28,10 @@ KVPNHotSpotsManager::KVPNHotSpotsManager(Environment environment, QObject* paren
                                    [this](const platform::Notification&) { UpdateHotSpots(); });
 }
 
-KVPNHotSpotsManager::~KVPNHotSpotsManager() { env_.notifications.removeObserver(this); }
+KVPNHotSpotsManager::~KVPNHotSpotsManager() {
+    stop_->store(true);
+    env_.notifications.removeObserver(this);
+}
 
 QString KVPNHotSpotsManager::text(const QString& key) const {
     return env_.localize ? env_.localize(key) : pn::regional::localizedString(key);
@@ -72,6 +75,14 @@ void KVPNHotSpotsManager::UpdateHotSpots() {
 void KVPNHotSpotsManager::startLoad(HotspotLoadRequest request, bool update) {
     request.storePath = storePath();
     request.subzone = env_.regional.subZone();
+    request.stop = stop_;
+    // The worker records a replacement at once: the interface thread may never
+    // see the load's end (the application quitting).
+    platform::Defaults& defaults = env_.defaults;
+    request.replaced = [&defaults, update](const std::optional<QString>& shownDate) {
+        if (shownDate) defaults.set(KVDateHotSpotsKey.toStdString(), shownDate->toStdString());
+        if (update) defaults.set(KVRSSDidHotSpotsUpdateKey.toStdString(), "true");
+    };
     loading_ = true;
     env_.defaults.set(KVRSSHotSpotsLoadingKey.toStdString(), "YES");
     // Readers let go first; the worker may then replace the file.
@@ -96,8 +107,6 @@ void KVPNHotSpotsManager::finishLoad(const HotspotLoadResult& result, bool updat
             break;
         case Outcome::Replaced:
             LC_LOG_INFO("%d hotspots loaded", result.hotspots);
-            if (result.shownDate) env_.defaults.set(KVDateHotSpotsKey.toStdString(), result.shownDate->toStdString());
-            if (update) env_.defaults.set(KVRSSDidHotSpotsUpdateKey.toStdString(), "true");
             break;
         case Outcome::NoList:
             LC_LOG_INFO("No hotspot list to load");
@@ -111,6 +120,9 @@ void KVPNHotSpotsManager::finishLoad(const HotspotLoadResult& result, bool updat
         case Outcome::StoreFailed:
             LC_LOG_ERROR("The hotspots could not be stored: %s", qUtf8Printable(result.problem));
             break;
+        case Outcome::Stopped:
+            LC_LOG_INFO("The hotspot load was stopped");
+            break;
     }
     if (result.outcome != Outcome::KeptStored) env_.defaults.set(KVRSSDidHotSpotsLoadKey.toStdString(), "true");
     loading_ = false;
@@ -123,12 +135,19 @@ void KVPNHotSpotsManager::finishLoad(const HotspotLoadResult& result, bool updat
         env_.alerts.runWarningAlert(QStringLiteral("error.invalid.response.cz.title"),
                                     QStringLiteral("update.hotspots.countrycode.error"), {QStringLiteral("OK")});
     } else if (result.outcome == Outcome::StoreFailed) {
-        Error error{Error::kPultaroErrorDomain, KVHotspotsSaveErrorCode, {}};
-        error.userInfo.insert(Error::kLocalizedDescriptionKey, text(QStringLiteral("error.hotspots.not.saved.title")));
-        error.userInfo.insert(Error::kLocalizedRecoverySuggestionKey,
-                              text(QStringLiteral("error.hotspots.not.saved.msg")));
-        env_.alerts.presentError(error);
+        presentError(KVHotspotsSaveErrorCode, QStringLiteral("error.hotspots.not.saved.title"),
+                     QStringLiteral("error.hotspots.not.saved.msg"));
+    } else if (result.outcome == Outcome::Unreadable && update) {
+        presentError(KVHotspotsUnreadableErrorCode, QStringLiteral("error.hotspots.unreadable.title"),
+                     QStringLiteral("error.hotspots.unreadable.msg"));
     }
+}
+
+void KVPNHotSpotsManager::presentError(int code, const QString& titleKey, const QString& messageKey) {
+    Error error{Error::kPultaroErrorDomain, code, {}};
+    error.userInfo.insert(Error::kLocalizedDescriptionKey, text(titleKey));
+    error.userInfo.insert(Error::kLocalizedRecoverySuggestionKey, text(messageKey));
+    env_.alerts.presentError(error);
 }
 
 void KVPNHotSpotsManager::openStore() {

@@ -11,13 +11,17 @@
 // once it is complete. While a load runs "PNRSSHotSpotsLoading" reads "YES",
 // isLoading() is true and the catalog answers nothing; its end is posted to
 // the interface thread, which then reopens the store and posts
-// "KOVABindControls". A list for another country is refused with an alert
-// and the hotspots stay as they were.
+// "KOVABindControls". A list for another country is refused with an alert,
+// an unreadable update with an error, and the hotspots stay as they were.
+// "dateHotSpots" and "PNRSSDidHotSpotsUpdate" are written by the worker as
+// soon as a list has replaced the store; a load still running when the
+// manager goes is stopped.
 //
 // Threads: interface thread only (the worker shares files, not objects).
 
 #include <QObject>
 #include <QString>
+#include <atomic>
 #include <functional>
 #include <memory>
 
@@ -36,6 +40,8 @@ class KVOperationQueue;
 
 // The new hotspot store could not be written, in "PNPultaroErrorDomain".
 inline constexpr int KVHotspotsSaveErrorCode = 82;
+// A downloaded hotspot list could not be read, in "PNPultaroErrorDomain".
+inline constexpr int KVHotspotsUnreadableErrorCode = 83;
 
 class KVPNHotSpotsManager final : public QObject, public HotspotLoading, public pn::hotspots::KVPNHotSpotsCatalog {
     Q_OBJECT
@@ -44,7 +50,7 @@ class KVPNHotSpotsManager final : public QObject, public HotspotLoading, public 
 
     struct Environment {
         const KVRegionalQueries& regional;  // zone and subzone, read when a load starts
-        platform::Defaults& defaults;
+        platform::Defaults& defaults;  // outlives the worker, which writes into it
         platform::NotificationCenter& notifications;
         platform::Scheduler& scheduler;
         KVOperationQueue& worker;       // runs the loads
@@ -85,10 +91,13 @@ class KVPNHotSpotsManager final : public QObject, public HotspotLoading, public 
     void startLoad(pn::hotspots::HotspotLoadRequest request, bool update);
     void finishLoad(const pn::hotspots::HotspotLoadResult& result, bool update);
     void openStore();
+    void presentError(int code, const QString& titleKey, const QString& messageKey);
     objectstore::Database* readableStore() const { return loading_ ? nullptr : store_.get(); }
     QString text(const QString& key) const;
 
     Environment env_;
+    // Set when the manager goes; the running load reads it.
+    std::shared_ptr<std::atomic<bool>> stop_ = std::make_shared<std::atomic<bool>>(false);
     std::unique_ptr<objectstore::Database> store_;
     bool loading_ = false;
 };

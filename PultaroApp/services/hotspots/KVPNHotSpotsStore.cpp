@@ -54,6 +54,10 @@ bool fail(QString* error, const QString& why) {
 
 QString lastError(const Database& db) { return QString::fromStdString(db.lastError()); }
 
+const QString kStopped = QStringLiteral("the write was stopped");
+
+bool stopped(const std::atomic<bool>* stop) { return stop && stop->load(std::memory_order_relaxed); }
+
 std::string utf8(const QString& text) { return text.toStdString(); }
 
 std::optional<std::string> utf8(const std::optional<QString>& text) {
@@ -78,7 +82,8 @@ bool createTables(Database& db, QString* error) {
 
 // Writes the list into the empty store in one transaction. Types are looked
 // up by their exact name: "Hotel" and "Hotels" stay two types.
-bool writeList(Database& db, const pn::hotspots::HotspotList& list, QString* error) {
+bool writeList(Database& db, const pn::hotspots::HotspotList& list, QString* error,
+               const std::atomic<bool>* stop) {
     objectstore::Transaction tx(db);
     if (!tx.active()) return fail(error, lastError(db));
     Statement insertState = db.prepare("INSERT INTO State (name, folded) VALUES (?, ?)");
@@ -102,6 +107,7 @@ bool writeList(Database& db, const pn::hotspots::HotspotList& list, QString* err
             if (!run(insertCity)) return fail(error, lastError(db));
             const std::int64_t cityId = db.lastInsertRowId();
             for (const auto& hotspot : city.hotspots) {
+                if (stopped(stop)) return fail(error, kStopped);
                 std::optional<std::int64_t> typeId;
                 if (!hotspot.type.isEmpty()) {
                     auto known = types.find(hotspot.type);
@@ -164,7 +170,8 @@ int storedHotspotCount(const QString& path, QString* error) {
     return hotspotCount(*opened.database);
 }
 
-bool replaceStoreWithList(const QString& path, const pn::hotspots::HotspotList& list, QString* error) {
+bool replaceStoreWithList(const QString& path, const pn::hotspots::HotspotList& list, QString* error,
+                          const std::atomic<bool>* stop) {
     const QString building = path + QStringLiteral(".new");
     removeWithCompanions(building);
     {
@@ -172,7 +179,7 @@ bool replaceStoreWithList(const QString& path, const pn::hotspots::HotspotList& 
         // A rollback journal keeps the whole store in its one file, so the
         // rename below moves all of it.
         const bool written = opened.database && opened.database->execute("PRAGMA journal_mode=DELETE") &&
-                             writeList(*opened.database, list, error);
+                             writeList(*opened.database, list, error, stop);
         if (!opened.database) fail(error, opened.error);
         if (!written) {
             if (opened.database && error && error->isEmpty()) *error = lastError(*opened.database);
@@ -180,6 +187,10 @@ bool replaceStoreWithList(const QString& path, const pn::hotspots::HotspotList& 
             removeWithCompanions(building);
             return false;
         }
+    }
+    if (stopped(stop)) {
+        removeWithCompanions(building);
+        return fail(error, kStopped);
     }
     // The store in use is closed; its journals would be read into the new file.
     for (const char* suffix : {"-wal", "-shm", "-journal"}) QFile::remove(path + QLatin1String(suffix));

@@ -10,6 +10,7 @@
 // A failed write leaves the store as it was.
 
 #include <QString>
+#include <atomic>
 #include <memory>
 
 #include "PultaroApp/services/hotspots/HotspotListParser.h"
@@ -39,8 +40,10 @@ int storedHotspotCount(const QString& path, QString* error = nullptr);
 
 // Writes `list` into a new store at "<path>.new" and, once it is complete,
 // renames it over `path`. The store at `path` must not be open meanwhile.
-// False, with the reason, when anything fails: `path` is then untouched and
-// the new file gone.
-bool replaceStoreWithList(const QString& path, const pn::hotspots::HotspotList& list, QString* error = nullptr);
+// False, with the reason, when anything fails or `stop` (set from another
+// thread) reads true before the rename: `path` is then untouched and the new
+// file gone.
+bool replaceStoreWithList(const QString& path, const pn::hotspots::HotspotList& list, QString* error = nullptr,
+                          const std::atomic<bool>* stop = nullptr);
 
 }  // namespace pn::hotspotstore

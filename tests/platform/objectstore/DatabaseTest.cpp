@@ -54,6 +54,11 @@ TEST_F(DatabaseTest, BoundTextIsStoredVerbatimNeverAsSql) {
     ASSERT_TRUE(insert.bind(1, std::optional<std::string>()).bindNull(2).run());
 
     EXPECT_EQ(names(*db), (std::vector<std::string>{hostile, "<null>"}));
+    Statement views = db->prepare("SELECT name FROM item ORDER BY id");
+    ASSERT_EQ(views.step(), Statement::Step::Row);
+    EXPECT_EQ(views.textView(0), hostile);
+    ASSERT_EQ(views.step(), Statement::Step::Row);
+    EXPECT_TRUE(views.textView(0).empty());  // NULL
     Statement select = db->prepare("SELECT port FROM item WHERE name = ?");
     ASSERT_EQ(select.bind(1, hostile).step(), Statement::Step::Row);
     EXPECT_EQ(select.integer(0), 8080);

@@ -301,6 +301,8 @@ void PNWifiHotspotController::buildPanels() {
     loadingProgress->setTextVisible(false);
     loading->addWidget(loadingProgress);
     loadingPanel_->setMinimumWidth(320);
+    // Closed by the user (Escape, the close button): the window no longer opens at the load's end.
+    connect(loadingPanel_, &QDialog::rejected, this, [this] { waitingForCatalog_ = false; });
 
     // Modal to the finder only: the rest of the application stays usable while the network answers.
     progressPanel_ = new QDialog(window_);

@@ -140,6 +140,53 @@ TEST(HotspotListStructure, LeavesOutNamelessHotspotsAndAFirstNamelessStateOrCity
               (QStringList{QStringLiteral("S/C: kept"), QStringLiteral("S/C: in a city named after the one before"),
                            QStringLiteral("S/D: in a state named after the one before")}));
     EXPECT_EQ(read.list.skipped.size(), 4);  // the state, the city, two hotspots
+    EXPECT_EQ(read.list.skippedCount, 4);
+}
+
+TEST(HotspotListStructure, NamesTheFirstElementsLeftOutAndCountsTheRest) {
+    std::string nameless;
+    for (int i = 0; i < kMaximumNamedSkips + 5; ++i) nameless += "<hotspot/>";
+    const HotspotListRead read =
+        parse(list(country("mx", "<state name=\"S\"><city name=\"C\">" + nameless + hotspot("kept") + "</city></state>")));
+    ASSERT_EQ(read.outcome, Outcome::Read);
+    EXPECT_EQ(read.list.hotspotCount(), 1);
+    EXPECT_EQ(read.list.skipped.size(), kMaximumNamedSkips);
+    EXPECT_EQ(read.list.skippedCount, kMaximumNamedSkips + 5);
+}
+
+TEST(HotspotListEncoding, TakesUtf8AndADeclaredLatin1AndRefusesOtherEncodings) {
+    const std::string body = country("mx", "<state name=\"S\"><city name=\"C\"><hotspot><name>Caf\xC3\xA9</name>"
+                                           "</hotspot></city></state>");
+    const std::string latin1Body =
+        country("mx", "<state name=\"S\"><city name=\"C\"><hotspot><name>Caf\xE9</name></hotspot></city></state>");
+    auto document = [](const std::string& declaration, const std::string& countries) {
+        return declaration + "<hotspot-list>" + countries + "</hotspot-list>";
+    };
+    struct Case {
+        const char* what;
+        std::string xml;
+        Outcome outcome;
+    };
+    const Case cases[] = {
+        {"no declaration", document("", body), Outcome::Read},
+        {"UTF-8 declared", document("<?xml version=\"1.0\" encoding=\"UTF-8\"?>", body), Outcome::Read},
+        {"with a byte order mark", document("\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"utf-8\"?>", body),
+         Outcome::Read},
+        {"ISO-8859-1 declared", document("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>", latin1Body),
+         Outcome::Read},
+        {"latin1 in single quotes", document("<?xml version='1.0' encoding = 'latin1'?>", latin1Body), Outcome::Read},
+        {"another encoding", document("<?xml version=\"1.0\" encoding=\"windows-1252\"?>", latin1Body),
+         Outcome::Unreadable},
+    };
+    for (const Case& c : cases) {
+        const HotspotListRead read = parse(c.xml);
+        ASSERT_EQ(read.outcome, c.outcome) << c.what << ": " << read.problem.toStdString();
+        if (c.outcome == Outcome::Read) {
+            EXPECT_EQ(outline(read.list), QStringList{QStringLiteral("S/C: Café")}) << c.what;
+        } else {
+            EXPECT_TRUE(read.problem.contains(QStringLiteral("windows-1252"))) << read.problem.toStdString();
+        }
+    }
 }
 
 TEST(HotspotListBounds, RefusesWhatNoHotspotListHolds) {
@@ -148,6 +195,11 @@ TEST(HotspotListBounds, RefusesWhatNoHotspotListHolds) {
     for (int i = 0; i < kMaximumListDepth + 2; ++i) nested += "</g>";
     std::string many;
     for (int i = 0; i <= kMaximumListHotspots; ++i) many += "<hotspot/>";
+    std::string tags;
+    tags.reserve(std::size_t(kMaximumListTags) * 4);
+    for (qsizetype i = 0; i < kMaximumListTags; ++i) tags += "<a/>";
+    std::string pieces;  // each piece within the bound, together far beyond it
+    for (int i = 0; i < 3; ++i) pieces += "<b>" + std::string(2000, 'a') + "</b>";
     const std::pair<const char*, std::string> cases[] = {
         {"an entity", "<!DOCTYPE l [<!ENTITY e \"x\">]>" + list(country("mx", hotspot("&e;")))},
         {"a document type", "<!DOCTYPE hotspot-list>" + list(country("mx", hotspot("a")))},
@@ -157,12 +209,26 @@ TEST(HotspotListBounds, RefusesWhatNoHotspotListHolds) {
         {"too many hotspots", list(country("mx", many))},
         {"a too long text", list(country("mx", hotspot(std::string(5000, 'a'))))},
         {"a too long attribute", list(country("mx", "<state name=\"" + std::string(5000, 'a') + "\"/>"))},
+        {"a too long text in pieces", list(country("mx", hotspot(pieces)))},
+        {"a too long address in pieces", list(country("mx", "<hotspot><name>a</name><address>" + pieces +
+                                                                "</address></hotspot>"))},
+        {"too many tags", list(country("mx", tags))},
     };
     for (const auto& [what, xml] : cases) {
         const HotspotListRead read = parse(xml);
         EXPECT_EQ(read.outcome, Outcome::Unreadable) << what;
         EXPECT_FALSE(read.problem.isEmpty()) << what;
     }
+}
+
+TEST(HotspotListBounds, AStoppedReadAnswersNoHotspots) {
+    const std::atomic<bool> stop{true};
+    const HotspotListRead read = parseHotspotList(
+        QByteArray::fromStdString(list(country("mx", "<state name=\"S\"><city name=\"C\">" + hotspot("a") +
+                                                         "</city></state>"))),
+        QStringLiteral("mx"), &stop);
+    EXPECT_EQ(read.outcome, Outcome::Unreadable);
+    EXPECT_TRUE(read.list.states.empty());
 }
 
 TEST(HotspotListBounds, AFileTooLargeOrMissingIsUnreadableAndNamed) {

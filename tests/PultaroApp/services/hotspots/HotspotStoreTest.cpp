@@ -214,6 +214,13 @@ TEST_F(HotspotStoreTest, ANewListReplacesTheStoreWholeAndAFailedOneLeavesItAsItW
     EXPECT_FALSE(error.isEmpty());
     EXPECT_EQ(store::storedHotspotCount(path), 1);
     EXPECT_TRUE(QFileInfo(path + QStringLiteral(".new")).isDir());  // not ours to remove
+
+    // A write that is stopped leaves no new file behind.
+    ASSERT_TRUE(QDir(path + QStringLiteral(".new")).removeRecursively());
+    const std::atomic<bool> stop{true};
+    EXPECT_FALSE(store::replaceStoreWithList(path, listOf(kMexico), &error, &stop));
+    EXPECT_EQ(store::storedHotspotCount(path), 1);
+    EXPECT_FALSE(QFileInfo::exists(path + QStringLiteral(".new")));
 }
 
 TEST(HotspotInfo, ShowsTheNameThenProviderStreetAndPlaceWithTheStreetCut) {

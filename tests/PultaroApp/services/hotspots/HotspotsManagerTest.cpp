@@ -176,11 +176,11 @@ TEST_F(HotspotsManagerTest, AnUpdateReplacesTheHotspotsWhole) {
     EXPECT_FALSE(QFileInfo::exists(manager->storePath() + QStringLiteral(".new")));
 }
 
-TEST_F(HotspotsManagerTest, ARefusedUpdateKeepsTheHotspotsAndOnlyAWrongCountryIsAlerted) {
+TEST_F(HotspotsManagerTest, ARefusedUpdateKeepsTheHotspotsAndIsShown) {
     struct Case {
         const char* what;
         QByteArray file;
-        bool alerted;
+        bool alerted;  // the wrong-country alert; else the unreadable list's error
     };
     const Case cases[] = {
         {"another country", updateList("ar", "Buenos Aires"), true},
@@ -192,6 +192,7 @@ TEST_F(HotspotsManagerTest, ARefusedUpdateKeepsTheHotspotsAndOnlyAWrongCountryIs
     launch();
     for (const Case& c : cases) {
         alerts.alerts.clear();
+        alerts.errors.clear();
         writeUpdate(c.file);
         postUpdate();
         EXPECT_FALSE(manager->isLoading()) << c.what;
@@ -204,7 +205,52 @@ TEST_F(HotspotsManagerTest, ARefusedUpdateKeepsTheHotspotsAndOnlyAWrongCountryIs
             EXPECT_EQ(alerts.alerts[0].informative, QStringLiteral("update.hotspots.countrycode.error"));
             EXPECT_EQ(alerts.alerts[0].buttons, QStringList{QStringLiteral("OK")});
         }
+        ASSERT_EQ(alerts.errors.size(), c.alerted ? 0u : 1u) << c.what;
+        if (!c.alerted) {
+            EXPECT_EQ(alerts.errors[0].code, KVHotspotsUnreadableErrorCode);
+            EXPECT_EQ(alerts.errors[0].userInfo.value(Error::kLocalizedDescriptionKey).toString(),
+                      QStringLiteral("error.hotspots.unreadable.title"));
+            EXPECT_EQ(alerts.errors[0].userInfo.value(Error::kLocalizedRecoverySuggestionKey).toString(),
+                      QStringLiteral("error.hotspots.unreadable.msg"));
+        }
     }
+}
+
+TEST_F(HotspotsManagerTest, AnUnreadableListAtLaunchIsOnlyLogged) {
+    ASSERT_TRUE(QFile(resources.filePath(QStringLiteral("regional-info/hotspot-list-latam-mx.xml"))).open(QIODevice::WriteOnly));
+    launch();
+    EXPECT_EQ(manager->countOfHotSpots(), 0);
+    EXPECT_TRUE(alerts.errors.empty());
+    EXPECT_TRUE(alerts.alerts.empty());
+}
+
+TEST_F(HotspotsManagerTest, AManagerThatGoesStopsItsLoadAndRemovesTheHalfWrittenStore) {
+    shipList();
+    KVOperationQueue held{"held", true};  // the load has not run when the manager goes
+    manager = std::make_unique<KVPNHotSpotsManager>(KVPNHotSpotsManager::Environment{
+        regional, defaults, notifications, scheduler, held, alerts, support.path(), resources.path(), {}});
+    manager->gestionHotSpots();
+    manager.reset();
+    held.setSuspended(false);
+    held.runAndWait([] {});
+    scheduler.runPending();
+    EXPECT_FALSE(QFileInfo::exists(support.filePath(QStringLiteral("RegionalHotSpotsv2.db"))));
+    EXPECT_FALSE(QFileInfo::exists(support.filePath(QStringLiteral("RegionalHotSpotsv2.db.new"))));
+    EXPECT_EQ(flag(KVDateHotSpotsKey), "<unset>");
+}
+
+TEST_F(HotspotsManagerTest, AnUpdateThatReplacedTheStoreIsRecordedEvenIfItsEndNeverReachesTheManager) {
+    shipList();
+    launch();
+    writeUpdate(updateList("mx", "Nuevo"));
+    notifications.post(KVNewUpdateHotSpotsAvailableNotification);
+    worker.runAndWait([] {});  // the store is replaced...
+    manager.reset();           // ...and the application quits before the end is taken
+    EXPECT_EQ(flag(KVRSSDidHotSpotsUpdateKey), "true");
+    EXPECT_EQ(flag(KVDateHotSpotsKey), "05/11/2012");
+    restart();
+    launch();
+    EXPECT_EQ(allNames(), QStringList{QStringLiteral("Nuevo")});
 }
 
 TEST_F(HotspotsManagerTest, AnUpdateWhileALoadRunsIsNotTaken) {

@@ -257,6 +257,22 @@ TEST_F(HotspotFinderTest, WhileTheCatalogLoadsTheLoadingPanelShowsUntilTheLoadEn
     EXPECT_FALSE(finder->window()->isVisible()) << "it opens again when the user asks";
 }
 
+TEST_F(HotspotFinderTest, ALoadingPanelClosedByTheUserDoesNotOpenTheWindowAtTheLoadsEnd) {
+    catalog.loading = true;
+    makeFinder();
+    finder->showWindow();
+    ASSERT_TRUE(finder->loadingPanel()->isVisible());
+    QTest::keyClick(finder->loadingPanel(), Qt::Key_Escape);
+    EXPECT_FALSE(finder->loadingPanel()->isVisible());
+    EXPECT_FALSE(finder->waitingForCatalog());
+
+    catalog.loading = false;
+    notifications.post(KVBindControlsNotification);
+    EXPECT_FALSE(finder->window()->isVisible());
+    finder->showWindow();  // asked again: it opens
+    EXPECT_TRUE(finder->window()->isVisible());
+}
+
 TEST_F(HotspotFinderTest, ThePlanRequestsGoThroughTheModemWithProgressAndAnswer) {
     makeFinder();
     finder->showWindow();
