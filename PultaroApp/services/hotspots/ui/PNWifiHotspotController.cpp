@@ -136,11 +136,11 @@ void PNWifiHotspotController::buildWindow() {
     hotspotColumn_->setAlternatingRowColors(true);
     hotspotColumn_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     hotspotsResult_->addWidget(hotspotColumn_);
-    auto* nothingFound = new QLabel(text("wifi.hotspots.not.found"), hotspotsResult_);
-    nothingFound->setObjectName(QStringLiteral("nothingFound"));
-    nothingFound->setAlignment(Qt::AlignCenter);
-    nothingFound->setWordWrap(true);
-    hotspotsResult_->addWidget(nothingFound);
+    nothingFound_ = new QLabel(text("wifi.hotspots.not.found"), hotspotsResult_);
+    nothingFound_->setObjectName(QStringLiteral("nothingFound"));
+    nothingFound_->setAlignment(Qt::AlignCenter);
+    nothingFound_->setWordWrap(true);
+    hotspotsResult_->addWidget(nothingFound_);
     hotspotsResult_->setCurrentIndex(kListTab);
 
     dateLine_ = new QLabel(window_);
@@ -427,10 +427,11 @@ void PNWifiHotspotController::fillPopUp(QComboBox* popUp, const QString& catchAl
 void PNWifiHotspotController::fillLists() {
     const pn::hotspots::KVPNHotSpotsCatalog* catalog = services_.catalog;
     const bool readable = catalog && !catalog->isLoading();
-    const QString feminine = text("filter.all.fem");
-    fillPopUp(statePopUp_, feminine, readable ? catalog->stateNames() : QStringList());
-    fillPopUp(cityPopUp_, feminine, readable ? catalog->cityNames({}) : QStringList());
-    fillPopUp(zipcodePopUp_, feminine, readable ? catalog->zipCodes({}) : QStringList());
+    // The catch-all entries agree with their labels: in the zone's Spanish the
+    // state and the zip code are masculine, the city feminine.
+    fillPopUp(statePopUp_, text("filter.all.masc"), readable ? catalog->stateNames() : QStringList());
+    fillPopUp(cityPopUp_, text("filter.all.fem"), readable ? catalog->cityNames({}) : QStringList());
+    fillPopUp(zipcodePopUp_, text("filter.all.masc"), readable ? catalog->zipCodes({}) : QStringList());
     fillPopUp(typePopUp_, text("filter.all.masc"), readable ? catalog->typeNames() : QStringList());
 }
 
@@ -453,6 +454,9 @@ void PNWifiHotspotController::showResults(const HotspotQuery& query) {
     if (catalog && !catalog->isLoading()) rows = catalog->search(query);
     LC_LOG_VERBOSE("Hotspots: %s found %d", query.isEmpty() ? "every hotspot" : "a search", int(rows.size()));
     const bool found = !rows.empty();
+    // With no list installed at all, changing the search cannot help: say so.
+    const bool noList = !found && catalog && !catalog->isLoading() && catalog->stateNames().isEmpty();
+    nothingFound_->setText(text(noList ? "wifi.hotspots.no.list" : "wifi.hotspots.not.found"));
     results_->setRows(std::move(rows));
     hotspotsResult_->setCurrentIndex(found ? kListTab : kNothingFoundTab);
 }
@@ -470,7 +474,7 @@ void PNWifiHotspotController::stateChanged() {
     if (!catalog || catalog->isLoading()) return;
     const pn::hotspots::HotspotNarrowing narrowing = pn::hotspots::stateNarrowing(choice());
     fillPopUp(cityPopUp_, text("filter.all.fem"), catalog->cityNames(narrowing));
-    fillPopUp(zipcodePopUp_, text("filter.all.fem"), catalog->zipCodes(narrowing));
+    fillPopUp(zipcodePopUp_, text("filter.all.masc"), catalog->zipCodes(narrowing));
 }
 
 void PNWifiHotspotController::stateChangedCity() {
@@ -487,7 +491,7 @@ void PNWifiHotspotController::stateChangedCity() {
         LC_LOG_VERBOSE("Hotspots: the zip codes keep their list");
         return;
     }
-    fillPopUp(zipcodePopUp_, text("filter.all.fem"), catalog->zipCodes(narrowing));
+    fillPopUp(zipcodePopUp_, text("filter.all.masc"), catalog->zipCodes(narrowing));
 }
 
 void PNWifiHotspotController::showHelp() {
@@ -534,9 +538,9 @@ void PNWifiHotspotController::freeCoreDataObjects() {
     LC_LOG_VERBOSE("Hotspots: the finder lets go of the hotspots");
     results_->setRows({});
     const QStringList none;
-    fillPopUp(statePopUp_, text("filter.all.fem"), none);
+    fillPopUp(statePopUp_, text("filter.all.masc"), none);
     fillPopUp(cityPopUp_, text("filter.all.fem"), none);
-    fillPopUp(zipcodePopUp_, text("filter.all.fem"), none);
+    fillPopUp(zipcodePopUp_, text("filter.all.masc"), none);
     fillPopUp(typePopUp_, text("filter.all.masc"), none);
     window_->hide();
 }

@@ -142,6 +142,7 @@ class PNWifiHotspotController final : public QObject {
     QLabel* cityText_ = nullptr;
     QLabel* zipcodeText_ = nullptr;
     QLabel* listTitle_ = nullptr;
+    QLabel* nothingFound_ = nullptr;
     QLabel* dateLine_ = nullptr;
     QLabel* webNote_ = nullptr;
     QStackedWidget* hotspotsResult_ = nullptr;

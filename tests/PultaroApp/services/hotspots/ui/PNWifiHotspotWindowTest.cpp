@@ -115,10 +115,10 @@ TEST_F(HotspotFinderTest, OpeningFillsThePopUpsAndListsNothingUntilASearch) {
 
     EXPECT_TRUE(finder->window()->isVisible());
     EXPECT_EQ(finder->window()->windowTitle(), QStringLiteral("Pultaro") + "latam.wifi.hotspots.title.coverage.list");
-    EXPECT_EQ(entries("statePopUp"), (QStringList{"filter.all.fem", "CDMX", "Jalisco"}));
+    EXPECT_EQ(entries("statePopUp"), (QStringList{"filter.all.masc", "CDMX", "Jalisco"}));
     EXPECT_EQ(entries("typePopUp"),
               (QStringList{"filter.all.masc", "Aeropuerto", "Biblioteca", "Café", "Hotel"}));
-    EXPECT_EQ(entries("zipcodePopUp"), (QStringList{"filter.all.fem", "06000", "06050", "44100", "45000", "45659"}));
+    EXPECT_EQ(entries("zipcodePopUp"), (QStringList{"filter.all.masc", "06000", "06050", "44100", "45000", "45659"}));
     EXPECT_EQ(finder->results().rowCount(), 0);
     EXPECT_TRUE(catalog.searches.empty()) << "nothing is asked before a search";
     EXPECT_EQ(tab(), 0);
@@ -149,6 +149,7 @@ TEST_F(HotspotFinderTest, SearchingListsWhatTheCatalogFindsAndSaysWhenNothing) {
     EXPECT_EQ(catalog.searches.back().state, QStringLiteral("Jalisco"));
     EXPECT_EQ(finder->results().rowCount(), 0);
     EXPECT_EQ(tab(), 1) << "nothing found";
+    EXPECT_EQ(part<QLabel>("nothingFound")->text(), QStringLiteral("wifi.hotspots.not.found"));
 
     part<QLineEdit>("nametextfield")->clear();
     pick("cityPopUp", QStringLiteral("Guadalajara"));
@@ -186,16 +187,16 @@ TEST_F(HotspotFinderTest, ChoosingAStateOrACityNarrowsTheOtherPopUps) {
 
     pick("statePopUp", QStringLiteral("Jalisco"));
     EXPECT_EQ(entries("cityPopUp"), (QStringList{"filter.all.fem", "Guadalajara", "Zapopan"}));
-    EXPECT_EQ(entries("zipcodePopUp"), (QStringList{"filter.all.fem", "44100", "45000", "45659"}));
+    EXPECT_EQ(entries("zipcodePopUp"), (QStringList{"filter.all.masc", "44100", "45000", "45659"}));
 
     pick("cityPopUp", QStringLiteral("Guadalajara"));
     EXPECT_EQ(catalog.narrowings.back().city, QStringLiteral("Guadalajara"));
     EXPECT_EQ(catalog.narrowings.back().state, QStringLiteral("Jalisco"));
-    EXPECT_EQ(entries("zipcodePopUp"), (QStringList{"filter.all.fem", "44100", "45659"}));
+    EXPECT_EQ(entries("zipcodePopUp"), (QStringList{"filter.all.masc", "44100", "45659"}));
     EXPECT_EQ(entries("cityPopUp"), (QStringList{"filter.all.fem", "Guadalajara", "Zapopan"}))
         << "the city list stays as the state made it";
 
-    pick("statePopUp", QStringLiteral("filter.all.fem"));
+    pick("statePopUp", QStringLiteral("filter.all.masc"));
     EXPECT_EQ(entries("cityPopUp").size(), 4) << "every city again";
     EXPECT_EQ(entries("zipcodePopUp").size(), 6);
 
@@ -250,7 +251,7 @@ TEST_F(HotspotFinderTest, WhileTheCatalogLoadsTheLoadingPanelShowsUntilTheLoadEn
     catalog.loading = true;
     notifications.post(KVFreeCoreDataObjectsNotification);
     EXPECT_FALSE(finder->window()->isVisible());
-    EXPECT_EQ(entries("statePopUp"), QStringList{"filter.all.fem"});
+    EXPECT_EQ(entries("statePopUp"), QStringList{"filter.all.masc"});
     catalog.loading = false;
     notifications.post(KVBindControlsNotification);
     EXPECT_EQ(entries("statePopUp").size(), 3);
@@ -366,6 +367,17 @@ TEST_F(HotspotFinderTest, AListedHotspotIsDrawnWithItsNameInTheFirstLine) {
     EXPECT_GT(darkPixelsInFirstLine(), 20);
     const QSize rowSize = list->sizeHintForIndex(list->model()->index(0, 0));
     EXPECT_GE(rowSize.height(), 4 * list->fontMetrics().height()) << "four lines a row";
+}
+
+// With no list installed a search cannot find anything: the window says why
+// instead of asking the user to change the search.
+TEST_F(HotspotFinderTest, WithNoListInstalledTheEmptyResultSaysSo) {
+    catalog = FakeHotspotsCatalog{};
+    makeFinder();
+    finder->showWindow();
+    press("searchButton");
+    EXPECT_EQ(tab(), 1);
+    EXPECT_EQ(part<QLabel>("nothingFound")->text(), QStringLiteral("wifi.hotspots.no.list"));
 }
 
 }  // namespace
