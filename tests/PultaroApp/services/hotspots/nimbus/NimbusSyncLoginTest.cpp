@@ -26,7 +26,7 @@ SyncRun wispLogin(NimbusTestBench& bench, NimbusManager& manager, const std::opt
     SyncRun run;
     std::atomic<bool> done = false;
     std::thread worker([&] {
-        run.loggedIn = manager.wispLoginWithImsi(imsi, kTestMac, &run.error);
+        run.loggedIn = manager.wispLoginWithImsi(imsi, kTestMac, &run.error, nullptr);
         done = true;
     });
     const bool ended = pn::testing::pumpEventsUntil([&] { return done.load(); });
