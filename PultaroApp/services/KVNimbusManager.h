@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <atomic>
 #include <optional>
 
 #include "PultaroApp/foundation/errors/Error.h"
@@ -21,8 +22,11 @@ class KVNimbusManager {
     // called on the Wi-Fi device's own queue. Without an IMSI the one last
     // logged in is used. `mac` is the Wi-Fi hardware address as twelve
     // upper-case hexadecimal digits. True on success or when no login is
-    // needed; false with `error` filled otherwise.
-    virtual bool wispLoginWithImsi(const std::optional<QString>& imsi, const QString& mac, Error* error) = 0;
+    // needed; false with `error` filled otherwise. Once `stop` (when given)
+    // turns true, the login gives up promptly and answers false: the caller's
+    // thread is wanted back (the device goes, the application quits).
+    virtual bool wispLoginWithImsi(const std::optional<QString>& imsi, const QString& mac, Error* error,
+                                   const std::atomic<bool>* stop) = 0;
     // The Wi-Fi detector's report of the current network.
     virtual void wifiNetworkChanged(bool enabled, const QString& ssid) = 0;
 };

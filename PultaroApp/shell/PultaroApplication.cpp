@@ -304,7 +304,10 @@ void PultaroApplication::Parts::makeInterface() {
     wifi.deviceServices.center = &center;
     wifi.deviceServices.defaults = &defaults;
     wifi.deviceServices.zone = regional.zone();
-    wifi.deviceServices.hotspotLogin = [this] { return regional.cloudManager(); };
+    // Asked on the Wi-Fi worker, also while the application is taken down and
+    // the regional manager's outlets are cleared: the manager itself, which
+    // outlives the core.
+    wifi.deviceServices.hotspotLogin = [manager = cloudManager.get()]() -> KVNimbusManager* { return manager; };
     KVConnectionCoreServices coreServices{scheduler, center, defaults, toastBuilder};
     coreServices.wifi = std::move(wifi);
     coreServices.alerts = &alerts;

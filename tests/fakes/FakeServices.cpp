@@ -92,7 +92,7 @@ std::shared_ptr<KVService> FakeServiceFactory::guardisService(const QString& nam
 }
 
 bool FakeNimbusManager::wispLoginWithImsi(const std::optional<QString>& imsi, const QString& mac,
-                                          Error* error) {
+                                          Error* error, const std::atomic<bool>*) {
     recorder_.record("nimbus.wispLogin " + describe(imsi) + " " + mac);
     if (!loginSucceeds && error) *error = Error{Error::kPultaroErrorDomain, 1, {}};
     return loginSucceeds;

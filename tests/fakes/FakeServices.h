@@ -97,7 +97,8 @@ class FakeNimbusManager final : public KVNimbusManager {
   public:
     explicit FakeNimbusManager(CallRecorder& recorder) : recorder_(recorder) {}
     bool supportsSSID(const QString& ssid) const override { return ssid == QStringLiteral("Harbourzone"); }
-    bool wispLoginWithImsi(const std::optional<QString>& imsi, const QString& mac, Error* error) override;
+    bool wispLoginWithImsi(const std::optional<QString>& imsi, const QString& mac, Error* error,
+                           const std::atomic<bool>* stop) override;
     void wifiNetworkChanged(bool enabled, const QString& ssid) override {
         state = enabled && supportsSSID(ssid) ? 10 : 0;
     }

@@ -22,6 +22,12 @@ Error joinError(int code, const QString& descriptionKey) {
         {{Error::kLocalizedDescriptionKey, pn::StringsTables::shared().localizedString(descriptionKey)}}};
 }
 
+// Only the maker's part: "00:1b:63:84:45:e6" becomes "00:1b:63…".
+QString macForLog(const QString& mac) {
+    const int makersPart = mac.contains(QLatin1Char(':')) ? 8 : 6;
+    return mac.size() > makersPart ? mac.left(makersPart) + QStringLiteral("…") : QStringLiteral("…");
+}
+
 }  // namespace
 
 KVWIFIDevice::KVWIFIDevice(const QString& interfaceName, std::shared_ptr<platform::WifiBackend> backend,
@@ -39,7 +45,8 @@ KVWIFIDevice::KVWIFIDevice(const QString& interfaceName, std::shared_ptr<platfor
         worker_->runAndWait([this] { return std::pair{backend_->macAddress(), backend_->power()}; });
     macAddress_ = mac;
     power_ = power;
-    LC_LOG_CONNECTION("WiFi device physical address: %s", macAddress_.toUtf8().constData());
+    // The address is the hotspot login's password.
+    LC_LOG_CONNECTION("WiFi device physical address: %s", macForLog(macAddress_).toUtf8().constData());
     // Counts the interface and announces the connections while the link is up.
     dataSession_ = new KVDataSession(
         *this, {.scheduler = scheduler_, .center = services_.center, .readCounters = services_.readCounters});
@@ -50,6 +57,7 @@ KVWIFIDevice::~KVWIFIDevice() {
     // Before the device's own parts go: the session reads the device.
     delete dataSession_;
     dataSession_ = nullptr;
+    stopHotspotLogin_ = true;
     worker_.reset();
     *alive_ = false;
     scheduler_.cancel(signalTimer_);
@@ -220,7 +228,7 @@ KVWIFIDevice::JoinOutcome KVWIFIDevice::attach(const platform::WifiNetwork& netw
         return outcome;
     }
     Error error;
-    if (!loginIfHotspot(imsi, &error)) {
+    if (!loginIfHotspot(imsi, backend_->currentSSID(), &error)) {
         LC_LOG_WARN("Extended loging failed for wifi network");
         outcome.loginFailed = true;
         outcome.loginError = error;
@@ -272,14 +280,14 @@ void KVWIFIDevice::finishJoin(const QVariantMap& request, KVDeviceConnectionDele
 
 // ---- Hotspot login ----
 
-bool KVWIFIDevice::loginIfHotspot(const std::optional<QString>& imsi, Error* error) {
+bool KVWIFIDevice::loginIfHotspot(const std::optional<QString>& imsi, const std::optional<QByteArray>& ssid,
+                                  Error* error) {
     KVNimbusManager* hotspot = services_.hotspotLogin ? services_.hotspotLogin() : nullptr;
     if (hotspot == nullptr) return true;
-    const std::optional<QByteArray> ssid = backend_->currentSSID();
     if (!ssid || !hotspot->supportsSSID(QString::fromUtf8(*ssid))) return true;
     QString mac = backend_->macAddress().toUpper();
     mac.remove(QLatin1Char(':'));
-    return hotspot->wispLoginWithImsi(imsi, mac, error);
+    return hotspot->wispLoginWithImsi(imsi, mac, error, &stopHotspotLogin_);
 }
 
 void KVWIFIDevice::extendedLoginForImsi(const std::optional<QString>& imsi, HotspotLoginDone done) {
@@ -287,8 +295,11 @@ void KVWIFIDevice::extendedLoginForImsi(const std::optional<QString>& imsi, Hots
     // the interface.
     worker_->addTask([this, imsi, done = std::move(done)] {
         Error failure;
-        const bool loggedIn = loginIfHotspot(imsi, &failure);
-        const QByteArray ssid = backend_->currentSSID().value_or(QByteArray());
+        // The network to leave on failure is the one logged into, not the
+        // one the link is on when the login ends.
+        const std::optional<QByteArray> joined = backend_->currentSSID();
+        const bool loggedIn = loginIfHotspot(imsi, joined, &failure);
+        const QByteArray ssid = joined.value_or(QByteArray());
         toMain([loggedIn, failure, ssid, done](KVWIFIDevice& self) {
             if (!loggedIn) self.scheduleDisassociation(ssid);
             if (done) done(loggedIn, failure);

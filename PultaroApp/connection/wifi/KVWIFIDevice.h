@@ -175,7 +175,9 @@ class KVWIFIDevice final : public KVNetworkDevice, public KVNetworkManagerWiFi, 
     LinkState readLinkState();
     JoinOutcome attach(const platform::WifiNetwork& network, const std::optional<QString>& password,
                        const std::optional<QString>& imsi);
-    bool loginIfHotspot(const std::optional<QString>& imsi, Error* error);
+    // `ssid` is the network joined, read before the login: the login can take
+    // long enough for the link to change.
+    bool loginIfHotspot(const std::optional<QString>& imsi, const std::optional<QByteArray>& ssid, Error* error);
     bool addPreferredOnWorker(const KVWirelessProfile& profile, bool appending, platform::WifiFailure* failure);
     std::vector<KVWirelessProfile> preferredOnWorker();
 
@@ -213,6 +215,9 @@ class KVWIFIDevice final : public KVNetworkDevice, public KVNetworkManagerWiFi, 
     // Shared with the tasks that hop to the main thread: false once the
     // device is gone.
     std::shared_ptr<std::atomic<bool>> alive_;
+    // Set as the device goes, before the worker is joined: a hotspot login
+    // under way there gives up instead of holding the quit for minutes.
+    std::atomic<bool> stopHotspotLogin_{false};
     // Last, so it stops (joins its thread) before the rest goes.
     std::unique_ptr<KVOperationQueue> worker_;
 };

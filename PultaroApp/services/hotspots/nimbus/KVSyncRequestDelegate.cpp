@@ -32,10 +32,15 @@ bool isRedirectStatus(int status) {
     return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
 }
 
-// The errors that only restate an HTTP status (4xx and 5xx).
-bool isStatusError(QNetworkReply::NetworkError error) {
-    return (error >= QNetworkReply::ContentAccessDenied && error <= QNetworkReply::UnknownContentError) ||
-           (error >= QNetworkReply::InternalServerError && error <= QNetworkReply::UnknownServerError);
+// How often a waiting request looks at its stop flag.
+constexpr std::chrono::milliseconds kStopPollInterval{50};
+
+// A body shorter than the length the server declared was cut off on the way.
+// A compressed body is measured after unpacking, so its length can't tell.
+bool isCutShort(const QNetworkReply& reply, qint64 received) {
+    const QVariant declared = reply.header(QNetworkRequest::ContentLengthHeader);
+    if (!declared.isValid() || reply.hasRawHeader("Content-Encoding")) return false;
+    return received < declared.toLongLong();
 }
 
 struct ReplyDeleter {
@@ -48,9 +53,16 @@ struct ReplyDeleter {
 
 }  // namespace
 
+bool KVSyncRequestDelegate::isStatusOnlyError(QNetworkReply::NetworkError error) {
+    // A request that had to be sent again and could not was never answered.
+    if (error == QNetworkReply::ContentReSendError) return false;
+    return (error >= QNetworkReply::ContentAccessDenied && error <= QNetworkReply::UnknownContentError) ||
+           (error >= QNetworkReply::InternalServerError && error <= QNetworkReply::UnknownServerError);
+}
+
 KVSyncRequestDelegate::KVSyncRequestDelegate(QNetworkAccessManager& network, std::chrono::milliseconds cap,
-                                             qint64 maxBodyBytes)
-    : network_(network), cap_(cap), maxBodyBytes_(maxBodyBytes) {}
+                                             qint64 maxBodyBytes, const std::atomic<bool>* stop)
+    : network_(network), cap_(cap), maxBodyBytes_(maxBodyBytes), stop_(stop) {}
 
 KVSyncRequestDelegate::Outcome KVSyncRequestDelegate::sendSynchronousRequest(const QNetworkRequest& request,
                                                                              const QByteArray& method,
@@ -61,6 +73,10 @@ KVSyncRequestDelegate::Outcome KVSyncRequestDelegate::sendSynchronousRequest(con
         return outcome;
     }
     used_ = true;
+    if (stop_ && *stop_) {
+        outcome.error = QStringLiteral("stopped before it was sent");
+        return outcome;
+    }
     if (network_.thread() != QThread::currentThread()) {
         outcome.error = QStringLiteral("the network manager belongs to another thread");
         LC_LOG_ERROR("Synchronous request refused: %s", qUtf8Printable(outcome.error));
@@ -87,6 +103,7 @@ KVSyncRequestDelegate::Outcome KVSyncRequestDelegate::run(const QNetworkRequest&
     QByteArray received;
     bool overBound = false;
     bool timedOut = false;
+    bool stopped = false;
     QEventLoop loop;
     QObject::connect(reply.get(), &QNetworkReply::readyRead, &loop, [&] {
         received += reply->read(maxBodyBytes_ + 1 - received.size());
@@ -103,9 +120,18 @@ KVSyncRequestDelegate::Outcome KVSyncRequestDelegate::run(const QNetworkRequest&
         reply->abort();
     });
     cap.start(cap_);
+    // The flag is set on another thread, which can't reach this loop safely.
+    QTimer stopPoll;
+    QObject::connect(&stopPoll, &QTimer::timeout, &loop, [&] {
+        if (!*stop_) return;
+        stopped = true;
+        reply->abort();
+    });
+    if (stop_) stopPoll.start(kStopPollInterval);
     if (!reply->isFinished()) loop.exec(QEventLoop::ExcludeUserInputEvents);
     cap.stop();
-    if (!timedOut && !overBound) {
+    stopPoll.stop();
+    if (!timedOut && !overBound && !stopped) {
         received += reply->read(maxBodyBytes_ + 1 - received.size());
         overBound = received.size() > maxBodyBytes_;
     }
@@ -115,6 +141,11 @@ KVSyncRequestDelegate::Outcome KVSyncRequestDelegate::run(const QNetworkRequest&
     if (timedOut) {
         outcome.kind = Outcome::Kind::TimedOut;
         LC_LOG_WARN("No answer from %s within %lld ms", address.constData(), static_cast<long long>(cap_.count()));
+        return outcome;
+    }
+    if (stopped) {
+        outcome.error = QStringLiteral("stopped while waiting for the answer");
+        LC_LOG_INFO("Request to %s stopped", address.constData());
         return outcome;
     }
     if (overBound) {
@@ -131,8 +162,13 @@ KVSyncRequestDelegate::Outcome KVSyncRequestDelegate::run(const QNetworkRequest&
     }
     // An error status still carries a body, which callers read as the answer;
     // anything else (connection, certificate, a body cut short) is a failure.
-    if (reply->error() != QNetworkReply::NoError && !isStatusError(reply->error())) {
+    if (reply->error() != QNetworkReply::NoError && !isStatusOnlyError(reply->error())) {
         outcome.error = reply->errorString();
+        LC_LOG_WARN("Request to %s failed: %s", address.constData(), qUtf8Printable(outcome.error));
+        return outcome;
+    }
+    if (isCutShort(*reply, received.size())) {
+        outcome.error = QStringLiteral("the answer was cut off after %1 bytes").arg(received.size());
         LC_LOG_WARN("Request to %s failed: %s", address.constData(), qUtf8Printable(outcome.error));
         return outcome;
     }

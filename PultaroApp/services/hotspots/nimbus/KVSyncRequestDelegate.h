@@ -8,20 +8,26 @@
 // and reports where the server pointed, so that a registration service that
 // wants the user to see a page is not followed silently. Certificates are
 // always verified. The body is bounded while it arrives; the status is not
-// judged (an error page is data too).
+// judged (an error page is data too), but a body cut short of its declared
+// length is a failure whatever the status.
 //
 // The cap is a timer of the calling thread, not the application scheduler's:
 // the main thread may itself be blocked waiting for the worker, and its
 // timers would never fire.
+//
+// A stop flag, when given, ends the wait promptly once it turns true (it is
+// looked at a few times a second): the thread's owner wants it back.
 //
 // One helper serves one request; a second call answers at once, unsent. The
 // network manager handed in must belong to the calling thread; after a
 // failure or a time-out its kept connections are dropped.
 
 #include <QByteArray>
+#include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QString>
 #include <QUrl>
+#include <atomic>
 #include <chrono>
 
 class QNetworkAccessManager;
@@ -34,7 +40,8 @@ class KVSyncRequestDelegate {
     struct Outcome {
         enum class Kind {
             Data,      // the request ended: `data` and `status`, whatever the status
-            Error,     // it failed (connection, certificate, body over the bound, misuse): `error`
+            Error,     // it failed (connection, certificate, body cut short or over the bound,
+                       // stopped, misuse): `error`
             Redirect,  // the server redirected: `redirect`, not followed
             TimedOut,  // the cap ran out first: nothing usable arrived
         };
@@ -48,13 +55,17 @@ class KVSyncRequestDelegate {
     };
 
     explicit KVSyncRequestDelegate(QNetworkAccessManager& network, std::chrono::milliseconds cap = kDefaultCap,
-                                   qint64 maxBodyBytes = kDefaultMaxBodyBytes);
+                                   qint64 maxBodyBytes = kDefaultMaxBodyBytes, const std::atomic<bool>* stop = nullptr);
     KVSyncRequestDelegate(const KVSyncRequestDelegate&) = delete;
     KVSyncRequestDelegate& operator=(const KVSyncRequestDelegate&) = delete;
 
     // Sends `method` ("GET", "POST", ...) with `body` and waits for the end.
     Outcome sendSynchronousRequest(const QNetworkRequest& request, const QByteArray& method = "GET",
                                    const QByteArray& body = {});
+
+    // Whether a reply's error only restates its 4xx or 5xx status, so that
+    // its body is still the server's answer.
+    static bool isStatusOnlyError(QNetworkReply::NetworkError error);
 
     // Where the server redirected the request; empty when it did not.
     const QUrl& redirectRequest() const { return redirectRequest_; }
@@ -67,6 +78,7 @@ class KVSyncRequestDelegate {
     QNetworkAccessManager& network_;
     const std::chrono::milliseconds cap_;
     const qint64 maxBodyBytes_;
+    const std::atomic<bool>* const stop_;
     bool used_ = false;
     QUrl redirectRequest_;
     QString connectionError_;

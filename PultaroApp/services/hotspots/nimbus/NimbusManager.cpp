@@ -48,8 +48,9 @@ void NimbusManager::wifiNetworkChanged(bool enabled, const QString& ssid) {
     }
 }
 
-bool NimbusManager::wispLoginWithImsi(const std::optional<QString>& imsi, const QString& mac, Error* error) {
-    return sync_->login(imsi, mac, error);
+bool NimbusManager::wispLoginWithImsi(const std::optional<QString>& imsi, const QString& mac, Error* error,
+                                      const std::atomic<bool>* stop) {
+    return sync_->login(imsi, mac, error, stop);
 }
 
 bool NimbusManager::loginWithImsi(const QString& imsi, const QString& mac) {

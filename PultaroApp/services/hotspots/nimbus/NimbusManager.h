@@ -78,7 +78,8 @@ class NimbusManager final : public QObject, public KVNimbusManager, public KVWif
 
     // KVNimbusManager
     bool supportsSSID(const QString& ssid) const override { return ssid == kHarbourzoneSSID; }
-    bool wispLoginWithImsi(const std::optional<QString>& imsi, const QString& mac, Error* error) override;
+    bool wispLoginWithImsi(const std::optional<QString>& imsi, const QString& mac, Error* error,
+                           const std::atomic<bool>* stop) override;
     void wifiNetworkChanged(bool enabled, const QString& ssid) override;
     // KVWifiDetectorDelegate
     void wifiNetworkChangend(const KVWifiInfo& info) override;

@@ -34,7 +34,8 @@ struct NimbusSettings {
     // Every request is verified against these authorities (the system's by
     // default; tests add their throw-away CA).
     QSslConfiguration ssl = QSslConfiguration::defaultConfiguration();
-    // The wait for each request of the landing page, login and log-off.
+    // The wait for each request of the landing page, login and log-off,
+    // the redirects it is sent on included.
     std::chrono::milliseconds requestTimeout{40000};
     // The registration's wait.
     std::chrono::milliseconds registrationTimeout{10000};

@@ -1,6 +1,7 @@
 #include "PultaroApp/services/hotspots/nimbus/NimbusSyncLogin.h"
 
 #include <QNetworkAccessManager>
+#include <chrono>
 
 #include "PultaroApp/foundation/strings/StringsTables.h"
 #include "PultaroApp/services/KVNimbusManager.h"
@@ -43,7 +44,9 @@ std::optional<QUrl> webAddress(const QString& text) {
     return url;
 }
 
-bool NimbusSyncLogin::login(const std::optional<QString>& imsiArgument, const QString& mac, Error* error) {
+bool NimbusSyncLogin::login(const std::optional<QString>& imsiArgument, const QString& mac, Error* error,
+                            const std::atomic<bool>* stop) {
+    stop_ = stop;
     const std::optional<std::string> storedText =
         defaults_.string(kHarbourzoneLastDeviceImsiKey.toStdString());
     const std::optional<QString> stored = storedText && !storedText->empty()
@@ -54,9 +57,11 @@ bool NimbusSyncLogin::login(const std::optional<QString>& imsiArgument, const QS
         LC_LOG_INFO("imsi changed login out first");
         logoutForImsi(*stored, mac);
     }
+    if (stopped()) return false;
 
     LC_LOG_INFO("Getting Harbourzone login url");
     const LoginNeed need = isLoggingNeeded();
+    if (stopped()) return false;
     if (!need.needed) return true;
     if (!need.loginUrl) {
         LC_LOG_WARN("Missing login url ");
@@ -74,6 +79,7 @@ bool NimbusSyncLogin::login(const std::optional<QString>& imsiArgument, const QS
         defaults_.set(kHarbourzoneLastDeviceImsiKey.toStdString(), imsi.toStdString());
         return true;
     }
+    if (stopped()) return false;
     if (!registrationUrl) {
         LC_LOG_INFO("Missing Harbourzone register url ");
         registrationUrl = settings_.registrationUrl;
@@ -84,9 +90,11 @@ bool NimbusSyncLogin::login(const std::optional<QString>& imsiArgument, const QS
         return false;
     }
     LC_LOG_INFO("Harbourzone register Succesfull");
+    if (stopped()) return false;
     // The registered pair is logged in only once the gateway takes it.
     std::optional<QUrl> ignored;
     if (loginWith(imsi, mac, *need.loginUrl, &ignored) != LoginOutcome::Accepted) {
+        if (stopped()) return false;
         LC_LOG_WARN("Harbourzone login refused after the registration");
         if (error) *error = networkError();
         return false;
@@ -154,11 +162,14 @@ bool NimbusSyncLogin::registerImsi(const QString& imsi, const QString& mac, cons
     // The helper stops at a redirect: the page the service wants shown is
     // handed to the caller, not followed here.
     QNetworkAccessManager network;
-    KVSyncRequestDelegate helper(network, settings_.registrationTimeout, settings_.maxReplyBytes);
+    KVSyncRequestDelegate helper(network, settings_.registrationTimeout, settings_.maxReplyBytes, stop_);
     const Outcome reply =
         helper.sendSynchronousRequest(nimbusRequest(registrationUrl, settings_, false, form), "POST", *form);
+    if (stopped()) return false;
     if (reply.isData() && !reply.data.isEmpty()) {
-        LC_LOG_INFO("Response %s", qUtf8Printable(QString::fromUtf8(reply.data.left(200))));
+        LC_LOG_INFO("Registration answered %lld bytes", static_cast<long long>(reply.data.size()));
+        LC_LOG_VERBOSE("Registration answer: %s",
+                       qUtf8Printable(QString::fromUtf8(reply.data.left(200)).simplified()));
         if (reply.data == "00") return true;
         if (error) *error = networkError();
         return false;
@@ -166,7 +177,7 @@ bool NimbusSyncLogin::registerImsi(const QString& imsi, const QString& mac, cons
     LC_LOG_WARN("Harbourzone register %s%s%s", kindText(reply.kind), reply.error.isEmpty() ? "" : ": ",
                 qUtf8Printable(reply.error));
     if (error) {
-        *error = Error{KVNimbusErrorDomain, kNimbusNoReplyErrorCode, {}};
+        *error = noReplyError();
         if (reply.kind == Outcome::Kind::Redirect)
             error->userInfo.insert(KVNimbusRedirectKey, reply.redirect.toString());
     }
@@ -184,14 +195,24 @@ void NimbusSyncLogin::logoutForImsi(const QString& imsi, const QString& mac) {
     if (reply.isData()) loggedBlock(reply.data);
 }
 
-Error NimbusSyncLogin::networkError() const {
-    const pn::StringsTables& tables = strings_ ? *strings_ : pn::StringsTables::shared();
-    Error error{KVNimbusErrorDomain, kNimbusNetworkErrorCode, {}};
+namespace {
+// Both codes tell the user the same: this network can't be used now.
+Error withNetworkErrorTexts(Error error, const pn::StringsTables* strings) {
+    const pn::StringsTables& tables = strings ? *strings : pn::StringsTables::shared();
     error.userInfo.insert(Error::kLocalizedDescriptionKey,
                           tables.localizedString(QStringLiteral("harbourzone.network.error.title")));
     error.userInfo.insert(Error::kLocalizedRecoverySuggestionKey,
                           tables.localizedString(QStringLiteral("harbourzone.network.error.msg")));
     return error;
+}
+}  // namespace
+
+Error NimbusSyncLogin::networkError() const {
+    return withNetworkErrorTexts(Error{KVNimbusErrorDomain, kNimbusNetworkErrorCode, {}}, strings_);
+}
+
+Error NimbusSyncLogin::noReplyError() const {
+    return withNetworkErrorTexts(Error{KVNimbusErrorDomain, kNimbusNoReplyErrorCode, {}}, strings_);
 }
 
 NimbusSyncLogin::Outcome NimbusSyncLogin::fetch(const QUrl& url, const std::optional<QByteArray>& formBody) {
@@ -199,8 +220,20 @@ NimbusSyncLogin::Outcome NimbusSyncLogin::fetch(const QUrl& url, const std::opti
     QNetworkAccessManager network;
     QUrl address = url;
     std::optional<QByteArray> body = formBody;
+    // One wait for the whole chain: a gateway redirecting slowly hop after
+    // hop must not hold the worker a full wait per hop.
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point deadline = Clock::now() + settings_.requestTimeout;
     for (int redirects = 0;; ++redirects) {
-        KVSyncRequestDelegate helper(network, settings_.requestTimeout, settings_.maxReplyBytes);
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
+        if (left <= std::chrono::milliseconds::zero()) {
+            LC_LOG_WARN("No answer from %s within %lld ms", qUtf8Printable(urlForLog(url)),
+                        static_cast<long long>(settings_.requestTimeout.count()));
+            Outcome timedOut;
+            timedOut.kind = Outcome::Kind::TimedOut;
+            return timedOut;
+        }
+        KVSyncRequestDelegate helper(network, left, settings_.maxReplyBytes, stop_);
         Outcome outcome = helper.sendSynchronousRequest(nimbusRequest(address, settings_, false, body),
                                                         body ? "POST" : "GET", body.value_or(QByteArray()));
         if (outcome.kind != Outcome::Kind::Redirect) return outcome;

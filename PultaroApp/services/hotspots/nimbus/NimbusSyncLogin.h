@@ -4,9 +4,13 @@
 // logged in before out when the SIM changed, fetch the landing page, log in,
 // and register a refused pair and log in again. A pair counts as logged in
 // only once the gateway accepted a login.
+//
+// A stop flag, when given, is looked at between the steps and while each
+// request waits: once it is set the login gives up and answers false.
 
 #include <QString>
 #include <QUrl>
+#include <atomic>
 #include <optional>
 
 #include "PultaroApp/foundation/errors/Error.h"
@@ -33,7 +37,8 @@ class NimbusSyncLogin {
 
     // True when logged in or no login is needed; false, with `error` set
     // only when the registration step failed.
-    bool login(const std::optional<QString>& imsi, const QString& mac, Error* error);
+    bool login(const std::optional<QString>& imsi, const QString& mac, Error* error,
+               const std::atomic<bool>* stop = nullptr);
 
     // The last login address the gateway named.
     QString lastLoginUrl() const { return lastLoginUrl_; }
@@ -51,14 +56,19 @@ class NimbusSyncLogin {
     bool registerImsi(const QString& imsi, const QString& mac, const QUrl& registrationUrl, Error* error);
     void logoutForImsi(const QString& imsi, const QString& mac);
     Error networkError() const;
+    Error noReplyError() const;
+    bool stopped() const { return stop_ && *stop_; }
     using Outcome = KVSyncRequestDelegate::Outcome;
-    // GET, or POST of the form, following redirects as a browser does.
+    // GET, or POST of the form, following redirects as a browser does, all
+    // within one requestTimeout.
     Outcome fetch(const QUrl& url, const std::optional<QByteArray>& formBody);
 
     NimbusSettings settings_;
     platform::Defaults& defaults_;
     const pn::StringsTables* strings_;
     QString lastLoginUrl_;
+    // The running login's stop flag; logins run one at a time, on the worker.
+    const std::atomic<bool>* stop_ = nullptr;
 };
 
 // An http or https address with a host; none otherwise.

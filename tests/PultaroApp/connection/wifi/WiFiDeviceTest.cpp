@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 #include "PultaroApp/connection/wifi/KVWiFiNetworkRows.h"
 #include "WiFiDeviceTestSupport.h"
 
@@ -255,6 +258,62 @@ TEST_F(WiFiDeviceTest, AHotspotLoginThatWorksJoins) {
     scheduler.advance(KVWIFIDevice::kFailedLoginDisassociateDelay);
     settle();
     EXPECT_EQ(backend->disassociateCount(), 1);
+}
+
+// Waits (real time, bounded) until the worker is inside a held login.
+bool loginEntered(const ScriptedHotspotLogin& hotspot, int count) {
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (hotspot.entered < count && std::chrono::steady_clock::now() < giveUp)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    return hotspot.entered >= count;
+}
+
+// The link moved to another network while the login ran: the failed login
+// leaves only the network it was for.
+TEST_F(WiFiDeviceTest, AFailedLoginLeavesTheNetworkItWasForNotTheCurrentOne) {
+    addInRange("Harbourzone", 0);
+    addInRange("Home", 0);
+    backend->saveNetwork({"Harbourzone", 0, false}, std::nullopt);
+    backend->saveNetwork({"Home", 0, false}, std::nullopt);
+    KVWIFIDevice& wifi = makeDevice();
+    ASSERT_EQ(wifi.connectToProfile(request("Harbourzone", 0), &delegate, false), 1);
+    settle();
+    ASSERT_EQ(hotspot.entered, 1);
+
+    hotspot.succeeds = false;
+    hotspot.hold();
+    std::optional<bool> loggedIn;
+    wifi.extendedLoginForImsi(QStringLiteral("214011234567890"), [&](bool ok, const Error&) { loggedIn = ok; });
+    ASSERT_TRUE(loginEntered(hotspot, 2));
+    ASSERT_TRUE(backend->join({"Home", 0, 0}, std::nullopt).joined());
+    hotspot.release();
+    settle();
+    EXPECT_EQ(loggedIn, false);
+    scheduler.advance(KVWIFIDevice::kFailedLoginDisassociateDelay);
+    settle();
+    EXPECT_EQ(backend->disassociateCount(), 0);
+    EXPECT_EQ(backend->currentSSID(), QByteArray("Home"));
+}
+
+// A login held by a silent gateway does not hold the device's end (the
+// application's quit joins the worker).
+TEST_F(WiFiDeviceTest, TheDeviceGoingStopsALoginUnderWay) {
+    addInRange("Harbourzone", 0);
+    backend->saveNetwork({"Harbourzone", 0, false}, std::nullopt);
+    KVWIFIDevice& wifi = makeDevice();
+    ASSERT_EQ(wifi.connectToProfile(request("Harbourzone", 0), &delegate, false), 1);
+    settle();
+    hotspot.hold();
+    bool answered = false;
+    wifi.extendedLoginForImsi(std::nullopt, [&](bool, const Error&) { answered = true; });
+    ASSERT_TRUE(loginEntered(hotspot, 2));
+    const auto start = std::chrono::steady_clock::now();
+    device.reset();
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+    EXPECT_TRUE(hotspot.stopped);
+    scheduler.runPending();
+    EXPECT_FALSE(answered);
+    hotspot.release();
 }
 
 TEST_F(WiFiDeviceTest, TheSignalIsRefreshedEveryTenSecondsWhileLinked) {

@@ -4,6 +4,8 @@
 // that tests script.
 
 #include <QStringList>
+#include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <map>
@@ -60,10 +62,20 @@ class ScriptedOpenNetworkWarning final : public KVOpenNetworkWarning {
 class ScriptedHotspotLogin final : public KVNimbusManager {
   public:
     bool supportsSSID(const QString& ssid) const override { return ssid == QLatin1String("Harbourzone"); }
-    bool wispLoginWithImsi(const std::optional<QString>& imsi, const QString& mac, Error* error) override {
+    bool wispLoginWithImsi(const std::optional<QString>& imsi, const QString& mac, Error* error,
+                           const std::atomic<bool>* stop) override {
+        ++entered;
         {
+            // Held until release(), the stop, or a bound that keeps a
+            // missing stop from hanging the test.
             std::unique_lock lock(gateMutex);
-            gateChanged.wait(lock, [this] { return !held; });
+            const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+            while (held && !(stop && *stop) && std::chrono::steady_clock::now() < giveUp)
+                gateChanged.wait_for(lock, std::chrono::milliseconds(10));
+            if (held && stop && *stop) {
+                stopped = true;
+                return false;
+            }
         }
         logins << (imsi.value_or(QStringLiteral("-")) + QLatin1Char(' ') + mac);
         if (!succeeds && error) *error = Error{QStringLiteral("KVNimbusErrorDomain"), 20, {}};
@@ -83,6 +95,8 @@ class ScriptedHotspotLogin final : public KVNimbusManager {
         gateChanged.notify_all();
     }
     bool succeeds = true;
+    std::atomic<int> entered = 0;     // logins begun on the worker
+    std::atomic<bool> stopped = false;  // a held login gave up on the stop
     QStringList logins;  // thread-safe enough: written on the worker, read after settle()
 
   private:

@@ -68,6 +68,8 @@ TEST_F(SyncRequestDelegate, EachEndingOfARequestIsItsOwnOutcome) {
     server_->route("GET", "/moved", Route::redirect("/register/welcome.html"));
     server_->route("GET", "/garbage", Route::garbage());
     server_->route("GET", "/cut", Route::closeMidBody(HttpReply::text(200, QByteArray(8000, 'c'))));
+    server_->route("GET", "/cut-error", Route::closeMidBody(HttpReply::text(500, QByteArray(8000, 'e'))));
+    server_->route("GET", "/cut-missing", Route::closeMidBody(HttpReply::text(404, QByteArray(8000, 'm'))));
     server_->route("GET", "/bound", Route::hugeBody(kBound));
     server_->route("GET", "/over", Route::hugeBody(kBound + 1, /*declareLength=*/false));
     server_->route("GET", "/huge", Route::hugeBody(100LL * 1024 * 1024));
@@ -85,6 +87,9 @@ TEST_F(SyncRequestDelegate, EachEndingOfARequestIsItsOwnOutcome) {
         {"/moved", Kind::Redirect, 302, 0, {}},
         {"/garbage", Kind::Error, 0, 0, {}},
         {"/cut", Kind::Error, 200, 0, {}},
+        // An error page cut off on the way is no more an answer than any other.
+        {"/cut-error", Kind::Error, 500, 0, {}},
+        {"/cut-missing", Kind::Error, 404, 0, {}},
         {"/bound", Kind::Data, 200, kBound, {}},
         {"/over", Kind::Error, 200, 0, {}},
         {"/huge", Kind::Error, 200, 0, {}},
@@ -113,6 +118,30 @@ TEST_F(SyncRequestDelegate, EachEndingOfARequestIsItsOwnOutcome) {
     const auto redirected = send(trusting(server_->httpsUrl(QStringLiteral("/moved"))));
     EXPECT_EQ(redirected.redirect, server_->httpsUrl(QStringLiteral("/register/welcome.html")));
     EXPECT_EQ(server_->requestCount("/register/welcome.html"), 0);
+}
+
+// Errors whose reply still carries the server's page, and those that mean
+// no answer came.
+TEST(SyncRequestDelegateErrors, OnlyErrorsThatRestateAStatusKeepTheBody) {
+    const struct {
+        QNetworkReply::NetworkError error;
+        bool statusOnly;
+    } cases[] = {
+        {QNetworkReply::ContentNotFoundError, true},
+        {QNetworkReply::ContentAccessDenied, true},
+        {QNetworkReply::AuthenticationRequiredError, true},
+        {QNetworkReply::UnknownContentError, true},
+        {QNetworkReply::InternalServerError, true},
+        {QNetworkReply::ServiceUnavailableError, true},
+        {QNetworkReply::ContentReSendError, false},
+        {QNetworkReply::RemoteHostClosedError, false},
+        {QNetworkReply::SslHandshakeFailedError, false},
+        {QNetworkReply::OperationCanceledError, false},
+        {QNetworkReply::ProtocolFailure, false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(KVSyncRequestDelegate::isStatusOnlyError(c.error), c.statusOnly) << c.error;
+    }
 }
 
 TEST_F(SyncRequestDelegate, TheHelperKeepsTheRedirectAndTheErrorForItsCaller) {

@@ -26,7 +26,7 @@ SyncRun wispLogin(NimbusTestBench& bench, NimbusManager& manager, const std::opt
     SyncRun run;
     std::atomic<bool> done = false;
     std::thread worker([&] {
-        run.loggedIn = manager.wispLoginWithImsi(imsi, kTestMac, &run.error);
+        run.loggedIn = manager.wispLoginWithImsi(imsi, kTestMac, &run.error, nullptr);
         done = true;
     });
     const bool ended = pn::testing::pumpEventsUntil([&] { return done.load(); });
@@ -104,9 +104,9 @@ TEST(NimbusSyncLoginTest, RegistrationFailuresAnswerTheirErrors) {
             EXPECT_EQ(run.error.userInfo.value(KVNimbusRedirectKey).toString(),
                       bench.gateway.registrationRedirectTarget().toString());
         }
-        if (c.code == 20) {
-            EXPECT_FALSE(run.error.localizedRecoverySuggestion().isEmpty()) << c.what;
-        }
+        // Shown as an alert and a toast: never without words.
+        EXPECT_EQ(run.error.localizedDescription(), QStringLiteral("Network Error")) << c.what;
+        EXPECT_FALSE(run.error.localizedRecoverySuggestion().isEmpty()) << c.what;
         // The redirect is reported, not followed.
         EXPECT_EQ(bench.gateway.server().requestCount(Gateway::kRedirectTargetPath), 0) << c.what;
         EXPECT_FALSE(storedImsi(bench)) << c.what;
@@ -125,7 +125,74 @@ TEST(NimbusSyncLoginTest, ARegistrationUnansweredWithinItsCapIsAnErrorWithoutRed
     EXPECT_EQ(bench.gateway.server().requestCount(Gateway::kRegistrationPath), 1);
     EXPECT_FALSE(run.loggedIn);
     EXPECT_EQ(run.error.code, 30);
-    EXPECT_TRUE(run.error.userInfo.isEmpty());
+    EXPECT_FALSE(run.error.userInfo.contains(KVNimbusRedirectKey));
+    EXPECT_EQ(run.error.localizedDescription(), QStringLiteral("Network Error"));
+    EXPECT_FALSE(run.error.localizedRecoverySuggestion().isEmpty());
+}
+
+// A stop set while a request of the login waits on a silent gateway ends the
+// login well before any of its waits would.
+TEST(NimbusSyncLoginTest, AStoppedLoginReturnsPromptlyFromAHeldGateway) {
+    const struct {
+        const char* what;
+        std::function<void(NimbusTestBench&)> hold;
+    } cases[] = {
+        {"landing page",
+         [](NimbusTestBench& b) {
+             b.gateway.server().route("GET", Gateway::kLandingPath,
+                                      Route::held(pn::testing::HttpReply::html("<html></html>")));
+         }},
+        {"registration", [](NimbusTestBench& b) { b.gateway.setRegistration(Gateway::Registration::Held); }},
+    };
+    for (const auto& c : cases) {
+        NimbusTestBench bench;
+        c.hold(bench);
+        std::unique_ptr<NimbusManager> manager = bench.makeManager();
+        std::atomic<bool> stop = false;
+        std::atomic<bool> done = false;
+        SyncRun run;
+        std::thread worker([&] {
+            run.loggedIn = manager->wispLoginWithImsi(kTestImsi, kTestMac, &run.error, &stop);
+            done = true;
+        });
+        ASSERT_TRUE(pn::testing::pumpEventsUntil([&] { return bench.gateway.server().heldCount() == 1; }))
+            << c.what;
+        const auto stoppedAt = std::chrono::steady_clock::now();
+        stop = true;
+        const bool ended = pn::testing::pumpEventsUntil([&] { return done.load(); });
+        const auto took = std::chrono::steady_clock::now() - stoppedAt;
+        bench.gateway.server().releaseHeld();
+        if (!ended) pn::testing::pumpEventsUntil([&] { return done.load(); });
+        worker.join();
+        EXPECT_TRUE(ended) << c.what;
+        EXPECT_LT(took, std::chrono::seconds(2)) << c.what;
+        EXPECT_FALSE(run.loggedIn) << c.what;
+        EXPECT_EQ(bench.gateway.server().requestCount(Gateway::kLoginPath),
+                  std::string(c.what) == "registration" ? 1 : 0)
+            << c.what;
+        EXPECT_FALSE(storedImsi(bench)) << c.what;
+    }
+}
+
+// Each hop of a slow redirect chain answers within the wait, the whole chain
+// does not: the landing page counts as unanswered.
+TEST(NimbusSyncLoginTest, ARedirectChainSharesOneWait) {
+    NimbusTestBench bench;
+    bench.gateway.registerPair(kTestImsi, kTestMac);
+    const auto slowRedirect = [](const QByteArray& location) {
+        pn::testing::HttpReply reply = pn::testing::HttpReply::text(302, "moved");
+        reply.headers.emplaceBack("Location", location);
+        return Route::delayed(std::move(reply), std::chrono::milliseconds(400));
+    };
+    bench.gateway.server().route("GET", "/hop1", slowRedirect("/hop2"));
+    bench.gateway.server().route("GET", "/hop2", slowRedirect(Gateway::kLandingPath));
+    NimbusSettings settings = bench.settings();
+    settings.landingPage = bench.gateway.server().url(QStringLiteral("/hop1"));
+    settings.requestTimeout = std::chrono::milliseconds(600);
+    std::unique_ptr<NimbusManager> manager = bench.makeManager(settings);
+    const SyncRun run = wispLogin(bench, *manager, kTestImsi);
+    EXPECT_FALSE(run.loggedIn);
+    EXPECT_EQ(bench.gateway.server().requestCount(Gateway::kLoginPath), 0);
 }
 
 TEST(NimbusSyncLoginTest, NoLoginIsNeededWithoutABlockOrAtAPartnersPartner) {
