@@ -49,6 +49,7 @@
 #include "PultaroApp/services/news/ui/PNNewsWindow.h"
 #include "PultaroApp/services/news/ui/UpdateAlertBox.h"
 #include "PultaroApp/services/hotspots/nimbus/NimbusManager.h"
+#include "PultaroApp/services/prepay/es/OwnNumberQuery.h"
 #include "PultaroApp/services/prepay/es/WWANDeviceOwnNumberModem.h"
 #include "PultaroApp/services/prepay/es/ui/KVPrepayESWindowController.h"
 #include "PultaroApp/services/signon/ui/SignOnManagerAssembly.h"
@@ -204,12 +205,15 @@ struct PultaroApplication::Parts {
     std::unique_ptr<pn::GeneralPaneWWANModem> generalPaneModem;
     // What the Connections pane's views use beyond the pane; it outlives the pane.
     std::unique_ptr<ConnectionsPaneAssembly> connectionsPane;
+    // The own-number query (Spain) and the modem it sends through: one for
+    // the prepay window and the General pane, so it outlives both.
+    std::unique_ptr<pn::WWANDeviceOwnNumberModem> ownNumberModem;
+    std::unique_ptr<pn::OwnNumberQuery> ownNumberQuery;
     // The preferences window and its panes go before the accounting they write to.
     std::unique_ptr<KVPreferencesWindowController> preferences;
     std::unique_ptr<ShellPreferencePanes> preferencePanes;
     std::unique_ptr<ShellApplicationModel> appModel;
-    // The Spanish pay-and-go window and the modem its own-number query sends through.
-    std::unique_ptr<pn::WWANDeviceOwnNumberModem> ownNumberModem;
+    // The Spanish pay-and-go window.
     std::unique_ptr<KVPrepayESWindowController> prepayES;
     // The expenses window's controller, made once; the window when first shown.
     ExpensesQuestionBox expensesQuestions;
@@ -457,8 +461,10 @@ void PultaroApplication::Parts::makePreferences() {
     if (regional.subZone() == QStringLiteral("es")) {
         ownNumberModem = std::make_unique<pn::WWANDeviceOwnNumberModem>(
             [this] { return network ? network->wwanModem() : nullptr; });
+        ownNumberQuery = std::make_unique<pn::OwnNumberQuery>(
+            pn::OwnNumberQuery::Services{scheduler, center, defaults, *ownNumberModem});
         prepayES = std::make_unique<KVPrepayESWindowController>(KVPrepayESWindowController::Parts{
-            {scheduler, center, defaults, *ownNumberModem}, localize, &workspace, &alerts, resources()});
+            *ownNumberQuery, center, localize, &workspace, &alerts, resources()});
         appModel->setPrepayESController(prepayES.get());
     }
 }
@@ -492,7 +498,8 @@ std::shared_ptr<PreferencePane> PultaroApplication::Parts::makeGeneralPane() {
         QCoreApplication::applicationFilePath(), &center, &launchRequests, &alerts,
         [this] {
             if (newsWindow) newsWindow->showWindow();
-        }});
+        },
+        ownNumberQuery.get()});
     addGeneralPaneSections(*pane);
     return pane;
 }

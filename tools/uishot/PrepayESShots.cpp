@@ -46,7 +46,8 @@ struct PrepayScene {
     SceneModem modem;
     platform::RecordingWorkspace workspace;
     SceneAlerts alerts;
-    KVPrepayESWindowController window{{{scheduler, center, defaults, modem}, localized, &workspace, &alerts, {}}};
+    pn::OwnNumberQuery query{{scheduler, center, defaults, modem}};
+    KVPrepayESWindowController window{{query, center, localized, &workspace, &alerts, {}}};
 };
 
 }  // namespace

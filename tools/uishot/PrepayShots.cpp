@@ -72,7 +72,7 @@ struct GeneralPaneScene {
             pn::KVThemeManager::shared().imageNamed(QStringLiteral("GENERAL_icon_mac_32x32")).pixmap(scale));
         pane = std::make_shared<KVGeneralPreferencesController>(KVGeneralPreferencesController::Services{
             model.defaults, model.scheduler, workspace, modem, localized, icon, regional,
-            QStringLiteral("/usr/bin/pultaro"), &model.notifications, nullptr, &alerts});
+            QStringLiteral("/usr/bin/pultaro"), &model.notifications, nullptr, &alerts, {}, &query});
         auto* details = new pn::sections::MyDetailsSection({model.defaults, *manager, localized,
                                                             pn::sections::SectionRegion::from(model.regional),
                                                             model.folder.path()});
@@ -89,6 +89,7 @@ struct GeneralPaneScene {
     platform::RecordingWorkspace workspace;
     SceneModem modem;
     SceneAlerts alerts;
+    pn::OwnNumberQuery query{{model.scheduler, model.notifications, model.defaults, modem}};
     KVPreferencesWindowController window{
         {model.scheduler, model.notifications, {}, localized(QStringLiteral("preferences.window.title"))}};
     std::shared_ptr<KVGeneralPreferencesController> pane;

@@ -78,10 +78,6 @@ KVGeneralPreferencesController::KVGeneralPreferencesController(Services services
                                 : QStringLiteral("preferences.toolbar.general.label")));
     connect(&services_.modem, &pn::GeneralPaneModem::stateChanged, this, [this] { refreshModem(); });
     refreshModem();
-    // The operator's number service is Spanish; its answer comes as a notification.
-    if (subzone == QLatin1String("es") && services_.notifications)
-        ownNumberQuery_ = std::make_unique<pn::OwnNumberQuery>(pn::OwnNumberQuery::Services{
-            services_.scheduler, *services_.notifications, services_.defaults, services_.modem});
 }
 
 KVGeneralPreferencesController::~KVGeneralPreferencesController() {
@@ -509,11 +505,11 @@ QWidget* KVGeneralPreferencesController::makeView() {
         c.places[where] = place;
         detailsLayout->addWidget(place);
         // The query fills the own number: its button goes under the numbers.
-        if (where != Section::MyDetails || !ownNumberQuery_) continue;
+        if (where != Section::MyDetails || !services_.ownNumberQuery) continue;
         c.queryButton = new QPushButton(localize(QStringLiteral("window.prepay.es.query.number")));
         c.queryButton->setObjectName(QStringLiteral("queryButton"));
         detailsLayout->addWidget(c.queryButton, 0, Qt::AlignLeft);
-        c.queryPanel = new pn::OwnNumberQueryPanel(*ownNumberQuery_, *c.queryButton,
+        c.queryPanel = new pn::OwnNumberQueryPanel(*services_.ownNumberQuery, *c.queryButton,
                                                    [this](const QString& key) { return localize(key); },
                                                    services_.alerts, view);
     }
@@ -663,7 +659,10 @@ void KVGeneralPreferencesController::hyperlinkButtonClicked() {
 // ---- Own-number query ----
 
 void KVGeneralPreferencesController::sendSMSToGetPhoneNumber() {
-    if (ownNumberQuery_) ownNumberQuery_->start();
+    if (controls_ && controls_->queryPanel)
+        controls_->queryPanel->startQuery();
+    else if (services_.ownNumberQuery)
+        services_.ownNumberQuery->start();
 }
 
 QPushButton* KVGeneralPreferencesController::queryButton() const {

@@ -88,6 +88,9 @@ class KVGeneralPreferencesController final : public QObject,
         UserAlerts* alerts = nullptr;
         // Shows the news controller's window; without it the news box has no button.
         std::function<void()> showNewsAndUpdatesWindow;
+        // The application's own-number query (Spain), which the prepay window
+        // shows too; none: the my-details tab has no query button.
+        pn::OwnNumberQuery* ownNumberQuery = nullptr;
     };
 
     // The places of the sections other parts of the application provide.
@@ -158,12 +161,12 @@ class KVGeneralPreferencesController final : public QObject,
     void changePin();
     // The link button: the operator's web page, connecting first.
     void hyperlinkButtonClicked();
-    // The query button: asks the operator for the SIM's own number (Spain,
-    // with notifications to hear the answer; elsewhere nothing).
+    // The query button: asks the operator for the SIM's own number (with
+    // the query; without it nothing).
     void sendSMSToGetPhoneNumber();
     // The query, its button and its progress panel; null where there is none
     // (the button and the panel also until the view is built).
-    pn::OwnNumberQuery* ownNumberQuery() const { return ownNumberQuery_.get(); }
+    pn::OwnNumberQuery* ownNumberQuery() const { return services_.ownNumberQuery; }
     QPushButton* queryButton() const;
     QDialog* queryingPanel() const;
     // The news box's button.
@@ -212,8 +215,6 @@ class KVGeneralPreferencesController final : public QObject,
     platform::TimerId loginItemTimer_ = 0;
     std::map<Section, QPointer<QWidget>> sections_;
     std::unique_ptr<Controls> controls_;  // the view's controls (the view owns the widgets)
-    // Made with the pane, so an answer is heard before the view is shown.
-    std::unique_ptr<pn::OwnNumberQuery> ownNumberQuery_;
     // Deferred work must not outlive the pane.
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };

@@ -69,6 +69,9 @@ void PNShortMessageController::setSettings(Settings settings) { settings_ = std:
 
 void PNShortMessageController::applicationDidFinishLaunching() {
     if (timer_ != 0) return;
+    // A query left pending by a quit or a crash has nobody waiting for its
+    // answer: the operator's next message is the user's.
+    services_.defaults.set(kQueryingOwnNumberKey, false);
     timer_ = services_.scheduler.every(kCycleInterval, [this] { timerExpired(); });
 }
 
@@ -201,10 +204,14 @@ bool PNShortMessageController::storeReceivedPdu(const QString& rawPdu, std::vect
         message = services_.store.insertUnreadable(rawPdu);
     } else {
         // The own-number sender's message answers a query only while one is
-        // pending; otherwise (a late answer, the operator writing on its own)
-        // it is the user's to read.
+        // pending, and only the first of a read does; otherwise (a late
+        // answer, the operator writing on its own) it is the user's to read.
         ReceivingRules rules = settings_.receivingRules;
-        if (!services_.defaults.boolean(kQueryingOwnNumberKey).value_or(false)) rules.ownNumberSenders.clear();
+        const bool answered = std::any_of(arrivals.begin(), arrivals.end(), [](const Arrival& arrival) {
+            return arrival.kind == Arrival::Kind::OwnNumber;
+        });
+        if (answered || !services_.defaults.boolean(kQueryingOwnNumberKey).value_or(false))
+            rules.ownNumberSenders.clear();
         ReceivedPduRoute route = routeReceivedPdu(*decoded, rules, settings_.zone, flashParts);
         if (route.flashGathering) flashParts = std::move(*route.flashGathering);
         switch (route.action) {

@@ -80,8 +80,8 @@ class PNShortMessageController final : public QObject {
         QString zone;  // names the operator's title of flash messages
         // The operator's special senders (their texts also show in a panel),
         // own-number senders (their message answers a pending own-number
-        // query, "KOVAIsQueryingNumber"; with none pending it is stored as
-        // any other) and silent flash senders.
+        // query, "KOVAIsQueryingNumber", the first of a read only; with none
+        // pending it is stored as any other) and silent flash senders.
         ReceivingRules receivingRules;
     };
 
@@ -98,7 +98,8 @@ class PNShortMessageController final : public QObject {
     // (see SmsWorker::waitUntilIdle); false when it still runs.
     bool waitForWorker(std::chrono::milliseconds limit);
 
-    // Launching has finished: the cycle runs every 3 seconds from now on.
+    // Launching has finished: the cycle runs every 3 seconds from now on. A
+    // pending own-number query left by the last run is dropped.
     void applicationDidFinishLaunching();
     // One tick of the timer: starts a cycle unless one is running.
     void timerExpired();

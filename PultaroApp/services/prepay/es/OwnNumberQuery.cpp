@@ -21,7 +21,10 @@ OwnNumberQuery::OwnNumberQuery(Services services, QObject* parent) : QObject(par
     });
 }
 
-OwnNumberQuery::~OwnNumberQuery() { clearTimer(); }
+OwnNumberQuery::~OwnNumberQuery() {
+    clearTimer();
+    if (isAsking()) services_.defaults.set(kQueryingNumberKey, false);
+}
 
 void OwnNumberQuery::start() {
     if (isAsking()) return;

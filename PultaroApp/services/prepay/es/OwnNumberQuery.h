@@ -4,9 +4,9 @@
 // stores the number when it is one and posts kKOVAEndQueryingNumber. An
 // attempt waits 25 s; a second one goes to the operator's other number, and
 // when that one is not answered either the query has failed and the pending
-// flag "KOVAIsQueryingNumber" is cleared. The Spanish prepay window and the
-// General preferences pane show it; a query they did not start is not theirs
-// to end, so each keeps its own.
+// flag "KOVAIsQueryingNumber" is cleared. The flag is the pipeline's one
+// question, so the application makes one query at launch and the Spanish
+// prepay window and the General preferences pane both show it.
 
 #include <QObject>
 #include <QString>
@@ -48,6 +48,7 @@ class OwnNumberQuery final : public QObject {
     };
 
     explicit OwnNumberQuery(Services services, QObject* parent = nullptr);
+    // Clears the flag while asking: nobody is left to hear the answer.
     ~OwnNumberQuery() override;
 
     // Sends the first attempt. Without a modem or with one not registered

@@ -18,6 +18,7 @@
 #include "FakeGeneralPaneModem.h"
 #include "PultaroApp/preferences/general/KVGeneralPreferencesController.h"
 #include "PultaroApp/services/prepay/es/OwnNumberModem.h"
+#include "PultaroApp/services/prepay/es/OwnNumberQuery.h"
 #include "PultaroApp/services/PNURLService.h"
 #include "platform/notifications/NotificationCenter.h"
 #include "platform/defaults/Defaults.h"
@@ -476,8 +477,9 @@ TEST_F(GeneralPaneTest, TheLinkButtonPostsALaunchRequestForTheOperatorsDomain) {
     EXPECT_TRUE(control<QPushButton>(*without, "onlineHelpButton")->isHidden()) << "no domain, no link";
 }
 
-// The own-number query is Spain's, on the my-details tab. A press sends only
-// through a modem that is registered: otherwise nothing shows at all.
+// The own-number query is Spain's, handed to the pane with the button on the
+// my-details tab. A press sends only through a modem that is registered:
+// otherwise nothing shows at all.
 TEST_F(GeneralPaneTest, TheOwnNumberButtonIsSpainsAndSendsOnlyThroughARegisteredModem) {
     using Readiness = pn::OwnNumberModem::Readiness;
     platform::NotificationCenter center(scheduler);
@@ -504,9 +506,10 @@ TEST_F(GeneralPaneTest, TheOwnNumberButtonIsSpainsAndSendsOnlyThroughARegistered
     for (const Case& c : cases) {
         modem.present = c.present;
         modem.readinessWhenPresent = c.readiness;
+        pn::OwnNumberQuery query({scheduler, center, defaults, modem});
         KVGeneralPreferencesController pane({defaults, scheduler, workspace, modem,
                                              [](const QString& key) { return key; }, QIcon(), answers, kProgram,
-                                             &center});
+                                             &center, nullptr, nullptr, {}, &query});
         pane.view();
         ASSERT_NE(pane.queryButton(), nullptr) << c.name;
         EXPECT_EQ(pane.queryButton()->parentWidget()->objectName(), QStringLiteral("biling")) << c.name;

@@ -2,7 +2,8 @@
 // the application does: the pane's button sends through its WWAN modem, the
 // operator answers by script (`sms-reply`), the SMS pipeline reads the answer
 // off the SIM and the pane ends the query on its notification. Virtual time
-// drives the pipeline's cycles and the query's time-outs.
+// drives the pipeline's cycles and the query's time-outs. The Spanish prepay
+// window shows the same query, as in the application.
 
 #include <gtest/gtest.h>
 
@@ -11,6 +12,7 @@
 
 #include "PultaroApp/preferences/general/KVGeneralPreferencesController.h"
 #include "PultaroApp/services/prepay/es/OwnNumberQuery.h"
+#include "PultaroApp/services/prepay/es/ui/KVPrepayESWindowController.h"
 #include "PultaroApp/shell/wwan/GeneralPaneWWANModem.h"
 #include "PultaroApp/sms/pipeline/WWANDeviceSmsModem.h"
 #include "WWANTestSupport.h"
@@ -39,7 +41,8 @@ KVGeneralPreferencesController::Regional spain() {
     return regional;
 }
 
-// The pane in Spain over the simulated modem, with the pipeline running.
+// The pane and the prepay window in Spain over the simulated modem, sharing
+// the query, with the pipeline running.
 class PaneOverTheModem {
   public:
     explicit PaneOverTheModem(const std::string& script)
@@ -49,10 +52,12 @@ class PaneOverTheModem {
           pipeline({sim.scheduler(), sim.center(), sim.defaults(), *store, codec, notices, [this] { return smsModem; }},
                    spanishMessaging()),
           modem([this] { return sim.sharedDevice(); }, [] { return nullptr; }),
+          query({sim.scheduler(), sim.center(), sim.defaults(), modem}),
           pane(KVGeneralPreferencesController::Services{sim.defaults(), sim.scheduler(), workspace, modem,
                                                         [](const QString& key) { return key; }, QIcon(), spain(),
                                                         QStringLiteral("/usr/bin/pultaro"), &sim.center(), nullptr,
-                                                        &alerts}) {
+                                                        &alerts, {}, &query}),
+          window({query, sim.center(), [](const QString& key) { return key; }, nullptr, &windowAlerts, {}}) {
         pipeline.applicationDidFinishLaunching();
         sim.activate();
         sim.cycle();  // registered
@@ -72,6 +77,16 @@ class PaneOverTheModem {
         }
     }
 
+    // Pipeline cycles until `at` since the start, whether or not a query asks.
+    void runUntil(std::chrono::seconds at) {
+        while (elapsed + PNShortMessageController::kCycleInterval <= at) {
+            sim.scheduler().advance(PNShortMessageController::kCycleInterval);
+            elapsed += PNShortMessageController::kCycleInterval;
+            ASSERT_TRUE(modemtest::waitFor(sim, [&] { return !pipeline.isCycleRunning(); }));
+            sim.scheduler().runPending();
+        }
+    }
+
     bool showsProgress() const { return pane.queryingPanel()->isVisible() && !pane.queryButton()->isEnabled(); }
     std::string storedNumber() { return sim.defaults().string("billing_mobile_broadband_number").value_or(""); }
 
@@ -83,8 +98,12 @@ class PaneOverTheModem {
     PNShortMessageController pipeline;
     platform::RecordingWorkspace workspace;
     RecordingUserAlerts alerts;
+    RecordingUserAlerts windowAlerts;
     pn::GeneralPaneWWANModem modem;
+    pn::OwnNumberQuery query;
     KVGeneralPreferencesController pane;
+    KVPrepayESWindowController window;
+    platform::Duration elapsed{0};
 };
 
 class GeneralPaneOwnNumberTest : public ::testing::Test {
@@ -152,6 +171,50 @@ TEST_F(GeneralPaneOwnNumberTest, RadioOffOrNoSimAlertsAndNothingIsSentOrStored) 
         EXPECT_TRUE(bench.sim.sim().sentPdus().empty()) << c.name;
         EXPECT_EQ(bench.storedNumber(), "699999999") << c.name;
         EXPECT_EQ(bench.sim.defaults().boolean("KOVAIsQueryingNumber").value_or(false), false) << c.name;
+    }
+}
+
+// One query for both: a press while it asks changes nothing, its ending
+// frees both buttons and only the panel that started it alerts; an answer
+// counts only while the query waits.
+TEST_F(GeneralPaneOwnNumberTest, TheWindowAndThePaneShareOneQuery) {
+    using std::chrono::seconds;
+    struct Case {
+        const char* name;
+        seconds panePress;                // the window's button is pressed at 0 s
+        std::optional<seconds> answerAt;  // the operator's message, read at the next cycle
+        std::string stored;
+        std::size_t filedMessages;
+    };
+    const Case cases[] = {
+        {"no answer", seconds(30), std::nullopt, "699999999", 0},
+        {"answered to the pane's query after the window's gave up", seconds(51), seconds(54), "612345678", 0},
+        {"an answer with no query waiting is the user's", seconds(30), seconds(54), "699999999", 1},
+    };
+    for (const Case& c : cases) {
+        PaneOverTheModem bench("");
+        bench.window.showPrepayServiceWindow();
+        bench.window.queryButton()->click();
+        EXPECT_TRUE(bench.showsProgress()) << c.name;
+
+        bench.runUntil(c.panePress);
+        bench.pane.queryButton()->click();
+        if (c.answerAt) {
+            bench.runUntil(*c.answerAt);
+            EXPECT_EQ(bench.sim.sim().control("deliver from 657702 612345678"), "ok") << c.name;
+        }
+        bench.runUntil(seconds(60));
+
+        EXPECT_FALSE(bench.query.isAsking()) << c.name;
+        EXPECT_TRUE(bench.pane.queryButton()->isEnabled()) << c.name;
+        EXPECT_TRUE(bench.window.queryButton()->isEnabled()) << c.name;
+        EXPECT_FALSE(bench.pane.queryingPanel()->isVisible()) << c.name;
+        EXPECT_FALSE(bench.window.queryingPanel()->isVisible()) << c.name;
+        EXPECT_EQ(bench.sim.defaults().boolean("KOVAIsQueryingNumber"), false) << c.name;
+        EXPECT_EQ(bench.windowAlerts.alerts, QStringList{kNoAnswerAlert}) << c.name;
+        EXPECT_TRUE(bench.alerts.alerts.isEmpty()) << c.name;
+        EXPECT_EQ(bench.storedNumber(), c.stored) << c.name;
+        EXPECT_EQ(bench.store->allMessages().size(), c.filedMessages) << c.name;
     }
 }
 

@@ -279,6 +279,64 @@ TEST(SmsPipelineReceiving, WithNoQueryPendingTheOwnNumberSenderWritesAnOrdinaryM
     EXPECT_EQ(bench.posted, QStringList{kPNSMSRecivedNotification});
 }
 
+// A query left pending by a quit or a crash: at the next launch nobody waits
+// for an answer, so the operator's message is neither deleted nor taken as
+// the number.
+TEST(SmsPipelineReceiving, AQueryPendingFromTheLastRunEndsAtLaunch) {
+    for (const char* text : {"612345678", "Servicio no disponible"}) {
+        PNShortMessageController::Settings settings = PipelineBench::installed();
+        settings.subzone = QStringLiteral("es");
+        settings.receivingRules.ownNumberSenders = {QStringLiteral("657702")};
+        PipelineBench bench(QString::fromUtf8(objectstore::kInMemoryPath.data()), settings, false);
+        bench.defaults.set("billing_mobile_broadband_number", "699999999");
+        bench.defaults.set("KOVAIsQueryingNumber", true);
+        bench.controller().applicationDidFinishLaunching();
+        EXPECT_EQ(bench.defaults.boolean("KOVAIsQueryingNumber"), false) << text;
+        bench.modem->putOnSim(deliverPdu("657702", QString::fromUtf8(text)));
+
+        bench.tick();
+
+        EXPECT_EQ(bench.defaults.string("billing_mobile_broadband_number"), "699999999") << text;
+        const auto received = bench.withStatus(MessageStatus::Received);
+        ASSERT_EQ(received.size(), 1u) << text;
+        EXPECT_EQ(received[0].text, QString::fromUtf8(text));
+        EXPECT_EQ(bench.posted, QStringList{kPNSMSRecivedNotification}) << text;
+    }
+}
+
+// Only the first message of a read answers the query; the operator's others
+// in the same read are the user's.
+TEST(SmsPipelineReceiving, OneReadAnswersTheQueryOnce) {
+    struct Case {
+        const char* first;
+        const char* second;
+        std::string stored;
+    };
+    const Case cases[] = {{"612345678", "Le quedan 5 euros", "612345678"},
+                          {"Le quedan 5 euros", "612345678", "699999999"},
+                          {"612345678", "622222222", "612345678"}};
+    for (const Case& c : cases) {
+        PNShortMessageController::Settings settings = PipelineBench::installed();
+        settings.subzone = QStringLiteral("es");
+        settings.receivingRules.ownNumberSenders = {QStringLiteral("657702"), QStringLiteral("0223523")};
+        PipelineBench bench(QString::fromUtf8(objectstore::kInMemoryPath.data()), settings);
+        bench.defaults.set("billing_mobile_broadband_number", "699999999");
+        bench.defaults.set("KOVAIsQueryingNumber", true);
+        bench.modem->putOnSim(deliverPdu("657702", QString::fromUtf8(c.first)));
+        bench.modem->putOnSim(deliverPdu("0223523", QString::fromUtf8(c.second)));
+
+        bench.tick();
+
+        EXPECT_TRUE(bench.modem->sim().isEmpty()) << c.first;
+        EXPECT_EQ(bench.defaults.string("billing_mobile_broadband_number"), c.stored) << c.first;
+        EXPECT_EQ(bench.defaults.boolean("KOVAIsQueryingNumber"), false) << c.first;
+        const auto received = bench.withStatus(MessageStatus::Received);
+        ASSERT_EQ(received.size(), 1u) << c.first;
+        EXPECT_EQ(received[0].text, QString::fromUtf8(c.second)) << c.first;
+        EXPECT_EQ(bench.posted, (QStringList{kKOVAEndQueryingNumber, kPNSMSRecivedNotification})) << c.first;
+    }
+}
+
 TEST(SmsPipelineReceiving, InjectedPdusJoinTheNextRead) {
     PipelineBench bench;
     bench.controller().injectPDU(deliverPdu(kSender, "de prueba"));

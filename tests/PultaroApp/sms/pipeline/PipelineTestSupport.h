@@ -230,8 +230,9 @@ inline const QString kUndecodablePdu = QStringLiteral("0004");
 
 class PipelineBench {
   public:
+    // Not `launched`: the test calls applicationDidFinishLaunching() itself.
     explicit PipelineBench(const QString& storePath = QString::fromUtf8(objectstore::kInMemoryPath.data()),
-                           pn::sms::PNShortMessageController::Settings settings = installed())
+                           pn::sms::PNShortMessageController::Settings settings = installed(), bool launched = true)
         : store_(openStore(storePath)),
           controller_(std::make_unique<pn::sms::PNShortMessageController>(
               pn::sms::PNShortMessageController::Services{scheduler, center, defaults, *store_, codec,
@@ -240,7 +241,7 @@ class PipelineBench {
         center.addObserver(nullptr, {}, {}, [this](const platform::Notification& n) {
             if (n.sender == platform::senderOf(controller_.get())) posted << n.name;
         });
-        controller_->applicationDidFinishLaunching();
+        if (launched) controller_->applicationDidFinishLaunching();
     }
 
     static pn::sms::PNShortMessageController::Settings installed() {

@@ -34,7 +34,7 @@ QLabel* makeLink(const QString& text, const QString& url, QWidget* parent) {
 }  // namespace
 
 KVPrepayESWindowController::KVPrepayESWindowController(Parts parts, QWidget* parent)
-    : QWidget(parent, Qt::Window), parts_(std::move(parts)), query_(parts_.query, this) {
+    : QWidget(parent, Qt::Window), parts_(std::move(parts)) {
     const auto tr = [this](const char* key) { return parts_.localize(QString::fromUtf8(key)); };
     setWindowTitle(tr("dax.service.prepay.name"));
 
@@ -73,11 +73,12 @@ KVPrepayESWindowController::KVPrepayESWindowController(Parts parts, QWidget* par
     buttons->addWidget(settingsButton_);
     layout->addLayout(buttons);
 
-    queryPanel_ = new pn::OwnNumberQueryPanel(query_, *queryButton_, parts_.localize, parts_.alerts, this);
+    queryPanel_ = new pn::OwnNumberQueryPanel(parts_.query, *queryButton_, parts_.localize, parts_.alerts, this);
     // The General pane posts it with the new billing, true for prepay, as the sender.
-    parts_.query.notifications.addObserver(this, KVchangeExpensesButtonPrepayPostpay, {}, [this](const platform::Notification& n) {
-        if (n.sender.isValid() && !n.sender.toBool() && isVisible()) hide();
-    });
+    parts_.notifications.addObserver(this, KVchangeExpensesButtonPrepayPostpay, {},
+                                     [this](const platform::Notification& n) {
+                                         if (n.sender.isValid() && !n.sender.toBool() && isVisible()) hide();
+                                     });
 }
 
 KVPrepayESWindowController::~KVPrepayESWindowController() = default;
@@ -87,6 +88,8 @@ void KVPrepayESWindowController::showPrepayServiceWindow() {
     raise();
     activateWindow();
 }
+
+void KVPrepayESWindowController::sendSMSToGetPhoneNumber() { queryPanel_->startQuery(); }
 
 void KVPrepayESWindowController::gotoSettings() {
     if (!preferences_) return;

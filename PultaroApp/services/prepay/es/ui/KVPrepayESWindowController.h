@@ -1,8 +1,9 @@
 #pragma once
 // The Spanish pay-and-go window the dock's "prepay" item opens: links to the
 // operator's balance, top-up and data-bundle pages, help and settings, and
-// the own-number query with its progress panel and alerts. It hides itself
-// when the user switches the billing to postpay.
+// the own-number query (the application's one, the General pane shows it
+// too) with its progress panel and alerts. It hides itself when the user
+// switches the billing to postpay.
 
 #include <QString>
 #include <QWidget>
@@ -17,6 +18,7 @@ class QPushButton;
 class UserAlerts;
 
 namespace platform {
+class NotificationCenter;
 class Workspace;
 }  // namespace platform
 
@@ -28,7 +30,8 @@ class KVPrepayESWindowController final : public QWidget, public PrepayESControll
     Q_OBJECT
   public:
     struct Parts {
-        pn::OwnNumberQuery::Services query;
+        pn::OwnNumberQuery& query;
+        platform::NotificationCenter& notifications;
         std::function<QString(const QString& key)> localize;
         platform::Workspace* workspace = nullptr;  // none: links and help open nothing
         UserAlerts* alerts = nullptr;
@@ -48,16 +51,15 @@ class KVPrepayESWindowController final : public QWidget, public PrepayESControll
 
     void gotoSettings();
     void showHelp();
-    void sendSMSToGetPhoneNumber() { query_.start(); }
+    void sendSMSToGetPhoneNumber();
 
-    pn::OwnNumberQuery& query() { return query_; }
+    pn::OwnNumberQuery& query() { return parts_.query; }
     QPushButton* queryButton() const { return queryButton_; }
     QDialog* queryingPanel() const;
     QList<QLabel*> links() const { return links_; }
 
   private:
     Parts parts_;
-    pn::OwnNumberQuery query_;
     PreferencesWindow* preferences_ = nullptr;
     NetworkControlling* network_ = nullptr;
     QList<QLabel*> links_;

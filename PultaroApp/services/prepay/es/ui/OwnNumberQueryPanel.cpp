@@ -5,6 +5,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <utility>
 
 #include "PultaroApp/shell/contracts/UserAlerts.h"
 #include "logcore/LCLogMacros.h"
@@ -14,7 +15,12 @@ namespace pn {
 OwnNumberQueryPanel::OwnNumberQueryPanel(OwnNumberQuery& query, QPushButton& button,
                                          std::function<QString(const QString&)> localize, UserAlerts* alerts,
                                          QWidget* parent)
-    : QObject(parent), button_(button), localize_(std::move(localize)), alerts_(alerts), panel_(new QDialog(parent)) {
+    : QObject(parent),
+      query_(query),
+      button_(button),
+      localize_(std::move(localize)),
+      alerts_(alerts),
+      panel_(new QDialog(parent)) {
     panel_->setObjectName(QStringLiteral("queryingPanel"));
     panel_->setWindowTitle(tr_("window.general.preferences.querying.number"));
     auto* layout = new QVBoxLayout(panel_);
@@ -24,9 +30,17 @@ OwnNumberQueryPanel::OwnNumberQueryPanel(OwnNumberQuery& query, QPushButton& but
     progress->setRange(0, 0);  // indeterminate
     layout->addWidget(progress);
 
-    QObject::connect(&button_, &QPushButton::clicked, &query, &OwnNumberQuery::start);
+    QObject::connect(&button_, &QPushButton::clicked, this, &OwnNumberQueryPanel::startQuery);
     QObject::connect(&query, &OwnNumberQuery::askingChanged, this, &OwnNumberQueryPanel::setAsking);
     QObject::connect(&query, &OwnNumberQuery::finished, this, &OwnNumberQueryPanel::showOutcome);
+}
+
+void OwnNumberQueryPanel::startQuery() {
+    if (query_.isAsking()) return;
+    startedHere_ = true;
+    query_.start();
+    // Nothing sent (no modem, not registered), or already ended at once.
+    if (!query_.isAsking()) startedHere_ = false;
 }
 
 QString OwnNumberQueryPanel::tr_(const char* key) const {
@@ -46,7 +60,7 @@ void OwnNumberQueryPanel::setAsking(bool asking) {
 
 void OwnNumberQueryPanel::showOutcome(OwnNumberQuery::Outcome outcome) {
     using Outcome = OwnNumberQuery::Outcome;
-    if (outcome == Outcome::Answered) return;
+    if (!std::exchange(startedHere_, false) || outcome == Outcome::Answered) return;
     if (!alerts_) {
         LC_LOG_INFO("The own-number query ended without a number (%d)", static_cast<int>(outcome));
         return;

@@ -2,7 +2,8 @@
 // The own-number query as the user sees it, the same in the Spanish prepay
 // window and the General pane: the button that starts it (disabled while it
 // asks), the progress panel shown meanwhile, and an alert for every ending
-// but a stored number (no answer or a wrong one, radio off, no SIM).
+// but a stored number (no answer or a wrong one, radio off, no SIM). Both
+// show the one query: only the panel whose button started it alerts.
 
 #include <QObject>
 #include <QString>
@@ -26,12 +27,16 @@ class OwnNumberQueryPanel final : public QObject {
                         UserAlerts* alerts, QWidget* parent);
 
     QDialog* panel() const { return panel_; }
+    // What the button does: starts the query as this panel's.
+    void startQuery();
 
   private:
     void setAsking(bool asking);
     void showOutcome(OwnNumberQuery::Outcome outcome);
     QString tr_(const char* key) const;
 
+    OwnNumberQuery& query_;
+    bool startedHere_ = false;
     QPushButton& button_;
     std::function<QString(const QString&)> localize_;
     UserAlerts* alerts_;

@@ -11,6 +11,7 @@
 #include "PultaroApp/preferences/KVPreferencesNotifications.h"
 #include "PultaroApp/services/prepay/es/OwnNumberModem.h"
 #include "PultaroApp/services/prepay/es/ui/KVPrepayESWindowController.h"
+#include "PultaroApp/services/prepay/es/ui/OwnNumberQueryPanel.h"
 #include "PultaroApp/services/prepay/es/ui/PrepayESServiceMaker.h"
 #include "PultaroApp/shell/contracts/UserAlerts.h"
 #include "PultaroApp/sms/SMSNotifications.h"
@@ -47,8 +48,9 @@ struct WindowBench {
     SceneModem modem;
     platform::RecordingWorkspace workspace;
     RecordingAlerts alerts;
+    pn::OwnNumberQuery query{{scheduler, center, defaults, modem}};
     KVPrepayESWindowController window{
-        {{scheduler, center, defaults, modem}, [](const QString& key) { return key; }, &workspace, &alerts, {}}};
+        {query, center, [](const QString& key) { return key; }, &workspace, &alerts, {}}};
 };
 
 class PrepayESWindow : public testing::Test {
@@ -108,6 +110,41 @@ TEST_F(PrepayESWindow, TheQueryShowsItsProgressAndTheAlertOfEachEnding) {
         EXPECT_EQ(bench.alerts.shown, c.alerts) << c.name;
         EXPECT_TRUE(bench.window.queryButton()->isEnabled()) << c.name;
         EXPECT_FALSE(bench.window.queryingPanel()->isVisible()) << c.name;
+    }
+}
+
+// The General pane shows the same query: both buttons wait for it, and only
+// the panel whose button started it tells how it ended.
+TEST_F(PrepayESWindow, TheQueryIsSharedAndOnlyItsStarterAlerts) {
+    const QString failed = "error.invalid.response.cz.title | window.general.preferences.querying.number.error | OK";
+    for (const bool windowStarts : {true, false}) {
+        WindowBench bench;
+        QWidget pane;
+        QPushButton paneButton(&pane);
+        RecordingAlerts paneAlerts;
+        pn::OwnNumberQueryPanel panePanel(bench.query, paneButton, {}, &paneAlerts, &pane);
+        QPushButton* starter = windowStarts ? bench.window.queryButton() : &paneButton;
+        QPushButton* other = windowStarts ? &paneButton : bench.window.queryButton();
+
+        starter->click();
+        EXPECT_FALSE(bench.window.queryButton()->isEnabled()) << windowStarts;
+        EXPECT_FALSE(paneButton.isEnabled()) << windowStarts;
+        other->click();  // disabled: nothing
+        bench.scheduler.advance(pn::OwnNumberQuery::kAttemptTimeout);
+        EXPECT_EQ(bench.query.attempt(), 2) << windowStarts << ": the first attempt's time-out kept its time";
+        bench.scheduler.advance(pn::OwnNumberQuery::kAttemptTimeout);
+
+        EXPECT_FALSE(bench.query.isAsking()) << windowStarts;
+        EXPECT_TRUE(bench.window.queryButton()->isEnabled()) << windowStarts;
+        EXPECT_TRUE(paneButton.isEnabled()) << windowStarts;
+        EXPECT_EQ(bench.alerts.shown, windowStarts ? QStringList{failed} : QStringList{}) << windowStarts;
+        EXPECT_EQ(paneAlerts.shown, windowStarts ? QStringList{} : QStringList{failed}) << windowStarts;
+
+        // The next query is the other panel's.
+        other->click();
+        bench.scheduler.advance(2 * pn::OwnNumberQuery::kAttemptTimeout);
+        EXPECT_EQ(bench.alerts.shown.size() + paneAlerts.shown.size(), 2) << windowStarts;
+        EXPECT_EQ((windowStarts ? paneAlerts : bench.alerts).shown, QStringList{failed}) << windowStarts;
     }
 }
 

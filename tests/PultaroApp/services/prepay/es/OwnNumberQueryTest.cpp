@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "PultaroApp/services/prepay/es/OwnNumberModem.h"
 #include "PultaroApp/services/prepay/es/OwnNumberQuery.h"
 #include "PultaroApp/sms/SMSNotifications.h"
@@ -164,6 +166,23 @@ TEST(OwnNumberQuery, IgnoresAnswersToQueriesItDidNotStartAndPressesWhileAsking) 
     EXPECT_EQ(bench.modem.sent, QStringList{kFirst});
     bench.scheduler.advance(15s);
     EXPECT_EQ(bench.modem.sent, (QStringList{kFirst, kResend})) << "the first time-out kept its time";
+}
+
+// The application quitting while the operator is asked: the flag would make
+// the pipeline take the operator's next message as an answer.
+TEST(OwnNumberQuery, GoingWhileAskingClearsTheFlag) {
+    platform::FakeScheduler scheduler;
+    platform::NotificationCenter center{scheduler};
+    platform::Defaults defaults = platform::Defaults::inMemory();
+    FakeModem modem;
+    auto query = std::make_unique<pn::OwnNumberQuery>(pn::OwnNumberQuery::Services{scheduler, center, defaults, modem});
+    query->start();
+    ASSERT_TRUE(defaults.boolean("KOVAIsQueryingNumber").value_or(false));
+
+    query.reset();
+    EXPECT_EQ(defaults.boolean("KOVAIsQueryingNumber"), false);
+    scheduler.advance(2min);
+    EXPECT_EQ(modem.sent, QStringList{kFirst}) << "no time-out left armed";
 }
 
 }  // namespace
