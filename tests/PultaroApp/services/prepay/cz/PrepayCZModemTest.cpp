@@ -89,8 +89,11 @@ TEST(PrepayCZModem, ANetworkErrorOrNoAnswerPresentsError352) {
     // The network takes the request and never answers.
     modem.sim().control("ussd *104*# \"Kredit 1\"");
     modem.sim().control("ussd-delay 600000");
+    modem.newLines();
     controller.check();
-    ASSERT_TRUE(waitFor(modem, [&] { return ussdLines(modem.newLines()) == 1; }));
+    // Lines arrive in any number of reads: count them across the whole wait.
+    std::size_t sentNow = 0;
+    ASSERT_TRUE(waitFor(modem, [&] { return (sentNow += ussdLines(modem.newLines())) >= 1; }));
     EXPECT_TRUE(controller.requestRunning());
     modem.scheduler().advance(KVPrepayCZWindowController::kAnswerTimeout);
     EXPECT_FALSE(controller.requestRunning());
