@@ -1,6 +1,5 @@
 #include "PultaroApp/services/mobilityplan/PNMobilityPlanWindowController.h"
 
-#include <QPointer>
 #include <QUrl>
 #include <variant>
 
@@ -9,9 +8,9 @@
 #include "platform/workspace/Workspace.h"
 
 PNMobilityPlanWindowController::PNMobilityPlanWindowController(Services services, QObject* parent)
-    : QObject(parent), services_(std::move(services)) {}
+    : QObject(parent), services_(std::move(services)), request_(services_.scheduler, kAnswerTimeout) {}
 
-PNMobilityPlanWindowController::~PNMobilityPlanWindowController() { endRequest(); }
+PNMobilityPlanWindowController::~PNMobilityPlanWindowController() = default;
 
 QString PNMobilityPlanWindowController::text(const QString& key) const {
     return services_.localize ? services_.localize(key) : key;
@@ -31,37 +30,24 @@ void PNMobilityPlanWindowController::showWindow() {
 }
 
 void PNMobilityPlanWindowController::request(pn::MobilityPlanRequest request) {
-    if (requestRunning_) return;
-    const int awaited = ++request_;
-    requestRunning_ = true;
-    QPointer<PNMobilityPlanWindowController> self(this);
-    const bool sent = services_.ussd.requestMobilityPlan(request, [self, awaited](const QString& answer) {
-        if (self) self->answerArrived(awaited, answer);
-    });
-    if (!sent) {
-        endRequest();
-    } else if (request_ == awaited) {
-        timeout_ = services_.scheduler.after(kAnswerTimeout, [self, awaited] {
-            if (!self || self->request_ != awaited) return;
-            LC_LOG_WARN("Mobility plan: no answer to the request");
-            self->timeout_ = 0;
-            self->answerArrived(awaited, QString());
-        });
-    }
+    const auto handler = request_.start<QString>([this](const QString& answer) { answerArrived(answer); },
+                                                 [this] {
+                                                     LC_LOG_WARN("Mobility plan: no answer to the request");
+                                                     answerArrived(QString());
+                                                 });
+    if (!handler) return;
+    if (!services_.ussd.requestMobilityPlan(request, *handler)) request_.cancel();
     emit changed();
 }
 
 void PNMobilityPlanWindowController::cancelRequest() {
-    if (!requestRunning_) return;
+    if (!requestRunning()) return;
     LC_LOG_INFO("Mobility plan: request cancelled");
-    endRequest();
+    request_.cancel();
     emit changed();
 }
 
-void PNMobilityPlanWindowController::answerArrived(int request, const QString& answer) {
-    // Cancelled, timed out, or the answer of an earlier request.
-    if (request != request_ || !requestRunning_) return;
-    endRequest();
+void PNMobilityPlanWindowController::answerArrived(const QString& answer) {
     if (answer.trimmed().isEmpty()) {
         LC_LOG_INFO("No response");
         responseText_ = text(QStringLiteral("error.ussd.bad.response"));
@@ -72,13 +58,6 @@ void PNMobilityPlanWindowController::answerArrived(int request, const QString& a
     }
     responseWindowShown_ = true;
     emit changed();
-}
-
-void PNMobilityPlanWindowController::endRequest() {
-    ++request_;
-    requestRunning_ = false;
-    if (timeout_ != 0) services_.scheduler.cancel(timeout_);
-    timeout_ = 0;
 }
 
 void PNMobilityPlanWindowController::closeResponseWindow() {

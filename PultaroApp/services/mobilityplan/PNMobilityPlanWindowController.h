@@ -18,6 +18,7 @@
 
 #include "PultaroApp/services/mobilityplan/MobilityPlanTitles.h"
 #include "PultaroApp/services/planmanager/ModemUssd.h"
+#include "PultaroApp/services/ussd/UssdRequestGuard.h"
 #include "platform/scheduler/Scheduler.h"
 
 namespace platform {
@@ -27,9 +28,7 @@ class Workspace;
 class PNMobilityPlanWindowController final : public QObject {
     Q_OBJECT
   public:
-    // The network answers within seconds; the modem's own wait is longer, and
-    // an answer it never delivers (the modem went away) must not hold the window.
-    static constexpr platform::Duration kAnswerTimeout{30000};
+    static constexpr platform::Duration kAnswerTimeout = pn::UssdRequestGuard::kAnswerTimeout;
 
     struct Services {
         platform::Scheduler& scheduler;
@@ -54,12 +53,12 @@ class PNMobilityPlanWindowController final : public QObject {
 
     bool hasModem() const { return services_.ussd.hasModem(); }
     // The requests can be made (there is a modem and none is under way).
-    bool requestsEnabled() const { return !requestRunning_ && hasModem(); }
+    bool requestsEnabled() const { return !requestRunning() && hasModem(); }
     void requestSessionKey() { request(pn::MobilityPlanRequest::SessionKey); }
     void activateSession() { request(pn::MobilityPlanRequest::ActivateSession); }
     void requestSessionStatus() { request(pn::MobilityPlanRequest::SessionStatus); }
     // The progress panel shows.
-    bool requestRunning() const { return requestRunning_; }
+    bool requestRunning() const { return request_.running(); }
     // The progress panel's Cancel: the request's answer is no longer awaited.
     void cancelRequest();
 
@@ -81,17 +80,13 @@ class PNMobilityPlanWindowController final : public QObject {
   private:
     void request(pn::MobilityPlanRequest request);
     // A request's answer (empty when none came): the progress panel goes, the answer window shows it.
-    void answerArrived(int request, const QString& answer);
-    void endRequest();
+    void answerArrived(const QString& answer);
     void coverageMapFailed(const char* why);
     QString text(const QString& key) const;
 
     Services services_;
     pn::MobilityPlanTitles titles_;
-    bool requestRunning_ = false;
-    // Identifies the request whose answer is awaited; answers of others are dropped.
-    int request_ = 0;
-    platform::TimerId timeout_ = 0;
+    pn::UssdRequestGuard request_;
     bool responseWindowShown_ = false;
     QString responseText_;
 };

@@ -1,7 +1,8 @@
 #pragma once
-// The current WWAN modem as the prepay windows of the zones and the plan
-// manager they open see it: whether it can take a request now, USSD (the
-// free codes, the Czech operator's balance and top-up), and the top-up SMS.
+// The current WWAN modem as the prepay windows of the zones, the plan manager
+// they open and the mobility plan see it: whether it can take a request now,
+// USSD (the free codes, the plan's requests, the Czech operator's balance and
+// top-up), and the top-up SMS.
 // The modem is looked up anew at each call: the user may change or unplug it
 // between two.
 
@@ -41,7 +42,7 @@ class WWANDevicePrepayModem final : public prepay::PrepayModem, public PrepayCZM
     KVWWANDevice* modem() const { return currentModem_ ? currentModem_() : nullptr; }
 
     std::function<KVWWANDevice*()> currentModem_;
-    // The USSD road the mobility plan takes too.
+    // The USSD road of the free codes and the mobility plan.
     WWANDeviceUssd ussd_;
 };
 

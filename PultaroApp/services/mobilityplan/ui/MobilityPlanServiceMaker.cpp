@@ -6,7 +6,7 @@
 #include "PultaroApp/services/mobilityplan/PNMobilityPlanService.h"
 #include "PultaroApp/services/mobilityplan/PNMobilityPlanWindowController.h"
 #include "PultaroApp/services/mobilityplan/ui/PNMobilityPlanWindow.h"
-#include "PultaroApp/services/planmanager/WWANDeviceUssd.h"
+#include "PultaroApp/services/prepay/WWANDevicePrepayModem.h"
 #include "logcore/LCLogMacros.h"
 
 namespace pn {
@@ -18,9 +18,9 @@ namespace {
 struct PlanWindowParts {
     PlanWindowParts(const MobilityPlanServiceParts& parts, const QString& title)
         : finderParts(parts),
-          ussd(parts.currentModem),
+          modem(parts.currentModem),
           controller({parts.scheduler,
-                      ussd,
+                      modem,
                       parts.workspace,
                       parts.localize,
                       parts.coverageMapUrl,
@@ -47,7 +47,7 @@ struct PlanWindowParts {
 
     // What the finder is made of, on the first show.
     MobilityPlanServiceParts finderParts;
-    WWANDeviceUssd ussd;
+    WWANDevicePrepayModem modem;
     PNMobilityPlanWindowController controller;
     std::unique_ptr<PNWifiHotspotController> finder;
 };
