@@ -21,6 +21,7 @@
 #include "PultaroApp/services/hotspots/KVPNHotSpotsNotifications.h"
 #include "PultaroApp/services/hotspots/ui/HotspotResultsList.h"
 #include "PultaroApp/services/mobilityplan/PNMobilityPlanWindowController.h"
+#include "PultaroApp/services/mobilityplan/ui/MobilityPlanRequestPanels.h"
 #include "PultaroApp/widgets/views/ZoneBanner.h"
 #include "logcore/LCLogMacros.h"
 #include "platform/defaults/Defaults.h"
@@ -92,6 +93,10 @@ PNWifiHotspotController::~PNWifiHotspotController() {
     delete firstWindow_;
     delete window_;
 }
+
+QDialog* PNWifiHotspotController::progressPanel() const { return requestPanels_->progressPanel(); }
+
+QDialog* PNWifiHotspotController::responseWindow() const { return requestPanels_->responseWindow(); }
 
 QString PNWifiHotspotController::text(const QString& key) const {
     return services_.localize ? services_.localize(key) : key;
@@ -304,53 +309,8 @@ void PNWifiHotspotController::buildPanels() {
     // Closed by the user (Escape, the close button): the window no longer opens at the load's end.
     connect(loadingPanel_, &QDialog::rejected, this, [this] { waitingForCatalog_ = false; });
 
-    // Modal to the finder only: the rest of the application stays usable while the network answers.
-    progressPanel_ = new QDialog(window_);
-    progressPanel_->setObjectName(QStringLiteral("progressPanel"));
-    progressPanel_->setWindowModality(Qt::WindowModal);
-    auto* progress = new QVBoxLayout(progressPanel_);
-    progress->addWidget(new QLabel(text("mobilityplan.progress.text"), progressPanel_));
-    auto* spinner = new QProgressBar(progressPanel_);
-    spinner->setObjectName(QStringLiteral("requestingPassword"));
-    spinner->setRange(0, 0);
-    spinner->setTextVisible(false);
-    progress->addWidget(spinner);
-    auto* cancel = new QPushButton(text("button.label.cancel"), progressPanel_);
-    cancel->setObjectName(QStringLiteral("cancelButton"));
-    auto* progressButtons = new QHBoxLayout;
-    progressButtons->addStretch();
-    progressButtons->addWidget(cancel);
-    progress->addLayout(progressButtons);
-    progressPanel_->setMinimumWidth(320);
-    const auto cancelRequest = [this] {
-        if (services_.plan) services_.plan->cancelRequest();
-    };
-    connect(cancel, &QPushButton::clicked, this, cancelRequest);
-    // Escape or the title bar's close cancel as the button does.
-    connect(progressPanel_, &QDialog::rejected, this, cancelRequest);
-
-    responseWindow_ = new QDialog(window_);
-    responseWindow_->setObjectName(QStringLiteral("responseWindow"));
-    responseWindow_->setWindowModality(Qt::ApplicationModal);
-    auto* response = new QVBoxLayout(responseWindow_);
-    responseField_ = new QLabel(responseWindow_);
-    responseField_->setObjectName(QStringLiteral("responseField"));
-    responseField_->setWordWrap(true);
-    responseField_->setTextFormat(Qt::PlainText);
-    responseField_->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    responseField_->setMinimumWidth(300);
-    auto* close = new QPushButton(text("button.label.accept"), responseWindow_);
-    close->setObjectName(QStringLiteral("closeResponseButton"));
-    close->setDefault(true);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(close);
-    response->addWidget(responseField_);
-    response->addLayout(buttons);
-    connect(close, &QPushButton::clicked, this, &PNWifiHotspotController::closeResponseWindow);
-    connect(responseWindow_, &QDialog::rejected, this, [this] {
-        if (services_.plan && services_.plan->responseWindowShown()) closeResponseWindow();
-    });
+    requestPanels_ = new pn::MobilityPlanRequestPanels(
+        services_.plan, [this](const QString& key) { return text(key); }, window_);
 }
 
 void PNWifiHotspotController::configureRegion() {
@@ -523,13 +483,7 @@ void PNWifiHotspotController::followPlan() {
     PNMobilityPlanWindowController* plan = services_.plan;
     const bool enabled = plan && plan->requestsEnabled();
     for (QPushButton* request : requestButtons_) request->setEnabled(enabled);
-    if (!plan) return;
-    progressPanel_->setWindowTitle(plan->titles().progressPanel);
-    responseWindow_->setWindowTitle(plan->titles().responseWindow);
-    responseField_->setText(plan->responseText());
-    progressPanel_->setVisible(plan->requestRunning());
-    if (plan->responseWindowShown() != responseWindow_->isVisible())
-        responseWindow_->setVisible(plan->responseWindowShown());
+    requestPanels_->follow();
 }
 
 // ---- Around a replacement of the hotspots

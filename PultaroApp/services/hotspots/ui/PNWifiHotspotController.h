@@ -43,8 +43,9 @@ class Workspace;
 }  // namespace platform
 
 namespace pn {
+class MobilityPlanRequestPanels;
 class ZoneBanner;
-}
+}  // namespace pn
 
 namespace pn::hotspots {
 class HotspotResultsModel;
@@ -101,8 +102,8 @@ class PNWifiHotspotController final : public QObject {
     QWidget* window() const { return window_; }
     QWidget* firstWindow() const { return firstWindow_; }
     QDialog* loadingPanel() const { return loadingPanel_; }
-    QDialog* progressPanel() const { return progressPanel_; }
-    QDialog* responseWindow() const { return responseWindow_; }
+    QDialog* progressPanel() const;
+    QDialog* responseWindow() const;
     const pn::hotspots::HotspotResultsModel& results() const { return *results_; }
     // What the controls have chosen now.
     pn::hotspots::FinderChoice choice() const;
@@ -150,7 +151,5 @@ class PNWifiHotspotController final : public QObject {
     QList<QPushButton*> requestButtons_;
     QDialog* loadingPanel_ = nullptr;
     QLabel* loadingText_ = nullptr;
-    QDialog* progressPanel_ = nullptr;
-    QDialog* responseWindow_ = nullptr;
-    QLabel* responseField_ = nullptr;
+    pn::MobilityPlanRequestPanels* requestPanels_ = nullptr;
 };

@@ -1,10 +1,7 @@
 #include "PultaroApp/services/mobilityplan/ui/PNMobilityPlanWindow.h"
 
-#include <QDialog>
 #include <QEvent>
-#include <QHBoxLayout>
 #include <QLabel>
-#include <QProgressBar>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -39,49 +36,7 @@ PNMobilityPlanWindow::PNMobilityPlanWindow(PNMobilityPlanWindowController& contr
     connect(statusButton_, &QPushButton::clicked, &controller_, [this] { controller_.requestSessionStatus(); });
     connect(coverageMapButton_, &QPushButton::clicked, &controller_, [this] { controller_.showCoverageMap(); });
 
-    // Modal to the plan window only: the rest of the application stays usable while the network answers.
-    progressPanel_ = new QDialog(this);
-    progressPanel_->setObjectName(QStringLiteral("progressPanel"));
-    progressPanel_->setWindowModality(Qt::WindowModal);
-    auto* progress = new QVBoxLayout(progressPanel_);
-    progress->addWidget(new QLabel(localize_(QStringLiteral("mobilityplan.progress.text")), progressPanel_));
-    auto* spinner = new QProgressBar(progressPanel_);
-    spinner->setRange(0, 0);
-    spinner->setTextVisible(false);
-    progress->addWidget(spinner);
-    cancelButton_ = new QPushButton(localize_(QStringLiteral("button.label.cancel")), progressPanel_);
-    cancelButton_->setObjectName(QStringLiteral("cancelButton"));
-    auto* progressButtons = new QHBoxLayout();
-    progressButtons->addStretch();
-    progressButtons->addWidget(cancelButton_);
-    progress->addLayout(progressButtons);
-    progressPanel_->setMinimumWidth(320);
-    connect(cancelButton_, &QPushButton::clicked, &controller_, [this] { controller_.cancelRequest(); });
-    // Escape or the title bar's close cancel as the button does.
-    connect(progressPanel_, &QDialog::rejected, &controller_, [this] { controller_.cancelRequest(); });
-
-    responseWindow_ = new QDialog(this);
-    responseWindow_->setObjectName(QStringLiteral("responseWindow"));
-    responseWindow_->setWindowModality(Qt::ApplicationModal);
-    auto* response = new QVBoxLayout(responseWindow_);
-    responseField_ = new QLabel(responseWindow_);
-    responseField_->setObjectName(QStringLiteral("responseField"));
-    responseField_->setWordWrap(true);
-    responseField_->setTextFormat(Qt::PlainText);
-    responseField_->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    responseField_->setMinimumWidth(300);
-    auto* close = new QPushButton(localize_(QStringLiteral("button.label.accept")), responseWindow_);
-    close->setDefault(true);
-    auto* buttons = new QHBoxLayout();
-    buttons->addStretch();
-    buttons->addWidget(close);
-    response->addWidget(responseField_);
-    response->addLayout(buttons);
-    connect(close, &QPushButton::clicked, &controller_, [this] { controller_.closeResponseWindow(); });
-    // Closing it by the title bar ends the answer as the button does.
-    connect(responseWindow_, &QDialog::rejected, &controller_, [this] {
-        if (controller_.responseWindowShown()) controller_.closeResponseWindow();
-    });
+    panels_ = new pn::MobilityPlanRequestPanels(&controller_, localize_, this);
 
     connect(&controller_, &PNMobilityPlanWindowController::changed, this, [this] { refresh(); });
     connect(&controller_, &PNMobilityPlanWindowController::planWindowRequested, this, [this] {
@@ -104,16 +59,11 @@ bool PNMobilityPlanWindow::event(QEvent* event) {
 void PNMobilityPlanWindow::refresh() {
     const auto& titles = controller_.titles();
     setWindowTitle(titles.window);
-    progressPanel_->setWindowTitle(titles.progressPanel);
-    responseWindow_->setWindowTitle(titles.responseWindow);
     const bool enabled = controller_.requestsEnabled();
     for (QPushButton* request : {sessionKeyButton_, activateButton_, statusButton_}) request->setEnabled(enabled);
     noModemLabel_->setVisible(!controller_.hasModem());
     coverageMapButton_->setVisible(controller_.hasCoverageMap());
-    progressPanel_->setVisible(controller_.requestRunning());
-    responseField_->setText(controller_.responseText());
-    if (controller_.responseWindowShown() != responseWindow_->isVisible())
-        responseWindow_->setVisible(controller_.responseWindowShown());
+    panels_->follow();
 }
 
 QWidget* makeMobilityPlanPreferencesView(const QString& viewName,

@@ -7,6 +7,8 @@
 #include <QWidget>
 #include <functional>
 
+#include "PultaroApp/services/mobilityplan/ui/MobilityPlanRequestPanels.h"
+
 class PNMobilityPlanWindowController;
 class QDialog;
 class QLabel;
@@ -24,10 +26,10 @@ class PNMobilityPlanWindow final : public QWidget {
     QPushButton* statusButton() const { return statusButton_; }
     QPushButton* coverageMapButton() const { return coverageMapButton_; }
     QLabel* noModemLabel() const { return noModemLabel_; }
-    QDialog* progressPanel() const { return progressPanel_; }
-    QPushButton* cancelButton() const { return cancelButton_; }
-    QDialog* responseWindow() const { return responseWindow_; }
-    QLabel* responseField() const { return responseField_; }
+    QDialog* progressPanel() const { return panels_->progressPanel(); }
+    QPushButton* cancelButton() const { return panels_->cancelButton(); }
+    QDialog* responseWindow() const { return panels_->responseWindow(); }
+    QLabel* responseField() const { return panels_->responseField(); }
 
   protected:
     bool event(QEvent* event) override;
@@ -42,10 +44,7 @@ class PNMobilityPlanWindow final : public QWidget {
     QPushButton* statusButton_;
     QPushButton* coverageMapButton_;
     QLabel* noModemLabel_;
-    QDialog* progressPanel_;
-    QPushButton* cancelButton_;
-    QDialog* responseWindow_;
-    QLabel* responseField_;
+    pn::MobilityPlanRequestPanels* panels_;
 };
 
 // The service's settings view: nothing to set, a line saying what the
