@@ -87,14 +87,15 @@ TEST_F(UpdateAlertBoxTest, TheAlertWaitsForTheDialogsOnScreen) {
                 return qobject_cast<QMessageBox*>(window);
         return static_cast<QMessageBox*>(nullptr);
     };
-    const auto modal = [](QDialog& dialog) {
-        dialog.setWindowModality(Qt::ApplicationModal);
-        dialog.show();
-    };
+    // The notice is modal to the application, the PIN question to the dock.
+    QWidget dock;
+    dock.show();
     QDialog notice;
-    modal(notice);
-    auto* pin = new QDialog;
-    modal(*pin);
+    notice.setWindowModality(Qt::ApplicationModal);
+    notice.show();
+    auto* pin = new QDialog(&dock);
+    pin->setWindowModality(Qt::WindowModal);
+    pin->show();
     pn::news::UpdateAlertBox alert(bracketed, [] { return true; });
     std::optional<UpdateAnswer> answer;
     alert.askAboutRelease(QStringLiteral("T"), QStringLiteral("M"), [&](UpdateAnswer given) { answer = given; });
