@@ -99,7 +99,9 @@ class PNNewsController final : public QObject {
     bool isDownloading() const { return downloading_; }
     // Bytes of the feed or of an update are still on their way.
     bool isTransferring() const { return feed_.isRunning() || download_.isRunning(); }
-    // Install needs an update chosen and no install under way.
+    // Open needs a news item chosen; install an update chosen and no install
+    // under way.
+    bool canOpen() const { return selectedNews_.has_value(); }
     bool canInstall() const { return selectedUpdate_.has_value() && !installing_; }
     const QString& updateStatus() const { return updateStatus_; }
 

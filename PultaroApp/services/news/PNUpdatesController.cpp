@@ -102,9 +102,10 @@ void PNUpdatesController::checkForUpdate() {
     });
 }
 
-// The body is kept only while it stays within the feed's bound.
+// The body is kept only while it stays within the feed's bound. A reply given
+// up (time-out, bound) is closed: reading it again only makes Qt warn.
 void PNUpdatesController::received(QNetworkReply* reply) {
-    if (reply_ != reply || tooLarge_) return;
+    if (reply_ != reply || tooLarge_ || !reply->isOpen()) return;
     if (receivedData_.size() + reply->bytesAvailable() > pn::news::kMaxFeedBytes) {
         tooLarge_ = true;
         receivedData_.clear();
@@ -183,13 +184,22 @@ void PNUpdatesController::handleRss(const RSSFeed& feed) {
         LC_LOG_WARN("Update check: the release has no web address to open");
         return;
     }
-    switch (services_.alert.askAboutRelease(title, description)) {
+    // The controller may be gone when the answer comes.
+    services_.alert.askAboutRelease(title, description,
+                                    [self = QPointer<PNUpdatesController>(this), link, date = *date](
+                                        pn::news::UpdateAnswer answer) {
+                                        if (self) self->releaseAnswered(answer, link, date);
+                                    });
+}
+
+void PNUpdatesController::releaseAnswered(pn::news::UpdateAnswer answer, const QUrl& link, const QDateTime& date) {
+    switch (answer) {
         case pn::news::UpdateAnswer::Open:
             if (!services_.workspace.openUrl(link)) LC_LOG_WARN("Update check: the release page could not be opened");
-            services_.defaults.set(key(pn::news::kRSSLastItemDateKey), asPlistDate(*date));
+            services_.defaults.set(key(pn::news::kRSSLastItemDateKey), asPlistDate(date));
             break;
         case pn::news::UpdateAnswer::Ignore:
-            services_.defaults.set(key(pn::news::kRSSLastItemDateKey), asPlistDate(*date));
+            services_.defaults.set(key(pn::news::kRSSLastItemDateKey), asPlistDate(date));
             break;
         case pn::news::UpdateAnswer::Cancel: break;
     }

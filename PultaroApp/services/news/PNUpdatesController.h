@@ -15,6 +15,7 @@
 #include <QPointer>
 #include <QSslConfiguration>
 #include <QUrl>
+#include <functional>
 #include <optional>
 
 #include "PultaroApp/services/news/RSSFeed.h"
@@ -34,11 +35,14 @@ namespace pn::news {
 enum class UpdateAnswer { Open, Ignore, Cancel };
 
 // The alert the interface shows: the release's title and text, with the
-// buttons open (default), ignore and cancel.
+// buttons open (default), ignore and cancel. The answer may come later (the
+// alert waits for a dialog already on screen); it never comes once the alert
+// is gone.
 class UpdateAlert {
   public:
+    using Answered = std::function<void(UpdateAnswer)>;
     virtual ~UpdateAlert() = default;
-    virtual UpdateAnswer askAboutRelease(const QString& title, const QString& message) = 0;
+    virtual void askAboutRelease(const QString& title, const QString& message, Answered answered) = 0;
 };
 
 inline const QString kRSSUpdateUrlKey = QStringLiteral("RSSUpdateUrl");
@@ -94,6 +98,7 @@ class PNUpdatesController final : public QObject {
     void received(QNetworkReply* reply);
     void finished(QNetworkReply* reply);
     void endCheck();
+    void releaseAnswered(pn::news::UpdateAnswer answer, const QUrl& link, const QDateTime& date);
     QUrl feedUrl() const;
     QDateTime referenceDate() const;
 

@@ -116,7 +116,7 @@ QWidget* PNNewsWindow::buildToolbar() {
         line->setFrameShadow(QFrame::Sunken);
         return line;
     };
-    QToolButton* open = toolButton("PNNewsOpenId", "toolbar.news.open", "news-open");
+    openButton_ = toolButton("PNNewsOpenId", "toolbar.news.open", "news-open");
     unreadButton_ = toolButton("PNNewsFilterUnreadId", "toolbar.news.filter.unread", "news-unread");
     allButton_ = toolButton("PNNewsFilterAllId", "toolbar.news.filter.all", "news-all");
     refreshButton_ = toolButton("PNNewsRefreshId", "toolbar.news.refresh", "news-refresh");
@@ -130,9 +130,9 @@ QWidget* PNNewsWindow::buildToolbar() {
     filters->setId(unreadButton_, static_cast<int>(NewsFilter::Unread));
     filters->setId(allButton_, static_cast<int>(NewsFilter::All));
     connect(filters, &QButtonGroup::idClicked, this, [this](int tag) { controller_.filter(tag); });
-    connect(open, &QToolButton::clicked, this, [this] { controller_.openSelectedItem(); });
+    connect(openButton_, &QToolButton::clicked, this, [this] { controller_.openSelectedItem(); });
     connect(refreshButton_, &QToolButton::clicked, this, [this] { controller_.refresh(); });
-    row->addWidget(open);
+    row->addWidget(openButton_);
     row->addWidget(separator());
     row->addWidget(unreadButton_);
     row->addWidget(allButton_);
@@ -247,7 +247,8 @@ void PNNewsWindow::sync() {
     unreadButton_->setChecked(controller_.newsFilter() == NewsFilter::Unread);
     allButton_->setChecked(controller_.newsFilter() == NewsFilter::All);
     refreshButton_->setEnabled(!controller_.isRefreshing());
-    openNewsButton_->setVisible(controller_.selectedNews().has_value());
+    openButton_->setEnabled(controller_.canOpen());
+    openNewsButton_->setVisible(controller_.canOpen());
     installButton_->setEnabled(controller_.canInstall());
     status_->setText(controller_.updateStatus());
     progress_->setVisible(controller_.isDownloading());

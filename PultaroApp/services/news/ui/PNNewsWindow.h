@@ -46,6 +46,7 @@ class PNNewsWindow final : public QWidget {
     PNNewsController& controller_;
     Localize localize_;
     bool syncing_ = false;
+    QToolButton* openButton_ = nullptr;
     QToolButton* unreadButton_ = nullptr;
     QToolButton* allButton_ = nullptr;
     QToolButton* refreshButton_ = nullptr;

@@ -1,5 +1,7 @@
 #include "PultaroApp/services/news/ui/UpdateAlertBox.h"
 
+#include <QApplication>
+#include <QEvent>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
@@ -45,14 +47,61 @@ UpdateAnswer updateAnswerOf(const QMessageBox& box) {
     return UpdateAnswer::Cancel;
 }
 
-UpdateAnswer UpdateAlertBox::askAboutRelease(const QString& title, const QString& message) {
+UpdateAlertBox::~UpdateAlertBox() { delete box_.data(); }
+
+void UpdateAlertBox::askAboutRelease(const QString& title, const QString& message, Answered answered) {
     if (!canShow_ || !canShow_()) {
         LC_LOG_INFO("Update check: a new release (%s) with no display to offer it on", qUtf8Printable(title));
-        return UpdateAnswer::Cancel;
+        answered(UpdateAnswer::Cancel);
+        return;
     }
-    const std::unique_ptr<QMessageBox> box = makeUpdateAlertBox(title, message, localize_, parent_.data());
-    box->exec();
-    return updateAnswerOf(*box);
+    waiting_.push_back({title, message, std::move(answered)});
+    showWhenFree();
+}
+
+void UpdateAlertBox::showWhenFree() {
+    if (waiting_.empty() || box_) return;
+    if (QWidget* modal = QApplication::activeModalWidget()) {
+        if (modal != blocker_) LC_LOG_INFO("Update check: the release waits for the dialog on screen");
+        watch(modal);
+        return;
+    }
+    watch(nullptr);
+    Release release = std::move(waiting_.front());
+    waiting_.pop_front();
+    box_ = makeUpdateAlertBox(release.title, release.message, localize_, parent_.data()).release();
+    box_->setWindowModality(Qt::ApplicationModal);
+    connect(box_, &QDialog::finished, this, [this, answered = std::move(release.answered)] {
+        const UpdateAnswer answer = updateAnswerOf(*box_);
+        box_->deleteLater();
+        box_ = nullptr;
+        answered(answer);
+        checkAgainSoon();
+    });
+    box_->show();
+}
+
+// A dialog closing may be followed at once by the next (a PIN asked again):
+// the check waits until the code that closed it has run.
+void UpdateAlertBox::checkAgainSoon() {
+    QMetaObject::invokeMethod(this, [this] { showWhenFree(); }, Qt::QueuedConnection);
+}
+
+void UpdateAlertBox::watch(QWidget* dialog) {
+    if (blocker_ == dialog) return;
+    if (blocker_) {
+        blocker_->removeEventFilter(this);
+        disconnect(blocker_, nullptr, this, nullptr);
+    }
+    blocker_ = dialog;
+    if (!dialog) return;
+    dialog->installEventFilter(this);
+    connect(dialog, &QObject::destroyed, this, [this] { checkAgainSoon(); });
+}
+
+bool UpdateAlertBox::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == blocker_ && event->type() == QEvent::Hide) checkAgainSoon();
+    return false;
 }
 
 }  // namespace pn::news

@@ -21,6 +21,7 @@
 #include "platform/scheduler/FakeScheduler.h"
 #include "platform/workspace/RecordingWorkspace.h"
 #include "support/LoopbackHttpServer.h"
+#include "support/QtWarnings.h"
 #include "support/TempFolder.h"
 #include "support/ThrowAwayCertificates.h"
 
@@ -316,6 +317,32 @@ TEST_F(NewsController, AnUpdateIsDownloadedCheckedPutInPlaceAndAnnounced) {
     EXPECT_EQ(left.front().guid, "fav-3");
     EXPECT_EQ(controller_->selectedUpdate(), QStringLiteral("fav-3"));
     EXPECT_EQ(folder_.entries(), std::vector<std::string>{"updatefavorite.xml"});
+}
+
+// Quitting mid-body ends the transfer without reading the closed reply (Qt
+// would warn of it) and leaves no partial file behind.
+TEST_F(NewsController, QuittingMidTransferReadsNothingMore) {
+    for (const bool download : {false, true}) {
+        SCOPED_TRACE(download ? "download" : "feed");
+        make();
+        if (download) {
+            server_.route("GET", "/slow.xml", Route::pausedMidBody(HttpReply::text(200, kFavourites)));
+            offerFavouritesUpdate("/slow.xml");
+            controller_->installSelectedItem();
+        } else {
+            server_.route("GET", "/news.xml", Route::pausedMidBody(HttpReply::text(200, rss(""))));
+            controller_->refresh();
+            scheduler_.runPending();
+        }
+        ASSERT_TRUE(pumpEventsUntil([this] { return server_.heldCount() > 0; }));
+        const pn::testing::QtWarnings warnings;
+        controller_.reset();
+        server_.releaseHeld();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(warnings.messages().isEmpty()) << warnings.messages().join(u'\n').toStdString();
+        EXPECT_TRUE(folder_.entries().empty());
+    }
 }
 
 TEST_F(NewsController, AFailedFirstDownloadStoresNoPath) {

@@ -19,6 +19,7 @@
 #include "logcore/LCLog.h"
 #include "platform/workspace/RecordingWorkspace.h"
 #include "support/LoopbackHttpServer.h"
+#include "support/QtWarnings.h"
 #include "support/ThrowAwayCertificates.h"
 #include "tests/logcore/LogTestSupport.h"
 
@@ -37,14 +38,21 @@ struct Asked {
 
 class ScriptedAlert final : public pn::news::UpdateAlert {
   public:
-    UpdateAnswer askAboutRelease(const QString& title, const QString& message) override {
+    void askAboutRelease(const QString& title, const QString& message, Answered answered) override {
         asked.push_back({title, message});
+        if (answerLater) {
+            later = std::move(answered);
+            return;
+        }
         if (whileAsked) whileAsked();
-        return answer;
+        answered(answer);
     }
     UpdateAnswer answer = UpdateAnswer::Cancel;
     std::function<void()> whileAsked;  // the user reading the alert
     std::vector<Asked> asked;
+    // The alert waiting for another dialog: the answer comes when the test gives it.
+    bool answerLater = false;
+    Answered later;
 };
 
 struct Release {
@@ -202,6 +210,26 @@ TEST_F(UpdatesControllerTest, OpenShowsThePageAndStoresTheDate) {
     EXPECT_EQ(alert_.asked.size(), 1u);
 }
 
+// The alert may wait for a dialog on screen: its answer counts when it comes,
+// and is let go when the controller is gone by then.
+TEST_F(UpdatesControllerTest, AnAnswerThatComesAfterTheCheckStillCounts) {
+    serve({Release{}});
+    alert_.answerLater = true;
+    auto controller = makeController();
+    check(*controller);
+    ASSERT_TRUE(alert_.later);
+    EXPECT_FALSE(lastItemDate());
+    alert_.later(UpdateAnswer::Open);
+    ASSERT_EQ(workspace_.openedUrls().size(), 1);
+    EXPECT_EQ(lastItemDate(), plistDate("2026-06-01T10:00:00Z"));
+
+    defaults_.set("RSSLastItemDate", plistDate("2026-05-01T00:00:00Z"));
+    check(*controller);
+    controller.reset();
+    alert_.later(UpdateAnswer::Ignore);
+    EXPECT_EQ(lastItemDate(), plistDate("2026-05-01T00:00:00Z"));
+}
+
 TEST_F(UpdatesControllerTest, IgnoredReleaseStaysQuietUntilANewerOne) {
     serve({Release{}});
     alert_.answer = UpdateAnswer::Ignore;
@@ -316,6 +344,32 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"NotHttp", [] { return Route::garbage(); }},
         FailureCase{"UntrustedCertificate", [] { return Route::reply(HttpReply::text(200, feedOf({Release{}}))); }, true}),
     [](const testing::TestParamInfo<FailureCase>& each) { return std::string(each.param.name); });
+
+// A reply given up mid-body (the time-out, or the application quitting) is
+// closed: reading it again makes Qt warn of a device not open.
+TEST_F(UpdatesControllerTest, AReplyGivenUpMidBodyIsNotReadAgain) {
+    const struct {
+        const char* name;
+        std::function<void(std::unique_ptr<PNUpdatesController>&)> giveUp;
+    } cases[] = {
+        {"time-out", [this](auto&) { scheduler_.advance(PNUpdatesController::kTimeout); }},
+        {"quit", [](auto& controller) { controller.reset(); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        server_.route("GET", kFeedPath, Route::pausedMidBody(HttpReply::text(200, feedOf({Release{}}))));
+        auto controller = makeController();
+        controller->checkForUpdate();
+        ASSERT_TRUE(pumpEventsUntil([&] { return server_.heldCount() > 0; }));
+        const pn::testing::QtWarnings warnings;
+        c.giveUp(controller);
+        server_.releaseHeld();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(warnings.messages().isEmpty()) << warnings.messages().join(u'\n').toStdString();
+        EXPECT_TRUE(alert_.asked.empty());
+    }
+}
 
 TEST_F(UpdatesControllerTest, TrustedHttpsFeedIsRead) {
     serve({Release{}});

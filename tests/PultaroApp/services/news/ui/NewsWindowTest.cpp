@@ -1,6 +1,6 @@
 // The news window over its model: the unread counts in the tab titles, the
 // filters of the toolbar, the chosen entry's text shown without its markup,
-// and the install button enabled only with an update chosen.
+// and the open and install buttons enabled only with an entry chosen.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -175,6 +175,22 @@ TEST_F(NewsWindowTest, InstallIsEnabledOnlyWithAnUpdateChosen) {
     EXPECT_EQ(child<QTabWidget>("newsTabs")->tabText(1), "Updates (0)");
     updates->clearSelection();
     EXPECT_FALSE(install->isEnabled());
+}
+
+TEST_F(NewsWindowTest, OpenIsEnabledOnlyWithANewsItemChosen) {
+    auto* open = child<QToolButton>("PNNewsOpenId");
+    EXPECT_FALSE(open->isEnabled());
+    auto* news = child<QTreeWidget>("newsList");
+    news->topLevelItem(0)->setSelected(true);
+    EXPECT_TRUE(open->isEnabled());
+    EXPECT_TRUE(child<QPushButton>("openNewsButton")->isVisibleTo(window.get()));
+    news->clearSelection();
+    EXPECT_FALSE(open->isEnabled());
+    EXPECT_FALSE(child<QPushButton>("openNewsButton")->isVisibleTo(window.get()));
+
+    // Showing the window chooses the first news item.
+    window->showWindow();
+    EXPECT_TRUE(open->isEnabled());
 }
 
 }  // namespace

@@ -1,12 +1,15 @@
 // The update alert: its buttons come from the strings tables, the release's
-// text is shown as written, and each button (or closing) gives its answer.
+// text is shown as written, each button (or closing) gives its answer, and the
+// alert waits while another dialog is modal.
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDialog>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
+#include <optional>
 
 #include "PultaroApp/services/news/ui/UpdateAlertBox.h"
 
@@ -68,7 +71,60 @@ TEST_F(UpdateAlertBoxTest, EachButtonGivesItsAnswer) {
 
 TEST_F(UpdateAlertBoxTest, WithoutADisplayTheReleaseWaits) {
     pn::news::UpdateAlertBox alert(bracketed, [] { return false; });
-    EXPECT_EQ(alert.askAboutRelease(QStringLiteral("T"), QStringLiteral("M")), UpdateAnswer::Cancel);
+    std::optional<UpdateAnswer> answer;
+    alert.askAboutRelease(QStringLiteral("T"), QStringLiteral("M"), [&](UpdateAnswer given) { answer = given; });
+    EXPECT_EQ(answer, UpdateAnswer::Cancel);
+}
+
+// At the first launch the first-launch notice and the SIM's PIN question may
+// be up: the alert waits for both, whatever order they close in, then shows.
+TEST_F(UpdateAlertBoxTest, TheAlertWaitsForTheDialogsOnScreen) {
+    const auto shownAlert = [] {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents();
+        for (QWidget* window : QApplication::topLevelWidgets())
+            if (window->objectName() == QLatin1String("updateAlert") && window->isVisible())
+                return qobject_cast<QMessageBox*>(window);
+        return static_cast<QMessageBox*>(nullptr);
+    };
+    // The notice is modal to the application, the PIN question to the dock.
+    QWidget dock;
+    dock.show();
+    QDialog notice;
+    notice.setWindowModality(Qt::ApplicationModal);
+    notice.show();
+    auto* pin = new QDialog(&dock);
+    pin->setWindowModality(Qt::WindowModal);
+    pin->show();
+    pn::news::UpdateAlertBox alert(bracketed, [] { return true; });
+    std::optional<UpdateAnswer> answer;
+    alert.askAboutRelease(QStringLiteral("T"), QStringLiteral("M"), [&](UpdateAnswer given) { answer = given; });
+    EXPECT_EQ(shownAlert(), nullptr);
+
+    // A wrong PIN: the question closes and comes back at once.
+    pin->hide();
+    pin->show();
+    EXPECT_EQ(shownAlert(), nullptr);
+    // The PIN dialog goes; the notice is still up.
+    delete pin;
+    EXPECT_EQ(shownAlert(), nullptr);
+    notice.hide();
+    QMessageBox* box = shownAlert();
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->text(), QStringLiteral("T"));
+    EXPECT_EQ(box->windowModality(), Qt::ApplicationModal);
+    EXPECT_FALSE(answer);
+
+    box->findChild<QPushButton*>(QStringLiteral("ignore"))->click();
+    EXPECT_EQ(answer, UpdateAnswer::Ignore);
+    EXPECT_EQ(shownAlert(), nullptr);
+
+    // Nothing on screen: shown at once.
+    alert.askAboutRelease(QStringLiteral("T2"), QStringLiteral("M"), [&](UpdateAnswer given) { answer = given; });
+    box = shownAlert();
+    ASSERT_NE(box, nullptr);
+    box->reject();
+    EXPECT_EQ(answer, UpdateAnswer::Cancel);
 }
 
 }  // namespace
