@@ -151,11 +151,12 @@ inline bool eventually(const std::function<bool()>& condition,
 }
 
 // Sends `count` echo requests to `peer` (IPv4) over a raw socket and answers
-// how many replies came back within a second each.
+// how many replies came back within five seconds each (a loaded machine
+// can be slow to answer even on its own links).
 inline int ping(const std::string& peer, int count) {
     int sock = ::socket(AF_INET, SOCK_RAW | SOCK_CLOEXEC, IPPROTO_ICMP);
     if (sock < 0) return -1;
-    timeval timeout{1, 0};
+    timeval timeout{5, 0};
     ::setsockopt(sock, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
     sockaddr_in to{};
     to.sin_family = AF_INET;

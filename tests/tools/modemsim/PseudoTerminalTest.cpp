@@ -3,7 +3,6 @@
 #include <unistd.h>
 
 #include <filesystem>
-#include <thread>
 
 #include "tools/modemsim/harness/ModemSimProcess.h"
 #include "tools/modemsim/harness/SerialClient.h"
@@ -52,7 +51,9 @@ TEST(PseudoTerminal, SilenceLeavesTheTerminalWaiting) {
     ModemSimProcess sim;
     ASSERT_EQ(sim.control("on AT+CSQ silence times=1"), "ok");
     SerialClient port(sim.slavePath());
-    EXPECT_EQ(port.command("AT+CSQ", 300ms), "AT+CSQ\r") << "only the echo comes back";
+    port.write("AT+CSQ\r");
+    EXPECT_EQ(port.readUntil("AT+CSQ\r", 3s), "AT+CSQ\r");
+    EXPECT_EQ(port.readFor(300ms), "") << "only the echo comes back";
     EXPECT_TRUE(contains(port.command("AT+CSQ"), "+CSQ: 20,99"));
 }
 
@@ -79,7 +80,9 @@ TEST(PseudoTerminal, ClosingThePortEndsADataCall) {
         ASSERT_TRUE(contains(port.command("ATD*99***1#"), "CONNECT"));
         EXPECT_EQ(port.command("AT", 200ms), "") << "in data mode nothing is answered";
     }
-    std::this_thread::sleep_for(100ms);
+    // The simulator serves its ports before its control socket: once a control
+    // request is answered, it has seen the port close.
+    ASSERT_EQ(sim.control(""), "ok");
     SerialClient port(sim.slavePath());
     EXPECT_EQ(port.command("AT"), "AT\r\r\nOK\r\n");
 }

@@ -115,7 +115,7 @@ class PppConnectionEndToEnd : public testing::Test {
         const std::string interfaceName = connection->interfaceName();
         EXPECT_EQ(connection->status(), Status::Disconnected);
         EXPECT_TRUE(
-            eventually([] { return pn::testing::processesNaming("pultaro-" + kService).empty(); }, 10s));
+            eventually([] { return pn::testing::processesNaming(DialupTestBed::root()).empty(); }, 10s));
         EXPECT_FALSE(platform::RouteLinksQuery(interfaceName));
         connectFully();
         recorder->seen.clear();
@@ -297,7 +297,7 @@ TEST_F(PppConnectionEndToEnd, ALeftDaemonNotTakenUpIsEndedAndTheNextConnectionWo
          [&] {
              EXPECT_FALSE(connection->adoptLeftRunning());
              EXPECT_TRUE(
-                 eventually([] { return pn::testing::processesNaming("pultaro-" + kService).empty(); }, 10s));
+                 eventually([] { return pn::testing::processesNaming(DialupTestBed::root()).empty(); }, 10s));
          }},
         {"found by a start", nullptr,
          [&] {
@@ -337,7 +337,7 @@ TEST_F(PppConnectionEndToEnd, TheRealDaemonWhereTheKernelHasPPP) {
     EXPECT_TRUE(modemWasDialled()) << bed.daemonLog();
     EXPECT_TRUE(connection->stop());
     EXPECT_TRUE(recorder->waitFor(Status::Disconnected));
-    EXPECT_TRUE(eventually([] { return pn::testing::processesNaming("pultaro-" + kService).empty(); }, 10s));
+    EXPECT_TRUE(eventually([] { return pn::testing::processesNaming(DialupTestBed::root()).empty(); }, 10s));
 }
 
 }  // namespace

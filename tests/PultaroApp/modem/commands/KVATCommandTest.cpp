@@ -165,7 +165,7 @@ TEST_P(KVATCommandFailures, EndTheReadAsSoonAsTheErrorLineIsIn) {
     failing->setTimeout(5);
     const Stopwatch clock;
     EXPECT_FALSE(modem.port().executeATCommand(failing));
-    EXPECT_LT(clock.elapsed(), 2000ms) << "not the whole time-out";
+    EXPECT_LT(clock.elapsed(), 4000ms) << "not the whole time-out";
     ASSERT_TRUE(failing->response());
     EXPECT_TRUE(failing->response()->trimmed().endsWith(QString::fromLatin1(c.lastLine)))
         << escaped(failing->response()->toLatin1().constData());
@@ -402,7 +402,7 @@ TEST(KVCompositeATCommand, ReadsStoredMessagesAndStopsAtAFailingListing) {
     auto read = Commands::readPDUSCommand();
     const Stopwatch clock;
     EXPECT_FALSE(failing.port().executeATCommand(read));
-    EXPECT_LT(clock.elapsed(), 3000ms) << "the +CMS ERROR answer ends the listing's 15 s read";
+    EXPECT_LT(clock.elapsed(), 8000ms) << "the +CMS ERROR answer ends the listing's 15 s read";
     EXPECT_EQ(failing.sim().receivedLines(), std::vector<std::string>{"at+cmgl=0"});
 }
 

@@ -124,7 +124,7 @@ class WWANDeviceConnectionEndToEnd : public testing::Test {
     }
 
     bool nothingRunning() {
-        return waitUntil([] { return pn::testing::processesNaming("pultaro-9").empty(); }, 10s);
+        return waitUntil([] { return pn::testing::processesNaming(DialupTestBed::root()).empty(); }, 10s);
     }
 
     // Connects with the profile and waits for the one callback.

@@ -352,7 +352,8 @@ TEST(WWANDeviceScenario, TheCycleSkipsTicksWhileAnUpdateIsPending) {
     SimulatedDevice modem;
     KVWWANDevice& device = modem.device();
     modem.activate();
-    modem.sim().control("on AT+CSQ delay 300 times=1");
+    // Slow enough that both ticks fall inside the update, even on a loaded machine.
+    modem.sim().control("on AT+CSQ delay 1000 times=1");
     modem.newLines();
     device.startMaintenanceCycle();
     modem.scheduler().advance(KVWWANDevice::kMaintenanceInterval);
@@ -368,7 +369,8 @@ TEST(WWANDeviceScenario, UnplugDuringPinEntryEndsItAndTheDeviceLetsGoOfItsPorts)
     SimulatedDevice modem("pin 2468\npin-lock on");
     KVWWANDevice& device = modem.device();
     modem.activate();
-    modem.sim().control("on AT+CPIN=2468 delay 400");
+    // The PIN is never answered: only the unplug can end the wait.
+    modem.sim().control("on AT+CPIN=2468 silence");
     std::thread unplug([&] {
         std::this_thread::sleep_for(100ms);
         modem.sim().unplug();
@@ -395,13 +397,13 @@ TEST(WWANDeviceScenario, AnUnplugWhileTheSmsWorkerReadsFailsTheRead) {
     SimulatedDevice modem("sms SM unread 00040B915155214365F700004221310100000004D4F29C0E");
     KVWWANDevice& device = modem.device();
     modem.activate();
-    modem.sim().control("on AT+CMGL delay 800");
+    modem.sim().control("on AT+CMGL silence");
     modem.newLines();
     QStringList read{QStringLiteral("not returned")};
     int handOvers = 0;
     std::thread worker([&] { read = device.readPDUS([&](const QStringList&) { return ++handOvers > 0; }); });
 
-    // The listing has reached the modem, which is slow to answer: the worker waits.
+    // The listing has reached the modem, which does not answer: the worker waits.
     const auto deadline = std::chrono::steady_clock::now() + 10s;
     bool listing = false;
     while (!listing && std::chrono::steady_clock::now() < deadline) {

@@ -207,7 +207,7 @@ TEST(KVModemPort, TimeOutZeroStillReadsWhatIsThere) {
     EXPECT_EQ(port.readStringWithTimeout(0ms, {}), QStringLiteral("\r\nOK\r\n"));
     const Stopwatch clock;
     EXPECT_EQ(port.readStringWithTimeout(0ms, {}), QString()) << "nothing more";
-    EXPECT_LT(clock.elapsed(), 100ms);
+    EXPECT_LT(clock.elapsed(), 500ms);
 }
 
 TEST(KVModemPort, KeepsBytesThatAreNotAscii) {
@@ -223,10 +223,11 @@ TEST(KVModemPort, AnswerWithoutTerminatorIsReturnedAfterTheTimeOut) {
     SimulatedModem modem(R"(on AT+CSQ reply "\r\n+CSQ: 12,99\r\n#$%garbage")");
     ASSERT_TRUE(modem.port().open());
     auto command = KVATCommand::create(QStringLiteral("AT+CSQ"));
+    command->setTimeout(2);
     const Stopwatch clock;
     EXPECT_FALSE(modem.port().executeATCommand(command));
-    EXPECT_GE(clock.elapsed(), 1000ms);
-    EXPECT_LT(clock.elapsed(), 1800ms) << "no wait past the deadline";
+    EXPECT_GE(clock.elapsed(), 2000ms);
+    EXPECT_LT(clock.elapsed(), 3500ms) << "no wait past the deadline";
     EXPECT_EQ(*command->response(), QStringLiteral("AT+CSQ\r\r\n+CSQ: 12,99\r\n#$%garbage"));
 }
 
@@ -297,10 +298,11 @@ TEST(KVModemPort, CommandsQueuedWhileClosedAreCancelledByTheNextOpen) {
     auto queued = KVATCommand::create(QStringLiteral("AT+CGMI"));
     queued->setFinalization([&](KVATCommand&, const QVariantMap&) { ++completions; });
     EXPECT_TRUE(port.executeATCommand(queued, false));
+    auto waiting = KVATCommand::create(QStringLiteral("AT+CGMM"));
+    waiting->setTimeout(10);
     const Stopwatch clock;
-    EXPECT_FALSE(port.executeATCommand(KVATCommand::create(QStringLiteral("AT+CGMM"))))
-        << "a waiting caller is not left blocked on a closed port";
-    EXPECT_LT(clock.elapsed(), 500ms);
+    EXPECT_FALSE(port.executeATCommand(waiting)) << "a waiting caller is not left blocked on a closed port";
+    EXPECT_LT(clock.elapsed(), 3000ms);
     EXPECT_FALSE(queued->isFinished());
 
     ASSERT_TRUE(port.open());

@@ -228,7 +228,8 @@ TEST_F(SyncRequestDelegate, CertificatesAreVerifiedWhateverTheRequestAsked) {
 
 TEST_F(SyncRequestDelegate, AServerSlowerThanTheCapIsATimeOutNotAnEmptyAnswer) {
     server_->route("GET", "/slow", Route::held(HttpReply::text(200, "too late")));
-    KVSyncRequestDelegate helper(*network_, 100ms);
+    // Long enough for the request to reach the server on a loaded machine.
+    KVSyncRequestDelegate helper(*network_, 1s);
     const auto outcome = helper.sendSynchronousRequest(trusting(server_->url(QStringLiteral("/slow"))));
     EXPECT_EQ(outcome.kind, Kind::TimedOut);
     EXPECT_TRUE(outcome.data.isEmpty());

@@ -117,9 +117,10 @@ TEST(NimbusSyncLoginTest, ARegistrationUnansweredWithinItsCapIsAnErrorWithoutRed
     EXPECT_EQ(NimbusSettings().registrationTimeout, std::chrono::seconds(10));
     NimbusTestBench bench;
     bench.gateway.setRegistration(Gateway::Registration::Held);
-    // The cap is the helper's own timer on the worker: a short one here.
+    // The cap is the helper's own timer on the worker: a short one here, yet long
+    // enough for the held request to reach the server on a loaded machine.
     NimbusSettings settings = bench.settings();
-    settings.registrationTimeout = std::chrono::milliseconds(200);
+    settings.registrationTimeout = std::chrono::seconds(2);
     std::unique_ptr<NimbusManager> manager = bench.makeManager(settings);
     const SyncRun run = wispLogin(bench, *manager, kTestImsi);
     EXPECT_EQ(bench.gateway.server().requestCount(Gateway::kRegistrationPath), 1);
