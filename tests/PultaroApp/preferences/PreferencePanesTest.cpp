@@ -294,8 +294,26 @@ TEST_F(ServicesPane, OnlySpainKeepsTheUserDetailsTab) {
         const QStringList tabs = spain ? QStringList{"services", "user_details"} : QStringList{"services"};
         EXPECT_EQ(pane->mainTabIdentifiers(), tabs) << c.subzone << c.builtFirst;
         EXPECT_EQ(mainTab->tabBar()->isVisibleTo(mainTab), spain) << c.subzone << c.builtFirst;
+        EXPECT_EQ(pane->view()->findChild<QWidget*>(QStringLiteral("user_details")) != nullptr, spain)
+            << c.subzone << c.builtFirst << ": no hidden user-details tab is kept";
         EXPECT_EQ(pane->serviceTabIdentifiers(), (QStringList{"sms", "favorites"}));
     }
+}
+
+// A tab taken away after it was shown goes with its field; shown again, it
+// is made anew with the stored number.
+TEST_F(ServicesPane, TheUserDetailsTabTakenAwayIsDeleted) {
+    defaults.set(KVServicesPreferencesPane::kPhoneNumberKey, std::string("611222333"));
+    auto pane = make();
+    pane->setShowUserDetail(true);
+    const QPointer<QWidget> tab = pane->view()->findChild<QWidget*>(QStringLiteral("user_details"));
+    ASSERT_NE(tab, nullptr);
+    pane->setShowUserDetail(false);
+    EXPECT_EQ(tab, nullptr);
+    EXPECT_EQ(pane->mainTabIdentifiers(), QStringList{"services"});
+    pane->setShowUserDetail(true);
+    EXPECT_EQ(pane->mainTabIdentifiers(), (QStringList{"services", "user_details"}));
+    EXPECT_EQ(child<QLineEdit>(*pane, "phoneNumberTextField")->text(), "611222333");
 }
 
 // The window takes the pane's size: it must hold the services' settings views.
@@ -336,6 +354,7 @@ TEST_F(ServicesPane, ThePhoneNumberKeepsOnlyItsDigits) {
     }
     // What is stored comes back in the field.
     auto again = make();
+    again->setShowUserDetail(true);
     EXPECT_EQ(child<QLineEdit>(*again, "phoneNumberTextField")->text(), "12345678901234567890");
 }
 
@@ -358,6 +377,7 @@ TEST_F(ServicesPane, ThePhoneNumberFollowsTheSimsRecord) {
     record.reset();
     auto withoutSim = make();
     withoutSim->setSimPhoneNumber({[&] { return record; }, [&](const QString& number) { record = number; }});
+    withoutSim->setShowUserDetail(true);
     EXPECT_EQ(child<QLineEdit>(*withoutSim, "phoneNumberTextField")->text(), "611222");
 }
 
