@@ -16,14 +16,18 @@
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTest>
+#include <QToolBar>
 #include <QVBoxLayout>
 
 #include "PultaroApp/preferences/KVDevicesPreferencesController.h"
 #include "PultaroApp/preferences/KVDockPreferencesController.h"
+#include "PultaroApp/preferences/KVPreferencesWindowController.h"
 #include "PultaroApp/preferences/KVServicesPreferencesPane.h"
 #include "PultaroApp/services/ServiceRegistry.h"
 #include "PultaroApp/services/signon/SignOnSettings.h"
 #include "platform/defaults/Defaults.h"
+#include "platform/notifications/NotificationCenter.h"
+#include "platform/scheduler/FakeScheduler.h"
 
 namespace {
 
@@ -324,6 +328,33 @@ TEST_F(ServicesPane, TheViewIsAsLargeAsTheSettingsItHolds) {
         pane->loadView();
         EXPECT_GE(pane->viewFrame().width(), 420) << spain;
         EXPECT_GE(pane->viewFrame().height(), 300) << spain;
+    }
+}
+
+// Once the Services pane has been on show, the other panes still size the
+// window, in zones with and without the user-details tab.
+TEST_F(ServicesPane, APaneShownAfterItSizesTheWindowItself) {
+    for (const bool userDetails : {false, true}) {
+        platform::FakeScheduler scheduler;
+        platform::NotificationCenter notifications{scheduler};
+        KVPreferencesWindowController window{{scheduler, notifications, {}, QStringLiteral("Preferences")}};
+        window.addPanelController(std::make_shared<KVDockPreferencesController>(KVDockPreferencesController::Services{
+            ordering, defaults, keyText, keyText, false, QStringLiteral("mx"), QIcon()}));
+        window.addPanelController(std::make_shared<KVDevicesPreferencesController>(
+            KVDevicesPreferencesController::Services{keyText, QStringLiteral("Pultaro"), QStringLiteral("mx"), QIcon()}));
+        std::shared_ptr<KVServicesPreferencesPane> pane = make();
+        pane->setShowUserDetail(userDetails);
+        window.addPanelController(std::shared_ptr<ServicesPreferencePane>(pane));
+        window.showWindow();
+        const int toolbar = window.window()->findChild<QToolBar*>()->sizeHint().height();
+        for (const QString& id : {kServicesPreferencesPanelId, kDockPreferencesPanelId, kDevicePreferencesPanelId,
+                                  kServicesPreferencesPanelId, kDevicePreferencesPanelId}) {
+            window.toolbarPressed(id);
+            QApplication::processEvents();
+            EXPECT_EQ(window.window()->height(), window.pane(id)->viewFrame().height() + toolbar)
+                << id.toStdString() << userDetails;
+        }
+        window.window()->close();
     }
 }
 

@@ -1,16 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QPointer>
 #include <QToolBar>
-#include <QVBoxLayout>
 #include <QWidget>
 
 #include "PultaroApp/preferences/KVPreferencesViewController.h"
 #include "PultaroApp/preferences/KVPreferencesWindowController.h"
-#include "PultaroApp/preferences/KVServicesPreferencesPane.h"
 #include "PultaroApp/preferences/PreferencePaneRoles.h"
-#include "PultaroApp/services/ServiceRegistry.h"
 #include "PultaroApp/shell/contracts/ToastRequests.h"
 #include "platform/notifications/NotificationCenter.h"
 #include "platform/scheduler/FakeScheduler.h"
@@ -159,62 +155,6 @@ TEST_F(PreferencesWindowTest, SwitchingPanesKeepsTheTopLeftCorner) {
         EXPECT_EQ(window.window()->geometry().topLeft(), corner) << id.toStdString();
         EXPECT_EQ(window.window()->height(), window.pane(id)->viewFrame().height() + toolbarHeight());
         EXPECT_EQ(window.selectedTabIdentifier(), id);
-    }
-}
-
-// A service whose settings view needs 420 by 600 pixels: a Services pane
-// taller than every other.
-class TallSettingsService final : public KVService {
-  public:
-    ~TallSettingsService() override { delete settings_.data(); }
-    QString uid() const override { return QStringLiteral("sms"); }
-    void run() override {}
-    QObject* preferencesController() override {
-        if (!settings_) {
-            settings_ = new QWidget;
-            auto* layout = new QVBoxLayout(settings_);
-            auto* content = new QWidget(settings_);
-            content->setMinimumSize(420, 600);
-            layout->addWidget(content);
-        }
-        return settings_;
-    }
-
-  private:
-    QPointer<QWidget> settings_;
-};
-
-class TallServiceRegistry final : public ServiceRegistry {
-  public:
-    void addService(std::shared_ptr<KVService>) override {}
-    std::vector<std::shared_ptr<KVService>> services() const override { return {service}; }
-    QMap<QString, std::shared_ptr<KVService>> servicesById() const override { return {}; }
-    std::shared_ptr<KVService> service = std::make_shared<TallSettingsService>();
-};
-
-// Once the tall Services pane has been on show, the other panes still size
-// the window, in zones with and without the user-details tab.
-TEST_F(PreferencesWindowTest, APaneShownAfterTheServicesSizesTheWindowItself) {
-    for (const bool userDetails : {false, true}) {
-        TallServiceRegistry registry;
-        KVPreferencesWindowController shown{{scheduler, notifications, {}, QStringLiteral("Preferences")}};
-        shown.addPanelController(std::make_shared<SizedPane>(kPNPrefMain, QSize(540, 480)));
-        shown.addPanelController(std::make_shared<SizedPane>(kDockPreferencesPanelId, QSize(500, 200)));
-        auto servicesPane = std::make_shared<KVServicesPreferencesPane>(registry, QStringLiteral("Services"), QIcon(),
-                                                                        nullptr);
-        servicesPane->setShowUserDetail(userDetails);
-        shown.addPanelController(std::shared_ptr<ServicesPreferencePane>(servicesPane));
-        shown.showWindow();
-        const int toolbar = shown.window()->findChild<QToolBar*>()->sizeHint().height();
-        for (const QString& id : {kServicesPreferencesPanelId, kDockPreferencesPanelId, kPNPrefMain,
-                                  kServicesPreferencesPanelId, kDockPreferencesPanelId}) {
-            shown.toolbarPressed(id);
-            QApplication::processEvents();
-            EXPECT_EQ(shown.window()->height(), shown.pane(id)->viewFrame().height() + toolbar)
-                << id.toStdString() << userDetails;
-        }
-        EXPECT_GE(shown.pane(kServicesPreferencesPanelId)->viewFrame().height(), 600);
-        shown.window()->close();
     }
 }
 
