@@ -96,8 +96,6 @@ QWidget* KVServicesPreferencesPane::makeView() {
     mainTab_ = new QTabWidget;
     mainTab_->setObjectName(QStringLiteral("mainTab"));
     mainTab_->addTab(servicesTab_, text(QStringLiteral("preferences.services.tab.services")));
-    userDetailsTab_ = makeUserDetailsTab();
-    mainTab_->addTab(userDetailsTab_, text(QStringLiteral("preferences.services.tab.userdetails")));
     applyUserDetailTab();
     auto* layout = new QVBoxLayout(view);
     layout->addWidget(mainTab_);
@@ -201,12 +199,13 @@ void KVServicesPreferencesPane::reloadSignOnSettings() {
 
 // Without the user-details tab the services stand alone: no tab bar, only
 // the frame. The sign-on settings go on the user-details tab where it is
-// shown, else below the services.
+// shown, else below the services. The tab is made only where it is shown.
 void KVServicesPreferencesPane::applyUserDetailTab() {
     if (!mainTab_) return;
-    const int index = mainTab_->indexOf(userDetailsTab_);
-    if (showUserDetail_ && index < 0) mainTab_->addTab(userDetailsTab_, text(QStringLiteral("preferences.services.tab.userdetails")));
-    if (!showUserDetail_ && index >= 0) mainTab_->removeTab(index);
+    if (showUserDetail_ && !userDetailsTab_) {
+        userDetailsTab_ = makeUserDetailsTab();
+        mainTab_->addTab(userDetailsTab_, text(QStringLiteral("preferences.services.tab.userdetails")));
+    }
     if (signOn_) {
         if (!signOnGroup_) signOnGroup_ = makeSignOnSettings();
         QWidget* home = showUserDetail_ ? userDetailsTab_ : servicesTab_;
@@ -216,6 +215,12 @@ void KVServicesPreferencesPane::applyUserDetailTab() {
             // Above the user-details tab's closing stretch; last on the services tab.
             layout->insertWidget(showUserDetail_ ? layout->count() - 1 : layout->count(), signOnGroup_);
         }
+    }
+    if (!showUserDetail_ && userDetailsTab_) {
+        // After the sign-on settings have left it.
+        mainTab_->removeTab(mainTab_->indexOf(userDetailsTab_));
+        delete std::exchange(userDetailsTab_, nullptr);
+        phoneNumberTextField_ = nullptr;
     }
     mainTab_->tabBar()->setVisible(showUserDetail_);
 }

@@ -50,7 +50,10 @@ struct Scene {
             rig.make();
             // What the dock window settles for the region.
             const bool uk = rig.model.regional.subZone() == QLatin1String("gb");
-            rig.model.defaults.set("KVPNHistoryTitle", uk ? "history.graph.title.uk" : "graph.history.title");
+            rig.model.defaults.set(
+                "KVPNHistoryTitle",
+                localize(uk ? QStringLiteral("history.graph.title.uk") : QStringLiteral("graph.history.title"))
+                    .toStdString());
             rig.model.defaults.set("KVPNHistoryNeedsBillingText", uk);
             window =
                 std::make_unique<KVExpensesWindow>(*rig.controller, rig.accounting->history(), rig.model.defaults);

@@ -225,7 +225,7 @@ class OneService final : public ServiceRegistry {
     std::shared_ptr<KVService> service_;
 };
 
-enum class Show { Order, Visibility, Devices, Services, UserDetails };
+enum class Show { Order, Visibility, Devices, Services, UserDetails, DevicesAfterServices };
 
 // The window with the Dock, Devices and Services panes as the region sets
 // them up, on the pane (and tab) asked for.
@@ -267,6 +267,12 @@ QImage shootPanes(const QString& subzone, Show show, qreal scale) {
         case Show::Devices:
             window.showDevicesTab();
             break;
+        case Show::DevicesAfterServices:
+            // The window sizes itself to each pane, whatever was shown before.
+            window.selectPreferencesWithIdentifier(kServicesPreferencesPanelId);
+            window.window()->show();
+            window.showDevicesTab();
+            break;
         case Show::Services:
         case Show::UserDetails:
             window.selectPreferencesWithIdentifier(kServicesPreferencesPanelId);
@@ -300,6 +306,7 @@ QList<std::pair<QString, QImage>> renderPreferencesShots(qreal scale) {
             {QStringLiteral("dock-uk"), shootPanes(gb, Show::Order, scale)},
             {QStringLiteral("dock-visibility"), shootPanes(mx, Show::Visibility, scale)},
             {QStringLiteral("devices"), shootPanes(mx, Show::Devices, scale)},
+            {QStringLiteral("devices-after-services"), shootPanes(es, Show::DevicesAfterServices, scale)},
             {QStringLiteral("services"), shootPanes(mx, Show::Services, scale)},
             {QStringLiteral("services-es"), shootPanes(es, Show::Services, scale)},
             {QStringLiteral("services-es-details"), shootPanes(es, Show::UserDetails, scale)}};

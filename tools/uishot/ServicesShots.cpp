@@ -74,7 +74,7 @@ QImage renderCountryDock(const QString& country, qreal scale) {
 
 QList<std::pair<QString, QImage>> renderServicesShots(qreal scale) {
     QList<std::pair<QString, QImage>> scenes;
-    for (const QString country : {QStringLiteral("mx"), QStringLiteral("ar")})
+    for (const QString& country : {QStringLiteral("mx"), QStringLiteral("ar")})
         scenes.append({QStringLiteral("dock-latam-") + country, renderCountryDock(country, scale)});
     // Each family's windows and settings views, under the family's name.
     using Family = QList<std::pair<QString, QImage>> (*)(qreal);

@@ -294,10 +294,16 @@ void PNGraphView::drawLegend(QPainter& painter, const QRectF& plot) const {
     }
 }
 
+QString PNGraphView::title() const {
+    const QString stored = QString::fromStdString(defaults_.string("KVPNHistoryTitle").value_or(std::string()));
+    // Earlier versions stored one of these keys instead of its text.
+    if (stored == QLatin1String("graph.history.title") || stored == QLatin1String("history.graph.title.uk"))
+        return localize(stored);
+    return stored;
+}
+
 void PNGraphView::drawTitle(QPainter& painter, const QRectF& plot) const {
-    // The setting holds the title's key (a plain text stays as it is).
-    const QString title =
-        localize(QString::fromStdString(defaults_.string("KVPNHistoryTitle").value_or(std::string())));
+    const QString title = this->title();
     if (title.isEmpty()) return;
     const QFont titleFont = boldFont(font(), 14);
     painter.setFont(titleFont);

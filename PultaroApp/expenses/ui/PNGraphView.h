@@ -47,6 +47,9 @@ class PNGraphView : public QWidget {
     // The legend's text of a data set ("norvane", "roaming"): the home entry
     // carries the traffic's own name, when it has one.
     QString legendLabel(const QString& key) const;
+    // The title drawn over the plot: "KVPNHistoryTitle" as the dock window
+    // stored it, in the user's language.
+    QString title() const;
 
     QSize sizeHint() const override { return {650, 315}; }
 

@@ -62,9 +62,9 @@ class DialupAttempt final : private DialupLinkEvents {
         // From begin() to the link's start; a zero delay still comes after begin() returns.
         platform::Duration startDelay{0};
         // A started link not seen connecting this long after its start fails.
-        std::optional<platform::Duration> connectingDeadline;
+        std::optional<platform::Duration> connectingDeadline{};
         // A started link not connected this long after its start fails.
-        std::optional<platform::Duration> limit;
+        std::optional<platform::Duration> limit{};
     };
     // Runs as the attempt ends, before the delegate's callback.
     using EndHandler = std::function<void(bool succeeded)>;

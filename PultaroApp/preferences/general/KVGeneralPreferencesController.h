@@ -65,9 +65,9 @@ class KVGeneralPreferencesController final : public QObject,
         // brands): elsewhere the my-details tab is never shown.
         bool showBillingInfo = true;
         // The operator's web domain, the link button's title; empty: no link.
-        QString webDomain;
+        QString webDomain{};
         // The operator's support page the domain comes from; the link keeps its scheme.
-        QString supportUrl;
+        QString supportUrl{};
     };
 
     struct Services {
@@ -87,7 +87,7 @@ class KVGeneralPreferencesController final : public QObject,
         // The own-number query's alerts; none: its endings are only logged.
         UserAlerts* alerts = nullptr;
         // Shows the news controller's window; without it the news box has no button.
-        std::function<void()> showNewsAndUpdatesWindow;
+        std::function<void()> showNewsAndUpdatesWindow{};
         // The application's own-number query (Spain), which the prepay window
         // shows too; none: the my-details tab has no query button.
         pn::OwnNumberQuery* ownNumberQuery = nullptr;

@@ -31,6 +31,9 @@ KVPNHotSpotsManager::KVPNHotSpotsManager(Environment environment, QObject* paren
 KVPNHotSpotsManager::~KVPNHotSpotsManager() {
     stop_->store(true);
     env_.notifications.removeObserver(this);
+    // The stopped load's end never reaches a manager: what reads the flag
+    // until the next launch must not wait on a load that is over.
+    if (loading_) env_.defaults.set(KVRSSHotSpotsLoadingKey.toStdString(), "NO");
 }
 
 QString KVPNHotSpotsManager::text(const QString& key) const {

@@ -15,7 +15,7 @@
 // an unreadable update with an error, and the hotspots stay as they were.
 // "dateHotSpots" and "PNRSSDidHotSpotsUpdate" are written by the worker as
 // soon as a list has replaced the store; a load still running when the
-// manager goes is stopped.
+// manager goes is stopped, and "PNRSSHotSpotsLoading" then reads "NO".
 //
 // Threads: interface thread only (the worker shares files, not objects).
 

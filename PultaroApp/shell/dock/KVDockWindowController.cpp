@@ -419,13 +419,13 @@ void KVDockWindowController::regionalInfoAvailable() {
             services_.defaults.set("VisibleDockOption",
                                    regional.dockappearance() == QLatin1String("0") ? "autohide" : "visible");
         if (regional.isGB()) {
-            services_.defaults.set("KVPNHistoryTitle", "history.graph.title.uk");
+            services_.defaults.set("KVPNHistoryTitle", tr_(QStringLiteral("history.graph.title.uk")).toStdString());
             services_.defaults.set("KVPNHistoryNeedsBillingText", true);
             mydeviceButton_->hide();
             isconected_ = true;
             deviceText_.clear();
         } else {
-            services_.defaults.set("KVPNHistoryTitle", "graph.history.title");
+            services_.defaults.set("KVPNHistoryTitle", tr_(QStringLiteral("graph.history.title")).toStdString());
             services_.defaults.set("KVPNHistoryNeedsBillingText", false);
             isconected_ = false;
         }

@@ -50,7 +50,7 @@ class SmsWorker {
   private:
     // Shared by the owner, the thread and the steps on their way to the main thread.
     struct Link {
-        explicit Link(platform::Scheduler& scheduler) : scheduler(scheduler) {}
+        explicit Link(platform::Scheduler& mainScheduler) : scheduler(mainScheduler) {}
         platform::Scheduler& scheduler;  // reached only while not closed
         std::mutex mutex;
         std::condition_variable changed;

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QImage>
 #include <QMouseEvent>
+#include <optional>
 
 #include "PultaroApp/expenses/PNHistoricController.h"
 #include "PultaroApp/expenses/ui/PNGraphView.h"
@@ -138,6 +139,37 @@ TEST(HistoryChartLegend, TheHomeEntryCarriesTheTrafficNameAndRoamingKeepsItsText
     history.setNameTraffic("Tarifa Plana");
     EXPECT_EQ(chart.legendLabel("norvane"), "Tarifa Plana");
     EXPECT_EQ(chart.legendLabel("roaming"), "Itinerancia");
+}
+
+// The title is stored as text; what earlier versions stored, the title's
+// key, still shows in the user's language.
+TEST(HistoryChartTitle, TheStoredTextOrAnEarlierVersionsKey) {
+    ensureChartApplication();
+    platform::Defaults defaults = platform::Defaults::inMemory();
+    PNHistoricController history{defaults, "es", {}};
+    PNGraphView chart{history, defaults, [](const QString& key) {
+                          if (key == "graph.history.title") return QStringLiteral("Tráfico de los últimos seis meses");
+                          if (key == "history.graph.title.uk") return QStringLiteral("Consumo de los últimos seis meses");
+                          return QStringLiteral("[%1]").arg(key);
+                      }};
+    struct Case {
+        std::optional<std::string> stored;
+        QString shown;
+    };
+    const Case cases[] = {
+        {"Tráfico de los últimos seis meses", QStringLiteral("Tráfico de los últimos seis meses")},
+        {"Traffic of the last six months", QStringLiteral("Traffic of the last six months")},
+        {"graph.history.title", QStringLiteral("Tráfico de los últimos seis meses")},
+        {"history.graph.title.uk", QStringLiteral("Consumo de los últimos seis meses")},
+        {std::nullopt, QString()},
+    };
+    for (const Case& c : cases) {
+        if (c.stored)
+            defaults.set("KVPNHistoryTitle", *c.stored);
+        else
+            defaults.remove("KVPNHistoryTitle");
+        EXPECT_EQ(chart.title(), c.shown) << c.stored.value_or("<unset>");
+    }
 }
 
 TEST(HistoryChartTooltip, ThePointerShowsTheMonthOfTheBandItIsOver) {

@@ -16,14 +16,18 @@
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTest>
+#include <QToolBar>
 #include <QVBoxLayout>
 
 #include "PultaroApp/preferences/KVDevicesPreferencesController.h"
 #include "PultaroApp/preferences/KVDockPreferencesController.h"
+#include "PultaroApp/preferences/KVPreferencesWindowController.h"
 #include "PultaroApp/preferences/KVServicesPreferencesPane.h"
 #include "PultaroApp/services/ServiceRegistry.h"
 #include "PultaroApp/services/signon/SignOnSettings.h"
 #include "platform/defaults/Defaults.h"
+#include "platform/notifications/NotificationCenter.h"
+#include "platform/scheduler/FakeScheduler.h"
 
 namespace {
 
@@ -294,8 +298,26 @@ TEST_F(ServicesPane, OnlySpainKeepsTheUserDetailsTab) {
         const QStringList tabs = spain ? QStringList{"services", "user_details"} : QStringList{"services"};
         EXPECT_EQ(pane->mainTabIdentifiers(), tabs) << c.subzone << c.builtFirst;
         EXPECT_EQ(mainTab->tabBar()->isVisibleTo(mainTab), spain) << c.subzone << c.builtFirst;
+        EXPECT_EQ(pane->view()->findChild<QWidget*>(QStringLiteral("user_details")) != nullptr, spain)
+            << c.subzone << c.builtFirst << ": no hidden user-details tab is kept";
         EXPECT_EQ(pane->serviceTabIdentifiers(), (QStringList{"sms", "favorites"}));
     }
+}
+
+// A tab taken away after it was shown goes with its field; shown again, it
+// is made anew with the stored number.
+TEST_F(ServicesPane, TheUserDetailsTabTakenAwayIsDeleted) {
+    defaults.set(KVServicesPreferencesPane::kPhoneNumberKey, std::string("611222333"));
+    auto pane = make();
+    pane->setShowUserDetail(true);
+    const QPointer<QWidget> tab = pane->view()->findChild<QWidget*>(QStringLiteral("user_details"));
+    ASSERT_NE(tab, nullptr);
+    pane->setShowUserDetail(false);
+    EXPECT_EQ(tab, nullptr);
+    EXPECT_EQ(pane->mainTabIdentifiers(), QStringList{"services"});
+    pane->setShowUserDetail(true);
+    EXPECT_EQ(pane->mainTabIdentifiers(), (QStringList{"services", "user_details"}));
+    EXPECT_EQ(child<QLineEdit>(*pane, "phoneNumberTextField")->text(), "611222333");
 }
 
 // The window takes the pane's size: it must hold the services' settings views.
@@ -306,6 +328,33 @@ TEST_F(ServicesPane, TheViewIsAsLargeAsTheSettingsItHolds) {
         pane->loadView();
         EXPECT_GE(pane->viewFrame().width(), 420) << spain;
         EXPECT_GE(pane->viewFrame().height(), 300) << spain;
+    }
+}
+
+// Once the Services pane has been on show, the other panes still size the
+// window, in zones with and without the user-details tab.
+TEST_F(ServicesPane, APaneShownAfterItSizesTheWindowItself) {
+    for (const bool userDetails : {false, true}) {
+        platform::FakeScheduler scheduler;
+        platform::NotificationCenter notifications{scheduler};
+        KVPreferencesWindowController window{{scheduler, notifications, {}, QStringLiteral("Preferences")}};
+        window.addPanelController(std::make_shared<KVDockPreferencesController>(KVDockPreferencesController::Services{
+            ordering, defaults, keyText, keyText, false, QStringLiteral("mx"), QIcon()}));
+        window.addPanelController(std::make_shared<KVDevicesPreferencesController>(
+            KVDevicesPreferencesController::Services{keyText, QStringLiteral("Pultaro"), QStringLiteral("mx"), QIcon()}));
+        std::shared_ptr<KVServicesPreferencesPane> pane = make();
+        pane->setShowUserDetail(userDetails);
+        window.addPanelController(std::shared_ptr<ServicesPreferencePane>(pane));
+        window.showWindow();
+        const int toolbar = window.window()->findChild<QToolBar*>()->sizeHint().height();
+        for (const QString& id : {kServicesPreferencesPanelId, kDockPreferencesPanelId, kDevicePreferencesPanelId,
+                                  kServicesPreferencesPanelId, kDevicePreferencesPanelId}) {
+            window.toolbarPressed(id);
+            QApplication::processEvents();
+            EXPECT_EQ(window.window()->height(), window.pane(id)->viewFrame().height() + toolbar)
+                << id.toStdString() << userDetails;
+        }
+        window.window()->close();
     }
 }
 
@@ -336,6 +385,7 @@ TEST_F(ServicesPane, ThePhoneNumberKeepsOnlyItsDigits) {
     }
     // What is stored comes back in the field.
     auto again = make();
+    again->setShowUserDetail(true);
     EXPECT_EQ(child<QLineEdit>(*again, "phoneNumberTextField")->text(), "12345678901234567890");
 }
 
@@ -358,6 +408,7 @@ TEST_F(ServicesPane, ThePhoneNumberFollowsTheSimsRecord) {
     record.reset();
     auto withoutSim = make();
     withoutSim->setSimPhoneNumber({[&] { return record; }, [&](const QString& number) { record = number; }});
+    withoutSim->setShowUserDetail(true);
     EXPECT_EQ(child<QLineEdit>(*withoutSim, "phoneNumberTextField")->text(), "611222");
 }
 

@@ -38,7 +38,9 @@ TEST(ServiceAddress, OpenedAddresses) {
 TEST(ServiceAddress, AWebAddressKeepsItsBlanks) {
     // Not joined into another host: a blank in the host makes the address unusable.
     const auto address = serviceAddress(QStringLiteral("https://x y"));
-    if (const auto* url = std::get_if<QUrl>(&address)) EXPECT_NE(url->host(), QStringLiteral("xy"));
+    if (const auto* url = std::get_if<QUrl>(&address)) {
+        EXPECT_NE(url->host(), QStringLiteral("xy"));
+    }
     EXPECT_EQ(address, (decltype(address){AddressRefusal{QStringLiteral("service.url.error.invalid")}}));
 }
 

@@ -463,6 +463,28 @@ TEST_F(DockWindow, HelpPanelTexts) {
     EXPECT_FALSE(dock().showtheHelpText());
 }
 
+// The expenses window's chart draws the stored title as it is: the dock
+// stores the text in the user's language, not its key.
+TEST_F(DockWindow, TheChartsTitleAndCaptionFollowTheSubzone) {
+    rig.texts[QStringLiteral("graph.history.title")] = QStringLiteral("Traffic of the last six months");
+    rig.texts[QStringLiteral("history.graph.title.uk")] = QStringLiteral("Usage of the last six months");
+    struct Case {
+        const char* subzone;
+        const char* title;
+        bool billingText;
+    };
+    const Case cases[] = {
+        {"ar", "Traffic of the last six months", false},
+        {"gb", "Usage of the last six months", true},
+    };
+    for (const Case& c : cases) {
+        rig.regional.subZoneName = QString::fromLatin1(c.subzone);
+        dock().regionalInfoAvailable();
+        EXPECT_EQ(rig.defaults.string("KVPNHistoryTitle").value_or(""), c.title) << c.subzone;
+        EXPECT_EQ(rig.defaults.boolean("KVPNHistoryNeedsBillingText"), c.billingText) << c.subzone;
+    }
+}
+
 TEST_F(DockWindow, CaptionButtonsDoWhatTheirPicturesSay) {
     int preferences = 0;
     rig.make();

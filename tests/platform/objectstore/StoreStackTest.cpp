@@ -164,7 +164,9 @@ TEST(StoreStackTest, ADamagedStoreIsSetAsideAsFoundWithItsLogAndANewOneOpens) {
         EXPECT_FALSE(aside.damage.empty());
         // As it was found: its log neither copied into it nor left behind.
         EXPECT_TRUE(readFile(aside.asidePath) == store) << "the store was changed";
-        if (!log.empty()) EXPECT_TRUE(readFile(aside.asidePath + "-wal") == log) << "the log was changed or left";
+        if (!log.empty()) {
+            EXPECT_TRUE(readFile(aside.asidePath + "-wal") == log) << "the log was changed or left";
+        }
         EXPECT_EQ(noteCount(*db), 0);
         EXPECT_TRUE(db->prepare("INSERT INTO note (text) VALUES ('new')").run());
     }

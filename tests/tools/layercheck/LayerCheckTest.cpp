@@ -256,7 +256,9 @@ TEST(LinkGraph, FindsEachNonUiTargetAPlantedLinkBringsToWidgets) {
         ASSERT_TRUE(graph.has_value());
         const std::vector<layercheck::LinkFault> faults = layercheck::widgetsLinkFaults(*graph);
         EXPECT_EQ(faultyTargets(faults), c.faulty);
-        if (!faults.empty()) EXPECT_EQ(faults.front().route, c.firstRoute);
+        if (!faults.empty()) {
+            EXPECT_EQ(faults.front().route, c.firstRoute);
+        }
     }
 }
 

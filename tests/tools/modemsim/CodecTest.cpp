@@ -117,11 +117,12 @@ TEST(SmsPdu, SplitsLongTextsOnCharacterBoundaries) {
             const DeliverPdu& part = (*parts)[i];
             EXPECT_EQ(part.udl, c.udls[i]) << c.name << " part " << i + 1;
             EXPECT_EQ(part.udhi, parts->size() > 1) << c.name;
-            if (part.udhi)
+            if (part.udhi) {
                 EXPECT_EQ(toHex(part.userData.substr(0, 6)),
                           "05000342" + toHex(std::string{static_cast<char>(parts->size()),
                                                          static_cast<char>(i + 1)}))
                     << c.name;
+            }
             joined += textOf(part);
         }
         EXPECT_EQ(joined, *decodeUtf8(c.text)) << c.name;

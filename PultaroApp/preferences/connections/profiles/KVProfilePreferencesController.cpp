@@ -91,7 +91,7 @@ class OrderedProfilesTable final : public QTableWidget {
 
 struct KVProfilePreferencesController::Controls {
     QLabel* prologueText = nullptr;
-    OrderedProfilesTable* tableOrdered = nullptr;
+    QTableWidget* tableOrdered = nullptr;  // the file's own OrderedProfilesTable
     QAbstractButton* addButton = nullptr;
     QAbstractButton* editButton = nullptr;
     QAbstractButton* duplicateButton = nullptr;
@@ -144,8 +144,9 @@ QWidget* KVProfilePreferencesController::makeView() {
     layout->addWidget(c.prologueText);
 
     auto* rows = new QHBoxLayout;
-    c.tableOrdered = new OrderedProfilesTable;
-    QTableWidget* table = c.tableOrdered;
+    auto* ordered = new OrderedProfilesTable;
+    c.tableOrdered = ordered;
+    QTableWidget* table = ordered;
     table->setObjectName(QStringLiteral("tableOrdered"));
     table->setColumnCount(1);
     table->horizontalHeader()->hide();
@@ -162,7 +163,7 @@ QWidget* KVProfilePreferencesController::makeView() {
     table->setDragDropMode(QAbstractItemView::InternalMove);
     table->setDragDropOverwriteMode(false);
     table->setMinimumHeight(kTableHeight);
-    c.tableOrdered->onDrop = [this](const QList<int>& dragged, int row, DropPlace place) {
+    ordered->onDrop = [this](const QList<int>& dragged, int row, DropPlace place) {
         return dropRows(dragged, row, place);
     };
     rows->addWidget(table, 1);

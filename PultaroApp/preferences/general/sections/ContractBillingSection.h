@@ -51,10 +51,10 @@ class ContractBillingSection final : public QWidget {
         bool modemSaysPrepaid = false;
         // Reads the SIM's own number (modem commands): asked only for a
         // prepaid SIM in "gb"; none reads nothing.
-        std::function<QString()> readNumberOnSim;
+        std::function<QString()> readNumberOnSim{};
         // Reads the SIM's prepaid byte and logs it: asked in "cr", whose
         // controls keep their state.
-        std::function<void()> logPrepaidFromSim;
+        std::function<void()> logPrepaidFromSim{};
     };
 
     explicit ContractBillingSection(Services services, QWidget* parent = nullptr);

@@ -46,7 +46,7 @@ class MyDetailsSection final : public QWidget, public UserDetailsPane {
         QString detailsFolder;  // where the details file is written
         // Sends the file to `detailsAddress`; none: the file stays.
         pn::news::UserDetailsSender* sender = nullptr;
-        QString detailsAddress;  // the regional user-details address
+        QString detailsAddress{};  // the regional user-details address
     };
 
     explicit MyDetailsSection(Services services, QWidget* parent = nullptr);

@@ -295,9 +295,9 @@ void FavouritesList::deleteSelectedFavourite() {
             if (button != Panels::kAlternateButton || !alive.lock() || !*alive.lock()) return;
             // The list may have changed while the alert was up: another
             // favourite may even live where the chosen one was.
-            const std::shared_ptr<KVFavourite> favourite = chosen.lock();
-            if (!holds(favourite.get())) return;
-            services_.favourites.removeFavourite(favourite.get());
+            const std::shared_ptr<KVFavourite> stillThere = chosen.lock();
+            if (!holds(stillThere.get())) return;
+            services_.favourites.removeFavourite(stillThere.get());
             model_->reload();
             updateButtons();
             saveFavourites();
@@ -392,14 +392,14 @@ void FavouritesList::exportSelectedFavourite() {
         sheetWindow(), proposed, PNDefaultImportExtension, [this, alive, chosen](const QString& path) {
             if (!alive.lock() || !*alive.lock()) return;
             // The favourite may have left the list while the panel was up.
-            const std::shared_ptr<KVFavourite> selected = chosen.lock();
-            if (!holds(selected.get())) return;
-            const KVSubFavourite* sub = selected->subFavourite();
+            const std::shared_ptr<KVFavourite> stillThere = chosen.lock();
+            if (!holds(stillThere.get())) return;
+            const KVSubFavourite* sub = stillThere->subFavourite();
             const KVProfilev2* profile = sub && sub->useConnection() && services_.profiles
                                              ? services_.profiles->profileFromName(sub->connectionName())
                                              : nullptr;
             QString problem;
-            if (services_.favourites.codec().exportFavourite(*selected, profile, path, services_.region.subzone,
+            if (services_.favourites.codec().exportFavourite(*stillThere, profile, path, services_.region.subzone,
                                                              &problem))
                 return;
             LC_LOG_WARN("The favourite was not exported: %s", qUtf8Printable(problem));

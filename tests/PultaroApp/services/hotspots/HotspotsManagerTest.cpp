@@ -226,17 +226,29 @@ TEST_F(HotspotsManagerTest, AnUnreadableListAtLaunchIsOnlyLogged) {
 
 TEST_F(HotspotsManagerTest, AManagerThatGoesStopsItsLoadAndRemovesTheHalfWrittenStore) {
     shipList();
-    KVOperationQueue held{"held", true};  // the load has not run when the manager goes
-    manager = std::make_unique<KVPNHotSpotsManager>(KVPNHotSpotsManager::Environment{
-        regional, defaults, notifications, scheduler, held, alerts, support.path(), resources.path(), {}});
-    manager->gestionHotSpots();
-    manager.reset();
-    held.setSuspended(false);
-    held.runAndWait([] {});
-    scheduler.runPending();
+    {
+        KVOperationQueue held{"held", true};  // the load has not run when the manager goes
+        manager = std::make_unique<KVPNHotSpotsManager>(KVPNHotSpotsManager::Environment{
+            regional, defaults, notifications, scheduler, held, alerts, support.path(), resources.path(), {}});
+        manager->gestionHotSpots();
+        manager.reset();
+        EXPECT_EQ(flag(KVRSSHotSpotsLoadingKey), "NO") << "no load runs once its manager has gone";
+        held.setSuspended(false);
+        held.runAndWait([] {});
+        scheduler.runPending();
+    }
     EXPECT_FALSE(QFileInfo::exists(support.filePath(QStringLiteral("RegionalHotSpotsv2.db"))));
     EXPECT_FALSE(QFileInfo::exists(support.filePath(QStringLiteral("RegionalHotSpotsv2.db.new"))));
     EXPECT_EQ(flag(KVDateHotSpotsKey), "<unset>");
+    EXPECT_EQ(flag(KVRSSHotSpotsLoadingKey), "NO");
+
+    // The next launch loads the list the stopped load did not finish, also
+    // after a crash left the flag reading "YES".
+    defaults.set(KVRSSHotSpotsLoadingKey.toStdString(), "YES");
+    restart();
+    launch();
+    EXPECT_EQ(manager->countOfHotSpots(), 7);
+    EXPECT_EQ(flag(KVRSSHotSpotsLoadingKey), "NO");
 }
 
 TEST_F(HotspotsManagerTest, AnUpdateThatReplacedTheStoreIsRecordedEvenIfItsEndNeverReachesTheManager) {
@@ -246,6 +258,7 @@ TEST_F(HotspotsManagerTest, AnUpdateThatReplacedTheStoreIsRecordedEvenIfItsEndNe
     notifications.post(KVNewUpdateHotSpotsAvailableNotification);
     worker.runAndWait([] {});  // the store is replaced...
     manager.reset();           // ...and the application quits before the end is taken
+    EXPECT_EQ(flag(KVRSSHotSpotsLoadingKey), "NO");
     EXPECT_EQ(flag(KVRSSDidHotSpotsUpdateKey), "true");
     EXPECT_EQ(flag(KVDateHotSpotsKey), "05/11/2012");
     restart();

@@ -163,7 +163,7 @@ INSTANTIATE_TEST_SUITE_P(
         RequestCase{"browser off: the request opens nothing", false, false, "", false, true, 1, false},
         RequestCase{"intranet: chosen profile", true, true, "Alfa", false, false, 0, true},
         RequestCase{"intranet: none chosen, the delegate asks", true, true, "", false, false, -1, true}),
-    [](const auto& info) { return std::to_string(info.index); });
+    [](const auto& param) { return std::to_string(param.index); });
 
 TEST_F(CustomizableLauncher, TheProfilePickedInTheDelegatesDialogBecomesTheServicesOwn) {
     auto service = make(settings());

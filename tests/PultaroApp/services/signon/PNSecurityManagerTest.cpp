@@ -322,8 +322,8 @@ TEST_F(SecurityManager, ACancelOpensNothingAndChangesNothing) {
 
 TEST_F(SecurityManager, WithoutAUsableRuntimeFolderNothingIsWrittenAndTheUserIsTold) {
     storeCredentials(QStringLiteral("ana"), QStringLiteral("pw"));
-    for (const QString& runtime : {QString(), QStringLiteral("relative/run")}) {
-        runtimeFolder = runtime;
+    for (const QString& folder : {QString(), QStringLiteral("relative/run")}) {
+        runtimeFolder = folder;
         failures.clear();
         make()->launchSecureUrl(kTarget, std::nullopt);
         EXPECT_EQ(failures, std::vector<QString>{QStringLiteral("<signon.error.runtimefolder>")});

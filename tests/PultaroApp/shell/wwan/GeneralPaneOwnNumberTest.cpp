@@ -14,25 +14,15 @@
 #include "PultaroApp/services/prepay/es/OwnNumberQuery.h"
 #include "PultaroApp/services/prepay/es/ui/KVPrepayESWindowController.h"
 #include "PultaroApp/shell/wwan/GeneralPaneWWANModem.h"
-#include "PultaroApp/sms/pipeline/WWANDeviceSmsModem.h"
 #include "WWANTestSupport.h"
 #include "platform/workspace/RecordingWorkspace.h"
-#include "tests/PultaroApp/modem/device/DeviceTestSupport.h"
-#include "tests/PultaroApp/sms/pipeline/PipelineTestSupport.h"
+#include "tests/PultaroApp/services/prepay/es/SpanishMessagingBench.h"
 
 namespace {
 
 using pn::sms::PNShortMessageController;
 
 const char* const kNoAnswerAlert = "error.invalid.response.cz.title | window.general.preferences.querying.number.error";
-
-PNShortMessageController::Settings spanishMessaging() {
-    PNShortMessageController::Settings settings;
-    settings.serviceInstalled = true;
-    settings.subzone = QStringLiteral("es");
-    settings.receivingRules.ownNumberSenders = {QStringLiteral("657702"), QStringLiteral("0223523")};
-    return settings;
-}
 
 KVGeneralPreferencesController::Regional spain() {
     KVGeneralPreferencesController::Regional regional;
@@ -43,14 +33,10 @@ KVGeneralPreferencesController::Regional spain() {
 
 // The pane and the prepay window in Spain over the simulated modem, sharing
 // the query, with the pipeline running.
-class PaneOverTheModem {
+class PaneOverTheModem : public ownnumbertest::SpanishMessagingBench {
   public:
     explicit PaneOverTheModem(const std::string& script)
-        : sim(script),
-          store(pn::sms::ShortMessageStore::open(QString::fromUtf8(objectstore::kInMemoryPath.data()))),
-          smsModem(std::make_shared<pn::sms::WWANDeviceSmsModem>(sim.sharedDevice())),
-          pipeline({sim.scheduler(), sim.center(), sim.defaults(), *store, codec, notices, [this] { return smsModem; }},
-                   spanishMessaging()),
+        : SpanishMessagingBench(script),
           modem([this] { return sim.sharedDevice(); }, [] { return nullptr; }),
           query({sim.scheduler(), sim.center(), sim.defaults(), modem}),
           pane(KVGeneralPreferencesController::Services{sim.defaults(), sim.scheduler(), workspace, modem,
@@ -58,11 +44,7 @@ class PaneOverTheModem {
                                                         QStringLiteral("/usr/bin/pultaro"), &sim.center(), nullptr,
                                                         &alerts, {}, &query}),
           window({query, sim.center(), [](const QString& key) { return key; }, nullptr, &windowAlerts, {}}) {
-        pipeline.applicationDidFinishLaunching();
-        sim.activate();
-        sim.cycle();  // registered
-        sim.newLines();
-        sim.defaults().set("billing_mobile_broadband_number", "699999999");
+        start();
         pane.view();
     }
 
@@ -70,32 +52,19 @@ class PaneOverTheModem {
     void run(std::chrono::seconds span) {
         const auto cycles =
             std::chrono::duration_cast<platform::Duration>(span) / PNShortMessageController::kCycleInterval;
-        for (std::int64_t i = 0; i < cycles && pane.ownNumberQuery()->isAsking(); ++i) {
-            sim.scheduler().advance(PNShortMessageController::kCycleInterval);
-            ASSERT_TRUE(modemtest::waitFor(sim, [&] { return !pipeline.isCycleRunning(); }));
-            sim.scheduler().runPending();
-        }
+        for (std::int64_t i = 0; i < cycles && pane.ownNumberQuery()->isAsking(); ++i) ASSERT_TRUE(cycle());
     }
 
     // Pipeline cycles until `at` since the start, whether or not a query asks.
     void runUntil(std::chrono::seconds at) {
         while (elapsed + PNShortMessageController::kCycleInterval <= at) {
-            sim.scheduler().advance(PNShortMessageController::kCycleInterval);
             elapsed += PNShortMessageController::kCycleInterval;
-            ASSERT_TRUE(modemtest::waitFor(sim, [&] { return !pipeline.isCycleRunning(); }));
-            sim.scheduler().runPending();
+            ASSERT_TRUE(cycle());
         }
     }
 
     bool showsProgress() const { return pane.queryingPanel()->isVisible() && !pane.queryButton()->isEnabled(); }
-    std::string storedNumber() { return sim.defaults().string("billing_mobile_broadband_number").value_or(""); }
 
-    modemtest::SimulatedDevice sim;
-    std::unique_ptr<pn::sms::ShortMessageStore> store;
-    PNPDUCodec codec;
-    pipelinetest::RecordingNotices notices;
-    std::shared_ptr<pn::sms::SmsModem> smsModem;
-    PNShortMessageController pipeline;
     platform::RecordingWorkspace workspace;
     RecordingUserAlerts alerts;
     RecordingUserAlerts windowAlerts;
@@ -143,7 +112,9 @@ TEST_F(GeneralPaneOwnNumberTest, TheOperatorsAnswerItsWrongAnswerAndItsSilence) 
         ASSERT_EQ(sent.size(), c.sent) << c.name;
         // The recipients' digits as a PDU carries them, pairwise swapped.
         EXPECT_NE(sent[0].find("0681567720"), std::string::npos) << c.name << ": " << sent[0];
-        if (sent.size() > 1) EXPECT_NE(sent[1].find("0781203225F3"), std::string::npos) << c.name << ": " << sent[1];
+        if (sent.size() > 1) {
+            EXPECT_NE(sent[1].find("0781203225F3"), std::string::npos) << c.name << ": " << sent[1];
+        }
         EXPECT_TRUE(bench.store->allMessages().empty()) << c.name << ": the answer is no message of the user's";
     }
 }

@@ -301,7 +301,9 @@ class ShortMessageStoreWindowQueriesTest : public ShortMessageStoreTest {
         pdu.serviceCentreTime = sms_store_test::utc(when);
         const auto stored = store->insertReceived(pdu, QStringLiteral("RAW") + number + when);
         EXPECT_TRUE(stored);
-        if (read) EXPECT_TRUE(store->setRead(stored->id, true));
+        if (read) {
+            EXPECT_TRUE(store->setRead(stored->id, true));
+        }
         return stored ? stored->id : 0;
     }
     MessageId outgoing(const QString& number, MessageStatus status) {

@@ -404,7 +404,9 @@ TEST_F(WifiProfilesView, NetworkSettingsOpenTheDesktopsOwnToolWhenInstalled) {
         EXPECT_EQ(fixture->workspace.launchedApplications().mid(before), c.launched);
         // Nothing started: the user is told, not only the log.
         ASSERT_EQ(fixture->alerts.size(), c.launched.isEmpty() ? 1u : 0u);
-        if (c.launched.isEmpty()) EXPECT_EQ(fixture->alerts[0].title, "The network settings cannot be opened");
+        if (c.launched.isEmpty()) {
+            EXPECT_EQ(fixture->alerts[0].title, "The network settings cannot be opened");
+        }
     }
     qputenv("XDG_CURRENT_DESKTOP", kept);
 }

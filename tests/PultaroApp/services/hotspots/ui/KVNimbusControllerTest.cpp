@@ -87,7 +87,9 @@ TEST_F(NimbusWindow, TheWindowFollowsTheClientsStates) {
         emit window.client().stateChanged(c.state);
         bench.scheduler.runPending();
         EXPECT_EQ(window.statusLabel()->isHidden(), c.status == nullptr) << c.state;
-        if (c.status) EXPECT_EQ(window.statusLabel()->text(), QString::fromLatin1(c.status)) << c.state;
+        if (c.status) {
+            EXPECT_EQ(window.statusLabel()->text(), QString::fromLatin1(c.status)) << c.state;
+        }
         EXPECT_EQ(window.loginButton()->isEnabled(), c.buttonEnabled) << c.state;
         ASSERT_EQ(bench.toasts.size(), c.toasts) << c.state;
         ASSERT_EQ(bench.alerts.shown.size(), c.alerts) << c.state;
@@ -99,10 +101,11 @@ TEST_F(NimbusWindow, TheWindowFollowsTheClientsStates) {
                       QStringLiteral("harbourzone.sucessful.login.msg"));
             EXPECT_EQ(bench.toasts[0].value(kToastImageKey), QStringLiteral("mobility"));
         }
-        if (c.alerts)
+        if (c.alerts) {
             EXPECT_EQ(bench.alerts.shown[0],
                       QStringLiteral("the.nimbus.partner.detected.title | "
                                      "the.nimbus.partner.detected.msg | button.label.accept"));
+        }
     }
 }
 

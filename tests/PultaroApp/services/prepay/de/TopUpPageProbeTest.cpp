@@ -161,8 +161,9 @@ TEST_F(TopUpPageProbe, AsksTheNetworkWithoutCacheOrStoredCredentialsAndVerifiesP
               QNetworkRequest::Manual);
     EXPECT_EQ(request.attribute(QNetworkRequest::RedirectPolicyAttribute).toInt(),
               QNetworkRequest::SameOriginRedirectPolicy);
-    if (QSslSocket::supportsSsl())
+    if (QSslSocket::supportsSsl()) {
         EXPECT_EQ(request.sslConfiguration().peerVerifyMode(), QSslSocket::VerifyPeer);
+    }
 }
 
 }  // namespace

@@ -8,64 +8,31 @@
 
 #include "PultaroApp/services/prepay/es/OwnNumberQuery.h"
 #include "PultaroApp/services/prepay/es/WWANDeviceOwnNumberModem.h"
-#include "PultaroApp/sms/pipeline/WWANDeviceSmsModem.h"
-#include "tests/PultaroApp/modem/device/DeviceTestSupport.h"
-#include "tests/PultaroApp/sms/pipeline/PipelineTestSupport.h"
+#include "SpanishMessagingBench.h"
 
 namespace {
 
-using modemtest::waitFor;
 using Outcome = pn::OwnNumberQuery::Outcome;
-using pn::sms::PNShortMessageController;
 
-// The Spanish zone's messaging with the operator's two answering numbers.
-PNShortMessageController::Settings spanishMessaging() {
-    PNShortMessageController::Settings settings;
-    settings.serviceInstalled = true;
-    settings.subzone = QStringLiteral("es");
-    settings.receivingRules.ownNumberSenders = {QStringLiteral("657702"), QStringLiteral("0223523")};
-    return settings;
-}
-
-class QueryThroughTheModem {
+class QueryThroughTheModem : public ownnumbertest::SpanishMessagingBench {
   public:
     explicit QueryThroughTheModem(const std::string& script)
-        : modem(script),
-          store(pn::sms::ShortMessageStore::open(QString::fromUtf8(objectstore::kInMemoryPath.data()))),
-          smsModem(std::make_shared<pn::sms::WWANDeviceSmsModem>(modem.sharedDevice())),
-          controller({modem.scheduler(), modem.center(), modem.defaults(), *store, codec, notices,
-                      [this] { return smsModem; }},
-                     spanishMessaging()),
-          ownNumberModem([this] { return &modem.device(); }),
-          query({modem.scheduler(), modem.center(), modem.defaults(), ownNumberModem}) {
+        : SpanishMessagingBench(script),
+          ownNumberModem([this] { return &sim.device(); }),
+          query({sim.scheduler(), sim.center(), sim.defaults(), ownNumberModem}) {
         QObject::connect(&query, &pn::OwnNumberQuery::finished, [this](Outcome o) { outcomes << o; });
-        controller.applicationDidFinishLaunching();
-        modem.activate();
-        modem.cycle();  // registered
-        modem.newLines();
-        modem.defaults().set("billing_mobile_broadband_number", "699999999");
+        start();
     }
 
     // Pipeline cycles until the query ends, at most `limit` of virtual time.
     bool runUntilFinished(std::chrono::seconds limit) {
-        const auto cycles =
-            std::chrono::duration_cast<platform::Duration>(limit) / PNShortMessageController::kCycleInterval;
-        for (std::int64_t i = 0; i < cycles && outcomes.isEmpty(); ++i) {
-            modem.scheduler().advance(PNShortMessageController::kCycleInterval);
-            if (!waitFor(modem, [&] { return !controller.isCycleRunning(); })) return false;
-            modem.scheduler().runPending();
-        }
+        const auto cycles = std::chrono::duration_cast<platform::Duration>(limit) /
+                            pn::sms::PNShortMessageController::kCycleInterval;
+        for (std::int64_t i = 0; i < cycles && outcomes.isEmpty(); ++i)
+            if (!cycle()) return false;
         return !outcomes.isEmpty();
     }
 
-    std::string storedNumber() { return modem.defaults().string("billing_mobile_broadband_number").value_or(""); }
-
-    modemtest::SimulatedDevice modem;
-    std::unique_ptr<pn::sms::ShortMessageStore> store;
-    PNPDUCodec codec;
-    pipelinetest::RecordingNotices notices;
-    std::shared_ptr<pn::sms::SmsModem> smsModem;
-    PNShortMessageController controller;
     pn::WWANDeviceOwnNumberModem ownNumberModem;
     pn::OwnNumberQuery query;
     QList<Outcome> outcomes;
@@ -98,11 +65,13 @@ TEST(OwnNumberQueryThroughTheModem, TheOperatorsAnswersAndItsSilence) {
         ASSERT_TRUE(bench.runUntilFinished(std::chrono::seconds(60))) << c.name;
         EXPECT_EQ(bench.outcomes, QList<Outcome>{c.outcome}) << c.name;
         EXPECT_EQ(bench.storedNumber(), c.stored) << c.name;
-        EXPECT_EQ(bench.modem.defaults().boolean("KOVAIsQueryingNumber"), false) << c.name;
-        const std::vector<std::string> sent = bench.modem.sim().sentPdus();
+        EXPECT_EQ(bench.sim.defaults().boolean("KOVAIsQueryingNumber"), false) << c.name;
+        const std::vector<std::string> sent = bench.sim.sim().sentPdus();
         ASSERT_EQ(sent.size(), c.sent) << c.name;
         EXPECT_TRUE(sentTo(sent[0], "0681567720")) << c.name << ": " << sent[0];
-        if (sent.size() > 1) EXPECT_TRUE(sentTo(sent[1], "0781203225F3")) << c.name << ": " << sent[1];
+        if (sent.size() > 1) {
+            EXPECT_TRUE(sentTo(sent[1], "0781203225F3")) << c.name << ": " << sent[1];
+        }
         EXPECT_TRUE(bench.store->allMessages().empty()) << c.name << ": the answer is no message of the user's";
     }
 }
@@ -120,13 +89,13 @@ TEST(OwnNumberQueryThroughTheModem, RadioOffOrNoSimSendsNothing) {
     };
     for (const Case& c : cases) {
         QueryThroughTheModem bench(c.script);
-        if (c.turnOff) bench.modem.device().turnOffDevice();
+        if (c.turnOff) bench.sim.device().turnOffDevice();
         bench.query.start();
         EXPECT_EQ(bench.outcomes, QList<Outcome>{c.outcome}) << c.name;
         EXPECT_FALSE(bench.runUntilFinished(std::chrono::seconds(10)) && bench.outcomes.size() > 1) << c.name;
-        EXPECT_TRUE(bench.modem.sim().sentPdus().empty()) << c.name;
+        EXPECT_TRUE(bench.sim.sim().sentPdus().empty()) << c.name;
         EXPECT_EQ(bench.storedNumber(), "699999999") << c.name;
-        EXPECT_EQ(bench.modem.defaults().boolean("KOVAIsQueryingNumber").value_or(false), false) << c.name;
+        EXPECT_EQ(bench.sim.defaults().boolean("KOVAIsQueryingNumber").value_or(false), false) << c.name;
     }
 }
 
