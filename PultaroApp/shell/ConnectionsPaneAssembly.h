@@ -17,7 +17,7 @@ class KVProfileManager;
 class KVRegionalMananager;
 class KVProfileEditorController;
 class KVPreferencesViewController;
-class KVWirelessProfile;
+struct KVWirelessProfile;
 class ShellConnectionsPaneNetwork;
 
 namespace platform {

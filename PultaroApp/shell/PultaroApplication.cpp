@@ -537,7 +537,7 @@ void PultaroApplication::Parts::addGeneralPaneSections(KVGeneralPreferencesContr
     if (regional.isConfigurationLoaded()) regionalLoaded();
     center.addObserver(billing, KVRegionalConfigurationAvailableNotification, {},
                        [regionalLoaded](const platform::Notification&) { regionalLoaded(); });
-    center.addObserver(billing, kPNDeviceRegistered, {}, [this, billing](const platform::Notification& n) {
+    center.addObserver(billing, kPNDeviceRegistered, {}, [billing](const platform::Notification& n) {
         auto* device = qobject_cast<KVWWANDevice*>(n.sender.value<QObject*>());
         if (!device) return;
         QPointer<KVWWANDevice> registered(device);

@@ -15,7 +15,7 @@
 #include "PultaroApp/sms/compose/RecipientTokens.h"
 #include "PultaroApp/sms/store/PNShortMessage.h"
 
-class Error;
+struct Error;
 class QCheckBox;
 class QLabel;
 class QPlainTextEdit;

@@ -5,7 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 
 #include "tests/PultaroApp/modem/port/ModemPortTestSupport.h"
 #include "PultaroApp/modem/commands/KVATCommand.h"
@@ -42,10 +41,6 @@ std::optional<KVDeviceUpdate> runUpdate(SimulatedModem& modem, KVUpdateDeviceCom
     modem.scheduler().runPending();
     EXPECT_LE(deliveries, 1);
     return delivered;
-}
-
-bool contains(const Lines& lines, const std::string& line) {
-    return std::find(lines.begin(), lines.end(), line) != lines.end();
 }
 
 TEST(KVUpdateDeviceCommand, TheOwnOperatorIsNamedWithoutAskingForTheLongName) {

@@ -76,7 +76,9 @@ TEST(PppDialupLink, StopsTheConnectionAsEachEndAsks) {
         Fixture f;
         ASSERT_FALSE(f.link.start(f.events));
         f.scripted().status_ = c.status;
-        if (c.cancel) EXPECT_TRUE(f.link.stopNow());
+        if (c.cancel) {
+            EXPECT_TRUE(f.link.stopNow());
+        }
         f.link.stop();
         f.link.stop();
         EXPECT_EQ(f.scripted().stops, c.stops) << static_cast<int>(c.status) << (c.cancel ? " cancelled" : " failed");

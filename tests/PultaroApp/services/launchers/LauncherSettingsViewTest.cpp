@@ -20,8 +20,6 @@
 
 namespace {
 
-inline void PrintTo(const QString& text, std::ostream* out) { *out << text.toStdString(); }
-
 class LauncherSettingsView : public ::testing::Test {
   protected:
     static void SetUpTestSuite() {

@@ -15,8 +15,6 @@
 
 namespace {
 
-inline void PrintTo(const QString& text, std::ostream* out) { *out << text.toStdString(); }
-
 QString settingKey(const char* uid, const char* key) {
     return KVServiceBase::persistentKeyForKey(QString::fromLatin1(uid), QString::fromLatin1(key));
 }
