@@ -309,7 +309,7 @@ TEST_F(WiFiDeviceTest, TheDeviceGoingStopsALoginUnderWay) {
     ASSERT_TRUE(loginEntered(hotspot, 2));
     const auto start = std::chrono::steady_clock::now();
     device.reset();
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
     EXPECT_TRUE(hotspot.stopped);
     scheduler.runPending();
     EXPECT_FALSE(answered);

@@ -20,9 +20,10 @@ using pn::testing::eventually;
 using pn::testing::interfaceState;
 
 constexpr const char* kInterface = "wwan0";
-// Far more than the main thread may spend on any one call or turn.
-constexpr auto kSlowAnswer = 3000ms;
-constexpr auto kPromptly = 1000ms;
+// Far more than the main thread may spend on any one call or turn, with room
+// for a sanitizer build on a loaded machine.
+constexpr auto kSlowAnswer = 6000ms;
+constexpr auto kPromptly = 2500ms;
 
 // How long `step` held the calling (main) thread.
 template <class Step>

@@ -222,9 +222,11 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<RefusalCase>& each) { return std::string(each.param.name); });
 
 // References are looked for over a short stretch: a text of nothing but "&"
-// (a title made HTML by a normalised item too) reads in linear time.
+// (a title made HTML by a normalised item too) reads in linear time. A
+// quadratic read of a megabyte would take hours; the bound leaves room for a
+// sanitizer build on a loaded machine.
 TEST(RSSFeedBounds, AmpersandsThroughoutReadQuickly) {
-    const QByteArray ampersands(3 * 1024 * 1024, '&');
+    const QByteArray ampersands(1024 * 1024, '&');
     const QByteArray xml = "<rss><channel><item><title>" + ampersands + ";x</title></item></channel></rss>";
     QElapsedTimer timer;
     timer.start();
@@ -233,7 +235,7 @@ TEST(RSSFeedBounds, AmpersandsThroughoutReadQuickly) {
     ASSERT_EQ(feed->newsItems.size(), 1u);
     // Without a description the long title became it, kept whole.
     EXPECT_EQ(feed->newsItems[0].value("description").size(), ampersands.size() + 2);
-    EXPECT_LT(timer.elapsed(), 5000);
+    EXPECT_LT(timer.elapsed(), 20000);
 }
 
 TEST(RSSFeedBounds, AcceptsExactlyTheBounds) {

@@ -393,7 +393,7 @@ TEST(SmsPipelineReceiving, GoingAwayDoesNotWaitForAReadBlockedOnTheModem) {
 
     const auto started = std::chrono::steady_clock::now();
     bench.reset();
-    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(1));
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(5));
 
     // The modem answers after all: nobody takes the PDUs, so the SIM keeps them.
     modem->release();

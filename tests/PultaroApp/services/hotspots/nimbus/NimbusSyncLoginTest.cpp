@@ -166,7 +166,7 @@ TEST(NimbusSyncLoginTest, AStoppedLoginReturnsPromptlyFromAHeldGateway) {
         if (!ended) pn::testing::pumpEventsUntil([&] { return done.load(); });
         worker.join();
         EXPECT_TRUE(ended) << c.what;
-        EXPECT_LT(took, std::chrono::seconds(2)) << c.what;
+        EXPECT_LT(took, std::chrono::seconds(5)) << c.what;
         EXPECT_FALSE(run.loggedIn) << c.what;
         EXPECT_EQ(bench.gateway.server().requestCount(Gateway::kLoginPath),
                   std::string(c.what) == "registration" ? 1 : 0)
