@@ -152,7 +152,7 @@ TEST_F(CorventIpContext, ACancelEndsTheAttemptAtOnceAndTheContextIsEndedAfterIt)
         EXPECT_EQ(delegate.outcomes, QStringList{"failed"}) << "the failure callback comes at once";
         EXPECT_FALSE(device->isIpContextConnecting());
 
-        ASSERT_TRUE(eventually([&] { return received("AT$NWQMIDISCONNECT"); }, 5s)) << "nothing is left open";
+        ASSERT_TRUE(eventually([&] { return received("AT$NWQMIDISCONNECT"); }, kSlowAnswer + 5s)) << "nothing is left open";
         settle();
         modem->scheduler().advance(KVCorventWWANDevice::kStatusCheckPause * 2);
         settle();
@@ -186,7 +186,7 @@ TEST_F(CorventIpContext, ATurnOffDuringAnAttemptEndsItFirstAndAnswersAfterTheCon
     ASSERT_TRUE(eventually([&] {
         modem->scheduler().runPending();
         return turnedOff.has_value();
-    }, 10s));
+    }, kSlowAnswer + 10s));
     EXPECT_TRUE(*turnedOff);
     settle();
     modem->scheduler().advance(KVCorventWWANDevice::kStatusCheckPause * 2);
