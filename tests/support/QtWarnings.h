@@ -14,10 +14,12 @@ namespace pn::testing {
 class QtWarnings {
   public:
     QtWarnings() {
+        QMutexLocker lock(&guard());
         current() = this;
         previous_ = qInstallMessageHandler(&record);
     }
     ~QtWarnings() {
+        QMutexLocker lock(&guard());
         qInstallMessageHandler(previous_);
         current() = nullptr;
     }
@@ -25,28 +27,35 @@ class QtWarnings {
     QtWarnings& operator=(const QtWarnings&) = delete;
 
     QStringList messages() const {
-        QMutexLocker lock(&mutex_);
+        QMutexLocker lock(&guard());
         return messages_;
     }
 
   private:
+    // One lock for the recorder in place and its messages: a warning from
+    // another thread may come while the recorder goes.
+    static QMutex& guard() {
+        static QMutex mutex;
+        return mutex;
+    }
     static QtWarnings*& current() {
         static QtWarnings* recording = nullptr;
         return recording;
     }
 
     static void record(QtMsgType type, const QMessageLogContext& context, const QString& message) {
-        QtWarnings* self = current();
-        if (self == nullptr) return;
-        if (type != QtDebugMsg && type != QtInfoMsg) {
-            QMutexLocker lock(&self->mutex_);
-            self->messages_ << message;
+        QtMessageHandler previous = nullptr;
+        {
+            QMutexLocker lock(&guard());
+            QtWarnings* self = current();
+            if (self == nullptr) return;
+            if (type != QtDebugMsg && type != QtInfoMsg) self->messages_ << message;
+            previous = self->previous_;
         }
-        if (self->previous_) self->previous_(type, context, message);
+        if (previous) previous(type, context, message);
     }
 
     QtMessageHandler previous_ = nullptr;
-    mutable QMutex mutex_;
     QStringList messages_;
 };
 

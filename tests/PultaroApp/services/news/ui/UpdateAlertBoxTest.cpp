@@ -9,6 +9,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
+#include <memory>
 #include <optional>
 
 #include "PultaroApp/services/news/ui/UpdateAlertBox.h"
@@ -18,6 +19,16 @@ namespace {
 using pn::news::UpdateAnswer;
 
 QString bracketed(const QString& key) { return u'[' + key + u']'; }
+
+// The alert on screen once the queued turns have run, if any.
+QMessageBox* shownAlert() {
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (window->objectName() == QLatin1String("updateAlert") && window->isVisible())
+            return qobject_cast<QMessageBox*>(window);
+    return nullptr;
+}
 
 class UpdateAlertBoxTest : public testing::Test {
   protected:
@@ -79,14 +90,6 @@ TEST_F(UpdateAlertBoxTest, WithoutADisplayTheReleaseWaits) {
 // At the first launch the first-launch notice and the SIM's PIN question may
 // be up: the alert waits for both, whatever order they close in, then shows.
 TEST_F(UpdateAlertBoxTest, TheAlertWaitsForTheDialogsOnScreen) {
-    const auto shownAlert = [] {
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QCoreApplication::processEvents();
-        for (QWidget* window : QApplication::topLevelWidgets())
-            if (window->objectName() == QLatin1String("updateAlert") && window->isVisible())
-                return qobject_cast<QMessageBox*>(window);
-        return static_cast<QMessageBox*>(nullptr);
-    };
     // The notice is modal to the application, the PIN question to the dock.
     QWidget dock;
     dock.show();
@@ -125,6 +128,41 @@ TEST_F(UpdateAlertBoxTest, TheAlertWaitsForTheDialogsOnScreen) {
     ASSERT_NE(box, nullptr);
     box->reject();
     EXPECT_EQ(answer, UpdateAnswer::Cancel);
+}
+
+// Releases queue one behind the other; an alert that goes answers nobody,
+// whether its box is on screen or it still waits for a dialog.
+TEST_F(UpdateAlertBoxTest, ReleasesQueueAndAnAlertThatGoesAnswersNobody) {
+    QDialog notice;
+    notice.setWindowModality(Qt::ApplicationModal);
+    notice.show();
+    QStringList answered;
+    auto alert = std::make_unique<pn::news::UpdateAlertBox>(bracketed, [] { return true; });
+    for (const char* title : {"first", "second"})
+        alert->askAboutRelease(QString::fromLatin1(title), QStringLiteral("M"),
+                               [&answered, title](UpdateAnswer) { answered << QString::fromLatin1(title); });
+    notice.hide();
+    QMessageBox* box = shownAlert();
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->text(), QStringLiteral("first"));
+    box->findChild<QPushButton*>(QStringLiteral("cancel"))->click();
+    box = shownAlert();
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->text(), QStringLiteral("second"));
+    EXPECT_EQ(answered, QStringList{QStringLiteral("first")});
+
+    // Gone while its box is up: the box goes with it.
+    alert.reset();
+    EXPECT_EQ(shownAlert(), nullptr);
+    // Gone while it waits: the dialog it waited for closes as usual.
+    notice.show();
+    alert = std::make_unique<pn::news::UpdateAlertBox>(bracketed, [] { return true; });
+    alert->askAboutRelease(QStringLiteral("third"), QStringLiteral("M"),
+                           [&answered](UpdateAnswer) { answered << QStringLiteral("third"); });
+    alert.reset();
+    notice.hide();
+    EXPECT_EQ(shownAlert(), nullptr);
+    EXPECT_EQ(answered, QStringList{QStringLiteral("first")});
 }
 
 }  // namespace
