@@ -141,7 +141,9 @@ std::size_t ModemSimProcess::heldMessages() {
 std::vector<std::string> ModemSimProcess::receivedLines() const {
     std::vector<std::string> lines;
     std::ifstream in(logPath_);
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    // A last line without its newline is still being written: it counts once whole.
+    for (std::string line; std::getline(in, line);)
+        if (!in.eof()) lines.push_back(line);
     return lines;
 }
 
