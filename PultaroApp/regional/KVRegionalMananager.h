@@ -106,6 +106,9 @@ class KVRegionalMananager final : public QObject,
     void createDockableForId(const QString& id);
     // Spain with pay-and-go billing: the "prepay" service in the service list.
     void createPrepayServiceForSpain();
+    // The pay-and-go window, wired to the preferences and the network, in
+    // Spain with pay-and-go billing; none elsewhere.
+    PrepayESControlling* payAndGoWindowForSpain();
     void createDockPrepayServiceForSpain() override;
     void deleteDockPrepayServiceForSpain() override;
 

@@ -79,14 +79,21 @@ void KVRegionalMananager::createDockableForId(const QString& id) {
     if (item) dock->addDockable(std::move(item));
 }
 
-void KVRegionalMananager::createPrepayServiceForSpain() {
-    if (subZone() != "es" || !defaults_.boolean(kPayAndGoKey).value_or(false)) return;
-    RegionalServiceFactory* factory = outlets_.serviceFactory;
-    ServiceRegistry* registry = outlets_.serviceManager;
+PrepayESControlling* KVRegionalMananager::payAndGoWindowForSpain() {
+    if (subZone() != "es" || !defaults_.boolean(kPayAndGoKey).value_or(false)) return nullptr;
     PrepayESControlling* window = outlets_.appModel ? outlets_.appModel->prepayESController() : nullptr;
-    if (!factory || !registry || !window) return;
+    if (!window) return nullptr;
     window->setPreferencesWindowController(outlets_.preferencesController);
     window->setNetworkController(outlets_.networkController);
+    return window;
+}
+
+void KVRegionalMananager::createPrepayServiceForSpain() {
+    RegionalServiceFactory* factory = outlets_.serviceFactory;
+    ServiceRegistry* registry = outlets_.serviceManager;
+    if (!factory || !registry) return;
+    PrepayESControlling* window = payAndGoWindowForSpain();
+    if (!window) return;
     if (std::shared_ptr<KVService> service = factory->prepayESService(true, *window))
         registry->addService(std::move(service));
 }
@@ -96,10 +103,8 @@ void KVRegionalMananager::createDockPrepayServiceForSpain() {
     if (!dock || subZone() != "es" || !defaults_.boolean(kPayAndGoKey).value_or(false)) return;
     if (dock->existsDockableService(pn::regional::zoneLocalizedString(QStringLiteral("service.prepay.name"))))
         return;
-    PrepayESControlling* prepay = outlets_.appModel ? outlets_.appModel->prepayESController() : nullptr;
+    PrepayESControlling* prepay = payAndGoWindowForSpain();
     if (!prepay) return;
-    prepay->setPreferencesWindowController(outlets_.preferencesController);
-    prepay->setNetworkController(outlets_.networkController);
     dock->addDockableFirstPlace(
         std::make_shared<KVDockableProxy>(QStringLiteral("prepay"), ImageRef{QStringLiteral("prepay")},
                                           [prepay] { prepay->showPrepayServiceWindow(); }));

@@ -56,8 +56,6 @@ void walk(pugi::xml_node top, Visit visit) {
 
 bool tooLong(const char* text) { return std::strlen(text) > kMaximumTextBytes; }
 
-bool stopped(const std::atomic<bool>* stop) { return stop && stop->load(std::memory_order_relaxed); }
-
 // A hotspot's child whose text is read: every text below it, joined.
 bool readAsText(pugi::xml_node node) {
     if (node.type() != pugi::node_element || !named(node.parent(), "hotspot")) return false;
@@ -122,7 +120,7 @@ Survey survey(const pugi::xml_document& document, const std::atomic<bool>* stop)
     Survey found;
     int hotspots = 0;
     walk(document, [&](pugi::xml_node node, int depth) {
-        if (stopped(stop)) {
+        if (stopRequested(stop)) {
             found.problem = QStringLiteral("the read was stopped");
         } else if (node.type() == pugi::node_doctype) {
             found.problem = QStringLiteral("the file declares a document type, which hotspot lists never do");
@@ -325,9 +323,9 @@ HotspotListRead parseHotspotList(const QByteArray& bytes, const QString& subzone
     Collector collector(read.list);
     walk(country, [&](pugi::xml_node node, int) {
         collector.visit(node, country);
-        return !stopped(stop);
+        return !stopRequested(stop);
     });
-    if (stopped(stop)) return unreadable(QStringLiteral("the read was stopped"));
+    if (stopRequested(stop)) return unreadable(QStringLiteral("the read was stopped"));
     return read;
 }
 

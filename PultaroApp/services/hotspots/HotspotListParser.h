@@ -82,6 +82,9 @@ HotspotListRead parseHotspotList(const QByteArray& bytes, const QString& subzone
 HotspotListRead readHotspotList(const QString& path, const QString& subzone,
                                 const std::atomic<bool>* stop = nullptr);
 
+// Whether a load's stop flag (none: never) has been set, from any thread.
+inline bool stopRequested(const std::atomic<bool>* stop) { return stop && stop->load(std::memory_order_relaxed); }
+
 // The list's `date` as "dateHotSpots" shows it: "2011-3-7" becomes
 // "07/03/2011"; a text without exactly three "-"-parts stays as it is.
 QString shownHotspotListDate(const QString& date);

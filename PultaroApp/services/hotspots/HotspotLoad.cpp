@@ -24,10 +24,9 @@ HotspotLoadResult runHotspotLoad(const HotspotLoadRequest& request) {
         return result;
     }
     const std::atomic<bool>* stop = request.stop.get();
-    auto stopped = [&] { return stop && stop->load(std::memory_order_relaxed); };
     LC_LOG_INFO("FilePath es: %s", qUtf8Printable(*request.listPath));
     HotspotListRead read = readHotspotList(*request.listPath, request.subzone, stop);
-    if (stopped()) {
+    if (stopRequested(stop)) {
         result.outcome = Outcome::Stopped;
         return result;
     }
@@ -42,7 +41,7 @@ HotspotLoadResult runHotspotLoad(const HotspotLoadRequest& request) {
     }
     QString why;
     if (!pn::hotspotstore::replaceStoreWithList(request.storePath, read.list, &why, stop)) {
-        result.outcome = stopped() ? Outcome::Stopped : Outcome::StoreFailed;
+        result.outcome = stopRequested(stop) ? Outcome::Stopped : Outcome::StoreFailed;
         result.problem = why;
         return result;
     }

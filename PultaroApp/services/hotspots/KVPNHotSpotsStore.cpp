@@ -56,8 +56,6 @@ QString lastError(const Database& db) { return QString::fromStdString(db.lastErr
 
 const QString kStopped = QStringLiteral("the write was stopped");
 
-bool stopped(const std::atomic<bool>* stop) { return stop && stop->load(std::memory_order_relaxed); }
-
 std::string utf8(const QString& text) { return text.toStdString(); }
 
 std::optional<std::string> utf8(const std::optional<QString>& text) {
@@ -107,7 +105,7 @@ bool writeList(Database& db, const pn::hotspots::HotspotList& list, QString* err
             if (!run(insertCity)) return fail(error, lastError(db));
             const std::int64_t cityId = db.lastInsertRowId();
             for (const auto& hotspot : city.hotspots) {
-                if (stopped(stop)) return fail(error, kStopped);
+                if (pn::hotspots::stopRequested(stop)) return fail(error, kStopped);
                 std::optional<std::int64_t> typeId;
                 if (!hotspot.type.isEmpty()) {
                     auto known = types.find(hotspot.type);
@@ -188,7 +186,7 @@ bool replaceStoreWithList(const QString& path, const pn::hotspots::HotspotList& 
             return false;
         }
     }
-    if (stopped(stop)) {
+    if (pn::hotspots::stopRequested(stop)) {
         removeWithCompanions(building);
         return fail(error, kStopped);
     }

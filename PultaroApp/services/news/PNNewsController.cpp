@@ -12,6 +12,7 @@
 
 #include "PultaroApp/connection/session/KVDataSessionNotifications.h"
 #include "PultaroApp/foundation/strings/LocalizedFormat.h"
+#include "PultaroApp/foundation/system/WebAddress.h"
 #include "PultaroApp/services/hotspots/HotspotListParser.h"
 #include "PultaroApp/services/hotspots/KVPNHotSpotsNotifications.h"
 #include "PultaroApp/services/news/FeedDate.h"
@@ -172,8 +173,7 @@ void PNNewsController::openSelectedItem() {
     if (found == news_.end() || found->second.link.isEmpty()) return;
     const QUrl url(found->second.link, QUrl::StrictMode);
     // A feed's link reaches the browser only as a web address.
-    if (!url.isValid() || (url.scheme() != QLatin1String("http") && url.scheme() != QLatin1String("https")) ||
-        url.host().isEmpty()) {
+    if (!pn::isWebAddress(url)) {
         LC_LOG_WARN("News link refused: not a web address");
         return;
     }
@@ -288,8 +288,7 @@ void PNNewsController::installSelectedItem() {
         return;
     }
     const QUrl url(entry.link, QUrl::StrictMode);
-    const bool webAddress = url.isValid() && !url.host().isEmpty() &&
-                            (url.scheme() == QLatin1String("http") || url.scheme() == QLatin1String("https"));
+    const bool webAddress = pn::isWebAddress(url);
     installing_ = true;
     installGuid_ = entry.guid;
     installKind_ = kind;

@@ -5,6 +5,7 @@
 #include <QNetworkRequest>
 
 #include "PultaroApp/connection/session/KVDataSessionNotifications.h"
+#include "PultaroApp/foundation/system/WebAddress.h"
 #include "PultaroApp/services/news/BoundedFetch.h"
 #include "PultaroApp/services/news/FeedDate.h"
 #include "logcore/LCLogMacros.h"
@@ -37,11 +38,6 @@ std::optional<QDateTime> storedDate(const platform::Defaults& defaults, const QS
 }
 
 plist::Date asPlistDate(const QDateTime& date) { return plist::Date(std::chrono::seconds(date.toSecsSinceEpoch())); }
-
-bool isWebAddress(const QUrl& url) {
-    return url.isValid() && !url.host().isEmpty() &&
-           (url.scheme() == QLatin1String("http") || url.scheme() == QLatin1String("https"));
-}
 
 }  // namespace
 
@@ -77,7 +73,7 @@ QUrl PNUpdatesController::feedUrl() const {
 void PNUpdatesController::checkForUpdate() {
     if (isChecking()) return;
     const QUrl url = feedUrl();
-    if (!isWebAddress(url)) {
+    if (!pn::isWebAddress(url)) {
         LC_LOG_WARN("Update check: not a web address: %s", loggable(url).constData());
         emit checkFinished();
         return;
@@ -180,7 +176,7 @@ void PNUpdatesController::handleRss(const RSSFeed& feed) {
     const QUrl link(item.value(QStringLiteral("link")).trimmed());
     const std::optional<QDateTime> date = pn::news::parseFeedDate(item.value(QStringLiteral("pubDate")));
     if (title.isEmpty() || description.isEmpty() || !date) return;
-    if (!isWebAddress(link)) {
+    if (!pn::isWebAddress(link)) {
         LC_LOG_WARN("Update check: the release has no web address to open");
         return;
     }

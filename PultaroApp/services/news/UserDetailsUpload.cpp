@@ -11,6 +11,7 @@
 #include <algorithm>
 
 #include "PultaroApp/foundation/codecs/Scrambler.h"
+#include "PultaroApp/foundation/system/WebAddress.h"
 #include "PultaroApp/services/news/BoundedFetch.h"
 #include "logcore/LCLogMacros.h"
 #include "platform/atomicfile/AtomicFile.h"
@@ -94,9 +95,7 @@ void UserDetailsSender::sendDataToServerIfPossible(const QString& path, const QU
     request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/x-www-form-urlencoded"));
     request.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
     if (address.scheme() == QLatin1String("https")) request.setSslConfiguration(ssl_);
-    const bool webAddress = address.isValid() && !address.host().isEmpty() &&
-                            (address.scheme() == QLatin1String("http") || address.scheme() == QLatin1String("https"));
-    if (webAddress) {
+    if (pn::isWebAddress(address)) {
         LC_LOG_VERBOSE("Sending the user details to %s", qUtf8Printable(BoundedFetch::loggable(address)));
         QNetworkReply* reply = network_.post(request, userDetailsFormBody(text));
         replies_.removeAll(nullptr);

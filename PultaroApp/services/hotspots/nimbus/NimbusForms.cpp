@@ -3,6 +3,7 @@
 #include <QSslSocket>
 
 #include "PultaroApp/foundation/codecs/Md5.h"
+#include "PultaroApp/foundation/system/WebAddress.h"
 
 namespace pn::hotspots {
 
@@ -66,6 +67,12 @@ QNetworkRequest nimbusRequest(const QUrl& url, const NimbusSettings& settings, b
         request.setHeader(QNetworkRequest::ContentLengthHeader, formBody->size());
     }
     return request;
+}
+
+std::optional<QUrl> webAddress(const QString& text) {
+    const QUrl url(text.trimmed(), QUrl::StrictMode);
+    if (!pn::isWebAddress(url)) return std::nullopt;
+    return url;
 }
 
 QString urlForLog(const QUrl& url) {

@@ -41,6 +41,9 @@ FormFields registrationForm(const QString& imsi, const QString& mac);
 QNetworkRequest nimbusRequest(const QUrl& url, const NimbusSettings& settings, bool followRedirects,
                               const std::optional<QByteArray>& formBody = std::nullopt);
 
+// An http or https address with a host; none otherwise.
+std::optional<QUrl> webAddress(const QString& text);
+
 // An address for the log: no query, fragment or user name.
 QString urlForLog(const QUrl& url);
 // An IMSI for the log: the network's prefix and the last two digits only.

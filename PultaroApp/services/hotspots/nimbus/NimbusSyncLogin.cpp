@@ -37,13 +37,6 @@ const char* kindText(KVSyncRequestDelegate::Outcome::Kind kind) {
 
 }  // namespace
 
-std::optional<QUrl> webAddress(const QString& text) {
-    const QUrl url(text.trimmed(), QUrl::StrictMode);
-    if (!url.isValid() || url.host().isEmpty()) return std::nullopt;
-    if (url.scheme() != QLatin1String("http") && url.scheme() != QLatin1String("https")) return std::nullopt;
-    return url;
-}
-
 bool NimbusSyncLogin::login(const std::optional<QString>& imsiArgument, const QString& mac, Error* error,
                             const std::atomic<bool>* stop) {
     stop_ = stop;

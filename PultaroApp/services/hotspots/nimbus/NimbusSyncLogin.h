@@ -71,7 +71,4 @@ class NimbusSyncLogin {
     const std::atomic<bool>* stop_ = nullptr;
 };
 
-// An http or https address with a host; none otherwise.
-std::optional<QUrl> webAddress(const QString& text);
-
 }  // namespace pn::hotspots
