@@ -82,12 +82,40 @@ class ManagerExpensesDevices final : public KVExpensesDevices {
     const KVNetworkManager& manager_;
 };
 
+using e2etest::WwanctlChild;
 using e2etest::WwanctlRun;
 using WwanctlProcess = e2etest::WwanctlChild;
 
 WwanctlRun runWwanctl(std::vector<std::string> arguments) {
     WwanctlProcess process(std::move(arguments));
     return process.finish();
+}
+
+// Whether the modem received a command line starting with `start`.
+bool received(const modemsim::ModemSimProcess& sim, const std::string& start) {
+    const std::vector<std::string> lines = sim.receivedLines();
+    return std::any_of(lines.begin(), lines.end(), [&](const std::string& line) { return line.starts_with(start); });
+}
+
+// Ctrl-C while the modem is dialling (its answer to the lines starting with
+// `dialLine` held back):
+// the attempt ends, and wwanctl exits with 0 after "disconnected", leaving
+// nothing running.
+void expectAnInterruptWhileDiallingToEndCleanly(modemsim::ModemSimProcess& sim, const std::string& dialLine) {
+    ASSERT_EQ(sim.control("on " + dialLine + " delay 15000"), "ok");
+    WwanctlChild run({"--pin", "1234", "--connect"});
+    ASSERT_TRUE(waitUntil([&] { return received(sim, dialLine); }, 60s)) << run.output().out << run.output().err;
+    run.signal(SIGINT);
+    const WwanctlRun& ended = run.finish();
+    EXPECT_EQ(ended.status, 0) << ended.out << ended.err;
+    const std::size_t disconnecting = ended.out.find("Disconnecting");
+    EXPECT_NE(disconnecting, std::string::npos) << ended.out;
+    EXPECT_NE(ended.out.find("disconnected", disconnecting == std::string::npos ? 0 : disconnecting),
+              std::string::npos)
+        << ended.out;
+    EXPECT_EQ(ended.out.find("connected ("), std::string::npos) << ended.out;
+    EXPECT_TRUE(waitUntil([] { return pn::testing::processesNaming(DialupTestBed::root()).empty(); }, 10s));
+    sim.control("clear-rules");
 }
 
 std::size_t callsDialled(const modemsim::ModemSimProcess& sim) {
@@ -379,6 +407,10 @@ TEST_F(HeadlessRoad, WwanctlConnectsOrReportsTheFailure) {
     }
 }
 
+TEST_F(HeadlessRoad, AnInterruptWhileDiallingEndsTheAttemptAndExitsCleanly) {
+    expectAnInterruptWhileDiallingToEndCleanly(*sim, "ATD");
+}
+
 // The Corvent modem whose data port is its network interface (the TUN of
 // the simulated modem): no PPP daemon, the modem's own IP context.
 class HeadlessRoadOverEthernet : public HeadlessRoad {
@@ -388,10 +420,12 @@ class HeadlessRoadOverEthernet : public HeadlessRoad {
         if (IsSkipped() || HasFatalFailure()) return;
         // The helper finds network interfaces under /sys/class/net, which
         // shows the namespace sysfs was mounted in: mounted anew in a mount
-        // namespace of this process's own, it shows the modem's.
-        ASSERT_EQ(::unshare(CLONE_NEWNS), 0);
-        ASSERT_EQ(::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr), 0);
-        ASSERT_EQ(::mount("sysfs", "/sys", "sysfs", 0, nullptr), 0);
+        // namespace of this process's own, it shows the modem's. Once per
+        // process: the suite's cases share it.
+        static const bool mounted = ::unshare(CLONE_NEWNS) == 0 &&
+                                    ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
+                                    ::mount("sysfs", "/sys", "sysfs", 0, nullptr) == 0;
+        ASSERT_TRUE(mounted) << "no mount namespace of this process's own";
     }
     modemsim::ModemSimProcess::Options modemOptions() const override {
         modemsim::ModemSimProcess::Options options = HeadlessRoad::modemOptions();
@@ -449,6 +483,38 @@ TEST_F(HeadlessRoadOverEthernet, TheCorventModemsIpContextConnectsCountsAndDisco
     const std::vector<std::string> ended = sim->receivedLines();
     EXPECT_NE(std::find(ended.begin(), ended.end(), "AT$NWQMIDISCONNECT"), ended.end());
     EXPECT_TRUE(toastCalls.calls().empty()) << "no failure toast";
+}
+
+// The NDIS modem: the maker's library makes the data call on the control
+// port and the address goes on the modem's network interface.
+class HeadlessRoadOverNdis : public HeadlessRoadOverEthernet {
+  protected:
+    modemsim::ModemSimProcess::Options modemOptions() const override {
+        modemsim::ModemSimProcess::Options options = HeadlessRoad::modemOptions();
+        options.profile = "vexo-ndis";
+        options.tun = "wwsim0";
+        return options;
+    }
+};
+
+TEST_F(HeadlessRoadOverNdis, AnInterruptWhileDiallingEndsTheAttemptAndExitsCleanly) {
+    expectAnInterruptWhileDiallingToEndCleanly(*sim, "AT%IPDPACT=1,1");
+}
+
+// A run killed while connected leaves the data call up; the next run takes
+// the link up and can end it.
+TEST_F(HeadlessRoadOverNdis, ALinkLeftByAKilledRunCanBeStopped) {
+    {
+        WwanctlProcess killed({"--pin", "1234", "--connect", "--watch"});
+        ASSERT_TRUE(killed.waitForOutput("connected (", 60s)) << killed.output().out << killed.output().err;
+        killed.signal(SIGKILL);
+        killed.finish();
+    }
+    const WwanctlRun run = runWwanctl({"--pin", "1234", "--connect", "--once"});
+    EXPECT_EQ(run.status, 0) << run.out << run.err;
+    EXPECT_NE(run.out.find("Already connected"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("disconnected"), std::string::npos) << run.out;
+    EXPECT_TRUE(received(*sim, "AT%IPDPACT=1,0"));
 }
 
 // Every family as a user starts it: scripts/simulated-modem --family F

@@ -117,6 +117,12 @@ void ConnectionDriver::statusChanged() {
         linkUp();
         return;
     }
+    // A cancelled attempt is over once the modem reads idle with no link.
+    if (status == 0 && disconnecting_ && !connected_ && !device_->hasActiveLink()) {
+        printLine(QStringLiteral("disconnected"));
+        end(0);
+        return;
+    }
     if (status == 0 && connected_) {
         connected_ = false;
         figures_.stop();
@@ -150,7 +156,14 @@ void ConnectionDriver::disconnect() {
             end(1);
         }
     } else if (attempting_) {
+        attempting_ = false;
         manager_.notifyCancelStartConnection();
+        // The cancel ends the attempt at once; a link it had started reads
+        // idle a little later, and statusChanged() ends the run then.
+        if (device_->lastConnectionStatus() == 0 && !device_->hasActiveLink()) {
+            printLine(QStringLiteral("disconnected"));
+            end(0);
+        }
     } else {
         printLine(QStringLiteral("disconnected"));
         end(0);

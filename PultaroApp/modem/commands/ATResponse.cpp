@@ -2,6 +2,7 @@
 
 #include <QVariantList>
 
+#include "PultaroApp/modem/answers/AnswerLines.h"
 #include "PultaroApp/modem/commands/ATPatternCache.h"
 #include "platform/pattern/PatternFunctions.h"
 
@@ -42,6 +43,21 @@ bool ATIsSuccessfulResponse(const QString& answer) {
 
 bool ATIsSimBusyResponse(const QString& answer) {
     return platform::matchesPattern(answer.toUpper(), simBusy());
+}
+
+bool ATIsUnknownCommandResponse(const QString& answer) {
+    for (QStringView line : answers::answerLines(answer)) {
+        if (line.compare(QLatin1String("ERROR"), Qt::CaseInsensitive) == 0 ||
+            line.compare(QLatin1String("COMMAND NOT SUPPORT"), Qt::CaseInsensitive) == 0)
+            return true;
+        const std::optional<QStringView> error = answers::valueAfterPrefix(line, u"+CME ERROR");
+        if (!error) continue;
+        for (QLatin1String unknown : {QLatin1String("4"), QLatin1String("100"),
+                                      QLatin1String("operation not supported"), QLatin1String("unknown")}) {
+            if (error->compare(unknown, Qt::CaseInsensitive) == 0) return true;
+        }
+    }
+    return false;
 }
 
 bool ATHasAnswer(const QString& answer, const QString& commandLine) {

@@ -17,6 +17,12 @@ bool ATIsSuccessfulResponse(const QString& answer);
 // as its number, 14.
 bool ATIsSimBusyResponse(const QString& answer);
 
+// The modem does not know the command: a bare "ERROR", "COMMAND NOT SUPPORT",
+// or "+CME ERROR:" with "operation not supported" (4) or "unknown" (100), in
+// words or as the number. Any other error ("SIM PIN required" while the SIM
+// starts, "SIM busy", "no network service") says the command exists.
+bool ATIsUnknownCommandResponse(const QString& answer);
+
 // The modem said something of its own: after the echo of the command line
 // (if any) there is more than blanks and line ends. A modem that hangs
 // still echoes what it is sent, or leaves nothing at all.

@@ -49,10 +49,9 @@ bool KVATCommand::isSimBusyResponse() const {
     return answer && pn::ATIsSimBusyResponse(*answer);
 }
 
-bool KVATCommand::isRefused() const {
+bool KVATCommand::isUnknownCommand() const {
     const std::optional<QString> answer = response();
-    return !isSuccessful_ && answer && pn::ATHasAnswer(*answer, commandString_) &&
-           !pn::ATIsSimBusyResponse(*answer);
+    return !isSuccessful_ && answer && pn::ATIsUnknownCommandResponse(*answer);
 }
 
 QVariantMap KVATCommand::captureNamesAndValuesFromRegex(const QString& regex, const QString& text) {

@@ -51,10 +51,10 @@ class KVATCommand : public KVOperation {
     // Judging of the current response.
     bool isSucessfullAtCommandResponse() const;
     bool isSimBusyResponse() const;
-    // The modem answered and turned the command down: it failed with an
-    // answer of the modem's own that is not "SIM busy". Silence, an echo alone
-    // or a busy SIM are no refusal: asking again later may succeed.
-    bool isRefused() const;
+    // The modem answered that it does not know the command. Silence, a busy
+    // SIM or any other error (a SIM still asking for its PIN) are no such
+    // answer: asking again later may succeed.
+    bool isUnknownCommand() const;
 
     static QVariantMap captureNamesAndValuesFromRegex(const QString& regex, const QString& text);
     // None, one dictionary, or {"responses": [...]} (then multipleResponses is set).

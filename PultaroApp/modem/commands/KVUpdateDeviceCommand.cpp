@@ -93,7 +93,7 @@ void KVUpdateDeviceCommand::networkRegistration(KVDeviceUpdate& update) {
     if (run(eps))
         update.epsRegistration = eps->answerText();
     else
-        update.epsRegistrationRefused = eps->isRefused();
+        update.epsRegistrationRefused = eps->isUnknownCommand();
 }
 
 void KVUpdateDeviceCommand::homeZone(KVDeviceUpdate& update) {

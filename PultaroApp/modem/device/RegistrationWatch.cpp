@@ -180,7 +180,7 @@ void RegistrationWatch::updateNetworkRegistrationStatus() {
         const auto command = Commands::sendUpdateEpsRegistrationCommand();
         if (channel_.execute(command))
             eps = command->answerText();
-        else if (command->isRefused())
+        else if (command->isUnknownCommand())
             asksEpsRegistration_ = false;  // as the maintenance cycle does
     }
     updateForNetworkRegistration(circuit->answerText(), packet->answerText(), eps);

@@ -230,24 +230,28 @@ void KVHaldenNDISDevice::hangUp(bool logIt) {
 
 bool KVHaldenNDISDevice::disconnect() {
     hangUp(true);
-    if (!entries_ || entries_->getConnState() != kConnected) return false;
-    entries_->disconnect();
-    if (!entries_->close()) LC_LOG_ERROR("Closing ndis.... FAILED");
-    updateLinkStatus();
-    return true;
+    if (isConnectionAttemptRunning()) return false;
+    return endLibraryCall();
 }
 
 void KVHaldenNDISDevice::disconnectStop() {
     hangUp(false);
     if (!isConnectionAttemptRunning()) {
-        if (entries_ && entries_->getConnState() == kConnected) {
-            entries_->disconnect();
-            if (!entries_->close()) LC_LOG_ERROR("Closing ndis.... FAILED");
-            updateLinkStatus();
-        }
+        endLibraryCall();
         return;
     }
     dialupAttempt().cancel();
+}
+
+bool KVHaldenNDISDevice::endLibraryCall() {
+    // A link taken up as the modem arrived (left by an earlier run) has no
+    // session of this process's library yet: open one to read and end the call.
+    if (!entries_ || !entries_->open()) return false;
+    const bool connected = entries_->getConnState() == kConnected;
+    if (connected) entries_->disconnect();
+    if (!entries_->close()) LC_LOG_ERROR("Closing ndis.... FAILED");
+    if (connected) updateLinkStatus();
+    return connected;
 }
 
 bool KVHaldenNDISDevice::supportsNetworkTechnologySelectionMode(int mode) const {

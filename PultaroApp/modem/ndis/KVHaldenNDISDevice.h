@@ -101,6 +101,9 @@ class KVHaldenNDISDevice : public KVHaldenWWANDevice {
     // The helper-tool step shared with the PPP connection, through the configurator.
     bool configureService(const QVariantMap& request, const std::optional<QString>& typedPassword);
     void hangUp(bool logIt);
+    // Hangs up the library's call when it reads connected and closes its
+    // session; false when there was no call to end.
+    bool endLibraryCall();
 
     std::shared_ptr<const NdisEntryPoints> entries_;
     void* dylibHandler_ = nullptr;

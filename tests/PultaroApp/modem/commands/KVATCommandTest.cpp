@@ -49,6 +49,7 @@ struct JudgingCase {
     const char* answer;
     bool successful;
     bool simBusy;
+    bool unknownCommand = false;  // the modem does not know the command
 };
 
 void PrintTo(const JudgingCase& c, std::ostream* os) { *os << escaped(c.answer); }
@@ -59,13 +60,14 @@ TEST_P(KVATCommandJudging, JudgesTheAnswer) {
     const QString answer = QString::fromLatin1(GetParam().answer);
     EXPECT_EQ(pn::ATIsSuccessfulResponse(answer), GetParam().successful);
     EXPECT_EQ(pn::ATIsSimBusyResponse(answer), GetParam().simBusy);
+    EXPECT_EQ(pn::ATIsUnknownCommandResponse(answer), GetParam().unknownCommand);
 }
 
 INSTANTIATE_TEST_SUITE_P(Answers, KVATCommandJudging,
                          ::testing::Values(JudgingCase{"AT\r\r\nOK\r\n", true, false},
                                            JudgingCase{"\r\n+CSQ: 9,99\r\n\r\nok\r\n", true, false},
                                            JudgingCase{"\r\nOK", true, false},
-                                           JudgingCase{"\r\nERROR\r\n", false, false},
+                                           JudgingCase{"\r\nERROR\r\n", false, false, true},
                                            JudgingCase{"", false, false}, JudgingCase{"\r\n> ", false, false},
                                            JudgingCase{"\r\n+CSQ: 9,99\r\nNOT OK\r\n", false, false},
                                            JudgingCase{"\r\nOK\r\n\r\n+CME ERROR: 3\r\n", false, false},
@@ -73,7 +75,17 @@ INSTANTIATE_TEST_SUITE_P(Answers, KVATCommandJudging,
                                            JudgingCase{"\r\n+cme error: sim BUSY\r\n", false, true},
                                            JudgingCase{"\r\n+CME ERROR: 14\r\n", false, true},
                                            JudgingCase{"\r\n+CME ERROR: 140\r\n", false, false},
-                                           JudgingCase{"\r\n+CME ERROR: 10\r\n", false, false}));
+                                           JudgingCase{"\r\n+CME ERROR: 10\r\n", false, false},
+                                           // A SIM that still asks for its PIN: the command itself exists.
+                                           JudgingCase{"\r\n+CME ERROR: SIM PIN required\r\n", false, false},
+                                           JudgingCase{"\r\n+CME ERROR: 11\r\n", false, false},
+                                           JudgingCase{"\r\n+CME ERROR: 30\r\n", false, false},
+                                           JudgingCase{"\r\nCOMMAND NOT SUPPORT\r\n", false, false, true},
+                                           JudgingCase{"\r\n+CME ERROR: 4\r\n", false, false, true},
+                                           JudgingCase{"\r\n+CME ERROR: operation not supported\r\n", false,
+                                                       false, true},
+                                           JudgingCase{"\r\n+CME ERROR: 100\r\n", false, false, true},
+                                           JudgingCase{"\r\n+CME ERROR: 40\r\n", false, false}));
 
 // Whether the modem said anything of its own besides the echo of the line.
 struct HasAnswerCase {

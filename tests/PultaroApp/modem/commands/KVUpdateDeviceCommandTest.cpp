@@ -149,7 +149,13 @@ INSTANTIATE_TEST_SUITE_P(
                          "on AT+CEREG? reply \"\\r\\nCOMMAND NOT SUPPORT\\r\\n\"", true, true, true, true,
                          true, false, true},
         FailingQueryCase{"epsRegistrationBusy", "cmee 2\non AT+CEREG? busy 20", true, true, true, true, true, false,
-                         false}),
+                         false},
+        // A SIM still asking for its PIN answers every network query with an error of its own.
+        FailingQueryCase{"epsRegistrationWhileTheSimStarts",
+                         "on AT+CEREG? reply \"\\r\\n+CME ERROR: SIM PIN required\\r\\n\"", true, true, true,
+                         true, true, false, false},
+        FailingQueryCase{"epsRegistrationUnsupportedOperation", "on AT+CEREG? reply \"\\r\\n+CME ERROR: 4\\r\\n\"",
+                         true, true, true, true, true, false, true}),
     [](const auto& test) { return std::string(test.param.name); });
 
 TEST(KVUpdateDeviceCommand, AsksNoLteRegistrationWhenTold) {
