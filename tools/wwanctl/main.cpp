@@ -19,13 +19,10 @@
 // --sms-send and --sms-list, once registered, send a message or list the
 // stored ones through the application's message pipeline (see SmsRunner.h).
 
-#include <signal.h>
-#include <sys/signalfd.h>
 #include <unistd.h>
 
 #include <QCoreApplication>
 #include <QFile>
-#include <QSocketNotifier>
 #include <QStringList>
 #include <QTimer>
 #include <cstdio>
@@ -34,6 +31,7 @@
 #include "ConnectionDriver.h"
 #include "ConsoleLine.h"
 #include "DeviceFollower.h"
+#include "InterruptWatch.h"
 #include "PultaroApp/connection/core/KVConnectionCore.h"
 #include "PultaroApp/connection/helper/DeveloperHelperTool.h"
 #include "PultaroApp/shell/contracts/KVNetworkManagerDelegate.h"
@@ -205,18 +203,6 @@ std::optional<Arguments> parseArguments(const QStringList& arguments, bool& help
     return parsed;
 }
 
-// SIGINT and SIGTERM as a descriptor the event loop watches. Blocked before
-// any thread starts, so that every thread inherits the mask and none of them
-// takes the signal instead.
-int signalDescriptor() {
-    sigset_t blocked;
-    sigemptyset(&blocked);
-    sigaddset(&blocked, SIGINT);
-    sigaddset(&blocked, SIGTERM);
-    if (pthread_sigmask(SIG_BLOCK, &blocked, nullptr) != 0) return -1;
-    return ::signalfd(-1, &blocked, SFD_CLOEXEC | SFD_NONBLOCK);
-}
-
 // The network manager's delegate for a headless connect: the first modem
 // takes the WWAN place; no other device is wanted, and no password asked.
 class HeadlessNetworkDelegate final : public KVNetworkManagerDelegate {
@@ -282,20 +268,13 @@ int runConnect(QCoreApplication& application, const Arguments& arguments, int in
         follower->start();
     });
 
-    std::unique_ptr<QSocketNotifier> interrupts;
-    if (interruptDescriptor >= 0) {
-        interrupts = std::make_unique<QSocketNotifier>(interruptDescriptor, QSocketNotifier::Read);
-        QObject::connect(interrupts.get(), &QSocketNotifier::activated, &application, [&, interruptDescriptor] {
-            signalfd_siginfo info{};
-            while (::read(interruptDescriptor, &info, sizeof info) == sizeof info) {
-            }
-            if (driver) {
-                driver->disconnect();
-            } else {
-                QCoreApplication::exit(0);
-            }
-        });
-    }
+    const InterruptWatch interrupts(interruptDescriptor, [&driver] {
+        if (driver) {
+            driver->disconnect();
+        } else {
+            QCoreApplication::exit(0);
+        }
+    });
     printLine(QStringLiteral("Waiting for a modem..."));
     core.start();
     if (arguments.follow.once) {
@@ -314,7 +293,7 @@ int runConnect(QCoreApplication& application, const Arguments& arguments, int in
 }  // namespace
 
 int main(int argc, char** argv) {
-    const int interruptDescriptor = signalDescriptor();
+    const int interruptDescriptor = InterruptWatch::blockAndOpenDescriptor();
     QCoreApplication application(argc, argv);
     bool help = false;
     const std::optional<Arguments> arguments = parseArguments(application.arguments().mid(1), help);
@@ -379,16 +358,7 @@ int main(int argc, char** argv) {
                              KVWWANDeviceServices{scheduler, defaults, center, nullptr, {}, nullptr}, arrived,
                              removed);
 
-    std::unique_ptr<QSocketNotifier> interrupts;
-    if (interruptDescriptor >= 0) {
-        interrupts = std::make_unique<QSocketNotifier>(interruptDescriptor, QSocketNotifier::Read);
-        QObject::connect(interrupts.get(), &QSocketNotifier::activated, &application, [interruptDescriptor] {
-            signalfd_siginfo info{};
-            while (::read(interruptDescriptor, &info, sizeof info) == sizeof info) {
-            }
-            QCoreApplication::exit(0);
-        });
-    }
+    const InterruptWatch interrupts(interruptDescriptor, [] { QCoreApplication::exit(0); });
 
     const bool watching = discovery.start();
     // A modem found at the start arrives on the first turn of the event loop.

@@ -208,6 +208,18 @@ TEST(WwanctlTest, AnInterruptEndsFollowingCleanly) {
     }
 }
 
+// A modem that never finishes its answers holds each command for its whole
+// time-out (a minute and more for the first picture): an interrupt still ends
+// wwanctl at once, and says why.
+TEST(WwanctlTest, AnInterruptEndsItWhileTheModemHoldsACommand) {
+    modemsim::ModemSimProcess sim(wholeModem("on AT reply \"\\r\\nX\\r\\n\"\n"));
+    Wwanctl run(sim.devicePath(), {});
+    ASSERT_TRUE(has(run.readUntil("Modem:"), "Modem:")) << run.readUntil("");
+    run.signal(SIGINT);
+    EXPECT_EQ(run.exitStatus(), 1);
+    EXPECT_TRUE(has(run.errors(), "the modem does not finish its answers")) << run.errors();
+}
+
 struct ServiceCase {
     const char* name;
     std::vector<std::string> arguments;
