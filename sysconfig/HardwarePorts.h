@@ -36,6 +36,9 @@ class HardwarePorts {
     // Every interface the network configuration could give a service to:
     // network interfaces and modem-capable serial ports alike.
     virtual std::vector<NetworkInterface> networkInterfaces() = 0;
+    // The interface of that name, as networkInterfaces() would list it; a
+    // backend that can look one device up lists nothing for it.
+    virtual std::optional<NetworkInterface> networkInterfaceNamed(const std::string& name);
 };
 
 // The serial ports and network interfaces of the registry: each serial port

@@ -191,10 +191,8 @@ std::optional<NetService> PNSearchAirportService(const netprefs::Store& prefs, c
 }
 
 std::optional<NetworkInterface> PNSearchIntefaceWithBsdName(const std::string& bsdName) {
-    for (auto& interface : NetPrefGetHardwarePorts()->networkInterfaces()) {
-        if (interface.bsdName == bsdName) return interface;
-    }
-    return std::nullopt;
+    if (bsdName.empty()) return std::nullopt;
+    return NetPrefGetHardwarePorts()->networkInterfaceNamed(bsdName);
 }
 
 std::optional<NetworkInterface> PNGetInterfaceWithBSDName(const std::string& bsdName) {

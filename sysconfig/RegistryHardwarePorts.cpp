@@ -10,6 +10,30 @@ std::string textOf(const platform::HwObject& object, const char* key) {
     return platform::propertyText(object.property(key)).value_or(std::string());
 }
 
+std::optional<SerialClient> serialClientOf(const platform::HwObject& port) {
+    SerialClient client{textOf(port, platform::kTTYDeviceKey), textOf(port, platform::kTTYBaseNameKey),
+                        textOf(port, platform::kSerialClientTypeKey), std::nullopt};
+    if (client.ttyDevice.empty()) return std::nullopt;
+    client.usbProductName = platform::propertyText(platform::findProperty(port, platform::kProductNameKey));
+    return client;
+}
+
+std::optional<NetworkInterface> interfaceOf(const platform::HwObject& object) {
+    NetworkInterface i;
+    i.bsdName = textOf(object, platform::kBSDNameKey);
+    if (i.bsdName.empty()) return std::nullopt;
+    i.type = textOf(object, platform::kDevTypeKey) == "wlan" ? "IEEE80211" : "Ethernet";
+    i.displayName = i.bsdName;
+    i.macAddress = platform::propertyText(object.property(platform::kMACAddressKey));
+    return i;
+}
+
+// A serial port carrying a modem is an interface of its own.
+std::optional<NetworkInterface> modemInterfaceOf(const SerialClient& serial) {
+    if (serial.clientType != kModemSerialStream) return std::nullopt;
+    return NetworkInterface{serial.ttyDevice, "Modem", serial.usbProductName.value_or(serial.ttyDevice), {}};
+}
+
 class RegistryHardwarePorts : public HardwarePorts {
   public:
     explicit RegistryHardwarePorts(std::shared_ptr<platform::HardwareRegistry> registry)
@@ -18,11 +42,7 @@ class RegistryHardwarePorts : public HardwarePorts {
     std::vector<SerialClient> serialClients() override {
         std::vector<SerialClient> clients;
         for (const auto& port : registry_->objectsOfClass(platform::kSerialClientClass)) {
-            SerialClient client{textOf(*port, platform::kTTYDeviceKey), textOf(*port, platform::kTTYBaseNameKey),
-                                textOf(*port, platform::kSerialClientTypeKey), std::nullopt};
-            if (client.ttyDevice.empty()) continue;
-            client.usbProductName = platform::propertyText(platform::findProperty(*port, platform::kProductNameKey));
-            clients.push_back(std::move(client));
+            if (auto client = serialClientOf(*port)) clients.push_back(std::move(*client));
         }
         return clients;
     }
@@ -30,20 +50,22 @@ class RegistryHardwarePorts : public HardwarePorts {
     std::vector<NetworkInterface> networkInterfaces() override {
         std::vector<NetworkInterface> interfaces;
         for (const auto& object : registry_->objectsOfClass(platform::kEthernetInterfaceClass)) {
-            NetworkInterface i;
-            i.bsdName = textOf(*object, platform::kBSDNameKey);
-            if (i.bsdName.empty()) continue;
-            i.type = textOf(*object, platform::kDevTypeKey) == "wlan" ? "IEEE80211" : "Ethernet";
-            i.displayName = i.bsdName;
-            i.macAddress = platform::propertyText(object->property(platform::kMACAddressKey));
-            interfaces.push_back(std::move(i));
+            if (auto i = interfaceOf(*object)) interfaces.push_back(std::move(*i));
         }
         for (const auto& serial : serialClients()) {
-            if (serial.clientType != kModemSerialStream) continue;
-            interfaces.push_back(
-                {serial.ttyDevice, "Modem", serial.usbProductName.value_or(serial.ttyDevice), {}});
+            if (auto i = modemInterfaceOf(serial)) interfaces.push_back(std::move(*i));
         }
         return interfaces;
+    }
+
+    std::optional<NetworkInterface> networkInterfaceNamed(const std::string& name) override {
+        if (const auto object = registry_->objectNamed(platform::kEthernetInterfaceClass, name)) {
+            if (auto i = interfaceOf(*object); i && i->bsdName == name) return i;
+        }
+        if (const auto port = registry_->objectNamed(platform::kSerialClientClass, name)) {
+            if (auto client = serialClientOf(*port)) return modemInterfaceOf(*client);
+        }
+        return std::nullopt;
     }
 
   private:
@@ -51,6 +73,13 @@ class RegistryHardwarePorts : public HardwarePorts {
 };
 
 }  // namespace
+
+std::optional<NetworkInterface> HardwarePorts::networkInterfaceNamed(const std::string& name) {
+    for (NetworkInterface& interface : networkInterfaces()) {
+        if (interface.bsdName == name) return std::move(interface);
+    }
+    return std::nullopt;
+}
 
 std::shared_ptr<HardwarePorts> makeRegistryHardwarePorts(std::shared_ptr<platform::HardwareRegistry> registry) {
     return std::make_shared<RegistryHardwarePorts>(std::move(registry));

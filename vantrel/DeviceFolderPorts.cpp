@@ -49,6 +49,12 @@ class DeviceFolderPorts final : public sysconfig::HardwarePorts {
         return interfaces;
     }
 
+    std::optional<sysconfig::NetworkInterface> networkInterfaceNamed(const std::string& name) override {
+        if (auto interface = system_->networkInterfaceNamed(name)) return interface;
+        if (VantrelIsFolderTerminal(folder_, name)) return sysconfig::NetworkInterface{name, "Modem", name, std::nullopt};
+        return std::nullopt;
+    }
+
   private:
     // The folder's terminals, in name order.
     std::vector<std::string> terminals() const {

@@ -7,18 +7,9 @@ namespace vantrel {
 
 bool VantrelIsModemPortIn(const platform::HardwareRegistry& registry, const std::string& name) {
     if (!sysconfig::PppIsValidDeviceName(name)) return false;
-    struct Kind {
-        const char* className;
-        const char* nameKey;
-    };
-    constexpr Kind kKinds[] = {{platform::kSerialClientClass, platform::kTTYDeviceKey},
-                               {platform::kEthernetInterfaceClass, platform::kBSDNameKey}};
-    for (const Kind& kind : kKinds) {
-        for (const platform::HwObjectPtr& object : registry.objectsOfClass(kind.className)) {
-            if (platform::propertyText(object->property(kind.nameKey)) == name &&
-                platform::findAncestor(object, platform::kUsbDeviceClass) != nullptr)
-                return true;
-        }
+    for (const char* className : {platform::kSerialClientClass, platform::kEthernetInterfaceClass}) {
+        const platform::HwObjectPtr object = registry.objectNamed(className, name);
+        if (object && platform::findAncestor(object, platform::kUsbDeviceClass) != nullptr) return true;
     }
     return false;
 }

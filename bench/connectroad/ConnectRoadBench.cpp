@@ -10,6 +10,8 @@
 // (the simulator is a process of its own and the maintenance cycle is
 // stopped), and waiting is free: the loop sleeps until the state it waits
 // for is signalled. Prints each round and the median; the aim is under 50 ms.
+// One more connect runs the helper under strace (when it is installed) and
+// prints how many files the helper's runs opened for it: at most 400.
 //
 // Needs root (TUN interfaces): it runs in a network namespace of its own and
 // holds the test copy's lock, as the whole-road tests do.
@@ -26,6 +28,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <string>
 #include <vector>
 
 #include "PultaroApp/connection/core/KVConnectionCore.h"
@@ -100,6 +104,34 @@ bool waitFor(const Sender* sender, Signal changed, Done done) {
 
 using pn::testing::DialupTestBed;
 
+constexpr const char* kStrace = "/usr/bin/strace";
+
+// A stand-in for the helper tool that runs it under strace, one trace file
+// per process in `folder`; a program the helper starts (the PPP daemon) is
+// left untraced, so the tool still ends as soon as its request is done.
+std::string tracingTool(const std::filesystem::path& folder) {
+    const std::filesystem::path script = folder / "traced-helper";
+    std::ofstream out(script);
+    out << "#!/bin/sh\nexec " << kStrace << " -f -ff -qq --detach-on=execve -e trace=open,openat -o '"
+        << (folder / "trace").string() << "' '" << DialupTestBed::tool() << "' \"$@\"\n";
+    out.close();
+    std::filesystem::permissions(script, std::filesystem::perms::owner_all);
+    return script.string();
+}
+
+// The files the traced processes opened (calls that succeeded).
+int filesOpened(const std::filesystem::path& folder) {
+    int opened = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        if (!entry.path().filename().string().starts_with("trace")) continue;
+        std::ifstream in(entry.path());
+        for (std::string line; std::getline(in, line);) {
+            if (line.find("open") != std::string::npos && line.find("= -1") == std::string::npos) ++opened;
+        }
+    }
+    return opened;
+}
+
 int fail(const std::string& why) {
     std::fprintf(stderr, "connectroad_bench: %s\n", why.c_str());
     return 1;
@@ -143,12 +175,13 @@ int main(int argc, char** argv) {
 
     // The helper runs, on the main thread: their CPU is left out.
     double helperCpuMs = 0;
+    std::string toolPath = DialupTestBed::tool();
     KVConnectionCoreServices services{scheduler, center, defaults, toasts, nullptr, {}, {}, nullptr, {}, nullptr,
                                       {}, {}, {}};
-    services.runHelperTool = [&helperCpuMs](const plist::Dictionary& request, plist::Dictionary& response) {
+    services.runHelperTool = [&helperCpuMs, &toolPath](const plist::Dictionary& request,
+                                                       plist::Dictionary& response) {
         const double before = threadCpuMs();
-        const std::int32_t status =
-            sysconfig::PrivExecRunVantrelRequest(DialupTestBed::tool(), request, response);
+        const std::int32_t status = sysconfig::PrivExecRunVantrelRequest(toolPath, request, response);
         helperCpuMs += threadCpuMs() - before;
         return status;
     };
@@ -174,18 +207,30 @@ int main(int argc, char** argv) {
         return fail("the last update did not finish");
     look.stop();
 
+    const auto connectOnce = [&]() -> std::string {
+        const QVariantList rows = manager.wwanAvailableNetworksOrdered();
+        if (rows.isEmpty()) return "no connection profile";
+        if (manager.connectToProfile(rows.first().toMap()) != 1) return "the connect was refused";
+        if (!waitFor(&manager, &KVNetworkManager::connectingChanged, [&] { return !manager.connecting(); }) ||
+            !modem->hasActiveLink())
+            return "the modem did not connect";
+        return {};
+    };
+    const auto disconnectOnce = [&]() -> std::string {
+        modem->disconnect();
+        if (!waitFor(modem.get(), &KVWWANDevice::lastConnectionStatusChanged,
+                     [&] { return modem->lastConnectionStatus() == 0; }))
+            return "the link did not go down";
+        return {};
+    };
+
     std::vector<double> roadMs;
     std::vector<double> helperMs;  // both sides of the helper runs
     for (int round = 0; round < rounds; ++round) {
-        const QVariantList rows = manager.wwanAvailableNetworksOrdered();
-        if (rows.isEmpty()) return fail("no connection profile");
         helperCpuMs = 0;
         const double before = processCpuMs();
         const double toolBefore = childrenCpuMs();
-        if (manager.connectToProfile(rows.first().toMap()) != 1) return fail("the connect was refused");
-        if (!waitFor(&manager, &KVNetworkManager::connectingChanged, [&] { return !manager.connecting(); }) ||
-            !modem->hasActiveLink())
-            return fail("the modem did not connect");
+        if (const std::string why = connectOnce(); !why.empty()) return fail(why);
         const double total = processCpuMs() - before;
         const double toolMs = childrenCpuMs() - toolBefore;
         roadMs.push_back(total - helperCpuMs);
@@ -193,10 +238,7 @@ int main(int argc, char** argv) {
         std::printf("round %d: %.2f ms application CPU to connected, all threads; helper runs beside it: "
                     "%.2f ms in this process, %.2f ms in the tool's processes\n",
                     round + 1, roadMs.back(), helperCpuMs, toolMs);
-        modem->disconnect();
-        if (!waitFor(modem.get(), &KVWWANDevice::lastConnectionStatusChanged,
-                     [&] { return modem->lastConnectionStatus() == 0; }))
-            return fail("the link did not go down");
+        if (const std::string why = disconnectOnce(); !why.empty()) return fail(why);
     }
     const auto median = [](std::vector<double> values) {
         std::sort(values.begin(), values.end());
@@ -206,6 +248,23 @@ int main(int argc, char** argv) {
     std::printf("connect road: median %.2f ms of the application's own CPU, all threads, from the request to "
                 "\"connected\" (target under 50 ms: %s); the helper runs beside it: median %.2f ms\n",
                 road, road < 50.0 ? "met" : "missed", median(helperMs));
+
+    if (std::filesystem::exists(kStrace)) {
+        const std::filesystem::path traces = std::filesystem::temp_directory_path() /
+                                             ("connectroad-" + std::to_string(::getpid()));
+        std::filesystem::create_directories(traces);
+        toolPath = tracingTool(traces);
+        const std::string connected = connectOnce();
+        const std::string down = connected.empty() ? disconnectOnce() : std::string();
+        toolPath = DialupTestBed::tool();
+        if (!connected.empty() || !down.empty()) return fail(connected.empty() ? down : connected);
+        const int opened = filesOpened(traces);
+        std::printf("helper runs for one connect and its disconnect: %d files opened (aim: at most 400: %s)\n",
+                    opened, opened <= 400 ? "met" : "missed");
+        std::filesystem::remove_all(traces);
+    } else {
+        std::printf("helper runs: files opened not counted (no %s)\n", kStrace);
+    }
     modem->deactivateDeviceControl();
     return 0;
 }

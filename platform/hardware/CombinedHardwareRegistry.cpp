@@ -33,6 +33,13 @@ std::vector<HwObjectPtr> CombinedHardwareRegistry::objectsOfClass(std::string_vi
     return all;
 }
 
+HwObjectPtr CombinedHardwareRegistry::objectNamed(std::string_view className, std::string_view name) const {
+    for (const auto& part : parts_) {
+        if (HwObjectPtr object = part->objectNamed(className, name)) return object;
+    }
+    return nullptr;
+}
+
 std::vector<HwObjectPtr> CombinedHardwareRegistry::startWatching() {
     std::lock_guard lock(mutex_);
     closeEpoll();

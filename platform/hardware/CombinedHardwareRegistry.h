@@ -20,6 +20,7 @@ class CombinedHardwareRegistry final : public HardwareRegistry {
 
     HwObjectPtr objectAtPath(std::string_view path) const override;
     std::vector<HwObjectPtr> objectsOfClass(std::string_view className) const override;
+    HwObjectPtr objectNamed(std::string_view className, std::string_view name) const override;
 
     std::vector<HwObjectPtr> startWatching() override;
     int eventDescriptor() const override;

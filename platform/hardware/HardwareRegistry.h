@@ -86,6 +86,10 @@ class HardwareRegistry {
     virtual HwObjectPtr objectAtPath(std::string_view path) const = 0;
     // Every object of the class, in the order of their paths.
     virtual std::vector<HwObjectPtr> objectsOfClass(std::string_view className) const = 0;
+    // The serial port of that terminal name ("ttyUSB0") or the network
+    // interface of that name, with its parents; null when there is none. A
+    // registry that can look one device up lists nothing for it.
+    virtual HwObjectPtr objectNamed(std::string_view className, std::string_view name) const;
 
     // Starts reporting arrivals and removals and answers the serial ports and
     // network interfaces present now; events report what changes after

@@ -17,6 +17,17 @@ HwObjectPtr findAncestor(const HwObjectPtr& object, std::string_view className) 
     return nullptr;
 }
 
+HwObjectPtr HardwareRegistry::objectNamed(std::string_view className, std::string_view name) const {
+    const char* key = className == kSerialClientClass        ? kTTYDeviceKey
+                      : className == kEthernetInterfaceClass ? kBSDNameKey
+                                                             : nullptr;
+    if (key == nullptr || name.empty()) return nullptr;
+    for (HwObjectPtr& object : objectsOfClass(className)) {
+        if (propertyText(object->property(key)) == name) return std::move(object);
+    }
+    return nullptr;
+}
+
 std::optional<std::string> propertyText(const std::optional<HwValue>& value) {
     if (!value) return std::nullopt;
     if (const auto* text = std::get_if<std::string>(&*value)) return *text;

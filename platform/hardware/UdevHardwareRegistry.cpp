@@ -185,6 +185,25 @@ std::vector<HwObjectPtr> UdevHardwareRegistry::objectsOfClass(std::string_view c
     return found;
 }
 
+HwObjectPtr UdevHardwareRegistry::objectNamed(std::string_view className, std::string_view name) const {
+    const auto subsystem = std::find_if(std::begin(kSubsystems), std::end(kSubsystems),
+                                        [&](const Subsystem& s) { return className == s.className; });
+    // A name with a slash would reach another folder of sysfs.
+    if (subsystem == std::end(kSubsystems) || name.empty() || name.find('/') != std::string_view::npos ||
+        name == "." || name == "..")
+        return nullptr;
+    udev* context = udev_new();
+    if (context == nullptr) return nullptr;
+    HwObjectPtr object;
+    if (udev_device* device = udev_device_new_from_subsystem_sysname(context, subsystem->name, std::string(name).c_str())) {
+        object = objectFor(device);
+        udev_device_unref(device);
+    }
+    udev_unref(context);
+    if (object && object->className() != className) return nullptr;
+    return object;
+}
+
 std::vector<HwObjectPtr> UdevHardwareRegistry::startWatching() {
     std::lock_guard lock(mutex_);
     stopWatchingLocked();

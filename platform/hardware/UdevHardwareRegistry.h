@@ -26,6 +26,8 @@ class UdevHardwareRegistry final : public HardwareRegistry {
 
     HwObjectPtr objectAtPath(std::string_view path) const override;
     std::vector<HwObjectPtr> objectsOfClass(std::string_view className) const override;
+    // The one device of that subsystem and name, read directly: no listing.
+    HwObjectPtr objectNamed(std::string_view className, std::string_view name) const override;
 
     std::vector<HwObjectPtr> startWatching() override;
     int eventDescriptor() const override;

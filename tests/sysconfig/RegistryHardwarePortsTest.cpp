@@ -7,7 +7,9 @@
 
 using platform::HwProperties;
 
-TEST(RegistryHardwarePorts, SerialPortsAndInterfacesComeFromTheRegistryWithTheirUsbProduct) {
+namespace {
+
+std::shared_ptr<platform::FakeHardwareRegistry> stickAndLaptop() {
     auto registry = std::make_shared<platform::FakeHardwareRegistry>();
     registry->add("/usb/1-1", platform::kUsbDeviceClass, {}, {{platform::kProductNameKey, std::string("Stick")}});
     registry->add("/usb/1-1/0", platform::kUsbInterfaceClass, "/usb/1-1");
@@ -24,8 +26,13 @@ TEST(RegistryHardwarePorts, SerialPortsAndInterfacesComeFromTheRegistryWithTheir
                    {platform::kDevTypeKey, std::string("wlan")},
                    {platform::kMACAddressKey, std::string("02:00:00:00:00:01")}});
     registry->add("/pci/net/eth0", platform::kEthernetInterfaceClass, {}, {{platform::kBSDNameKey, std::string("eth0")}});
+    return registry;
+}
 
-    auto ports = sysconfig::makeRegistryHardwarePorts(registry);
+}  // namespace
+
+TEST(RegistryHardwarePorts, SerialPortsAndInterfacesComeFromTheRegistryWithTheirUsbProduct) {
+    auto ports = sysconfig::makeRegistryHardwarePorts(stickAndLaptop());
     const auto serial = ports->serialClients();
     ASSERT_EQ(serial.size(), 2u);
     EXPECT_EQ(serial[0].ttyDevice, "ttyS0");
@@ -45,4 +52,20 @@ TEST(RegistryHardwarePorts, SerialPortsAndInterfacesComeFromTheRegistryWithTheir
     EXPECT_EQ(interfaces[2].bsdName, "ttyUSB0");
     EXPECT_EQ(interfaces[2].type, "Modem");
     EXPECT_EQ(interfaces[2].displayName, "Stick");
+}
+
+// One interface by its name is the one the listing holds: a network
+// interface, or a serial port carrying a modem; a plain serial port is none.
+TEST(RegistryHardwarePorts, AnInterfaceLookedUpByNameIsTheOneListed) {
+    auto ports = sysconfig::makeRegistryHardwarePorts(stickAndLaptop());
+    const auto listed = ports->networkInterfaces();
+    for (const auto& interface : listed) {
+        SCOPED_TRACE(interface.bsdName);
+        const auto found = ports->networkInterfaceNamed(interface.bsdName);
+        ASSERT_TRUE(found);
+        EXPECT_EQ(found->type, interface.type);
+        EXPECT_EQ(found->displayName, interface.displayName);
+        EXPECT_EQ(found->macAddress, interface.macAddress);
+    }
+    for (const char* name : {"ttyS0", "wwan0", ""}) EXPECT_FALSE(ports->networkInterfaceNamed(name)) << name;
 }

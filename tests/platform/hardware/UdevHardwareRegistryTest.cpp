@@ -207,3 +207,35 @@ TEST_F(UdevHardwareRegistryTest, GivesAPortTheMakersNameThatARuleSetOnItOrItsInt
         EXPECT_EQ(textOf(present[port], platform::kMakerPortNameKey), name);
     }
 }
+
+// One device looked up by its name is the one the listing shows, with its
+// USB parents; other classes, unknown names and names that would reach
+// another folder of sysfs find nothing.
+TEST_F(UdevHardwareRegistryTest, LooksOneDeviceUpByItsName) {
+    const auto listed = byName(registry_.objectsOfClass(platform::kSerialClientClass));
+    const HwObjectPtr port = registry_.objectNamed(platform::kSerialClientClass, "ttyUSB1");
+    ASSERT_TRUE(port);
+    EXPECT_EQ(port->path(), listed.at("ttyUSB1")->path());
+    EXPECT_EQ(platform::propertyText(platform::findProperty(*port, platform::kInterfaceNumberKey)), "2");
+    EXPECT_EQ(platform::findAncestor(port, platform::kUsbDeviceClass)->path(), kModem);
+
+    const HwObjectPtr net = registry_.objectNamed(platform::kEthernetInterfaceClass, "wwan0");
+    ASSERT_TRUE(net);
+    EXPECT_EQ(textOf(net, platform::kBSDNameKey), "wwan0");
+    EXPECT_EQ(platform::findAncestor(net, platform::kUsbDeviceClass)->path(), kModem);
+
+    struct Missing {
+        const char* className;
+        const char* name;
+    };
+    for (const Missing& m : {Missing{platform::kSerialClientClass, "wwan0"},
+                             Missing{platform::kEthernetInterfaceClass, "ttyUSB1"},
+                             Missing{platform::kSerialClientClass, "ttyUSB9"},
+                             Missing{platform::kSerialClientClass, ""},
+                             Missing{platform::kSerialClientClass, "../net/wwan0"},
+                             Missing{platform::kSerialClientClass, ".."},
+                             Missing{platform::kUsbInterfaceClass, "ttyUSB1"}}) {
+        SCOPED_TRACE(std::string(m.className) + " " + m.name);
+        EXPECT_FALSE(registry_.objectNamed(m.className, m.name));
+    }
+}
