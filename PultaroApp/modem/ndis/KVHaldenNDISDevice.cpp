@@ -230,7 +230,6 @@ void KVHaldenNDISDevice::hangUp(bool logIt) {
 
 bool KVHaldenNDISDevice::disconnect() {
     hangUp(true);
-    if (isConnectionAttemptRunning()) return false;
     return endLibraryCall();
 }
 
@@ -249,7 +248,8 @@ bool KVHaldenNDISDevice::endLibraryCall() {
     if (!entries_ || !entries_->open()) return false;
     const bool connected = entries_->getConnState() == kConnected;
     if (connected) entries_->disconnect();
-    if (!entries_->close()) LC_LOG_ERROR("Closing ndis.... FAILED");
+    // An attempt under way keeps the session it is still reading.
+    if ((connected || !isConnectionAttemptRunning()) && !entries_->close()) LC_LOG_ERROR("Closing ndis.... FAILED");
     if (connected) updateLinkStatus();
     return connected;
 }
