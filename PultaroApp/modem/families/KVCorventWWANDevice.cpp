@@ -9,10 +9,23 @@
 #include "PultaroApp/modem/answers/CorventAnswers.h"
 #include "logcore/LCLogMacros.h"
 
+KVCorventWWANDevice::KVCorventWWANDevice(const platform::HwObjectPtr& object, plist::Dictionary configuration,
+                                         KVWWANDeviceServices services)
+    : KVWWANDevice(object, std::move(configuration), services),
+      ipContext_(this->services().scheduler,
+                 {[this](const std::string& line, const std::string& secret, pn::IpContextDialupLink::Answered answered) {
+                      sendIpContextCommand(line, secret, std::move(answered));
+                  },
+                  [this](std::function<void(bool)> ended) { endIpContext(std::move(ended)); },
+                  [this] {
+                      updateLinkStatus();
+                      return hasActiveLink();
+                  }},
+                 {kStatusChecks, kStatusCheckPause}) {}
+
 KVCorventWWANDevice::~KVCorventWWANDevice() {
     cancelAutomaticFallback();
     stopFollowingInterfaceLink();
-    if (ipAttempt_ && ipAttempt_->step != 0) services().scheduler.cancel(ipAttempt_->step);
 }
 
 void KVCorventWWANDevice::cancelAutomaticFallback() {
@@ -64,9 +77,9 @@ void KVCorventWWANDevice::removePort(const std::shared_ptr<KVDevicePort>& port, 
     // A modem that is going away is not switched any more.
     cancelAutomaticFallback();
     stopFollowingInterfaceLink();
-    if (ipAttempt_) {
+    if (isIpContextConnecting()) {
         LC_LOG_WARN("The modem went away while connecting");
-        finishIpContextAttempt(false, "the modem went away");
+        dialupAttempt().fail("the modem went away");
     }
     KVWWANDevice::removePort(port, role);
     if (!usesPPPD()) updateLinkStatus();
@@ -83,7 +96,7 @@ std::int32_t KVCorventWWANDevice::connectToProfile(QVariantMap request, KVDevice
         LC_LOG_ERROR("Device Not Registered");
         return -1;
     }
-    if (ipAttempt_) {
+    if (isConnectionAttemptRunning()) {
         LC_LOG_ERROR("A connection attempt is already running on this device");
         return -1;
     }
@@ -101,22 +114,18 @@ std::int32_t KVCorventWWANDevice::connectToProfile(QVariantMap request, KVDevice
         LC_LOG_ERROR("Failed to configure the service");
         return -1;
     }
-    ipAttempt_ = IpContextAttempt{nextIpAttemptId_++, std::move(prepared->request), delegate, iterate,
-                                  std::move(*texts)};
-    // Only queued here: the outcome always follows this answer.
-    launchIPContext(0);
+    ipContext_.prepare(std::move(*texts));
+    // The start comes after this answer, so the one callback always follows it.
+    dialupAttempt().begin(ipContext_, {}, std::move(prepared->request), delegate, iterate);
     return 1;
 }
 
-void KVCorventWWANDevice::sendIpContextCommand(const std::string& line, bool secret, IpContextAnswer answered) {
+void KVCorventWWANDevice::sendIpContextCommand(const std::string& line, const std::string& secret,
+                                               pn::IpContextDialupLink::Answered answered) {
     auto command = pn::makeVendorCommand(QString::fromStdString(line), 0, kIpContextCommandTimeout);
     command->setQueuePriority(KVOperation::kQueuePriorityHigh);  // ahead of the maintenance cycle's commands
-    if (secret) command->setSecrets({QString::fromStdString(ipAttempt_->texts.password)});
-    const QPointer<KVCorventWWANDevice> self(this);
-    executeAsyncCommand(command, [self, id = ipAttempt_->id, answered = std::move(answered)](
-                                     KVATCommand& done, const QVariantMap& result) {
-        // A cancelled attempt's late answers are not its successor's.
-        if (!self || !self->ipAttempt_ || self->ipAttempt_->id != id) return;
+    if (!secret.empty()) command->setSecrets({QString::fromStdString(secret)});
+    executeAsyncCommand(command, [answered = std::move(answered)](KVATCommand& done, const QVariantMap& result) {
         if (result.value(KVATCommand::kErrorCodeKey).toBool())
             answered(pn::answerOf(done));
         else
@@ -124,71 +133,16 @@ void KVCorventWWANDevice::sendIpContextCommand(const std::string& line, bool sec
     });
 }
 
-void KVCorventWWANDevice::launchIPContext(std::size_t index) {
-    const std::vector<std::string> lines = ndis::connectCommands(ndis::Family::Corvent, ipAttempt_->texts);
-    if (index >= lines.size()) {
-        LC_LOG_INFO("checking status");
-        checkIPContextStatus();
-        return;
-    }
-    // The context's definition carries no secret; the connect command does.
-    sendIpContextCommand(lines[index], index > 0, [this, index](const std::optional<QString>& answer) {
-        if (answer)
-            launchIPContext(index + 1);
-        else
-            finishIpContextAttempt(false, "context cmd failed");
-    });
-}
-
-void KVCorventWWANDevice::checkIPContextStatus() {
-    ipAttempt_->step = 0;
-    ++ipAttempt_->checks;
-    sendIpContextCommand(ndis::stateQuery(ndis::Family::Corvent), false, [this](const std::optional<QString>& answer) {
-        const std::optional<bool> up =
-            answer ? ndis::callIsUp(ndis::Family::Corvent, answer->toStdString()) : std::nullopt;
-        if (!up) {
-            finishIpContextAttempt(false, "status cmd failed");
-            return;
-        }
-        updateLinkStatus();
-        LC_LOG_INFO("Success = %d", *up && hasActiveLink() ? 1 : 0);
-        if (*up && hasActiveLink()) {
-            finishIpContextAttempt(true, nullptr);
-            return;
-        }
-        if (ipAttempt_->checks >= kStatusChecks) {
-            finishIpContextAttempt(false, "the call is not up after the last status check");
-            return;
-        }
-        const QPointer<KVCorventWWANDevice> self(this);
-        ipAttempt_->step = services().scheduler.after(kStatusCheckPause, [self] {
-            if (self && self->ipAttempt_) self->checkIPContextStatus();
-        });
-    });
-}
-
-void KVCorventWWANDevice::finishIpContextAttempt(bool succeeded, const char* reason,
-                                                 std::function<void(bool)> contextEnded) {
-    if (!ipAttempt_) return;
-    IpContextAttempt attempt = std::move(*ipAttempt_);
-    ipAttempt_.reset();  // the delegate may start the next attempt from its callback
-    if (attempt.step != 0) services().scheduler.cancel(attempt.step);
-    if (succeeded) {
-        setExpectedDisconnection(false);
-    } else {
-        LC_LOG_ERROR("Connection failed: %s", reason);
-        // Nothing of a failed attempt is left open on the modem; queued
-        // behind the attempt's own command, the end follows it.
-        if (isOpen())
-            endIpContext(std::move(contextEnded));
-        else if (contextEnded)
-            contextEnded(true);  // a closed port leaves nothing to end
-    }
+void KVCorventWWANDevice::dialupAttemptEnded(bool succeeded) {
+    KVWWANDevice::dialupAttemptEnded(succeeded);
     updateLinkStatus();
-    reportConnectionOutcome(attempt.delegate, attempt.request, attempt.iterate, succeeded);
 }
 
 void KVCorventWWANDevice::endIpContext(std::function<void(bool)> ended) {
+    if (!isOpen()) {
+        if (ended) ended(true);
+        return;
+    }
     auto command = pn::makeVendorCommand(QString::fromStdString(ndis::disconnectCommand(ndis::Family::Corvent)), 0,
                                          kIpContextCommandTimeout);
     command->setQueuePriority(KVOperation::kQueuePriorityHigh);
@@ -219,9 +173,9 @@ void KVCorventWWANDevice::disconnectStop() {
         KVWWANDevice::disconnectStop();
         return;
     }
-    if (ipAttempt_) {
+    if (isIpContextConnecting()) {
         setExpectedDisconnection(true);
-        finishIpContextAttempt(false, "cancelled");
+        dialupAttempt().cancel();
         return;
     }
     disconnect();
@@ -233,10 +187,17 @@ void KVCorventWWANDevice::disconnectAndTurnOff(std::function<void(bool)> done) {
         return;
     }
     setExpectedDisconnection(true);
-    if (ipAttempt_) {
+    if (isIpContextConnecting()) {
         // An attempt under way ends first, as cancelled; `done` waits for the
-        // end of its context, so the radio goes off after it.
-        finishIpContextAttempt(false, "cancelled", std::move(done));
+        // end of its context, so the radio goes off after it. One not started
+        // yet has sent nothing to end.
+        if (dialupAttempt().state() == pn::DialupAttempt::State::Waiting) {
+            dialupAttempt().cancel();
+            if (done) done(true);
+            return;
+        }
+        ipContext_.whenStopped(std::move(done));
+        dialupAttempt().cancel();
         return;
     }
     if (!hasActiveLink() || !isOpen()) {

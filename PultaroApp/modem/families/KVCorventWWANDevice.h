@@ -14,14 +14,15 @@
 // kStatusChecks reads). The commands are the NDIS library's own for the
 // family; they run on the control port's worker, one after the other, and
 // each answer is judged on the main thread, which never waits for the
-// modem. The link follows the interface, read every kLinkCheckInterval.
+// modem. The attempt is the dial-up attempt every road runs, over the IP
+// context's link. The link follows the interface, read every kLinkCheckInterval.
 
 #include <functional>
 #include <memory>
 #include <optional>
 
 #include "PultaroApp/modem/device/KVWWANDevice.h"
-#include "platform/ndis/NdisDataCall.h"
+#include "PultaroApp/modem/dialup/IpContextDialupLink.h"
 
 class KVCorventWWANDevice : public KVWWANDevice {
     Q_OBJECT
@@ -35,7 +36,8 @@ class KVCorventWWANDevice : public KVWWANDevice {
     // The IP-context commands wait this long (seconds) for their answer.
     static constexpr int kIpContextCommandTimeout = 10;
 
-    using KVWWANDevice::KVWWANDevice;
+    KVCorventWWANDevice(const platform::HwObjectPtr& object, plist::Dictionary configuration,
+                        KVWWANDeviceServices services);
     ~KVCorventWWANDevice() override;
 
     // Cancels any pending fallback first; codes 2 and 4 schedule a new one on success.
@@ -62,7 +64,7 @@ class KVCorventWWANDevice : public KVWWANDevice {
     // `done` gets the disconnect command's success once the modem answered.
     void disconnectAndTurnOff(std::function<void(bool)> done) override;
     void updateLinkStatus() override;
-    bool isIpContextConnecting() const { return ipAttempt_.has_value(); }
+    bool isIpContextConnecting() const { return !usesPPPD() && isConnectionAttemptRunning(); }
 
     bool containsInterfaceNamed(const QString& interfaceName) const override;
     const std::shared_ptr<KVDevicePort>& legacyPort() const { return legacyPort_; }
@@ -71,36 +73,20 @@ class KVCorventWWANDevice : public KVWWANDevice {
   protected:
     void addPort(std::shared_ptr<KVDevicePort> port, const QString& role) override;
     void removePort(const std::shared_ptr<KVDevicePort>& port, const QString& role) override;
+    // The link reads the interface again as an attempt ends.
+    void dialupAttemptEnded(bool succeeded) override;
 
   private:
-    struct IpContextAttempt {
-        int id = 0;
-        QVariantMap request;
-        KVDeviceConnectionDelegate* delegate = nullptr;
-        bool iterate = false;
-        ndis::DialTexts texts;
-        int checks = 0;
-        platform::TimerId step = 0;
-    };
-
     void cancelAutomaticFallback();
-    using IpContextAnswer = std::function<void(const std::optional<QString>& answer)>;
     // Queues the line; `answered` gets its answer when it ended with OK (none
-    // otherwise), on the main thread, and only while the attempt that sent
-    // it still runs.
-    void sendIpContextCommand(const std::string& line, bool secret, IpContextAnswer answered);
-    // The connect commands from the index-th on, then the status checks.
-    void launchIPContext(std::size_t index);
-    void checkIPContextStatus();
-    // Ends the attempt under way; a failed one's context is ended on the
-    // modem, and `contextEnded` has that end's answer.
-    void finishIpContextAttempt(bool succeeded, const char* reason,
-                                std::function<void(bool)> contextEnded = nullptr);
-    // Queues the context's end; `ended`, if any, gets whether the modem took it.
+    // otherwise), on the main thread.
+    void sendIpContextCommand(const std::string& line, const std::string& secret,
+                              pn::IpContextDialupLink::Answered answered);
+    // Queues the context's end; `ended`, if any, gets whether the modem took
+    // it (a closed port leaves nothing to end).
     void endIpContext(std::function<void(bool)> ended);
 
     std::shared_ptr<KVDevicePort> legacyPort_;
     platform::TimerId automaticFallback_ = 0;
-    std::optional<IpContextAttempt> ipAttempt_;
-    int nextIpAttemptId_ = 1;
+    pn::IpContextDialupLink ipContext_;
 };
