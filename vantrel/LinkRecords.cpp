@@ -15,8 +15,6 @@ namespace vantrel {
 namespace {
 
 constexpr std::size_t kMaxRecord = 4096;
-constexpr std::size_t kMaxNameServers = 3;
-constexpr std::size_t kMaxSearchDomains = 6;
 constexpr const char* kPrefix = "pultaro-";
 constexpr const char* kSuffix = ".link";
 
@@ -34,11 +32,11 @@ bool takeDnsLine(const std::string& keyword, std::istringstream& words, LinkDns&
     std::vector<std::string> values;
     for (std::string value; words >> value;) values.push_back(value);
     if (keyword == "nameserver") {
-        if (values.size() != 1 || !isDottedIPv4(values[0]) || dns.servers.size() >= kMaxNameServers) return false;
+        if (values.size() != 1 || !isDottedIPv4(values[0]) || dns.servers.size() >= kMaxLinkNameServers) return false;
         dns.servers.push_back(values[0]);
         return true;
     }
-    if (values.empty() || dns.searchDomains.size() + values.size() > kMaxSearchDomains) return false;
+    if (values.empty() || dns.searchDomains.size() + values.size() > kMaxLinkSearchDomains) return false;
     for (const std::string& domain : values) {
         if (!sysconfig::PppIsValidDomainName(domain)) return false;
         dns.searchDomains.push_back(domain);

@@ -23,9 +23,6 @@ constexpr const char* kResolvedManager = "org.freedesktop.resolve1.Manager";
 constexpr const char* kBusTimeout = "--timeout=5";
 constexpr const char* kResolvconfSuffix = ".pultaro";
 constexpr std::size_t kMaxResolvFile = 64 * 1024;
-// The resolver reads no more than these.
-constexpr std::size_t kMaxNameServers = 3;
-constexpr std::size_t kMaxSearchDomains = 6;
 
 std::vector<std::string> busCall(const ResolverPlaces& places, std::vector<std::string> tail) {
     std::vector<std::string> arguments{places.busctl, "--address=" + places.systemBus, kBusTimeout, "call"};
@@ -128,10 +125,10 @@ std::string merged(const std::string& former, const std::vector<LinkDns>& links)
     }
     std::string text =
         "# Mobile broadband link servers merged in while the link is up; the former file comes back after.\n";
-    for (std::size_t i = 0; i < servers.size() && i < kMaxNameServers; ++i) text += "nameserver " + servers[i] + "\n";
+    for (std::size_t i = 0; i < servers.size() && i < kMaxLinkNameServers; ++i) text += "nameserver " + servers[i] + "\n";
     if (!domains.empty()) {
         text += "search";
-        for (std::size_t i = 0; i < domains.size() && i < kMaxSearchDomains; ++i) text += " " + domains[i];
+        for (std::size_t i = 0; i < domains.size() && i < kMaxLinkSearchDomains; ++i) text += " " + domains[i];
         text += "\n";
     }
     for (const std::string& line : others) text += line + "\n";
@@ -235,8 +232,8 @@ int ResolvFileMerge(const ResolverPlaces& places, const std::string& stateFolder
     const std::string savedPath = stateFolder + "/resolv.conf.former";
     const std::string writtenPath = stateFolder + "/resolv.conf.merged";
     const ResolvFile current = readResolvFile(places.resolvConf);
-    const std::optional<std::string> savedText_ = readText(savedPath);
-    const std::optional<ResolvFile> saved = savedText_ ? parseSaved(*savedText_) : std::nullopt;
+    const std::optional<std::string> keptText = readText(savedPath);
+    const std::optional<ResolvFile> saved = keptText ? parseSaved(*keptText) : std::nullopt;
     const std::optional<std::string> written = readText(writtenPath);
     // The merge still stands: put back the former file. Someone else's
     // file since then stays as it is, and is the former file from now on.

@@ -13,10 +13,15 @@
 // Servers and domains arrive checked (LinkRecords.h); programs run with
 // fixed argument vectors (ProgramRun.h).
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
 namespace vantrel {
+
+// The resolver reads no more than these.
+inline constexpr std::size_t kMaxLinkNameServers = 3;
+inline constexpr std::size_t kMaxLinkSearchDomains = 6;
 
 struct LinkDns {
     std::vector<std::string> servers;        // IPv4 addresses in dotted form

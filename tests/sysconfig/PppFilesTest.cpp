@@ -69,7 +69,9 @@ TEST_F(PppFiles, DaemonAcceptsTheOptionsInADryRun) {
     if (::access(pppd, X_OK) != 0) GTEST_SKIP() << "pppd is not installed; the files are read back instead";
     const plist::Value prefs =
         storeWith({{"4", dialService("null", "internet.example", "web user", "p\\w d#1")}});
+    PppSetLinkHooks("/bin/true", "/bin/true");
     ASSERT_EQ(NetPrefApplyChanges(prefs, root.path()), 0);
+    PppSetLinkHooks("", "");
     const std::string command = std::string(pppd) + " file '" + PppPathsForService(root.path(), "4").options +
                                 "' dryrun nodetach > '" + (root / "pppd.out") + "' 2>&1";
     const int status = std::system(command.c_str());
