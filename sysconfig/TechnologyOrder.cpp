@@ -10,7 +10,7 @@ using namespace netprefs::schema;
 
 namespace {
 
-std::string interfaceText(const plist::Dictionary& entity, const char* key) {
+std::string entityText(const plist::Dictionary& entity, const char* key) {
     const auto found = entity.find(key);
     const std::string* text = found == entity.end() ? nullptr : found->second.asString();
     return text == nullptr ? std::string() : *text;
@@ -19,8 +19,8 @@ std::string interfaceText(const plist::Dictionary& entity, const char* key) {
 }  // namespace
 
 NetTechnology NetPrefTechnologyOfInterface(const plist::Dictionary& interfaceEntity) {
-    const std::string name = interfaceText(interfaceEntity, kSCPropUserDefinedName);
-    const std::string hardware = interfaceText(interfaceEntity, kSCPropNetInterfaceHardware);
+    const std::string name = entityText(interfaceEntity, kSCPropUserDefinedName);
+    const std::string hardware = entityText(interfaceEntity, kSCPropNetInterfaceHardware);
     if (name == "Bluetooth DUN" || name == "Bluetooth PAN" || name == "FireWire") return NetTechnology::Other;
     if (name == "MBBEthernet" || name == "direct IP" || name.starts_with("Corvent Wireless Modem"))
         return NetTechnology::MobileBroadband;
