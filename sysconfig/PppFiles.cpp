@@ -32,6 +32,16 @@ std::string& deviceFolder() {
     return folder;
 }
 
+struct LinkHooks {
+    std::string up;
+    std::string down;
+};
+
+LinkHooks& linkHooks() {
+    static LinkHooks hooks;
+    return hooks;
+}
+
 constexpr const char* kFilePrefix = "pultaro-";
 constexpr const char* kAccessPointPlaceholder = "\\T";
 // The resolver reads no more than these.
@@ -172,12 +182,14 @@ std::int32_t renderService(const Rendering& r, const std::string& root, std::vec
     // Servers configured by hand (in the resolver file) replace those the
     // network offers.
     if (!resolver.namesServers) options += "usepeerdns\n";
-    // Every dial-up service asks for the default route, wherever it stands in
-    // the service order: the daemon adds one only when the system has none,
-    // so a link dialled while another connection is up leaves that one in
-    // place, and a link dialled on its own - the usual case, a service the
-    // helper has just appended to the order included - can reach the network.
-    options += "defaultroute\n";
+    // No "defaultroute": the daemon would add one only when the system has
+    // none, whatever the priority says. The up hook adds the link's own, at
+    // a metric below or above the other links' as the priority asks.
+    options += "ipparam " + r.serviceID + "\n";
+    if (!linkHooks().up.empty() && !linkHooks().down.empty()) {
+        options += "ip-up-script " + PppQuote(linkHooks().up) + "\n";
+        options += "ip-down-script " + PppQuote(linkHooks().down) + "\n";
+    }
     if (flagOf(ppp, kSCPropNetPPPLCPEchoEnabled)) {
         addBounded(options, "lcp-echo-interval", integerOf(ppp, kSCPropNetPPPLCPEchoInterval), 1, 3600);
         addBounded(options, "lcp-echo-failure", integerOf(ppp, kSCPropNetPPPLCPEchoFailure), 1, 100);
@@ -272,6 +284,11 @@ std::int32_t renderCurrentSet(const plist::Value& prefs, const std::string& root
 void PppSetDeviceFolder(std::string folder) { deviceFolder() = std::move(folder); }
 
 std::string PppDeviceFolder() { return deviceFolder(); }
+
+void PppSetLinkHooks(std::string up, std::string down) {
+    if (!PppIsSafePath(up) || !PppIsSafePath(down)) up.clear(), down.clear();
+    linkHooks() = {std::move(up), std::move(down)};
+}
 
 PppFilePaths PppPathsForService(const std::string& root, const std::string& serviceID) {
     const std::string base = std::string(kFilePrefix) + serviceID;

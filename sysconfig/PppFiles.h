@@ -8,10 +8,12 @@
 //   <root>/ppp/pultaro-<service id>.resolv  the service's own DNS servers and search
 //                                           domains in resolv.conf form, when it has any
 //   <root>/log/ppp.log                      the daemon's log
-// The daemon does not install a resolver file itself: the connection layer
-// installs the service's .resolv file as the system's resolver configuration
-// while the link is up, adding the servers the peer offers ("usepeerdns")
-// when the file names none.
+// The daemon itself touches neither the resolver nor the routes: when the
+// link's IPv4 comes up and goes down it runs the helper's link hooks
+// (PppSetLinkHooks, told the service by "ipparam <service id>"), which put
+// the link's DNS servers (those of the .resolv file, else the ones the peer
+// offers through "usepeerdns") into effect and give the link its default
+// route at the metric the technology priority asks for (vantrel/LinkSetup.h).
 // A service is rendered when it is an active PPP service over a serial
 // device whose Modem entity names a connection script; one without a script
 // can't be dialled and is reported on standard error. Files of services
@@ -38,6 +40,11 @@ inline constexpr int kPppSerialSpeed = 460800;
 // folder that is not a safe path renders nothing.
 void PppSetDeviceFolder(std::string folder);
 std::string PppDeviceFolder();
+
+// The programs the daemon runs when the link's IPv4 comes up and when it
+// goes down; none (the daemon's own scripts) until set. Paths that are not
+// safe render nothing.
+void PppSetLinkHooks(std::string up, std::string down);
 
 struct PppFilePaths {
     std::string options;

@@ -17,6 +17,11 @@ inline constexpr const char* kServiceIDKey = "serviceID";
 inline constexpr const char* kPppPidKey = "pid";
 inline constexpr const char* kPppInterfaceKey = "interface";
 
+// A dial-up link's event, from the PPP daemon's hooks: the interface and the
+// service as above, and the servers the peer offered.
+inline constexpr const char* kPeerDNS1Key = "DNS1";
+inline constexpr const char* kPeerDNS2Key = "DNS2";
+
 inline constexpr const char* kOriginalModemScriptKey = "originalModemScript";
 inline constexpr const char* kModemScriptKey = "modemScript";
 inline constexpr const char* kPrimaryDNSKey = "primaryDNS";

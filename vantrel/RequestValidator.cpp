@@ -1,5 +1,6 @@
 #include "vantrel/RequestValidator.h"
 
+#include <arpa/inet.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -46,6 +47,11 @@ RequestCheck checkStructure(const plist::Value& value, int depth, const std::str
         return {RequestFault::InvalidText, key};
     }
     return {};
+}
+
+bool isPppInterfaceName(const std::string& name) {
+    return name.size() >= 4 && name.size() <= 6 && name.starts_with("ppp") &&
+           name.find_first_not_of("0123456789", 3) == std::string::npos;
 }
 
 RequestCheck checkServiceOrderRequest(const plist::Dictionary& request) {
@@ -210,6 +216,8 @@ const char* RequestFaultText(RequestFault fault) {
             return "service identifier is not letters, digits, \"-\" and \"_\" (at most 64)";
         case RequestFault::NoDialupService:
             return "no dial-up service of that identifier has been configured";
+        case RequestFault::BadInterfaceName:
+            return "interface is not a PPP unit's (\"ppp\" and up to three digits)";
     }
     return "unknown fault";
 }
@@ -230,6 +238,47 @@ RequestCheck VantrelValidateRequest(const plist::Dictionary& request, const Port
     if (name == nullptr || *name != kChangeServiceOrderCommand)
         return {RequestFault::UnknownCommand, kCommandKey};
     return checkServiceOrderRequest(request);
+}
+
+RequestCheck VantrelValidateLinkEvent(const plist::Dictionary& event) {
+    if (RequestCheck check = checkStructure(plist::Value(event), 0, {}); !check) return check;
+    for (const auto& [key, value] : event) {
+        if (key != kPppInterfaceKey && key != kServiceIDKey && key != kPeerDNS1Key && key != kPeerDNS2Key)
+            return {RequestFault::UnknownKey, key};
+        if (value.isDictionary() || value.isArray()) return {RequestFault::TooDeep, key};
+        if (!value.isString()) return {RequestFault::WrongType, key};
+    }
+    for (const char* key : {kPppInterfaceKey, kServiceIDKey}) {
+        if (event.find(key) == event.end()) return {RequestFault::MissingKey, key};
+    }
+    const std::string& interfaceName = *event.at(kPppInterfaceKey).asString();
+    if (!isPppInterfaceName(interfaceName)) return {RequestFault::BadInterfaceName, kPppInterfaceKey};
+    if (!sysconfig::PppIsValidFileID(*event.at(kServiceIDKey).asString()))
+        return {RequestFault::BadServiceID, kServiceIDKey};
+    for (const char* key : {kPeerDNS1Key, kPeerDNS2Key}) {
+        auto server = event.find(key);
+        if (server == event.end()) continue;
+        if (RequestFault fault = faultOf(sysconfig::toolrequest::DialupTextFault(ValueKind::DNSServer,
+                                                                                  *server->second.asString()));
+            fault != RequestFault::None) {
+            return {fault, key};
+        }
+    }
+    return {};
+}
+
+std::vector<std::string> VantrelPeerServers(const plist::Dictionary& event) {
+    std::vector<std::string> servers;
+    for (const char* key : {kPeerDNS1Key, kPeerDNS2Key}) {
+        auto found = event.find(key);
+        const std::string* text = found == event.end() ? nullptr : found->second.asString();
+        in_addr address{};
+        if (text == nullptr || text->empty() || ::inet_aton(text->c_str(), &address) == 0) continue;
+        char dotted[INET_ADDRSTRLEN] = {};
+        ::inet_ntop(AF_INET, &address, dotted, sizeof dotted);
+        servers.emplace_back(dotted);
+    }
+    return servers;
 }
 
 RequestCheck VantrelValidateServiceOrder(const plist::Array& order,

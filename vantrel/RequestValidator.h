@@ -31,6 +31,7 @@ enum class RequestFault {
     ServiceNotInSet,       // a service the current set does not have
     BadServiceID,          // not a service identifier (letters, digits, "-", "_"; at most 64)
     NoDialupService,       // no PPP daemon options rendered for the service
+    BadInterfaceName,      // not a PPP unit's interface ("ppp" and up to three digits)
 };
 
 struct RequestCheck {
@@ -53,6 +54,15 @@ using PortLookup = std::function<bool(const std::string& name)>;
 // Everything that can be checked without the store. A service-order request
 // without its order passes (the tool answers it with 1).
 RequestCheck VantrelValidateRequest(const plist::Dictionary& request, const PortLookup& isModemPort);
+
+// A dial-up link's event as the PPP daemon's hooks give it: the interface
+// (kPppInterfaceKey), the service (kServiceIDKey, the daemon's "ipparam")
+// and the servers the peer offered (kPeerDNS1Key, kPeerDNS2Key; absent when
+// it offered none), all texts.
+RequestCheck VantrelValidateLinkEvent(const plist::Dictionary& event);
+// The peer's servers of a checked event in dotted form: the numbers the
+// texts stand for (VantrelIsIPv4Address), never the texts.
+std::vector<std::string> VantrelPeerServers(const plist::Dictionary& event);
 
 // The order's identifiers against the current set's services.
 RequestCheck VantrelValidateServiceOrder(const plist::Array& order,

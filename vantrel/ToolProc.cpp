@@ -11,6 +11,7 @@
 #include "sysconfig/SysconfigStatus.h"
 #include "sysconfig/VantrelRequest.h"
 #include "vantrel/DialupSettings.h"
+#include "vantrel/LinkSetup.h"
 #include "vantrel/ModemScriptInstall.h"
 #include "vantrel/PppDaemon.h"
 
@@ -109,6 +110,17 @@ std::int32_t configureDialup(const VantrelConfig& config, const plist::Dictionar
     return status;
 }
 
+LinkSetupConfig linkSetup(const VantrelConfig& config) {
+    return {sysconfig::NetPrefGetSystemRoot(), config.resolver, sysconfig::NetPrefGetLockPatience()};
+}
+
+// What links whose daemon was killed left on the resolver goes before a
+// daemon starts and once one has stopped.
+void undoLeftLinks(const VantrelConfig& config) {
+    if (const std::int32_t status = VantrelUndoLeftLinks(linkSetup(config)); status != 0)
+        std::fprintf(stderr, "ERROR: what an ended link left is not all undone: %d\n", status);
+}
+
 // The daemon of a rendered service, started or stopped as root.
 std::int32_t runPppDaemonRequest(const VantrelConfig& config, const std::string& command,
                                  const std::string& serviceID, plist::Dictionary& response) {
@@ -117,8 +129,10 @@ std::int32_t runPppDaemonRequest(const VantrelConfig& config, const std::string&
     if (command == kStopPPPCommand) {
         const std::int32_t status = VantrelStopPppDaemon(daemon, serviceID);
         if (status != 0) std::fprintf(stderr, "ERROR: PPP daemon of %s not stopped: %d\n", serviceID.c_str(), status);
+        undoLeftLinks(config);
         return status;
     }
+    undoLeftLinks(config);
     const std::int32_t status = VantrelStartPppDaemon(daemon, serviceID, response);
     if (status != 0) std::fprintf(stderr, "ERROR: PPP daemon of %s not started: %d\n", serviceID.c_str(), status);
     return status;
@@ -150,7 +164,14 @@ std::int32_t ToolProc(const VantrelConfig& config, const plist::Dictionary& requ
 
     auto order = request.find(kServiceOrderKey);
     if (order == request.end()) return 1;
-    return changeServiceOrder(*order->second.asArray());
+    if (const std::int32_t status = changeServiceOrder(*order->second.asArray()); status != sysconfig::kNoErr)
+        return status;
+    // The new priority moves the default routes of the links that are up.
+    if (const std::int32_t status = VantrelPlaceLinkRoutes(linkSetup(config)); status != 0) {
+        std::fprintf(stderr, "ERROR: a dial-up link's route is not where the new order puts it: %d\n", status);
+        return sysconfig::kSavedNotAppliedErr;
+    }
+    return sysconfig::kNoErr;
 }
 
 std::optional<std::string> serviceIDForBSDName(const std::string& bsdName) {

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/plist/PropertyList.h"
+#include "vantrel/LinkResolver.h"
 #include "vantrel/ModemPorts.h"
 #include "vantrel/RequestValidator.h"
 
@@ -19,6 +20,7 @@ struct VantrelConfig {
     std::string scriptsFolder;  // the tool's own read-only modem-scripts folder
     PortLookup isModemPort = VantrelIsModemPort;
     std::string pppDaemon = "/usr/sbin/pppd";  // the program startPPP runs
+    ResolverPlaces resolver;  // the machine's resolver, for links left by a killed daemon
 };
 
 // Results: 0 done (a started PPP daemon's pid and interface in `response`,
@@ -27,7 +29,11 @@ struct VantrelConfig {
 // sysconfig::kSavedNotAppliedErr when the request's configuration was saved
 // but what the PPP daemon reads could not all be written
 // (NetPrefCommitAndApply); otherwise the status of the step that failed, and
-// nothing was saved. Each request is one commit: a helper killed at any
+// nothing was saved; sysconfig::kSavedNotAppliedErr too for a new service
+// order saved while a dial-up link's default route could not be moved to
+// where the new priority puts it. A start or stop of a daemon first undoes
+// what links whose daemon no longer runs left on the resolver
+// (vantrel/LinkSetup.h). Each request is one commit: a helper killed at any
 // moment leaves the configuration before the request or after it. Progress
 // goes to standard error. No descriptors; a response only for startPPP.
 std::int32_t ToolProc(const VantrelConfig& config, const plist::Dictionary& request,

@@ -16,6 +16,7 @@
 #include "sysconfig/PrivExecTool.h"
 #include "sysconfig/SysconfigStatus.h"
 #include "sysconfig/UnixIO.h"
+#include "vantrel/BuiltLinkSetup.h"
 #include "vantrel/DeviceFolderPorts.h"
 #include "vantrel/ToolProc.h"
 
@@ -33,6 +34,9 @@
 #endif
 #ifndef PN_VANTREL_PPPD
 #error "PN_VANTREL_PPPD must name the PPP daemon the tool starts"
+#endif
+#if !defined(PN_VANTREL_LINK_UP_HOOK) || !defined(PN_VANTREL_LINK_DOWN_HOOK)
+#error "PN_VANTREL_LINK_UP_HOOK and PN_VANTREL_LINK_DOWN_HOOK must name the PPP daemon's link hooks"
 #endif
 #ifndef PN_VANTREL_DEVICE_DIR
 #define PN_VANTREL_DEVICE_DIR "/dev"
@@ -61,6 +65,8 @@ int main(int argc, char** argv) {
     config.privileged = PN_VANTREL_PRIVILEGED != 0;
     config.scriptsFolder = PN_VANTREL_SCRIPTS_DIR;
     config.pppDaemon = PN_VANTREL_PPPD;
+    config.resolver = vantrel::builtLinkSetup().resolver;
+    sysconfig::PppSetLinkHooks(PN_VANTREL_LINK_UP_HOOK, PN_VANTREL_LINK_DOWN_HOOK);
     // A test copy's modems are terminals in its own device folder (links to
     // a simulator's pseudo-terminals), which no /sys class lists.
     if (std::string(PN_VANTREL_DEVICE_DIR) != "/dev") {

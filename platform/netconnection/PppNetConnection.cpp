@@ -129,7 +129,12 @@ std::optional<std::chrono::steady_clock::duration> PppNetConnection::connectTime
 }
 
 void PppNetConnection::daemonExited() {
+    const bool stopped = status_ == NetConnectionStatus::Disconnecting;
     release();
+    // A daemon that ended on its own may have been killed before its down
+    // hook ran: the helper's stop undoes what its link left on the machine
+    // (DNS servers on the resolver) and forgets the daemon.
+    if (!stopped) runner_.stopPPP(serviceID_);
     setStatus(NetConnectionStatus::Disconnected);
 }
 

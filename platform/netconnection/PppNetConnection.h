@@ -4,7 +4,9 @@
 // follows the daemon: Connecting from its start until its interface is up
 // with an IPv4 address, Connected then, Disconnecting after a stop (or when
 // the interface went away under a running daemon, which is then stopped),
-// Disconnected once the daemon has exited. The daemon's exit comes from a
+// Disconnected once the daemon has exited (one that exited unasked is
+// stopped through the helper all the same, which undoes what its link left
+// on the machine). The daemon's exit comes from a
 // pidfd and the interface's changes from rtnetlink, both watched on the main
 // loop: nothing polls. A daemon of the service found running when it is not
 // this object's (left by a killed owner) is taken up when its link is up

@@ -1,5 +1,7 @@
 #include "platform/netconnection/RouteLinks.h"
 
+#include "platform/netconnection/RtnetlinkRequest.h"
+
 #include <linux/if_link.h>
 #include <linux/netlink.h>
 #include <linux/rtnetlink.h>
@@ -9,59 +11,10 @@
 
 #include <cerrno>
 #include <cstring>
-#include <vector>
 
 namespace platform {
 
 namespace {
-
-constexpr std::size_t kReceiveBuffer = 32768;
-
-// NLMSG_OK without its comparison of signed and unsigned lengths.
-bool messageFits(const nlmsghdr* message, int remaining) {
-    return remaining >= static_cast<int>(sizeof(nlmsghdr)) && message->nlmsg_len >= sizeof(nlmsghdr) &&
-           message->nlmsg_len <= static_cast<unsigned>(remaining);
-}
-
-// One request on its own socket, answering every message of the reply to
-// `handle`; false when the request failed or the reply was an error.
-template <typename Handle>
-bool requestAndRead(const void* request, std::size_t length, Handle handle) {
-    const int fd = ::socket(AF_NETLINK, SOCK_RAW | SOCK_CLOEXEC, NETLINK_ROUTE);
-    if (fd < 0) return false;
-    sockaddr_nl kernel{};
-    kernel.nl_family = AF_NETLINK;
-    bool ok = ::sendto(fd, request, length, 0, reinterpret_cast<sockaddr*>(&kernel), sizeof kernel) ==
-              static_cast<ssize_t>(length);
-    std::vector<char> buffer(kReceiveBuffer);
-    for (bool done = !ok; !done;) {
-        const ssize_t received = ::recv(fd, buffer.data(), buffer.size(), 0);
-        if (received < 0 && errno == EINTR) continue;
-        if (received <= 0) {
-            ok = false;
-            break;
-        }
-        int remaining = static_cast<int>(received);
-        for (auto* message = reinterpret_cast<nlmsghdr*>(buffer.data()); messageFits(message, remaining);
-             message = NLMSG_NEXT(message, remaining)) {
-            if (message->nlmsg_type == NLMSG_DONE) {
-                done = true;
-                break;
-            }
-            if (message->nlmsg_type == NLMSG_ERROR) {
-                const auto* error = static_cast<const nlmsgerr*>(NLMSG_DATA(message));
-                ok = message->nlmsg_len >= NLMSG_LENGTH(sizeof(nlmsgerr)) && error->error == 0;
-                done = true;
-                break;
-            }
-            handle(*message);
-            // A request for one object is answered by one message.
-            if ((message->nlmsg_flags & NLM_F_MULTI) == 0) done = true;
-        }
-    }
-    ::close(fd);
-    return ok;
-}
 
 bool readLink(const std::string& name, RouteLinkState& state) {
     struct {
@@ -79,7 +32,7 @@ bool readLink(const std::string& name, RouteLinkState& state) {
     request.header.nlmsg_len = NLMSG_LENGTH(sizeof(ifinfomsg)) + RTA_ALIGN(attribute->rta_len);
 
     bool found = false;
-    const bool ok = requestAndRead(&request, request.header.nlmsg_len, [&](const nlmsghdr& message) {
+    const bool ok = rtnetlink::request(&request, request.header.nlmsg_len, [&](const nlmsghdr& message) {
         if (message.nlmsg_type != RTM_NEWLINK || message.nlmsg_len < NLMSG_LENGTH(sizeof(ifinfomsg))) return;
         const auto* info = static_cast<const ifinfomsg*>(NLMSG_DATA(&message));
         found = true;
@@ -92,7 +45,7 @@ bool readLink(const std::string& name, RouteLinkState& state) {
             std::memcpy(&counters, RTA_DATA(each), sizeof counters);
             state.counters = {counters.rx_bytes, counters.tx_bytes, counters.rx_packets, counters.tx_packets};
         }
-    });
+    }) == 0;
     return ok && found;
 }
 
@@ -106,7 +59,7 @@ bool hasIPv4Address(int index) {
     request.header.nlmsg_flags = NLM_F_REQUEST | NLM_F_DUMP;
     request.address.ifa_family = AF_INET;
     bool found = false;
-    requestAndRead(&request, request.header.nlmsg_len, [&](const nlmsghdr& message) {
+    rtnetlink::request(&request, request.header.nlmsg_len, [&](const nlmsghdr& message) {
         if (message.nlmsg_type != RTM_NEWADDR || message.nlmsg_len < NLMSG_LENGTH(sizeof(ifaddrmsg))) return;
         const auto* address = static_cast<const ifaddrmsg*>(NLMSG_DATA(&message));
         if (address->ifa_family == AF_INET && static_cast<int>(address->ifa_index) == index) found = true;

@@ -27,6 +27,7 @@ struct HelperCopyPaths {
     std::string daemonLink = VANTREL_TESTROOT_PPPD;
     std::string deviceFolder = VANTREL_TESTROOT_DEVICES;
     std::string standIn = PPPD_STANDIN;
+    std::string resolverFile = VANTREL_TESTROOT_RESOLV_CONF;
 };
 
 const HelperCopyPaths& paths() {
@@ -40,6 +41,7 @@ const std::string& DialupTestBed::tool() { return paths().tool; }
 const std::string& DialupTestBed::root() { return paths().root; }
 const std::string& DialupTestBed::deviceFolder() { return paths().deviceFolder; }
 const std::string& DialupTestBed::standIn() { return paths().standIn; }
+const std::string& DialupTestBed::resolverFile() { return paths().resolverFile; }
 
 std::string DialupTestBed::unavailable() {
     return ::geteuid() == 0 ? std::string() : "needs root: TUN interfaces in a network namespace of its own";

@@ -20,6 +20,9 @@ class DialupTestBed {
     static const std::string& root();
     static const std::string& deviceFolder();
     static const std::string& standIn();
+    // The copy's resolver file, which its link hooks merge a link's DNS
+    // servers into (the copy's bus has no resolver daemon).
+    static const std::string& resolverFile();
 
     // Why these tests cannot run here (they need root), empty when they can.
     static std::string unavailable();

@@ -50,7 +50,7 @@ TEST_F(PppFiles, RenderedFilesReadBackToTheServicesValues) {
     EXPECT_EQ(argumentOf(words, "lcp-echo-interval"), "10");
     EXPECT_EQ(argumentOf(words, "idle"), "600");
     EXPECT_TRUE(hasWord(words, "usepeerdns"));
-    EXPECT_TRUE(hasWord(words, "defaultroute"));
+    EXPECT_EQ(argumentOf(words, "ipparam"), "4");
     EXPECT_FALSE(hasWord(words, "password"));  // the secret stays in the secrets file
 
     EXPECT_EQ(modeOf(paths.secrets), 0600u);
@@ -69,7 +69,9 @@ TEST_F(PppFiles, DaemonAcceptsTheOptionsInADryRun) {
     if (::access(pppd, X_OK) != 0) GTEST_SKIP() << "pppd is not installed; the files are read back instead";
     const plist::Value prefs =
         storeWith({{"4", dialService("null", "internet.example", "web user", "p\\w d#1")}});
+    PppSetLinkHooks("/bin/true", "/bin/true");
     ASSERT_EQ(NetPrefApplyChanges(prefs, root.path()), 0);
+    PppSetLinkHooks("", "");
     const std::string command = std::string(pppd) + " file '" + PppPathsForService(root.path(), "4").options +
                                 "' dryrun nodetach > '" + (root / "pppd.out") + "' 2>&1";
     const int status = std::system(command.c_str());
@@ -120,19 +122,35 @@ TEST_F(PppFiles, AServicesOwnDNSSettingsGoToItsResolverFile) {
     EXPECT_FALSE(std::filesystem::exists(automatic.resolver));
 }
 
-TEST_F(PppFiles, EveryDialupServiceAsksForTheDefaultRouteWhereverItStandsInTheOrder) {
-    // Service "9" comes last and does not override the primary service, as
-    // a service the helper has just added for a new modem.
-    plist::Dictionary added = dialService("ttyACM0", "a.example", "u", "p");
-    added.insert_or_assign("IPv4", plist::Dictionary{{"ConfigMethod", plist::Value("PPP")},
-                                                     {"OverridePrimary", plist::Value(0)}});
+// The daemon adds no default route of its own (it would only where none
+// exists, whatever the priority): the helper's hooks, named with the
+// service, place it.
+TEST_F(PppFiles, TheDaemonRunsTheLinkHooksAndAddsNoDefaultRouteItself) {
     const plist::Value prefs =
-        storeWith({{"4", dialService("ttyUSB2", "a.example", "u", "p")}, {"9", added}});
-    ASSERT_EQ(NetPrefApplyChanges(prefs, root.path()), 0);
-    for (const char* id : {"4", "9"}) {
-        EXPECT_TRUE(hasWord(pppdWords(readFile(PppPathsForService(root.path(), id).options)), "defaultroute"))
-            << "service " << id;
+        storeWith({{"4", dialService("ttyUSB2", "a.example", "u", "p")}, {"9", dialService("ttyACM0", "", "", "")}});
+    struct Case {
+        const char* name;
+        std::string up, down;
+        bool named;
+    };
+    const Case cases[] = {
+        {"hooks set", "/usr/libexec/pultaro/link-up", "/usr/libexec/pultaro/link-down", true},
+        {"a hook path that is not safe", "/usr/libexec/link up", "/usr/libexec/link-down", false},
+        {"none set", "", "", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PppSetLinkHooks(c.up, c.down);
+        ASSERT_EQ(NetPrefApplyChanges(prefs, root.path()), 0);
+        for (const char* id : {"4", "9"}) {
+            const auto words = pppdWords(readFile(PppPathsForService(root.path(), id).options));
+            EXPECT_FALSE(hasWord(words, "defaultroute")) << "service " << id;
+            EXPECT_EQ(argumentOf(words, "ipparam"), id);
+            EXPECT_EQ(argumentOf(words, "ip-up-script"), c.named ? c.up : "") << "service " << id;
+            EXPECT_EQ(argumentOf(words, "ip-down-script"), c.named ? c.down : "") << "service " << id;
+        }
     }
+    PppSetLinkHooks("", "");
 }
 
 TEST_F(PppFiles, AServiceWithoutPasswordOrAccountHasNoSecretsFile) {

@@ -136,4 +136,36 @@ inline std::vector<RejectedRequest> rejectedRequests() {
     };
 }
 
+// A link event as the PPP daemon's up hook passes it, valid.
+inline plist::Dictionary linkEvent() {
+    return {{"interface", plist::Value("ppp0")},
+            {"serviceID", plist::Value("9")},
+            {"DNS1", plist::Value("10.64.0.53")},
+            {"DNS2", plist::Value("10.64.0.54")}};
+}
+
+// Link events the hooks must refuse: the same rules as a request's values.
+inline std::vector<RejectedRequest> rejectedLinkEvents() {
+    using vantrel::RequestFault;
+    const plist::Dictionary event = linkEvent();
+    auto with = [&](const std::string& key, plist::Value value) { return changed(event, key, std::move(value)); };
+    return {
+        {"UnknownKey", with("DNS3", plist::Value("10.0.0.3")), RequestFault::UnknownKey},
+        {"NoInterface", without(event, "interface"), RequestFault::MissingKey},
+        {"NoService", without(event, "serviceID"), RequestFault::MissingKey},
+        {"InterfaceNotText", with("interface", plist::Value(0)), RequestFault::WrongType},
+        {"NestedServer", with("DNS1", plist::Value(plist::Array{"10.0.0.1"})), RequestFault::TooDeep},
+        {"InvalidUtf8", with("serviceID", plist::Value("\xff")), RequestFault::InvalidText},
+        {"NotAPppInterface", with("interface", plist::Value("eth0")), RequestFault::BadInterfaceName},
+        {"InterfaceUnitTooLong", with("interface", plist::Value("ppp1234")), RequestFault::BadInterfaceName},
+        {"InterfaceWithAPath", with("interface", plist::Value("ppp0/../x")), RequestFault::BadInterfaceName},
+        {"InterfaceWithoutUnit", with("interface", plist::Value("ppp")), RequestFault::BadInterfaceName},
+        {"ServiceWithAPath", with("serviceID", plist::Value("../9")), RequestFault::BadServiceID},
+        {"EmptyService", with("serviceID", plist::Value("")), RequestFault::BadServiceID},
+        {"ServerNotAnAddress", with("DNS1", plist::Value("dns.operator.example")), RequestFault::BadDNSServer},
+        {"ServerWithAFifthPart", with("DNS2", plist::Value("10.0.0.1.2")), RequestFault::BadDNSServer},
+        {"ServerOfIPv6", with("DNS2", plist::Value("fe80::1")), RequestFault::BadDNSServer},
+    };
+}
+
 }  // namespace vantrel_testing

@@ -46,6 +46,31 @@ TEST_P(Rejected, ForItsFault) {
 INSTANTIATE_TEST_SUITE_P(Table, Rejected, testing::ValuesIn(rejectedRequests()),
                          [](const testing::TestParamInfo<RejectedRequest>& each) { return each.param.name; });
 
+class RejectedLinkEvent : public testing::TestWithParam<RejectedRequest> {};
+
+TEST_P(RejectedLinkEvent, ForItsFault) {
+    EXPECT_EQ(VantrelValidateLinkEvent(GetParam().request).fault, GetParam().fault)
+        << RequestFaultText(GetParam().fault);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, RejectedLinkEvent, testing::ValuesIn(rejectedLinkEvents()),
+                         [](const testing::TestParamInfo<RejectedRequest>& each) { return each.param.name; });
+
+TEST(Accepted, LinkEventsAsTheDaemonsHooksGiveThem) {
+    EXPECT_EQ(VantrelValidateLinkEvent(linkEvent()).fault, RequestFault::None);
+    EXPECT_EQ(VantrelValidateLinkEvent(without(without(linkEvent(), "DNS1"), "DNS2")).fault, RequestFault::None)
+        << "a peer that offered no servers";
+    EXPECT_EQ(VantrelValidateLinkEvent(changed(linkEvent(), "interface", plist::Value("ppp255"))).fault,
+              RequestFault::None);
+    // Servers are read as a request's are: only the number a text stands
+    // for is used, never the text.
+    const plist::Dictionary odd = changed(changed(linkEvent(), "DNS1", plist::Value("10.0.0.1\nnameserver 6.6.6.6")),
+                                          "DNS2", plist::Value("010.0x0a.0.1"));
+    EXPECT_EQ(VantrelValidateLinkEvent(odd).fault, RequestFault::None);
+    EXPECT_EQ(VantrelPeerServers(odd), (std::vector<std::string>{"10.0.0.1", "8.10.0.1"}));
+    EXPECT_EQ(VantrelPeerServers(linkEvent()), (std::vector<std::string>{"10.64.0.53", "10.64.0.54"}));
+}
+
 // Starting needs the daemon's options rendered for the service, as a plain
 // file; stopping does not (the service may be gone while its daemon runs).
 TEST(Accepted, DaemonRequestsOfARenderedService) {

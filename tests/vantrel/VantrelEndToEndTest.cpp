@@ -159,10 +159,14 @@ TEST_F(RealTool, WritesTheDialupConfigurationAndLogsNoPassword) {
     EXPECT_EQ(*at(prefs, {"NetworkServices", "9", "PPP", "AuthPasswordEncryption"})->asString(), "Keychain");
     EXPECT_EQ(testing_support::modeOf(kRoot + "/secrets.plist"), 0600u);
     EXPECT_NE(readFile(kRoot + "/secrets.plist").find(kPassword), std::string::npos);
-    // The service stands after Wi-Fi in the order and still takes the route
-    // when it is the only link; its own DNS server replaces the peer's.
+    // The daemon runs the copy's own link hooks, which place the route and
+    // the DNS servers; its own DNS server replaces the peer's.
     const std::string options = readFile(files.options);
-    EXPECT_NE(options.find("\ndefaultroute\n"), std::string::npos) << options;
+    EXPECT_NE(options.find("\nip-up-script \"" + std::string(VANTREL_TESTROOT_LINK_UP) + "\"\n"), std::string::npos)
+        << options;
+    EXPECT_NE(options.find("\nip-down-script \"" + std::string(VANTREL_TESTROOT_LINK_DOWN) + "\"\n"),
+              std::string::npos)
+        << options;
     EXPECT_EQ(options.find("usepeerdns"), std::string::npos) << options;
     const std::string resolver = readFile(files.resolver);
     EXPECT_NE(resolver.find("\nnameserver 10.0.0.1\nsearch corp.example\n"), std::string::npos) << resolver;

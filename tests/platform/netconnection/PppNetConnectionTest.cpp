@@ -134,7 +134,8 @@ TEST_F(PppNetConnectionTest, ADaemonThatDiesWhileConnectingEndsTheAttempt) {
     ::kill(daemon, SIGKILL);
     EXPECT_TRUE(recorder.waitFor(Status::Disconnected));
     EXPECT_EQ(recorder.seen, (std::vector<Status>{Status::Connecting, Status::Disconnected}));
-    EXPECT_TRUE(runner.stops.empty());
+    // Killed, its down hook never ran: the helper's stop undoes what it left.
+    EXPECT_EQ(runner.stops, std::vector<std::string>{"9"});
 }
 
 // A daemon of the service that runs for no one (its owner was killed)

@@ -14,7 +14,8 @@ bool takesValue(const std::string& option) {
     static const char* const withValue[] = {"connect", "disconnect", "linkname", "unit", "logfile", "user",
                                             "password", "file", "lcp-echo-interval", "lcp-echo-failure",
                                             "idle", "ifname", "remotename", "name", "init", "welcome", "mtu",
-                                            "mru", "holdoff", "maxfail", "connect-delay"};
+                                            "mru", "holdoff", "maxfail", "connect-delay", "ipparam",
+                                            "ip-up-script", "ip-down-script"};
     for (const char* each : withValue) {
         if (option == each) return true;
     }
@@ -79,6 +80,7 @@ bool PppdApplyWords(const std::vector<std::string>& words, PppdOptions& options,
         if (word == "nodetach") options.nodetach = true;
         if (word == "defaultroute") options.defaultRoute = true;
         if (word == "nodefaultroute") options.defaultRoute = false;
+        if (word == "usepeerdns") options.usePeerDns = true;
         if (!takesValue(word)) continue;
         if (i + 1 >= words.size()) {
             error = "option " + word + " needs a value";
@@ -93,6 +95,12 @@ bool PppdApplyWords(const std::vector<std::string>& words, PppdOptions& options,
             options.logfile = value;
         } else if (word == "user") {
             options.user = value;
+        } else if (word == "ipparam") {
+            options.ipparam = value;
+        } else if (word == "ip-up-script") {
+            options.ipUpScript = value;
+        } else if (word == "ip-down-script") {
+            options.ipDownScript = value;
         } else if (word == "unit") {
             const std::optional<long> unit = number(value);
             if (!unit || *unit < 0 || *unit > 9999) {

@@ -20,6 +20,10 @@ struct PppdOptions {
     std::string user;
     bool nodetach = false;
     bool defaultRoute = false;  // a default route through the link, when there is none yet
+    bool usePeerDns = false;    // the peer's DNS servers handed to the hooks
+    std::string ipparam;        // the hooks' sixth argument
+    std::string ipUpScript;     // run when the link's IPv4 is up ...
+    std::string ipDownScript;   // ... and when it goes down
 };
 
 // The words of an options text; none when a quote is left open.

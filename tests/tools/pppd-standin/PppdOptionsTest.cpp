@@ -36,7 +36,8 @@ TEST(PppdWords, ReadTheRenderedOptionsAndTheCommandLine) {
         {"/root/ppp/peers/pultaro-9",
          "# Written by the network configuration\n/root/dev/ttySIM0\n460800\nnoauth\nnoipdefault\n"
          "connect \"/usr/sbin/chat -v -f '/root/ppp/pultaro-9.chat'\"\n"
-         "file \"/root/ppp/pultaro-9.secrets\"\nusepeerdns\ndefaultroute\nnovj\n"
+         "file \"/root/ppp/pultaro-9.secrets\"\nusepeerdns\nipparam 9\nip-up-script \"/root/link-up\"\n"
+         "ip-down-script \"/root/link-down\"\ndefaultroute\nnovj\n"
          "logfile \"/root/log/ppp.log\"\n"},
         {"/root/ppp/pultaro-9.secrets", "user \"web\"\npassword \"pa55\"\n"},
     };
@@ -60,6 +61,10 @@ TEST(PppdWords, ReadTheRenderedOptionsAndTheCommandLine) {
     EXPECT_EQ(options.logfile, "/root/log/ppp.log");
     EXPECT_TRUE(options.nodetach);
     EXPECT_TRUE(options.defaultRoute) << "defaultroute in the peer file";
+    EXPECT_TRUE(options.usePeerDns);
+    EXPECT_EQ(options.ipparam, "9");
+    EXPECT_EQ(options.ipUpScript, "/root/link-up");
+    EXPECT_EQ(options.ipDownScript, "/root/link-down");
 
     const std::pair<const char*, Words> refused[] = {
         {"missing file", {"file", "/nowhere"}},

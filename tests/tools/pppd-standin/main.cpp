@@ -10,6 +10,11 @@
 // interface has been deleted under it, and takes the interface down on exit. Exit statuses are the daemon's.
 // With "defaultroute" it adds a default route through the interface when the
 // system has none, as the daemon does; the route goes with the interface.
+// Like the daemon it runs the "ip-up-script" once the interface is up and
+// the "ip-down-script" before it takes the interface down, each with
+// "<interface> <device> <speed> <local> <remote> <ipparam>" and the
+// daemon's environment; with "usepeerdns" the peer offers the DNS servers
+// 10.64.<unit>.53 and 10.64.<unit>.54 (DNS1, DNS2). It waits for each.
 
 #include <arpa/inet.h>
 #include <fcntl.h>
@@ -53,6 +58,9 @@ constexpr int kExitConnectFailed = 8;
 constexpr int kExitHangup = 16;
 
 pppd_standin::PppdOptions options;
+// The interface and unit the up hook was run for; the down hook follows.
+std::string hookedInterface;
+int hookedUnit = -1;
 
 void logLine(const std::string& line) {
     if (options.logfile.empty()) return;
@@ -78,8 +86,51 @@ void removePidFile() {
     if (!options.linkname.empty()) ::unlink(pidFilePath().c_str());
 }
 
+std::string unitAddress(int unit, int host) {
+    return "10.64." + std::to_string(unit % 256) + "." + std::to_string(host);
+}
+
+// Runs a link hook as the daemon does and waits for it.
+void runHook(const std::string& script, const std::string& interfaceName, int unit) {
+    if (script.empty()) return;
+    const pid_t child = ::fork();
+    if (child == 0) {
+        std::vector<std::string> environment{
+            "PATH=/usr/sbin:/usr/bin:/sbin:/bin", "IFNAME=" + interfaceName, "DEVICE=" + options.device,
+            "SPEED=" + std::to_string(options.speed.value_or(115200)), "IPLOCAL=" + unitAddress(unit, 1),
+            "IPREMOTE=" + unitAddress(unit, 2), "LINKNAME=" + options.linkname,
+            "PPPD_PID=" + std::to_string(::getppid())};
+        if (options.usePeerDns) {
+            environment.push_back("USEPEERDNS=1");
+            environment.push_back("DNS1=" + unitAddress(unit, 53));
+            environment.push_back("DNS2=" + unitAddress(unit, 54));
+        }
+        std::vector<std::string> arguments{script,
+                                           interfaceName,
+                                           options.device,
+                                           std::to_string(options.speed.value_or(115200)),
+                                           unitAddress(unit, 1),
+                                           unitAddress(unit, 2),
+                                           options.ipparam};
+        std::vector<char*> argv, envp;
+        for (auto& each : arguments) argv.push_back(each.data());
+        for (auto& each : environment) envp.push_back(each.data());
+        argv.push_back(nullptr);
+        envp.push_back(nullptr);
+        sigset_t none;
+        ::sigemptyset(&none);
+        ::sigprocmask(SIG_SETMASK, &none, nullptr);
+        ::execve(script.c_str(), argv.data(), envp.data());
+        ::_exit(127);
+    }
+    int status = 0;
+    if (child > 0) ::waitpid(child, &status, 0);
+    logLine("Script " + script + " finished (" + std::to_string(WIFEXITED(status) ? WEXITSTATUS(status) : 128) + ")");
+}
+
 [[noreturn]] void finish(int status, const std::string& why) {
     logLine(why);
+    if (!hookedInterface.empty()) runHook(options.ipDownScript, hookedInterface, hookedUnit);
     removePidFile();
     std::exit(status);
 }
@@ -296,6 +347,9 @@ int main(int argc, char** argv) {
     }
     writePidFile(name);
     logLine("Connect: " + name + " <--> " + options.device);
+    hookedInterface = name;
+    hookedUnit = unit;
+    runHook(options.ipUpScript, name, unit);
 
     pollfd watched[3] = {{signals, POLLIN, 0}, {tun, POLLIN, 0}, {serial, 0, 0}};
     for (;;) {

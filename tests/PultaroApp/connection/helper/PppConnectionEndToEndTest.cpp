@@ -21,11 +21,14 @@
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <iostream>
+#include <sstream>
 #include <memory>
 
 #include "../../../platform/netconnection/StatusRecorder.h"
 #include "PultaroApp/connection/helper/HelperPppRunner.h"
+#include "platform/netconnection/DefaultRoutes.h"
 #include "platform/netconnection/PppNetConnection.h"
 #include "platform/netconnection/RouteLinks.h"
 #include "support/DialupTestBed.h"
@@ -154,9 +157,35 @@ class PppConnectionEndToEnd : public testing::Test {
     std::unique_ptr<StatusRecorder> recorder;
 };
 
+std::string resolverFileText() {
+    std::ifstream file(DialupTestBed::resolverFile());
+    std::stringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+bool hasDefaultRouteThrough(const std::string& interfaceName) {
+    const auto link = platform::RouteLinksQuery(interfaceName);
+    for (const platform::DefaultRoute& route : platform::DefaultRoutesList())
+        if (link && route.interfaceIndex == link->index) return true;
+    return false;
+}
+
 TEST_F(PppConnectionEndToEnd, ConnectsCountsTrafficAndStops) {
+    const std::string former = "nameserver 192.168.1.1\n";
+    {
+        std::ofstream(DialupTestBed::resolverFile(), std::ios::trunc) << former;
+    }
     connectFully();
     EXPECT_EQ(connection->interfaceName(), "ppp0");
+    // The daemon's up hook puts the profile's DNS server into effect and
+    // gives the link the default route.
+    EXPECT_TRUE(eventually([] { return resolverFileText().starts_with("# Mobile broadband"); }, 10s))
+        << resolverFileText();
+    EXPECT_NE(resolverFileText().find("nameserver 10.0.0.1\nnameserver 192.168.1.1\nsearch corp.example\n"),
+              std::string::npos)
+        << resolverFileText();
+    EXPECT_TRUE(eventually([] { return hasDefaultRouteThrough("ppp0"); }, 10s));
     std::vector<std::string> dialled = sim->receivedLines();
     EXPECT_NE(std::find(dialled.begin(), dialled.end(), "AT+CGDCONT=1,\"IP\",\"internet.operator.example\""),
               dialled.end());
@@ -183,6 +212,7 @@ TEST_F(PppConnectionEndToEnd, ConnectsCountsTrafficAndStops) {
     EXPECT_FALSE(connection->statistics());
     EXPECT_TRUE(recorder->waitFor(Status::Disconnected));
     EXPECT_EQ(recorder->seen, (std::vector<Status>{Status::Disconnecting, Status::Disconnected}));
+    EXPECT_EQ(resolverFileText(), former) << "the down hook puts the former file back";
     expectNothingLeftAndAWorkingNextConnection();
 }
 

@@ -1,0 +1,85 @@
+// What the tool records of a link that is up, and reads back (its own record
+// and the service's resolver file) under the rules of a request's values;
+// and the metric the link's default route takes against the other links'.
+
+#include <gtest/gtest.h>
+
+#include "vantrel/LinkRecords.h"
+#include "vantrel/LinkSetup.h"
+
+namespace {
+
+using namespace vantrel;
+
+TEST(LinkRecord, ReadsBackWhatItWrote) {
+    const LinkRecord records[] = {
+        {"9", "ppp0", 12, ResolverKind::Resolved, {{"10.0.0.1", "192.168.7.53"}, {"corp.example", "lab.example"}}},
+        {"Ab-0_9", "ppp255", 1, ResolverKind::File, {{"10.64.0.53"}, {}}},
+        {"7", "ppp3", 4, ResolverKind::Resolvconf, {}},
+    };
+    for (const LinkRecord& record : records) {
+        EXPECT_EQ(LinkRecordParse(record.serviceID, LinkRecordText(record)), record) << LinkRecordText(record);
+    }
+}
+
+TEST(LinkRecord, AnythingElseIsNoRecord) {
+    const std::string good = "interface ppp0\nindex 3\nresolver file\nnameserver 10.0.0.1\n";
+    const std::pair<const char*, std::string> broken[] = {
+        {"no interface", "index 3\nresolver file\n"},
+        {"no index", "interface ppp0\nresolver file\n"},
+        {"no resolver", "interface ppp0\nindex 3\n"},
+        {"unknown resolver", "interface ppp0\nindex 3\nresolver dnsmasq\n"},
+        {"index zero", "interface ppp0\nindex 0\nresolver file\n"},
+        {"index not a number", "interface ppp0\nindex 3x\nresolver file\n"},
+        {"interface with a path", "interface ../ppp0\nindex 3\nresolver file\n"},
+        {"two interfaces", "interface ppp0\ninterface ppp1\nindex 3\nresolver file\n"},
+        {"a word too many", "interface ppp0 ppp1\nindex 3\nresolver file\n"},
+        {"server not an address", good + "nameserver dns.example\n"},
+        {"address in another form", good + "nameserver 010.0.0.1\n"},
+        {"four servers", good + "nameserver 10.0.0.2\nnameserver 10.0.0.3\nnameserver 10.0.0.4\n"},
+        {"domain with a quote", good + "search corp'.example\n"},
+        {"seven domains", good + "search a b c d e f g\n"},
+        {"unknown line", good + "options rotate\n"},
+        {"too long", good + std::string(5000, '#')},
+    };
+    for (const auto& [name, text] : broken) {
+        EXPECT_EQ(LinkRecordParse("9", text), std::nullopt) << name;
+    }
+    EXPECT_EQ(LinkRecordParse("../9", good), std::nullopt) << "a service identifier that is a path";
+}
+
+TEST(LinkDns, ReadsTheServicesResolverFileUnderTheSameRules) {
+    EXPECT_EQ(LinkDnsParse("# Written by the network configuration\nnameserver 10.0.0.1\nsearch a.example b.example\n"),
+              (LinkDns{{"10.0.0.1"}, {"a.example", "b.example"}}));
+    EXPECT_EQ(LinkDnsParse("search corp.example\n"), (LinkDns{{}, {"corp.example"}})) << "domains alone";
+    EXPECT_EQ(LinkDnsParse(""), LinkDns{});
+    for (const char* broken : {"nameserver 10.0.0.1 10.0.0.2\n", "nameserver ::1\n", "domain corp.example\n",
+                               "search -bad-.example\n"}) {
+        EXPECT_EQ(LinkDnsParse(broken), std::nullopt) << broken;
+    }
+}
+
+TEST(LinkRoute, TakesAMetricBelowOrAboveTheOtherLinks) {
+    using platform::DefaultRoute;
+    struct Case {
+        const char* name;
+        bool mobileFirst;
+        std::vector<DefaultRoute> others;
+        std::uint32_t metric;
+    };
+    const Case cases[] = {
+        {"first, alone", true, {}, kLinkFirstMetric},
+        {"last, alone", false, {}, kLinkLastMetric},
+        {"first before a cable and Wi-Fi", true, {{2, 100}, {3, 600}}, kLinkFirstMetric},
+        {"last after a cable and Wi-Fi", false, {{2, 100}, {3, 600}}, kLinkLastMetric},
+        {"first before a link of low metric", true, {{2, 20}}, 19},
+        {"first beside a link of metric 0 (nothing is lower)", true, {{2, 0}}, 0},
+        {"last after a link of high metric", false, {{2, 100}, {3, 20100}}, 20101},
+        {"last after the highest metric", false, {{2, UINT32_MAX}}, UINT32_MAX},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(VantrelLinkRouteMetric(c.mobileFirst, c.others), c.metric) << c.name;
+    }
+}
+
+}  // namespace

@@ -1,0 +1,194 @@
+#include "vantrel/LinkSetup.h"
+
+#include <net/if.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+
+#include "platform/atomicfile/AtomicFile.h"
+#include "platform/atomicfile/WholeFileRead.h"
+#include "platform/netprefs/FileLock.h"
+#include "platform/netprefs/NetPrefsStatus.h"
+#include "sysconfig/PppDaemonRecords.h"
+#include "sysconfig/PppFiles.h"
+#include "sysconfig/SysconfigStatus.h"
+#include "sysconfig/TechnologyOrder.h"
+#include "vantrel/LinkRecords.h"
+
+namespace vantrel {
+
+namespace {
+
+constexpr std::size_t kMaxResolverFile = 4096;
+
+std::string linksLockPath(const std::string& root) { return sysconfig::PppDaemonRunFolder(root) + "/.links.lock"; }
+
+std::int32_t takeLinksLock(netprefs::FileLock& lock, const LinkSetupConfig& config) {
+    if (const int error = atomicfile::makeFolders(sysconfig::PppDaemonRunFolder(config.root)); error != 0) return error;
+    const int error = lock.acquire(config.lockPatience);
+    return error == EWOULDBLOCK ? netprefs::kPrefsBusy : error;
+}
+
+// Whether the recorded interface is still the one the record was made for.
+bool interfaceStands(const LinkRecord& record) {
+    return static_cast<int>(::if_nametoindex(record.interfaceName.c_str())) == record.interfaceIndex;
+}
+
+bool mobileBroadbandFirst(const std::string& root) {
+    netprefs::Store store(root);
+    // An unreadable store has no priority: mobile broadband is first.
+    return store.load() != netprefs::kOK || sysconfig::NetPrefMobileBroadbandComesFirst(store.content());
+}
+
+int placeRoute(int interfaceIndex, bool mobileFirst) {
+    std::vector<platform::DefaultRoute> others, own;
+    for (const platform::DefaultRoute& route : platform::DefaultRoutesList())
+        (route.interfaceIndex == interfaceIndex ? own : others).push_back(route);
+    const std::uint32_t metric = VantrelLinkRouteMetric(mobileFirst, others);
+    // The new route first, so the link is never without one.
+    if (const int error = platform::DefaultRoutesAdd(interfaceIndex, metric); error != 0) return error;
+    for (const platform::DefaultRoute& route : own) {
+        if (route.metric == metric) continue;
+        if (const int error = platform::DefaultRoutesRemove(interfaceIndex, route.metric); error != 0) return error;
+    }
+    return 0;
+}
+
+std::vector<LinkDns> fileMerges(const std::string& root) {
+    std::vector<LinkDns> merges;
+    for (const LinkRecord& record : LinkRecordsAll(root)) {
+        if (record.resolver == ResolverKind::File && !record.dns.servers.empty()) merges.push_back(record.dns);
+    }
+    return merges;
+}
+
+// Takes the record's settings out of the resolver and drops the record
+// (also when the resolver refuses: a daemon that has gone would refuse it
+// for ever).
+std::int32_t undo(const LinkSetupConfig& config, const LinkRecord& record) {
+    ::unlink(LinkRecordPath(config.root, record.serviceID).c_str());
+    if (record.dns.servers.empty()) return 0;
+    switch (record.resolver) {
+        case ResolverKind::Resolved:
+            // The daemon forgets a link that has gone by itself.
+            if (!interfaceStands(record)) return 0;
+            return ResolvedRevertLink(config.resolver, record.interfaceIndex) == 0 ? 0 : EIO;
+        case ResolverKind::Resolvconf:
+            return ResolvconfRevertLink(config.resolver, record.interfaceName) == 0 ? 0 : EIO;
+        case ResolverKind::File:
+            break;
+    }
+    return ResolvFileMerge(config.resolver, sysconfig::PppDaemonRunFolder(config.root), fileMerges(config.root));
+}
+
+std::int32_t undoService(const LinkSetupConfig& config, const std::string& serviceID) {
+    const std::optional<LinkRecord> record = LinkRecordRead(config.root, serviceID);
+    if (!record) {
+        ::unlink(LinkRecordPath(config.root, serviceID).c_str());  // unreadable: nothing to go by
+        return 0;
+    }
+    return undo(config, *record);
+}
+
+// The DNS the link brings: the service's own servers, or the peer's.
+std::int32_t linkDns(const LinkSetupConfig& config, const std::string& serviceID,
+                     const std::vector<std::string>& peerServers, LinkDns& dns) {
+    const std::string path = sysconfig::PppPathsForService(config.root, serviceID).resolver;
+    atomicfile::RegularFileRead read = atomicfile::readRegularFile(path, kMaxResolverFile, false);
+    if (read.error != 0 && read.error != ENOENT) return sysconfig::kParamErr;
+    if (read.error == 0) {
+        std::optional<LinkDns> own = LinkDnsParse(read.text);
+        if (!own) return sysconfig::kParamErr;
+        dns = std::move(*own);
+    }
+    if (dns.servers.empty()) dns.servers = peerServers;
+    return 0;
+}
+
+std::int32_t undoLeft(const LinkSetupConfig& config, const std::string& except) {
+    std::int32_t result = 0;
+    for (const LinkRecord& record : LinkRecordsAll(config.root)) {
+        if (record.serviceID == except || sysconfig::PppRunningDaemon(config.root, record.serviceID)) continue;
+        if (const std::int32_t status = undo(config, record); status != 0 && result == 0) result = status;
+    }
+    return result;
+}
+
+}  // namespace
+
+std::uint32_t VantrelLinkRouteMetric(bool mobileFirst, const std::vector<platform::DefaultRoute>& others) {
+    if (others.empty()) return mobileFirst ? kLinkFirstMetric : kLinkLastMetric;
+    const auto [lowest, highest] = std::minmax_element(
+        others.begin(), others.end(), [](const auto& a, const auto& b) { return a.metric < b.metric; });
+    if (mobileFirst) return std::min(kLinkFirstMetric, lowest->metric == 0 ? 0 : lowest->metric - 1);
+    return highest->metric == UINT32_MAX ? UINT32_MAX : std::max(kLinkLastMetric, highest->metric + 1);
+}
+
+std::int32_t VantrelLinkUp(const LinkSetupConfig& config, const std::string& serviceID,
+                           const std::string& interfaceName, const std::vector<std::string>& peerServers) {
+    netprefs::FileLock lock(linksLockPath(config.root));
+    if (const std::int32_t status = takeLinksLock(lock, config); status != 0) return status;
+    // An earlier link of the service whose down never came.
+    undoService(config, serviceID);
+    undoLeft(config, serviceID);
+
+    LinkRecord record;
+    record.serviceID = serviceID;
+    record.interfaceName = interfaceName;
+    record.interfaceIndex = static_cast<int>(::if_nametoindex(interfaceName.c_str()));
+    if (record.interfaceIndex <= 0) return ENODEV;
+    const std::int32_t dnsStatus = linkDns(config, serviceID, peerServers, record.dns);
+    if (dnsStatus != 0) record.dns = {};
+    if (!record.dns.servers.empty()) record.resolver = ResolverKindInUse(config.resolver);
+    // Recorded before anything changes, so that nothing is left that a later
+    // run can't find; a link without servers is recorded for its route.
+    const auto written =
+        atomicfile::replaceFile(LinkRecordPath(config.root, serviceID), LinkRecordText(record), 0644);
+    if (!written) return written.error;
+    std::int32_t result = dnsStatus;
+    if (!record.dns.servers.empty()) {
+        switch (record.resolver) {
+            case ResolverKind::Resolved:
+                result = ResolvedSetLink(config.resolver, record.interfaceIndex, record.dns) == 0 ? 0 : EIO;
+                break;
+            case ResolverKind::Resolvconf:
+                result = ResolvconfSetLink(config.resolver, interfaceName, record.dns) == 0 ? 0 : EIO;
+                break;
+            case ResolverKind::File:
+                result = ResolvFileMerge(config.resolver, sysconfig::PppDaemonRunFolder(config.root),
+                                         fileMerges(config.root));
+                break;
+        }
+    }
+    if (const int error = placeRoute(record.interfaceIndex, mobileBroadbandFirst(config.root)); error != 0 && result == 0)
+        result = error;
+    return result;
+}
+
+std::int32_t VantrelLinkDown(const LinkSetupConfig& config, const std::string& serviceID) {
+    netprefs::FileLock lock(linksLockPath(config.root));
+    if (const std::int32_t status = takeLinksLock(lock, config); status != 0) return status;
+    return undoService(config, serviceID);
+}
+
+std::int32_t VantrelUndoLeftLinks(const LinkSetupConfig& config) {
+    netprefs::FileLock lock(linksLockPath(config.root));
+    if (const std::int32_t status = takeLinksLock(lock, config); status != 0) return status;
+    return undoLeft(config, {});
+}
+
+std::int32_t VantrelPlaceLinkRoutes(const LinkSetupConfig& config) {
+    netprefs::FileLock lock(linksLockPath(config.root));
+    if (const std::int32_t status = takeLinksLock(lock, config); status != 0) return status;
+    const bool mobileFirst = mobileBroadbandFirst(config.root);
+    std::int32_t result = 0;
+    for (const LinkRecord& record : LinkRecordsAll(config.root)) {
+        if (!interfaceStands(record)) continue;
+        if (const int error = placeRoute(record.interfaceIndex, mobileFirst); error != 0 && result == 0) result = error;
+    }
+    return result;
+}
+
+}  // namespace vantrel

@@ -1,0 +1,60 @@
+#pragma once
+// What the tool puts into effect for a dial-up link while it is up, and takes
+// out when it goes down:
+//  - the link's DNS servers on the machine's resolver (LinkResolver.h): the
+//    service's own (its .resolv file, PppFiles.h) or else those the peer
+//    offered; its search domains with them;
+//  - the link's IPv4 default route, at a metric below every other link's
+//    when the technology priority puts mobile broadband first, above them
+//    otherwise (a change of the priority moves it: VantrelPlaceLinkRoutes).
+//    The route goes with the link's interface.
+// The PPP daemon's up and down hooks (vantrel/LinkHookMain.cpp) call the
+// first two; a start or stop of a daemon undoes what a link whose daemon no
+// longer runs left (killed before its down hook ran). Each takes the links'
+// lock, which nothing holds while waiting for a daemon; the store is read
+// under it, never locked.
+
+#include <chrono>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/netconnection/DefaultRoutes.h"
+#include "platform/netprefs/Store.h"
+#include "vantrel/LinkResolver.h"
+
+namespace vantrel {
+
+struct LinkSetupConfig {
+    std::string root;  // the system root: the store, the rendered files, the records
+    ResolverPlaces resolver;
+    std::chrono::milliseconds lockPatience = netprefs::kDefaultLockPatience;
+};
+
+// The default-route metrics the link takes when no other link has one.
+inline constexpr std::uint32_t kLinkFirstMetric = 50;
+inline constexpr std::uint32_t kLinkLastMetric = 800;
+
+// The metric for the link's default route against the other links'.
+std::uint32_t VantrelLinkRouteMetric(bool mobileFirst, const std::vector<platform::DefaultRoute>& others);
+
+// The link's interface has come up with its IPv4 address. 0; -50 for a
+// resolver file that breaks the rules (nothing applied); ENODEV when the
+// interface is not there; kPrefsBusy when the links' lock can't be had;
+// otherwise the errno of the step that failed. What was applied before a
+// failure stays recorded and is undone at the link's end.
+std::int32_t VantrelLinkUp(const LinkSetupConfig& config, const std::string& serviceID,
+                           const std::string& interfaceName, const std::vector<std::string>& peerServers);
+
+// The link is going down: undoes what its up put into effect. 0 also when
+// nothing was recorded.
+std::int32_t VantrelLinkDown(const LinkSetupConfig& config, const std::string& serviceID);
+
+// Undoes what links whose daemon no longer runs left in effect.
+std::int32_t VantrelUndoLeftLinks(const LinkSetupConfig& config);
+
+// Places every recorded link's default route at the metric the current
+// priority asks for.
+std::int32_t VantrelPlaceLinkRoutes(const LinkSetupConfig& config);
+
+}  // namespace vantrel
