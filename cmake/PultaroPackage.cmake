@@ -16,15 +16,47 @@ set(CPACK_DEBIAN_PACKAGE_SECTION net)
 # The libraries the programs link are found by dpkg-shlibdeps (the dial
 # library's client links the package's own library); what they run or
 # load is declared: pppd, the authority that allows the helper, udev for the
-# rules, Qt's platform plugins and the icon theme the icons go into.
+# rules, Qt's platform plugins, the icon theme the icons go into, and
+# xdg-open, through which the log, the help and web addresses open.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS_PRIVATE_DIRS ${CMAKE_BINARY_DIR}/Sorvik)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "ppp, pkexec, polkitd, udev, qt6-qpa-plugins, hicolor-icon-theme")
-# The desktop's address-book service holds the contacts; without it SMS show
-# bare numbers.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "network-manager, evolution-data-server")
-# The dial library's shlibs file, and the loader's cache refreshed when it
-# is installed.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "ppp, pkexec, polkitd, udev, qt6-qpa-plugins, hicolor-icon-theme, xdg-utils")
+# The desktop's address-book service holds the contacts (without it SMS show
+# bare numbers); Qt's own translations put its buttons in Spanish on a
+# Spanish desktop.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "network-manager, evolution-data-server, qt6-translations-l10n")
+# The dial library's shlibs file; its header and link for building against
+# it (the "development" component) stay out of the application's package.
 set(CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS ON)
+set(CPACK_DEB_COMPONENT_INSTALL ON)
+set(CPACK_COMPONENTS_GROUPING ALL_COMPONENTS_IN_ONE)
+set(CPACK_COMPONENTS_ALL Unspecified tessup polkit)
+# Binaries without their debugging information (the build keeps line tables).
+set(CPACK_STRIP_FILES ON)
+# The installation file is the administrator's to change (another country):
+# a configuration file that upgrades keep. The loader's cache is refreshed
+# by a trigger when the dial library comes or goes.
+set(package_control ${CMAKE_BINARY_DIR}/package-control)
+file(MAKE_DIRECTORY ${package_control})
+if(PN_ZONE STREQUAL "latam")
+  file(WRITE ${package_control}/conffiles "${PN_INSTALL_PREFERENCES_FILE}\n")
+else()
+  file(WRITE ${package_control}/conffiles "")
+endif()
+file(WRITE ${package_control}/triggers "activate-noawait ldconfig\n")
+set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA "${package_control}/conffiles;${package_control}/triggers")
+set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_CURRENT_LIST_DIR}/PultaroPackageChecks.cmake)
 include(CPack)
+
+# The package's documentation: its copyright and its changelog, compressed as
+# Debian wants them.
+set(doc_dir ${CMAKE_INSTALL_DATADIR}/doc/pultaro)
+set(changelog_gz ${CMAKE_BINARY_DIR}/package-doc/changelog.gz)
+add_custom_command(OUTPUT ${changelog_gz}
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/package-doc
+  COMMAND gzip -9nc ${PROJECT_SOURCE_DIR}/data/package/changelog > ${changelog_gz}
+  DEPENDS ${PROJECT_SOURCE_DIR}/data/package/changelog
+  COMMENT "Compressing the package's changelog")
+add_custom_target(pn_package_doc ALL DEPENDS ${changelog_gz})
+install(FILES ${PROJECT_SOURCE_DIR}/data/package/copyright ${changelog_gz} DESTINATION ${doc_dir})
