@@ -7,8 +7,13 @@ set(CPACK_PACKAGE_NAME pultaro)
 set(CPACK_PACKAGE_VENDOR "Pultaro")
 set(CPACK_PACKAGE_CONTACT "Pultaro developers <developers@pultaro.invalid>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Mobile-broadband connection manager for USB modems")
-set(CPACK_PACKAGE_DESCRIPTION
-  "Finds a USB modem, unlocks its SIM, registers and connects with the operator's profile at one button, and counts the traffic and expenses against the plan. With the privileged helper that writes the dial-up configuration and starts pppd, the udev rules for the modems, the mode switcher and the dial library.")
+# Lines that fit the package managers' 80 columns.
+string(JOIN "\n" CPACK_PACKAGE_DESCRIPTION
+  "Finds a USB modem, unlocks its SIM, registers and connects with the"
+  "operator's profile at one button, and counts the traffic and expenses"
+  "against the plan. With the privileged helper that writes the dial-up"
+  "configuration and starts pppd, the udev rules for the modems, the mode"
+  "switcher and the dial library.")
 set(CPACK_PACKAGING_INSTALL_PREFIX ${CMAKE_INSTALL_PREFIX})
 set(CPACK_GENERATOR DEB)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
@@ -49,14 +54,28 @@ set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_CURRENT_LIST_DIR}/PultaroPackageChecks.cmake)
 include(CPack)
 
-# The package's documentation: its copyright and its changelog, compressed as
-# Debian wants them.
-set(doc_dir ${CMAKE_INSTALL_DATADIR}/doc/pultaro)
-set(changelog_gz ${CMAKE_BINARY_DIR}/package-doc/changelog.gz)
-add_custom_command(OUTPUT ${changelog_gz}
-  COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/package-doc
-  COMMAND gzip -9nc ${PROJECT_SOURCE_DIR}/data/package/changelog > ${changelog_gz}
-  DEPENDS ${PROJECT_SOURCE_DIR}/data/package/changelog
-  COMMENT "Compressing the package's changelog")
-add_custom_target(pn_package_doc ALL DEPENDS ${changelog_gz})
-install(FILES ${PROJECT_SOURCE_DIR}/data/package/copyright ${changelog_gz} DESTINATION ${doc_dir})
+# The documentation: the package's copyright and changelog and the programs'
+# manual pages, compressed as Debian wants them (gzip -9, no name or time).
+set(gzipped_dir ${CMAKE_BINARY_DIR}/gzipped)
+set(gzipped_files)
+# Installs `source` compressed into `destination`, with the install() options after it.
+function(pn_install_gzipped source destination)
+  get_filename_component(name ${source} NAME)
+  set(gz ${gzipped_dir}/${name}.gz)
+  add_custom_command(OUTPUT ${gz}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${gzipped_dir}
+    COMMAND gzip -9nc ${source} > ${gz}
+    DEPENDS ${source}
+    COMMENT "Compressing ${name}")
+  set(gzipped_files ${gzipped_files} ${gz} PARENT_SCOPE)
+  install(FILES ${gz} DESTINATION ${destination} ${ARGN})
+endfunction()
+install(FILES ${PROJECT_SOURCE_DIR}/data/package/copyright DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/pultaro)
+pn_install_gzipped(${PROJECT_SOURCE_DIR}/data/package/changelog ${CMAKE_INSTALL_DATADIR}/doc/pultaro)
+pn_install_gzipped(${PROJECT_SOURCE_DIR}/data/man/pultaro.1 ${CMAKE_INSTALL_MANDIR}/man1)
+pn_install_gzipped(${PROJECT_SOURCE_DIR}/data/man/sorvik-dial.1 ${CMAKE_INSTALL_MANDIR}/man1)
+pn_install_gzipped(${PROJECT_SOURCE_DIR}/data/man/tessup-switch.8 ${CMAKE_INSTALL_MANDIR}/man8 COMPONENT tessup)
+add_custom_target(pn_gzipped_docs ALL DEPENDS ${gzipped_files})
+# lintian's notes on what the package does on purpose (the setuid helper).
+install(FILES ${PROJECT_SOURCE_DIR}/data/package/lintian-overrides DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides
+        RENAME pultaro)

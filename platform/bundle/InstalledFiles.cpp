@@ -23,12 +23,12 @@ namespace platform {
 
 namespace {
 
-bool isFile(const std::string& path) {
+bool isRegularFile(const std::string& path) {
     struct stat st {};
     return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
-bool isFolder(const std::string& path) {
+bool isDirectory(const std::string& path) {
     struct stat st {};
     return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
@@ -56,7 +56,7 @@ std::string besideProgram(const std::string& programPath, const std::string& rel
 std::string installedProgramPath() {
     const std::string program = runningProgramPath();
     const std::string resources = besideProgram(program, PN_RESOURCES_FROM_PROGRAM_DIR);
-    return !resources.empty() && isFolder(resources) ? program : std::string();
+    return !resources.empty() && isDirectory(resources) ? program : std::string();
 }
 
 std::string chooseInstallPreferencesFile(const InstallPreferencesCandidates& candidates,
@@ -72,12 +72,12 @@ std::string chooseInstallPreferencesFile(const InstallPreferencesCandidates& can
 std::string installPreferencesFile() {
     return chooseInstallPreferencesFile(
         {std::getenv("PULTARO_INSTALL_PREFERENCES"), runningProgramPath(), PN_INSTALL_PREFERENCES_FROM_PROGRAM_DIR},
-        isFile);
+        isRegularFile);
 }
 
 std::string installedLibraryBesideProgram(const std::string& name) {
     const std::string beside = besideProgram(runningProgramPath(), std::string(PN_LIBRARIES_FROM_PROGRAM_DIR) + "/" + name);
-    return !beside.empty() && isFile(beside) ? beside : std::string();
+    return !beside.empty() && isRegularFile(beside) ? beside : std::string();
 }
 
 std::string installedLibrary(const std::string& name) { return std::string(PN_INSTALLED_LIBRARIES_DIR) + "/" + name; }

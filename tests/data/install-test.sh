@@ -65,6 +65,9 @@ fi
 # The package's documentation.
 [ -f "$root$datadir/doc/pultaro/copyright" ] || fail "no copyright"
 gzip -t "$root$datadir/doc/pultaro/changelog.gz" 2>/dev/null || fail "no changelog"
+for page in man1/pultaro.1 man1/sorvik-dial.1 man8/tessup-switch.8; do
+  gzip -t "$root$datadir/man/$page.gz" 2>/dev/null || fail "no manual page $page"
+done
 # PNG width and height from the header, as "W H".
 png_size() { od -An -tu1 -j16 -N8 "$1" | awk '{ print $1*16777216+$2*65536+$3*256+$4, $5*16777216+$6*65536+$7*256+$8 }'; }
 for size in 16 22 24 32 48 64 128 256; do
