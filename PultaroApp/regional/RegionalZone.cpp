@@ -5,6 +5,7 @@
 #include <QRegularExpression>
 
 #include "logcore/LCLogMacros.h"
+#include "platform/bundle/InstalledFiles.h"
 #include "platform/bundle/ResourcesFolder.h"
 #include "platform/plist/PropertyList.h"
 
@@ -42,9 +43,7 @@ RegionalSettings RegionalSettings::fromBuild() {
     RegionalSettings settings;
     settings.zone = QStringLiteral(PN_ZONE);
     settings.subZone = QStringLiteral(PN_SUBZONE);
-    // A developer's run names another installation file.
-    const QString installFile = qEnvironmentVariable("PULTARO_INSTALL_PREFERENCES");
-    settings.installPreferencesPath = installFile.isEmpty() ? QStringLiteral("/etc/pultaro/install.plist") : installFile;
+    settings.installPreferencesPath = QFile::decodeName(platform::installPreferencesFile().c_str());
     settings.resourcesDirectory = QFile::decodeName(platform::resourcesFolder().c_str());
     return settings;
 }
@@ -60,7 +59,7 @@ std::optional<ZoneAndSubzone> configureZoneAndSubzone(const RegionalSettings& se
                          qPrintable(settings.installPreferencesPath));
             return std::nullopt;
         }
-        LC_LOG_INFO("Latam subzone %s", qPrintable(*code));
+        LC_LOG_INFO("Latam subzone %s from %s", qPrintable(*code), qPrintable(settings.installPreferencesPath));
         result.subZone = code->toLower();
     }
     // The built values come from the build, not from a file.

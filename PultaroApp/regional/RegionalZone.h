@@ -12,8 +12,8 @@ struct RegionalSettings {
     QString installPreferencesPath;
     QString resourcesDirectory;
 
-    // The built-in zone and subzone, /etc/pultaro/install.plist (or the file
-    // that PULTARO_INSTALL_PREFERENCES names) and the application's resources folder.
+    // The built-in zone and subzone, the installation file
+    // (platform::installPreferencesFile()) and the application's resources folder.
     static RegionalSettings fromBuild();
 };
 

@@ -90,6 +90,7 @@
 #include "logcore/LCLogsDirectory.h"
 #include "platform/addressbook/AddressBook.h"
 #include "platform/apptile/AppTile.h"
+#include "platform/bundle/InstalledFiles.h"
 #include "platform/bundle/ResourcesFolder.h"
 #include "platform/defaults/Defaults.h"
 #include "platform/notifications/NotificationCenter.h"
@@ -495,7 +496,7 @@ std::shared_ptr<PreferencePane> PultaroApplication::Parts::makeGeneralPane() {
     const QIcon icon(pn::KVThemeManager::shared().imageNamed(QStringLiteral("GENERAL_icon_mac_32x32")).pixmap(2));
     auto pane = std::make_shared<KVGeneralPreferencesController>(KVGeneralPreferencesController::Services{
         defaults, scheduler, workspace, *generalPaneModem, localize, icon, answers,
-        QCoreApplication::applicationFilePath(), &center, &launchRequests, &alerts,
+        QFile::decodeName(platform::installedProgramPath().c_str()), &center, &launchRequests, &alerts,
         [this] {
             if (newsWindow) newsWindow->showWindow();
         },

@@ -1,10 +1,10 @@
 #include "platform/bundle/ResourcesFolder.h"
 
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <cstdlib>
-#include <filesystem>
+
+#include "platform/bundle/InstalledFiles.h"
 
 #ifndef PN_SOURCE_RESOURCES_DIR
 #error "PN_SOURCE_RESOURCES_DIR names the source tree's resources of the zone; the build defines it"
@@ -30,13 +30,6 @@ std::string withoutTrailingSlashes(std::string folder) {
     return folder;
 }
 
-std::string runningProgramPath() {
-    char path[4096];
-    const ssize_t length = ::readlink("/proc/self/exe", path, sizeof path);
-    if (length <= 0 || static_cast<size_t>(length) >= sizeof path) return {};
-    return std::string(path, static_cast<size_t>(length));
-}
-
 }  // namespace
 
 std::string chooseResourcesFolder(const ResourcesCandidates& candidates,
@@ -47,17 +40,8 @@ std::string chooseResourcesFolder(const ResourcesCandidates& candidates,
     // An installed copy is complete wherever its prefix lies (a staging folder,
     // a package's root), and must not take a source tree that happens to be on
     // the same computer.
-    const std::string::size_type slash = candidates.programPath.rfind('/');
-    if (candidates.programPath.starts_with('/') && slash != std::string::npos &&
-        !candidates.fromProgramFolder.empty()) {
-        // The program's path has its links resolved, so ".." steps out of
-        // the real folder.
-        const std::string beside = withoutTrailingSlashes(
-            std::filesystem::path(candidates.programPath.substr(0, slash + 1) + candidates.fromProgramFolder)
-                .lexically_normal()
-                .string());
-        if (isFolder(beside)) return beside;
-    }
+    const std::string beside = besideProgram(candidates.programPath, candidates.fromProgramFolder);
+    if (!beside.empty() && isFolder(beside)) return beside;
     if (isFolder(candidates.sourceTree)) return candidates.sourceTree;
     return candidates.installed;
 }

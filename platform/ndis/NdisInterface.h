@@ -1,5 +1,5 @@
 /* The NDIS dialling library's C interface: the seven entry points that the
- * application binds by name after loading "libndis.so" from its resources,
+ * application binds by name after loading "libndis.so" from its private libraries,
  * and the dial parameter record it hands to NdisConnect. The library is our
  * Linux stand-in for the modem maker's: it runs the data call on the
  * modem's control port with the family's command and puts the address the

@@ -88,9 +88,10 @@ std::optional<AutostartEntry> parseAutostartEntry(const QByteArray& content) {
     return AutostartEntry{program, startHidden};
 }
 
-QByteArray autostartEntryText(const QString& name, const QString& program, bool startHidden) {
+QByteArray autostartEntryText(const QString& name, const QString& program, bool startHidden, const QString& icon) {
     QString text = QStringLiteral("[Desktop Entry]\nType=Application\n");
     text += QStringLiteral("Name=") + escapeValue(name) + u'\n';
+    if (!icon.isEmpty()) text += QStringLiteral("Icon=") + escapeValue(icon) + u'\n';
     text += QStringLiteral("Exec=") + escapeValue(quotedExecArgument(program)) + u'\n';
     text += QLatin1String(kStartHiddenKey) + u'=' +
             (startHidden ? QStringLiteral("true") : QStringLiteral("false")) + u'\n';

@@ -21,7 +21,8 @@ inline constexpr qsizetype kMaximumAutostartFileSize = 64 * 1024;
 // marked deleted ("Hidden=true").
 std::optional<AutostartEntry> parseAutostartEntry(const QByteArray& content);
 
-QByteArray autostartEntryText(const QString& name, const QString& program, bool startHidden);
+// `icon` names an icon of the theme; empty: none.
+QByteArray autostartEntryText(const QString& name, const QString& program, bool startHidden, const QString& icon = {});
 
 // The first argument of an Exec value (after string unescaping) and the
 // quoting that writes one, following the desktop entry rules: double quotes,

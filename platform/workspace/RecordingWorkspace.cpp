@@ -28,9 +28,10 @@ std::optional<QList<LoginItem>> RecordingWorkspace::loginItems() const {
     return items_;
 }
 
-WorkspaceError RecordingWorkspace::addLoginItem(const QString& path, bool hidden) {
+WorkspaceError RecordingWorkspace::addLoginItem(const QString& path, bool hidden, const LoginItemLabel& label) {
     if (loginItemError_ != WorkspaceError::None) return loginItemError_;
     items_.append(LoginItem{QUrl::fromLocalFile(path), hidden});
+    labels_.append(label);
     return WorkspaceError::None;
 }
 

@@ -15,7 +15,7 @@ class RecordingWorkspace final : public Workspace {
     bool composeMail(const MailDraft& draft) override;
     bool launchApplication(const QString& program, const QStringList& arguments) override;
     std::optional<QList<LoginItem>> loginItems() const override;
-    WorkspaceError addLoginItem(const QString& path, bool hidden) override;
+    WorkspaceError addLoginItem(const QString& path, bool hidden, const LoginItemLabel& label) override;
     WorkspaceError removeLoginItem(qsizetype index) override;
 
     const QList<QUrl>& openedUrls() const { return urls_; }
@@ -23,6 +23,8 @@ class RecordingWorkspace final : public Workspace {
     const QList<MailDraft>& composedMails() const { return mails_; }
     // The programs started, each with its arguments.
     const QList<QStringList>& launchedApplications() const { return launched_; }
+    // The label of each login item added, in order.
+    const QList<LoginItemLabel>& addedLoginItemLabels() const { return labels_; }
     // The programs launchApplication() finds (none at first).
     void setInstalledPrograms(const QStringList& programs) { installed_ = programs; }
 
@@ -38,6 +40,7 @@ class RecordingWorkspace final : public Workspace {
     QList<QStringList> launched_;
     QStringList installed_;
     QList<LoginItem> items_;
+    QList<LoginItemLabel> labels_;
     bool openSucceeds_ = true;
     WorkspaceError loginItemError_ = WorkspaceError::None;
 };

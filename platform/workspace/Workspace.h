@@ -25,6 +25,12 @@ struct MailDraft {
     friend bool operator==(const MailDraft&, const MailDraft&) = default;
 };
 
+// How the desktop lists a login item; empty values: the program's file name, no icon.
+struct LoginItemLabel {
+    QString name;
+    QString icon;  // a name in the icon theme
+};
+
 enum class WorkspaceError {
     None,
     NotFound,  // the file to add does not exist
@@ -50,7 +56,7 @@ class Workspace {
 
     // The login items in a stable order; nothing when they cannot be read.
     virtual std::optional<QList<LoginItem>> loginItems() const = 0;
-    virtual WorkspaceError addLoginItem(const QString& path, bool hidden) = 0;
+    virtual WorkspaceError addLoginItem(const QString& path, bool hidden, const LoginItemLabel& label) = 0;
     // `index` counts in the list that loginItems() answers.
     virtual WorkspaceError removeLoginItem(qsizetype index) = 0;
 };

@@ -121,13 +121,14 @@ QString XdgWorkspace::unusedFileName(const QString& program) const {
     return {};
 }
 
-WorkspaceError XdgWorkspace::addLoginItem(const QString& path, bool hidden) {
+WorkspaceError XdgWorkspace::addLoginItem(const QString& path, bool hidden, const LoginItemLabel& label) {
     const QFileInfo program(path);
     if (path.isEmpty() || !program.exists()) return WorkspaceError::NotFound;
     if (!QDir().mkpath(folder_)) return WorkspaceError::IoError;
     const QString name = unusedFileName(path);
     if (name.isEmpty()) return WorkspaceError::IoError;
-    const QByteArray text = autostartEntryText(program.fileName(), program.absoluteFilePath(), hidden);
+    const QString shownName = label.name.isEmpty() ? program.fileName() : label.name;
+    const QByteArray text = autostartEntryText(shownName, program.absoluteFilePath(), hidden, label.icon);
     const atomicfile::Result written = atomicfile::replaceFile(
         QFile::encodeName(QDir(folder_).filePath(name)).toStdString(),
         std::string_view(text.constData(), static_cast<std::size_t>(text.size())), 0644);

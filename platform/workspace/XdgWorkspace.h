@@ -26,7 +26,7 @@ class XdgWorkspace final : public Workspace {
     bool launchApplication(const QString& program, const QStringList& arguments) override;
 
     std::optional<QList<LoginItem>> loginItems() const override;
-    WorkspaceError addLoginItem(const QString& path, bool hidden) override;
+    WorkspaceError addLoginItem(const QString& path, bool hidden, const LoginItemLabel& label) override;
     WorkspaceError removeLoginItem(qsizetype index) override;
 
   private:

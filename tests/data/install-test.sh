@@ -1,21 +1,19 @@
 #!/usr/bin/env bash
 # The whole installation as `cmake --install` puts it into a staging folder
 # (DESTDIR): the application with the zone's resources, its menu entry and
-# icon; then the installed application started on Qt's offscreen platform,
-# from its staged copy, with no source tree to fall back on.
-#   install-test.sh CMAKE BINARY_DIR BINDIR DATADIR   (the last two absolute, as configured)
+# icon, its installation file and its private library; then the installed
+# application started on Qt's offscreen platform, from its staged copy, with
+# an empty environment: nothing but what the installation put there.
+#   install-test.sh CMAKE BINARY_DIR BINDIR DATADIR INSTALL_FILE LIBRARIES_DIR   (all but the first two absolute, as configured)
 set -uo pipefail
 cmake=$1
 binary_dir=$2
 bindir=$3
 datadir=$4
+install_file=$5
+libraries_dir=$6
 work=$(mktemp -d)
-pid=
-cleanup() {
-  [ -n "$pid" ] && kill "$pid" 2>/dev/null && wait "$pid" 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
+trap 'rm -rf "$work"' EXIT
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 
@@ -26,9 +24,14 @@ resources=$root$datadir/pultaro
 [ -x "$program" ] || fail "no application at $bindir/pultaro"
 for file in WWANDevices.plist strings/Localizable.strings regional-info/regional-info-latam-mx.xml \
             regional-info/regional-info-latam-ar.xml images/pn.svg images/latam-connect-button-background.png \
-            help/index.htm strings/es.lproj/Localizable.strings ayuda/index.htm modem-scripts/PNGPRS libndis.so; do
+            help/index.htm strings/es.lproj/Localizable.strings ayuda/index.htm modem-scripts/PNGPRS; do
   [ -f "$resources/$file" ] || fail "resources: no $file"
 done
+# The NDIS library is architecture-dependent: among the private libraries, not the shared data.
+[ -f "$root$libraries_dir/libndis.so" ] || fail "no libndis.so in $libraries_dir"
+[ -e "$resources/libndis.so" ] && fail "libndis.so among the resources"
+# The zone's installation file, naming Mexico unless the build chose another country.
+grep -qs "<string>mx</string>" "$root$install_file" || fail "no installation file naming Mexico at $install_file"
 
 # The menu entry: valid, starting the installed program, with an icon the theme has.
 entry=$root$datadir/applications/pultaro.desktop
@@ -41,11 +44,30 @@ if [ -f "$entry" ]; then
   grep -qx "Exec=$bindir/pultaro %F" "$entry" || fail "menu entry: does not start $bindir/pultaro"
   grep -qx "Name=Pultaro Norvane Latam" "$entry" || fail "menu entry: no name from the strings table"
   grep -q "desktop\.entry" "$entry" && fail "menu entry: a raw key"
+  grep -qx "MimeType=application/x-pultaro-kova;" "$entry" || fail "menu entry: no type for the .kova files"
   icon=$(sed -n 's/^Icon=//p' "$entry")
   [ "$icon" = pultaro ] || fail "menu entry: icon $icon"
 else
   fail "no menu entry"
 fi
+# The .kova files' type, as the desktop's type database reads it.
+mime=$root$datadir/mime/packages/pultaro.xml
+if [ ! -f "$mime" ]; then
+  fail "no type description for the .kova files"
+elif command -v update-mime-database >/dev/null; then
+  mkdir -p "$work/mime/packages" && cp "$mime" "$work/mime/packages/"
+  update-mime-database "$work/mime" || fail "type description: not read"
+  grep -qs "application/x-pultaro-kova:\*\.kova" "$work/mime/globs2" || fail "type description: no *.kova"
+  grep -q "desktop\.entry" "$mime" && fail "type description: a raw key"
+else
+  echo "update-mime-database is not installed: the type description's check is skipped"
+fi
+# The package's documentation.
+[ -f "$root$datadir/doc/pultaro/copyright" ] || fail "no copyright"
+gzip -t "$root$datadir/doc/pultaro/changelog.gz" 2>/dev/null || fail "no changelog"
+for page in man1/pultaro.1 man1/sorvik-dial.1 man8/tessup-switch.8; do
+  gzip -t "$root$datadir/man/$page.gz" 2>/dev/null || fail "no manual page $page"
+done
 # PNG width and height from the header, as "W H".
 png_size() { od -An -tu1 -j16 -N8 "$1" | awk '{ print $1*16777216+$2*65536+$3*256+$4, $5*16777216+$6*65536+$7*256+$8 }'; }
 for size in 16 22 24 32 48 64 128 256; do
@@ -58,25 +80,15 @@ for size in 16 22 24 32 48 64 128 256; do
 done
 grep -qs "<svg" "$root$datadir/icons/hicolor/scalable/apps/pultaro.svg" || fail "no scalable icon"
 
-# The installed application, started from somewhere else than the build.
+# The installed application, started from somewhere else than the build
+# with nothing but what the installation put there.
 if [ -x "$program" ]; then
-  export QT_QPA_PLATFORM=offscreen TMPDIR=$work XDG_CONFIG_HOME=$work/config XDG_DATA_HOME=$work/data
-  export XDG_RUNTIME_DIR=$work/runtime
-  mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
-  unset PULTARO_RESOURCES PULTARO_SIMULATED_MODEM DISPLAY WAYLAND_DISPLAY
-  printf '<?xml version="1.0" encoding="UTF-8"?>\n<plist version="1.0"><dict><key>install.country.code</key><string>mx</string></dict></plist>\n' >"$work/install.plist"
-  export PULTARO_INSTALL_PREFERENCES=$work/install.plist
-  (cd "$work" && exec "$program") >"$work/app.out" 2>&1 &
-  pid=$!
-  log="$XDG_DATA_HOME/Pultaro Norvane Latam/Logs"
-  for _ in $(seq 1 100); do
-    grep -qs "Idle: waiting for devices" "$log"/kovalog-*.txt && break
-    kill -0 "$pid" 2>/dev/null || break
-    sleep 0.1
-  done
-  grep -qs "Idle: waiting for devices" "$log"/kovalog-*.txt || { fail "installed application: not idle"; cat "$work/app.out"; }
+  "$(dirname "$0")/start-installed.sh" "$program" "$work/home" || fail "installed application: not idle"
+  log="$work/home/.local/share/Pultaro Norvane Latam/Logs"
   grep -qsF "Resources: $resources" "$log"/kovalog-*.txt || fail "installed application: not its own resources: $(grep -hs 'Resources: ' "$log"/kovalog-*.txt)"
   grep -qs "Launch finished" "$log"/kovalog-*.txt || fail "installed application: no launch line"
+  grep -qsF "Latam subzone mx from $root$install_file" "$log"/kovalog-*.txt ||
+    fail "installed application: not its own installation file: $(grep -hs 'Latam subzone' "$log"/kovalog-*.txt)"
   grep -qs "Dock window shown" "$log"/kovalog-*.txt || fail "installed application: the dock did not open"
   grep -qs "v0.1.0" "$log"/kovalog.txt || fail "installed application: no connection log"
 fi

@@ -99,8 +99,10 @@ class ShotModem final : public pn::GeneralPaneModem {
 };
 
 // The window with the General pane on one of its tabs; a refused technology
-// change shows its reason.
-QImage shootGeneral(const QString& subzone, int tab, bool modemPresent, bool refused, qreal scale) {
+// change shows its reason; a program run from the build tree, why it can't
+// start at log-in.
+QImage shootGeneral(const QString& subzone, int tab, bool modemPresent, bool refused, qreal scale,
+                    bool installed = true) {
     platform::FakeScheduler scheduler;
     platform::NotificationCenter notifications(scheduler);
     platform::Defaults defaults = platform::Defaults::inMemory();
@@ -119,7 +121,8 @@ QImage shootGeneral(const QString& subzone, int tab, bool modemPresent, bool ref
     regional.webDomain = QStringLiteral("soporte.example.com");
     const QIcon icon(pn::KVThemeManager::shared().imageNamed(QStringLiteral("GENERAL_icon_mac_32x32")).pixmap(scale));
     auto pane = std::make_shared<KVGeneralPreferencesController>(KVGeneralPreferencesController::Services{
-        defaults, scheduler, workspace, modem, localized, icon, regional, QStringLiteral("/usr/bin/pultaro")});
+        defaults, scheduler, workspace, modem, localized, icon, regional,
+        installed ? QStringLiteral("/usr/bin/pultaro") : QString()});
     window.addPanelController(pane);
     window.setTitle(QStringLiteral("Pultaro Norvane"));
     window.selectPreferencesWithIdentifier(kPNPrefMain);
@@ -294,6 +297,7 @@ QList<std::pair<QString, QImage>> renderPreferencesShots(qreal scale) {
             {QStringLiteral("alerts-other"), shoot(mx, 1536, scale)},
             {QStringLiteral("alerts-uk"), shoot(gb, 0, scale)},
             {QStringLiteral("general"), shootGeneral(mx, 0, true, false, scale)},
+            {QStringLiteral("general-not-installed"), shootGeneral(mx, 0, true, false, scale, false)},
             {QStringLiteral("general-sim"), shootGeneral(mx, 2, true, false, scale)},
             {QStringLiteral("general-sim-refused"), shootGeneral(mx, 2, true, true, scale)},
             {QStringLiteral("general-no-modem"), shootGeneral(mx, 2, false, false, scale)},

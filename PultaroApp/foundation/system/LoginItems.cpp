@@ -31,7 +31,7 @@ int LoginItemCopyLoginItems(platform::Workspace& workspace,
 
 int LoginItemAddRefAtEnd(platform::Workspace& workspace, const QString& path, bool hidden) {
     if (path.isEmpty() || !QFileInfo::exists(path)) return kLoginItemFileNotFound;
-    return statusOf(workspace.addLoginItem(path, hidden));
+    return statusOf(workspace.addLoginItem(path, hidden, {}));
 }
 
 int LoginItemAddURLAtEnd(platform::Workspace& workspace, const QUrl& url, bool hidden) {

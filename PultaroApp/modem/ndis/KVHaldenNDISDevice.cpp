@@ -12,7 +12,7 @@
 #include "PultaroApp/connection/helper/HelperToolRun.h"
 #include "PultaroApp/foundation/codecs/ObfuscatedPassword.h"
 #include "logcore/LCLogMacros.h"
-#include "platform/bundle/ResourcesFolder.h"
+#include "platform/bundle/InstalledFiles.h"
 
 namespace {
 
@@ -63,17 +63,14 @@ KVHaldenNDISDevice::~KVHaldenNDISDevice() {
 QString KVHaldenNDISDevice::libraryPath() {
     std::lock_guard lock(libraryPathMutex());
     if (!libraryPathOverride().isEmpty()) return libraryPathOverride();
-    const std::string resources = platform::resourcesFolder();
-    const QString inResources = QString::fromStdString(resources) + QLatin1Char('/') + QLatin1String(kLibraryName);
+    const std::string beside = platform::installedLibraryBesideProgram(kLibraryName);
+    if (!beside.empty()) return QString::fromStdString(beside);
 #ifdef PN_BUILD_NDIS_LIBRARY
-    // Run from the build tree the resources are the source tree's, which
-    // holds no built library: the build's own stands in. Never for the
-    // installed resources.
-    if (resources != platform::installedResourcesFolder() && !QFileInfo::exists(inResources) &&
-        QFileInfo::exists(QStringLiteral(PN_BUILD_NDIS_LIBRARY)))
-        return QStringLiteral(PN_BUILD_NDIS_LIBRARY);
+    // Run from the build tree (no installation beside the program), the
+    // build's own library.
+    if (QFileInfo::exists(QStringLiteral(PN_BUILD_NDIS_LIBRARY))) return QStringLiteral(PN_BUILD_NDIS_LIBRARY);
 #endif
-    return inResources;
+    return QString::fromStdString(platform::installedLibrary(kLibraryName));
 }
 
 void KVHaldenNDISDevice::setLibraryPath(const QString& path) {

@@ -1,6 +1,6 @@
 #pragma once
 // The Halden modem whose data connection is set up by the NDIS dialling
-// library (libndis.so, loaded at run time from the resources) instead of
+// library (libndis.so, loaded at run time from the private libraries) instead of
 // PPP: its data port is a network interface of the system. Everything else
 // (control port, SIM, registration, signal, the family's technology
 // commands) is the Halden modem's own.
@@ -47,8 +47,8 @@ class KVHaldenNDISDevice : public KVHaldenWWANDevice {
     // Ends a connection attempt's library call, then "NdisClose".
     ~KVHaldenNDISDevice() override;
 
-    // The library's path: libndis.so in the resources unless set (tests);
-    // run from the build tree, whose resources have none, the build's own.
+    // The library's path: the installation's libndis.so unless set (tests);
+    // run from the build tree, the build's own.
     static QString libraryPath();
     static void setLibraryPath(const QString& path);
     // The helper-tool step; the application's installed tool unless set.

@@ -37,6 +37,8 @@ const char* const kReconnectMarker = "YaIniciadoMustReConnect";
 const char* const kStartUpMarker = "YaIniciadoMustStartUp";
 const char* const kCarrierSelection = "carrierSelection";
 const char* const kAutomatic = "Automatic";
+// The application's icon in the theme, as the installation puts it there.
+const char* const kLoginItemIcon = "pultaro";
 const char* const kManual = "Manual";
 
 std::optional<QString> stringDefault(const platform::Defaults& defaults, const char* key) {
@@ -58,7 +60,7 @@ QWidget* sectionPlace(const QString& name) {
 struct KVGeneralPreferencesController::Controls {
     QPointer<QTabWidget> tabs;
     QPointer<QCheckBox> launchAtLogin, connectAtLaunch, reconnect, checkForNews;
-    QPointer<QLabel> deviceLine, refusal;
+    QPointer<QLabel> deviceLine, refusal, notInstalled;
     QPointer<QGroupBox> pinBox, technologyBox, networkBox, updatesBox;
     QPointer<QCheckBox> deactivate;
     QPointer<QPushButton> changePin, searchNetworks, selectOperator, onlineHelp;
@@ -98,6 +100,11 @@ QString KVGeneralPreferencesController::launchAtLoginTitle() const {
                                    {pn::general::appNameForLabels(services_.regional.appName)});
 }
 
+QString KVGeneralPreferencesController::notInstalledNote() const {
+    return pn::fillLocalizedFormat(localize(QStringLiteral("general.preferences.launchstartup.notinstalled")),
+                                   {pn::general::appNameForLabels(services_.regional.appName)});
+}
+
 QString KVGeneralPreferencesController::connectAtLaunchTitle() const {
     return pn::fillLocalizedFormat(localize(QStringLiteral("general.preferences.connectstartup")),
                                    {pn::general::appNameForLabels(services_.regional.appName)});
@@ -134,7 +141,9 @@ void KVGeneralPreferencesController::selectUserDetails(bool bringToFront) {
 
 bool KVGeneralPreferencesController::saveMPNyMBN() {
     UserDetailsPane* details = myDetails();
-    return details ? details->saveMPNyMBN() : true;
+    if (details && !details->saveMPNyMBN()) return false;
+    if (regionalLaunchAtLoginShown_) keepLaunchAtLogin(launchAtLogin_);
+    return true;
 }
 
 // ---- Set-up ----
@@ -157,15 +166,16 @@ void KVGeneralPreferencesController::awakeFromNib() {
     writeFirstRunValue(kConnectAtLaunchMarker, kConnectAtLaunch, services_.regional.connectAtLaunch);
     writeFirstRunValue(kReconnectMarker, kAutoReconnect, services_.regional.reconnect);
 
-    if (!pn::general::needsFirstRunValue(stringDefault(services_.defaults, kStartUpMarker))) {
+    // Opening the pane writes no login item: the region's default is shown
+    // until the pane is saved or the user chooses. A program that is not
+    // installed gets none at all.
+    if (services_.programPath.isEmpty()) {
+        launchAtLogin_ = false;
+    } else if (!pn::general::needsFirstRunValue(stringDefault(services_.defaults, kStartUpMarker))) {
         launchAtLogin_ = isLoginItemRegistered();
     } else {
         launchAtLogin_ = services_.regional.launchAtLogin;
-        if (launchAtLogin_)
-            registerLoginItem();
-        else
-            unregisterLoginItem();
-        services_.defaults.set(kStartUpMarker, plist::Value(std::string("Yes")));
+        regionalLaunchAtLoginShown_ = true;
     }
     // Changes made in the desktop's own list show within a second.
     std::weak_ptr<bool> alive = alive_;
@@ -215,7 +225,8 @@ bool KVGeneralPreferencesController::isLoginItemRegistered() const {
 
 void KVGeneralPreferencesController::registerLoginItem() {
     if (isLoginItemRegistered()) return;
-    const platform::WorkspaceError error = services_.workspace.addLoginItem(services_.programPath, false);
+    const platform::LoginItemLabel label{services_.regional.appName, QString::fromLatin1(kLoginItemIcon)};
+    const platform::WorkspaceError error = services_.workspace.addLoginItem(services_.programPath, false, label);
     if (error != platform::WorkspaceError::None) LC_LOG_WARN("The login item could not be added");
 }
 
@@ -231,15 +242,26 @@ void KVGeneralPreferencesController::unregisterLoginItem() {
     }
 }
 
-void KVGeneralPreferencesController::changeLaunchAtLogin(bool on) {
+// The user's choice, or the region's default once the pane is saved; the
+// region's default is not applied again afterwards.
+void KVGeneralPreferencesController::keepLaunchAtLogin(bool on) {
+    if (services_.programPath.isEmpty()) return;
+    regionalLaunchAtLoginShown_ = false;
     if (on)
         registerLoginItem();
     else
         unregisterLoginItem();
+    services_.defaults.set(kStartUpMarker, plist::Value(std::string("Yes")));
+}
+
+void KVGeneralPreferencesController::changeLaunchAtLogin(bool on) {
+    keepLaunchAtLogin(on);
     updateLaunchAtLoginButton();
 }
 
 void KVGeneralPreferencesController::updateLaunchAtLoginButton() {
+    // The region's default on show is not what the desktop's list holds yet.
+    if (regionalLaunchAtLoginShown_ || services_.programPath.isEmpty()) return;
     const bool registered = isLoginItemRegistered();
     if (registered == launchAtLogin_) return;
     launchAtLogin_ = registered;
@@ -476,7 +498,15 @@ QWidget* KVGeneralPreferencesController::makeView() {
         connect(showNews, &QPushButton::clicked, this, [this] { showNewsAndUpdatesWindow(); });
         newsLayout->addWidget(showNews, 0, Qt::AlignLeft);
     }
-    for (QWidget* w : {static_cast<QWidget*>(c.launchAtLogin.data()), static_cast<QWidget*>(c.connectAtLaunch.data()),
+    c.notInstalled = new QLabel(notInstalledNote());
+    c.notInstalled->setObjectName(QStringLiteral("notInstalledNote"));
+    c.notInstalled->setWordWrap(true);
+    c.notInstalled->setTextFormat(Qt::PlainText);
+    c.launchAtLogin->setEnabled(!services_.programPath.isEmpty());
+    c.notInstalled->setVisible(services_.programPath.isEmpty());
+    appLayout->addWidget(c.launchAtLogin);
+    appLayout->addWidget(c.notInstalled);
+    for (QWidget* w : {static_cast<QWidget*>(c.connectAtLaunch.data()),
                        static_cast<QWidget*>(c.reconnect.data()), static_cast<QWidget*>(c.updatesBox.data())})
         appLayout->addWidget(w);
     c.onlineHelp = new QPushButton(services_.regional.webDomain);

@@ -78,7 +78,9 @@ class KVGeneralPreferencesController final : public QObject,
         Localize localize;
         QIcon image;
         Regional regional;
-        // The program the login item starts.
+        // The installed program the login item starts; empty when the running
+        // program is not installed (a build tree's): no login item is
+        // written for it, and the pane says why.
         QString programPath;
         // Where the link button's launch request goes (the application
         // delegate connects and opens it); without both the button does nothing.
@@ -129,7 +131,8 @@ class KVGeneralPreferencesController final : public QObject,
     // ---- UserDetailsPane ----
     // Shows the my-details tab and tells the section.
     void selectUserDetails(bool bringToFront) override;
-    // The section's answer; true without one.
+    // The section's answer; true without one. Saving also writes the
+    // region's log-in default the pane shows, unless the user chose.
     bool saveMPNyMBN() override;
 
     const ModemOptions& modemOptions() const { return modem_; }
@@ -137,10 +140,13 @@ class KVGeneralPreferencesController final : public QObject,
     bool isChangingCarrierSelection() const { return isChangingCarrierSelection_; }
     // The label texts that carry the application's name.
     QString launchAtLoginTitle() const;
+    QString notInstalledNote() const;
     QString connectAtLaunchTitle() const;
     const QString& deviceText() const { return deviceText_; }
 
-    // Set-up once the view is built: first-run values, the login item and its watch.
+    // Set-up once the view is built: first-run values, the login item's
+    // state and its watch. The region's log-in default is only shown: the
+    // login item follows it once the pane is saved.
     void awakeFromNib();
     // A tab chosen from outside, before or after the view is built; the
     // set-up then leaves it on show.
@@ -190,6 +196,7 @@ class KVGeneralPreferencesController final : public QObject,
     bool isLoginItemRegistered() const;
     void registerLoginItem();
     void unregisterLoginItem();
+    void keepLaunchAtLogin(bool on);
     void writeFirstRunValue(const char* marker, const char* key, bool value);
     void refreshModem();
     void showRefusal(const QString& key);
@@ -201,6 +208,8 @@ class KVGeneralPreferencesController final : public QObject,
     Services services_;
     ModemOptions modem_;
     bool launchAtLogin_ = false;
+    // The region's default is on show, not yet written.
+    bool regionalLaunchAtLoginShown_ = false;
     bool selectedTabFromOutside_ = false;
     int shownTab_ = kApplicationTab;
     int viewTab_ = kApplicationTab;  // the tab the view last showed, told to the hook as `from`

@@ -307,7 +307,9 @@ class LinkAwareWorkspace final : public platform::Workspace {
     bool composeMail(const platform::MailDraft&) override { return false; }
     bool launchApplication(const QString&, const QStringList&) override { return false; }
     std::optional<QList<platform::LoginItem>> loginItems() const override { return QList<platform::LoginItem>{}; }
-    platform::WorkspaceError addLoginItem(const QString&, bool) override { return platform::WorkspaceError::IoError; }
+    platform::WorkspaceError addLoginItem(const QString&, bool, const platform::LoginItemLabel&) override {
+        return platform::WorkspaceError::IoError;
+    }
     platform::WorkspaceError removeLoginItem(qsizetype) override { return platform::WorkspaceError::BadIndex; }
     std::vector<std::pair<QUrl, bool>> opened;
 

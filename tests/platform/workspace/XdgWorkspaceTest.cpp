@@ -50,10 +50,10 @@ TEST_F(XdgWorkspaceTest, LoginItemsAreAutostartFilesUnderTheConfigHome) {
     EXPECT_EQ(workspace.autostartFolder(), home_.filePath("config/autostart"));
     ASSERT_EQ(workspace.loginItems(), QList<LoginItem>{}) << "a missing folder means no items";
 
-    ASSERT_EQ(workspace.addLoginItem(program_, false), WorkspaceError::None);
+    ASSERT_EQ(workspace.addLoginItem(program_, false, {}), WorkspaceError::None);
     const QString other = makeFile("bin/another");
-    ASSERT_EQ(workspace.addLoginItem(other, true), WorkspaceError::None);
-    ASSERT_EQ(workspace.addLoginItem(program_, false), WorkspaceError::None)
+    ASSERT_EQ(workspace.addLoginItem(other, true, {}), WorkspaceError::None);
+    ASSERT_EQ(workspace.addLoginItem(program_, false, {}), WorkspaceError::None)
         << "a second entry for one program";
 
     EXPECT_EQ(autostartFiles(), (QStringList{"another.desktop", "pultaro-norvane-latam-2.desktop",
@@ -77,7 +77,7 @@ TEST_F(XdgWorkspaceTest, IndicesSkipEntriesThatAreNoLoginItems) {
     ASSERT_TRUE(deleted.open(QIODevice::WriteOnly));
     deleted.write("[Desktop Entry]\nType=Application\nExec=/bin/true\nHidden=true\n");
     deleted.close();
-    ASSERT_EQ(workspace.addLoginItem(program_, false), WorkspaceError::None);
+    ASSERT_EQ(workspace.addLoginItem(program_, false, {}), WorkspaceError::None);
 
     ASSERT_EQ(workspace.loginItems()->size(), 1);
     ASSERT_EQ(workspace.removeLoginItem(0), WorkspaceError::None);
@@ -85,10 +85,32 @@ TEST_F(XdgWorkspaceTest, IndicesSkipEntriesThatAreNoLoginItems) {
         << "the deleted-mark file is not ours to remove";
 }
 
+// The entry the desktop's session list shows: the label's name and icon, the
+// program's file name and no icon without them.
+TEST_F(XdgWorkspaceTest, EntryCarriesTheLabelsNameAndIcon) {
+    XdgWorkspace workspace;
+    const QString program = makeFile("usr/bin/pultaro");
+    ASSERT_EQ(workspace.addLoginItem(program, false, {"Pultaro Norvane Latam", "pultaro"}), WorkspaceError::None);
+    const QString other = makeFile("bin/another");
+    ASSERT_EQ(workspace.addLoginItem(other, false, {}), WorkspaceError::None);
+    const auto read = [&](const char* name) {
+        QFile file(workspace.autostartFolder() + "/" + name);
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << name;
+        return QString::fromUtf8(file.readAll()).split(u'\n');
+    };
+    const QStringList ours = read("pultaro.desktop");
+    EXPECT_TRUE(ours.contains("Name=Pultaro Norvane Latam"));
+    EXPECT_TRUE(ours.contains("Icon=pultaro"));
+    EXPECT_TRUE(ours.contains("Exec=\"" + program + "\""));
+    const QStringList plain = read("another.desktop");
+    EXPECT_TRUE(plain.contains("Name=another"));
+    EXPECT_FALSE(plain.join(u'\n').contains("Icon="));
+}
+
 TEST_F(XdgWorkspaceTest, AddingAMissingProgramWritesNothing) {
     XdgWorkspace workspace;
-    EXPECT_EQ(workspace.addLoginItem(home_.filePath("bin/missing"), false), WorkspaceError::NotFound);
-    EXPECT_EQ(workspace.addLoginItem(QString(), false), WorkspaceError::NotFound);
+    EXPECT_EQ(workspace.addLoginItem(home_.filePath("bin/missing"), false, {}), WorkspaceError::NotFound);
+    EXPECT_EQ(workspace.addLoginItem(QString(), false, {}), WorkspaceError::NotFound);
     EXPECT_TRUE(autostartFiles().isEmpty());
 }
 

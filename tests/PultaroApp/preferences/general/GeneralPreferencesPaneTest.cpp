@@ -54,7 +54,7 @@ class GeneralPaneTest : public ::testing::Test {
         answers.showBillingInfo = regional.showBillingInfo;
         return std::make_unique<KVGeneralPreferencesController>(KVGeneralPreferencesController::Services{
             defaults, scheduler, workspace, modem, [](const QString& key) { return key; }, QIcon(), answers,
-            kProgram});
+            program});
     }
     // The pane with its view built, as the window shows it.
     std::unique_ptr<KVGeneralPreferencesController> openPane(const QString& subzone = QStringLiteral("mx")) {
@@ -79,6 +79,7 @@ class GeneralPaneTest : public ::testing::Test {
         return workspace.loginItems()->contains(platform::LoginItem{QUrl::fromLocalFile(kProgram), false});
     }
 
+    QString program = kProgram;
     KVGeneralPreferencesController::Regional regional{QString(), QString(), true, true, false, true};
     platform::Defaults defaults = platform::Defaults::inMemory();
     platform::FakeScheduler scheduler;
@@ -91,10 +92,21 @@ TEST_F(GeneralPaneTest, FirstOpeningWritesTheRegionalValuesOnce) {
     EXPECT_EQ(defaults.boolean("checkForNews"), true);
     EXPECT_EQ(defaults.boolean("connectAtLaunch"), true);
     EXPECT_EQ(defaults.boolean("autoReconect"), false);
-    for (const char* marker :
-         {"YaIniciadoNewsUpdates", "YaIniciadoConnectAtLaunch", "YaIniciadoMustReConnect", "YaIniciadoMustStartUp"})
+    for (const char* marker : {"YaIniciadoNewsUpdates", "YaIniciadoConnectAtLaunch", "YaIniciadoMustReConnect"})
         EXPECT_EQ(text(marker), "Yes") << marker;
+    // The region's log-in default is shown, and written once the pane is
+    // saved, with the application's name and icon.
+    EXPECT_TRUE(control<QCheckBox>(*pane, "launchAtLoginButton")->isChecked());
+    EXPECT_FALSE(loginItemRegistered()) << "opening the pane writes no login item";
+    EXPECT_EQ(text("YaIniciadoMustStartUp"), std::nullopt);
+    scheduler.advance(2s);
+    EXPECT_TRUE(control<QCheckBox>(*pane, "launchAtLoginButton")->isChecked()) << "the watch keeps the default shown";
+    ASSERT_TRUE(pane->saveMPNyMBN());
     EXPECT_TRUE(loginItemRegistered());
+    ASSERT_EQ(workspace.addedLoginItemLabels().size(), 1);
+    EXPECT_EQ(workspace.addedLoginItemLabels()[0].name, "Pultaro Latam");
+    EXPECT_EQ(workspace.addedLoginItemLabels()[0].icon, "pultaro");
+    EXPECT_EQ(text("YaIniciadoMustStartUp"), "Yes");
     EXPECT_TRUE(control<QCheckBox>(*pane, "launchAtLoginButton")->isChecked());
     EXPECT_TRUE(control<QCheckBox>(*pane, "connectAtLoginButton")->isChecked());
     EXPECT_EQ(control<QTabWidget>(*pane, "tabs")->currentIndex(), 0);
@@ -126,16 +138,60 @@ TEST_F(GeneralPaneTest, MarkerNoWritesTheRegionalValueAgain) {
         EXPECT_EQ(defaults.boolean("connectAtLaunch"), expected) << marker.value_or("absent");
         EXPECT_EQ(text("YaIniciadoConnectAtLaunch"), "Yes");
     }
-    // The launch-at-log-in marker "No": the login item follows the region again.
+    // The launch-at-log-in marker "No": the login item follows the region
+    // again, once the pane is saved.
     defaults.set("YaIniciadoMustStartUp", plist::Value(std::string("No")));
+    ASSERT_EQ(workspace.addLoginItem(kProgram, false, {}), platform::WorkspaceError::None);
     regional.launchAtLogin = false;
     auto pane = openPane();
+    EXPECT_FALSE(control<QCheckBox>(*pane, "launchAtLoginButton")->isChecked());
+    EXPECT_TRUE(loginItemRegistered());
+    ASSERT_TRUE(pane->saveMPNyMBN());
     EXPECT_FALSE(loginItemRegistered());
+    EXPECT_EQ(text("YaIniciadoMustStartUp"), "Yes");
+}
+
+// The user's click is the choice itself: the region's default is not written
+// over it when the pane is saved.
+TEST_F(GeneralPaneTest, UsersClickBeforeSavingWins) {
+    auto pane = openPane();
+    auto* box = control<QCheckBox>(*pane, "launchAtLoginButton");
+    ASSERT_TRUE(box->isChecked());
+    box->click();
+    EXPECT_FALSE(box->isChecked());
+    EXPECT_EQ(text("YaIniciadoMustStartUp"), "Yes");
+    ASSERT_TRUE(pane->saveMPNyMBN());
+    EXPECT_FALSE(loginItemRegistered());
+    EXPECT_TRUE(workspace.addedLoginItemLabels().isEmpty());
+}
+
+// A program run from the build tree would fail at every log-in: none is
+// written for it, whatever the region or the user, and the pane says why.
+TEST_F(GeneralPaneTest, ProgramNotInstalledGetsNoLoginItem) {
+    program.clear();
+    auto pane = openPane();
+    auto* box = control<QCheckBox>(*pane, "launchAtLoginButton");
+    auto* note = control<QLabel>(*pane, "notInstalledNote");
+    EXPECT_FALSE(box->isEnabled());
+    EXPECT_FALSE(box->isChecked());
+    EXPECT_FALSE(note->isHidden());
+    EXPECT_EQ(note->text(), "general.preferences.launchstartup.notinstalled");
+    pane->changeLaunchAtLogin(true);
+    ASSERT_TRUE(pane->saveMPNyMBN());
+    scheduler.advance(2s);
+    EXPECT_TRUE(workspace.loginItems()->isEmpty());
+    EXPECT_EQ(text("YaIniciadoMustStartUp"), std::nullopt) << "an installed copy still gets the region's default";
+
+    program = kProgram;
+    auto installed = openPane();
+    EXPECT_TRUE(control<QLabel>(*installed, "notInstalledNote")->isHidden());
+    EXPECT_TRUE(control<QCheckBox>(*installed, "launchAtLoginButton")->isEnabled());
 }
 
 TEST_F(GeneralPaneTest, LoginItemRemovedElsewhereShowsWithinASecond) {
     auto pane = openPane();
     auto* box = control<QCheckBox>(*pane, "launchAtLoginButton");
+    ASSERT_TRUE(pane->saveMPNyMBN());
     ASSERT_TRUE(box->isChecked());
     ASSERT_EQ(workspace.removeLoginItem(0), platform::WorkspaceError::None);
     scheduler.advance(999ms);
