@@ -18,7 +18,7 @@ PhoneDisplayNames::PhoneDisplayNames(const platform::AddressBook* book, const st
 }
 
 QString PhoneDisplayNames::normalizedPhone(const QString& number) const {
-    const QString phone = phoneWithoutBlanks(number);
+    const QString phone = phoneWithoutSeparators(number);
     if (!hasPattern_) return phone;
     const QRegularExpressionMatch match = pattern_.match(phone);
     if (!match.hasMatch()) return phone;

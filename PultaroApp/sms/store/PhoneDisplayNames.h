@@ -24,7 +24,7 @@ class PhoneDisplayNames {
     // The number in the regional form when the pattern matches it: the
     // format's "%@" filled with the match without what its groups captured
     // (the optional country code). Otherwise the number as it is. Blanks
-    // never count.
+    // and the separators "( ) - . /" never count.
     QString normalizedPhone(const QString& number) const;
 
     // The first matching person's "first last", else the number.

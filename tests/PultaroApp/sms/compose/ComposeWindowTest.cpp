@@ -163,16 +163,55 @@ TEST_F(ComposeWindowTest, NothingIsSentWithoutTextOrRecipients) {
 
 TEST_F(ComposeWindowTest, ARefusedRecipientQueuesNothingAndKeepsTheWindowAsItWas) {
     auto compose = window();
-    write(*compose, {"5598765432", "55-98"}, "hola");
+    write(*compose, {"5598765432", "55-CASA"}, "hola");
 
     compose->send();
 
     EXPECT_TRUE(queuedPhones().isEmpty()) << "checked before anything is queued";
     ASSERT_EQ(alerts.size(), 1u);
-    EXPECT_TRUE(alerts[0].title.contains("55-98")) << alerts[0].title.toStdString();
+    EXPECT_TRUE(alerts[0].title.contains("55CASA")) << alerts[0].title.toStdString();
     EXPECT_TRUE(compose->isVisible());
     EXPECT_EQ(compose->tokens().size(), 2u);
     EXPECT_EQ(part<QPlainTextEdit>(*compose, "messageField")->toPlainText(), "hola");
+}
+
+// Address books keep numbers with brackets, dashes, dots or slashes; a person
+// picked with such a number is messaged at its digits, and letters are still
+// refused.
+TEST_F(ComposeWindowTest, APickedNumberWrittenWithSeparatorsIsSentToItsDigits) {
+    const struct {
+        const char* written;
+        const char* queued;  // null: refused
+    } cases[] = {
+        {"(55) 1234-5678", "5512345678"},
+        {"55-1234-5678", "5512345678"},
+        {"55.1234.5678", "5512345678"},
+        {"+52 (55) 1234/5678", "+525512345678"},
+        {"55-CALL-NOW", nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.written);
+        const QString written = QString::fromUtf8(c.written);
+        platform::Person rosa = composetest::person("Rosa", "Luna", {composetest::mobile(written)});
+        rosa.id = "rosa";
+        auto compose = window();
+        compose->addContacts({pn::sms::withMobileNumbers(rosa)});
+        composetest::type(part<QPlainTextEdit>(*compose, "messageField"), "hola");
+
+        compose->send();
+
+        if (c.queued == nullptr) {
+            EXPECT_TRUE(queuedPhones().isEmpty());
+            ASSERT_EQ(alerts.size(), 1u);
+            compose->setWindowModified(false);
+            alerts.clear();
+            continue;
+        }
+        EXPECT_TRUE(alerts.empty()) << (alerts.empty() ? "" : alerts[0].title.toStdString());
+        EXPECT_EQ(queuedPhones(), QStringList({QString::fromUtf8(c.queued)}));
+        for (const PNShortMessage& message : pipeline.withStatus(MessageStatus::Queued))
+            ASSERT_TRUE(pipeline.store().deleteMessage(message.id));
+    }
 }
 
 TEST_F(ComposeWindowTest, AStoreFailingMidwayLeavesOnlyTheRecipientsNotYetQueued) {
