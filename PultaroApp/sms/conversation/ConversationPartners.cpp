@@ -98,4 +98,17 @@ std::vector<PNShortMessage> ConversationPartners::messagesOf(const PNSMSContact&
     return store.conversationMessages(candidates, unreadOnly);
 }
 
+QString ConversationPartners::answerPhone(const PNSMSContact& partner, const ShortMessageStore& store) const {
+    if (partner.normalizedPhone.isEmpty()) return {};
+    const std::vector<PNShortMessage> messages = messagesOf(partner, store);
+    const auto lastReceived = std::find_if(messages.rbegin(), messages.rend(), [](const PNShortMessage& message) {
+        return message.status == MessageStatus::Received && !message.phone.trimmed().isEmpty();
+    });
+    if (lastReceived != messages.rend()) return lastReceived->phone;
+    for (auto message = messages.rbegin(); message != messages.rend(); ++message) {
+        if (!message->phone.trimmed().isEmpty()) return message->phone;
+    }
+    return partner.phones.isEmpty() ? partner.normalizedPhone : partner.phones.last();
+}
+
 }  // namespace pn::sms

@@ -289,7 +289,8 @@ void PNSMSChatController::sendChatMessage() {
     const QString message = newMessageField_->toPlainText();
     if (!partner || partner->normalizedPhone.isEmpty() || message.trimmed().isEmpty()) return;
     Error error;
-    if (!services_.messages.sendMessage(message, partner->normalizedPhone, asksDeliveryReport(), &error)) {
+    const QString phone = finder_.answerPhone(*partner, services_.store);
+    if (!services_.messages.sendMessage(message, phone, asksDeliveryReport(), &error)) {
         SmsAlert alert;
         alert.title = error.localizedDescription();
         alert.message = error.localizedRecoverySuggestion();
