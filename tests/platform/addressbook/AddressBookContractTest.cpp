@@ -131,6 +131,9 @@ TEST_P(AddressBookContract, AddsFindsChangesAndRemovesPeopleSignallingEachChange
         {"NANDU", {company.id}},                           // the organisation, without its accent
         {"recepcion", {company.id}}, {"5999", {jose.id}},  // a phone that is neither mobile nor home
         {"example.COM", {jose.id}},  {"nadie", {}},
+        // Typed as digits, a phone is found whatever blanks and separators the book keeps.
+        {"551234", {jose.id}},       {"55-5000-11", {jose.id}}, {"(113) 000", {company.id}},
+        {"5512349", {}},
     };
     for (const auto& c : searches) {
         QStringList found = idsOf(book->search(QString::fromUtf8(c.text)));
