@@ -61,15 +61,14 @@ ReceivedPduRoute routeReceivedPdu(const DecodedPdu& decoded, const ReceivingRule
         route.text = decoded.text;
         if (decoded.multipart) {
             FlashGathering gathering = flashGathered;
-            std::optional<QString> whole =
-                gatherFlashPart(gathering, sender, *decoded.multipart, decoded.text);
+            std::optional<DecodedPdu> whole = gatherFlashPart(gathering, sender, decoded);
             if (gathering != flashGathered) route.flashGathering = std::move(gathering);
             if (!whole) {
                 route.action = Action::Drop;
                 route.text.clear();
                 return route;
             }
-            route.text = *whole;
+            route.text = whole->text;
         }
         route.fromOperator = listed(rules.specialNumbers, decoded.sender);
         route.title = route.fromOperator ? QStringLiteral("carrier.info.title.") + zone.toLower() : sender;

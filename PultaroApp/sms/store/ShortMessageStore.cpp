@@ -9,6 +9,8 @@
 
 #include "PultaroApp/foundation/strings/LocalizedFormat.h"
 #include "PultaroApp/foundation/strings/StringsTables.h"
+#include "PultaroApp/sms/codec/LongMessageJoin.h"
+#include "PultaroApp/sms/codec/PduDecoder.h"
 #include "PultaroApp/sms/store/ReceivedMessage.h"
 #include "PultaroApp/sms/store/ShortMessageSchema.h"
 #include "logcore/LCLogMacros.h"
@@ -75,6 +77,18 @@ void report(Error* out, const Error& error) {
 // The fragments' grouping: one message is one sender's parts of one
 // reference and one total.
 auto groupKey(const PNShortMessage& m) { return std::tie(m.phone, m.udhiID, m.udhiTotal); }
+
+// A fragment as its kept PDU reads, for its user data to be joined with the
+// others'; one kept without a PDU that reads (stored by an earlier version)
+// joins by its text.
+DecodedPdu decodedFragment(const PNShortMessage& fragment) {
+    if (std::optional<DecodedPdu> decoded = decodePdu(fragment.rawPdu);
+        decoded && decoded->kind == DecodedPdu::Kind::Deliver)
+        return *decoded;
+    DecodedPdu kept;
+    kept.text = fragment.text;
+    return kept;
+}
 
 }  // namespace
 
@@ -255,18 +269,18 @@ std::optional<PNShortMessage> ShortMessageStore::mergeMultipartMessages(
         }
         parts[fragment.udhiPartNum] = &fragment;  // a later copy of a part replaces the earlier
     }
-    PNShortMessage joined;
-    joined.status = MessageStatus::Received;
-    joined.read = false;
+    std::vector<DecodedPdu> decodedParts;
     for (int part = 1; part <= first.udhiTotal; ++part) {
         const auto found = parts.find(part);
         if (found == parts.end()) return std::nullopt;  // not complete yet: the fragments stay
-        joined.text += found->second->text;
-        if (part == 1) {
-            joined.date = found->second->date;
-            joined.phone = found->second->phone;
-        }
+        decodedParts.push_back(decodedFragment(*found->second));
     }
+    PNShortMessage joined;
+    joined.status = MessageStatus::Received;
+    joined.read = false;
+    joined.date = parts.at(1)->date;
+    joined.phone = parts.at(1)->phone;
+    joined.text = receivedText(joinedParts(decodedParts), StringsTables::shared());
 
     std::optional<PNShortMessage> stored;
     transaction([&] {
