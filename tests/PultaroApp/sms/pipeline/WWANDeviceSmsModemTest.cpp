@@ -187,4 +187,32 @@ TEST(SmsPipelineThroughTheModem, PartsAreJoinedBeforeTheirTextIsRead) {
     }
 }
 
+// The second part never comes: a day after the first arrived, what came is
+// shown, marked, announced as any message is.
+TEST(SmsPipelineThroughTheModem, ALongMessageMissingAPartIsShownMarkedADayAfterItsFirstPart) {
+    const QString sender = QStringLiteral("+5215512345678");
+    ModemPipeline bench;
+    ASSERT_EQ(bench.modem.sim().control("deliver pdu " +
+                                        pipelinetest::deliverPdu(sender, "Hola ", pipelinetest::PartOf{3, 1, 2})
+                                            .toStdString()),
+              "ok");
+    ASSERT_TRUE(bench.tick());
+    ASSERT_TRUE(waitFor(bench.modem, [&] { return bench.modem.device().readPDUS().isEmpty(); }));
+    ASSERT_TRUE(bench.tick());
+    EXPECT_TRUE(bench.store->messagesWithStatus(MessageStatus::Received).empty()) << "waiting for its part";
+    EXPECT_TRUE(bench.notices.shown.filter("new: ").isEmpty());
+
+    platform::FakeClock& clock = bench.modem.scheduler().fakeClock();
+    clock.setNow(clock.now() + pn::sms::ShortMessageStore::kFragmentWaitLimit);
+    ASSERT_TRUE(bench.tick());
+
+    const auto received = bench.store->messagesWithStatus(MessageStatus::Received);
+    ASSERT_EQ(received.size(), 1u);
+    EXPECT_EQ(received[0].text,
+              "Hola  " + pn::StringsTables::shared().localizedString(QStringLiteral("sms.message.part.missing")));
+    EXPECT_EQ(received[0].phone, sender);
+    EXPECT_TRUE(bench.store->incompleteMessages().empty());
+    EXPECT_EQ(bench.notices.shown.filter("new: "), QStringList{"new: " + sender});
+}
+
 }  // namespace
