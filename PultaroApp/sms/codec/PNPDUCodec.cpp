@@ -119,6 +119,8 @@ Error invalidRecipientError(const QString& recipient) {
         Error::kLocalizedDescriptionKey,
         pn::fillLocalizedFormat(strings.localizedString(QStringLiteral("sms.error.invalid.recipient")),
                                 {recipient.trimmed()}));
+    error.userInfo.insert(Error::kLocalizedRecoverySuggestionKey,
+                          strings.localizedString(QStringLiteral("sms.error.invalid.recipient.msg")));
     return error;
 }
 

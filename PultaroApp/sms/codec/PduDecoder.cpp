@@ -201,7 +201,11 @@ std::optional<DecodedPdu> readStatusReport(PduReader& reader, DecodedPdu pdu, QS
     if (parameters && (*parameters & 0x01)) pdu.protocolId = reader.octet().value_or(0);
     // A report that only says the centre is still trying has no notice: it
     // decodes, with an empty text, and nothing shows it.
-    pdu.text = smsBodyForStatus(*status, pdu.sender.number, *centreTime, *dischargeTime).value_or(QString());
+    // The recipient as it is written to: "+" before an international number.
+    const QString writtenTo =
+        pdu.sender.type == kNumberTypeInternational && !pdu.sender.number.isEmpty() ? u'+' + pdu.sender.number
+                                                                                    : pdu.sender.number;
+    pdu.text = smsBodyForStatus(*status, writtenTo, *centreTime, *dischargeTime).value_or(QString());
     return pdu;
 }
 

@@ -170,6 +170,9 @@ TEST_F(ComposeWindowTest, ARefusedRecipientQueuesNothingAndKeepsTheWindowAsItWas
     EXPECT_TRUE(queuedPhones().isEmpty()) << "checked before anything is queued";
     ASSERT_EQ(alerts.size(), 1u);
     EXPECT_TRUE(alerts[0].title.contains("55CASA")) << alerts[0].title.toStdString();
+    // A short title, and the explanation in the message rather than repeated in the title.
+    EXPECT_FALSE(alerts[0].message.isEmpty());
+    EXPECT_FALSE(alerts[0].title.contains(alerts[0].message)) << alerts[0].title.toStdString();
     EXPECT_TRUE(compose->isVisible());
     EXPECT_EQ(compose->tokens().size(), 2u);
     EXPECT_EQ(part<QPlainTextEdit>(*compose, "messageField")->toPlainText(), "hola");

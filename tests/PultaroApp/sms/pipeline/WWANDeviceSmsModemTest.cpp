@@ -187,6 +187,25 @@ TEST(SmsPipelineThroughTheModem, PartsAreJoinedBeforeTheirTextIsRead) {
     }
 }
 
+// A "type 0" message is acknowledged by the modem and thrown away: it leaves
+// the SIM, and nothing is stored or shown.
+TEST(SmsPipelineThroughTheModem, ATypeZeroMessageLeavesTheSimUnseen) {
+    QString typeZero = pipelinetest::deliverPdu("+5215512345678", "");
+    // No centre, first octet, the sender's 13 digits: the protocol octet follows.
+    const qsizetype protocol = 2 + 2 + 4 + 14;
+    ASSERT_EQ(typeZero.mid(protocol, 2), "00");
+    typeZero.replace(protocol, 2, QStringLiteral("40"));
+    ModemPipeline bench;
+    ASSERT_EQ(bench.modem.sim().control("deliver pdu " + typeZero.toStdString()), "ok");
+
+    ASSERT_TRUE(bench.tick());
+    ASSERT_TRUE(waitFor(bench.modem, [&] { return bench.modem.device().readPDUS().isEmpty(); }));
+    ASSERT_TRUE(bench.tick());
+
+    EXPECT_TRUE(bench.store->allMessages().empty());
+    EXPECT_TRUE(bench.notices.shown.isEmpty()) << qPrintable(bench.notices.shown.join('\n'));
+}
+
 // The second part never comes: a day after the first arrived, what came is
 // shown, marked, announced as any message is.
 TEST(SmsPipelineThroughTheModem, ALongMessageMissingAPartIsShownMarkedADayAfterItsFirstPart) {

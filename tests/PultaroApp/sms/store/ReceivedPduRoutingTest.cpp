@@ -38,6 +38,10 @@ TEST(ReceivedPduRoutingTest, DecisionByClassAndSender) {
     stillTrying.text.clear();
     DecodedPdu discardIndication = deliver("5512345678", "Tiene 1 mensaje de voz");
     discardIndication.dataCoding->dcstype = 1;
+    DecodedPdu typeZero = deliver("5512345678", "");
+    typeZero.protocolId = 0x40;
+    DecodedPdu typeZeroFlash = withClass(deliver("5512345678", ""), 0);
+    typeZeroFlash.protocolId = 0x40;
     const struct {
         const char* name;
         DecodedPdu pdu;
@@ -64,6 +68,8 @@ TEST(ReceivedPduRoutingTest, DecisionByClassAndSender) {
         {"status report from an own-number sender", report, route(Action::Store)},
         {"status report of a centre still trying", stillTrying, route(Action::Drop)},
         {"message-waiting indication to discard", discardIndication, route(Action::Drop)},
+        {"type 0 message", typeZero, route(Action::Drop)},
+        {"type 0 message of class 0", typeZeroFlash, route(Action::Drop)},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(routeReceivedPdu(c.pdu, kRules, "LATAM", {}), c.expected) << c.name;
