@@ -276,6 +276,12 @@ QString PNPDUCodec::encodigForMessage(const QString& text) const {
     return gsmSeptetsOfText(text).unencodable > 0 ? KVUCS2EncodingMarker : KVGSM7EncodingMarker;
 }
 
+QString PNPDUCodec::textAsSent(const QString& text) const {
+    const pn::gsm7::Septets gsm = gsmSeptetsOfText(text);
+    if (gsm.unencodable > 0) return text;
+    return QString::fromStdU16String(pn::gsm7::toUtf16(gsm.septets));
+}
+
 PNPDUCodec::MessageSize PNPDUCodec::sizeOfMessage(const QString& text, bool deliveryNotification) const {
     // The same choice and the same cuts as encodeUserData, so that what the
     // user is shown is what goes out.

@@ -396,8 +396,10 @@ std::optional<PNShortMessage> PNShortMessageController::sendMessage(const QStrin
         if (error) *error = *tooLong;
         return std::nullopt;
     }
+    // Kept as it goes, so that the Sent box and the conversation show what
+    // the recipient reads.
     std::optional<PNShortMessage> message =
-        services_.store.createOutgoingMessage(phone.trimmed(), text, report);
+        services_.store.createOutgoingMessage(phone.trimmed(), services_.codec.textAsSent(text), report);
     if (!message) {
         LC_LOG_ERROR("Save error: %s", qUtf8Printable(services_.store.lastError()));
         if (error) *error = notQueuedError();

@@ -178,6 +178,39 @@ TEST_F(ComposeWindowTest, ARefusedRecipientQueuesNothingAndKeepsTheWindowAsItWas
     EXPECT_EQ(part<QPlainTextEdit>(*compose, "messageField")->toPlainText(), "hola");
 }
 
+// Letters the GSM alphabet lacks go replaced when the text travels in it:
+// the counter says so while writing, and the Sent box keeps what went. A
+// text that needs UCS-2 goes, and is kept, as written.
+TEST_F(ComposeWindowTest, LettersTheAlphabetReplacesAreAnnouncedAndKeptAsSent) {
+    const struct {
+        const char* written;
+        bool announced;
+        const char* kept;
+    } cases[] = {
+        {"¿Está bien, José?", true, "¿Esta bien, José?"},  // é is in the alphabet, á is not
+        {"Ñandú", true, "Ñandu"},  // Ñ is in the alphabet, ú is not
+        {"Ça va", false, "Ça va"},
+        {"hola", false, "hola"},
+        {"está 😀", false, "está 😀"},  // UCS-2: nothing replaced
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.written);
+        auto compose = window();
+        write(*compose, {"5598765432"}, {});
+        part<QPlainTextEdit>(*compose, "messageField")->setPlainText(QString::fromUtf8(c.written));
+        const auto* notice = part<QLabel>(*compose, "replacedLettersLabel");
+        EXPECT_EQ(notice->isVisibleTo(compose.get()), c.announced);
+        EXPECT_EQ(notice->text(), "[sms.new.character.counter.replaced]");
+
+        compose->send();
+
+        const auto queued = pipeline.withStatus(MessageStatus::Queued);
+        ASSERT_EQ(queued.size(), 1u);
+        EXPECT_EQ(queued[0].text, QString::fromUtf8(c.kept));
+        ASSERT_TRUE(pipeline.store().deleteMessage(queued[0].id));
+    }
+}
+
 // Address books keep numbers with brackets, dashes, dots or slashes; a person
 // picked with such a number is messaged at its digits, and letters are still
 // refused.

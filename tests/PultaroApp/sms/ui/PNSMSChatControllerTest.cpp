@@ -222,6 +222,28 @@ TEST_F(PNSMSChatControllerTest, AnAnswerGoesToTheNumberThePartnerWroteFrom) {
     }
 }
 
+// Letters the GSM alphabet lacks: the answer field says they go replaced,
+// and the conversation shows the answer as it went.
+TEST_F(PNSMSChatControllerTest, AnAnswerWithLettersTheAlphabetLacksIsAnnouncedAndShownAsSent) {
+    receive("+525511112222", "¿Vienes?");
+    const auto view = makeView();
+    view->show();
+    auto* field = part<QPlainTextEdit>(*view, "newMessageField");
+    auto* notice = part<QLabel>(*view, "replacedLettersLabel");
+    field->setPlainText("Sí, ahí voy");
+    EXPECT_TRUE(notice->isVisible());
+    EXPECT_EQ(notice->text(), "«sms.new.character.counter.replaced»");
+    field->setPlainText("Si, ahi voy");
+    EXPECT_FALSE(notice->isVisible());
+
+    field->setPlainText("Sí, ahí voy");
+    part<QPushButton>(*view, "sendButton")->click();
+    const auto queued = bench.withStatus(MessageStatus::Queued);
+    ASSERT_EQ(queued.size(), 1u);
+    EXPECT_EQ(queued[0].text, "Si, ahi voy");
+    EXPECT_TRUE(page(*view).contains("Si, ahi voy")) << page(*view).toStdString();
+}
+
 TEST_F(PNSMSChatControllerTest, ASenderNamedByLettersCannotBeAnswered) {
     // An operator's sender named by letters and digits: no number to answer
     // to, and none made of its digits ("Telcel2" is not the number "2").
