@@ -294,18 +294,18 @@ std::optional<PNShortMessage> ShortMessageStore::joinFragments(const std::vector
     // stands where parts are missing.
     const StringsTables& strings = StringsTables::shared();
     const QString missing = strings.localizedString(QStringLiteral("sms.message.part.missing"));
-    QStringList pieces;
+    QStringList segments;
     std::vector<DecodedPdu> consecutive;
     std::optional<DecodedPdu> firstCame;
     auto endRun = [&] {
-        if (!consecutive.empty()) pieces << receivedText(joinedParts(consecutive), strings);
+        if (!consecutive.empty()) segments << receivedText(joinedParts(consecutive), strings);
         consecutive.clear();
     };
     for (int part = 1; part <= first.udhiTotal; ++part) {
         const auto found = parts.find(part);
         if (found == parts.end()) {
             endRun();
-            if (pieces.isEmpty() || pieces.last() != missing) pieces << missing;
+            if (segments.isEmpty() || segments.last() != missing) segments << missing;
             continue;
         }
         DecodedPdu decoded = decodedFragment(*found->second);
@@ -319,7 +319,7 @@ std::optional<PNShortMessage> ShortMessageStore::joinFragments(const std::vector
     joined.status = MessageStatus::Received;
     joined.read = false;
     joined.phone = first.phone;
-    joined.text = pieces.join(u' ');
+    joined.text = segments.join(u' ');
     joined.date = receivedDate(*firstCame, firstCame->timeStamp);
 
     std::optional<PNShortMessage> stored;
