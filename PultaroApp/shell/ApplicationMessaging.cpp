@@ -44,7 +44,7 @@ ApplicationMessaging::ApplicationMessaging(Services services)
     // the service's regional rule numbers are compared as written.
     displayNames_ = std::make_unique<pn::sms::PhoneDisplayNames>(
         addressBook_.get(), service ? service->phoneRegex : std::nullopt,
-        service ? service->phoneFormat : std::nullopt);
+        service ? service->phoneFormat : std::nullopt, service ? service->countryCode : QString());
     if (!service) {
         LC_LOG_INFO("The regional document offers no SMS service: messaging stays off");
         return;

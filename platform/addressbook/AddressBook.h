@@ -57,7 +57,8 @@ class AddressBook : public QObject {
     virtual std::vector<Person> people() const = 0;
     // The people any of whose names (the full name too), organisation,
     // phones or e-mail contain the text, ignoring case, accents and outer
-    // blanks; everyone for a blank text (see peopleContaining).
+    // blanks (phones also on their digits); everyone for a blank text (see
+    // peopleContaining).
     virtual std::vector<Person> search(const QString& text) const = 0;
     // Adds the person and answers its new id; empty on failure.
     virtual QString add(const Person& person) = 0;

@@ -19,14 +19,30 @@ QString foldedForSearch(const QString& text) {
 
 namespace {
 
+// The digits of a text written as a phone number (digits with blanks, "+"
+// and the separators "( ) - . /"); empty for any other text.
+QString typedPhoneDigits(const QString& text) {
+    QString digits;
+    for (const QChar c : text) {
+        if (c.isDigit()) digits.append(c);
+        else if (!c.isSpace() && !QStringLiteral("+()-./").contains(c)) return {};
+    }
+    return digits;
+}
+
 bool personContains(const Person& person, const QString& foldedText) {
     auto has = [&](const QString& value) { return foldedForSearch(value).contains(foldedText); };
+    // Phones are written with blanks and separators that a search typed as
+    // digits leaves out: "551234" finds "+52 1 55 1234 5678".
+    const QString digits = typedPhoneDigits(foldedText);
+    auto phoneHas = [&](const LabelledValue& phone) {
+        return has(phone.value) || (!digits.isEmpty() && typedPhoneDigits(phone.value).contains(digits));
+    };
     const QString fullName = (person.firstName + u' ' + person.lastName).trimmed();
     if (has(person.firstName) || has(person.lastName) || has(fullName) || has(person.organisation) ||
         has(person.email))
         return true;
-    return std::any_of(person.phones.begin(), person.phones.end(),
-                       [&](const LabelledValue& phone) { return has(phone.value); });
+    return std::any_of(person.phones.begin(), person.phones.end(), phoneHas);
 }
 
 }  // namespace

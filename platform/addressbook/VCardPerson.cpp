@@ -91,18 +91,31 @@ QString shownName(const Person& person) {
     return person.phones.empty() ? QString() : person.phones.front().value;
 }
 
+// The name the person is filed under in the desktop's book: "last, first"
+// (a last name of several words stays whole), one of them alone, or the
+// shown name.
+QString filedName(const Person& person) {
+    if (person.isOrganisation && !person.organisation.isEmpty()) return person.organisation;
+    if (!person.lastName.isEmpty() && !person.firstName.isEmpty())
+        return person.lastName + QStringLiteral(", ") + person.firstName;
+    return shownName(person);
+}
+
 void writeNames(EContact* contact, const Person& person) {
-    // N is read first: setting FN fills a missing N from it, and given and
-    // family name are the person's alone.
+    // N is written first: setting FN fills a missing N from it, and given and
+    // family name are the person's alone. Left to the service, the file-as
+    // name would come from FN's last word ("Ávila, José" for "José Núñez
+    // Ávila"): it is written too.
     auto* name = static_cast<EContactName*>(e_contact_get(contact, E_CONTACT_NAME));
     if (!name) name = e_contact_name_new();
-    setText(contact, E_CONTACT_FULL_NAME, shownName(person));
     g_free(name->given);
     name->given = g_strdup(person.firstName.toUtf8().constData());
     g_free(name->family);
     name->family = g_strdup(person.lastName.toUtf8().constData());
     e_contact_set(contact, E_CONTACT_NAME, name);
     e_contact_name_free(name);
+    setText(contact, E_CONTACT_FULL_NAME, shownName(person));
+    setText(contact, E_CONTACT_FILE_AS, filedName(person));
 }
 
 // The card's TEL lines that hold a number: the person's phones, in order.

@@ -3,6 +3,8 @@
 // book, shared with the desktop's contacts and mail programs:
 // - first and last name are N's given and family names; FN is the name shown
 //   (the organisation's for a company, else first and last name);
+// - the name the card is filed under is "last, first" (one of them alone, or
+//   the organisation's for a company);
 // - the organisation is ORG's first component;
 // - the company flag is KIND:org (KIND:individual when not set). A card
 //   without KIND, as other programs write them, counts as a company when it has

@@ -272,8 +272,9 @@ QString sixPartsOfText() {
     return text;
 }
 
-// The compose window: empty, with one recipient and a line, with six parts,
-// and refusing a seventh (its alert below it).
+// The compose window: empty, with one recipient and a line (then one whose
+// letters go replaced), with six parts, and refusing a seventh (its alert
+// below it).
 Shots composeShots(qreal scale) {
     SampleMessages sample;
     QList<QImage> alerts;
@@ -311,6 +312,9 @@ Shots composeShots(qreal scale) {
                                    "Ya estoy afuera, baja cuando estés lista."));
     one->focusMessageField();
     shoot(*one, "compose-one-recipient");
+    // Letters the GSM alphabet lacks: the counter says they go replaced.
+    one->setMessageText(sampleText("Crème brûlée at noon?", "¿Está bien a mediodía?"));
+    shoot(*one, "compose-letters-replaced");
     one->setWindowModified(false);
     one->hide();
 

@@ -80,6 +80,11 @@ struct DecodedPdu {
     QString text;
     // Deliver with 8-bit data: the octets after the header.
     QByteArray binaryData;
+    // Deliver: the user data after the header, as its alphabet counts it:
+    // one septet a byte for GSM 7-bit, octets for UCS-2 and 8-bit data. The
+    // parts of a long message are joined on it, so that a character split
+    // between two parts (an escape and its letter, a surrogate pair) is whole.
+    QByteArray userData;
     // Present when the header holds a concatenation element.
     std::optional<MultipartInfo> multipart;
 

@@ -119,6 +119,8 @@ Error invalidRecipientError(const QString& recipient) {
         Error::kLocalizedDescriptionKey,
         pn::fillLocalizedFormat(strings.localizedString(QStringLiteral("sms.error.invalid.recipient")),
                                 {recipient.trimmed()}));
+    error.userInfo.insert(Error::kLocalizedRecoverySuggestionKey,
+                          strings.localizedString(QStringLiteral("sms.error.invalid.recipient.msg")));
     return error;
 }
 
@@ -272,6 +274,12 @@ QString PNPDUCodec::encodePhone(const QString& number) const {
 
 QString PNPDUCodec::encodigForMessage(const QString& text) const {
     return gsmSeptetsOfText(text).unencodable > 0 ? KVUCS2EncodingMarker : KVGSM7EncodingMarker;
+}
+
+QString PNPDUCodec::textAsSent(const QString& text) const {
+    const pn::gsm7::Septets gsm = gsmSeptetsOfText(text);
+    if (gsm.unencodable > 0) return text;
+    return QString::fromStdU16String(pn::gsm7::toUtf16(gsm.septets));
 }
 
 PNPDUCodec::MessageSize PNPDUCodec::sizeOfMessage(const QString& text, bool deliveryNotification) const {

@@ -62,6 +62,10 @@ class PNPDUCodec {
     QString encodePhone(const QString& number) const;
     // "08" when the text holds a character the GSM 7-bit alphabet lacks, else "00".
     QString encodigForMessage(const QString& text) const;
+    // The text as the recipient reads it: sent in GSM 7-bit, the letters the
+    // alphabet lacks go replaced ("está" as "esta", "ç" as "Ç"); sent in
+    // UCS-2, it is unchanged.
+    QString textAsSent(const QString& text) const;
     // The characters still free in the last part and the number of parts,
     // counted exactly as encodeUserData splits the text.
     struct MessageSize {

@@ -137,8 +137,9 @@ bool readUserData(std::span<const std::uint8_t> rest, int length, DecodedPdu& pd
                 return refuseUserData(reason, "user-data header longer than the user data");
             if (!readUserDataHeader(data.first(headerOctets), pdu, reason)) return false;
         }
-        pdu.text = QString::fromStdU16String(
-            gsm7::toUtf16(std::span<const std::uint8_t>(septets).subspan(headerSeptets)));
+        const auto text = std::span<const std::uint8_t>(septets).subspan(headerSeptets);
+        pdu.userData = QByteArray(reinterpret_cast<const char*>(text.data()), static_cast<qsizetype>(text.size()));
+        pdu.text = userDataText(alphabet, pdu.userData);
         return true;
     }
     if (alphabet != kAlphabetUcs2 && alphabet != kAlphabet8Bit) return true;  // nothing this codec can show
@@ -152,14 +153,12 @@ bool readUserData(std::span<const std::uint8_t> rest, int length, DecodedPdu& pd
         if (!readUserDataHeader(body.first(body[0] + 1u), pdu, reason)) return false;
         body = body.subspan(body[0] + 1u);
     }
+    pdu.userData = QByteArray(reinterpret_cast<const char*>(body.data()), static_cast<qsizetype>(body.size()));
     if (alphabet == kAlphabet8Bit) {
-        pdu.binaryData =
-            QByteArray(reinterpret_cast<const char*>(body.data()), static_cast<qsizetype>(body.size()));
+        pdu.binaryData = pdu.userData;
         return true;
     }
-    pdu.text.reserve(static_cast<qsizetype>(body.size() / 2));
-    for (std::size_t i = 0; i + 1 < body.size(); i += 2)
-        pdu.text.append(QChar(char16_t(body[i] << 8 | body[i + 1])));
+    pdu.text = userDataText(alphabet, pdu.userData);
     return true;
 }
 
@@ -202,11 +201,26 @@ std::optional<DecodedPdu> readStatusReport(PduReader& reader, DecodedPdu pdu, QS
     if (parameters && (*parameters & 0x01)) pdu.protocolId = reader.octet().value_or(0);
     // A report that only says the centre is still trying has no notice: it
     // decodes, with an empty text, and nothing shows it.
-    pdu.text = smsBodyForStatus(*status, pdu.sender.number, *centreTime, *dischargeTime).value_or(QString());
+    // The recipient as it is written to: "+" before an international number.
+    const QString writtenTo =
+        pdu.sender.type == kNumberTypeInternational && !pdu.sender.number.isEmpty() ? u'+' + pdu.sender.number
+                                                                                    : pdu.sender.number;
+    pdu.text = smsBodyForStatus(*status, writtenTo, *centreTime, *dischargeTime).value_or(QString());
     return pdu;
 }
 
 }  // namespace
+
+QString userDataText(int alphabet, const QByteArray& userData) {
+    const auto units = std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(userData.constData()),
+                                                     static_cast<std::size_t>(userData.size()));
+    if (alphabet == kAlphabetGsm7) return QString::fromStdU16String(gsm7::toUtf16(units));
+    if (alphabet != kAlphabetUcs2) return {};
+    QString text;
+    text.reserve(static_cast<qsizetype>(units.size() / 2));
+    for (std::size_t i = 0; i + 1 < units.size(); i += 2) text.append(QChar(char16_t(units[i] << 8 | units[i + 1])));
+    return text;
+}
 
 std::optional<DecodedPdu> decodePdu(QStringView hex, QString* reason) {
     const std::optional<std::vector<std::uint8_t>> octets = octetsOfHex(hex, reason);

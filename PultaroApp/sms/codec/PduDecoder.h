@@ -16,4 +16,8 @@ namespace pn::sms {
 // other kind of PDU or a malformed PDU.
 std::optional<DecodedPdu> decodePdu(QStringView hex, QString* reason = nullptr);
 
+// The text of user data (see DecodedPdu::userData) in the alphabet: GSM
+// 7-bit or UCS-2; empty for any other alphabet.
+QString userDataText(int alphabet, const QByteArray& userData);
+
 }  // namespace pn::sms

@@ -77,8 +77,9 @@ QStringList distinctRecipients(const std::vector<RecipientToken>& tokens, const 
     QStringList phones;
     QSet<QString> seen;
     for (const RecipientToken& token : tokens) {
-        // Book numbers are often written with blanks, which no PDU carries.
-        const QString phone = phoneWithoutBlanks(token.phone);
+        // Book numbers are often written with blanks, brackets, dashes or
+        // dots, which no PDU carries.
+        const QString phone = phoneWithoutSeparators(token.phone);
         if (phone.isEmpty()) continue;
         const QString form = names.normalizedPhone(phone);
         if (seen.contains(form)) {
@@ -116,9 +117,9 @@ bool relabelTokens(std::vector<RecipientToken>& tokens, const std::vector<platfo
         const QString name = fullName(person);
         if (name.isEmpty()) continue;
         for (const QString& mobile : withMobileNumbers(person).phones) {
-            const QString number = phoneWithoutBlanks(mobile);
+            const QString number = phoneWithoutSeparators(mobile);
             for (RecipientToken& token : tokens) {
-                if (phoneWithoutBlanks(token.phone) != number || token.label == name) continue;
+                if (phoneWithoutSeparators(token.phone) != number || token.label == name) continue;
                 token.label = name;
                 relabelled = true;
             }

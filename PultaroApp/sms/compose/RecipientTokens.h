@@ -39,7 +39,7 @@ std::optional<RecipientToken> tokenFromTypedText(const QString& text, const Phon
 // per mobile number. None for blank text or without a book.
 QStringList completionsFor(const QString& substring, const platform::AddressBook* book);
 
-// The numbers to send to (without blanks), in the tokens' order: tokens
+// The numbers to send to (without blanks or the separators "( ) - . /"), in the tokens' order: tokens
 // without a number are left out, and so is a number whose regional form was
 // already taken.
 QStringList distinctRecipients(const std::vector<RecipientToken>& tokens, const PhoneDisplayNames& names);

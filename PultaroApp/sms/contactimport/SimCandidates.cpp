@@ -34,12 +34,13 @@ QList<SimCandidate> simCandidates(const QString& answer) {
     QList<SimCandidate> candidates;
     for (const answers::PhonebookEntry& entry :
          answers::parsePhonebookEntries(answer, answers::CharacterSet::Ucs2)) {
-        if (entry.number.isEmpty()) {
+        const QString name = cleanSimName(entry.name);
+        if (entry.number.trimmed().isEmpty() && name.isEmpty()) {
             LC_LOG_VERBOSE("Warning: Skip phone contact at index %d", entry.index);
             continue;
         }
         // The regional form is only a key to compare numbers: the number is kept as the SIM holds it.
-        candidates.append({entry.number.trimmed(), cleanSimName(entry.name)});
+        candidates.append({entry.number.trimmed(), name});
     }
     return candidates;
 }
@@ -49,6 +50,7 @@ bool isAlreadyInBook(const SimCandidate& candidate, const std::vector<platform::
     const QString normalized = phones.normalizedPhone(candidate.phone);
     for (const platform::Person& person : people) {
         if (person.firstName.compare(candidate.name, Qt::CaseInsensitive) != 0) continue;
+        if (candidate.phone.isEmpty()) return true;
         for (const platform::LabelledValue& phone : person.phones) {
             if (phone.label != platform::kMobilePhoneLabel || phone.value.trimmed().isEmpty()) continue;
             if (phone.value == candidate.phone || phones.normalizedPhone(phone.value) == normalized)
@@ -61,7 +63,7 @@ bool isAlreadyInBook(const SimCandidate& candidate, const std::vector<platform::
 platform::Person personOf(const SimCandidate& candidate) {
     platform::Person person;
     person.firstName = candidate.name;
-    person.phones.push_back({platform::kMobilePhoneLabel, candidate.phone});
+    if (!candidate.phone.isEmpty()) person.phones.push_back({platform::kMobilePhoneLabel, candidate.phone});
     return person;
 }
 

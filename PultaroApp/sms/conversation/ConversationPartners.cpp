@@ -7,7 +7,7 @@
 #include <utility>
 
 #include "PultaroApp/foundation/strings/PhoneNumbers.h"
-#include "PultaroApp/sms/store/ReceivedMessage.h"
+#include "PultaroApp/sms/store/SamePhone.h"
 #include "PultaroApp/sms/store/ShortMessageStore.h"
 #include "platform/addressbook/AddressBook.h"
 
@@ -22,16 +22,10 @@ QString ConversationPartners::normalizePhone(const QString& number) const {
 
 QString ConversationPartners::namesOfPeopleWithMobile(const QString& number) const {
     if (book_ == nullptr) return {};
-    // The number as the address book may hold it: with the code and its
-    // "+", with the code alone, or local.
-    QStringList forms;
-    for (const QString& form : phoneVariationsWithCountryCode(phoneWithoutBlanks(number), countryCode_))
-        forms << form.toCaseFolded();
+    // Every phone of a person, written however the book keeps it.
     QStringList names;
     for (const platform::Person& person : book_->people()) {
-        const QString mobile = phoneWithoutBlanks(person.mobilePhone()).toCaseFolded();
-        if (mobile.isEmpty() || !forms.contains(mobile)) continue;
-        names << (person.firstName + u' ' + person.lastName).trimmed();
+        if (hasPhone(person, number, countryCode_)) names << (person.firstName + u' ' + person.lastName).trimmed();
     }
     return names.join(u'/');
 }
@@ -96,6 +90,19 @@ std::vector<PNShortMessage> ConversationPartners::messagesOf(const PNSMSContact&
         candidates += phoneVariationsWithCountryCode(partner.normalizedPhone, countryCode_);
     candidates.removeDuplicates();
     return store.conversationMessages(candidates, unreadOnly);
+}
+
+QString ConversationPartners::answerPhone(const PNSMSContact& partner, const ShortMessageStore& store) const {
+    if (partner.normalizedPhone.isEmpty()) return {};
+    const std::vector<PNShortMessage> messages = messagesOf(partner, store);
+    const auto lastReceived = std::find_if(messages.rbegin(), messages.rend(), [](const PNShortMessage& message) {
+        return message.status == MessageStatus::Received && !message.phone.trimmed().isEmpty();
+    });
+    if (lastReceived != messages.rend()) return lastReceived->phone;
+    for (auto message = messages.rbegin(); message != messages.rend(); ++message) {
+        if (!message->phone.trimmed().isEmpty()) return message->phone;
+    }
+    return partner.phones.isEmpty() ? partner.normalizedPhone : partner.phones.last();
 }
 
 }  // namespace pn::sms

@@ -46,6 +46,13 @@ class ConversationPartners {
     std::vector<PNShortMessage> messagesOf(const PNSMSContact& partner, const ShortMessageStore& store,
                                            bool unreadOnly = false) const;
 
+    // The number an answer goes to: the partner's number as their latest
+    // received message came (with its country code when it came with one),
+    // else the latest number written to them. The normalised number only
+    // groups: sent to, it would lose a country code, or a mobile prefix that
+    // follows one. Empty for a sender named by letters.
+    QString answerPhone(const PNSMSContact& partner, const ShortMessageStore& store) const;
+
   private:
     QString namesOfPeopleWithMobile(const QString& number) const;
 

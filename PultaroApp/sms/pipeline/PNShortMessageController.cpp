@@ -1,5 +1,6 @@
 #include "PultaroApp/sms/pipeline/PNShortMessageController.h"
 
+#include <QTimeZone>
 #include <algorithm>
 
 #include "PultaroApp/foundation/strings/StringsTables.h"
@@ -117,6 +118,8 @@ void PNShortMessageController::finishCycle(const std::shared_ptr<SmsModem>& mode
         const QStringList injected = std::exchange(injectedPdus_, {});
         if (!commitReceivedPdus(injected, false)) injectedPdus_ = injected + injectedPdus_;
     }
+    // Long messages whose parts stopped coming are shown once their wait is over.
+    if (readTookPlace) assembleMultipartMessages({});
     if (terminating_) {
         cycleRunning_ = false;
         return;
@@ -149,18 +152,20 @@ bool PNShortMessageController::commitReceivedPdus(const QStringList& pdus, bool 
     // a rolled-back read leaves them as they were.
     const FlashGathering flashGathered = readFlashGathering(services_.defaults);
     FlashGathering flashParts = flashGathered;
+    std::vector<FragmentGroup> touched;
     const bool committed = store.transaction([&] {
         // What the SIM no longer lists was deleted: the journal forgets it. A
         // PDU whose deletion failed is listed again and stays recognised.
         if (fromSim && !store.forgetReceivedPdusExcept(pdus)) return false;
         for (const QString& raw : pdus) {
             if (!fromSim) {
-                if (!storeReceivedPdu(raw, arrivals, flashParts)) return false;
+                if (!storeReceivedPdu(raw, arrivals, flashParts, touched)) return false;
                 continue;
             }
             // Stored before a crash kept it from being deleted: not stored twice.
             if (store.wasReceived(raw)) continue;
-            if (!storeReceivedPdu(raw, arrivals, flashParts) || !store.rememberReceived(raw)) return false;
+            if (!storeReceivedPdu(raw, arrivals, flashParts, touched) || !store.rememberReceived(raw))
+                return false;
         }
         return true;
     });
@@ -185,15 +190,15 @@ bool PNShortMessageController::commitReceivedPdus(const QStringList& pdus, bool 
         services_.defaults.set(kQueryingOwnNumberKey, false);
     }
     // Told once the SIM is done with, after the current main-thread work.
-    later([this, arrivals = std::move(arrivals)] {
+    later([this, arrivals = std::move(arrivals), touched = std::move(touched)] {
         announce(arrivals);
-        assembleMultipartMessages();
+        assembleMultipartMessages(touched);
     });
     return true;
 }
 
 bool PNShortMessageController::storeReceivedPdu(const QString& rawPdu, std::vector<Arrival>& arrivals,
-                                                FlashGathering& flashParts) {
+                                                FlashGathering& flashParts, std::vector<FragmentGroup>& touched) {
     QString reason;
     std::optional<DecodedPdu> decoded = services_.codec.decodeMessage(rawPdu, &reason);
     std::optional<PNShortMessage> message;
@@ -216,7 +221,7 @@ bool PNShortMessageController::storeReceivedPdu(const QString& rawPdu, std::vect
         if (route.flashGathering) flashParts = std::move(*route.flashGathering);
         switch (route.action) {
             case ReceivedPduRoute::Action::Store:
-                message = services_.store.insertReceived(*decoded, rawPdu);
+                message = services_.store.insertReceived(*decoded, rawPdu, now());
                 break;
             case ReceivedPduRoute::Action::Flash:
                 arrivals.push_back({Arrival::Kind::Flash, {}, route.title, route.text, route.fromOperator});
@@ -231,6 +236,10 @@ bool PNShortMessageController::storeReceivedPdu(const QString& rawPdu, std::vect
     if (!message) return false;
     if (message->status == MessageStatus::Received)
         arrivals.push_back({Arrival::Kind::Message, *message, {}, {}});
+    if (message->status == MessageStatus::Fragment) {
+        const FragmentGroup group{message->phone, message->udhiID, message->udhiTotal};
+        if (std::find(touched.begin(), touched.end(), group) == touched.end()) touched.push_back(group);
+    }
     return true;
 }
 
@@ -253,13 +262,20 @@ void PNShortMessageController::announce(const std::vector<Arrival>& arrivals) {
     }
 }
 
-void PNShortMessageController::assembleMultipartMessages() {
-    const std::vector<PNShortMessage> joined = services_.store.assembleMultipartMessages();
+void PNShortMessageController::assembleMultipartMessages(const std::vector<FragmentGroup>& touched) {
+    const std::vector<PNShortMessage> joined = services_.store.assembleMultipartMessages(touched, now());
     if (joined.empty()) return;
     const PNShortMessage& last = joined.back();
     if (isSpecialNumber(last.phone)) services_.notices.showSpecialSMSAlert(last.text);
     post(kPNSMSRecivedNotification);
     services_.notices.showNewSMSNotification(displayName(last));
+}
+
+QDateTime PNShortMessageController::now() const {
+    return QDateTime::fromMSecsSinceEpoch(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                              services_.scheduler.clock().now().time_since_epoch())
+                                              .count(),
+                                          QTimeZone::utc());
 }
 
 void PNShortMessageController::injectPDU(const QString& pdu) { injectedPdus_ << pdu.trimmed(); }
@@ -380,8 +396,10 @@ std::optional<PNShortMessage> PNShortMessageController::sendMessage(const QStrin
         if (error) *error = *tooLong;
         return std::nullopt;
     }
+    // Kept as it goes, so that the Sent box and the conversation show what
+    // the recipient reads.
     std::optional<PNShortMessage> message =
-        services_.store.createOutgoingMessage(phone.trimmed(), text, report);
+        services_.store.createOutgoingMessage(phone.trimmed(), services_.codec.textAsSent(text), report);
     if (!message) {
         LC_LOG_ERROR("Save error: %s", qUtf8Printable(services_.store.lastError()));
         if (error) *error = notQueuedError();

@@ -11,6 +11,7 @@
 // the modem's blocking calls run on the worker.
 
 #include <QMap>
+#include <QDateTime>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -44,6 +45,7 @@ namespace pn::sms {
 
 class PhoneDisplayNames;
 class ShortMessageStore;
+struct FragmentGroup;
 class SmsNotices;
 class SmsWorker;
 
@@ -140,10 +142,15 @@ class PNShortMessageController final : public QObject {
     // Stores the PDUs, and remembers those from the SIM in the journal, in
     // one transaction; true once committed.
     bool commitReceivedPdus(const QStringList& pdus, bool fromSim);
-    // `flashParts`: the flash parts gathered so far in this read, updated.
-    bool storeReceivedPdu(const QString& rawPdu, std::vector<Arrival>& arrivals, FlashGathering& flashParts);
+    // `flashParts`: the flash parts gathered so far in this read, updated;
+    // `touched`: the long messages whose parts came, a stored part's added.
+    bool storeReceivedPdu(const QString& rawPdu, std::vector<Arrival>& arrivals, FlashGathering& flashParts,
+                          std::vector<FragmentGroup>& touched);
     void announce(const std::vector<Arrival>& arrivals);
-    void assembleMultipartMessages();
+    // Joins the long messages the read touched and shows those waiting too
+    // long; announces the last.
+    void assembleMultipartMessages(const std::vector<FragmentGroup>& touched);
+    QDateTime now() const;
     // The cycle's steps after the read, on the main thread.
     void finishCycle(const std::shared_ptr<SmsModem>& modem, bool readTookPlace);
     void preparePdus();

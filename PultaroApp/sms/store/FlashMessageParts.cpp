@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "PultaroApp/sms/codec/LongMessageJoin.h"
+#include "PultaroApp/sms/codec/PduDecoder.h"
 #include "platform/defaults/Defaults.h"
 
 namespace pn::sms {
@@ -10,8 +12,8 @@ namespace {
 
 constexpr int kMaxFlashParts = 255;
 constexpr int kMaxFlashReference = 0xFFFF;
-// A part carries at most 160 characters; a sender at most 20 digits or 11 letters.
-constexpr qsizetype kMaxFlashPartText = 160;
+// A part carries at most 160 septets; a sender at most 20 digits or 11 letters.
+constexpr qsizetype kMaxFlashPartData = 160;
 constexpr qsizetype kMaxFlashSender = 32;
 
 bool sensibleNumbering(int reference, int total) {
@@ -38,19 +40,34 @@ std::optional<FlashMessageParts> flashPartsFrom(const plist::Value& value) {
     if (parts.sender.isEmpty() || parts.sender.size() > kMaxFlashSender ||
         !sensibleNumbering(parts.reference, parts.total))
         return std::nullopt;
-    for (const auto& [number, text] : *texts->asDictionary()) {
+    for (const auto& [number, stored] : *texts->asDictionary()) {
         bool isNumber = false;
         const int part = QString::fromStdString(number).toInt(&isNumber);
-        if (!isNumber || part < 1 || part > parts.total || !text.asString()) return std::nullopt;
-        parts.texts[part] = QString::fromStdString(*text.asString()).left(kMaxFlashPartText);
+        const plist::Dictionary* fields = stored.asDictionary();
+        if (!isNumber || part < 1 || part > parts.total || fields == nullptr) return std::nullopt;
+        const auto alphabet = fields->find("alphabet");
+        const auto data = fields->find("data");
+        if (alphabet == fields->end() || data == fields->end() || !data->second.asData()) return std::nullopt;
+        const plist::Data& octets = *data->second.asData();
+        FlashPart kept{static_cast<int>(alphabet->second.asInteger().value_or(-1)),
+                       QByteArray(reinterpret_cast<const char*>(octets.data()),
+                                  static_cast<qsizetype>(std::min<std::size_t>(octets.size(), kMaxFlashPartData)))};
+        if (kept.alphabet != kAlphabetGsm7 && kept.alphabet != kAlphabetUcs2 && kept.alphabet != kAlphabet8Bit)
+            return std::nullopt;
+        parts.parts[part] = std::move(kept);
     }
-    if (parts.texts.empty() || static_cast<int>(parts.texts.size()) >= parts.total) return std::nullopt;
+    if (parts.parts.empty() || static_cast<int>(parts.parts.size()) >= parts.total) return std::nullopt;
     return parts;
 }
 
 plist::Value valueOf(const FlashMessageParts& parts) {
     plist::Dictionary texts;
-    for (const auto& [number, text] : parts.texts) texts[std::to_string(number)] = text.toStdString();
+    for (const auto& [number, part] : parts.parts) {
+        const auto* octets = reinterpret_cast<const std::uint8_t*>(part.userData.constData());
+        texts[std::to_string(number)] =
+            plist::Dictionary{{"alphabet", part.alphabet},
+                              {"data", plist::Data(octets, octets + part.userData.size())}};
+    }
     return plist::Dictionary{{"sender", parts.sender.toStdString()},
                              {"reference", parts.reference},
                              {"total", parts.total},
@@ -59,9 +76,11 @@ plist::Value valueOf(const FlashMessageParts& parts) {
 
 }  // namespace
 
-std::optional<QString> gatherFlashPart(FlashGathering& gathering, const QString& sender,
-                                       const MultipartInfo& part, const QString& text) {
-    if (!sensibleNumbering(part.id, part.total) || part.partno < 1 || part.partno > part.total) return text;
+std::optional<DecodedPdu> gatherFlashPart(FlashGathering& gathering, const QString& sender,
+                                          const DecodedPdu& received) {
+    if (!received.multipart) return received;
+    const MultipartInfo& part = *received.multipart;
+    if (!sensibleNumbering(part.id, part.total) || part.partno < 1 || part.partno > part.total) return received;
     auto message = std::find_if(gathering.begin(), gathering.end(), [&](const FlashMessageParts& held) {
         return held.sender == sender && held.reference == part.id && held.total == part.total;
     });
@@ -71,12 +90,21 @@ std::optional<QString> gatherFlashPart(FlashGathering& gathering, const QString&
         gathering.push_back({sender, part.id, part.total, {}});
         message = gathering.end() - 1;
     }
-    message->texts[part.partno] = text.left(kMaxFlashPartText);
-    if (static_cast<int>(message->texts.size()) < message->total) return std::nullopt;
-    QString whole;
-    for (const auto& [number, partText] : message->texts) whole += partText;
+    const int alphabet = received.dataCoding ? received.dataCoding->msgalphabet : kAlphabetGsm7;
+    message->parts[part.partno] = {alphabet, received.userData.left(kMaxFlashPartData)};
+    if (static_cast<int>(message->parts.size()) < message->total) return std::nullopt;
+    std::vector<DecodedPdu> parts;
+    for (const auto& [number, kept] : message->parts) {
+        DecodedPdu earlier = received;
+        if (!earlier.dataCoding) earlier.dataCoding = DataCoding{};
+        earlier.dataCoding->msgalphabet = kept.alphabet;
+        earlier.userData = kept.userData;
+        earlier.binaryData = kept.alphabet == kAlphabet8Bit ? kept.userData : QByteArray();
+        earlier.text = userDataText(kept.alphabet, kept.userData);
+        parts.push_back(std::move(earlier));
+    }
     gathering.erase(message);
-    return whole;
+    return joinedParts(parts);
 }
 
 FlashGathering readFlashGathering(const platform::Defaults& defaults) {

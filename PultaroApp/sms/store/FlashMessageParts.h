@@ -2,8 +2,10 @@
 // The parts of flash messages, which are shown and never stored, gathered
 // until each message is whole. A message is known by its sender, its
 // concatenation reference and its part count together, so two senders using
-// one reference never mix; parts may come in any order. The gathering lives
-// in the user default "SMSClass0MultiPartProcess" between reads.
+// one reference never mix; parts may come in any order. Each part keeps its
+// user data, and the whole is joined as stored messages are (see
+// LongMessageJoin.h). The gathering lives in the user default
+// "SMSClass0MultiPartProcess" between reads.
 
 #include <QString>
 #include <cstddef>
@@ -24,23 +26,29 @@ inline constexpr const char* kFlashMultipartDefaultsKey = "SMSClass0MultiPartPro
 // oldest out, so that parts that never complete cannot pile up.
 inline constexpr std::size_t kMaxGatheredFlashMessages = 8;
 
+struct FlashPart {
+    int alphabet = kAlphabetGsm7;
+    QByteArray userData;  // see DecodedPdu::userData
+    friend bool operator==(const FlashPart&, const FlashPart&) = default;
+};
+
 struct FlashMessageParts {
     QString sender;  // as stored ("+" for an international number)
     int reference = 0;
     int total = 0;
-    std::map<int, QString> texts;  // by part number, 1 to total
+    std::map<int, FlashPart> parts;  // by part number, 1 to total
     friend bool operator==(const FlashMessageParts&, const FlashMessageParts&) = default;
 };
 
 // Oldest first.
 using FlashGathering = std::vector<FlashMessageParts>;
 
-// Files the part; the whole text, its parts in order, once every part is
-// there (the message then leaves the gathering), else nothing. A part
-// received again replaces the earlier copy. A part whose numbering makes no
-// sense is whole on its own.
-std::optional<QString> gatherFlashPart(FlashGathering& gathering, const QString& sender,
-                                       const MultipartInfo& part, const QString& text);
+// Files the part (a deliver with a concatenation element); the whole
+// message, its parts joined in order, once every part is there (the message
+// then leaves the gathering), else nothing. A part received again replaces
+// the earlier copy. A part whose numbering makes no sense is whole on its own.
+std::optional<DecodedPdu> gatherFlashPart(FlashGathering& gathering, const QString& sender,
+                                          const DecodedPdu& part);
 
 // The gathering kept in the user default; entries that do not read as one
 // (another type, numbers out of range) are left out.

@@ -1,16 +1,18 @@
 #include "PultaroApp/sms/store/PhoneDisplayNames.h"
 
 #include <QStringList>
+#include <algorithm>
 #include <vector>
 
 #include "PultaroApp/foundation/strings/LocalizedFormat.h"
 #include "PultaroApp/sms/store/ReceivedMessage.h"
+#include "PultaroApp/sms/store/SamePhone.h"
 
 namespace pn::sms {
 
 PhoneDisplayNames::PhoneDisplayNames(const platform::AddressBook* book, const std::optional<QString>& pattern,
-                                     const std::optional<QString>& format)
-    : book_(book), format_(format.value_or(QStringLiteral("%@"))) {
+                                     const std::optional<QString>& format, QString countryCode)
+    : book_(book), format_(format.value_or(QStringLiteral("%@"))), countryCode_(std::move(countryCode)) {
     if (pattern && !pattern->isEmpty()) {
         pattern_.setPattern(*pattern);
         hasPattern_ = pattern_.isValid();
@@ -18,7 +20,7 @@ PhoneDisplayNames::PhoneDisplayNames(const platform::AddressBook* book, const st
 }
 
 QString PhoneDisplayNames::normalizedPhone(const QString& number) const {
-    const QString phone = phoneWithoutBlanks(number);
+    const QString phone = phoneWithoutSeparators(number);
     if (!hasPattern_) return phone;
     const QRegularExpressionMatch match = pattern_.match(phone);
     if (!match.hasMatch()) return phone;
@@ -40,13 +42,13 @@ QString PhoneDisplayNames::normalizedPhone(const QString& number) const {
 
 QString PhoneDisplayNames::prettyPhoneFor(const QString& number) const {
     if (book_ == nullptr || number.isEmpty()) return number;
-    const QString phone = phoneWithoutBlanks(number);
     const QString normalized = normalizedPhone(number);
     for (const platform::Person& person : book_->people()) {
-        const QString mobile = phoneWithoutBlanks(person.mobilePhone());
-        if (mobile.isEmpty()) continue;
-        if (mobile == phone || normalizedPhone(mobile) == normalized)
-            return (person.firstName + u' ' + person.lastName).trimmed();
+        const bool named = hasPhone(person, number, countryCode_) ||
+                           std::any_of(person.phones.begin(), person.phones.end(), [&](const auto& phone) {
+                               return !phone.value.trimmed().isEmpty() && normalizedPhone(phone.value) == normalized;
+                           });
+        if (named) return (person.firstName + u' ' + person.lastName).trimmed();
     }
     return number;
 }

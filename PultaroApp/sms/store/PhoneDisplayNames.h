@@ -1,9 +1,10 @@
 #pragma once
 // The name under which a number is shown: the first person of the address
-// book whose mobile phone is that number, else the number itself. Numbers are
-// compared as written and in the regional form (the regional "phone-number"
-// pattern and format), so "5512345678" finds a person saved as
-// "+52 55 1234 5678" when the pattern takes both.
+// book with a phone that is that number, else the number itself. Numbers are
+// compared on their national digits (the zone's country code and prefixes
+// left out, see SamePhone.h) and in the regional form (the regional
+// "phone-number" pattern and format), so "5512345678" finds a person saved
+// as "+52 1 55 1234 5678" or "(55) 1234-5678".
 
 #include <QRegularExpression>
 #include <QString>
@@ -17,14 +18,15 @@ namespace pn::sms {
 class PhoneDisplayNames {
   public:
     // `book` may be null (no names then); a pattern that does not compile is
-    // taken as no pattern.
+    // taken as no pattern; `countryCode` is the zone's (with or without its
+    // "+"), empty when unknown.
     PhoneDisplayNames(const platform::AddressBook* book, const std::optional<QString>& pattern,
-                      const std::optional<QString>& format);
+                      const std::optional<QString>& format, QString countryCode = {});
 
     // The number in the regional form when the pattern matches it: the
     // format's "%@" filled with the match without what its groups captured
     // (the optional country code). Otherwise the number as it is. Blanks
-    // never count.
+    // and the separators "( ) - . /" never count.
     QString normalizedPhone(const QString& number) const;
 
     // The first matching person's "first last", else the number.
@@ -38,6 +40,7 @@ class PhoneDisplayNames {
     QRegularExpression pattern_;
     bool hasPattern_ = false;
     QString format_;
+    QString countryCode_;
 };
 
 }  // namespace pn::sms

@@ -13,6 +13,16 @@ QString phoneWithoutBlanks(const QString& phone) {
     return cleaned;
 }
 
+QString phoneWithoutSeparators(const QString& phone) {
+    QString cleaned;
+    cleaned.reserve(phone.size());
+    for (const QChar c : phone) {
+        if (c.isSpace() || c == u'(' || c == u')' || c == u'-' || c == u'.' || c == u'/') continue;
+        cleaned.append(c);
+    }
+    return cleaned;
+}
+
 QString senderPhone(const AddressInfo& sender) {
     const QString number = phoneWithoutBlanks(sender.number);
     if (sender.type == kNumberTypeInternational && !number.isEmpty() && !number.startsWith(u'+'))

@@ -14,6 +14,11 @@ namespace pn::sms {
 // The number without any blank (spaces, tabs, no-break spaces).
 QString phoneWithoutBlanks(const QString& phone);
 
+// The number without the separators address books write it with: blanks and
+// "( ) - . /". Letters and any other character stay, so that a word typed
+// as a number is still refused.
+QString phoneWithoutSeparators(const QString& phone);
+
 // The sender as stored: "+" before an international number.
 QString senderPhone(const AddressInfo& sender);
 

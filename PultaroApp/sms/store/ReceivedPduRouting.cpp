@@ -12,6 +12,9 @@ namespace {
 using Action = ReceivedPduRoute::Action;
 
 constexpr int kFlashClass = 0;
+// A "type 0" message (short message type 0): the phone acknowledges it and
+// throws it away; nothing is stored or shown.
+constexpr int kShortMessageType0 = 0x40;
 // The coding group "message waiting indication, discard the message".
 constexpr int kDiscardMessageWaiting = 1;
 
@@ -44,7 +47,8 @@ ReceivedPduRoute routeReceivedPdu(const DecodedPdu& decoded, const ReceivingRule
         return route;
     }
     // A message-waiting indication to discard only sets the modem's indicator.
-    if (decoded.dataCoding && decoded.dataCoding->dcstype == kDiscardMessageWaiting) {
+    if (decoded.protocolId == kShortMessageType0 ||
+        (decoded.dataCoding && decoded.dataCoding->dcstype == kDiscardMessageWaiting)) {
         route.action = Action::Drop;
         return route;
     }
@@ -61,15 +65,14 @@ ReceivedPduRoute routeReceivedPdu(const DecodedPdu& decoded, const ReceivingRule
         route.text = decoded.text;
         if (decoded.multipart) {
             FlashGathering gathering = flashGathered;
-            std::optional<QString> whole =
-                gatherFlashPart(gathering, sender, *decoded.multipart, decoded.text);
+            std::optional<DecodedPdu> whole = gatherFlashPart(gathering, sender, decoded);
             if (gathering != flashGathered) route.flashGathering = std::move(gathering);
             if (!whole) {
                 route.action = Action::Drop;
                 route.text.clear();
                 return route;
             }
-            route.text = *whole;
+            route.text = whole->text;
         }
         route.fromOperator = listed(rules.specialNumbers, decoded.sender);
         route.title = route.fromOperator ? QStringLiteral("carrier.info.title.") + zone.toLower() : sender;

@@ -39,10 +39,14 @@ CREATE TABLE receivedPdu (
 );
 )";
 
+// The parts of one long message: one sender's, of one reference and total.
+constexpr const char* kFragmentIndex =
+    "CREATE INDEX IF NOT EXISTS message_fragment ON message(status, phone, udhiID, udhiTotal);";
+
 }  // namespace
 
 bool createShortMessageTables(objectstore::Database& db, int fromVersion, std::string& error) {
-    if (fromVersion == 0 && !db.execute(kSchema)) {
+    if ((fromVersion == 0 && !db.execute(kSchema)) || (fromVersion < 2 && !db.execute(kFragmentIndex))) {
         error = db.lastError();
         return false;
     }

@@ -14,10 +14,11 @@
 
 namespace pn::sms {
 
-inline constexpr int kShortMessageSchemaVersion = 1;
+inline constexpr int kShortMessageSchemaVersion = 2;
 
-// Creates the tables of a new store (version 0) inside the caller's
-// transaction; false with `error` set otherwise.
+// Creates the tables of a new store (version 0), or brings an older one up
+// to date (version 2 indexes the parts of long messages by their message),
+// inside the caller's transaction; false with `error` set otherwise.
 bool createShortMessageTables(objectstore::Database& db, int fromVersion, std::string& error);
 
 // The columns every message query selects, in the order messageFromRow reads them.

@@ -9,6 +9,8 @@
 
 #include "PultaroApp/foundation/strings/LocalizedFormat.h"
 #include "PultaroApp/foundation/strings/StringsTables.h"
+#include "PultaroApp/sms/codec/LongMessageJoin.h"
+#include "PultaroApp/sms/codec/PduDecoder.h"
 #include "PultaroApp/sms/store/ReceivedMessage.h"
 #include "PultaroApp/sms/store/ShortMessageSchema.h"
 #include "logcore/LCLogMacros.h"
@@ -75,6 +77,18 @@ void report(Error* out, const Error& error) {
 // The fragments' grouping: one message is one sender's parts of one
 // reference and one total.
 auto groupKey(const PNShortMessage& m) { return std::tie(m.phone, m.udhiID, m.udhiTotal); }
+
+// A fragment as its kept PDU reads, for its user data to be joined with the
+// others'; one kept without a PDU that reads (stored by an earlier version)
+// joins by its text.
+DecodedPdu decodedFragment(const PNShortMessage& fragment) {
+    if (std::optional<DecodedPdu> decoded = decodePdu(fragment.rawPdu);
+        decoded && decoded->kind == DecodedPdu::Kind::Deliver)
+        return *decoded;
+    DecodedPdu kept;
+    kept.text = fragment.text;
+    return kept;
+}
 
 }  // namespace
 
@@ -225,8 +239,12 @@ std::optional<PNShortMessage> ShortMessageStore::insertInTransaction(const PNSho
 // ---- Received messages ----
 
 std::optional<PNShortMessage> ShortMessageStore::insertReceived(const DecodedPdu& decoded,
-                                                                const QString& rawPdu) {
-    return insertInTransaction(receivedMessage(decoded, rawPdu, now(), StringsTables::shared()));
+                                                                const QString& rawPdu, const QDateTime& arrived) {
+    PNShortMessage message = receivedMessage(decoded, rawPdu, now(), StringsTables::shared());
+    // A part waits dated by its arrival, which bounds the wait; the whole
+    // message takes the first part's own date when it is joined.
+    if (message.status == MessageStatus::Fragment) message.date = arrived.isValid() ? arrived : now();
+    return insertInTransaction(message);
 }
 
 std::optional<PNShortMessage> ShortMessageStore::insertUnreadable(const QString& rawPdu) {
@@ -240,8 +258,23 @@ std::vector<PNShortMessage> ShortMessageStore::incompleteMessages() const {
     return readMessages(st);
 }
 
+std::vector<PNShortMessage> ShortMessageStore::fragmentsOf(const FragmentGroup& group) const {
+    auto st = database_->prepare(selectMessages(
+        "WHERE status = ?1 AND phone = ?2 AND udhiID = ?3 AND udhiTotal = ?4 ORDER BY udhiPartNum, id"));
+    st.bind(1, static_cast<int>(MessageStatus::Fragment))
+        .bind(2, storedText(group.phone))
+        .bind(3, group.reference)
+        .bind(4, group.total);
+    return readMessages(st);
+}
+
 std::optional<PNShortMessage> ShortMessageStore::mergeMultipartMessages(
     const std::vector<PNShortMessage>& fragments) {
+    return joinFragments(fragments, false);
+}
+
+std::optional<PNShortMessage> ShortMessageStore::joinFragments(const std::vector<PNShortMessage>& fragments,
+                                                               bool missingAllowed) {
     if (fragments.empty() || fragments.front().udhiTotal < 1) return std::nullopt;
     const PNShortMessage& first = fragments.front();
     std::map<int, const PNShortMessage*> parts;
@@ -255,18 +288,39 @@ std::optional<PNShortMessage> ShortMessageStore::mergeMultipartMessages(
         }
         parts[fragment.udhiPartNum] = &fragment;  // a later copy of a part replaces the earlier
     }
+    if (!missingAllowed && int(parts.size()) < first.udhiTotal) return std::nullopt;  // the fragments stay
+
+    // Runs of consecutive parts are joined on their user data; a notice
+    // stands where parts are missing.
+    const StringsTables& strings = StringsTables::shared();
+    const QString missing = strings.localizedString(QStringLiteral("sms.message.part.missing"));
+    QStringList segments;
+    std::vector<DecodedPdu> consecutive;
+    std::optional<DecodedPdu> firstCame;
+    auto endRun = [&] {
+        if (!consecutive.empty()) segments << receivedText(joinedParts(consecutive), strings);
+        consecutive.clear();
+    };
+    for (int part = 1; part <= first.udhiTotal; ++part) {
+        const auto found = parts.find(part);
+        if (found == parts.end()) {
+            endRun();
+            if (segments.isEmpty() || segments.last() != missing) segments << missing;
+            continue;
+        }
+        DecodedPdu decoded = decodedFragment(*found->second);
+        decoded.timeStamp = found->second->date;
+        if (!firstCame) firstCame = decoded;
+        consecutive.push_back(std::move(decoded));
+    }
+    endRun();
+
     PNShortMessage joined;
     joined.status = MessageStatus::Received;
     joined.read = false;
-    for (int part = 1; part <= first.udhiTotal; ++part) {
-        const auto found = parts.find(part);
-        if (found == parts.end()) return std::nullopt;  // not complete yet: the fragments stay
-        joined.text += found->second->text;
-        if (part == 1) {
-            joined.date = found->second->date;
-            joined.phone = found->second->phone;
-        }
-    }
+    joined.phone = first.phone;
+    joined.text = segments.join(u' ');
+    joined.date = receivedDate(*firstCame, firstCame->timeStamp);
 
     std::optional<PNShortMessage> stored;
     transaction([&] {
@@ -281,20 +335,51 @@ std::optional<PNShortMessage> ShortMessageStore::mergeMultipartMessages(
         return stored.has_value();
     });
     if (!stored) return std::nullopt;
-    LC_LOG_INFO("Assembled with phone %s  text of %d characters", qUtf8Printable(stored->phone),
-                static_cast<int>(stored->text.size()));
+    LC_LOG_INFO("Assembled with phone %s  text of %d characters%s", qUtf8Printable(stored->phone),
+                static_cast<int>(stored->text.size()), int(parts.size()) < first.udhiTotal ? ", incomplete" : "");
     return stored;
 }
 
-std::vector<PNShortMessage> ShortMessageStore::assembleMultipartMessages() {
+std::vector<FragmentGroup> ShortMessageStore::overdueGroups(const std::vector<FragmentGroup>& touched,
+                                                            const QDateTime& now) const {
+    std::vector<FragmentGroup> overdue;
+    auto add = [&](FragmentGroup group) {
+        if (std::find(overdue.begin(), overdue.end(), group) == overdue.end()) overdue.push_back(std::move(group));
+    };
+    const QDateTime cutoff = now.addSecs(-std::chrono::seconds(kFragmentWaitLimit).count());
+    auto old = database_->prepare(
+        "SELECT phone, udhiID, udhiTotal FROM message WHERE status = ?1 AND date <= ?2 "
+        "GROUP BY phone, udhiID, udhiTotal ORDER BY MIN(date)");
+    old.bind(1, static_cast<int>(MessageStatus::Fragment)).bind(2, storedDate(cutoff));
+    while (old.step() == Statement::Step::Row)
+        add({textFromColumn(old, 0), static_cast<int>(old.integer(1)), static_cast<int>(old.integer(2))});
+
+    QStringList senders;
+    for (const FragmentGroup& group : touched) {
+        if (!senders.contains(group.phone)) senders << group.phone;
+    }
+    auto waiting = database_->prepare(
+        "SELECT udhiID, udhiTotal FROM message WHERE status = ?1 AND phone = ?2 "
+        "GROUP BY udhiID, udhiTotal ORDER BY MIN(date), MIN(id)");
+    for (const QString& sender : senders) {
+        waiting.reset();
+        waiting.bind(1, static_cast<int>(MessageStatus::Fragment)).bind(2, storedText(sender));
+        std::vector<FragmentGroup> groups;
+        while (waiting.step() == Statement::Step::Row)
+            groups.push_back({sender, static_cast<int>(waiting.integer(0)), static_cast<int>(waiting.integer(1))});
+        for (std::size_t i = 0; i + kMaxWaitingMessagesPerSender < groups.size(); ++i) add(groups[i]);
+    }
+    return overdue;
+}
+
+std::vector<PNShortMessage> ShortMessageStore::assembleMultipartMessages(const std::vector<FragmentGroup>& touched,
+                                                                         const QDateTime& now) {
     std::vector<PNShortMessage> assembled;
-    const std::vector<PNShortMessage> fragments = incompleteMessages();
-    auto begin = fragments.begin();
-    while (begin != fragments.end()) {
-        auto end = std::find_if(begin, fragments.end(),
-                                [&](const PNShortMessage& m) { return groupKey(m) != groupKey(*begin); });
-        if (auto joined = mergeMultipartMessages({begin, end})) assembled.push_back(*joined);
-        begin = end;
+    for (const FragmentGroup& group : touched) {
+        if (auto joined = joinFragments(fragmentsOf(group), false)) assembled.push_back(*joined);
+    }
+    for (const FragmentGroup& group : overdueGroups(touched, now)) {
+        if (auto shown = joinFragments(fragmentsOf(group), true)) assembled.push_back(*shown);
     }
     return assembled;
 }

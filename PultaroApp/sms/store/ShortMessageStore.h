@@ -9,6 +9,7 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -24,6 +25,14 @@ class Statement;
 }
 
 namespace pn::sms {
+
+// The parts of one long message: one sender's, of one reference and total.
+struct FragmentGroup {
+    QString phone;
+    int reference = 0;
+    int total = 0;
+    friend bool operator==(const FragmentGroup&, const FragmentGroup&) = default;
+};
 
 class ShortMessageStore : public QObject {
     Q_OBJECT
@@ -48,23 +57,37 @@ class ShortMessageStore : public QObject {
     bool transaction(const std::function<bool()>& body);
     QString lastError() const;
 
+    // How long the parts of a long message wait for the others, and how many
+    // of one sender's long messages wait at once: past either, what came is
+    // shown, marked where parts are missing.
+    static constexpr std::chrono::hours kFragmentWaitLimit{24};
+    static constexpr int kMaxWaitingMessagesPerSender = 10;
+
     // ---- Received messages ----
     // A decoded deliver or status report as a new message: a fragment (status
-    // 0, with its reference, part and total) when it carries a concatenation
-    // element, else received (status 2). Unread. The sender gets "+" when
-    // international.
-    std::optional<PNShortMessage> insertReceived(const DecodedPdu& decoded, const QString& rawPdu);
+    // 0, with its reference, part and total, dated when it arrived: `arrived`,
+    // else now) when it carries a concatenation element, else received
+    // (status 2). Unread. The sender gets "+" when international.
+    std::optional<PNShortMessage> insertReceived(const DecodedPdu& decoded, const QString& rawPdu,
+                                                 const QDateTime& arrived = {});
     // A PDU that could not be decoded, kept with its raw text.
     std::optional<PNShortMessage> insertUnreadable(const QString& rawPdu);
     // Every fragment, by sender, reference, total and part number.
     std::vector<PNShortMessage> incompleteMessages() const;
+    // The fragments of one message, by part number (then arrival).
+    std::vector<PNShortMessage> fragmentsOf(const FragmentGroup& group) const;
     // Joins the fragments of one message (one sender, reference and total)
-    // when every part is there: the new received message, the fragments
-    // gone. None when the group is empty, inconsistent or incomplete (the
-    // fragments then stay).
+    // when every part is there: the new received message, dated as its first
+    // part, the fragments gone. None when the group is empty, inconsistent or
+    // incomplete (the fragments then stay).
     std::optional<PNShortMessage> mergeMultipartMessages(const std::vector<PNShortMessage>& fragments);
-    // Joins every complete group; the new messages.
-    std::vector<PNShortMessage> assembleMultipartMessages();
+    // After an arrival: joins each of the `touched` groups that is complete,
+    // then shows, marked incomplete, the messages waiting too long: those
+    // whose first part arrived kFragmentWaitLimit or more before `now`, and a
+    // touched sender's oldest beyond kMaxWaitingMessagesPerSender. Only those
+    // groups are read. The new messages, in that order.
+    std::vector<PNShortMessage> assembleMultipartMessages(const std::vector<FragmentGroup>& touched,
+                                                          const QDateTime& now);
 
     // PDUs already stored but perhaps not yet deleted from the SIM: a PDU read
     // again after a crash between the commit and the deletion, or after a
@@ -139,6 +162,11 @@ class ShortMessageStore : public QObject {
     std::optional<PNShortMessage> insert(PNShortMessage message);
     std::optional<PNShortMessage> insertInTransaction(const PNShortMessage& message);
     bool updateStatus(MessageId id, MessageStatus status);
+    // The fragments as one received message in place of them; with
+    // `missingAllowed`, the parts that came with a notice where parts are
+    // missing.
+    std::optional<PNShortMessage> joinFragments(const std::vector<PNShortMessage>& fragments, bool missingAllowed);
+    std::vector<FragmentGroup> overdueGroups(const std::vector<FragmentGroup>& touched, const QDateTime& now) const;
     int pduCount(MessageId message) const;
 
     std::unique_ptr<objectstore::Database> database_;

@@ -19,6 +19,11 @@ PNPDUCodec::MessageSize MessageLengthGuard::size() const {
     return codec_.sizeOfMessage(field_.toPlainText(), deliveryNotification_ && deliveryNotification_());
 }
 
+bool MessageLengthGuard::lettersReplaced() const {
+    const QString text = field_.toPlainText();
+    return codec_.textAsSent(text) != text;
+}
+
 void MessageLengthGuard::setText(const QString& text) {
     restoring_ = true;
     field_.setPlainText(text);

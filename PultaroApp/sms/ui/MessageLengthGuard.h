@@ -20,6 +20,9 @@ class MessageLengthGuard : public QObject {
 
     // The size of the field's text as it would be sent.
     PNPDUCodec::MessageSize size() const;
+    // Whether letters of the field's text would go replaced (see
+    // PNPDUCodec::textAsSent).
+    bool lettersReplaced() const;
 
     // Puts a text the program gives (a draft, a message forwarded) in the
     // field whole, however long: only the user's own edits are held to six

@@ -106,6 +106,12 @@ void PNSMSChatController::buildView() {
     characterCounterLabel_ = new QLabel(this);
     characterCounterLabel_->setObjectName(QStringLiteral("characterCounterLabel"));
     characterCounterLabel_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    // Under the counter while letters of the answer would go replaced.
+    replacedLettersLabel_ = new QLabel(text("sms.new.character.counter.replaced"), this);
+    replacedLettersLabel_->setObjectName(QStringLiteral("replacedLettersLabel"));
+    replacedLettersLabel_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    replacedLettersLabel_->setWordWrap(true);
+    replacedLettersLabel_->hide();
 
     auto* answerRow = new QHBoxLayout;
     answerRow->addWidget(newMessageField_, 1);
@@ -122,6 +128,7 @@ void PNSMSChatController::buildView() {
     conversationColumn->addWidget(chatWebView_, 1);
     conversationColumn->addLayout(answerRow);
     conversationColumn->addLayout(optionsRow);
+    conversationColumn->addWidget(replacedLettersLabel_);
 
     auto* splitter = new QSplitter(Qt::Horizontal, this);
     splitter->setChildrenCollapsible(false);
@@ -266,6 +273,7 @@ void PNSMSChatController::updateSendButton() {
 void PNSMSChatController::updateMessageCounterLabel() {
     const PNPDUCodec::MessageSize size = lengthGuard_->size();
     characterCounterLabel_->setText(lengthCounterText(size, services_.localize));
+    replacedLettersLabel_->setVisible(lengthGuard_->lettersReplaced());
     // A full sixth part has no room for a report's marker: the box could
     // push the text past six parts (unless the preference locks it on).
     const bool always =
@@ -289,7 +297,8 @@ void PNSMSChatController::sendChatMessage() {
     const QString message = newMessageField_->toPlainText();
     if (!partner || partner->normalizedPhone.isEmpty() || message.trimmed().isEmpty()) return;
     Error error;
-    if (!services_.messages.sendMessage(message, partner->normalizedPhone, asksDeliveryReport(), &error)) {
+    const QString phone = finder_.answerPhone(*partner, services_.store);
+    if (!services_.messages.sendMessage(message, phone, asksDeliveryReport(), &error)) {
         SmsAlert alert;
         alert.title = error.localizedDescription();
         alert.message = error.localizedRecoverySuggestion();

@@ -107,6 +107,7 @@ class PNSMSChatController final : public QWidget {
     QPushButton* sendButton_ = nullptr;
     QCheckBox* deliveryConfirmationButton_ = nullptr;
     QLabel* characterCounterLabel_ = nullptr;
+    QLabel* replacedLettersLabel_ = nullptr;
     MessageLengthGuard* lengthGuard_ = nullptr;
 };
 

@@ -11,6 +11,7 @@
 
 #include "EdsPrivateSession.h"
 #include "platform/addressbook/EdsAddressBook.h"
+#include "platform/addressbook/LibebookSupport.h"
 #include "platform/addressbook/InMemoryAddressBook.h"
 #include "platform/scheduler/FakeScheduler.h"
 
@@ -131,6 +132,9 @@ TEST_P(AddressBookContract, AddsFindsChangesAndRemovesPeopleSignallingEachChange
         {"NANDU", {company.id}},                           // the organisation, without its accent
         {"recepcion", {company.id}}, {"5999", {jose.id}},  // a phone that is neither mobile nor home
         {"example.COM", {jose.id}},  {"nadie", {}},
+        // Typed as digits, a phone is found whatever blanks and separators the book keeps.
+        {"551234", {jose.id}},       {"55-5000-11", {jose.id}}, {"(113) 000", {company.id}},
+        {"5512349", {}},
     };
     for (const auto& c : searches) {
         QStringList found = idsOf(book->search(QString::fromUtf8(c.text)));
@@ -197,6 +201,59 @@ TEST_F(EdsAddressBookService, ChangesMadeByAnotherProgramAreSignalledAndKept) {
 
     ASSERT_TRUE(other.remove(id));
     EXPECT_TRUE(becomes([&] { return book->people().empty(); }, spy));
+}
+
+// The name a card is filed under, as the service keeps it; empty when the
+// card cannot be read.
+QString filedNameKept(const QString& id) {
+    GError* error = nullptr;
+    ESourceRegistry* registry = e_source_registry_new_sync(nullptr, &error);
+    if (!registry) {
+        g_clear_error(&error);
+        return {};
+    }
+    ESource* source = e_source_registry_ref_default_address_book(registry);
+    EClient* client = source ? e_book_client_connect_sync(source, static_cast<guint32>(-1), nullptr, &error) : nullptr;
+    EContact* contact = nullptr;
+    if (client)
+        e_book_client_get_contact_sync(E_BOOK_CLIENT(client), id.toUtf8().constData(), &contact, nullptr, &error);
+    QString filed;
+    if (contact) filed = QString::fromUtf8(static_cast<const char*>(e_contact_get_const(contact, E_CONTACT_FILE_AS)));
+    g_clear_error(&error);
+    if (contact) g_object_unref(contact);
+    if (client) g_object_unref(client);
+    if (source) g_object_unref(source);
+    g_object_unref(registry);
+    return filed;
+}
+
+TEST_F(EdsAddressBookService, APersonIsFiledUnderLastThenFirstName) {
+    Person company = person("", "", {});
+    company.isOrganisation = true;
+    company.organisation = "Ñandú S.A.";
+    const struct {
+        Person added;
+        const char* filed;
+    } cases[] = {
+        {person("José", "Núñez Ávila", {}), "Núñez Ávila, José"},
+        {person("María José", "de la Cruz", {}), "de la Cruz, María José"},
+        {person("Ana", "", {}), "Ana"},
+        {person("", "Pérez", {}), "Pérez"},
+        {company, "Ñandú S.A."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.filed);
+        const QString id = book->add(c.added);
+        ASSERT_FALSE(id.isEmpty());
+        EXPECT_EQ(filedNameKept(id), QString::fromUtf8(c.filed));
+    }
+
+    // A changed name files anew.
+    Person jose = person("José", "Núñez Ávila", {});
+    jose.id = book->add(jose);
+    jose.lastName = "Gómez Ruiz";
+    ASSERT_TRUE(book->change(jose));
+    EXPECT_EQ(filedNameKept(jose.id), "Gómez Ruiz, José");
 }
 
 TEST_F(EdsAddressBookService, AServiceThatGoesAwayLeavesTheBookUnavailableUntilItComesBack) {

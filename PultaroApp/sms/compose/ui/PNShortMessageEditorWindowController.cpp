@@ -132,6 +132,14 @@ void PNShortMessageEditorWindowController::buildView() {
     characterCounterLabel_->setObjectName(QStringLiteral("characterCounterLabel"));
     characterCounterLabel_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     characterCounterLabel_->setForegroundRole(QPalette::PlaceholderText);
+    // Under the counter while letters of the text would go replaced; it wraps
+    // rather than widening the window.
+    replacedLettersLabel_ = new QLabel(localize(QStringLiteral("sms.new.character.counter.replaced")), this);
+    replacedLettersLabel_->setObjectName(QStringLiteral("replacedLettersLabel"));
+    replacedLettersLabel_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    replacedLettersLabel_->setForegroundRole(QPalette::PlaceholderText);
+    replacedLettersLabel_->setWordWrap(true);
+    replacedLettersLabel_->hide();
 
     // Return inserts a line break, as a plain text field does.
     messageField_ = new QPlainTextEdit(this);
@@ -162,6 +170,7 @@ void PNShortMessageEditorWindowController::buildView() {
     form->addWidget(toTokenFieldField_, 0, 1, 1, 2);
     form->addWidget(deliveryConfirmationButton_, 1, 1);
     form->addWidget(characterCounterLabel_, 1, 2);
+    form->addWidget(replacedLettersLabel_, 2, 1, 1, 2);
     form->setColumnStretch(1, 1);
     form->setContentsMargins(0, 4, 0, 0);
 
@@ -205,6 +214,7 @@ void PNShortMessageEditorWindowController::updateMessageCounterLabel() {
         deliveryConfirmationButton_->setEnabled(!reportWouldOverflow(size));
     }
     characterCounterLabel_->setText(lengthCounterText(size, services_.localize));
+    replacedLettersLabel_->setVisible(lengthGuard_->lettersReplaced());
     updateSendButton();
 }
 

@@ -99,6 +99,7 @@ class PNShortMessageEditorWindowController final : public QWidget {
     RecipientTokenField* toTokenFieldField_ = nullptr;
     QCheckBox* deliveryConfirmationButton_ = nullptr;
     QLabel* characterCounterLabel_ = nullptr;
+    QLabel* replacedLettersLabel_ = nullptr;
     QPlainTextEdit* messageField_ = nullptr;
     MessageLengthGuard* lengthGuard_ = nullptr;
     KVRollOverButtonWithImages* forwardButton_ = nullptr;

@@ -71,6 +71,26 @@ TEST(SmsStatusReport, StatusDecidesNoticeAndFailure) {
     }
 }
 
+// The notice names the recipient as the user wrote to it: "+" before an
+// international number, none before a national one.
+TEST(SmsStatusReport, TheNoticeNamesTheRecipientAsWrittenTo) {
+    const struct {
+        const char* recipientField;
+        const char* named;
+    } cases[] = {
+        {"0D91255115325476F8", "+5215512345678"},
+        {"0A815521436587", "5512345678"},
+    };
+    for (const auto& c : cases) {
+        const QString pdu = QStringLiteral("0891255105000000F0062A") + QString::fromLatin1(c.recipientField) +
+                            QStringLiteral("62213101230000622131015300000000");
+        const std::optional<DecodedPdu> report = pn::sms::decodePdu(pdu);
+        ASSERT_TRUE(report.has_value()) << c.named;
+        EXPECT_TRUE(report->text.contains(QString::fromLatin1(c.named))) << qPrintable(report->text);
+        EXPECT_FALSE(report->text.contains(u'+' + QString::fromLatin1(c.named))) << qPrintable(report->text);
+    }
+}
+
 TEST(SmsStatusReport, FieldsOfTheReport) {
     const std::optional<DecodedPdu> pdu = pn::sms::decodePdu(kReportBeforeStatus + QStringLiteral("000100"));
     ASSERT_TRUE(pdu.has_value());

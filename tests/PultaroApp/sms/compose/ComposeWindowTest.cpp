@@ -163,16 +163,91 @@ TEST_F(ComposeWindowTest, NothingIsSentWithoutTextOrRecipients) {
 
 TEST_F(ComposeWindowTest, ARefusedRecipientQueuesNothingAndKeepsTheWindowAsItWas) {
     auto compose = window();
-    write(*compose, {"5598765432", "55-98"}, "hola");
+    write(*compose, {"5598765432", "55-CASA"}, "hola");
 
     compose->send();
 
     EXPECT_TRUE(queuedPhones().isEmpty()) << "checked before anything is queued";
     ASSERT_EQ(alerts.size(), 1u);
-    EXPECT_TRUE(alerts[0].title.contains("55-98")) << alerts[0].title.toStdString();
+    EXPECT_TRUE(alerts[0].title.contains("55CASA")) << alerts[0].title.toStdString();
+    // A short title, and the explanation in the message rather than repeated in the title.
+    EXPECT_FALSE(alerts[0].message.isEmpty());
+    EXPECT_FALSE(alerts[0].title.contains(alerts[0].message)) << alerts[0].title.toStdString();
     EXPECT_TRUE(compose->isVisible());
     EXPECT_EQ(compose->tokens().size(), 2u);
     EXPECT_EQ(part<QPlainTextEdit>(*compose, "messageField")->toPlainText(), "hola");
+}
+
+// Letters the GSM alphabet lacks go replaced when the text travels in it:
+// the counter says so while writing, and the Sent box keeps what went. A
+// text that needs UCS-2 goes, and is kept, as written.
+TEST_F(ComposeWindowTest, LettersTheAlphabetReplacesAreAnnouncedAndKeptAsSent) {
+    const struct {
+        const char* written;
+        bool announced;
+        const char* kept;
+    } cases[] = {
+        {"¿Está bien, José?", true, "¿Esta bien, José?"},  // é is in the alphabet, á is not
+        {"Ñandú", true, "Ñandu"},  // Ñ is in the alphabet, ú is not
+        {"Ça va", false, "Ça va"},
+        {"hola", false, "hola"},
+        {"está 😀", false, "está 😀"},  // UCS-2: nothing replaced
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.written);
+        auto compose = window();
+        write(*compose, {"5598765432"}, {});
+        part<QPlainTextEdit>(*compose, "messageField")->setPlainText(QString::fromUtf8(c.written));
+        const auto* notice = part<QLabel>(*compose, "replacedLettersLabel");
+        EXPECT_EQ(notice->isVisibleTo(compose.get()), c.announced);
+        EXPECT_EQ(notice->text(), "[sms.new.character.counter.replaced]");
+
+        compose->send();
+
+        const auto queued = pipeline.withStatus(MessageStatus::Queued);
+        ASSERT_EQ(queued.size(), 1u);
+        EXPECT_EQ(queued[0].text, QString::fromUtf8(c.kept));
+        ASSERT_TRUE(pipeline.store().deleteMessage(queued[0].id));
+    }
+}
+
+// Address books keep numbers with brackets, dashes, dots or slashes; a person
+// picked with such a number is messaged at its digits, and letters are still
+// refused.
+TEST_F(ComposeWindowTest, APickedNumberWrittenWithSeparatorsIsSentToItsDigits) {
+    const struct {
+        const char* written;
+        const char* queued;  // null: refused
+    } cases[] = {
+        {"(55) 1234-5678", "5512345678"},
+        {"55-1234-5678", "5512345678"},
+        {"55.1234.5678", "5512345678"},
+        {"+52 (55) 1234/5678", "+525512345678"},
+        {"55-CALL-NOW", nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.written);
+        const QString written = QString::fromUtf8(c.written);
+        platform::Person rosa = composetest::person("Rosa", "Luna", {composetest::mobile(written)});
+        rosa.id = "rosa";
+        auto compose = window();
+        compose->addContacts({pn::sms::withMobileNumbers(rosa)});
+        composetest::type(part<QPlainTextEdit>(*compose, "messageField"), "hola");
+
+        compose->send();
+
+        if (c.queued == nullptr) {
+            EXPECT_TRUE(queuedPhones().isEmpty());
+            ASSERT_EQ(alerts.size(), 1u);
+            compose->setWindowModified(false);
+            alerts.clear();
+            continue;
+        }
+        EXPECT_TRUE(alerts.empty()) << (alerts.empty() ? "" : alerts[0].title.toStdString());
+        EXPECT_EQ(queuedPhones(), QStringList({QString::fromUtf8(c.queued)}));
+        for (const PNShortMessage& message : pipeline.withStatus(MessageStatus::Queued))
+            ASSERT_TRUE(pipeline.store().deleteMessage(message.id));
+    }
 }
 
 TEST_F(ComposeWindowTest, AStoreFailingMidwayLeavesOnlyTheRecipientsNotYetQueued) {

@@ -56,7 +56,7 @@ TEST_F(RecipientTokensTest, TypedTextBecomesOneToken) {
         {"<5511112222>", "5511112222", "5511112222"},           // no name: the number shows
         {"5512345678", "Ana Pérez", "5512345678"},              // named from the book, in the regional form
         {"+525512345678", "Ana Pérez", "+525512345678"},
-        {" 5533330000 ", "5533330000", "5533330000"},  // only mobile numbers name
+        {" 5533330000 ", "Eva Ruiz", "5533330000"},  // any phone names, a home one too
         {"Ana >x<", "Ana >x<", "Ana >x<"},             // brackets the wrong way round: not a name
         {"   ", nullptr, nullptr},
         {"", nullptr, nullptr},

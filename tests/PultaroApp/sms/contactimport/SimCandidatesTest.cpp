@@ -44,8 +44,12 @@ TEST(SimCandidates, ReadsNamesAndNumbersOfUcs2Answers) {
          {{"+525510000033", "A"}}},
         {"+CPBR: 4,\"*111#\",129,\"0042\"", {{"*111#", "B"}}},
         {"+CPBR: 6,\"+5491123456789\",145,\"0042\"", {{"+5491123456789", "B"}}},
-        // No number: nobody to import. A line that is not an entry adds nobody.
-        {"+CPBR: 5,\"\",129,\"0043\"", {}},
+        // A name without a number, its number field empty or left out: the name comes.
+        {"+CPBR: 5,\"\",129,\"0043\"", {{"", "C"}}},
+        {"+CPBR: 5,,129,\"0043\"\r\n+CPBR: 6,\"\",,\"0044\"", {{"", "C"}, {"", "D"}}},
+        // Neither name nor number: an empty slot. A line that is not an entry adds nobody.
+        {"+CPBR: 5,\"\",129,\"\"", {}},
+        {"+CPBR: 5,\"\",129,\"FFFF\"", {}},
         {"+CPBR: (1-250),40,14\r\nOK", {}},
         {"+CPBR: x,\"600\",129,\"0041\"", {}},
         {"", {}},
@@ -109,6 +113,21 @@ TEST(SimCandidates, NumbersAreStoredAsTheSimHoldsThemAndComparedInTheRegionalFor
         inBook.phones = {{platform::kMobilePhoneLabel, QLatin1String(c.bookMobile)}};
         EXPECT_EQ(isAlreadyInBook(candidates.front(), {inBook}, phones), c.skipped);
     }
+}
+
+// A name without a number becomes a person without phone, and is not
+// imported again once someone has that name.
+TEST(SimCandidates, ANameWithoutNumberIsImportedOnce) {
+    const QList<SimCandidate> candidates = simCandidates(QStringLiteral("+CPBR: 5,\"\",129,\"004500760061\""));
+    ASSERT_EQ(candidates.size(), 1);
+    const platform::Person eva = personOf(candidates.front());
+    EXPECT_TRUE(eva.phones.empty());
+    const PhoneDisplayNames phones = mexicanPhones();
+    EXPECT_FALSE(isAlreadyInBook(candidates.front(), {}, phones));
+    platform::Person other;
+    other.firstName = QStringLiteral("Ana");
+    EXPECT_FALSE(isAlreadyInBook(candidates.front(), {other}, phones));
+    EXPECT_TRUE(isAlreadyInBook(candidates.front(), {other, eva}, phones));
 }
 
 TEST(SimCandidates, SkipsOnlySomeoneWithTheSameFirstNameAndMobile) {

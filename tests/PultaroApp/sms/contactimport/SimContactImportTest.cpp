@@ -155,6 +155,23 @@ TEST(SimContactImport, ReadsTwoHundredAndFiftySlotsInFiveBatchesASecondApart) {
     EXPECT_EQ(bench.delegate.endings, 1);
 }
 
+// A slot that holds a name and no number (its number field empty) brings
+// the name; a second import leaves it out.
+TEST(SimContactImport, ANameWithoutNumberIsImportedOnce) {
+    ImportBench bench("phonebook-sample 10\nphonebook 5 \"\" Eva");
+    for (int round = 0; round < 2; ++round) {
+        bench.importer().importWithModalDelegate(bench.delegate);
+        for (int waited = 0; waited < 5 && bench.importer().isImporting(); ++waited) bench.tick();
+        ASSERT_FALSE(bench.importer().isImporting()) << round;
+    }
+    const auto eva = bench.personNamed("Eva");
+    ASSERT_TRUE(eva);
+    EXPECT_TRUE(eva->phones.empty());
+    const std::vector<platform::Person> people = bench.book.people();
+    EXPECT_EQ(std::count_if(people.begin(), people.end(), [](const platform::Person& p) { return p.firstName == "Eva"; }),
+              1);
+}
+
 TEST(SimContactImport, EndsAtOnceWithoutAModemARangeOrAnyIndex) {
     struct Case {
         const char* script;

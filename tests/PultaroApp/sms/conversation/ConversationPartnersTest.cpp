@@ -1,6 +1,6 @@
 // Conversation partners: numbers with and without the zone's country code
-// are one partner, named after every address-book person with that mobile
-// number; a partner's messages are found with bound values, so a name with a
+// are one partner, named after every address-book person with that number
+// among their phones; a partner's messages are found with bound values, so a name with a
 // quote works; drafts and failed messages make no partner.
 
 #include <gtest/gtest.h>
@@ -80,14 +80,15 @@ TEST(ConversationPartnersTest, DraftsFailedMessagesAndFragmentsMakeNoPartner) {
     EXPECT_EQ(normalizedPhones(finder.allPartners(*store)), QStringList{"600000004"});
 }
 
-TEST(ConversationPartnersTest, PartnersAreNamedAfterEveryPersonWithThatMobile) {
+TEST(ConversationPartnersTest, PartnersAreNamedAfterEveryPersonWithThatNumber) {
     platform::InMemoryAddressBook book;
     book.add(person("Ana", "López", "+34 600 111 222"));
     book.add(person("Seán", "O'Brien", "600333444"));
     book.add(person("Carlos", "Díaz", "34600555666"));
     book.add(person("Dora", "Ruiz", "+34600555666"));
     book.add(person("Eva", "", "600777888"));
-    book.add(person("Fijo", "Casa", "", "600999000"));  // a landline is not a mobile
+    book.add(person("Fijo", "Casa", "", "600999000"));  // any phone names, a landline too
+    book.add(person("Gil", "Paz", "(600) 12-34-56", "600 222 333"));
     const ConversationPartners finder(&book, "34");
 
     const struct {
@@ -101,7 +102,9 @@ TEST(ConversationPartnersTest, PartnersAreNamedAfterEveryPersonWithThatMobile) {
         {"600333444", "600333444", "Seán O'Brien"},
         {"600555666", "600555666", "Carlos Díaz/Dora Ruiz"},
         {"600777888", "600777888", "Eva"},
-        {"600999000", "600999000", "600999000"},
+        {"600999000", "600999000", "Fijo Casa"},
+        {"600123456", "600123456", "Gil Paz"},  // written with separators in the book
+        {"+34600222333", "600222333", "Gil Paz"},  // the second phone
         {"+52600111222", "+52600111222", "+52600111222"},
     };
     for (const auto& c : cases) {

@@ -223,6 +223,28 @@ inline QString deliverPdu(const QString& sender, const QString& text,
     return QString::fromLatin1(pdu.toHex().toUpper());
 }
 
+// A deliver whose user data travels as octets: UCS-2 text (`scheme` 0x08,
+// 0x18 for a flash message) or 8-bit data (0x04), after the part's header.
+inline QString deliverOctetsPdu(const QString& sender, const QByteArray& userData, std::optional<PartOf> part,
+                                char scheme) {
+    QByteArray pdu;
+    pdu.append('\0');
+    pdu.append(char(part ? 0x44 : 0x04));
+    pdu.append(originatorAddress(sender));
+    pdu.append('\0');
+    pdu.append(scheme);
+    pdu.append(QByteArray::fromHex("42213101000000"));
+    QByteArray body;
+    if (part) {
+        body = QByteArray::fromHex("050003");
+        body.append(char(part->reference)).append(char(part->total)).append(char(part->part));
+    }
+    body.append(userData);
+    pdu.append(char(body.size()));
+    pdu.append(body);
+    return QString::fromLatin1(pdu.toHex().toUpper());
+}
+
 // Cut short: no decoder can take it.
 inline const QString kUndecodablePdu = QStringLiteral("0004");
 

@@ -8,6 +8,8 @@
 #include <chrono>
 #include <thread>
 
+#include "PultaroApp/foundation/strings/LocalizedFormat.h"
+#include "PultaroApp/foundation/strings/StringsTables.h"
 #include "PultaroApp/sms/SMSNotifications.h"
 #include "PultaroApp/sms/pipeline/WWANDeviceSmsModem.h"
 #include "tests/PultaroApp/modem/device/DeviceTestSupport.h"
@@ -116,6 +118,120 @@ TEST(SmsPipelineThroughTheModem, AModemThatRefusesFailsTheMessageOnceAndSendsThe
                         [&] { return bench.store->messagesWithStatus(MessageStatus::Sent).size() == 1; }));
     EXPECT_EQ(bench.store->messagesWithStatus(MessageStatus::Sent)[0].text, "aceptado");
     EXPECT_EQ(bench.notices.shown.size(), 1);
+}
+
+// The sender's equipment may split a character between two parts: an
+// escape and its letter, the halves of a surrogate pair. Parts arriving from
+// the network are joined before they are read, stored and flash alike; 8-bit
+// data in two parts is one message of all its octets.
+TEST(SmsPipelineThroughTheModem, PartsAreJoinedBeforeTheirTextIsRead) {
+    using pipelinetest::deliverOctetsPdu;
+    using pipelinetest::deliverPdu;
+    using pipelinetest::PartOf;
+    const QString sender = QStringLiteral("+5215512345678");
+    const QChar escape(0x1B);
+    const QString emoji = QString(QChar(0xD83D)) + QChar(0xDE00);
+    constexpr char kUcs2 = 0x08, kEightBit = 0x04, kFlash = 0x10, kUcs2Flash = 0x18;
+    const QString dataNotice = pn::fillLocalizedFormat(
+        pn::StringsTables::shared().localizedString(QStringLiteral("sms.data.message.text")), {"17"});
+    const struct {
+        const char* name;
+        QStringList pdus;  // as they arrive
+        QString stored;    // the message kept; empty: none (a flash message)
+        QString flashed;   // the panel shown; empty: none
+    } cases[] = {
+        {"a euro sign split after its escape",
+         {deliverPdu(sender, QStringLiteral("a") + escape, PartOf{5, 1, 2}), deliverPdu(sender, "eb", PartOf{5, 2, 2})},
+         QStringLiteral("a€b"),
+         {}},
+        {"an emoji split between its halves, parts in reverse order",
+         {deliverOctetsPdu(sender, QByteArray::fromHex("DE000062"), PartOf{6, 2, 2}, kUcs2),
+          deliverOctetsPdu(sender, QByteArray::fromHex("0061D83D"), PartOf{6, 1, 2}, kUcs2)},
+         "a" + emoji + "b",
+         {}},
+        {"8-bit data in two parts",
+         {deliverOctetsPdu(sender, QByteArray(10, '\x7f'), PartOf{7, 1, 2}, kEightBit),
+          deliverOctetsPdu(sender, QByteArray(7, '\x01'), PartOf{7, 2, 2}, kEightBit)},
+         dataNotice,
+         {}},
+        {"a flash message with a split euro sign",
+         {deliverPdu(sender, QStringLiteral("a") + escape, PartOf{8, 1, 2}, kFlash),
+          deliverPdu(sender, "eb", PartOf{8, 2, 2}, kFlash)},
+         {},
+         "flash: " + sender + QStringLiteral(" | a€b")},
+        {"a flash message with a split emoji",
+         {deliverOctetsPdu(sender, QByteArray::fromHex("0061D83D"), PartOf{9, 1, 2}, kUcs2Flash),
+          deliverOctetsPdu(sender, QByteArray::fromHex("DE000062"), PartOf{9, 2, 2}, kUcs2Flash)},
+         {},
+         "flash: " + sender + " | a" + emoji + "b"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ModemPipeline bench;
+        for (const QString& pdu : c.pdus)
+            ASSERT_EQ(bench.modem.sim().control("deliver pdu " + pdu.toStdString()), "ok");
+        ASSERT_TRUE(bench.tick());
+        ASSERT_TRUE(waitFor(bench.modem, [&] { return bench.modem.device().readPDUS().isEmpty(); }));
+        ASSERT_TRUE(bench.tick());
+
+        const auto received = bench.store->messagesWithStatus(MessageStatus::Received);
+        EXPECT_TRUE(bench.store->messagesWithStatus(MessageStatus::Fragment).empty());
+        if (c.stored.isEmpty()) {
+            EXPECT_TRUE(received.empty());
+        } else {
+            ASSERT_EQ(received.size(), 1u);
+            EXPECT_EQ(received[0].text, c.stored);
+            EXPECT_EQ(received[0].phone, sender);
+        }
+        EXPECT_EQ(bench.notices.shown.filter("flash: "), c.flashed.isEmpty() ? QStringList() : QStringList{c.flashed});
+    }
+}
+
+// A "type 0" message is acknowledged by the modem and thrown away: it leaves
+// the SIM, and nothing is stored or shown.
+TEST(SmsPipelineThroughTheModem, ATypeZeroMessageLeavesTheSimUnseen) {
+    QString typeZero = pipelinetest::deliverPdu("+5215512345678", "");
+    // No centre, first octet, the sender's 13 digits: the protocol octet follows.
+    const qsizetype protocol = 2 + 2 + 4 + 14;
+    ASSERT_EQ(typeZero.mid(protocol, 2), "00");
+    typeZero.replace(protocol, 2, QStringLiteral("40"));
+    ModemPipeline bench;
+    ASSERT_EQ(bench.modem.sim().control("deliver pdu " + typeZero.toStdString()), "ok");
+
+    ASSERT_TRUE(bench.tick());
+    ASSERT_TRUE(waitFor(bench.modem, [&] { return bench.modem.device().readPDUS().isEmpty(); }));
+    ASSERT_TRUE(bench.tick());
+
+    EXPECT_TRUE(bench.store->allMessages().empty());
+    EXPECT_TRUE(bench.notices.shown.isEmpty()) << qPrintable(bench.notices.shown.join('\n'));
+}
+
+// The second part never comes: a day after the first arrived, what came is
+// shown, marked, announced as any message is.
+TEST(SmsPipelineThroughTheModem, ALongMessageMissingAPartIsShownMarkedADayAfterItsFirstPart) {
+    const QString sender = QStringLiteral("+5215512345678");
+    ModemPipeline bench;
+    ASSERT_EQ(bench.modem.sim().control("deliver pdu " +
+                                        pipelinetest::deliverPdu(sender, "Hola ", pipelinetest::PartOf{3, 1, 2})
+                                            .toStdString()),
+              "ok");
+    ASSERT_TRUE(bench.tick());
+    ASSERT_TRUE(waitFor(bench.modem, [&] { return bench.modem.device().readPDUS().isEmpty(); }));
+    ASSERT_TRUE(bench.tick());
+    EXPECT_TRUE(bench.store->messagesWithStatus(MessageStatus::Received).empty()) << "waiting for its part";
+    EXPECT_TRUE(bench.notices.shown.filter("new: ").isEmpty());
+
+    platform::FakeClock& clock = bench.modem.scheduler().fakeClock();
+    clock.setNow(clock.now() + pn::sms::ShortMessageStore::kFragmentWaitLimit);
+    ASSERT_TRUE(bench.tick());
+
+    const auto received = bench.store->messagesWithStatus(MessageStatus::Received);
+    ASSERT_EQ(received.size(), 1u);
+    EXPECT_EQ(received[0].text,
+              "Hola  " + pn::StringsTables::shared().localizedString(QStringLiteral("sms.message.part.missing")));
+    EXPECT_EQ(received[0].phone, sender);
+    EXPECT_TRUE(bench.store->incompleteMessages().empty());
+    EXPECT_EQ(bench.notices.shown.filter("new: "), QStringList{"new: " + sender});
 }
 
 }  // namespace

@@ -41,12 +41,45 @@ TEST_F(PhoneDisplayNamesTest, NumberShowsTheFirstMatchingPersonElseItself) {
         {"525512345678", "Ana Pérez"},
         {"*111#", "Luis"},  // equal as text; trimmed
         {"5598765432", "Gómez"},
-        {"5500000000", "5500000000"},  // only mobile phones count
+        {"5500000000", "Ana Pérez"},  // every phone counts, the home one too
         {"+5491123456789", "+5491123456789"},
         {"", ""},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(names.prettyPhoneFor(QString::fromUtf8(c.number)), QString::fromUtf8(c.shown)) << c.number;
+    }
+}
+
+// A sender writes "+525512345678"; the book keeps the person's number the way
+// it was typed, maybe as a second mobile or another label.
+TEST_F(PhoneDisplayNamesTest, ASenderIsNamedByAnyPhoneOfThePersonHoweverItIsWritten) {
+    const struct {
+        const char* kept;    // the person's second phone, as the book keeps it
+        const char* sender;  // the number the message came from
+        bool named;
+    } cases[] = {
+        {"55-1234-5678", "+525512345678", true},
+        {"(55) 1234-5678", "+525512345678", true},
+        {"55.1234.5678", "5512345678", true},
+        {"+52 1 55 1234 5678", "+525512345678", true},   // the old mobile digit after the code
+        {"+52 1 55 1234 5678", "5512345678", true},
+        {"044 55 1234 5678", "+525512345678", true},      // the national mobile prefix
+        {"00 52 55 1234 5678", "5512345678", true},       // the international prefix
+        {"+1 55 1234 5678", "+525512345678", false},      // another country's number
+        {"1234 5678", "+525512345678", false},            // a part of the number is not the number
+        {"+52 55 1234 5679", "+525512345678", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.kept) + " / " + c.sender);
+        platform::InMemoryAddressBook own;
+        platform::Person rosa;
+        rosa.firstName = "Rosa";
+        rosa.lastName = "Luna";
+        rosa.phones = {{platform::kMobilePhoneLabel, "5599990000"}, {"work", QString::fromUtf8(c.kept)}};
+        own.add(rosa);
+        const PhoneDisplayNames names(&own, kPattern, kFormat, "+52");
+        const QString sender = QString::fromUtf8(c.sender);
+        EXPECT_EQ(names.prettyPhoneFor(sender), c.named ? QString("Rosa Luna") : sender);
     }
 }
 

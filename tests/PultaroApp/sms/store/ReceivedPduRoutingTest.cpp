@@ -38,6 +38,10 @@ TEST(ReceivedPduRoutingTest, DecisionByClassAndSender) {
     stillTrying.text.clear();
     DecodedPdu discardIndication = deliver("5512345678", "Tiene 1 mensaje de voz");
     discardIndication.dataCoding->dcstype = 1;
+    DecodedPdu typeZero = deliver("5512345678", "");
+    typeZero.protocolId = 0x40;
+    DecodedPdu typeZeroFlash = withClass(deliver("5512345678", ""), 0);
+    typeZeroFlash.protocolId = 0x40;
     const struct {
         const char* name;
         DecodedPdu pdu;
@@ -64,6 +68,8 @@ TEST(ReceivedPduRoutingTest, DecisionByClassAndSender) {
         {"status report from an own-number sender", report, route(Action::Store)},
         {"status report of a centre still trying", stillTrying, route(Action::Drop)},
         {"message-waiting indication to discard", discardIndication, route(Action::Drop)},
+        {"type 0 message", typeZero, route(Action::Drop)},
+        {"type 0 message of class 0", typeZeroFlash, route(Action::Drop)},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(routeReceivedPdu(c.pdu, kRules, "LATAM", {}), c.expected) << c.name;
@@ -148,8 +154,9 @@ TEST(ReceivedPduRoutingTest, FlashPartsWaitingAreBoundedAndASingleFlashLeavesThe
 
 TEST(ReceivedPduRoutingTest, TheGatheringKeptInTheSettingsReadsBackAndIgnoresWhatIsNotOne) {
     platform::Defaults defaults = platform::Defaults::inMemory();
-    const FlashGathering gathering{{"+5215512345678", 300, 3, {{1, "Hola "}, {3, "!"}}},
-                                   {"Banco", 7, 2, {{2, "fin"}}}};
+    const FlashGathering gathering{
+        {"+5215512345678", 300, 3, {{1, {kAlphabetGsm7, "\x48\x6F\x1B"}}, {3, {kAlphabetUcs2, "\xD8\x3D"}}}},
+        {"Banco", 7, 2, {{2, {kAlphabet8Bit, QByteArray("\x00\x01", 2)}}}}};
     writeFlashGathering(defaults, gathering);
     EXPECT_EQ(readFlashGathering(defaults), gathering);
 
@@ -160,17 +167,21 @@ TEST(ReceivedPduRoutingTest, TheGatheringKeptInTheSettingsReadsBackAndIgnoresWha
                                               {"total", total},
                                               {"parts", std::move(parts)}});
     };
+    const plist::Value a = plist::Dictionary{{"alphabet", kAlphabetGsm7}, {"data", plist::Data{0x61}}};
     const struct {
         const char* name;
         plist::Value stored;
     } unreadable[] = {
         {"the old single text", plist::Value("Su saldo ")},
-        {"a total of one", plist::Array{entry("5511", 1, 1, {{"1", "a"}})}},
-        {"a total above 255", plist::Array{entry("5511", 1, 256, {{"1", "a"}})}},
-        {"a part past the total", plist::Array{entry("5511", 1, 2, {{"3", "a"}})}},
-        {"a part that is no number", plist::Array{entry("5511", 1, 2, {{"uno", "a"}})}},
-        {"a sender that is no text", plist::Array{entry(plist::Value(5511), 1, 2, {{"1", "a"}})}},
-        {"every part already there", plist::Array{entry("5511", 1, 2, {{"1", "a"}, {"2", "b"}})}},
+        {"a total of one", plist::Array{entry("5511", 1, 1, {{"1", a}})}},
+        {"a total above 255", plist::Array{entry("5511", 1, 256, {{"1", a}})}},
+        {"a part past the total", plist::Array{entry("5511", 1, 2, {{"3", a}})}},
+        {"a part that is no number", plist::Array{entry("5511", 1, 2, {{"uno", a}})}},
+        {"a sender that is no text", plist::Array{entry(plist::Value(5511), 1, 2, {{"1", a}})}},
+        {"every part already there", plist::Array{entry("5511", 1, 2, {{"1", a}, {"2", a}})}},
+        {"a part kept as text (an earlier version's)", plist::Array{entry("5511", 1, 2, {{"1", "a"}})}},
+        {"a part in an alphabet not shown",
+         plist::Array{entry("5511", 1, 2, {{"1", plist::Dictionary{{"alphabet", 3}, {"data", plist::Data{0x61}}}}})}},
     };
     for (const auto& c : unreadable) {
         defaults.set(kFlashMultipartDefaultsKey, c.stored);

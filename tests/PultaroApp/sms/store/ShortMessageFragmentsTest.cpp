@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
+
+#include "PultaroApp/foundation/strings/StringsTables.h"
 #include "PultaroApp/sms/store/ShortMessageStore.h"
 #include "SmsStoreFixtures.h"
 #include "platform/objectstore/Database.h"
@@ -32,6 +36,16 @@ class ShortMessageFragmentsTest : public ::testing::Test {
     }
     std::vector<PNShortMessage> received() { return store->messagesWithStatus(MessageStatus::Received); }
 
+    // Every waiting message as if its parts had just come.
+    std::vector<PNShortMessage> assembleAll() {
+        std::vector<FragmentGroup> groups;
+        for (const PNShortMessage& m : store->incompleteMessages()) {
+            const FragmentGroup group{m.phone, m.udhiID, m.udhiTotal};
+            if (std::find(groups.begin(), groups.end(), group) == groups.end()) groups.push_back(group);
+        }
+        return store->assembleMultipartMessages(groups, QDateTime::currentDateTimeUtc());
+    }
+
     int received_ = 0;
 };
 
@@ -44,7 +58,7 @@ TEST_F(ShortMessageFragmentsTest, PartsInEitherOrderJoinOnceInPartOrder) {
             receive({{"5512345678", 7, 1, 2, "Hola "}, {"5512345678", 7, 2, 2, "mundo"}});
         const QDateTime firstPartDate = store->incompleteMessages().front().date;
 
-        const auto joined = store->assembleMultipartMessages();
+        const auto joined = assembleAll();
         ASSERT_EQ(joined.size(), 1u) << reversed;
         EXPECT_EQ(joined[0].text, "Hola mundo");
         EXPECT_EQ(joined[0].phone, "5512345678");
@@ -53,17 +67,17 @@ TEST_F(ShortMessageFragmentsTest, PartsInEitherOrderJoinOnceInPartOrder) {
         EXPECT_EQ(joined[0].date, firstPartDate) << "dated as its first part";
         EXPECT_TRUE(store->incompleteMessages().empty());
         EXPECT_EQ(received().size(), 1u);
-        EXPECT_TRUE(store->assembleMultipartMessages().empty()) << "nothing is joined twice";
+        EXPECT_TRUE(assembleAll().empty()) << "nothing is joined twice";
     }
 }
 
 TEST_F(ShortMessageFragmentsTest, IncompleteGroupStaysUntilItsLastPart) {
     receive({{"1", 9, 1, 3, "a"}, {"1", 9, 3, 3, "c"}});
-    EXPECT_TRUE(store->assembleMultipartMessages().empty());
+    EXPECT_TRUE(assembleAll().empty());
     EXPECT_EQ(store->incompleteMessages().size(), 2u);
 
     receive({{"1", 9, 2, 3, "b"}});
-    const auto joined = store->assembleMultipartMessages();
+    const auto joined = assembleAll();
     ASSERT_EQ(joined.size(), 1u);
     EXPECT_EQ(joined[0].text, "abc");
 }
@@ -80,7 +94,7 @@ TEST_F(ShortMessageFragmentsTest, PartsAreGroupedBySenderReferenceAndTotalTogeth
     for (const auto& m : incomplete) order << m.text;
     EXPECT_EQ(order, QStringList({"A1", "A2", "C2", "B2"})) << "by sender, reference, total, then part";
 
-    const auto joined = store->assembleMultipartMessages();
+    const auto joined = assembleAll();
     ASSERT_EQ(joined.size(), 1u);
     EXPECT_EQ(joined[0].text, "A1A2");
     EXPECT_EQ(joined[0].phone, "111");
@@ -101,7 +115,7 @@ TEST_F(ShortMessageFragmentsTest, InconsistentGroupIsRefusedAndItsFragmentsStay)
 
 TEST_F(ShortMessageFragmentsTest, LaterCopyOfAPartReplacesTheEarlierAndBothGo) {
     receive({{"1", 4, 1, 2, "old "}, {"1", 4, 2, 2, "end"}, {"1", 4, 1, 2, "new "}});
-    const auto joined = store->assembleMultipartMessages();
+    const auto joined = assembleAll();
     ASSERT_EQ(joined.size(), 1u);
     EXPECT_EQ(joined[0].text, "new end");
     EXPECT_TRUE(store->incompleteMessages().empty());
@@ -113,6 +127,67 @@ TEST_F(ShortMessageFragmentsTest, GroupAlreadyJoinedIsNotJoinedAgain) {
     ASSERT_TRUE(store->mergeMultipartMessages(fragments));
     EXPECT_FALSE(store->mergeMultipartMessages(fragments));
     EXPECT_EQ(received().size(), 1u);
+}
+
+// A part that never comes: after a day, or once its sender has too many
+// messages waiting, what came is shown with a notice where parts are
+// missing. Parts dated by their arrival.
+TEST_F(ShortMessageFragmentsTest, WhatCameOfAMessageWaitingTooLongIsShownMarkedIncomplete) {
+    const QString missing = pn::StringsTables::shared().localizedString("sms.message.part.missing");
+    const QDateTime arrival = sms_store_test::utc("2026-12-13T08:00:00.000");
+    const struct {
+        const char* name;
+        std::vector<int> came;  // the parts of three that came
+        std::chrono::minutes waited;
+        QString shown;  // empty: still waiting
+    } cases[] = {
+        {"a middle part missing, a day on", {1, 3}, std::chrono::hours(24), "uno " + missing + " tres"},
+        {"the first part missing", {2, 3}, std::chrono::hours(30), missing + " dostres"},
+        {"the last two missing", {1}, std::chrono::hours(24), "uno " + missing},
+        {"not yet a day", {1, 3}, std::chrono::hours(23) + std::chrono::minutes(59), {}},
+    };
+    const char* texts[] = {"", "uno", "dos", "tres"};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        store = ShortMessageStore::open(QString::fromUtf8(objectstore::kInMemoryPath.data()));
+        for (int part : c.came)
+            ASSERT_TRUE(store->insertReceived(fragment("5511", 4, part, 3, texts[part]), "RAW", arrival));
+        const auto shown = store->assembleMultipartMessages({}, arrival.addSecs(60 * c.waited.count()));
+        if (c.shown.isEmpty()) {
+            EXPECT_TRUE(shown.empty());
+            EXPECT_EQ(store->incompleteMessages().size(), c.came.size());
+            continue;
+        }
+        ASSERT_EQ(shown.size(), 1u);
+        EXPECT_EQ(shown[0].text, c.shown);
+        EXPECT_EQ(shown[0].phone, "5511");
+        EXPECT_EQ(shown[0].status, MessageStatus::Received);
+        EXPECT_FALSE(shown[0].read);
+        EXPECT_TRUE(store->incompleteMessages().empty());
+    }
+}
+
+TEST_F(ShortMessageFragmentsTest, ASendersMessagesWaitingBeyondTheCountShowTheOldestAndOnlyTouchedGroupsAreRead) {
+    const QDateTime arrival = sms_store_test::utc("2026-12-13T08:00:00.000");
+    const int waiting = ShortMessageStore::kMaxWaitingMessagesPerSender;
+    for (int reference = 0; reference <= waiting; ++reference)
+        ASSERT_TRUE(store->insertReceived(fragment("5511", reference, 1, 2, "viejo"), "RAW",
+                                          arrival.addSecs(reference)));
+    // Another sender's message is complete but no arrival touched it: it is not read.
+    ASSERT_TRUE(store->insertReceived(fragment("5522", 1, 1, 2, "a"), "RAW", arrival));
+    ASSERT_TRUE(store->insertReceived(fragment("5522", 1, 2, 2, "b"), "RAW", arrival));
+
+    const auto shown = store->assembleMultipartMessages({{"5511", waiting, 2}}, arrival.addSecs(60));
+
+    ASSERT_EQ(shown.size(), 1u) << "one beyond the count";
+    EXPECT_TRUE(shown[0].text.startsWith("viejo "));
+    EXPECT_TRUE(store->fragmentsOf({"5511", 0, 2}).empty()) << "the oldest went";
+    EXPECT_EQ(store->fragmentsOf({"5511", 1, 2}).size(), 1u);
+    EXPECT_EQ(store->fragmentsOf({"5522", 1, 2}).size(), 2u);
+
+    const auto joined = store->assembleMultipartMessages({{"5522", 1, 2}}, arrival.addSecs(60));
+    ASSERT_EQ(joined.size(), 1u);
+    EXPECT_EQ(joined[0].text, "ab");
 }
 
 }  // namespace

@@ -14,8 +14,9 @@ inline pn::sms::DecodedPdu deliver(const QString& number, const QString& text,
     pdu.kind = pn::sms::DecodedPdu::Kind::Deliver;
     pdu.sender = {type, 1, number};
     pdu.dataCoding = pn::sms::DataCoding{};
-    pdu.dataCoding->msgalphabet = pn::sms::kAlphabetGsm7;
+    pdu.dataCoding->msgalphabet = pn::sms::kAlphabetUcs2;
     pdu.text = text;
+    for (const QChar c : text) pdu.userData.append(char(c.unicode() >> 8)).append(char(c.unicode() & 0xFF));
     pdu.timeStamp = QDateTime::currentDateTimeUtc();
     return pdu;
 }

@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTableWidget>
+#include <QTimeZone>
 #include <QTest>
 
 #include "PultaroApp/sms/SMSNotifications.h"
@@ -63,9 +64,9 @@ class PNSMSChatControllerTest : public testing::Test {
         book.add(ana);
     }
 
-    std::unique_ptr<PNSMSChatController> makeView() {
+    std::unique_ptr<PNSMSChatController> makeView(const QString& countryCode = "52") {
         auto view = std::make_unique<PNSMSChatController>(PNSMSChatController::Services{
-            bench.store(), bench.controller(), bench.defaults, bench.center, alerts, &book, "52",
+            bench.store(), bench.controller(), bench.defaults, bench.center, alerts, &book, countryCode,
             PN_SOURCE_DIR "/operators/latam", [](const QString& key) { return "«" + key + "»"; }});
         view->resize(640, 420);
         return view;
@@ -175,12 +176,72 @@ TEST_F(PNSMSChatControllerTest, AnAnswerIsQueuedToThePartnersNumberAndShownPendi
     send->click();
     const auto queued = bench.withStatus(MessageStatus::Queued);
     ASSERT_EQ(queued.size(), 1u);
-    EXPECT_EQ(queued[0].phone, "5511112222");
+    EXPECT_EQ(queued[0].phone, "+525511112222");
     EXPECT_EQ(queued[0].text, "Si\nvoy");
     EXPECT_TRUE(field->toPlainText().isEmpty());
     EXPECT_FALSE(send->isEnabled());
     EXPECT_TRUE(page(*view).contains("Si\nvoy\n(«sms.chat.pending»)")) << page(*view).toStdString();
     EXPECT_TRUE(alerts.shown.empty());
+}
+
+// The answer goes to the number as the partner wrote from it: without its
+// country code it would reach no one abroad, and in Argentina the mobile "9"
+// after the code would be read as the start of a national number.
+TEST_F(PNSMSChatControllerTest, AnAnswerGoesToTheNumberThePartnerWroteFrom) {
+    const struct {
+        const char* countryCode;
+        QStringList written;  // the partner's numbers, in the order the messages came
+        const char* answeredAt;
+    } cases[] = {
+        {"52", {"+525587654321"}, "+525587654321"},
+        {"54", {"+5491123456789"}, "+5491123456789"},
+        {"52", {"5587654321"}, "5587654321"},
+        // The user wrote first to the national number; the partner answered from abroad's form.
+        {"52", {"5587654321", "+525587654321"}, "+525587654321"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.answeredAt);
+        PipelineBench own;
+        int at = 0;
+        for (const QString& number : c.written) {
+            DecodedPdu pdu = received(number, "hola");
+            pdu.serviceCentreTime = QDateTime(QDate(2026, 3, 1), QTime(10, at++), QTimeZone::utc());
+            ASSERT_TRUE(own.store().insertReceived(pdu, "RAW" + number));
+        }
+        auto view = std::make_unique<PNSMSChatController>(PNSMSChatController::Services{
+            own.store(), own.controller(), own.defaults, own.center, alerts, &book, c.countryCode,
+            PN_SOURCE_DIR "/operators/latam", [](const QString& key) { return key; }});
+        view->show();
+        ASSERT_EQ(view->partners().size(), 1u);
+        part<QPlainTextEdit>(*view, "newMessageField")->setPlainText("Voy");
+        part<QPushButton>(*view, "sendButton")->click();
+        const auto queued = own.withStatus(MessageStatus::Queued);
+        ASSERT_EQ(queued.size(), 1u);
+        EXPECT_EQ(queued[0].phone, QString::fromUtf8(c.answeredAt));
+        EXPECT_EQ(view->partners().size(), 1u) << "the answer stays in the conversation";
+    }
+}
+
+// Letters the GSM alphabet lacks: the answer field says they go replaced,
+// and the conversation shows the answer as it went.
+TEST_F(PNSMSChatControllerTest, AnAnswerWithLettersTheAlphabetLacksIsAnnouncedAndShownAsSent) {
+    receive("+525511112222", "¿Vienes?");
+    const auto view = makeView();
+    view->show();
+    auto* field = part<QPlainTextEdit>(*view, "newMessageField");
+    auto* notice = part<QLabel>(*view, "replacedLettersLabel");
+    field->setPlainText("Sí, ahí voy");
+    EXPECT_TRUE(notice->isVisible());
+    EXPECT_EQ(notice->text(), "«sms.new.character.counter.replaced»");
+    field->setPlainText("Si, ahi voy");
+    EXPECT_FALSE(notice->isVisible());
+
+    field->setPlainText("Sí, ahí voy");
+    part<QPushButton>(*view, "sendButton")->click();
+    const auto queued = bench.withStatus(MessageStatus::Queued);
+    ASSERT_EQ(queued.size(), 1u);
+    EXPECT_EQ(queued[0].text, "Si, ahi voy");
+    EXPECT_TRUE(page(*view).contains("Si, ahi voy")) << page(*view).toStdString();
 }
 
 TEST_F(PNSMSChatControllerTest, ASenderNamedByLettersCannotBeAnswered) {
