@@ -7,9 +7,8 @@
 // Reading never throws: a feed that is not XML, or has no channel or no item
 // parent, answers std::nullopt with the reason in `error` ("RSSCreateHeader
 // DictionaryFailed", "RSSCreateItemsArrayFailed", or the parser's message).
-// Input is bounded: documents with a document type (entities that expand),
-// over kMaxFeedBytes, over kMaxFeedItems items or nested deeper than
-// kMaxFeedDepth are refused.
+// The feed is read as a bounded XML document (kMaxFeedBytes, kMaxFeedDepth,
+// its declared encoding honoured) of at most kMaxFeedItems items.
 
 #include <QByteArray>
 #include <QMap>
