@@ -85,6 +85,9 @@ RSSFields headerFields(const pugi::xml_node& channel) {
 
 RSSFields itemFields(const pugi::xml_node& item) {
     RSSFields fields;
+    // An RSS 1.0 item names itself in its rdf:about.
+    if (const pugi::xml_attribute about = item.attribute("rdf:about"))
+        fields.insert(QStringLiteral("rdf:about"), attributeText(about));
     for (pugi::xml_node child = item.first_child(); child; child = child.next_sibling()) {
         if (child.type() != pugi::node_element) continue;
         const QString name = stripRssPrefix(child.name());

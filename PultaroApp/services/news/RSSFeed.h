@@ -2,7 +2,8 @@
 // One syndication feed, RSS 2.0 (root "rss") or RSS 1.0 (root "rdf:RDF"),
 // read from bytes already in memory into plain maps: the channel's header
 // fields and the items in document order, each mapping an element name
-// (a leading "rss:" removed) to its text.
+// (a leading "rss:" removed) to its text, and an RSS 1.0 item's "rdf:about"
+// attribute to its value.
 //
 // Reading never throws: a feed that is not XML, or has no channel or no item
 // parent, answers std::nullopt with the reason in `error` ("RSSCreateHeader

@@ -16,7 +16,7 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-#include "PultaroApp/services/news/HtmlText.h"
+#include "PultaroApp/foundation/strings/HtmlPlainText.h"
 #include "PultaroApp/services/news/PNNewsController.h"
 #include "PultaroApp/widgets/image/ImageAdditions.h"
 
@@ -26,9 +26,10 @@ namespace {
 
 constexpr int kGuidRole = Qt::UserRole + 1;
 
-// A feed's text is shown as plain text, its markup dropped by our own reader:
-// an HTML document would load what the markup links (files, devices).
-QString plainText(const QString& description) { return htmlToPlainText(description).trimmed(); }
+// A feed's text is shown as plain text, never as a document that would load
+// what its markup links; entries stored before the model kept texts plain may
+// still hold markup.
+QString plainText(const QString& description) { return pn::htmlToPlainText(description); }
 
 QTreeWidget* makeList(QWidget* parent, const QString& titleHeader, const QString& dateHeader) {
     auto* list = new QTreeWidget(parent);
