@@ -209,6 +209,35 @@ TEST_F(NewsController, AFetchedFeedFillsBothListsWithUnreadCountsAndSurvivesARes
     EXPECT_EQ(controller_->unreadNews(), 0);
 }
 
+// Items without guid are known by their link, and one whose date does not
+// read is taken once, dated by its arrival, without moving the date of the
+// last feed taken.
+TEST_F(NewsController, ItemsWithoutGuidOrDateAreTakenOnce) {
+    serveFeed("<item><title>Sin guid</title><link>https://www.norvane.example/a</link>"
+              "<pubDate>Tue, 01 Dec 2026 12:00:00 GMT</pubDate></item>"
+              "<item><title>Sin fecha</title><link>/b</link><pubDate>pronto</pubDate></item>");
+    int arrived = 0;
+    QObject::connect(controller_.get(), &PNNewsController::newItemsArrived, [&arrived] { ++arrived; });
+    refreshAndWait();
+    EXPECT_TRUE(alerts_.shown.isEmpty()) << alerts_.shown.join('\n').toStdString();
+    const std::vector<NewsEntry> news = controller_->newsRows();
+    ASSERT_EQ(news.size(), 2u);
+    QStringList identities;
+    for (const NewsEntry& entry : news) identities << entry.guid;
+    identities.sort();
+    EXPECT_EQ(identities, (QStringList{"https://www.norvane.example/a", "https://www.norvane.example/b"}));
+    EXPECT_EQ(defaults_.value("PNRSSLastUpdateDate")->asDate()->time_since_epoch().count(),
+              QDateTime(QDate(2026, 12, 1), QTime(12, 0), Qt::UTC).toSecsSinceEpoch());
+
+    // Read, the undated item stays read: the same feed again brings nothing.
+    controller_->selectNews(QStringLiteral("https://www.norvane.example/b"));
+    ASSERT_EQ(controller_->unreadNews(), 1);
+    refreshAndWait();
+    EXPECT_EQ(arrived, 1);
+    EXPECT_EQ(controller_->newsRows().size(), 2u);
+    EXPECT_EQ(controller_->unreadNews(), 1);
+}
+
 TEST_F(NewsController, TheFeedIsFetchedAfterAConnectionOnlyWithTheCheckOn) {
     serveFeed(rssItem("n-1", "Tue, 01 Dec 2026 09:00:00 GMT", "", "https://www.norvane.example/1"));
     center_.post(PNNetworkControllerConnectedNotification, QStringLiteral("WWAN"));
