@@ -174,6 +174,7 @@ plist::Dictionary entriesToPlist(const NewsEntries& entries) {
         row["category"] = utf8(entry.category);
         row["validate"] = "True";
         row["installed"] = entry.installed;
+        row["plainText"] = true;
         stored[utf8(guid)] = std::move(row);
     }
     return stored;
@@ -194,6 +195,11 @@ NewsEntries entriesFromPlist(const plist::Dictionary& stored) {
         if (const auto date = row->find("pubDate"); date != row->end()) {
             if (const std::optional<plist::Date> when = date->second.asDate())
                 entry.pubDate = QDateTime::fromSecsSinceEpoch(when->time_since_epoch().count(), Qt::UTC);
+        }
+        // Entries stored before the texts were kept plain hold the feed's markup.
+        if (!flagOf(*row, "plainText")) {
+            entry.title = pn::htmlToPlainLine(entry.title);
+            entry.description = pn::htmlToPlainText(entry.description);
         }
         entry.read = flagOf(*row, "read");
         entry.installed = flagOf(*row, "installed");

@@ -80,7 +80,8 @@ std::optional<MergedEntries> mergeFeedItems(const std::vector<FeedItem>& items, 
                                             const QDateTime& reference);
 
 // The stored form ("rssOldItems", "updateOldItems"): a dictionary guid to
-// entry. Reading skips entries it cannot use and keeps the newest
+// entry, its texts marked plain. Reading skips entries it cannot use, makes
+// plain the texts of entries stored without that mark, and keeps the newest
 // kMaxStoredEntries by date.
 plist::Dictionary entriesToPlist(const NewsEntries& entries);
 NewsEntries entriesFromPlist(const plist::Dictionary& stored);

@@ -16,7 +16,6 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-#include "PultaroApp/foundation/strings/HtmlPlainText.h"
 #include "PultaroApp/services/news/PNNewsController.h"
 #include "PultaroApp/widgets/image/ImageAdditions.h"
 
@@ -25,11 +24,6 @@ namespace pn::news {
 namespace {
 
 constexpr int kGuidRole = Qt::UserRole + 1;
-
-// A feed's text is shown as plain text, never as a document that would load
-// what its markup links; entries stored before the model kept texts plain may
-// still hold markup.
-QString plainText(const QString& description) { return pn::htmlToPlainText(description); }
 
 QTreeWidget* makeList(QWidget* parent, const QString& titleHeader, const QString& dateHeader) {
     auto* list = new QTreeWidget(parent);
@@ -236,7 +230,9 @@ void PNNewsWindow::sync() {
     fillList(updatesList_, updates, controller_.selectedUpdate());
     auto detail = [](const std::vector<NewsEntry>& rows, const std::optional<QString>& chosen) {
         for (const NewsEntry& entry : rows) {
-            if (chosen && entry.guid == *chosen) return plainText(entry.description);
+            // The model's texts are plain: shown as such, never as a document
+            // that would load what a feed's markup links.
+            if (chosen && entry.guid == *chosen) return entry.description;
         }
         return QString();
     };

@@ -176,6 +176,22 @@ TEST(NewsStoredEntries, EntriesSurviveTheStoredFormAndBadRowsAreSkipped) {
 
 // Past the bound the newest entries are read, whatever their guids: the
 // next store writes only what was read.
+// Texts are stored plain and read back as they are; entries stored before
+// hold the feed's markup, which reading removes.
+TEST(NewsStoredEntries, TextsAreMadePlainOnlyWhenStoredWithMarkup) {
+    NewsEntry plain = stored("p", false);
+    plain.title = QStringLiteral("x<y & z");
+    plain.description = QStringLiteral("a<b and b>c &amp; d");
+    NewsEntries entries{{"p", plain}};
+    plist::Dictionary form = entriesToPlist(entries);
+    EXPECT_EQ(entriesFromPlist(form).at("p"), plain);
+
+    form.at("p").asDictionary()->erase("plainText");
+    const NewsEntry fromMarkup = entriesFromPlist(form).at("p");
+    EXPECT_EQ(fromMarkup.title, QStringLiteral("x"));
+    EXPECT_EQ(fromMarkup.description, QStringLiteral("ac & d"));
+}
+
 TEST(NewsStoredEntries, PastTheBoundTheNewestAreKept) {
     NewsEntries many;
     const int total = static_cast<int>(kMaxStoredEntries) + 5;
