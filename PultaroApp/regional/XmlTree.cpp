@@ -1,20 +1,12 @@
 #include "PultaroApp/regional/XmlTree.h"
 
+#include "PultaroApp/foundation/xml/BoundedXmlDocument.h"
+
 namespace pn::xmltree {
 
 void forEachDescendantNode(pugi::xml_node root, const std::function<bool(pugi::xml_node)>& visit) {
     if (!root) return;
-    pugi::xml_node node = root.first_child();
-    while (node) {
-        if (!visit(node)) return;
-        if (node.first_child()) {
-            node = node.first_child();
-            continue;
-        }
-        while (node && node != root && !node.next_sibling()) node = node.parent();
-        if (!node || node == root) return;
-        node = node.next_sibling();
-    }
+    pn::xml::walkXml(root, [&](pugi::xml_node node, int depth) { return depth == 0 || visit(node); });
 }
 
 void forEachDescendant(pugi::xml_node root, std::string_view name,

@@ -12,22 +12,6 @@ QString ellipsizeAfterNWords(const QString& text, int n) {
     return words.size() <= n ? text : words.first(n).join(u' ');
 }
 
-QString stripHTML(const QString& text) {
-    QString out;
-    out.reserve(text.size());
-    int depth = 0;
-    for (QChar c : text) {
-        if (c == u'<') {
-            ++depth;
-        } else if (c == u'>' && depth > 0) {
-            if (--depth == 0) out.append(u' ');
-        } else if (depth == 0) {
-            out.append(c);
-        }
-    }
-    return out;
-}
-
 bool stringIsEmpty(const QString& text) { return trimWhiteSpace(text).isEmpty(); }
 
 }  // namespace pn

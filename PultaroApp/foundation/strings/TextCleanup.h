@@ -1,5 +1,5 @@
 #pragma once
-// Clean-up of feed texts: trimming, shortening and removing markup.
+// Clean-up of feed texts: trimming and shortening.
 
 #include <QString>
 
@@ -11,11 +11,6 @@ QString trimWhiteSpace(const QString& text);
 // The first n pieces of the text split at single blanks, joined again by
 // blanks; all of them when there are fewer. No ellipsis mark is added.
 QString ellipsizeAfterNWords(const QString& text, int n);
-
-// The text without markup: everything from "<" to its matching ">" (nested
-// "<" counted) is dropped and a blank stands where an outermost tag closes. A
-// ">" outside any tag is kept as text.
-QString stripHTML(const QString& text);
 
 // True for a null, empty or white-space-only text.
 bool stringIsEmpty(const QString& text);

@@ -1,14 +1,16 @@
 #pragma once
 // Reading a profile file from disk. Profile files also come from outside
-// (exchange files, operator updates), so reading is bounded: the file's size,
-// the nesting depth, the number of profiles and every single text are capped,
-// and characters XML cannot carry are refused. A file whose only damage is
-// unclosed or mismatched tags is read up to the damage, like a repair pass.
+// (exchange files, operator updates), so they are read as bounded documents;
+// on top of the document's bounds a file holds a bounded number of profiles
+// and sub-profiles. A file whose only damage is unclosed or mismatched tags
+// is read up to the damage, like a repair pass.
 
 #include <QString>
 #include <memory>
 #include <string>
 #include <pugixml.hpp>
+
+#include "PultaroApp/foundation/xml/BoundedXmlDocument.h"
 
 namespace pn::profilexml {
 
@@ -17,11 +19,12 @@ inline constexpr int kMaximumDepth = 64;
 inline constexpr int kMaximumTextLength = 4096;
 inline constexpr int kMaximumConnections = 1000;  // `wwan-connection` elements in one file
 inline constexpr int kMaximumSubProfiles = 32;    // `profile` elements in one connection
+inline constexpr pn::xml::XmlLimits kProfileFileLimits{kMaximumFileSize, kMaximumDepth, 1 << 20, kMaximumTextLength};
 
 struct ProfileDocument {
     enum class Status { Loaded, Missing, Invalid };
     Status status = Status::Missing;
-    std::unique_ptr<pugi::xml_document> document;  // set when Loaded
+    std::shared_ptr<pugi::xml_document> document;  // set when Loaded
     QString error;                                 // what is wrong, for the user and the log
 };
 

@@ -1,9 +1,7 @@
 #pragma once
-// Reading a favourites file from disk (exchange files, operator updates),
-// bounded: the file's size is checked before it is parsed, then the nesting
-// depth, the number of favourites and every single text. A document type
-// declaration is refused (no entities), and so is anything that does not
-// parse: there is no repair pass.
+// Reading a favourites file from disk (exchange files, operator updates) as
+// a bounded document that holds a bounded number of favourites. Anything
+// that does not parse is refused: there is no repair pass.
 
 #include <QString>
 #include <memory>

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "PultaroApp/regional/RegionalTexts.h"
-#include "PultaroApp/services/favourites/ImportedFavouriteTarget.h"
+#include "PultaroApp/services/favourites/FavouriteFileImport.h"
 #include "PultaroApp/services/favourites/KVFavouriteStore.h"
 #include "PultaroApp/services/favourites/KVSystemFavourite.h"
 #include "logcore/LCLogMacros.h"
@@ -175,19 +175,10 @@ KVUserDefinedFavourite* KVFavouriteManager::createNewUserDefinedFavourite() {
 
 FavouriteImport KVFavouriteManager::createNewUserDefinedFavouriteFromFile(const QString& path) {
     FavouriteImport answer;
-    if (!codec_.isValidFavouriteFile(path, &answer.problem)) return answer;
-    auto favourite = std::make_shared<KVUserDefinedFavourite>();
-    favourite->addEmptySubFavourite();
-    if (!codec_.importFavourite(*favourite, path, &answer.problem)) return answer;
-    // The user's portal login goes only to the operator's own addresses,
-    // never where a file from outside points.
-    favourite->setSendUserData(false);
-    const KVSubFavourite* sub = favourite->subFavourite();
-    answer.problem = sub ? pn::favouriteimport::problemWithTarget(sub->file(), sub->url()) : QString();
-    if (!answer.problem.isEmpty()) {
-        answer.problem = QStringLiteral("the favourite of %1 is refused: %2").arg(path, answer.problem);
-        return answer;
-    }
+    pn::favouriteimport::FavouriteFileRead read = pn::favouriteimport::readFavouriteFile(codec_, path);
+    answer.problem = read.problem;
+    if (!read.favourite) return answer;
+    std::shared_ptr<KVUserDefinedFavourite> favourite = std::move(read.favourite);
 
     if (KVFavourite* other = favouriteisUniqueTheNameOfFavourite(*favourite)) {
         // An operator favourite cannot be replaced: the user is only told.

@@ -3,9 +3,10 @@
 // operator's update file and of exchange files (".kova", written with the
 // favourite's connection profile when it uses one). Stateless.
 //
-// Files come from outside: they are read within the limits below (size
-// checked before parsing, depth, number of favourites, length of every text);
-// a file that does not parse is refused, never repaired.
+// Files come from outside: they are read as bounded documents within the
+// limits below (size checked before parsing, depth, number of favourites,
+// length of every text); a file that does not parse is refused, never
+// repaired.
 
 #include <QString>
 #include <memory>

@@ -1,11 +1,11 @@
 #include "PultaroApp/services/hotspots/HotspotListParser.h"
 
 #include <QFile>
-#include <cctype>
 #include <cstring>
 #include <map>
 #include <pugixml.hpp>
 
+#include "PultaroApp/foundation/xml/BoundedXmlDocument.h"
 #include "PultaroApp/regional/XmlTree.h"
 #include "platform/atomicfile/WholeFileRead.h"
 
@@ -14,6 +14,8 @@ namespace pn::hotspots {
 namespace {
 
 constexpr std::size_t kMaximumTextBytes = 4096;
+constexpr pn::xml::XmlLimits kListLimits{kMaximumListFileSize, kMaximumListDepth, kMaximumListTags,
+                                         qsizetype(kMaximumTextBytes)};
 
 HotspotListRead unreadable(QString problem) {
     HotspotListRead read;
@@ -31,31 +33,6 @@ QString attribute(pugi::xml_node element, const char* name) {
     return pn::xmltree::toQString(element.attribute(name).value()).trimmed();
 }
 
-// Visits `top` and every node below it in document order, with its depth
-// below `top`, until `visit` answers false. No recursion: the depth is only
-// bounded once this walk has checked it.
-template <typename Visit>
-void walk(pugi::xml_node top, Visit visit) {
-    int depth = 0;
-    pugi::xml_node node = top;
-    while (node) {
-        if (!visit(node, depth)) return;
-        if (node.first_child()) {
-            node = node.first_child();
-            ++depth;
-            continue;
-        }
-        while (node != top && !node.next_sibling()) {
-            node = node.parent();
-            --depth;
-        }
-        if (node == top) return;
-        node = node.next_sibling();
-    }
-}
-
-bool tooLong(const char* text) { return std::strlen(text) > kMaximumTextBytes; }
-
 // A hotspot's child whose text is read: every text below it, joined.
 bool readAsText(pugi::xml_node node) {
     if (node.type() != pugi::node_element || !named(node.parent(), "hotspot")) return false;
@@ -67,46 +44,11 @@ bool readAsText(pugi::xml_node node) {
 
 bool joinedTextTooLong(pugi::xml_node element) {
     std::size_t bytes = 0;
-    walk(element, [&](pugi::xml_node node, int) {
+    pn::xml::walkXml(element, [&](pugi::xml_node node, int) {
         if (pn::xmltree::isText(node)) bytes += std::strlen(node.value());
         return bytes <= kMaximumTextBytes;
     });
     return bytes > kMaximumTextBytes;
-}
-
-// What the XML declaration names as the encoding, in lower case; empty
-// without a declaration or an encoding in it.
-QByteArray declaredEncoding(const QByteArray& bytes) {
-    QByteArray start = bytes.left(256);
-    if (start.startsWith("\xEF\xBB\xBF")) start.remove(0, 3);
-    if (!start.startsWith("<?xml") || start.size() < 6 || !std::isspace(static_cast<unsigned char>(start[5])))
-        return {};
-    const qsizetype end = start.indexOf("?>");
-    if (end < 0) return {};
-    const QByteArray declaration = start.left(end);
-    const qsizetype name = declaration.indexOf("encoding");
-    if (name < 0) return {};
-    qsizetype at = name + 8;
-    auto skipSpace = [&] {
-        while (at < declaration.size() && std::isspace(static_cast<unsigned char>(declaration[at]))) ++at;
-    };
-    skipSpace();
-    if (at >= declaration.size() || declaration[at] != '=') return {};
-    ++at;
-    skipSpace();
-    if (at >= declaration.size() || (declaration[at] != '"' && declaration[at] != '\'')) return {};
-    const char quote = declaration[at];
-    const qsizetype close = declaration.indexOf(quote, at + 1);
-    if (close < 0) return {};
-    return declaration.mid(at + 1, close - at - 1).toLower();
-}
-
-// How the parser takes the bytes, or nothing for an encoding lists never use.
-std::optional<pugi::xml_encoding> listEncoding(const QByteArray& declared) {
-    if (declared.isEmpty() || declared == "utf-8" || declared == "utf8" || declared == "us-ascii")
-        return pugi::encoding_utf8;
-    if (declared == "iso-8859-1" || declared == "iso8859-1" || declared == "latin1") return pugi::encoding_latin1;
-    return std::nullopt;
 }
 
 // What the one checking pass finds: a problem, or the nodes the list is read from.
@@ -119,25 +61,15 @@ struct Survey {
 Survey survey(const pugi::xml_document& document, const std::atomic<bool>* stop) {
     Survey found;
     int hotspots = 0;
-    walk(document, [&](pugi::xml_node node, int depth) {
+    pn::xml::walkXml(document, [&](pugi::xml_node node, int) {
         if (stopRequested(stop)) {
             found.problem = QStringLiteral("the read was stopped");
-        } else if (node.type() == pugi::node_doctype) {
-            found.problem = QStringLiteral("the file declares a document type, which hotspot lists never do");
-        } else if (depth > kMaximumListDepth) {
-            found.problem = QStringLiteral("elements nest deeper than %1 levels").arg(kMaximumListDepth);
-        } else if (tooLong(node.name()) || tooLong(node.value())) {
-            found.problem = QStringLiteral("a text is longer than %1 bytes").arg(kMaximumTextBytes);
         } else if (readAsText(node) && joinedTextTooLong(node)) {
             found.problem = QStringLiteral("the text of a <%1> is longer than %2 bytes")
                                 .arg(QLatin1String(node.name()))
                                 .arg(kMaximumTextBytes);
         } else if (named(node, "hotspot") && ++hotspots > kMaximumListHotspots) {
             found.problem = QStringLiteral("more than %1 hotspots in one file").arg(kMaximumListHotspots);
-        }
-        for (pugi::xml_attribute a : node.attributes()) {
-            if (found.problem.isEmpty() && (tooLong(a.name()) || tooLong(a.value())))
-                found.problem = QStringLiteral("an attribute is longer than %1 bytes").arg(kMaximumTextBytes);
         }
         if (named(node, "country")) found.countries.push_back(node);
         if (!found.dated && named(node, "hotspot-list") && node.attribute("date")) found.dated = node;
@@ -284,26 +216,9 @@ QString shownHotspotListDate(const QString& date) {
 }
 
 HotspotListRead parseHotspotList(const QByteArray& bytes, const QString& subzone, const std::atomic<bool>* stop) {
-    // The parser would take a NUL for the end and ignore what follows it.
-    if (bytes.contains('\0')) return unreadable(QStringLiteral("not an XML document: it holds a NUL byte"));
-    if (bytes.count('<') > kMaximumListTags)
-        return unreadable(QStringLiteral("more than %1 tags in one file").arg(kMaximumListTags));
-    const QByteArray declared = declaredEncoding(bytes);
-    const std::optional<pugi::xml_encoding> encoding = listEncoding(declared);
-    if (!encoding) {
-        return unreadable(QStringLiteral("the file declares the encoding \"%1\"; a list is UTF-8 or ISO-8859-1")
-                              .arg(QString::fromLatin1(declared)));
-    }
-    pugi::xml_document document;
-    // The document type is kept so that it can be refused: its entities are
-    // never expanded.
-    const pugi::xml_parse_result result = document.load_buffer(
-        bytes.constData(), std::size_t(bytes.size()), pugi::parse_default | pugi::parse_doctype, *encoding);
-    if (!result) {
-        return unreadable(QStringLiteral("not an XML document: %1 at byte %2")
-                              .arg(QLatin1String(result.description()))
-                              .arg(result.offset));
-    }
+    const pn::xml::XmlRead parsed = pn::xml::parseBoundedXml(bytes, kListLimits);
+    if (!parsed) return unreadable(parsed.error);
+    const pugi::xml_document& document = *parsed.document;
     const Survey found = survey(document, stop);
     if (!found.problem.isEmpty()) return unreadable(found.problem);
 
@@ -321,7 +236,7 @@ HotspotListRead parseHotspotList(const QByteArray& bytes, const QString& subzone
         read.list.shownDate = shownHotspotListDate(read.list.date);
     }
     Collector collector(read.list);
-    walk(country, [&](pugi::xml_node node, int) {
+    pn::xml::walkXml(country, [&](pugi::xml_node node, int) {
         collector.visit(node, country);
         return !stopRequested(stop);
     });

@@ -3,11 +3,10 @@
 // grouped in states and cities, shipped with the application or downloaded
 // as an update. Pure: bytes in, hotspots out.
 //
-// The file is bounded before and while it is read (size, number of tags,
-// nesting depth, number of hotspots, every text); a document type declaration
-// is refused (no entities), and so is anything that does not parse: there is
-// no repair pass. A list is UTF-8 or declares ISO-8859-1; another declared
-// encoding is refused rather than misread.
+// The file is read as a bounded XML document (size, number of tags, nesting
+// depth, every text, its declared encoding) that holds a bounded number of
+// hotspots, each text of a hotspot joined within the text bound. Anything
+// that does not parse is refused: there is no repair pass.
 
 #include <QByteArray>
 #include <QString>

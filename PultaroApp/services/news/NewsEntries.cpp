@@ -7,7 +7,9 @@
 #include "PultaroApp/regional/profiles/KVProfileManager.h"
 #include "PultaroApp/services/favourites/KVFavouriteNotifications.h"
 #include "PultaroApp/services/hotspots/KVPNHotSpotsNotifications.h"
+#include "PultaroApp/foundation/strings/HtmlPlainText.h"
 #include "PultaroApp/services/news/FeedDate.h"
+#include "PultaroApp/services/news/FeedLink.h"
 
 namespace pn::news {
 
@@ -47,47 +49,99 @@ const UpdateKind* updateKindOf(const QString& category) {
     return nullptr;
 }
 
-QString withWebScheme(const QString& link) {
-    return link.startsWith(QLatin1String("http")) ? link : QStringLiteral("http://") + link;
+namespace {
+
+const QString kGuidField = QStringLiteral("guid");
+const QString kAboutField = QStringLiteral("rdf:about");
+const QString kLinkField = QStringLiteral("link");
+const QString kTitleField = QStringLiteral("title");
+const QString kDescriptionField = QStringLiteral("description");
+const QString kCategoryField = QStringLiteral("category");
+const QString kPubDateField = QStringLiteral("pubDate");
+const QString kDcDateField = QStringLiteral("dc:date");
+
+// The item's date as written: RSS 2.0's pubDate, else RSS 1.0's dc:date.
+QString writtenDate(const RSSFields& item) {
+    const QString pubDate = item.value(kPubDateField).trimmed();
+    return pubDate.isEmpty() ? item.value(kDcDateField).trimmed() : pubDate;
 }
 
-std::optional<QDateTime> newestItemDate(const std::vector<RSSFields>& items, const QDateTime& reference) {
+QString identityOf(const RSSFields& item, const QString& link, const QString& title, const QString& date) {
+    for (const QString& key : {kGuidField, kAboutField}) {
+        if (QString identity = item.value(key).trimmed(); !identity.isEmpty()) return identity;
+    }
+    if (!link.isEmpty()) return link;
+    if (title.isEmpty() && date.isEmpty()) return {};
+    return title + u'\n' + date;
+}
+
+bool isStored(const MergedEntries& stored, const QString& identity) {
+    return stored.news.contains(identity) || stored.updates.contains(identity);
+}
+
+}  // namespace
+
+std::vector<FeedItem> feedItems(const RSSFeed& feed, const QDateTime& arrival, QStringList* notes) {
+    const QString channelLink = feed.headerItems.value(kLinkField);
+    std::vector<FeedItem> items;
+    items.reserve(feed.newsItems.size());
+    for (const RSSFields& fields : feed.newsItems) {
+        FeedItem item;
+        NewsEntry& entry = item.entry;
+        entry.title = pn::htmlToPlainLine(fields.value(kTitleField));
+        entry.description = pn::htmlToPlainText(fields.value(kDescriptionField));
+        entry.link = itemLink(fields.value(kLinkField), channelLink);
+        const QString date = writtenDate(fields);
+        entry.guid = identityOf(fields, entry.link, entry.title, date);
+        if (entry.guid.isEmpty()) {
+            if (notes) *notes << QStringLiteral("an item without guid, link, title or date is left out");
+            continue;
+        }
+        const QString category = fields.value(kCategoryField).trimmed();
+        entry.category = updateKindOf(category) ? category : kNewsCategory;
+        if (const std::optional<QDateTime> when = parseFeedDate(date)) {
+            entry.pubDate = *when;
+        } else {
+            entry.pubDate = arrival.toUTC();
+            item.dated = false;
+            if (notes) {
+                *notes << QStringLiteral("the item \"%1\" has no date that can be read (\"%2\"): dated by its arrival")
+                              .arg(entry.title.left(80), date.left(64));
+            }
+        }
+        items.push_back(std::move(item));
+    }
+    return items;
+}
+
+std::optional<QDateTime> newestItemDate(const std::vector<FeedItem>& items, const QDateTime& reference) {
     std::optional<QDateTime> newest;
-    for (const RSSFields& item : items) {
-        const std::optional<QDateTime> date = parseFeedDate(item.value(QStringLiteral("pubDate")));
-        if (date && *date > reference && (!newest || *date > *newest)) newest = date;
+    for (const FeedItem& item : items) {
+        const QDateTime& date = item.entry.pubDate;
+        if (item.dated && date > reference && (!newest || date > *newest)) newest = date;
     }
     return newest;
 }
 
-std::optional<MergedEntries> mergeFeedItems(const std::vector<RSSFields>& items, const MergedEntries& stored,
-                                            const QDateTime& reference, QString* error) {
+std::optional<MergedEntries> mergeFeedItems(const std::vector<FeedItem>& items, const MergedEntries& stored,
+                                            const QDateTime& reference) {
     MergedEntries merged = stored;
-    for (const RSSFields& item : items) {
-        const std::optional<QDateTime> date = parseFeedDate(item.value(QStringLiteral("pubDate")));
-        if (!date || *date <= reference) continue;
-        const QString guid = item.value(QStringLiteral("guid")).trimmed();
-        if (guid.isEmpty()) {
-            if (error) *error = QStringLiteral("a new item has no guid");
-            return std::nullopt;
-        }
-        NewsEntry entry;
-        entry.guid = guid;
-        entry.link = withWebScheme(item.value(QStringLiteral("link")));
-        entry.title = item.value(QStringLiteral("title"));
-        entry.description = item.value(QStringLiteral("description"));
-        entry.pubDate = *date;
-        const QString category = item.value(QStringLiteral("category"));
-        const bool isUpdate = updateKindOf(category) != nullptr;
+    bool brought = false;
+    for (const FeedItem& item : items) {
+        const bool isNew = item.dated ? item.entry.pubDate > reference : !isStored(stored, item.entry.guid);
+        if (!isNew) continue;
+        NewsEntry entry = item.entry;
+        const bool isUpdate = updateKindOf(entry.category) != nullptr;
         NewsEntries& into = isUpdate ? merged.updates : merged.news;
         const NewsEntries& seen = isUpdate ? stored.updates : stored.news;
-        if (const auto old = seen.find(guid); old != seen.end()) {
+        if (const auto old = seen.find(entry.guid); old != seen.end()) {
             entry.read = old->second.read;
             if (isUpdate) entry.installed = old->second.installed;
         }
-        entry.category = isUpdate ? category : kNewsCategory;
-        into[guid] = entry;
+        into[entry.guid] = std::move(entry);
+        brought = true;
     }
+    if (!brought) return std::nullopt;
     return merged;
 }
 
@@ -120,6 +174,7 @@ plist::Dictionary entriesToPlist(const NewsEntries& entries) {
         row["category"] = utf8(entry.category);
         row["validate"] = "True";
         row["installed"] = entry.installed;
+        row["plainText"] = true;
         stored[utf8(guid)] = std::move(row);
     }
     return stored;
@@ -140,6 +195,11 @@ NewsEntries entriesFromPlist(const plist::Dictionary& stored) {
         if (const auto date = row->find("pubDate"); date != row->end()) {
             if (const std::optional<plist::Date> when = date->second.asDate())
                 entry.pubDate = QDateTime::fromSecsSinceEpoch(when->time_since_epoch().count(), Qt::UTC);
+        }
+        // Entries stored before the texts were kept plain hold the feed's markup.
+        if (!flagOf(*row, "plainText")) {
+            entry.title = pn::htmlToPlainLine(entry.title);
+            entry.description = pn::htmlToPlainText(entry.description);
         }
         entry.read = flagOf(*row, "read");
         entry.installed = flagOf(*row, "installed");

@@ -1,11 +1,12 @@
 #pragma once
-// The news window's stored entries and the pure rules over them: which feed
-// items are new, how they merge into what the user has seen (by guid, the
-// read and installed flags kept), the stored form in the user defaults, the
-// unread counts and the tab the window shows.
+// The news window's stored entries and the pure rules over them: what the
+// window takes of a feed's items, which are new, how they merge into what the
+// user has seen (by identity, the read and installed flags kept), the stored
+// form in the user defaults, the unread counts and the tab the window shows.
 
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
 #include <map>
 #include <optional>
 #include <vector>
@@ -43,28 +44,44 @@ using NewsEntries = std::map<QString, NewsEntry>;  // by guid
 
 inline const QString kNewsCategory = QStringLiteral("news");
 
-// The link with "http://" in front when it does not begin with "http".
-QString withWebScheme(const QString& link);
+// One feed item as the news window takes it.
+struct FeedItem {
+    // `guid` is the item's identity; the texts are plain text, the link a web
+    // address or empty; `pubDate` is the item's date, or its arrival when the
+    // date cannot be read.
+    NewsEntry entry;
+    bool dated = true;
+};
 
-// The newest item date strictly after `reference`; nothing when no item is
-// newer (the feed brings nothing new).
-std::optional<QDateTime> newestItemDate(const std::vector<RSSFields>& items, const QDateTime& reference);
+// The items of `feed` as the window takes them, in the feed's order. An item
+// is identified by its guid, else its rdf:about, else its link, else its
+// title and date; one with none of them is left out. Its date is its pubDate
+// or dc:date (RSS 1.0); an item whose date cannot be read is dated
+// `arrival`. Its link is resolved against the channel's link. `notes` gets a
+// line for the log for each item left out or dated by its arrival.
+std::vector<FeedItem> feedItems(const RSSFeed& feed, const QDateTime& arrival, QStringList* notes = nullptr);
+
+// The newest date of a dated item strictly after `reference`; nothing when
+// no dated item is newer.
+std::optional<QDateTime> newestItemDate(const std::vector<FeedItem>& items, const QDateTime& reference);
 
 struct MergedEntries {
     NewsEntries news;
     NewsEntries updates;
 };
 
-// The items dated strictly after `reference` merged into the stored entries:
-// a news item keeps the read flag of the entry with its guid, an update item
-// its read and installed flags; a later item with the same guid replaces an
-// earlier one; older items leave their entries as they are. A new item
-// without a guid makes the feed invalid: nothing, with the reason in `error`.
-std::optional<MergedEntries> mergeFeedItems(const std::vector<RSSFields>& items, const MergedEntries& stored,
-                                            const QDateTime& reference, QString* error = nullptr);
+// The items new to the window merged into the stored entries: the dated
+// items strictly after `reference`, and the undated ones whose identity is
+// not stored yet. A news item keeps the read flag of the entry with its
+// identity, an update item its read and installed flags; a later item with
+// the same identity replaces an earlier one; other entries stay as they
+// are. Nothing when no item is new.
+std::optional<MergedEntries> mergeFeedItems(const std::vector<FeedItem>& items, const MergedEntries& stored,
+                                            const QDateTime& reference);
 
 // The stored form ("rssOldItems", "updateOldItems"): a dictionary guid to
-// entry. Reading skips entries it cannot use and keeps the newest
+// entry, its texts marked plain. Reading skips entries it cannot use, makes
+// plain the texts of entries stored without that mark, and keeps the newest
 // kMaxStoredEntries by date.
 plist::Dictionary entriesToPlist(const NewsEntries& entries);
 NewsEntries entriesFromPlist(const plist::Dictionary& stored);

@@ -11,11 +11,13 @@
 #include <cstring>
 
 #include "PultaroApp/connection/session/KVDataSessionNotifications.h"
+#include "PultaroApp/foundation/operations/KVOperationQueue.h"
 #include "PultaroApp/foundation/strings/LocalizedFormat.h"
 #include "PultaroApp/foundation/system/WebAddress.h"
 #include "PultaroApp/services/hotspots/HotspotListParser.h"
 #include "PultaroApp/services/hotspots/KVPNHotSpotsNotifications.h"
 #include "PultaroApp/services/news/FeedDate.h"
+#include "PultaroApp/services/news/FeedLink.h"
 #include "PultaroApp/services/news/PNUpdatesController.h"
 #include "PultaroApp/services/news/UpdateFileCheck.h"
 #include "PultaroApp/shell/contracts/UserAlerts.h"
@@ -47,10 +49,18 @@ QString shortened(const QString& text) {
 
 }  // namespace
 
+// What the worker makes of a fetched feed.
+struct PNNewsController::FeedRead {
+    std::optional<std::vector<pn::news::FeedItem>> items;  // none: the feed does not read
+    QString error;                                         // why, when it does not
+    QStringList notes;                                     // items left out or dated by their arrival
+};
+
 PNNewsController::PNNewsController(Services services)
     : services_(std::move(services)),
       feed_(services_.network, services_.scheduler, services_.ssl),
-      download_(services_.network, services_.scheduler, services_.ssl) {
+      download_(services_.network, services_.scheduler, services_.ssl),
+      feedReader_(std::make_unique<KVOperationQueue>("news feed", false)) {
     load();
     services_.notifications.addObserver(
         this, PNNetworkControllerConnectedNotification, {},
@@ -58,6 +68,7 @@ PNNewsController::PNNewsController(Services services)
 }
 
 PNNewsController::~PNNewsController() {
+    feedReader_.reset();
     services_.notifications.removeObserver(this);
     if (pendingFetch_ != 0) services_.scheduler.cancel(pendingFetch_);
     if (downloadEnd_ != 0) services_.scheduler.cancel(downloadEnd_);
@@ -202,8 +213,8 @@ void PNNewsController::retrieve(platform::Duration delay, bool userAsked) {
 
 void PNNewsController::startFetch(bool userAsked) {
     const std::optional<QString> address = services_.newsUrl ? services_.newsUrl() : std::nullopt;
-    const QUrl url(address ? pn::news::withWebScheme(address->trimmed()) : QString(), QUrl::StrictMode);
-    if (!address || address->trimmed().isEmpty() || !url.isValid() || url.host().isEmpty()) {
+    const QUrl url(address ? pn::news::feedAddress(*address) : QString(), QUrl::StrictMode);
+    if (url.isEmpty()) {
         fetchEnded(QStringLiteral("no news address"), userAsked);
         return;
     }
@@ -213,21 +224,53 @@ void PNNewsController::startFetch(bool userAsked) {
 }
 
 void PNNewsController::fetchEnded(const QString& error, bool userAsked) {
-    refreshing_ = false;
     if (!error.isEmpty()) {
+        refreshing_ = false;
         LC_LOG_WARN("News Connection failed! Error - %s", qUtf8Printable(error));
         if (userAsked) showFailure("rss.download.failed.network");
         emit changed();
         return;
     }
     LC_LOG_INFO("News connection finished");
-    QString why;
-    const std::optional<pn::news::RSSFeed> feed = pn::news::readRSSFeed(feed_.body(), false, &why);
-    if (!feed) {
-        LC_LOG_ERROR("Invalid news feed: %s", qUtf8Printable(shortened(why)));
+    // A large feed takes long to read: the interface goes on meanwhile, and
+    // the refresh ends once the worker's answer is taken.
+    const QDateTime arrival = QDateTime::fromSecsSinceEpoch(
+        std::chrono::duration_cast<std::chrono::seconds>(services_.scheduler.clock().now().time_since_epoch()).count(),
+        Qt::UTC);
+    feedReader_->addTask([this, body = feed_.body(), arrival, userAsked] {
+        FeedRead read;
+        if (const std::optional<pn::news::RSSFeed> feed = pn::news::readRSSFeed(body, false, &read.error))
+            read.items = pn::news::feedItems(*feed, arrival, &read.notes);
+        QMetaObject::invokeMethod(
+            this, [this, read = std::move(read), userAsked] { feedRead(read, userAsked); }, Qt::QueuedConnection);
+    });
+}
+
+void PNNewsController::feedRead(const FeedRead& read, bool userAsked) {
+    refreshing_ = false;
+    for (const QString& note : read.notes) LC_LOG_WARN("News item: %s", qUtf8Printable(shortened(note)));
+    if (!read.items) {
+        LC_LOG_ERROR("Invalid news feed: %s", qUtf8Printable(shortened(read.error)));
         if (userAsked) showFailure("rss.download.failed.feed");
-    } else {
-        takeFeed(*feed, userAsked);
+        emit changed();
+        return;
+    }
+    const QDateTime reference = referenceDate();
+    std::optional<pn::news::MergedEntries> merged =
+        pn::news::mergeFeedItems(*read.items, {news_, updates_}, reference);
+    if (merged) {
+        LC_LOG_INFO("Fresh news  detected");
+        news_ = std::move(merged->news);
+        updates_ = std::move(merged->updates);
+        store();
+        if (const std::optional<QDateTime> newest = pn::news::newestItemDate(*read.items, reference)) {
+            services_.defaults.set(kLastUpdateDateKey,
+                                   plist::Date(std::chrono::seconds(newest->toSecsSinceEpoch())));
+        }
+        refilter();
+        recount();
+        tab_ = pn::news::chooseTab(tab_, unreadNews_, unreadUpdates_);
+        emit newItemsArrived();
     }
     emit changed();
 }
@@ -240,30 +283,6 @@ QDateTime PNNewsController::referenceDate() const {
         return *fake;
     }
     return services_.buildDate;
-}
-
-void PNNewsController::takeFeed(const pn::news::RSSFeed& feed, bool userAsked) {
-    if (feed.newsItems.empty()) return;
-    const QDateTime reference = referenceDate();
-    const std::optional<QDateTime> newest = pn::news::newestItemDate(feed.newsItems, reference);
-    if (!newest) return;
-    LC_LOG_INFO("Fresh news  detected");
-    QString why;
-    std::optional<pn::news::MergedEntries> merged =
-        pn::news::mergeFeedItems(feed.newsItems, {news_, updates_}, reference, &why);
-    if (!merged) {
-        LC_LOG_ERROR("Invalid news feed: %s", qUtf8Printable(why));
-        if (userAsked) showFailure("rss.download.failed.feed");
-        return;
-    }
-    news_ = std::move(merged->news);
-    updates_ = std::move(merged->updates);
-    store();
-    services_.defaults.set(kLastUpdateDateKey, plist::Date(std::chrono::seconds(newest->toSecsSinceEpoch())));
-    refilter();
-    recount();
-    tab_ = pn::news::chooseTab(tab_, unreadNews_, unreadUpdates_);
-    emit newItemsArrived();
 }
 
 // The technical reason is logged where it is known; the user reads its kind.

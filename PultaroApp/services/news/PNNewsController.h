@@ -15,7 +15,8 @@
 // feed, file). The window (ui/) shows
 // this model and follows changed().
 //
-// Threads: the interface thread only.
+// Threads: the interface thread only; a fetched feed is read on a worker of
+// its own, whose answer comes back to the interface thread.
 
 #include <QDateTime>
 #include <QObject>
@@ -31,6 +32,7 @@
 #include "PultaroApp/services/news/NewsEntries.h"
 #include "platform/scheduler/Scheduler.h"
 
+class KVOperationQueue;
 class QNetworkAccessManager;
 class QTemporaryFile;
 class UserAlerts;
@@ -138,7 +140,8 @@ class PNNewsController final : public QObject {
     void retrieve(platform::Duration delay, bool userAsked);
     void startFetch(bool userAsked);
     void fetchEnded(const QString& error, bool userAsked);
-    void takeFeed(const pn::news::RSSFeed& feed, bool userAsked);
+    struct FeedRead;
+    void feedRead(const FeedRead& read, bool userAsked);
     QDateTime referenceDate() const;
     void markRead(pn::news::NewsEntries& entries, const std::optional<QString>& guid);
     void downloadEnded(const QString& error);
@@ -168,4 +171,7 @@ class PNNewsController final : public QObject {
     QString installGuid_;
     const pn::news::UpdateKind* installKind_ = nullptr;
     std::unique_ptr<QTemporaryFile> downloadFile_;
+    // Reads fetched feeds; ended first, so that no answer comes from it once
+    // the controller goes.
+    std::unique_ptr<KVOperationQueue> feedReader_;
 };

@@ -4,12 +4,15 @@
 
 #include <cstring>
 
-#include "PultaroApp/services/news/HtmlText.h"
+#include "PultaroApp/foundation/xml/BoundedXmlDocument.h"
 #include "PultaroApp/services/news/RSSItemNormalizer.h"
 
 namespace pn::news {
 
 namespace {
+
+// A description may be a whole page of HTML: a text may take half the feed.
+constexpr pn::xml::XmlLimits kFeedLimits{kMaxFeedBytes, kMaxFeedDepth, 1 << 20, kMaxFeedBytes / 2};
 
 const char* const kRssPrefix = "rss:";
 
@@ -27,60 +30,13 @@ pugi::xml_node namedChild(const pugi::xml_node& parent, const char* name) {
     return {};
 }
 
-// The length of the name of the reference at `amp` ("&name;"), looked for
-// over a short stretch only, so that a text full of "&" stays linear; 0 when
-// there is none.
-qsizetype referenceLength(const QString& text, qsizetype amp) {
-    constexpr qsizetype kLongestEntityName = 32;
-    for (qsizetype i = amp + 1; i < text.size() && i <= amp + 1 + kLongestEntityName; ++i) {
-        const QChar c = text[i];
-        if (c == u';') return i - amp - 1;
-        if (!c.isLetterOrNumber() && c != u'#') return 0;
-    }
-    return 0;
-}
-
-// What an entity reference stands for: the feed's small table by name, and
-// numeric references as their character; any other name stays as written.
-QString entityText(const QString& reference) {
-    static const QMap<QString, QString> kNamed = {
-        {QStringLiteral("lt"), QStringLiteral("<")},         {QStringLiteral("gt"), QStringLiteral(">")},
-        {QStringLiteral("quot"), QStringLiteral("\"")},      {QStringLiteral("amp"), QStringLiteral("&")},
-        {QStringLiteral("apos"), QStringLiteral("'")},       {QStringLiteral("rsquo"), QString(QChar(0x2019))},
-        {QStringLiteral("lsquo"), QString(QChar(0x2018))},
-    };
-    const auto named = kNamed.constFind(reference);
-    if (named != kNamed.constEnd()) return *named;
-    if (const auto character = numericCharacter(reference)) return QString::fromUcs4(&*character, 1);
-    return u'&' + reference + u';';
-}
-
-// The parser leaves references as written so that unknown names survive;
-// they are expanded here. A "&" not followed by a name and ";" stays as it is.
-QString expandEntities(const char* raw) {
-    const QString text = QString::fromUtf8(raw);
-    QString out;
-    out.reserve(text.size());
-    qsizetype i = 0;
-    while (i < text.size()) {
-        const qsizetype length = text[i] == u'&' ? referenceLength(text, i) : 0;
-        if (length > 0) {
-            out += entityText(text.mid(i + 1, length));
-            i += length + 2;
-        } else {
-            out += text[i++];
-        }
-    }
-    return out;
-}
-
 // An element's text: its direct children in order, character data as text
-// (references expanded) and a child element as its name.
+// and a child element as its name.
 QString elementText(const pugi::xml_node& element) {
     QString text;
     for (pugi::xml_node child = element.first_child(); child; child = child.next_sibling()) {
         switch (child.type()) {
-            case pugi::node_pcdata: text += expandEntities(child.value()); break;
+            case pugi::node_pcdata:
             case pugi::node_cdata: text += QString::fromUtf8(child.value()); break;
             case pugi::node_element: text += QString::fromUtf8(child.name()); break;
             default: break;
@@ -89,28 +45,7 @@ QString elementText(const pugi::xml_node& element) {
     return text;
 }
 
-QString attributeText(const pugi::xml_attribute& attribute) { return expandEntities(attribute.value()); }
-
-// The depth of the deepest node (the root element is 1), walked without
-// recursion, stopping once past `limit`.
-int nestingDepth(const pugi::xml_document& document, int limit) {
-    int depth = 1;
-    int deepest = 1;
-    pugi::xml_node node = document.first_child();
-    while (node && deepest <= limit) {
-        if (node.first_child()) {
-            node = node.first_child();
-            deepest = std::max(deepest, ++depth);
-            continue;
-        }
-        while (node && !node.next_sibling()) {
-            node = node.parent();
-            --depth;
-        }
-        if (node) node = node.next_sibling();
-    }
-    return deepest;
-}
+QString attributeText(const pugi::xml_attribute& attribute) { return QString::fromUtf8(attribute.value()); }
 
 struct Channel {
     pugi::xml_node root;     // "rss" or "rdf:RDF"
@@ -150,6 +85,9 @@ RSSFields headerFields(const pugi::xml_node& channel) {
 
 RSSFields itemFields(const pugi::xml_node& item) {
     RSSFields fields;
+    // An RSS 1.0 item names itself in its rdf:about.
+    if (const pugi::xml_attribute about = item.attribute("rdf:about"))
+        fields.insert(QStringLiteral("rdf:about"), attributeText(about));
     for (pugi::xml_node child = item.first_child(); child; child = child.next_sibling()) {
         if (child.type() != pugi::node_element) continue;
         const QString name = stripRssPrefix(child.name());
@@ -171,19 +109,9 @@ std::optional<RSSFeed> refuse(QString* error, const QString& reason) {
 }  // namespace
 
 std::optional<RSSFeed> readRSSFeed(const QByteArray& bytes, bool normalize, QString* error) {
-    if (bytes.size() > kMaxFeedBytes) return refuse(error, QStringLiteral("feed larger than %1 bytes").arg(kMaxFeedBytes));
-    pugi::xml_document document;
-    // References are expanded by hand (elementText), so that names outside
-    // the table are kept; a document type is parsed only to be refused.
-    const unsigned options = (pugi::parse_default & ~pugi::parse_escapes) | pugi::parse_doctype;
-    const pugi::xml_parse_result parsed = document.load_buffer(bytes.constData(), size_t(bytes.size()), options);
-    if (!parsed) return refuse(error, QString::fromUtf8(parsed.description()));
-    for (pugi::xml_node node = document.first_child(); node; node = node.next_sibling()) {
-        if (node.type() == pugi::node_doctype) return refuse(error, QStringLiteral("feed with a document type refused"));
-    }
-    if (nestingDepth(document, kMaxFeedDepth) > kMaxFeedDepth)
-        return refuse(error, QStringLiteral("feed nested deeper than %1 elements").arg(kMaxFeedDepth));
-
+    const pn::xml::XmlRead read = pn::xml::parseBoundedXml(bytes, kFeedLimits);
+    if (!read) return refuse(error, read.error);
+    const pugi::xml_document& document = *read.document;
     const Channel found = findChannel(document);
     if (!found.channel) return refuse(error, QStringLiteral("RSSCreateHeaderDictionaryFailed"));
     RSSFeed feed;

@@ -2,14 +2,14 @@
 // One syndication feed, RSS 2.0 (root "rss") or RSS 1.0 (root "rdf:RDF"),
 // read from bytes already in memory into plain maps: the channel's header
 // fields and the items in document order, each mapping an element name
-// (a leading "rss:" removed) to its text.
+// (a leading "rss:" removed) to its text, and an RSS 1.0 item's "rdf:about"
+// attribute to its value.
 //
 // Reading never throws: a feed that is not XML, or has no channel or no item
 // parent, answers std::nullopt with the reason in `error` ("RSSCreateHeader
 // DictionaryFailed", "RSSCreateItemsArrayFailed", or the parser's message).
-// Input is bounded: documents with a document type (entities that expand),
-// over kMaxFeedBytes, over kMaxFeedItems items or nested deeper than
-// kMaxFeedDepth are refused.
+// The feed is read as a bounded XML document (kMaxFeedBytes, kMaxFeedDepth,
+// its declared encoding honoured) of at most kMaxFeedItems items.
 
 #include <QByteArray>
 #include <QMap>

@@ -1,7 +1,7 @@
 #include "PultaroApp/services/news/RSSItemNormalizer.h"
 
 #include "PultaroApp/foundation/strings/TextCleanup.h"
-#include "PultaroApp/services/news/HtmlText.h"
+#include "PultaroApp/foundation/strings/HtmlPlainText.h"
 
 namespace pn::news {
 
@@ -16,7 +16,7 @@ constexpr int kWordsOfTitleFromDescription = 5;
 constexpr int kWordsOfShortenedTitle = 7;
 constexpr qsizetype kLongestTitleWithoutDescription = 50;
 
-QString cleaned(const QString& text) { return trimWhiteSpace(stripHTML(text)); }
+QString cleaned(const QString& text) { return htmlToPlainLine(text); }
 
 // The text after the first `open` up to the next `close`; empty when either
 // is missing.
@@ -54,11 +54,6 @@ void normalizeRSSItem(RSSFields& item) {
         title = cleaned(ellipsizeAfterNWords(title, kWordsOfShortenedTitle)) + kEllipsis;
     }
     item.insert(kTitle, title);
-
-    if (title.contains(u'&') && title.contains(u';')) {
-        const QString plain = cleaned(htmlToPlainText(title));
-        item.insert(QStringLiteral("convertedTitle"), plain.isEmpty() ? kUntitled : plain);
-    }
 }
 
 }  // namespace pn::news

@@ -7,9 +7,8 @@
 
 namespace pn::news {
 
-// Rewrites "description", "link" and "title" of `item`, moves a long title
-// without description into the description, and adds "convertedTitle" (the
-// title as plain text) when the title holds character references.
+// Rewrites "description", "link" and "title" (as plain text) of `item`, and
+// moves a long title without description into the description.
 void normalizeRSSItem(RSSFields& item);
 
 }  // namespace pn::news

@@ -1,8 +1,7 @@
 #pragma once
-// Whether a downloaded update file holds what its category promises: an XML
-// document, within bounds, in which the category's XPath finds a node. A
-// document type is refused (its entities are never expanded), and so is a
-// file that does not parse: there is no lenient second reading.
+// Whether a downloaded update file holds what its category promises: a
+// bounded XML document in which the category's XPath finds a node. A file
+// that does not parse is refused: there is no lenient second reading.
 
 #include <QByteArray>
 #include <QString>

@@ -16,7 +16,6 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-#include "PultaroApp/services/news/HtmlText.h"
 #include "PultaroApp/services/news/PNNewsController.h"
 #include "PultaroApp/widgets/image/ImageAdditions.h"
 
@@ -25,10 +24,6 @@ namespace pn::news {
 namespace {
 
 constexpr int kGuidRole = Qt::UserRole + 1;
-
-// A feed's text is shown as plain text, its markup dropped by our own reader:
-// an HTML document would load what the markup links (files, devices).
-QString plainText(const QString& description) { return htmlToPlainText(description).trimmed(); }
 
 QTreeWidget* makeList(QWidget* parent, const QString& titleHeader, const QString& dateHeader) {
     auto* list = new QTreeWidget(parent);
@@ -235,7 +230,9 @@ void PNNewsWindow::sync() {
     fillList(updatesList_, updates, controller_.selectedUpdate());
     auto detail = [](const std::vector<NewsEntry>& rows, const std::optional<QString>& chosen) {
         for (const NewsEntry& entry : rows) {
-            if (chosen && entry.guid == *chosen) return plainText(entry.description);
+            // The model's texts are plain: shown as such, never as a document
+            // that would load what a feed's markup links.
+            if (chosen && entry.guid == *chosen) return entry.description;
         }
         return QString();
     };

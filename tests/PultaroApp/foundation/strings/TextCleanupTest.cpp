@@ -5,23 +5,6 @@
 
 namespace {
 
-TEST(TextCleanup, StripHtmlPutsABlankWhereEachOutermostTagCloses) {
-    const struct {
-        const char* html;
-        const char* text;
-    } cases[] = {
-        {"a <b>bold</b> word", "a  bold  word"},
-        {"x<<i>>y", "x y"},  // nested brackets make one tag
-        {"no tags", "no tags"},
-        {"", ""},
-        {"<p>unclosed", " unclosed"},
-        {"<p", ""},                               // everything after an open "<" is tag
-        {"1 > 0 and <b>2</b>", "1 > 0 and  2 "},  // a stray ">" is text and loses nothing after it
-        {"a >> b <i>c</i>", "a >> b  c "},
-    };
-    for (const auto& c : cases) EXPECT_EQ(pn::stripHTML(c.html), c.text) << c.html;
-}
-
 TEST(TextCleanup, EllipsizeKeepsTheFirstWords) {
     const struct {
         const char* text;

@@ -463,15 +463,6 @@ TEST_P(BadFileTest, IsRefusedWithAReason) {
     EXPECT_NE(updateError.indexOf(c.reason), -1) << c.what << ": " << updateError.toStdString();
 }
 
-std::string nested(int depth) {
-    std::string open, close;
-    for (int i = 0; i < depth; ++i) {
-        open += "<d>";
-        close += "</d>";
-    }
-    return "<kova>" + open + connectionXml("Deep") + close + "</kova>";
-}
-
 // A complete profile with one part of `connectionXml` replaced.
 std::string profileWith(const std::string& part, const std::string& replacement) {
     std::string xml = connectionXml("Op");
@@ -489,17 +480,12 @@ INSTANTIATE_TEST_SUITE_P(
     Inputs, BadFileTest,
     ::testing::Values(
         BadFileCase{"not xml", [] { return std::string("this is not a profile"); }, "not an XML document"},
-        BadFileCase{"binary", [] { return std::string("\x00\x01\x02<kova>", 9); }, "not an XML document"},
-        BadFileCase{"bytes after a NUL",
-                    [] { return "<kova>" + connectionXml("A") + std::string("</kova>\0<junk", 13); },
-                    "a NUL byte at byte"},
-        BadFileCase{"too large", [] { return "<kova>" + std::string(5 * 1024 * 1024, ' ') + "</kova>"; },
-                    "larger than"},
+        BadFileCase{"document type", [] { return "<!DOCTYPE kova><kova>" + connectionXml("A") + "</kova>"; },
+                    "document type"},
         BadFileCase{"huge text", [] { return "<kova>" + connectionXml(std::string(5000, 'n')) + "</kova>"; },
                     "longer than"},
         BadFileCase{"control character", [] { return "<kova>" + connectionXml("a&#1;b") + "</kova>"; },
                     "control character"},
-        BadFileCase{"deep nesting", [] { return nested(100); }, "deeper than"},
         BadFileCase{"too many profiles", [] { return manyConnections(1001); }, "more than 1000"},
         BadFileCase{"bad imsi expression",
                     [] { return "<kova>" + connectionXml("Op", "match-imsi:(^214") + "</kova>"; },

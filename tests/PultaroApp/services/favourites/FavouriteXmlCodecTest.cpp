@@ -129,15 +129,6 @@ TEST_P(HostileFavouriteFile, IsRefusedWithAReason) {
     EXPECT_TRUE(!update || update->empty());
 }
 
-std::string deeplyNested(int depth) {
-    std::string open, close;
-    for (int i = 0; i < depth; ++i) {
-        open += "<d>";
-        close += "</d>";
-    }
-    return exchangeFile(open + favouriteXml("Hondo") + close);
-}
-
 std::string manyFavourites(int count) {
     std::string all;
     for (int i = 0; i < count; ++i) all += favouriteXml("F" + std::to_string(i));
@@ -151,17 +142,10 @@ INSTANTIATE_TEST_SUITE_P(
                     "<?xml version=\"1.0\"?><!DOCTYPE kova [<!ENTITY x \"xxxxxxxxxx\"><!ENTITY y \"&x;&x;&x;\">]>"
                     "<kova>" + favouriteXml("&y;") + "</kova>",
                     "document type"},
-        HostileCase{"ExternalEntity",
-                    "<!DOCTYPE kova [<!ENTITY f SYSTEM \"file:///etc/passwd\">]><kova>" + favouriteXml("&f;") +
-                        "</kova>",
-                    "document type"},
         HostileCase{"NotXml", "this is not a favourite", "not an XML document"},
         // Unclosed tags are not repaired into something half read.
         HostileCase{"Unclosed", "<kova><favorite><name>Cortado</name><url>u</url>", "not an XML document"},
-        HostileCase{"NulByte", std::string("<kova>\0", 7) + favouriteXml("N") + "</kova>", "NUL"},
-        HostileCase{"TooDeep", deeplyNested(80), "deeper"},
         HostileCase{"TooMany", manyFavourites(1001), "more than 1000 favourites"},
-        HostileCase{"TextTooLong", exchangeFile(favouriteXml(std::string(5000, 'n'))), "longer than"},
         HostileCase{"NoFavourite", exchangeFile("<wwan-connection/>"), "holds no favourite"},
         HostileCase{"MissingConnectionName",
                     exchangeFile("<favorite><name>S</name><url/><file/><use-connection>0</use-connection></favorite>"),

@@ -154,65 +154,35 @@ TEST(HotspotListStructure, NamesTheFirstElementsLeftOutAndCountsTheRest) {
     EXPECT_EQ(read.list.skippedCount, kMaximumNamedSkips + 5);
 }
 
-TEST(HotspotListEncoding, TakesUtf8AndADeclaredLatin1AndRefusesOtherEncodings) {
-    const std::string body = country("mx", "<state name=\"S\"><city name=\"C\"><hotspot><name>Caf\xC3\xA9</name>"
-                                           "</hotspot></city></state>");
+// The encodings themselves are the bounded document's; a list is read in the
+// one it declares.
+TEST(HotspotListEncoding, ReadsTheEncodingTheListDeclares) {
     const std::string latin1Body =
         country("mx", "<state name=\"S\"><city name=\"C\"><hotspot><name>Caf\xE9</name></hotspot></city></state>");
-    auto document = [](const std::string& declaration, const std::string& countries) {
-        return declaration + "<hotspot-list>" + countries + "</hotspot-list>";
-    };
-    struct Case {
-        const char* what;
-        std::string xml;
-        Outcome outcome;
-    };
-    const Case cases[] = {
-        {"no declaration", document("", body), Outcome::Read},
-        {"UTF-8 declared", document("<?xml version=\"1.0\" encoding=\"UTF-8\"?>", body), Outcome::Read},
-        {"with a byte order mark", document("\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"utf-8\"?>", body),
-         Outcome::Read},
-        {"ISO-8859-1 declared", document("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>", latin1Body),
-         Outcome::Read},
-        {"latin1 in single quotes", document("<?xml version='1.0' encoding = 'latin1'?>", latin1Body), Outcome::Read},
-        {"another encoding", document("<?xml version=\"1.0\" encoding=\"windows-1252\"?>", latin1Body),
-         Outcome::Unreadable},
-    };
-    for (const Case& c : cases) {
-        const HotspotListRead read = parse(c.xml);
-        ASSERT_EQ(read.outcome, c.outcome) << c.what << ": " << read.problem.toStdString();
-        if (c.outcome == Outcome::Read) {
-            EXPECT_EQ(outline(read.list), QStringList{QStringLiteral("S/C: Café")}) << c.what;
-        } else {
-            EXPECT_TRUE(read.problem.contains(QStringLiteral("windows-1252"))) << read.problem.toStdString();
-        }
+    for (const char* declared : {"ISO-8859-1", "windows-1252"}) {
+        const HotspotListRead read = parse(std::string("<?xml version=\"1.0\" encoding=\"") + declared + "\"?>" +
+                                           "<hotspot-list>" + latin1Body + "</hotspot-list>");
+        ASSERT_EQ(read.outcome, Outcome::Read) << declared << ": " << read.problem.toStdString();
+        EXPECT_EQ(outline(read.list), QStringList{QStringLiteral("S/C: Café")}) << declared;
     }
+    const HotspotListRead other =
+        parse("<?xml version=\"1.0\" encoding=\"shift_jis\"?><hotspot-list>" + latin1Body + "</hotspot-list>");
+    EXPECT_EQ(other.outcome, Outcome::Unreadable);
+    EXPECT_TRUE(other.problem.contains(QStringLiteral("shift_jis"))) << other.problem.toStdString();
 }
 
 TEST(HotspotListBounds, RefusesWhatNoHotspotListHolds) {
-    std::string nested;
-    for (int i = 0; i < kMaximumListDepth + 2; ++i) nested += "<g>";
-    for (int i = 0; i < kMaximumListDepth + 2; ++i) nested += "</g>";
     std::string many;
     for (int i = 0; i <= kMaximumListHotspots; ++i) many += "<hotspot/>";
-    std::string tags;
-    tags.reserve(std::size_t(kMaximumListTags) * 4);
-    for (qsizetype i = 0; i < kMaximumListTags; ++i) tags += "<a/>";
     std::string pieces;  // each piece within the bound, together far beyond it
     for (int i = 0; i < 3; ++i) pieces += "<b>" + std::string(2000, 'a') + "</b>";
     const std::pair<const char*, std::string> cases[] = {
         {"an entity", "<!DOCTYPE l [<!ENTITY e \"x\">]>" + list(country("mx", hotspot("&e;")))},
-        {"a document type", "<!DOCTYPE hotspot-list>" + list(country("mx", hotspot("a")))},
         {"not XML", "<hotspot-list><country code=\"mx\">"},
-        {"a NUL byte", list(country("mx", hotspot("a"))) + std::string(1, '\0') + "<x/>"},
-        {"too deep", list(country("mx", nested))},
         {"too many hotspots", list(country("mx", many))},
-        {"a too long text", list(country("mx", hotspot(std::string(5000, 'a'))))},
-        {"a too long attribute", list(country("mx", "<state name=\"" + std::string(5000, 'a') + "\"/>"))},
         {"a too long text in pieces", list(country("mx", hotspot(pieces)))},
         {"a too long address in pieces", list(country("mx", "<hotspot><name>a</name><address>" + pieces +
                                                                 "</address></hotspot>"))},
-        {"too many tags", list(country("mx", tags))},
     };
     for (const auto& [what, xml] : cases) {
         const HotspotListRead read = parse(xml);

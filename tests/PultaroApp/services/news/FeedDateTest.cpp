@@ -38,9 +38,28 @@ INSTANTIATE_TEST_SUITE_P(
                     // A weekday that does not match the date is not worth refusing the date for.
                     DateCase{"Mon, 10 Jun 2003 04:00:00 GMT", "2003-06-10T04:00:00Z"},
                     DateCase{"Mon, 31 Feb 2026 10:00:00 GMT", nullptr},
-                    DateCase{"2026-06-01T10:00:00Z", nullptr},
+                    // One-digit hours, months in any case, European and Latin American zone names.
+                    DateCase{"Fri, 13 Jun 2025 9:05:00 GMT", "2025-06-13T09:05:00Z"},
+                    DateCase{"fri, 13 jun 2025 09:00:00 gmt", "2025-06-13T09:00:00Z"},
+                    DateCase{"Fri, 13 JUNE 2025 09:00:00 +01:00", "2025-06-13T08:00:00Z"},
+                    DateCase{"Fri, 13 Jun 2025 10:00:00 CET", "2025-06-13T09:00:00Z"},
+                    DateCase{"Fri, 13 Jun 2025 10:00:00 BST", "2025-06-13T09:00:00Z"},
+                    DateCase{"Fri, 13 Jun 2025 06:00:00 ART", "2025-06-13T09:00:00Z"},
+                    DateCase{"Friday, 13 Jun 2025 09:00:00", "2025-06-13T09:00:00Z"},
+                    // ISO 8601, as RSS 1.0's dc:date writes it.
+                    DateCase{"2025-06-13T09:00:00Z", "2025-06-13T09:00:00Z"},
+                    DateCase{"2025-06-13T10:00:00+01:00", "2025-06-13T09:00:00Z"},
+                    DateCase{"2025-06-13T04:00:00.250-05:00", "2025-06-13T09:00:00Z"},
+                    DateCase{"2025-06-13T09:00+0000", "2025-06-13T09:00:00Z"},
+                    DateCase{"2025-06-13", "2025-06-13T00:00:00Z"},
+                    DateCase{"2025-13-01T09:00:00Z", nullptr},
+                    DateCase{"2025-06-13T25:00:00Z", nullptr},
+                    DateCase{"2025-06-13T09:00:00+25:00", nullptr},
+                    DateCase{"Fri, 13 Jun 2025 24:00:00 GMT", nullptr},
+                    DateCase{"Fri, 13 Foo 2025 09:00:00 GMT", nullptr},
                     DateCase{"Mon, 01 Jun 2026 10:00:00 XYZ", nullptr},
                     DateCase{"Mon, 01 Jun 2026", nullptr},
+                    DateCase{"1 Jun 2026 10:00:00 CESTX", nullptr},
                     DateCase{"", nullptr},
                     DateCase{"sometime in June", nullptr}));
 

@@ -171,7 +171,7 @@ class NewsController : public testing::Test, private WithApplication {
 TEST_F(NewsController, AFetchedFeedFillsBothListsWithUnreadCountsAndSurvivesARestart) {
     serveFeed(
         rssItem("n-1", "Tue, 01 Dec 2026 09:00:00 GMT", "", "https://www.norvane.example/1") +
-        rssItem("n-2", "Tue, 01 Dec 2026 10:00:00 GMT", "offers", "www.norvane.example/2") +
+        rssItem("n-2", "Tue, 01 Dec 2026 10:00:00 GMT", "offers", " /2 ") +
         rssItem("u-1", "Tue, 01 Dec 2026 11:00:00 GMT", "update-connections", "https://d.example/p.xml") +
         rssItem("old", "Mon, 30 Nov 2026 23:00:00 GMT", "", "https://www.norvane.example/old"));
     int arrived = 0;
@@ -183,7 +183,8 @@ TEST_F(NewsController, AFetchedFeedFillsBothListsWithUnreadCountsAndSurvivesARes
     const std::vector<NewsEntry> news = controller_->newsRows();
     ASSERT_EQ(news.size(), 2u);
     EXPECT_EQ(news[0].guid, "n-1");
-    EXPECT_EQ(news[1].link, "http://www.norvane.example/2");
+    // A relative link is resolved against the channel's.
+    EXPECT_EQ(news[1].link, "https://www.norvane.example/2");
     ASSERT_EQ(controller_->updateRows().size(), 1u);
     EXPECT_EQ(controller_->newsTitle(), "News (2)");
     EXPECT_EQ(controller_->updatesTitle(), "Updates (1)");
@@ -206,6 +207,35 @@ TEST_F(NewsController, AFetchedFeedFillsBothListsWithUnreadCountsAndSurvivesARes
     refreshAndWait();
     EXPECT_EQ(arrived, 1);
     EXPECT_EQ(controller_->unreadNews(), 0);
+}
+
+// Items without guid are known by their link, and one whose date does not
+// read is taken once, dated by its arrival, without moving the date of the
+// last feed taken.
+TEST_F(NewsController, ItemsWithoutGuidOrDateAreTakenOnce) {
+    serveFeed("<item><title>Sin guid</title><link>https://www.norvane.example/a</link>"
+              "<pubDate>Tue, 01 Dec 2026 12:00:00 GMT</pubDate></item>"
+              "<item><title>Sin fecha</title><link>/b</link><pubDate>pronto</pubDate></item>");
+    int arrived = 0;
+    QObject::connect(controller_.get(), &PNNewsController::newItemsArrived, [&arrived] { ++arrived; });
+    refreshAndWait();
+    EXPECT_TRUE(alerts_.shown.isEmpty()) << alerts_.shown.join('\n').toStdString();
+    const std::vector<NewsEntry> news = controller_->newsRows();
+    ASSERT_EQ(news.size(), 2u);
+    QStringList identities;
+    for (const NewsEntry& entry : news) identities << entry.guid;
+    identities.sort();
+    EXPECT_EQ(identities, (QStringList{"https://www.norvane.example/a", "https://www.norvane.example/b"}));
+    EXPECT_EQ(defaults_.value("PNRSSLastUpdateDate")->asDate()->time_since_epoch().count(),
+              QDateTime(QDate(2026, 12, 1), QTime(12, 0), Qt::UTC).toSecsSinceEpoch());
+
+    // Read, the undated item stays read: the same feed again brings nothing.
+    controller_->selectNews(QStringLiteral("https://www.norvane.example/b"));
+    ASSERT_EQ(controller_->unreadNews(), 1);
+    refreshAndWait();
+    EXPECT_EQ(arrived, 1);
+    EXPECT_EQ(controller_->newsRows().size(), 2u);
+    EXPECT_EQ(controller_->unreadNews(), 1);
 }
 
 TEST_F(NewsController, TheFeedIsFetchedAfterAConnectionOnlyWithTheCheckOn) {
@@ -248,10 +278,6 @@ TEST_F(NewsController, EveryBadFeedEndsWithAMessageAndChangesNothingStored) {
                      "<?xml version=\"1.0\"?><!DOCTYPE rss [<!ENTITY a \"aaaaaaaaaaaaaaaa\">"
                      "<!ENTITY b \"&a;&a;&a;&a;&a;&a;&a;&a;\"><!ENTITY c \"&b;&b;&b;&b;&b;&b;&b;&b;\">]>" +
                          rss(rssItem("x", "Wed, 02 Dec 2026 09:00:00 GMT", "", "&c;"))),
-         false, notAFeed},
-        {"a new item without guid",
-         Route::text(200, rss("<item><title>t</title><pubDate>Wed, 02 Dec 2026 09:00:00"
-                              " GMT</pubDate></item>")),
          false, notAFeed},
         {"100 MB body", Route::hugeBody(100 * 1024 * 1024), false, network},
         {"100 MB body of no declared length", Route::hugeBody(100 * 1024 * 1024, false), false, network},
@@ -482,9 +508,11 @@ TEST_F(NewsController, OnlyWebLinksOfNewsReachTheBrowser) {
         const char* opened;
     } cases[] = {
         {"https://www.norvane.example/oferta?id=1", "https://www.norvane.example/oferta?id=1"},
-        {"www.norvane.example/oferta", "http://www.norvane.example/oferta"},
+        {"oferta?id=2", "https://www.norvane.example/oferta?id=2"},
+        {" HTTPS://WWW.norvane.example/Caso ", "https://www.norvane.example/Caso"},
         {"httpfile:///etc/passwd", nullptr},
-        {"javascript:alert(1)", nullptr},  // stored as "http://javascript:alert(1)": no host
+        {"javascript:alert(1)", nullptr},
+        {"http:///relative", nullptr},
     };
     int round = 0;
     for (const auto& c : cases) {

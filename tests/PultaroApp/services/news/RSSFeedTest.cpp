@@ -24,7 +24,8 @@ QByteArray fixture(const char* name) {
 void expectFields(const RSSFields& fields, const RSSFields& expected, const QStringList& absent = {}) {
     for (auto it = expected.cbegin(); it != expected.cend(); ++it) {
         ASSERT_TRUE(fields.contains(it.key())) << qPrintable(it.key());
-        EXPECT_EQ(fields.value(it.key()), it.value()) << qPrintable(it.key());
+        EXPECT_EQ(fields.value(it.key()), it.value())
+            << qPrintable(it.key()) << ": " << qPrintable(fields.value(it.key()));
     }
     for (const QString& name : absent) EXPECT_FALSE(fields.contains(name)) << qPrintable(name);
 }
@@ -144,12 +145,13 @@ INSTANTIATE_TEST_SUITE_P(
                   "2.0"},
         ShapeCase{"EntityReferences",
                   R"(<rss><channel><item>
-                     <title>Tom &amp; Jerry &lt;3 &quot;a&quot; &apos;b&apos; &lsquo;c&rsquo; caf&eacute; &#233;&#xE9; &#0; &nbsp</title>
+                     <title>Tom &amp; Jerry &lt;3 &quot;a&quot; &apos;b&apos; &lsquo;c&rsquo; caf&eacute; &#233;&#xE9; &nbsp</title>
                      <description><![CDATA[<b>raw</b> &amp;]]> and &gt;</description>
                      <category>a<br/>b</category>
                      </item></channel></rss>)",
                   {},
-                  {{{"title", QString::fromUtf8("Tom & Jerry <3 \"a\" 'b' \u2018c\u2019 caf&eacute; \u00e9\u00e9 &#0; &nbsp")},
+                  // XML's own references are read; HTML's names are left for the HTML step.
+                  {{{"title", QString::fromUtf8("Tom & Jerry <3 \"a\" 'b' &lsquo;c&rsquo; caf&eacute; \u00e9\u00e9 &nbsp")},
                     {"description", "<b>raw</b> &amp; and >"},
                     {"category", "abrb"}}},
                   {},
@@ -177,11 +179,6 @@ QByteArray itemsFeed(int count) {
     QByteArray xml = "<rss version=\"2.0\"><channel><title>t</title>";
     for (int i = 0; i < count; ++i) xml += "<item/>";
     return xml + "</channel></rss>";
-}
-
-QByteArray nestedFeed(int depth) {
-    return "<rss><channel><item><description>" + QByteArray("<a>").repeated(depth) + "x" +
-           QByteArray("</a>").repeated(depth) + "</description></item></channel></rss>";
 }
 
 struct RefusalCase {
@@ -216,9 +213,7 @@ INSTANTIATE_TEST_SUITE_P(
                     RefusalCase{"RssWithoutChannel", "<rss version=\"2.0\"><item/></rss>",
                                 "RSSCreateHeaderDictionaryFailed"},
                     RefusalCase{"DocumentType", kExpandingEntities, "document type"},
-                    RefusalCase{"TooLarge", QByteArray(pn::news::kMaxFeedBytes + 1, ' '), "larger than"},
-                    RefusalCase{"HundredThousandItems", itemsFeed(100000), "more than"},
-                    RefusalCase{"DeepNesting", nestedFeed(100000), "nested deeper"}),
+                    RefusalCase{"HundredThousandItems", itemsFeed(100000), "more than"}),
     [](const testing::TestParamInfo<RefusalCase>& each) { return std::string(each.param.name); });
 
 // References are looked for over a short stretch: a text of nothing but "&"
@@ -242,9 +237,6 @@ TEST(RSSFeedBounds, AcceptsExactlyTheBounds) {
     const auto feed = readRSSFeed(itemsFeed(pn::news::kMaxFeedItems), false);
     ASSERT_TRUE(feed);
     EXPECT_EQ(feed->newsItems.size(), size_t(pn::news::kMaxFeedItems));
-    // rss, channel, item, description and the text take five of the levels.
-    EXPECT_TRUE(readRSSFeed(nestedFeed(pn::news::kMaxFeedDepth - 5), false));
-    EXPECT_FALSE(readRSSFeed(nestedFeed(pn::news::kMaxFeedDepth - 4), false));
 }
 
 }  // namespace

@@ -1,6 +1,5 @@
 // The clean-up of one news item: where a missing title or link comes from,
-// a long title without description, and the plain form of a title written
-// with references.
+// a long title without description, and titles written in HTML made plain.
 #include <gtest/gtest.h>
 
 #include "PultaroApp/services/news/RSSItemNormalizer.h"
@@ -12,8 +11,7 @@ using pn::news::RSSFields;
 struct NormaliseCase {
     const char* name;
     RSSFields item;
-    RSSFields expected;        // the fields after, each compared
-    bool convertedTitle = false;  // whether "convertedTitle" is there
+    RSSFields expected;  // the fields after, each compared
 };
 
 class RSSItemNormalizer : public testing::TestWithParam<NormaliseCase> {};
@@ -24,7 +22,6 @@ TEST_P(RSSItemNormalizer, CleansTheItem) {
     pn::news::normalizeRSSItem(item);
     for (auto it = c.expected.cbegin(); it != c.expected.cend(); ++it)
         EXPECT_EQ(item.value(it.key()), it.value()) << qPrintable(it.key());
-    EXPECT_EQ(item.contains("convertedTitle"), c.convertedTitle);
 }
 
 const QString kSixtyCharacters = QStringLiteral("Nuevas tarifas de datos para toda la region a partir de junio");
@@ -48,7 +45,7 @@ INSTANTIATE_TEST_SUITE_P(
                       {{"link", "http://given/"}}},
         NormaliseCase{"TitleMarkupRemoved",
                       {{"title", " <b>Big</b> news "}, {"description", "d"}},
-                      {{"title", "Big  news"}}},
+                      {{"title", "Big news"}}},
         NormaliseCase{"LongTitleWithoutDescriptionMovesThere",
                       {{"title", kSixtyCharacters}},
                       {{"title", "Nuevas tarifas de datos para toda la..."}, {"description", kSixtyCharacters}}},
@@ -60,13 +57,10 @@ INSTANTIATE_TEST_SUITE_P(
                       {{"title", kSixtyCharacters}, {"description", "d"}}},
         NormaliseCase{"ReferencesInTheTitleGiveAPlainTitle",
                       {{"title", "Caf&eacute; &amp; m&aacute;s &#8212; hoy"}, {"description", "d"}},
-                      {{"title", "Caf&eacute; &amp; m&aacute;s &#8212; hoy"},
-                       {"convertedTitle", QString::fromUtf8("Caf\u00e9 & m\u00e1s \u2014 hoy")}},
-                      true},
-        NormaliseCase{"ReferencesToNothingGiveUntitled",
+                      {{"title", QString::fromUtf8("Caf\u00e9 & m\u00e1s \u2014 hoy")}}},
+        NormaliseCase{"ATitleOfBlanksIsMadeFromTheDescription",
                       {{"title", "&nbsp;"}, {"description", "d"}},
-                      {{"convertedTitle", "Untitled"}},
-                      true}),
+                      {{"title", "d..."}}}),
     [](const testing::TestParamInfo<NormaliseCase>& each) { return std::string(each.param.name); });
 
 }  // namespace

@@ -1,6 +1,5 @@
 // The check of a downloaded update file: each category's XPath must find a
-// node; what is not XML, declares a document type (entities that expand),
-// nests without end or passes the size bound is refused.
+// node; what is not XML or declares a document type is refused.
 #include <gtest/gtest.h>
 
 #include "PultaroApp/services/news/NewsEntries.h"
@@ -34,22 +33,13 @@ TEST(UpdateFileCheck, EachCategoryNeedsWhatItPromises) {
     }
 }
 
-TEST(UpdateFileCheck, HostileOrBrokenContentIsRefused) {
-    QByteArray deep;
-    for (int i = 0; i < 100; ++i) deep += "<a>";
-    deep += "<favorite/>";
-    for (int i = 0; i < 100; ++i) deep += "</a>";
-    QByteArray huge("<kova>");
-    huge += QByteArray(kMaxUpdateFileBytes, ' ');
-    huge += "<favorite/></kova>";
+// The bounds themselves are the bounded document's.
+TEST(UpdateFileCheck, BrokenContentOrADocumentTypeIsRefused) {
     const QByteArray cases[] = {
         "this is not XML",
         "<kova><favorite></kova>",
         "<?xml version=\"1.0\"?><!DOCTYPE kova [<!ENTITY a \"aaaaaaaaaa\"><!ENTITY b \"&a;&a;&a;&a;&a;\">]>"
         "<kova><favorite>&b;</favorite></kova>",
-        QByteArray("<kova><favorite/>\0</kova>", 25),
-        deep,
-        huge,
         "",
     };
     for (const QByteArray& content : cases) {

@@ -61,12 +61,18 @@ class NewsWindowTest : public testing::Test, private WithApplication {
              {{"u-1", entry("u-1", "New access points", "update-connections", 3, false)}});
     }
 
-    // The stored entries, and a model and window made over them.
+    // The entries stored as a feed's items were stored before their texts
+    // were kept plain (markup and all), and a model and window made over them.
     void load(const NewsEntries& news, const NewsEntries& updates) {
         window.reset();
         controller.reset();
-        defaults.set("rssOldItems", pn::news::entriesToPlist(news));
-        defaults.set("updateOldItems", pn::news::entriesToPlist(updates));
+        auto storedWithMarkup = [](const NewsEntries& entries) {
+            plist::Dictionary rows = pn::news::entriesToPlist(entries);
+            for (auto& [guid, row] : rows) row.asDictionary()->erase("plainText");
+            return rows;
+        };
+        defaults.set("rssOldItems", storedWithMarkup(news));
+        defaults.set("updateOldItems", storedWithMarkup(updates));
         controller = std::make_unique<PNNewsController>(PNNewsController::Services{
             defaults, scheduler, center, network, workspace, alerts,
             [](const QString& key) -> QString {

@@ -1,0 +1,186 @@
+// The one reader of outside XML: what it refuses (a table of the hostile
+// documents every reader of ours has met), the encodings it reads, and the
+// repair pass a reader may ask for.
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <sys/stat.h>
+
+#include "PultaroApp/foundation/xml/BoundedXmlDocument.h"
+
+namespace {
+
+using pn::xml::Damage;
+using pn::xml::parseBoundedXml;
+using pn::xml::XmlLimits;
+using pn::xml::XmlRead;
+
+constexpr XmlLimits kLimits{64 * 1024, 16, 1000, 100};
+
+QByteArray nested(int depth) {
+    return QByteArray("<d>").repeated(depth) + "x" + QByteArray("</d>").repeated(depth);
+}
+
+struct HostileCase {
+    const char* name;
+    QByteArray (*bytes)();
+    const char* reason;  // part of the error
+};
+
+class HostileDocument : public testing::TestWithParam<HostileCase> {};
+
+TEST_P(HostileDocument, IsRefusedWithAReason) {
+    const HostileCase& c = GetParam();
+    for (const Damage damage : {Damage::Refused, Damage::ReadAsFarAsItGoes}) {
+        const XmlRead read = parseBoundedXml(c.bytes(), kLimits, damage);
+        EXPECT_FALSE(read);
+        EXPECT_EQ(read.document, nullptr);
+        EXPECT_TRUE(read.error.contains(QLatin1String(c.reason))) << read.error.toStdString();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, HostileDocument,
+    testing::Values(
+        HostileCase{"NotXml", [] { return QByteArray("this is not a document"); }, "not an XML document"},
+        HostileCase{"Empty", [] { return QByteArray(); }, "not an XML document"},
+        HostileCase{"Binary", [] { return QByteArray("\x00\x01\x02<kova/>", 10); }, "a NUL byte at byte 0"},
+        HostileCase{"BytesAfterANul", [] { return QByteArray("<kova/>\0<junk", 13); }, "a NUL byte at byte 7"},
+        HostileCase{"ExpandingEntities",
+                    [] {
+                        return QByteArray(
+                            "<?xml version=\"1.0\"?><!DOCTYPE k [<!ENTITY a \"aaaaaaaaaa\">"
+                            "<!ENTITY b \"&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;\"><!ENTITY c \"&b;&b;&b;&b;&b;&b;\">]>"
+                            "<k>&c;</k>");
+                    },
+                    "document type"},
+        HostileCase{"ExternalEntity",
+                    [] { return QByteArray("<!DOCTYPE k [<!ENTITY f SYSTEM \"file:///etc/passwd\">]><k>&f;</k>"); },
+                    "document type"},
+        HostileCase{"PlainDocumentType", [] { return QByteArray("<!DOCTYPE k><k/>"); }, "document type"},
+        HostileCase{"TooLarge", [] { return "<k>" + QByteArray(64 * 1024, ' ') + "</k>"; }, "larger than 65536"},
+        HostileCase{"TooManyTags", [] { return "<k>" + QByteArray("<a/>").repeated(1000) + "</k>"; },
+                    "more than 1000 tags"},
+        // The text inside the innermost element is one level further down.
+        HostileCase{"TooDeep", [] { return nested(16); }, "deeper than 16"},
+        HostileCase{"FarTooDeep", [] { return nested(450); }, "deeper than 16"},
+        HostileCase{"LongText", [] { return "<k>" + QByteArray(101, 't') + "</k>"; }, "text is longer than 100"},
+        HostileCase{"LongName", [] { return "<" + QByteArray(101, 'n') + "/>"; }, "name is longer than 100"},
+        HostileCase{"LongAttribute", [] { return "<k a=\"" + QByteArray(101, 'v') + "\"/>"; },
+                    "attribute value is longer than 100"},
+        HostileCase{"ControlCharacterReference", [] { return QByteArray("<k>a&#1;b</k>"); }, "control character"},
+        // The parser would end the text at it, silently.
+        HostileCase{"ReferenceToCharacterZero", [] { return QByteArray("<k>kept&#x00;lost</k>"); }, "control character"},
+        HostileCase{"ControlCharacterInAttribute", [] { return QByteArray("<k a=\"\x07\"/>"); },
+                    "control character"},
+        HostileCase{"UnknownEncoding", [] { return QByteArray("<?xml version=\"1.0\" encoding=\"shift_jis\"?><k/>"); },
+                    "\"shift_jis\""},
+        HostileCase{"Utf16DeclaredOverBytes", [] { return QByteArray("<?xml version='1.0' encoding='UTF-16'?><k/>"); },
+                    "\"utf-16\""}),
+    [](const testing::TestParamInfo<HostileCase>& each) { return std::string(each.param.name); });
+
+TEST(BoundedDocument, TakesExactlyItsBounds) {
+    // Fifteen elements and their text: sixteen levels.
+    EXPECT_TRUE(parseBoundedXml(nested(15), kLimits));
+    EXPECT_TRUE(parseBoundedXml("<k>" + QByteArray(100, 't') + "</k>", kLimits));
+    EXPECT_TRUE(parseBoundedXml("<k>" + QByteArray("<a/>").repeated(998) + "</k>", kLimits));
+    // Tab, line feed and carriage return are text like any other.
+    EXPECT_TRUE(parseBoundedXml("<k a=\"&#9;\">\t\r\n&#10;</k>", kLimits));
+}
+
+struct EncodingCase {
+    const char* name;
+    QByteArray bytes;
+    QString text;  // of the root element
+};
+
+class DocumentEncoding : public testing::TestWithParam<EncodingCase> {};
+
+TEST_P(DocumentEncoding, IsReadAsDeclared) {
+    const EncodingCase& c = GetParam();
+    const XmlRead read = parseBoundedXml(c.bytes, kLimits);
+    ASSERT_TRUE(read) << read.error.toStdString();
+    EXPECT_EQ(QString::fromUtf8(read.document->document_element().child_value()), c.text);
+}
+
+QByteArray utf16(const QString& text, bool bigEndian) {
+    QByteArray bytes = bigEndian ? QByteArray("\xFE\xFF", 2) : QByteArray("\xFF\xFE", 2);
+    for (const QChar c : text) {
+        const char high = char(c.unicode() >> 8), low = char(c.unicode() & 0xFF);
+        bytes += bigEndian ? QByteArray{&high, 1} + QByteArray{&low, 1} : QByteArray{&low, 1} + QByteArray{&high, 1};
+    }
+    return bytes;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, DocumentEncoding,
+    testing::Values(
+        EncodingCase{"NoDeclaration", "<k>Caf\xC3\xA9</k>", QStringLiteral("Café")},
+        EncodingCase{"Utf8WithByteOrderMark", "\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"utf-8\"?><k>Caf\xC3\xA9</k>",
+                     QStringLiteral("Café")},
+        EncodingCase{"Latin1", "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><k>Caf\xE9</k>", QStringLiteral("Café")},
+        EncodingCase{"Latin1InSingleQuotes", "<?xml version='1.0' encoding = 'latin1'?><k>Caf\xE9</k>",
+                     QStringLiteral("Café")},
+        // Its quotes, dash and euro sign are where ISO-8859-1 has control codes.
+        EncodingCase{"Windows1252", "<?xml version=\"1.0\" encoding=\"windows-1252\"?><k>\x93" "Caf\xE9\x94 \x96 5\x80</k>",
+                     QStringLiteral("“Café” – 5€")},
+        EncodingCase{"Utf16LittleEndian", utf16(QStringLiteral("<k>Café</k>"), false), QStringLiteral("Café")},
+        EncodingCase{"Utf16BigEndian", utf16(QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-16\"?><k>Café</k>"), true),
+                     QStringLiteral("Café")}),
+    [](const testing::TestParamInfo<EncodingCase>& each) { return std::string(each.param.name); });
+
+TEST(BoundedDocument, ReadsUnclosedElementsAsFarAsTheyGoOnlyWhenAsked) {
+    const QByteArray cut = "<k><a>kept</a><b>lost";
+    EXPECT_FALSE(parseBoundedXml(cut, kLimits));
+    const XmlRead read = parseBoundedXml(cut, kLimits, Damage::ReadAsFarAsItGoes);
+    ASSERT_TRUE(read) << read.error.toStdString();
+    EXPECT_STREQ(read.document->document_element().child_value("a"), "kept");
+    // A repair never takes what is not a document at all, nor hostile content.
+    EXPECT_FALSE(parseBoundedXml("<k a=", kLimits, Damage::ReadAsFarAsItGoes));
+    EXPECT_FALSE(parseBoundedXml("<!DOCTYPE k><k><a>", kLimits, Damage::ReadAsFarAsItGoes));
+}
+
+TEST(BoundedDocument, TextProblemNamesTheFirstTextItWouldRefuse) {
+    const XmlRead read = parseBoundedXml("<k><a>short</a></k>", kLimits);
+    ASSERT_TRUE(read);
+    pugi::xml_node k = read.document->document_element();
+    EXPECT_TRUE(pn::xml::textProblem(k, 100).isEmpty());
+    k.append_child("b").text().set("a\x01");
+    EXPECT_TRUE(pn::xml::textProblem(k, 100).contains(QLatin1String("control character")));
+    EXPECT_TRUE(pn::xml::textProblem(k, 4).contains(QLatin1String("longer than 4")));
+}
+
+TEST(BoundedDocumentFile, IsRefusedBySizeMissingOrNotARegularFile) {
+    QTemporaryDir dir;
+    const QString large = dir.filePath(QStringLiteral("large.xml"));
+    QFile file(large);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(file.resize(100LL * 1024 * 1024));  // sparse: nothing is written
+    file.close();
+    const XmlRead tooLarge = pn::xml::readBoundedXml(large, kLimits);
+    EXPECT_EQ(tooLarge.status, XmlRead::Status::Invalid);
+    EXPECT_TRUE(tooLarge.error.contains(large) && tooLarge.error.contains(QLatin1String("larger than")))
+        << tooLarge.error.toStdString();
+
+    const XmlRead missing = pn::xml::readBoundedXml(dir.filePath(QStringLiteral("missing.xml")), kLimits);
+    EXPECT_EQ(missing.status, XmlRead::Status::Missing);
+
+    const QString fifo = dir.filePath(QStringLiteral("fifo.xml"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    for (const QString& path : {fifo, QStringLiteral("/dev/zero")}) {
+        const XmlRead read = pn::xml::readBoundedXml(path, kLimits);
+        EXPECT_EQ(read.status, XmlRead::Status::Invalid);
+        EXPECT_TRUE(read.error.contains(QLatin1String("not a regular file"))) << read.error.toStdString();
+    }
+
+    QFile good(dir.filePath(QStringLiteral("good.xml")));
+    ASSERT_TRUE(good.open(QIODevice::WriteOnly));
+    good.write("<k>fine</k>");
+    good.close();
+    const XmlRead read = pn::xml::readBoundedXml(good.fileName(), kLimits);
+    ASSERT_TRUE(read) << read.error.toStdString();
+    EXPECT_STREQ(read.document->document_element().child_value(), "fine");
+}
+
+}  // namespace
