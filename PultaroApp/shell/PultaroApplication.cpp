@@ -1,3 +1,4 @@
+#include "PultaroApp/foundation/network/FetchRules.h"
 #include "PultaroApp/shell/PultaroApplication.h"
 
 #include <QCoreApplication>
@@ -851,6 +852,9 @@ PultaroApplication::~PultaroApplication() {
 
 bool PultaroApplication::launch() {
     Parts& p = *parts_;
+    // A developer's loopback test servers may stand in for the operator's
+    // https ones on plain http.
+    pn::net::setLoopbackHttpAllowed(p.defaults.boolean(pn::net::kAllowLoopbackHttpKey).value_or(false));
     p.classSetUp();
     p.makeInterface();
     p.delegate.awakeFromNib();

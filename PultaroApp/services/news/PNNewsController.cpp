@@ -49,8 +49,8 @@ QString shortened(const QString& text) {
 
 PNNewsController::PNNewsController(Services services)
     : services_(std::move(services)),
-      feed_(services_.network, services_.scheduler, services_.ssl),
-      download_(services_.network, services_.scheduler, services_.ssl) {
+      feed_(services_.network, services_.scheduler),
+      download_(services_.network, services_.scheduler) {
     load();
     services_.notifications.addObserver(
         this, PNNetworkControllerConnectedNotification, {},
@@ -178,7 +178,7 @@ void PNNewsController::openSelectedItem() {
         return;
     }
     if (!services_.workspace.openUrl(url))
-        LC_LOG_WARN("News link not opened: %s", qUtf8Printable(pn::news::BoundedFetch::loggable(url)));
+        LC_LOG_WARN("News link not opened: %s", qUtf8Printable(pn::net::loggableAddress(url)));
 }
 
 // ---- The feed ----
@@ -204,25 +204,40 @@ void PNNewsController::startFetch(bool userAsked) {
     const std::optional<QString> address = services_.newsUrl ? services_.newsUrl() : std::nullopt;
     const QUrl url(address ? pn::news::withWebScheme(address->trimmed()) : QString(), QUrl::StrictMode);
     if (!address || address->trimmed().isEmpty() || !url.isValid() || url.host().isEmpty()) {
-        fetchEnded(QStringLiteral("no news address"), userAsked);
+        pn::net::FetchResult none;
+        none.error = QStringLiteral("no news address");
+        fetchEnded(none, userAsked);
         return;
     }
-    LC_LOG_INFO("Trying to download news from: %s", qUtf8Printable(pn::news::BoundedFetch::loggable(url)));
-    feed_.start(url, {kFeedTimeout, pn::news::kMaxFeedBytes}, nullptr,
-                [this, userAsked](const QString& error) { fetchEnded(error, userAsked); });
+    LC_LOG_INFO("Trying to download news from: %s", qUtf8Printable(pn::net::loggableAddress(url)));
+    pn::net::FetchRules rules;
+    rules.silence = kFeedTimeout;
+    rules.total = kFeedTotalTimeout;
+    rules.maxBytes = pn::news::kMaxFeedBytes;
+    // The feed is only read and shown; addresses written without a scheme are plain.
+    rules.plainHttp = true;
+    feed_.start(fetchRequest(url), rules, nullptr,
+                [this, userAsked](const pn::net::FetchResult& result) { fetchEnded(result, userAsked); });
 }
 
-void PNNewsController::fetchEnded(const QString& error, bool userAsked) {
+pn::net::FetchRequest PNNewsController::fetchRequest(const QUrl& url) const {
+    pn::net::FetchRequest request;
+    request.url = url;
+    request.ssl = services_.ssl;
+    return request;
+}
+
+void PNNewsController::fetchEnded(const pn::net::FetchResult& result, bool userAsked) {
     refreshing_ = false;
-    if (!error.isEmpty()) {
-        LC_LOG_WARN("News Connection failed! Error - %s", qUtf8Printable(error));
+    if (!result.isData()) {
+        LC_LOG_WARN("News Connection failed! Error - %s", qUtf8Printable(result.error));
         if (userAsked) showFailure("rss.download.failed.network");
         emit changed();
         return;
     }
     LC_LOG_INFO("News connection finished");
     QString why;
-    const std::optional<pn::news::RSSFeed> feed = pn::news::readRSSFeed(feed_.body(), false, &why);
+    const std::optional<pn::news::RSSFeed> feed = pn::news::readRSSFeed(result.body, false, &why);
     if (!feed) {
         LC_LOG_ERROR("Invalid news feed: %s", qUtf8Printable(shortened(why)));
         if (userAsked) showFailure("rss.download.failed.feed");
@@ -311,14 +326,18 @@ void PNNewsController::installSelectedItem() {
         return;
     }
     downloading_ = true;
-    LC_LOG_INFO("Downloading update from: %s", qUtf8Printable(pn::news::BoundedFetch::loggable(url)));
-    download_.start(url, {kDownloadTimeout, pn::news::kMaxUpdateFileBytes}, downloadFile_.get(),
-                    [this](const QString& error) {
-                        downloadEnd_ = services_.scheduler.after(kDownloadEndPause, [this, error] {
-                            downloadEnd_ = 0;
-                            downloadEnded(error);
-                        });
-                    });
+    LC_LOG_INFO("Downloading update from: %s", qUtf8Printable(pn::net::loggableAddress(url)));
+    pn::net::FetchRules rules;
+    rules.silence = kDownloadTimeout;
+    rules.total = kDownloadTotalTimeout;
+    rules.maxBytes = pn::news::kMaxUpdateFileBytes;
+    download_.start(fetchRequest(url), rules, downloadFile_.get(), [this](const pn::net::FetchResult& result) {
+        const QString error = result.isData() ? QString() : result.error;
+        downloadEnd_ = services_.scheduler.after(kDownloadEndPause, [this, error] {
+            downloadEnd_ = 0;
+            downloadEnded(error);
+        });
+    });
     emit changed();
 }
 

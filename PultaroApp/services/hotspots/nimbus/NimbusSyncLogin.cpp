@@ -98,7 +98,7 @@ bool NimbusSyncLogin::login(const std::optional<QString>& imsiArgument, const QS
 }
 
 NimbusSyncLogin::LoginNeed NimbusSyncLogin::isLoggingNeeded() {
-    const Outcome reply = fetch(settings_.landingPage, std::nullopt);
+    const Outcome reply = fetch(settings_.landingPage, std::nullopt, true);
     if (!reply.isData() || reply.status != 200 || reply.data.isEmpty()) {
         LC_LOG_WARN("Failed loginpage request with code %d (%s%s%s)", reply.status, kindText(reply.kind),
                     reply.error.isEmpty() ? "" : ": ", qUtf8Printable(reply.error));
@@ -208,7 +208,8 @@ Error NimbusSyncLogin::noReplyError() const {
     return withNetworkErrorTexts(Error{KVNimbusErrorDomain, kNimbusNoReplyErrorCode, {}}, strings_);
 }
 
-NimbusSyncLogin::Outcome NimbusSyncLogin::fetch(const QUrl& url, const std::optional<QByteArray>& formBody) {
+NimbusSyncLogin::Outcome NimbusSyncLogin::fetch(const QUrl& url, const std::optional<QByteArray>& formBody,
+                                                bool plainPage) {
     // A manager of this thread: one made elsewhere cannot be used here.
     QNetworkAccessManager network;
     QUrl address = url;
@@ -227,6 +228,7 @@ NimbusSyncLogin::Outcome NimbusSyncLogin::fetch(const QUrl& url, const std::opti
             return timedOut;
         }
         KVSyncRequestDelegate helper(network, left, settings_.maxReplyBytes, stop_);
+        helper.setPlainHttpAllowed(plainPage);
         Outcome outcome = helper.sendSynchronousRequest(nimbusRequest(address, settings_, false, body),
                                                         body ? "POST" : "GET", body.value_or(QByteArray()));
         if (outcome.kind != Outcome::Kind::Redirect) return outcome;

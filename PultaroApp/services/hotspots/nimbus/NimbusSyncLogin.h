@@ -60,8 +60,8 @@ class NimbusSyncLogin {
     bool stopped() const { return stop_ && *stop_; }
     using Outcome = KVSyncRequestDelegate::Outcome;
     // GET, or POST of the form, following redirects as a browser does, all
-    // within one requestTimeout.
-    Outcome fetch(const QUrl& url, const std::optional<QByteArray>& formBody);
+    // within one requestTimeout. Plain http only for a `plainPage`.
+    Outcome fetch(const QUrl& url, const std::optional<QByteArray>& formBody, bool plainPage = false);
 
     NimbusSettings settings_;
     platform::Defaults& defaults_;
