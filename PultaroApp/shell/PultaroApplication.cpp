@@ -871,6 +871,8 @@ bool PultaroApplication::launch() {
                      error->code);
         return false;
     }
+    // The hotspot login sends only to the partner's hosts the document names.
+    p.cloudManager->setPartnerHostSuffixes(p.regional.hotspotPartnerHostSuffixes());
     // A Wi-Fi device found before the regional networks were known gets them now.
     p.network->importWifiProfiles();
     if (p.regional.isLATAM()) {
