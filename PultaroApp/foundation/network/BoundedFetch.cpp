@@ -7,6 +7,7 @@
 #include <QThread>
 #include <QTimer>
 #include <map>
+#include <vector>
 
 #include "platform/scheduler/Scheduler.h"
 
@@ -37,6 +38,7 @@ class ThreadTimers final : public FetchTimers {
   public:
     ~ThreadTimers() override {
         for (auto& [id, timer] : timers_) delete timer.first;
+        for (QTimer* timer : fired_) delete timer;
     }
     Id after(std::chrono::milliseconds delay, std::function<void()> task) override {
         const Id id = ++last_;
@@ -58,8 +60,9 @@ class ThreadTimers final : public FetchTimers {
     void fire(Id id) {
         const auto found = timers_.find(id);
         if (found == timers_.end()) return;
-        // The timer is still emitting: it goes once its signal is done.
-        found->second.first->deleteLater();
+        // The timer is still emitting: it goes with the others at the end
+        // (a worker may run no event loop that would take a deleteLater).
+        fired_.push_back(found->second.first);
         std::function<void()> task = std::move(found->second.second);
         timers_.erase(found);
         task();
@@ -67,6 +70,7 @@ class ThreadTimers final : public FetchTimers {
 
     Id last_ = 0;
     std::map<Id, std::pair<QTimer*, std::function<void()>>> timers_;
+    std::vector<QTimer*> fired_;
 };
 
 bool isRedirectStatus(int status) {

@@ -214,8 +214,7 @@ void PNNewsController::startFetch(bool userAsked) {
     rules.silence = kFeedTimeout;
     rules.total = kFeedTotalTimeout;
     rules.maxBytes = pn::news::kMaxFeedBytes;
-    // The feed is only read and shown; addresses written without a scheme are plain.
-    rules.plainHttp = true;
+    // No plain http: the feed names the update files that get installed.
     feed_.start(fetchRequest(url), rules, nullptr,
                 [this, userAsked](const pn::net::FetchResult& result) { fetchEnded(result, userAsked); });
 }

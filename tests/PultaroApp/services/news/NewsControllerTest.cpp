@@ -288,6 +288,19 @@ TEST_F(NewsController, EveryBadFeedEndsWithAMessageAndChangesNothingStored) {
     EXPECT_LT(server_.bytesStreamed(), 2 * 100 * 1024 * 1024);
 }
 
+// The feed names the update files that get installed: it never comes over
+// plain http.
+TEST_F(NewsController, AFeedOverPlainHttpIsNotFetched) {
+    serveFeed(rssItem("fav-2", "Wed, 02 Dec 2026 09:00:00 GMT", "update-favorites",
+                      server_.httpsUrl(QStringLiteral("/update.xml")).toEncoded()));
+    newsUrl_ = server_.url(QStringLiteral("/news.xml")).toString();
+    refreshAndWait();
+    EXPECT_EQ(server_.requestCount("/news.xml"), 0);
+    ASSERT_EQ(alerts_.shown.size(), 1);
+    EXPECT_EQ(alerts_.shown.front(), QString("[rss.download.failed.error] | [rss.download.failed.network]"));
+    EXPECT_TRUE(controller_->updateRows().empty());
+}
+
 TEST_F(NewsController, AnUpdateIsDownloadedCheckedPutInPlaceAndAnnounced) {
     server_.route("GET", "/updatefavorite.xml", Route::text(200, kFavourites));
     serveFeed(rssItem("fav-2", "Wed, 02 Dec 2026 09:00:00 GMT", "update-favorites",
