@@ -18,7 +18,7 @@
 #include "platform/scheduler/FakeScheduler.h"
 #include "logcore/LCLog.h"
 #include "platform/workspace/RecordingWorkspace.h"
-#include "support/AllowLoopbackHttp.h"
+#include "fakes/AllowLoopbackHttp.h"
 #include "support/LoopbackHttpServer.h"
 #include "support/QtWarnings.h"
 #include "support/ThrowAwayCertificates.h"

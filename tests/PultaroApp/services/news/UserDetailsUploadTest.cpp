@@ -14,7 +14,7 @@
 #include "logcore/LCLog.h"
 #include "platform/defaults/Defaults.h"
 #include "platform/scheduler/FakeScheduler.h"
-#include "support/AllowLoopbackHttp.h"
+#include "fakes/AllowLoopbackHttp.h"
 #include "support/LoopbackHttpServer.h"
 #include "support/TempFolder.h"
 #include "support/ThrowAwayCertificates.h"

@@ -19,7 +19,7 @@
 #include "PultaroApp/preferences/general/sections/ContractBillingSection.h"
 #include "PultaroApp/preferences/general/sections/MyDetailsSection.h"
 #include "PultaroApp/services/news/UserDetailsUpload.h"
-#include "support/AllowLoopbackHttp.h"
+#include "fakes/AllowLoopbackHttp.h"
 #include "support/LoopbackHttpServer.h"
 
 using namespace expensestest;

@@ -1,5 +1,5 @@
 #pragma once
-// The developer setting that lets the bounded fetch use plain http to a
+// The developer setting (a stand-in for the user default) that lets the bounded fetch use plain http to a
 // loopback address, on while this object lives: for suites whose loopback
 // server stands for an https one on its plain port.
 
