@@ -114,9 +114,13 @@ TEST_F(BoundedFetchTest, EachEndingOfAnExchangeIsItsOwnOutcome) {
             rules.errorStatusIsAnswer = c.errorStatusIsAnswer;
             const FetchResult result = run(trusting(address(secure, QString::fromLatin1(c.path))), rules);
             EXPECT_EQ(result.kind, c.kind) << result.error.toStdString();
-            if (c.status != 0) EXPECT_EQ(result.status, c.status);
+            if (c.status != 0) {
+                EXPECT_EQ(result.status, c.status);
+            }
             EXPECT_EQ(result.error.isEmpty(), c.kind != Kind::Failed);
-            if (c.body != "*") EXPECT_EQ(result.body, c.body);
+            if (c.body != "*") {
+                EXPECT_EQ(result.body, c.body);
+            }
             EXPECT_EQ(result.redirect.isEmpty(), c.kind != Kind::Redirect);
         }
     }
@@ -335,7 +339,9 @@ TEST_F(BoundedFetchTest, TheRequestSentTakesNothingStoredAndVerifiesPeers) {
     EXPECT_FALSE(sent.attribute(QNetworkRequest::CacheSaveControlAttribute).toBool());
     EXPECT_EQ(sent.attribute(QNetworkRequest::AuthenticationReuseAttribute).toInt(), QNetworkRequest::Manual);
     EXPECT_EQ(sent.attribute(QNetworkRequest::CookieLoadControlAttribute).toInt(), QNetworkRequest::Manual);
-    if (QSslSocket::supportsSsl()) EXPECT_EQ(sent.sslConfiguration().peerVerifyMode(), QSslSocket::VerifyPeer);
+    if (QSslSocket::supportsSsl()) {
+        EXPECT_EQ(sent.sslConfiguration().peerVerifyMode(), QSslSocket::VerifyPeer);
+    }
 }
 
 // Errors whose reply still carries the server's page, and those that mean

@@ -426,7 +426,9 @@ TEST_F(NewsController, AFailedOrWrongDownloadKeepsTheInstalledUpdate) {
         for (const NewsEntry& row : controller_->updateRows()) offered = offered || row.guid == QString(guid);
         EXPECT_TRUE(offered);
         EXPECT_EQ(folder_.entries(), std::vector<std::string>{"updatefavorite.xml"});
-        if (c.plainHttp) EXPECT_EQ(server_.requestCount(path), 0);
+        if (c.plainHttp) {
+            EXPECT_EQ(server_.requestCount(path), 0);
+        }
         server_.releaseHeld();
     }
 }
