@@ -1,3 +1,4 @@
+#include "PultaroApp/foundation/network/FetchRules.h"
 #include "PultaroApp/shell/PultaroApplication.h"
 
 #include <QCoreApplication>
@@ -852,6 +853,9 @@ PultaroApplication::~PultaroApplication() {
 
 bool PultaroApplication::launch() {
     Parts& p = *parts_;
+    // A developer's loopback test servers may stand in for the operator's
+    // https ones on plain http.
+    pn::net::setLoopbackHttpAllowed(p.defaults.boolean(pn::net::kAllowLoopbackHttpKey).value_or(false));
     p.classSetUp();
     p.makeInterface();
     p.delegate.awakeFromNib();
@@ -868,6 +872,8 @@ bool PultaroApplication::launch() {
                      error->code);
         return false;
     }
+    // The hotspot login sends only to the partner's hosts the document names.
+    p.cloudManager->setPartnerHostSuffixes(p.regional.hotspotPartnerHostSuffixes());
     // A Wi-Fi device found before the regional networks were known gets them now.
     p.network->importWifiProfiles();
     if (p.regional.isLATAM()) {

@@ -222,13 +222,13 @@ void KVPrepayWindowController::startPageProbe() {
 void KVPrepayWindowController::pageProbed(int probe, const std::optional<QString>& failure) {
     if (probe != probe_) return;
     if (!failure) {
-        LC_LOG_VERBOSE("Http page from: %s", qPrintable(loggedAddress(QUrl(topUpUrl_))));
+        LC_LOG_VERBOSE("Http page from: %s", qPrintable(pn::net::loggableAddress(QUrl(topUpUrl_))));
         pageState_ = PageState::Loaded;
         emit changed();
         return;
     }
     LC_LOG_WARN("Connection failed! Error - %s %s", qPrintable(*failure),
-                qPrintable(loggedAddress(QUrl(topUpUrl_))));
+                qPrintable(pn::net::loggableAddress(QUrl(topUpUrl_))));
     pageState_ = PageState::Failed;
     emit changed();
     if (member_ == Member::De) alert(QStringLiteral("download.failed.error"), *failure);
