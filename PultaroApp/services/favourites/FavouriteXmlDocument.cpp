@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "PultaroApp/regional/XmlDeclaredEncoding.h"
 #include "PultaroApp/regional/XmlTree.h"
 #include "PultaroApp/regional/profiles/ProfileXmlDocument.h"
 #include "PultaroApp/services/favourites/KVFavouriteXMLCodec.h"
@@ -56,11 +57,17 @@ FavouriteDocument parseFavouriteDocument(const char* bytes, size_t size) {
     // The parser would take a NUL for the end and ignore what follows it.
     if (size > 0 && std::memchr(bytes, '\0', size))
         return invalid(QStringLiteral("not an XML document: it holds a NUL byte"));
+    const QByteArray declared = pn::xmltree::declaredEncoding(QByteArray::fromRawData(bytes, qsizetype(size)));
+    const std::optional<pugi::xml_encoding> encoding = pn::xmltree::parserEncoding(declared);
+    if (!encoding) {
+        return invalid(QStringLiteral("the file declares the encoding \"%1\"; favourites are UTF-8 or ISO-8859-1")
+                           .arg(QString::fromLatin1(declared)));
+    }
     auto document = std::make_shared<pugi::xml_document>();
     // The document type is kept so that it can be refused: its entities are
     // never expanded, and a file that needs them is not one of ours.
     const pugi::xml_parse_result result =
-        document->load_buffer(bytes, size, pugi::parse_default | pugi::parse_doctype, pugi::encoding_utf8);
+        document->load_buffer(bytes, size, pugi::parse_default | pugi::parse_doctype, *encoding);
     if (!result) {
         return invalid(QStringLiteral("not an XML document: %1 at byte %2")
                            .arg(QLatin1String(result.description()))

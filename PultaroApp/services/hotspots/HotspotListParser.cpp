@@ -6,6 +6,7 @@
 #include <map>
 #include <pugixml.hpp>
 
+#include "PultaroApp/regional/XmlDeclaredEncoding.h"
 #include "PultaroApp/regional/XmlTree.h"
 #include "platform/atomicfile/WholeFileRead.h"
 
@@ -72,41 +73,6 @@ bool joinedTextTooLong(pugi::xml_node element) {
         return bytes <= kMaximumTextBytes;
     });
     return bytes > kMaximumTextBytes;
-}
-
-// What the XML declaration names as the encoding, in lower case; empty
-// without a declaration or an encoding in it.
-QByteArray declaredEncoding(const QByteArray& bytes) {
-    QByteArray start = bytes.left(256);
-    if (start.startsWith("\xEF\xBB\xBF")) start.remove(0, 3);
-    if (!start.startsWith("<?xml") || start.size() < 6 || !std::isspace(static_cast<unsigned char>(start[5])))
-        return {};
-    const qsizetype end = start.indexOf("?>");
-    if (end < 0) return {};
-    const QByteArray declaration = start.left(end);
-    const qsizetype name = declaration.indexOf("encoding");
-    if (name < 0) return {};
-    qsizetype at = name + 8;
-    auto skipSpace = [&] {
-        while (at < declaration.size() && std::isspace(static_cast<unsigned char>(declaration[at]))) ++at;
-    };
-    skipSpace();
-    if (at >= declaration.size() || declaration[at] != '=') return {};
-    ++at;
-    skipSpace();
-    if (at >= declaration.size() || (declaration[at] != '"' && declaration[at] != '\'')) return {};
-    const char quote = declaration[at];
-    const qsizetype close = declaration.indexOf(quote, at + 1);
-    if (close < 0) return {};
-    return declaration.mid(at + 1, close - at - 1).toLower();
-}
-
-// How the parser takes the bytes, or nothing for an encoding lists never use.
-std::optional<pugi::xml_encoding> listEncoding(const QByteArray& declared) {
-    if (declared.isEmpty() || declared == "utf-8" || declared == "utf8" || declared == "us-ascii")
-        return pugi::encoding_utf8;
-    if (declared == "iso-8859-1" || declared == "iso8859-1" || declared == "latin1") return pugi::encoding_latin1;
-    return std::nullopt;
 }
 
 // What the one checking pass finds: a problem, or the nodes the list is read from.
@@ -288,8 +254,8 @@ HotspotListRead parseHotspotList(const QByteArray& bytes, const QString& subzone
     if (bytes.contains('\0')) return unreadable(QStringLiteral("not an XML document: it holds a NUL byte"));
     if (bytes.count('<') > kMaximumListTags)
         return unreadable(QStringLiteral("more than %1 tags in one file").arg(kMaximumListTags));
-    const QByteArray declared = declaredEncoding(bytes);
-    const std::optional<pugi::xml_encoding> encoding = listEncoding(declared);
+    const QByteArray declared = pn::xmltree::declaredEncoding(bytes);
+    const std::optional<pugi::xml_encoding> encoding = pn::xmltree::parserEncoding(declared);
     if (!encoding) {
         return unreadable(QStringLiteral("the file declares the encoding \"%1\"; a list is UTF-8 or ISO-8859-1")
                               .arg(QString::fromLatin1(declared)));
