@@ -463,6 +463,11 @@ void PultaroApplication::Parts::makePreferences() {
             [this] { return network ? network->wwanModem() : nullptr; });
         ownNumberQuery = std::make_unique<pn::OwnNumberQuery>(
             pn::OwnNumberQuery::Services{scheduler, center, defaults, *ownNumberModem});
+        // The SIM's record takes the number found, whether or not the General pane was ever made.
+        QObject::connect(ownNumberQuery.get(), &pn::OwnNumberQuery::numberFound, &observers,
+                         [this](const QString& number) {
+                             if (accounting) accounting->manager().setmbnValue(number);
+                         });
         prepayES = std::make_unique<KVPrepayESWindowController>(KVPrepayESWindowController::Parts{
             *ownNumberQuery, center, localize, &workspace, &alerts, resources()});
         appModel->setPrepayESController(prepayES.get());
