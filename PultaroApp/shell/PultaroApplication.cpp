@@ -1,5 +1,6 @@
 #include "PultaroApp/shell/PultaroApplication.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -62,6 +63,7 @@
 #include "PultaroApp/shell/ApplicationSmsWindows.h"
 #include "PultaroApp/shell/ApplicationTile.h"
 #include "PultaroApp/shell/GeneralPaneSections.h"
+#include "PultaroApp/shell/OpenedWindowPlacement.h"
 #include "PultaroApp/shell/dock/DockPreferencesOrdering.h"
 #include "PultaroApp/shell/dock/KVDockWindowController.h"
 #include "PultaroApp/shell/dock/NetworkManagerDockSource.h"
@@ -226,6 +228,8 @@ struct PultaroApplication::Parts {
     // document has been read.
     std::unique_ptr<KVWWANController> wwan;
     std::unique_ptr<pn::dock::KVDockWindowController> dock;
+    // Places every window the dock opens, when it first shows.
+    pn::OpenedWindowPlacement windowPlacement{[this]() -> QWidget* { return dock ? dock->window() : nullptr; }};
     // The dock as its preferences pane reaches it.
     std::unique_ptr<pn::dock::DockPreferencesOrdering> dockOrdering;
     std::unique_ptr<PNVisualNotificationCenter> toasts;
@@ -856,6 +860,7 @@ PultaroApplication::~PultaroApplication() {
 
 bool PultaroApplication::launch() {
     Parts& p = *parts_;
+    if (QtShellAlerts::canShowAlerts()) qApp->installEventFilter(&p.windowPlacement);
     p.classSetUp();
     p.makeInterface();
     p.delegate.awakeFromNib();
