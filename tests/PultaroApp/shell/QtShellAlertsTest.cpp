@@ -25,6 +25,10 @@ TEST(ShellAlerts, AnAlertOpensOverTheDockInFrontOfItAndOnTheScreen) {
     QWidget dock;
     dock.resize(600, 200);
     dock.show();
+    // The user works in the dock (an alert goes to the active window).
+    dock.activateWindow();
+    for (int turn = 0; turn < 50 && QApplication::activeWindow() != &dock; ++turn)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     QtShellAlerts alerts([] { return true; });
     alerts.setParentWindow(&dock);
     const struct {
