@@ -42,8 +42,11 @@ AlertAnswer QtShellAlerts::runAlert(const AlertRequest& request) {
     }
     // An alert belongs to the window the user is working in: opened over the
     // dock instead, it would bring the dock up over that window.
+    // A menu or tool tip is no window to belong to: it closes.
     QWidget* active = QApplication::activeWindow();
-    const QPointer<QWidget> owner = active && active->isVisible() ? active : parentWindow_.data();
+    const bool ownsAlerts = active && active->isVisible() && active->windowType() != Qt::Popup &&
+                            active->windowType() != Qt::ToolTip;
+    const QPointer<QWidget> owner = ownsAlerts ? active : parentWindow_.data();
     QMessageBox box(owner.data());
     box.setWindowTitle(request.title);
     box.setText(request.message.isEmpty() ? request.title : request.message);
