@@ -481,17 +481,11 @@ void KVWifiProfileEditorWindowController::setProgressRunning(bool running) {
 }
 
 void KVWifiProfileEditorWindowController::showNetworks(const QVariantList& rows) {
-    // The selection follows its network across scans, never its row: the
-    // row's old selection goes, and only the same network is chosen again.
-    const auto chosen = selectedNetwork();
-    const auto identity = [](const QVariantMap& row) {
-        const QByteArray ssid = row.value(QStringLiteral("ssid")).toByteArray();
-        return ssid.isEmpty() ? row.value(QStringLiteral("name")).toString().toUtf8() : ssid;
-    };
-    const QByteArray selectedSSID = chosen ? identity(*chosen) : QByteArray();
+    // The selection follows its network across scans, not its row.
+    QByteArray selectedSSID;
+    if (const auto row = selectedNetwork()) selectedSSID = row->value(QStringLiteral("ssid")).toByteArray();
     reachableWifiNetworks_ = rows;
     const QSignalBlocker quiet(networksTable_);
-    networksTable_->clearSelection();
     networksTable_->clearContents();
     networksTable_->setRowCount(static_cast<int>(rows.size()));
     const qreal scale = networksTable_->devicePixelRatioF();
@@ -508,7 +502,7 @@ void KVWifiProfileEditorWindowController::showNetworks(const QVariantList& rows)
         lock->setData(Qt::DecorationRole,
                       editorRowPicture(secured ? QStringLiteral("lock") : QStringLiteral("unlock"), {14, 14}, scale));
         networksTable_->setItem(i, kEditorSecurityColumn, lock);
-        if (!selectedSSID.isEmpty() && identity(row) == selectedSSID) reselect = i;
+        if (!selectedSSID.isEmpty() && row.value(QStringLiteral("ssid")).toByteArray() == selectedSSID) reselect = i;
     }
     if (reselect >= 0) networksTable_->selectRow(reselect);
     refresh();
