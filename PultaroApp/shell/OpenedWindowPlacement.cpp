@@ -1,6 +1,8 @@
 #include "PultaroApp/shell/OpenedWindowPlacement.h"
 
 #include <QEvent>
+#include <QPointer>
+#include <QTimer>
 #include <QVariant>
 #include <QWidget>
 
@@ -41,6 +43,10 @@ bool OpenedWindowPlacement::eventFilter(QObject* watched, QEvent* event) {
     } else {
         window->setProperty(kPlacedProperty, true);
         placeNear(window, dock_ ? dock_() : nullptr);
+        // A window manager adds its frame once the window is mapped: kept on the screen with it.
+        QTimer::singleShot(0, window, [shown = QPointer<QWidget>(window)] {
+            if (shown) keepOnScreen(shown);
+        });
     }
     return false;
 }
