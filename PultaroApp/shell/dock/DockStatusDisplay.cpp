@@ -364,7 +364,7 @@ void KVDockWindowController::calculateStatusTooltip(int state) {
                     tooltip = fillLocalizedFormat(
                         tr_(QStringLiteral("dock.window.button.connected.status.tooltip.text")),
                         {profile, signalText, label,
-                         speedText(source_ ? source_->instantInputSpeedInKilobits() : 0)});
+                         speedText(source_ ? source_->instantSpeedInKilobits() : 0)});
                 } else if (label == QLatin1String("GPRS")) {
                     tooltip = tr_(QStringLiteral("dock.window.status.tooltip.gprs.text"));
                 } else if (label == QLatin1String("3G")) {
