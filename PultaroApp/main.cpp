@@ -11,6 +11,7 @@
 #include "PultaroApp/foundation/strings/InterfaceLanguage.h"
 #include "PultaroApp/shell/PultaroApplication.h"
 #include "PultaroApp/shell/SingleInstance.h"
+#include "PultaroApp/shell/TerminationSignals.h"
 #include "logcore/LCLog.h"
 #include "logcore/LCLogMacros.h"
 #include "logcore/LCLogsDirectory.h"
@@ -89,6 +90,8 @@ int main(int argc, char* argv[]) {
     QApplication::setQuitOnLastWindowClosed(false);
     QuitGuard guard(pultaro);
     application.installEventFilter(&guard);
+    // Asked to end by a signal, it quits as from its menu, saving on the way.
+    TerminationSignals termination;
     LC_LOG_INFO("Idle: waiting for devices and the user");
     const int status = application.exec();
     pultaro.willTerminate();
