@@ -95,6 +95,7 @@ void Defaults::load(std::vector<std::string>& problems) {
             return;
         case SettingsFile::State::Read:
             stored_ = std::move(file.values);
+            onDisk_ = stored_;
             return;
         case SettingsFile::State::Unreadable:
             storage_ = Storage::Unusable;
@@ -125,6 +126,12 @@ bool Defaults::save(std::vector<std::string>& problems) {
         case Storage::File:
             break;
     }
+    // Changes that were undone before they were written (a value set and set
+    // back) leave the file as it is.
+    if (onDisk_ && *onDisk_ == stored_) {
+        unsaved_ = false;
+        return true;
+    }
     std::error_code ec;
     std::filesystem::create_directories(folder_, ec);
     if (ec) {
@@ -140,6 +147,7 @@ bool Defaults::save(std::vector<std::string>& problems) {
         return false;
     }
     unsaved_ = false;
+    onDisk_ = stored_;
     return true;
 }
 

@@ -2,7 +2,7 @@
 // The user's settings: one property-list file per domain, holding typed values
 // (a boolean stays a boolean, the text "NO" stays a text), with registered
 // defaults beneath the stored values. A change that leaves the values as they
-// are writes nothing. Otherwise the file is replaced atomically: at once, so a
+// are writes nothing, nor do changes undone before they were written. Otherwise the file is replaced atomically: at once, so a
 // setting survives a crash the moment `set` returns, or, once writes are
 // gathered on a scheduler, at the next turn of the event loop and then at most
 // once per `kMinimumWriteInterval`, so that a stream of changes (a setting
@@ -153,6 +153,7 @@ class Defaults {
     plist::Dictionary stored_;
     plist::Dictionary registered_;
     bool unsaved_ = false;  // stored_ holds changes the file does not have
+    std::optional<plist::Dictionary> onDisk_;  // what the file holds, when known
     Scheduler* scheduler_ = nullptr;  // set when writes are gathered
     using Instant = std::chrono::steady_clock::time_point;
     std::optional<Instant> writeDue_;   // when the gathered write waiting to run is due

@@ -419,6 +419,15 @@ TEST_F(DefaultsTest, GatheredWritesReplaceTheFileOncePerIntervalAndKeepEveryValu
     EXPECT_TRUE(defaults.set("count", 9));
     scheduler.runPending();
     EXPECT_EQ(replacements.take(), 0);
+
+    // Nor do changes undone before their write came.
+    EXPECT_TRUE(defaults.set("count", 10));
+    EXPECT_TRUE(defaults.setRebuildable("name", "other"));
+    EXPECT_TRUE(defaults.set("count", 9));
+    EXPECT_TRUE(defaults.setRebuildable("name", "modem"));
+    scheduler.advance(Defaults::kRebuildableDelay);
+    EXPECT_TRUE(defaults.flush());
+    EXPECT_EQ(replacements.take(), 0);
     EXPECT_TRUE(problems.empty());
 }
 
