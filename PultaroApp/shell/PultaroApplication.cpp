@@ -55,6 +55,7 @@
 #include "PultaroApp/services/signon/ui/SignOnManagerAssembly.h"
 #include "PultaroApp/shell/ConnectionsPaneAssembly.h"
 #include "PultaroApp/shell/ShellPreferences.h"
+#include "PultaroApp/widgets/text/PlainText.h"
 #include "PultaroApp/widgets/theme/KVThemeManager.h"
 #include "PultaroApp/shell/ApplicationDockParts.h"
 #include "PultaroApp/shell/ApplicationMessaging.h"
@@ -292,7 +293,7 @@ void PultaroApplication::Parts::classSetUp() {
     pn::registerApplicationValueTransformers(localize);
     tile.setBadge(QString());
     tile.setIconFile(imagePath(QStringLiteral("icon_noconect.svg")));
-    tile.setToolTip(QCoreApplication::applicationName());
+    tile.setToolTip(pn::plainHtml(QCoreApplication::applicationName()));
 }
 
 void PultaroApplication::Parts::makeInterface() {
@@ -764,7 +765,7 @@ void PultaroApplication::Parts::openContactImport(QWidget* parent) {
 }
 
 void PultaroApplication::Parts::showTrayToolTip(int unreadMessages) {
-    tile.setToolTip(trayToolTip(QCoreApplication::applicationName(), unreadMessages, localize));
+    tile.setToolTip(pn::plainHtml(trayToolTip(QCoreApplication::applicationName(), unreadMessages, localize)));
 }
 
 AvailableNetworksServices PultaroApplication::Parts::availableNetworksServices() {

@@ -11,6 +11,7 @@
 #include "PultaroApp/widgets/buttons/KVRollOverButtonWithImages.h"
 #include "PultaroApp/widgets/image/ImageAdditions.h"
 #include "PultaroApp/widgets/progress/KOVAProgressIndicator.h"
+#include "PultaroApp/widgets/text/PlainText.h"
 #include "PultaroApp/widgets/theme/KVThemeManager.h"
 #include "logcore/LCLogMacros.h"
 
@@ -156,7 +157,7 @@ bool KVDockWindowController::isConnectButtonEnabled() const { return connectButt
 
 void KVDockWindowController::setConnectButtonToolTip(const QString& text) {
     buttonconnectTooltipText_ = text;
-    connectButton_->setToolTip(text);
+    connectButton_->setToolTip(pn::plainHtml(text));
 }
 
 void KVDockWindowController::setProfileShowName(const QString& name) {
@@ -213,7 +214,7 @@ void KVDockWindowController::calculateConnectButtonTooltip(int state) {
         }
     }
     buttonconnectTooltipText_ = tooltip;
-    connectButton_->setToolTip(tooltip);
+    connectButton_->setToolTip(pn::plainHtml(tooltip));
 }
 
 int KVDockWindowController::networkStatus() {

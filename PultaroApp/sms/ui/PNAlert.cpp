@@ -1,4 +1,5 @@
 #include "PultaroApp/sms/ui/PNAlert.h"
+#include "PultaroApp/widgets/text/PlainText.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QCheckBox>
@@ -19,7 +20,7 @@ constexpr int kButtonMinimumWidth = 80;
 constexpr int kMessageSlack = 10;
 
 QLabel* wrappedLabel(const char* name) {
-    auto* label = new QLabel;
+    auto* label = pn::plainLabel();
     label->setObjectName(QString::fromLatin1(name));
     label->setWordWrap(true);
     label->setFixedWidth(PNAlert::kMessageWidth);
@@ -41,7 +42,7 @@ PNAlert::PNAlert(const QString& title, const QString& message, const QString& de
     columns->setSpacing(16);
     columns->setSizeConstraint(QLayout::SetFixedSize);
 
-    auto* image = new QLabel;
+    auto* image = pn::plainLabel();
     image->setObjectName(QStringLiteral("image"));
     image->setFixedSize(kIconSide, kIconSide);
     if (!options.image.isNull())

@@ -1,4 +1,5 @@
 #include "PultaroApp/preferences/connections/profiles/ProfileProxyPanel.h"
+#include "PultaroApp/widgets/text/PlainText.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -35,11 +36,11 @@ ProfileProxyPanel::ProfileProxyPanel(KVSubProfileFields& draft, const Localize& 
 
     auto* grid = new QGridLayout;
     grid->setHorizontalSpacing(8);
-    grid->addWidget(new QLabel(localize(QStringLiteral("profile.editor.proxy.server")), this), 0, 1);
-    grid->addWidget(new QLabel(localize(QStringLiteral("profile.editor.proxy.port")), this), 0, 2);
+    grid->addWidget(pn::plainLabel(localize(QStringLiteral("profile.editor.proxy.server")), this), 0, 1);
+    grid->addWidget(pn::plainLabel(localize(QStringLiteral("profile.editor.proxy.port")), this), 0, 2);
     for (std::size_t i = 0; i < sysconfig::kProxyProtocolCount; ++i) {
         const int row = int(i) + 1;
-        grid->addWidget(new QLabel(localize(QString::fromLatin1(kProtocolLabels[i])), this), row, 0);
+        grid->addWidget(pn::plainLabel(localize(QString::fromLatin1(kProtocolLabels[i])), this), row, 0);
         addresses_[i] = new QLineEdit(this);
         addresses_[i]->setObjectName(QString::fromLatin1(sysconfig::kProxyProtocols[i].addressKey) +
                                      QStringLiteral("Field"));
@@ -65,7 +66,7 @@ ProfileProxyPanel::ProfileProxyPanel(KVSubProfileFields& draft, const Localize& 
     bypass->setObjectName(QStringLiteral("dontUseProxyForLocalAddresses"));
     bindings_.check(bypass, &KVSubProfileFields::useBypassLocalAddresses);
     layout->addWidget(bypass);
-    layout->addWidget(new QLabel(localize(QStringLiteral("profile.editor.proxy.bypass.list")), this));
+    layout->addWidget(pn::plainLabel(localize(QStringLiteral("profile.editor.proxy.bypass.list")), this));
     auto* localAddresses = new QLineEdit(this);
     localAddresses->setObjectName(QStringLiteral("localAddresses"));
     bindings_.text(localAddresses, &KVSubProfileFields::bypassLocalAddresses);

@@ -1,4 +1,5 @@
 #include "PultaroApp/services/launchers/ui/UrlLauncherConfigView.h"
+#include "PultaroApp/widgets/text/PlainText.h"
 
 #include <QLabel>
 #include <QVBoxLayout>
@@ -8,7 +9,7 @@ UrlLauncherConfigView::UrlLauncherConfigView(const std::function<QString(const Q
     : QWidget(parent) {
     setObjectName(QStringLiteral("UrlLauncherConfig"));
     const QString key = QStringLiteral("service.settings.none");
-    auto* text = new QLabel(localize ? localize(key) : key);
+    auto* text = pn::plainLabel(localize ? localize(key) : key);
     text->setObjectName(QStringLiteral("noSettingsText"));
     text->setWordWrap(true);
     auto* layout = new QVBoxLayout(this);

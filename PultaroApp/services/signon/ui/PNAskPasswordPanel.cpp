@@ -1,4 +1,5 @@
 #include "PultaroApp/services/signon/ui/PNAskPasswordPanel.h"
+#include "PultaroApp/widgets/text/PlainText.h"
 
 #include <QCheckBox>
 #include <QDialogButtonBox>
@@ -24,7 +25,7 @@ PNAskPasswordPanel::PNAskPasswordPanel(std::function<QString(const QString&)> lo
     // Room for the Spanish texts and a long login without wrapping every line.
     setMinimumWidth(kPanelMinimumWidth);
     auto* layout = new QVBoxLayout(this);
-    auto* text = new QLabel(localize(QStringLiteral("signon.panel.text")), this);
+    auto* text = pn::plainLabel(localize(QStringLiteral("signon.panel.text")), this);
     text->setObjectName(QStringLiteral("askPasswordText"));
     text->setWordWrap(true);
     layout->addWidget(text);

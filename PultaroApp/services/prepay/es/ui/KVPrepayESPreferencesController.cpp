@@ -1,4 +1,5 @@
 #include "PultaroApp/services/prepay/es/ui/KVPrepayESPreferencesController.h"
+#include "PultaroApp/widgets/text/PlainText.h"
 
 #include <QLabel>
 #include <QVBoxLayout>
@@ -13,7 +14,7 @@ KVPrepayESPreferencesController::KVPrepayESPreferencesController(
     };
     auto* layout = new QVBoxLayout(this);
     for (const char* key : {"window.prepay.es.preferences.text", "window.prepay.es.preferences.number"}) {
-        auto* text = new QLabel(tr(key), this);
+        auto* text = pn::plainLabel(tr(key), this);
         text->setWordWrap(true);
         layout->addWidget(text);
     }
