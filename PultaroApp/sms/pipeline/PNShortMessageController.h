@@ -143,7 +143,7 @@ class PNShortMessageController final : public QObject {
     // `flashParts`: the flash parts gathered so far in this read, updated.
     bool storeReceivedPdu(const QString& rawPdu, std::vector<Arrival>& arrivals, FlashGathering& flashParts);
     void announce(const std::vector<Arrival>& arrivals);
-    void assembleMultipartMessages();
+    void assembleMultipartMessages(const std::vector<Arrival>& arrivals);
     // The cycle's steps after the read, on the main thread.
     void finishCycle(const std::shared_ptr<SmsModem>& modem, bool readTookPlace);
     void preparePdus();
@@ -153,8 +153,6 @@ class PNShortMessageController final : public QObject {
     void releasePdu(PduId id);
     bool modemReportsPrepaid() const;
     QString displayName(const PNShortMessage& message) const;
-    // One of the operator's special senders, with or without its "+".
-    bool isSpecialNumber(const QString& phone) const;
     // Runs the step at the main thread's next turn, unless the controller has gone by then.
     void later(std::function<void()> step);
     void post(const QString& name);
