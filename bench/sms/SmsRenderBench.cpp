@@ -12,6 +12,7 @@
 
 #include <QString>
 
+#include "PultaroApp/foundation/strings/WebAddressFinder.h"
 #include "PultaroApp/sms/render/MessageMarkup.h"
 
 namespace {
@@ -36,7 +37,7 @@ QString wordOfSeparators() {
 
 // 255 parts of 153 characters in words of the longest length searched.
 QString longestMessageOfSeparatorWords() {
-    const QString word = wordOfSeparators().left(pn::sms::kLongestWordSearchedForWebAddresses);
+    const QString word = wordOfSeparators().left(pn::kLongestWordSearchedForWebAddresses);
     QString text;
     while (text.size() < 255 * 153) text += word + u' ';
     return text;
@@ -62,6 +63,23 @@ void BM_MarkLongestMessageOfSeparatorWords(benchmark::State& state, QString (*ma
     for (auto _ : state) benchmark::DoNotOptimize(mark(text));
 }
 
+// The web-address finder alone (also the alerts' link finder), on the
+// longest message of separator words and on one long run of "a.a.a...".
+void BM_FindWebAddresses(benchmark::State& state, QString (*textOf)()) {
+    const QString text = textOf();
+    for (auto _ : state) benchmark::DoNotOptimize(pn::findWebAddresses(text));
+}
+
+QString longRunOfDottedLetters() {
+    QString text;
+    while (text.size() < 20000) text += QStringLiteral("a.");
+    return text;
+}
+
+BENCHMARK_CAPTURE(BM_FindWebAddresses, longestMessageOfSeparatorWords, longestMessageOfSeparatorWords)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_FindWebAddresses, longRunOfDottedLetters, longRunOfDottedLetters)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_MarkThousandLines, latam, pn::sms::messageWithPetitionLinks)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_MarkThousandLines, plain, pn::sms::messageWithWebLinks)->Unit(benchmark::kMillisecond);
