@@ -72,7 +72,8 @@ QWidget* KVDockPreferencesController::makeView() {
     auto* orderTab = new QWidget;
     orderTab->setObjectName(QStringLiteral("orderTab"));
     auto* orderLayout = new QVBoxLayout(orderTab);
-    text_ = pn::plainLabel(services_.localize(pn::dockOrderTextKey(services_.isDE, services_.subzone)), orderTab);
+    text_ =
+        pn::plainLabel(services_.localize(pn::dockOrderTextKey(services_.isDE, services_.subzone)), orderTab);
     text_->setObjectName(QStringLiteral("text"));
     text_->setWordWrap(true);
     orderLayout->addWidget(text_);

@@ -42,12 +42,12 @@ AlertAnswer QtShellAlerts::runAlert(const AlertRequest& request) {
                request.title, request.message);
         return {};
     }
-    const std::unique_ptr<QMessageBox> owned(pn::plainMessageBox(
-        request.style == AlertRequest::Style::Critical        ? QMessageBox::Critical
-        : request.style == AlertRequest::Style::Informational ? QMessageBox::Information
-                                                              : QMessageBox::Warning,
-        request.title, request.message.isEmpty() ? request.title : request.message, request.informativeText,
-        parentWindow_.data()));
+    const std::unique_ptr<QMessageBox> owned(
+        pn::plainMessageBox(request.style == AlertRequest::Style::Critical        ? QMessageBox::Critical
+                            : request.style == AlertRequest::Style::Informational ? QMessageBox::Information
+                                                                                  : QMessageBox::Warning,
+                            request.title, request.message.isEmpty() ? request.title : request.message,
+                            request.informativeText, parentWindow_.data()));
     QMessageBox& box = *owned;
     std::vector<QAbstractButton*> added;
     for (int i = 0; i < buttons.size(); ++i)

@@ -1,5 +1,4 @@
 #include "PultaroApp/widgets/InterfaceLocalizer.h"
-#include "PultaroApp/widgets/text/PlainText.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemModel>
@@ -24,6 +23,7 @@
 #include <atomic>
 #include <functional>
 
+#include "PultaroApp/widgets/text/PlainText.h"
 #include "logcore/LCLogMacros.h"
 
 namespace pn {
@@ -139,7 +139,8 @@ class TreeTranslator {
     void walkTabBar(QTabBar* tabBar) {
         for (int i = 0; i < tabBar->count(); ++i) {
             translate(tabBar->tabText(i), [tabBar, i](const QString& t) { tabBar->setTabText(i, t); });
-            translate(tabBar->tabToolTip(i), [tabBar, i](const QString& t) { tabBar->setTabToolTip(i, pn::plainHtml(t)); });
+            translate(tabBar->tabToolTip(i),
+                      [tabBar, i](const QString& t) { tabBar->setTabToolTip(i, pn::plainHtml(t)); });
         }
     }
 

@@ -5,8 +5,10 @@
 // deliver (255 parts) made of the longest words searched for web addresses,
 // all of separators, in the "latam" zone's three passes and in the plain web
 // links of the other zones. The first three must stay well under 100 ms; the
-// longest message, the worst any message can be, takes about 100 ms in the
-// "latam" zone (each word's search grows with the square of its length).
+// longest message, the worst any message can be, takes a few milliseconds in
+// the "latam" zone too (the web-address finder tries its expression once a
+// run of host characters, not from every word boundary). The finder alone
+// runs on the same message and on a 20,000-character run of "a.a.a...".
 
 #include <benchmark/benchmark.h>
 
@@ -63,8 +65,7 @@ void BM_MarkLongestMessageOfSeparatorWords(benchmark::State& state, QString (*ma
     for (auto _ : state) benchmark::DoNotOptimize(mark(text));
 }
 
-// The web-address finder alone (also the alerts' link finder), on the
-// longest message of separator words and on one long run of "a.a.a...".
+// The web-address finder alone (also the alerts' link finder).
 void BM_FindWebAddresses(benchmark::State& state, QString (*textOf)()) {
     const QString text = textOf();
     for (auto _ : state) benchmark::DoNotOptimize(pn::findWebAddresses(text));

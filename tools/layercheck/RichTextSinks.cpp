@@ -35,7 +35,9 @@ std::string_view argumentAfter(std::string_view code, std::size_t open) {
     return code.substr(at);
 }
 
-bool startsWith(std::string_view text, std::string_view prefix) { return text.substr(0, prefix.size()) == prefix; }
+bool startsWith(std::string_view text, std::string_view prefix) {
+    return text.substr(0, prefix.size()) == prefix;
+}
 
 bool isPlainArgument(std::string_view argument) {
     for (std::string_view plain : {"plainHtml(", "pn::plainHtml(", "QString())", "QString{})", "{})"})
@@ -51,8 +53,10 @@ struct Construction {
 const std::vector<Construction>& constructions() {
     static const std::vector<Construction> all = {
         {std::regex(R"(\bnew\s+QLabel\b|\bQLabel\s+[A-Za-z_]\w*\s*[({;]|make_unique\s*<\s*QLabel\s*>)"),
-         "a label made directly reads a text that looks like HTML as rich text: make it with pn::plainLabel()"},
-        {std::regex(R"(\bnew\s+QMessageBox\b|\bQMessageBox\s+[A-Za-z_]\w*\s*[({;]|make_unique\s*<\s*QMessageBox\s*>)"),
+         "a label made directly reads a text that looks like HTML as rich text: make it with "
+         "pn::plainLabel()"},
+        {std::regex(
+             R"(\bnew\s+QMessageBox\b|\bQMessageBox\s+[A-Za-z_]\w*\s*[({;]|make_unique\s*<\s*QMessageBox\s*>)"),
          "a message box made directly reads its texts as rich text: make it with pn::plainMessageBox()"},
         {std::regex(R"(\bQMessageBox\s*::\s*(warning|information|critical|question|about)\s*\()"),
          "QMessageBox's static boxes read their texts as rich text: make the box with pn::plainMessageBox()"},
@@ -75,10 +79,12 @@ std::vector<SinkFault> richTextSinkFaults(std::string_view file, std::string_vie
     for (const Construction& construction : constructions()) {
         for (auto it = std::sregex_iterator(code.begin(), code.end(), construction.pattern);
              it != std::sregex_iterator(); ++it)
-            faults.push_back({std::string(file), lineAt(code, std::size_t(it->position())), construction.reason});
+            faults.push_back(
+                {std::string(file), lineAt(code, std::size_t(it->position())), construction.reason});
     }
     static const std::regex toolTipSetter(R"(\b(setToolTip|setTabToolTip|QToolTip\s*::\s*showText)\s*\()");
-    for (auto it = std::sregex_iterator(code.begin(), code.end(), toolTipSetter); it != std::sregex_iterator(); ++it) {
+    for (auto it = std::sregex_iterator(code.begin(), code.end(), toolTipSetter);
+         it != std::sregex_iterator(); ++it) {
         const std::size_t open = std::size_t(it->position() + it->length()) - 1;
         std::string_view argument = argumentAfter(code, open);
         if (it->str(1) != "setToolTip") {  // the text is the second argument
@@ -90,13 +96,16 @@ std::vector<SinkFault> richTextSinkFaults(std::string_view file, std::string_vie
                               "a tooltip reads a text that looks like HTML as rich text: pass it through "
                               "pn::plainHtml()"});
     }
-    for (std::size_t at = code.find("ToolTipRole"); at != std::string::npos; at = code.find("ToolTipRole", at + 1)) {
+    for (std::size_t at = code.find("ToolTipRole"); at != std::string::npos;
+         at = code.find("ToolTipRole", at + 1)) {
         if (statementAround(code, at).find("plainHtml(") == std::string_view::npos)
-            faults.push_back({std::string(file), lineAt(code, at),
-                              "an item's tooltip reads a text that looks like HTML as rich text: give it in this "
-                              "statement through pn::plainHtml()"});
+            faults.push_back(
+                {std::string(file), lineAt(code, at),
+                 "an item's tooltip reads a text that looks like HTML as rich text: give it in this "
+                 "statement through pn::plainHtml()"});
     }
-    std::sort(faults.begin(), faults.end(), [](const SinkFault& a, const SinkFault& b) { return a.line < b.line; });
+    std::sort(faults.begin(), faults.end(),
+              [](const SinkFault& a, const SinkFault& b) { return a.line < b.line; });
     return faults;
 }
 

@@ -7,10 +7,10 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
-#include "PultaroApp/expenses/ui/PNGraphView.h"
 #include "PultaroApp/expenses/ui/BillingDaySheet.h"
-#include "PultaroApp/expenses/ui/ExpensesSpeedGraphSource.h"
 #include "PultaroApp/expenses/ui/ExpensesLevelIndicator.h"
+#include "PultaroApp/expenses/ui/ExpensesSpeedGraphSource.h"
+#include "PultaroApp/expenses/ui/PNGraphView.h"
 #include "PultaroApp/expenses/window/KVPNExpensesController.h"
 #include "PultaroApp/foundation/strings/LocalizedFormat.h"
 #include "PultaroApp/widgets/text/PlainText.h"
@@ -250,7 +250,8 @@ void KVExpensesWindow::refreshFigures() {
     smsSent_->setText(QString::number(controller_.sessionTotalsmssentlocal()));
     smsSentRoaming_->setText(QString::number(controller_.sessionTotalsmssentroaming()));
     levelIndicator_->setLevel(controller_.levelIndicator());
-    levelIndicator_->setToolTip(pn::plainHtml(controller_.totalTrafficPeriod() + QStringLiteral(" / ") + controller_.totalLevel()));
+    levelIndicator_->setToolTip(
+        pn::plainHtml(controller_.totalTrafficPeriod() + QStringLiteral(" / ") + controller_.totalLevel()));
     historyText_->setText(controller_.historyText());
     changeBillingDayButton_->setEnabled(!controller_.cantchangebillingday());
     resetHistoryButton_->setEnabled(controller_.hasSim());

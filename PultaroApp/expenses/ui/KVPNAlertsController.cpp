@@ -332,7 +332,8 @@ QWidget* KVPNAlertsController::makeView() {
         QFont bold = c.heading->font();
         bold.setBold(true);
         c.heading->setFont(bold);
-        c.intro = pn::plainLabel(localize(QStringLiteral("expenses.alert.text.intro.%1%2").arg(part, uk)), view);
+        c.intro =
+            pn::plainLabel(localize(QStringLiteral("expenses.alert.text.intro.%1%2").arg(part, uk)), view);
         c.intro->setObjectName(roaming ? QStringLiteral("introRoamingText") : QStringLiteral("introNormalText"));
         c.intro->setWordWrap(true);
         column->addWidget(c.heading);

@@ -11,9 +11,9 @@ namespace {
 
 const QRegularExpression& webAddressExpression() {
     static const QRegularExpression expression = [] {
-        QRegularExpression compiled(QString::fromUtf8(KVUrlDetectorRegexp),
-                                    QRegularExpression::CaseInsensitiveOption |
-                                        QRegularExpression::MultilineOption);
+        QRegularExpression compiled(
+            QString::fromUtf8(KVUrlDetectorRegexp),
+            QRegularExpression::CaseInsensitiveOption | QRegularExpression::MultilineOption);
         compiled.optimize();
         return compiled;
     }();
@@ -83,9 +83,8 @@ void findInWord(QStringView word, qsizetype offset, std::vector<FoundWebAddress>
             ++at;
             continue;
         }
-        const QRegularExpressionMatch match =
-            expression.match(word, at, QRegularExpression::NormalMatch,
-                                 QRegularExpression::AnchorAtOffsetMatchOption);
+        const QRegularExpressionMatch match = expression.match(word, at, QRegularExpression::NormalMatch,
+                                                               QRegularExpression::AnchorAtOffsetMatchOption);
         if (match.hasMatch() && match.capturedLength() > 0) {
             found.push_back({offset + match.capturedStart(), offset + match.capturedEnd(), match.captured()});
             at = match.capturedEnd();

@@ -95,7 +95,8 @@ void KVTechnologyPriorityEditor::makeSheet(QWidget* parentWindow) {
     auto* layout = new QVBoxLayout(sheet);
     layout->setContentsMargins(20, 18, 20, 14);
     layout->setSpacing(12);
-    auto* text = pn::plainLabel(localize_(QStringLiteral("window.network.profiles.priority.editor.text")), sheet);
+    auto* text =
+        pn::plainLabel(localize_(QStringLiteral("window.network.profiles.priority.editor.text")), sheet);
     text->setObjectName(QStringLiteral("techEditorText"));
     text->setWordWrap(true);
     layout->addWidget(text);

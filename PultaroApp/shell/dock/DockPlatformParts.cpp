@@ -23,8 +23,8 @@ QString RegionalQueriesDock::appName() const { return queries_.appName(); }
 QString RegionalQueriesDock::dockappearance() const { return queries_.dockappearance(); }
 
 int MessageBoxAlerts::runAlert(const QString& title, const QString& text, const QStringList& buttons) {
-    const std::unique_ptr<QMessageBox> owned(
-        pn::plainMessageBox(QMessageBox::Warning, QString(), title, text != title ? text : QString(), parent_));
+    const std::unique_ptr<QMessageBox> owned(pn::plainMessageBox(QMessageBox::Warning, QString(), title,
+                                                                 text != title ? text : QString(), parent_));
     QMessageBox& box = *owned;
     QList<QAbstractButton*> made;
     for (const QString& label : buttons)

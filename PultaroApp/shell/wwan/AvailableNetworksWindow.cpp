@@ -113,8 +113,8 @@ void AvailableNetworksWindow::buildWindow() {
     auto* layout = new QVBoxLayout(window_);
 
     introText_ = pn::plainLabel(localizedText(spanish ? "window.available.networks.intro.text.es"
-                                                  : "window.available.networks.intro.text"),
-                            window_);
+                                                      : "window.available.networks.intro.text"),
+                                window_);
     introText_->setObjectName(QStringLiteral("introText"));
     introText_->setWordWrap(true);
     layout->addWidget(introText_);

@@ -1,6 +1,6 @@
-#include "PultaroApp/foundation/strings/PlainHtml.h"
 #include "PultaroApp/sms/contacts/ContactTableModel.h"
 
+#include "PultaroApp/foundation/strings/PlainHtml.h"
 #include "PultaroApp/sms/contacts/PNContact.h"
 
 namespace pn::sms {

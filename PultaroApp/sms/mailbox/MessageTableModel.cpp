@@ -1,4 +1,3 @@
-#include "PultaroApp/foundation/strings/PlainHtml.h"
 #include "PultaroApp/sms/mailbox/MessageTableModel.h"
 
 #include <QFont>
@@ -6,6 +5,7 @@
 #include <QRegularExpression>
 #include <algorithm>
 
+#include "PultaroApp/foundation/strings/PlainHtml.h"
 #include "PultaroApp/sms/store/PhoneDisplayNames.h"
 #include "PultaroApp/sms/store/ShortMessageStore.h"
 
@@ -115,7 +115,8 @@ QVariant MessageTableModel::data(const QModelIndex& index, int role) const {
     }
     // The message's own text has no tooltip: the reading pane shows it.
     if (role == Qt::ToolTipRole)
-        return pn::plainHtml(index.column() == TextColumn ? QString() : data(index, Qt::DisplayRole).toString());
+        return pn::plainHtml(index.column() == TextColumn ? QString()
+                                                          : data(index, Qt::DisplayRole).toString());
     if (role != Qt::DisplayRole) return {};
     switch (index.column()) {
         case PhoneColumn:

@@ -1,5 +1,4 @@
 #include "PultaroApp/sms/ui/PNAlert.h"
-#include "PultaroApp/widgets/text/PlainText.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QCheckBox>
@@ -11,6 +10,8 @@
 #include <QTextOption>
 #include <QVBoxLayout>
 #include <cmath>
+
+#include "PultaroApp/widgets/text/PlainText.h"
 
 namespace {
 

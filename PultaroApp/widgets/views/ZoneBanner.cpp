@@ -1,4 +1,3 @@
-#include "PultaroApp/widgets/text/PlainText.h"
 #include "PultaroApp/widgets/views/ZoneBanner.h"
 
 #include <QFrame>
@@ -9,6 +8,7 @@
 
 #include "PultaroApp/widgets/buttons/PictureButton.h"
 #include "PultaroApp/widgets/image/ImageAdditions.h"
+#include "PultaroApp/widgets/text/PlainText.h"
 
 namespace pn {
 
@@ -116,7 +116,8 @@ void ZoneBanner::setTitle(const QString& title) {
 }
 
 void ZoneBanner::setToolTips(const QString& help, const QString& settings) {
-    for (QWidget* part : {static_cast<QWidget*>(helpPicture_), static_cast<QWidget*>(helpLink_)}) part->setToolTip(pn::plainHtml(help));
+    for (QWidget* part : {static_cast<QWidget*>(helpPicture_), static_cast<QWidget*>(helpLink_)})
+        part->setToolTip(pn::plainHtml(help));
     for (QWidget* part : {static_cast<QWidget*>(settingsPicture_), static_cast<QWidget*>(settingsLink_)})
         part->setToolTip(pn::plainHtml(settings));
 }

@@ -216,7 +216,8 @@ TEST(HistoryChartTooltip, ThePointerShowsTheMonthOfTheBandItIsOver) {
                          Qt::NoModifier);
         QApplication::sendEvent(&chart, &move);
         EXPECT_EQ(chart.bandAt(c.point).value_or(-1), c.band);
-        EXPECT_EQ(chart.toolTip(), pn::plainHtml(c.band < 0 ? QString() : history.calculateTooltipForBand(c.band)));
+        EXPECT_EQ(chart.toolTip(),
+                  pn::plainHtml(c.band < 0 ? QString() : history.calculateTooltipForBand(c.band)));
     }
     // The month's label and both figures, scaled.
     QMouseEvent onMay(QEvent::MouseMove, QPointF(middleOf(1), plot.center().y()), QPointF(), Qt::NoButton,

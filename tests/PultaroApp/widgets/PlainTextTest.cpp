@@ -6,15 +6,14 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <cstdlib>
-#include <memory>
-
 #include <QImage>
 #include <QLabel>
 #include <QMessageBox>
 #include <QTemporaryDir>
 #include <QTextDocument>
 #include <QToolTip>
+#include <cstdlib>
+#include <memory>
 
 #include "PultaroApp/widgets/text/PlainText.h"
 #include "WidgetTestSupport.h"
@@ -53,7 +52,8 @@ TEST_F(PlainTextTest, EveryFormShowsTheCharactersAsWritten) {
         EXPECT_EQ(box->informativeText(), text);
         const QList<QLabel*> labels = box->findChildren<QLabel*>();
         EXPECT_GE(labels.size(), 2);
-        for (const QLabel* inBox : labels) EXPECT_EQ(inBox->textFormat(), Qt::PlainText) << qPrintable(inBox->objectName());
+        for (const QLabel* inBox : labels)
+            EXPECT_EQ(inBox->textFormat(), Qt::PlainText) << qPrintable(inBox->objectName());
 
         // Tooltips have no plain switch: the escaped form is read as rich text
         // on purpose and shows the characters (line ends kept).
@@ -98,7 +98,8 @@ TEST_F(PlainTextTest, DevZeroInEverySinkReturnsAtOnce) {
             auto* label = pn::plainLabel(text, &window);
             label->setToolTip(pn::plainHtml(text));
             window.show();
-            std::unique_ptr<QMessageBox> box(pn::plainMessageBox(QMessageBox::Warning, text, text, text, &window));
+            std::unique_ptr<QMessageBox> box(
+                pn::plainMessageBox(QMessageBox::Warning, text, text, text, &window));
             box->show();
             QToolTip::showText(QPoint(10, 10), label->toolTip(), label);
             QApplication::processEvents();

@@ -7,9 +7,11 @@
 
 namespace {
 
-std::vector<int> faultLines(const std::string& text, const std::string& file = "PultaroApp/shell/Window.cpp") {
+std::vector<int> faultLines(const std::string& text,
+                            const std::string& file = "PultaroApp/shell/Window.cpp") {
     std::vector<int> lines;
-    for (const layercheck::SinkFault& fault : layercheck::richTextSinkFaults(file, text)) lines.push_back(fault.line);
+    for (const layercheck::SinkFault& fault : layercheck::richTextSinkFaults(file, text))
+        lines.push_back(fault.line);
     return lines;
 }
 

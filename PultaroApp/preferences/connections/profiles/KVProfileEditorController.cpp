@@ -129,8 +129,8 @@ bool KVProfileEditorController::validateOrPresent() {
 
 void KVProfileEditorController::presentError(const Error& error, QWidget* over) {
     if (errorBox_) errorBox_->close();
-    auto* box = pn::plainMessageBox(QMessageBox::Warning, error.localizedDescription(), error.localizedDescription(),
-                                    error.localizedRecoverySuggestion(), over);
+    auto* box = pn::plainMessageBox(QMessageBox::Warning, error.localizedDescription(),
+                                    error.localizedDescription(), error.localizedRecoverySuggestion(), over);
     box->setObjectName(QStringLiteral("profileEditorError"));
     box->addButton(localize_(QStringLiteral("OK")), QMessageBox::AcceptRole);
     box->setWindowModality(Qt::WindowModal);

@@ -1,5 +1,4 @@
 #include "PultaroApp/preferences/connections/profiles/ProfileEditorSheet.h"
-#include "PultaroApp/widgets/text/PlainText.h"
 
 #include <QCheckBox>
 #include <QFormLayout>
@@ -9,6 +8,8 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QVBoxLayout>
+
+#include "PultaroApp/widgets/text/PlainText.h"
 
 namespace pn {
 

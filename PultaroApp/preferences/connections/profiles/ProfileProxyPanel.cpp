@@ -1,5 +1,4 @@
 #include "PultaroApp/preferences/connections/profiles/ProfileProxyPanel.h"
-#include "PultaroApp/widgets/text/PlainText.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -9,6 +8,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 #include <iterator>
+
+#include "PultaroApp/widgets/text/PlainText.h"
 
 namespace pn {
 

@@ -1,9 +1,10 @@
 #include "PultaroApp/preferences/connections/profiles/WindowModalProfilesPanels.h"
-#include "PultaroApp/widgets/text/PlainText.h"
 
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QPushButton>
+
+#include "PultaroApp/widgets/text/PlainText.h"
 
 namespace pn::profiles {
 

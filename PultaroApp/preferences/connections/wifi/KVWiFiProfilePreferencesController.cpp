@@ -306,8 +306,9 @@ void KVWiFiProfilePreferencesController::alert(const Alert& alert) {
         services_.showAlert(alert);
         return;
     }
-    auto* box = pn::plainMessageBox(alert.critical ? QMessageBox::Critical : QMessageBox::Warning, alert.title,
-                                    alert.message, QString(), pages_ ? pages_->window() : nullptr);
+    auto* box =
+        pn::plainMessageBox(alert.critical ? QMessageBox::Critical : QMessageBox::Warning, alert.title,
+                            alert.message, QString(), pages_ ? pages_->window() : nullptr);
     box->addButton(alert.button, QMessageBox::AcceptRole);
     box->setWindowModality(Qt::WindowModal);
     box->setAttribute(Qt::WA_DeleteOnClose);

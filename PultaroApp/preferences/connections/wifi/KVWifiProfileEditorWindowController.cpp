@@ -139,8 +139,8 @@ void KVWifiProfileEditorWindowController::buildWindow(QWidget* parent) {
     auto* searchLayout = new QVBoxLayout(search);
     searchLayout->setContentsMargins(0, 0, 0, 0);
     searchLayout->setSpacing(6);
-    searchLayout->addWidget(pn::plainLabel(services_.localize(QStringLiteral("window.edit.wifi.profile.search.intro")),
-                                       search));
+    searchLayout->addWidget(
+        pn::plainLabel(services_.localize(QStringLiteral("window.edit.wifi.profile.search.intro")), search));
     networksTable_ = new QTableWidget(0, 3, search);
     networksTable_->setObjectName(QStringLiteral("networksTable"));
     networksTable_->horizontalHeader()->hide();

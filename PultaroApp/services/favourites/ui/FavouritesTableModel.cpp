@@ -1,6 +1,6 @@
-#include "PultaroApp/foundation/strings/PlainHtml.h"
 #include "PultaroApp/services/favourites/ui/FavouritesTableModel.h"
 
+#include "PultaroApp/foundation/strings/PlainHtml.h"
 #include "PultaroApp/services/favourites/KVFavouriteManager.h"
 
 namespace pn::favourites {

@@ -1,9 +1,9 @@
-#include "PultaroApp/foundation/strings/PlainHtml.h"
 #include "PultaroApp/services/hotspots/ui/HotspotResultsList.h"
 
 #include <QApplication>
 #include <QPainter>
 
+#include "PultaroApp/foundation/strings/PlainHtml.h"
 #include "PultaroApp/services/hotspots/HotspotInfo.h"
 
 namespace pn::hotspots {

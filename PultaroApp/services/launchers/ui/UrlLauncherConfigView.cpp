@@ -1,8 +1,9 @@
 #include "PultaroApp/services/launchers/ui/UrlLauncherConfigView.h"
-#include "PultaroApp/widgets/text/PlainText.h"
 
 #include <QLabel>
 #include <QVBoxLayout>
+
+#include "PultaroApp/widgets/text/PlainText.h"
 
 UrlLauncherConfigView::UrlLauncherConfigView(const std::function<QString(const QString& key)>& localize,
                                              QWidget* parent)

@@ -21,7 +21,8 @@ MobilityPlanRequestPanels::MobilityPlanRequestPanels(PNMobilityPlanWindowControl
     progressPanel_->setObjectName(QStringLiteral("progressPanel"));
     progressPanel_->setWindowModality(Qt::WindowModal);
     auto* progress = new QVBoxLayout(progressPanel_);
-    progress->addWidget(pn::plainLabel(localize(QStringLiteral("mobilityplan.progress.text")), progressPanel_));
+    progress->addWidget(
+        pn::plainLabel(localize(QStringLiteral("mobilityplan.progress.text")), progressPanel_));
     auto* spinner = new QProgressBar(progressPanel_);
     spinner->setObjectName(QStringLiteral("requestingPassword"));
     spinner->setRange(0, 0);

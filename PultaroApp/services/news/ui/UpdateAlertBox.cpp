@@ -1,5 +1,4 @@
 #include "PultaroApp/services/news/ui/UpdateAlertBox.h"
-#include "PultaroApp/widgets/text/PlainText.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -8,6 +7,7 @@
 #include <QPushButton>
 #include <memory>
 
+#include "PultaroApp/widgets/text/PlainText.h"
 #include "logcore/LCLogMacros.h"
 
 namespace pn::news {
@@ -15,7 +15,8 @@ namespace pn::news {
 std::unique_ptr<QMessageBox> makeUpdateAlertBox(const QString& title, const QString& message,
                                                 const Localize& localize, QWidget* parent) {
     // The feed's text as it stands: no markup, no format directives, no live link.
-    std::unique_ptr<QMessageBox> box(pn::plainMessageBox(QMessageBox::Information, title, title, message, parent));
+    std::unique_ptr<QMessageBox> box(
+        pn::plainMessageBox(QMessageBox::Information, title, title, message, parent));
     box->setObjectName(QStringLiteral("updateAlert"));
     for (QLabel* label : box->findChildren<QLabel*>()) label->setOpenExternalLinks(false);
     QPushButton* open = box->addButton(localize(QStringLiteral("update.alert.button.open")), QMessageBox::AcceptRole);

@@ -1,5 +1,4 @@
 #include "PultaroApp/services/signon/ui/PNAskPasswordPanel.h"
-#include "PultaroApp/widgets/text/PlainText.h"
 
 #include <QCheckBox>
 #include <QDialogButtonBox>
@@ -8,6 +7,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
+
+#include "PultaroApp/widgets/text/PlainText.h"
 
 using pn::signon::LoginPasswordAnswer;
 using pn::signon::LoginPasswordPrompt;

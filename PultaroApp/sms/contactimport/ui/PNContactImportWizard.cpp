@@ -1,5 +1,4 @@
 #include "PultaroApp/sms/contactimport/ui/PNContactImportWizard.h"
-#include "PultaroApp/widgets/text/PlainText.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -10,6 +9,8 @@
 #include <QTableWidget>
 #include <QTextBrowser>
 #include <QVBoxLayout>
+
+#include "PultaroApp/widgets/text/PlainText.h"
 
 namespace pn::sms {
 

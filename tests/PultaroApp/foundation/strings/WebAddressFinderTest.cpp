@@ -25,7 +25,8 @@ TEST(WebAddressFinder, FindsAddressesWithASchemeWwwOrAKnownTopLevelDomain) {
         QStringList found;
     } cases[] = {
         {"Visita www.ejemplo.com hoy", {"www.ejemplo.com"}},
-        {"https://a.example/pago?id=3&x=1 y ftp://b.example", {"https://a.example/pago?id=3&x=1", "ftp://b.example"}},
+        {"https://a.example/pago?id=3&x=1 y ftp://b.example",
+         {"https://a.example/pago?id=3&x=1", "ftp://b.example"}},
         {"ventas.mx/ofertas saldo.com.ar:8080/x", {"ventas.mx/ofertas", "saldo.com.ar:8080/x"}},
         {"escribe a ana@ventas.mx", {}},  // the host of an e-mail address is not one
         {"xhttp://y.example", {"http://y.example"}},
@@ -49,15 +50,18 @@ TEST(WebAddressFinder, AWordLongerThanTheLongestSearchedIsNotSearched) {
 TEST(WebAddressFinder, FindsWhatTheExpressionsOwnSearchFinds) {
     const QRegularExpression expression(QString::fromUtf8(pn::KVUrlDetectorRegexp),
                                         QRegularExpression::CaseInsensitiveOption);
-    const QStringList pieces = {"http://", "HTTPS://", "www", "WWW2.", "ftp://", ".com", ".mx", ".co", ".info", ".in",
-                                "@", ":80", "/", "ejemplo", "a", "b", ".", ",", "-", "(", "é", "_", "5", "#", "?"};
+    const QStringList pieces = {"http://", "HTTPS://", "www", "WWW2.", "ftp://", ".com", ".mx",
+                                ".co",     ".info",    ".in", "@",     ":80",    "/",    "ejemplo",
+                                "a",       "b",        ".",   ",",     "-",      "(",    "é",
+                                "_",       "5",        "#",   "?"};
     std::mt19937 random(57);
     for (int n = 0; n < 3000; ++n) {
         QString word;
         const int length = int(random() % 24);
         for (int i = 0; i < length; ++i) word += pieces[qsizetype(random() % pieces.size())];
         QStringList expected;
-        for (const QRegularExpressionMatch& match : expression.globalMatch(word)) expected << match.captured();
+        for (const QRegularExpressionMatch& match : expression.globalMatch(word))
+            expected << match.captured();
         ASSERT_EQ(foundTexts(word), expected) << word.toStdString();
     }
 }

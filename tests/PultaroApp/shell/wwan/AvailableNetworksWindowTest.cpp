@@ -8,9 +8,9 @@
 #include <QCheckBox>
 #include <QDialog>
 #include <QGuiApplication>
-#include <QScreen>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <memory>
 
 #include "ModalScript.h"

@@ -242,8 +242,8 @@ inline QString deliverPduFrom(const QByteArray& originator, const QString& text,
 }
 
 // From a number ("+" for an international one).
-inline QString deliverPdu(const QString& sender, const QString& text, std::optional<PartOf> part = std::nullopt,
-                          char scheme = 0x00) {
+inline QString deliverPdu(const QString& sender, const QString& text,
+                          std::optional<PartOf> part = std::nullopt, char scheme = 0x00) {
     return deliverPduFrom(originatorAddress(sender), text, part, scheme);
 }
 

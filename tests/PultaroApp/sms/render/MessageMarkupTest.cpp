@@ -159,8 +159,7 @@ TEST(MessageMarkupTest, LongMessagesAreMarkedWhole) {
     const QString address = QStringLiteral("http://www.ejemplo.com/");
     const QString glued = QString(pn::kLongestWordSearchedForWebAddresses, u'a') + address;
     EXPECT_EQ(pn::sms::messageWithPetitionLinks(glued + " " + address), glued + " " + web(address, address));
-    const QString longest =
-        address + QString(pn::kLongestWordSearchedForWebAddresses - address.size(), u'b');
+    const QString longest = address + QString(pn::kLongestWordSearchedForWebAddresses - address.size(), u'b');
     EXPECT_EQ(pn::sms::messageWithPetitionLinks(longest), web(longest, longest));
 }
 

@@ -62,13 +62,14 @@ TEST(ReceivedPduRoutingTest, DecisionByClassAndSender) {
         // The operator's numbers are numeric senders: a name spelling one
         // (settable by anyone through an SMS gateway) is an ordinary sender.
         {"flash from a name spelling a special number",
-         withClass(deliver("4040", "Gane", kNumberTypeAlphanumeric), 0), route(Action::Flash, "4040", "Gane")},
+         withClass(deliver("4040", "Gane", kNumberTypeAlphanumeric), 0),
+         route(Action::Flash, "4040", "Gane")},
         {"message from a name spelling a special number", deliver("4040", "Gane", kNumberTypeAlphanumeric),
          route(Action::Store)},
         {"name spelling the own-number sender", deliver("7070", "5512345678", kNumberTypeAlphanumeric),
          route(Action::Store)},
-        {"flash from a name spelling a silent sender", withClass(deliver("3030", "x", kNumberTypeAlphanumeric), 0),
-         route(Action::Flash, "3030", "x")},
+        {"flash from a name spelling a silent sender",
+         withClass(deliver("3030", "x", kNumberTypeAlphanumeric), 0), route(Action::Flash, "3030", "x")},
         {"flash from a silent sender", withClass(deliver("3030", "x"), 0), route(Action::Drop)},
         {"silent sender's ordinary message", deliver("3030", "x"), route(Action::Store)},
         {"own number", deliver("7070", " 5512345678\n"), route(Action::OwnNumber, QString(), "5512345678")},

@@ -1,8 +1,9 @@
 #include "PultaroApp/services/prepay/es/ui/KVPrepayESPreferencesController.h"
-#include "PultaroApp/widgets/text/PlainText.h"
 
 #include <QLabel>
 #include <QVBoxLayout>
+
+#include "PultaroApp/widgets/text/PlainText.h"
 
 KVPrepayESPreferencesController::KVPrepayESPreferencesController(
     const std::function<QString(const QString& key)>& localize, QWidget* parent)

@@ -20,8 +20,8 @@ namespace {
 constexpr int kLinkGrey = 223;
 
 QLabel* makeLink(const QString& text, const QString& url, QWidget* parent) {
-    auto* link = pn::plainLabel(QStringLiteral("<a href=\"%1\">%2</a>").arg(url.toHtmlEscaped(), text.toHtmlEscaped()),
-                            parent);
+    auto* link = pn::plainLabel(
+        QStringLiteral("<a href=\"%1\">%2</a>").arg(url.toHtmlEscaped(), text.toHtmlEscaped()), parent);
     link->setTextFormat(Qt::RichText);
     link->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
     link->setAutoFillBackground(true);

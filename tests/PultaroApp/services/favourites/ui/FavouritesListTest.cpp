@@ -6,8 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdint>
-
 #include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
@@ -18,6 +16,7 @@
 #include <QTableView>
 #include <QTextDocument>
 #include <QWidget>
+#include <cstdint>
 
 #include "PultaroApp/foundation/strings/PlainHtml.h"
 #include "PultaroApp/foundation/strings/QtPrinters.h"
@@ -287,8 +286,9 @@ TEST_F(FavouritesListTest, AnImportedFavouriteThatConnectsOffersItsProfile) {
 TEST_F(FavouritesListTest, AnImportedNameShowsAsWrittenInItsRowsTooltip) {
     const QString name = QStringLiteral("<img src=/dev/zero><a href=file:///etc/passwd>x</a>");
     const QString file = fixture.path("hostil.kova");
-    writeText(file, exchangeFile(favouriteXml("&lt;img src=/dev/zero&gt;&lt;a href=file:///etc/passwd&gt;x&lt;/a&gt;",
-                                              "https://hostil.example/", "Internet")));
+    writeText(file, exchangeFile(
+                        favouriteXml("&lt;img src=/dev/zero&gt;&lt;a href=file:///etc/passwd&gt;x&lt;/a&gt;",
+                                     "https://hostil.example/", "Internet")));
     panels.fileToChoose = file;
     list->importFavourite();
     ASSERT_TRUE(rows().contains(name));
