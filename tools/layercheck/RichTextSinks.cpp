@@ -45,6 +45,17 @@ bool isPlainArgument(std::string_view argument) {
     return false;
 }
 
+// The code before a call names the tray tile as its receiver.
+bool isTrayTile(std::string_view before) {
+    for (std::string_view receiver : {"tile.", "tile->"}) {
+        if (before.size() < receiver.size() || before.substr(before.size() - receiver.size()) != receiver) continue;
+        const std::size_t at = before.size() - receiver.size();
+        if (at == 0 || !(std::isalnum(static_cast<unsigned char>(before[at - 1])) || before[at - 1] == '_'))
+            return true;
+    }
+    return false;
+}
+
 struct Construction {
     std::regex pattern;
     const char* reason;
@@ -86,6 +97,7 @@ std::vector<SinkFault> richTextSinkFaults(std::string_view file, std::string_vie
     for (auto it = std::sregex_iterator(code.begin(), code.end(), toolTipSetter);
          it != std::sregex_iterator(); ++it) {
         const std::size_t open = std::size_t(it->position() + it->length()) - 1;
+        if (isTrayTile(std::string_view(code).substr(0, std::size_t(it->position())))) continue;
         std::string_view argument = argumentAfter(code, open);
         if (it->str(1) != "setToolTip") {  // the text is the second argument
             const std::size_t comma = argument.find(',');

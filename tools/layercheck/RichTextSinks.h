@@ -8,7 +8,9 @@
 //     directly nor through QMessageBox's static functions, and their
 //     informative text is never set afterwards;
 //   - setToolTip(), setTabToolTip() and QToolTip::showText() take the text
-//     through pn::plainHtml() (or nothing: QString(), {});
+//     through pn::plainHtml() (or nothing: QString(), {}); the tray tile's
+//     tooltip ("tile.setToolTip", platform::AppTile) is no Qt tooltip: the
+//     desktop's panel shows it, and it carries the application's own texts;
 //   - Qt::ToolTipRole appears only in a statement (from the start of its line
 //     to the next ";") that goes through pn::plainHtml().
 // The kit's file that makes the plain forms is the one exception. Comments and

@@ -47,6 +47,8 @@ TEST(RichTextSinkRule, RefusesEachSinkThatTakesTextOutsideThePlainForm) {
         {"QToolTip::showText(point, pn::plainHtml(text), this);", false},
         {"QToolTip::hideText();", false},
         {"banner->setToolTips(help, settings);", false},
+        {"tile.setToolTip(trayToolTip(name, unread));", false},  // the tray's, shown by the desktop
+        {"projectile.setToolTip(name);", true},
         // An item's tooltip goes through the escaped form in its own statement.
         {"if (role == Qt::DisplayRole || role == Qt::ToolTipRole) return name;", true},
         {"if (role != Qt::DisplayRole && role != Qt::ToolTipRole) return {};", true},
