@@ -120,7 +120,7 @@ void PNShortMessageController::finishCycle(const std::shared_ptr<SmsModem>& mode
         if (!commitReceivedPdus(injected, false)) injectedPdus_ = injected + injectedPdus_;
     }
     // Long messages whose parts stopped coming are shown once their wait is over.
-    if (readTookPlace) assembleMultipartMessages({});
+    if (readTookPlace) assembleMultipartMessages({}, {});
     if (terminating_) {
         cycleRunning_ = false;
         return;
