@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QSize>
 #include <QString>
+#include <QVariantList>
 #include <optional>
 
 #include "PultaroApp/connection/wifi/KVWirelessProfile.h"
@@ -48,6 +49,12 @@ WifiEditorButtons wifiEditorButtons(const WifiEditorInput& input);
 
 // The window's size, in points, for the mode and the security.
 QSize wifiEditorWindowSize(bool searchMode, int mode);
+
+// Search mode's rows after a scan: the networks already listed keep their
+// order, those new to the list follow in the scan's order, and those out of
+// range go. A scan that only reorders the networks moves no row under the
+// user's eyes or pointer. Rows are told apart by their "ssid".
+QVariantList wifiEditorRowsKeepingOrder(const QVariantList& shown, const QVariantList& scanned);
 
 // What an accepted sheet gives back: the SSID, the password (entry mode: the
 // field shown; search mode: the search password) and, in entry mode, the
