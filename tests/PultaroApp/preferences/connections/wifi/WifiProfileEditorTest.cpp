@@ -1,7 +1,7 @@
 // The Wi-Fi profile editor as a sheet over a Wi-Fi device on the in-memory
 // backend, in virtual time: the fields, buttons and sizes of both modes, the
-// profile it hands back, the announcement, and the live scan that must stop
-// with search mode or the sheet.
+// profile it hands back, the announcement, the live scan that must stop with
+// search mode or the sheet, and the network picked while a scan arrives.
 
 #include <gtest/gtest.h>
 
