@@ -1,7 +1,8 @@
 #pragma once
 // The Wi-Fi profile editor's decisions, apart from its widgets: which
 // security mode the sheet stands for, the buttons' texts and enablement, the
-// window's size, and the profile an accepted sheet makes.
+// window's size, the order of the scan's rows, and the profile an accepted
+// sheet makes.
 
 #include <QByteArray>
 #include <QSize>
