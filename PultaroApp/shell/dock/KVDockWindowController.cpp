@@ -330,8 +330,8 @@ void KVDockWindowController::awake() {
     avilableNetworksButton_->setToolTip(available);
     helpButton_->setToolTip(help);
     settingsButton_->setToolTip(settings);
-    calculateConnectButtonTooltip(3);
-    calculateStatusTooltip(3);
+    calculateConnectButtonTooltip(DockConnection::Idle);
+    calculateStatusTooltip(DockConnection::Idle);
     if (regional.isGB()) connection_->clear();
     expensesTooltipText_ = services_.expenses.calculatetooltip();
     expensesButton_->setToolTip(expensesTooltipText_);
