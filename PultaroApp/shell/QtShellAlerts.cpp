@@ -40,7 +40,14 @@ AlertAnswer QtShellAlerts::runAlert(const AlertRequest& request) {
                request.title, request.message);
         return {};
     }
-    QMessageBox box(parentWindow_.data());
+    // An alert belongs to the window the user is working in: opened over the
+    // dock instead, it would bring the dock up over that window.
+    // A menu or tool tip is no window to belong to: it closes.
+    QWidget* active = QApplication::activeWindow();
+    const bool ownsAlerts = active && active->isVisible() && active->windowType() != Qt::Popup &&
+                            active->windowType() != Qt::ToolTip;
+    const QPointer<QWidget> owner = ownsAlerts ? active : parentWindow_.data();
+    QMessageBox box(owner.data());
     box.setWindowTitle(request.title);
     box.setText(request.message.isEmpty() ? request.title : request.message);
     box.setTextFormat(Qt::PlainText);
@@ -58,7 +65,7 @@ AlertAnswer QtShellAlerts::runAlert(const AlertRequest& request) {
         box.setCheckBox(suppression);
     }
     // Placed once shown, at the size its texts gave it.
-    QTimer::singleShot(0, &box, [&box, over = parentWindow_] {
+    QTimer::singleShot(0, &box, [&box, over = owner] {
         pn::placeOver(&box, over.data());
         box.raise();
         box.activateWindow();

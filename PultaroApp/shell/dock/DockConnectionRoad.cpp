@@ -6,6 +6,7 @@
 
 #include "PultaroApp/connection/devices/KVNetworkDevice.h"
 #include "PultaroApp/foundation/strings/LocalizedFormat.h"
+#include "PultaroApp/regional/profiles/ConnectionRequestKeys.h"
 #include "PultaroApp/shell/dock/ElidedLabel.h"
 #include "PultaroApp/shell/dock/KVDockWindowController.h"
 #include "PultaroApp/widgets/buttons/KVRollOverButtonWithImages.h"
@@ -143,7 +144,7 @@ void KVDockWindowController::directConnectionToProfile(const QString& name) {
                    QDir(KVThemeManager::shared().resourcesDirectory()).filePath(QStringLiteral("PNGPRS")));
         row.insert(QStringLiteral("signal"), QString::number(m->signalLevel()));
         row.insert(QStringLiteral("technology"), KVWWANTechnology);
-        row.insert(QStringLiteral("device"), QVariant::fromValue(static_cast<QObject*>(m->device())));
+        row.insert(pn::request::key(pn::request::kDeviceKey), QVariant::fromValue(static_cast<QObject*>(m->device())));
         row.insert(QStringLiteral("name"), name);
         result = source_->connectToProfile(row);
     }
@@ -203,7 +204,7 @@ DockConnectionFacts KVDockWindowController::connectionShown(DockConnection conne
     facts.profile = currentProfileName();
     facts.techLabel = techLabelText();
     if (const DockModem* device = modem()) facts.signalLevel = device->signalLevel();
-    facts.inputSpeed = source_ ? source_->instantInputSpeedInKilobits() : 0;
+    facts.speed = source_ ? source_->instantSpeedInKilobits() : 0;
     return facts;
 }
 

@@ -45,7 +45,7 @@ QString wwanLinkTooltip(const DockConnectionFacts& facts, const DockZoneStyle& z
         return fillLocalizedFormat(
             localize(QStringLiteral("dock.window.button.connected.status.tooltip.text")),
             {facts.profile, signalText(facts.signalLevel, label, localize), label,
-             speedText(facts.inputSpeed)});
+             speedText(facts.speed)});
     if (label == QLatin1String("GPRS"))
         return localize(QStringLiteral("dock.window.status.tooltip.gprs.text"));
     if (label == QLatin1String("3G")) return localize(QStringLiteral("dock.window.status.tooltip.3g.text"));

@@ -23,7 +23,7 @@ struct DockConnectionFacts {
     QString profile;                // the current profile's name
     QString techLabel;              // the modem's technology label, empty without one
     int signalLevel = -1;           // the modem's signal level, -1 without a modem
-    double inputSpeed = 0;          // kbit/s received now
+    double speed = 0;               // kbit/s now
 };
 
 // The zone's ways of showing it.

@@ -63,7 +63,7 @@ DockConnectionFacts facts(DockConnection connection, const QString& technology =
     f.profile = QStringLiteral("Movil");
     f.techLabel = QStringLiteral("HSDPA+");
     f.signalLevel = 4;
-    f.inputSpeed = 2048;
+    f.speed = 2048;
     return f;
 }
 

@@ -50,7 +50,8 @@ QString OwnNumberQueryPanel::tr_(const char* key) const {
 
 void OwnNumberQueryPanel::setAsking(bool asking) {
     button_.setEnabled(!asking);
-    if (asking) {
+    // One query, one progress panel: the one whose button started it.
+    if (asking && startedHere_) {
         panel_->show();
         panel_->raise();
     } else {
@@ -67,7 +68,10 @@ void OwnNumberQueryPanel::showOutcome(OwnNumberQuery::Outcome outcome) {
     }
     QString title = tr_("error.invalid.response.cz.title");
     QString message = tr_("window.general.preferences.querying.number.error");
-    if (outcome == Outcome::RadioOff) {
+    if (outcome == Outcome::WrongAnswer) {
+        title = tr_("window.general.preferences.number.unrecognised.title");
+        message = tr_("window.general.preferences.number.unrecognised.msg");
+    } else if (outcome == Outcome::RadioOff) {
         message = tr_("window.prepay.es.query.radio.off");
     } else if (outcome == Outcome::NoSim) {
         title = tr_("error.sim.failure.title");
