@@ -4,6 +4,7 @@
 
 #include "PultaroApp/regional/RegionalTexts.h"
 #include "PultaroApp/services/favourites/FavouriteFileImport.h"
+#include "PultaroApp/services/favourites/FavouriteTarget.h"
 #include "PultaroApp/services/favourites/KVFavouriteStore.h"
 #include "PultaroApp/services/favourites/KVSystemFavourite.h"
 #include "logcore/LCLogMacros.h"
