@@ -1,7 +1,8 @@
 #pragma once
 // The application's long-lived objects, in the order they are made and the
 // reverse of the order they go. PultaroApplication.cpp wires the areas; the
-// preferences are assembled in PultaroApplicationPreferences.cpp.
+// preferences (PultaroApplicationPreferences.cpp) and the operator services
+// (PultaroApplicationServices.cpp) are each assembled in a file of their own.
 
 #include <QFile>
 #include <QNetworkAccessManager>
