@@ -1,8 +1,9 @@
 #pragma once
 // The application's long-lived objects, in the order they are made and the
 // reverse of the order they go. PultaroApplication.cpp wires the areas; the
-// preferences (PultaroApplicationPreferences.cpp) and the operator services
-// (PultaroApplicationServices.cpp) are each assembled in a file of their own.
+// preferences (PultaroApplicationPreferences.cpp), the operator services
+// (PultaroApplicationServices.cpp) and the messaging with the contacts
+// (PultaroApplicationMessaging.cpp) are each assembled in a file of their own.
 
 #include <QFile>
 #include <QNetworkAccessManager>
