@@ -10,9 +10,11 @@
 #include <QTimer>
 #include <QVBoxLayout>
 #include <cstdio>
+#include <memory>
 
 #include "PultaroApp/foundation/strings/StringsTables.h"
 #include "PultaroApp/widgets/drawing/DrawingAdditions.h"
+#include "PultaroApp/widgets/text/PlainText.h"
 #include "logcore/LCLogMacros.h"
 
 namespace {
@@ -47,14 +49,13 @@ AlertAnswer QtShellAlerts::runAlert(const AlertRequest& request) {
     const bool ownsAlerts = active && active->isVisible() && active->windowType() != Qt::Popup &&
                             active->windowType() != Qt::ToolTip;
     const QPointer<QWidget> owner = ownsAlerts ? active : parentWindow_.data();
-    QMessageBox box(owner.data());
-    box.setWindowTitle(request.title);
-    box.setText(request.message.isEmpty() ? request.title : request.message);
-    box.setTextFormat(Qt::PlainText);
-    box.setInformativeText(request.informativeText);
-    box.setIcon(request.style == AlertRequest::Style::Critical      ? QMessageBox::Critical
-                : request.style == AlertRequest::Style::Informational ? QMessageBox::Information
-                                                                      : QMessageBox::Warning);
+    const std::unique_ptr<QMessageBox> owned(
+        pn::plainMessageBox(request.style == AlertRequest::Style::Critical        ? QMessageBox::Critical
+                            : request.style == AlertRequest::Style::Informational ? QMessageBox::Information
+                                                                                  : QMessageBox::Warning,
+                            request.title, request.message.isEmpty() ? request.title : request.message,
+                            request.informativeText, owner.data()));
+    QMessageBox& box = *owned;
     std::vector<QAbstractButton*> added;
     for (int i = 0; i < buttons.size(); ++i)
         added.push_back(box.addButton(buttons[i], i == 0 ? QMessageBox::AcceptRole : QMessageBox::RejectRole));
@@ -109,7 +110,7 @@ WarningPanelResult WarningPanelDialog::runPanel(const WarningPanelContent& conte
     panel.setObjectName(QStringLiteral("panel"));
     panel.setWindowTitle(title_);
     auto* layout = new QVBoxLayout(&panel);
-    auto* label = new QLabel(content.message);
+    auto* label = pn::plainLabel(content.message);
     label->setObjectName(QStringLiteral("warningMessageLabel"));
     label->setTextFormat(Qt::PlainText);
     label->setWordWrap(true);

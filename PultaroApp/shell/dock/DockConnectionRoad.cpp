@@ -12,6 +12,7 @@
 #include "PultaroApp/widgets/buttons/KVRollOverButtonWithImages.h"
 #include "PultaroApp/widgets/image/ImageAdditions.h"
 #include "PultaroApp/widgets/progress/KOVAProgressIndicator.h"
+#include "PultaroApp/widgets/text/PlainText.h"
 #include "PultaroApp/widgets/theme/KVThemeManager.h"
 #include "logcore/LCLogMacros.h"
 
@@ -157,7 +158,7 @@ bool KVDockWindowController::isConnectButtonEnabled() const { return connectButt
 
 void KVDockWindowController::setConnectButtonToolTip(const QString& text) {
     buttonconnectTooltipText_ = text;
-    connectButton_->setToolTip(text);
+    connectButton_->setToolTip(pn::plainHtml(text));
 }
 
 void KVDockWindowController::setProfileShowName(const QString& name) {
@@ -186,7 +187,7 @@ void KVDockWindowController::calculateConnectButtonTooltip(DockConnection connec
     const QString tooltip =
         connectButtonTooltip(connectionShown(connection), zoneStyle(), services_.localize);
     buttonconnectTooltipText_ = tooltip;
-    connectButton_->setToolTip(tooltip);
+    connectButton_->setToolTip(pn::plainHtml(tooltip));
 }
 
 DockConnection KVDockWindowController::connectionState() const {

@@ -15,6 +15,7 @@
 #include "PultaroApp/widgets/image/ImageAdditions.h"
 #include "PultaroApp/widgets/progress/KOVAProgressIndicator.h"
 #include "PultaroApp/widgets/progress/KOVAProgressIndicatorWithImages.h"
+#include "PultaroApp/widgets/text/PlainText.h"
 #include "logcore/LCLogMacros.h"
 #include "platform/defaults/Defaults.h"
 
@@ -328,8 +329,8 @@ void KVDockWindowController::calculateStatusTooltip(DockConnection connection) {
     const bool gb = services_.regional.isGB();
     const QString tooltip = statusTooltip(facts, zoneStyle(), services_.localize);
     statusTooltipText_ = tooltip;
-    statusLabel_->setToolTip(tooltip);
-    statusImage_->setToolTip(tooltip);
+    statusLabel_->setToolTip(pn::plainHtml(tooltip));
+    statusImage_->setToolTip(pn::plainHtml(tooltip));
 
     QString deviceTooltip;
     if (!gb) {
@@ -352,7 +353,7 @@ void KVDockWindowController::calculateStatusTooltip(DockConnection connection) {
         }
     }
     deviceTooltipText_ = deviceTooltip;
-    mydeviceButton_->setToolTip(deviceTooltip);
+    mydeviceButton_->setToolTip(pn::plainHtml(deviceTooltip));
 }
 
 void KVDockWindowController::startLogoAnimation(platform::Duration interval) {

@@ -24,6 +24,7 @@
 #include "PultaroApp/preferences/connections/profiles/ProfilesViewRules.h"
 #include "PultaroApp/regional/profiles/KVProfileManager.h"
 #include "PultaroApp/regional/profiles/KVProfileXMLCodec.h"
+#include "PultaroApp/widgets/text/PlainText.h"
 #include "logcore/LCLogMacros.h"
 #include "platform/defaults/Defaults.h"
 #include "platform/notifications/NotificationCenter.h"
@@ -138,7 +139,7 @@ QWidget* KVProfilePreferencesController::makeView() {
     view->setObjectName(QStringLiteral("profilesView"));
     auto* layout = new QVBoxLayout(view);
 
-    c.prologueText = new QLabel(prologueText(), view);
+    c.prologueText = pn::plainLabel(prologueText(), view);
     c.prologueText->setObjectName(QStringLiteral("prologueText"));
     c.prologueText->setWordWrap(true);
     layout->addWidget(c.prologueText);
@@ -214,9 +215,9 @@ QWidget* KVProfilePreferencesController::makeView() {
     logRow->addWidget(c.sendLogButton);
     layout->addLayout(logRow);
 
-    c.logPathLabel = new QLabel(logPathLabel(), view);
+    c.logPathLabel = pn::plainLabel(logPathLabel(), view);
     c.logPathLabel->setObjectName(QStringLiteral("logPathLabel"));
-    c.logPathLabel->setToolTip(services_.logFilePath);
+    c.logPathLabel->setToolTip(pn::plainHtml(services_.logFilePath));
     c.logPathLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
     layout->addWidget(c.logPathLabel);
 

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "PultaroApp/shell/contracts/UserAlerts.h"
+#include "PultaroApp/widgets/text/PlainText.h"
 #include "logcore/LCLogMacros.h"
 
 namespace pn {
@@ -24,7 +25,7 @@ OwnNumberQueryPanel::OwnNumberQueryPanel(OwnNumberQuery& query, QPushButton& but
     panel_->setObjectName(QStringLiteral("queryingPanel"));
     panel_->setWindowTitle(tr_("window.general.preferences.querying.number"));
     auto* layout = new QVBoxLayout(panel_);
-    layout->addWidget(new QLabel(tr_("window.general.preferences.querying.number"), panel_));
+    layout->addWidget(pn::plainLabel(tr_("window.general.preferences.querying.number"), panel_));
     auto* progress = new QProgressBar(panel_);
     progress->setObjectName(QStringLiteral("queryingProgress"));
     progress->setRange(0, 0);  // indeterminate
