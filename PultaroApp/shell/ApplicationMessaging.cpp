@@ -6,7 +6,7 @@
 #include "PultaroApp/connection/manager/KVNetworkManager.h"
 #include "PultaroApp/modem/device/KVWWANDevice.h"
 #include "PultaroApp/regional/KVRegionalQueries.h"
-#include "PultaroApp/services/RegionalServiceFactory.h"
+#include "PultaroApp/services/contracts/RegionalServiceFactory.h"
 #include "PultaroApp/sms/codec/PNPDUCodec.h"
 #include "PultaroApp/sms/notices/PNSMSNotices.h"
 #include "PultaroApp/sms/pipeline/PNShortMessageController.h"

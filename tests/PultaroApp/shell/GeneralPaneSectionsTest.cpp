@@ -10,7 +10,7 @@
 #include <QTest>
 
 #include "PultaroApp/expenses/ExpensesTestSupport.h"
-#include "PultaroApp/preferences/RegionalManagerForGeneralPane.h"
+#include "PultaroApp/preferences/contracts/RegionalManagerForGeneralPane.h"
 #include "PultaroApp/preferences/general/FakeGeneralPaneModem.h"
 #include "PultaroApp/preferences/general/KVGeneralPreferencesController.h"
 #include "PultaroApp/preferences/general/sections/AlertLevelSection.h"

@@ -4,7 +4,7 @@
 #include <chrono>
 
 #include "PultaroApp/foundation/strings/StringsTables.h"
-#include "PultaroApp/services/KVNimbusManager.h"
+#include "PultaroApp/services/contracts/KVNimbusManager.h"
 #include "PultaroApp/services/hotspots/nimbus/NimbusForms.h"
 #include "PultaroApp/services/hotspots/nimbus/WisprBlock.h"
 #include "logcore/LCLogMacros.h"

@@ -9,7 +9,7 @@
 
 #include "PultaroApp/regional/ServiceSettings.h"
 #include "PultaroApp/regional/XmlElementView.h"
-#include "PultaroApp/services/KVService.h"
+#include "PultaroApp/services/contracts/KVService.h"
 
 class PrepayESControlling;
 
