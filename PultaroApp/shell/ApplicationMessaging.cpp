@@ -12,7 +12,7 @@
 #include "PultaroApp/sms/pipeline/PNShortMessageController.h"
 #include "PultaroApp/sms/pipeline/PipelineSettings.h"
 #include "PultaroApp/sms/pipeline/WWANDeviceSmsModem.h"
-#include "PultaroApp/sms/service/UnreadCount.h"
+#include "PultaroApp/services/sms/UnreadCount.h"
 #include "PultaroApp/sms/store/PhoneDisplayNames.h"
 #include "PultaroApp/sms/store/ShortMessageStore.h"
 #include "logcore/LCLogMacros.h"
