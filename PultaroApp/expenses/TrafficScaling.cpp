@@ -9,8 +9,7 @@ QString ordinalDay(int day) {
     return QStringLiteral("%1th").arg(day);
 }
 
-QString speedText(double inputKilobits, double outputKilobits) {
-    const double speed = inputKilobits + outputKilobits;
+QString speedText(double speed) {
     if (speed > 1023) return QString::asprintf(" (%0.1f Mbits/s)", speed / 1024);
     return QString::asprintf(" (%0.1f Kbits/s)", speed);
 }

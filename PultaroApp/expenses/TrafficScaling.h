@@ -10,6 +10,6 @@ namespace expenses {
 QString ordinalDay(int day);
 
 // The speed in parentheses after a blank: " (1.1 Mbits/s)", " (512.0 Kbits/s)".
-QString speedText(double inputKilobits, double outputKilobits);
+QString speedText(double kilobits);
 
 }  // namespace expenses

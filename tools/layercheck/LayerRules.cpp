@@ -59,16 +59,6 @@ constexpr Floor kFloors[] = {
     {"PultaroApp/shell/", 10},
 };
 
-// Includes that still reach up a floor, each until its header moves down.
-struct KnownUpwardInclude {
-    std::string_view file;
-    std::string_view included;
-};
-constexpr KnownUpwardInclude kKnownUpwardIncludes[] = {
-    // The link kit's URL detector, until it moves to foundation/strings/.
-    {"PultaroApp/widgets/links/Hyperlink.cpp", "PultaroApp/sms/UrlDetector.h"},
-};
-
 // Tools that draw the interface; every other tool runs headless.
 constexpr std::string_view kUiTools[] = {"tools/uishot/"};
 
@@ -99,9 +89,6 @@ std::optional<std::string> floorFault(std::string_view file, std::string_view in
     const Floor* from = floorOf(file);
     const Floor* to = floorOf(included);
     if (!from || !to || to->level <= from->level || isInContracts(included)) return std::nullopt;
-    for (const KnownUpwardInclude& known : kKnownUpwardIncludes) {
-        if (known.file == file && known.included == included) return std::nullopt;
-    }
     return std::string(from->folder) + " stands below " + std::string(to->folder) +
            ": it includes only its floor, the floors under it and contracts/ folders";
 }

@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "PultaroApp/connection/manager/KVDeviceManagerNotifications.h"
+#include "PultaroApp/regional/profiles/ConnectionRequestKeys.h"
 #include "PultaroApp/connection/devices/KVNetworkDeviceFactory.h"
 #include "PultaroApp/connection/wifi/KVWIFIDeviceFactory.h"
 #include "PultaroApp/modem/device/KVWWANDevice.h"
@@ -50,7 +51,7 @@ class KVDeviceManagerDelegate {
 class KVDeviceManager final : public QObject, public KVDeviceManagerForFactories {
     Q_OBJECT
   public:
-    static inline const QString KVDeviceKey = QStringLiteral("device");
+    static inline const QString KVDeviceKey = pn::request::key(pn::request::kDeviceKey);
 
     // Made on the main thread. The modem factory reads its table from
     // `deviceTablePath` and gives its modems `modemServices`; the Ethernet

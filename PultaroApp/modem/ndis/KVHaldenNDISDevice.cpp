@@ -11,6 +11,7 @@
 #include "PultaroApp/connection/helper/DialupToolRequest.h"
 #include "PultaroApp/connection/helper/HelperToolRun.h"
 #include "PultaroApp/foundation/codecs/ObfuscatedPassword.h"
+#include "PultaroApp/regional/profiles/ConnectionRequestKeys.h"
 #include "logcore/LCLogMacros.h"
 #include "platform/bundle/InstalledFiles.h"
 
@@ -135,6 +136,7 @@ void KVHaldenNDISDevice::addPort(std::shared_ptr<KVDevicePort> port, const QStri
     LC_LOG_INFO("Halden NDIS API successfuly loaded");
     KVWWANDevice::addPort(std::move(port), role);
     startFollowingInterfaceLink();
+    linkFromEarlierRun_ = hasActiveLink();
 }
 
 void KVHaldenNDISDevice::removePort(const std::shared_ptr<KVDevicePort>& port, const QString& role) {
@@ -165,16 +167,17 @@ std::optional<tagNDISDIALPARAMS> KVHaldenNDISDevice::ndisParamsFromProfile(
     QString password;
     if (typedPassword) {
         password = *typedPassword;
-    } else if (request.contains(QStringLiteral("password"))) {
+    } else if (request.contains(pn::request::key(pn::request::kPasswordKey))) {
         std::optional<std::string> decoded =
-            pn::ObfuscatedPassword::defaultDecode(field("password").toStdString());
+            pn::ObfuscatedPassword::defaultDecode(field(pn::request::kPasswordKey).toStdString());
         if (!decoded) return std::nullopt;
         password = QString::fromStdString(*decoded);
     }
-    const bool automaticDNS = request.value(QStringLiteral("automaticDNS")).toBool();
-    const bool fits = (automaticDNS || (putText(params.primaryDNS, field("primaryDNS")) &&
-                                        putText(params.secondaryDNS, field("secondaryDNS")))) &&
-                      putText(params.apn, field("longAPN")) && putText(params.user, field("login")) &&
+    using namespace pn::request;
+    const bool automaticDNS = request.value(key(kAutomaticDNSKey)).toBool();
+    const bool fits = (automaticDNS || (putText(params.primaryDNS, field(kPrimaryDNSKey)) &&
+                                        putText(params.secondaryDNS, field(kSecondaryDNSKey)))) &&
+                      putText(params.apn, field(kLongAPNKey)) && putText(params.user, field(kLoginKey)) &&
                       putText(params.password, password);
     if (!fits) return std::nullopt;
     return params;
@@ -216,7 +219,10 @@ std::int32_t KVHaldenNDISDevice::connectToProfile(QVariantMap request, KVDeviceC
     return 1;
 }
 
-void KVHaldenNDISDevice::dialupAttemptEnded(bool) { updateLinkStatus(); }
+void KVHaldenNDISDevice::dialupAttemptEnded(bool succeeded) {
+    if (succeeded) linkFromEarlierRun_ = false;
+    updateLinkStatus();
+}
 
 // ---- Disconnecting ----
 
@@ -240,15 +246,22 @@ void KVHaldenNDISDevice::disconnectStop() {
 }
 
 bool KVHaldenNDISDevice::endLibraryCall() {
-    // A link taken up as the modem arrived (left by an earlier run) has no
-    // session of this process's library yet: open one to read and end the call.
-    if (!entries_ || !entries_->open()) return false;
-    const bool connected = entries_->getConnState() == kConnected;
-    if (connected) entries_->disconnect();
-    // An attempt under way keeps the session it is still reading.
-    if ((connected || !isConnectionAttemptRunning()) && !entries_->close()) LC_LOG_ERROR("Closing ndis.... FAILED");
-    if (connected) updateLinkStatus();
-    return connected;
+    if (!entries_) return false;
+    bool connected = entries_->getConnState() == kConnected;
+    if (!connected && linkFromEarlierRun_ && !isConnectionAttemptRunning()) {
+        // A link taken up as the modem arrived (left by an earlier run) has
+        // no session of this process's library yet: one is opened to read
+        // and end the call.
+        linkFromEarlierRun_ = false;
+        if (!entries_->open()) return false;
+        connected = entries_->getConnState() == kConnected;
+        if (!connected && !entries_->close()) LC_LOG_ERROR("Closing ndis.... FAILED");
+    }
+    if (!connected) return false;
+    entries_->disconnect();
+    if (!entries_->close()) LC_LOG_ERROR("Closing ndis.... FAILED");
+    updateLinkStatus();
+    return true;
 }
 
 bool KVHaldenNDISDevice::supportsNetworkTechnologySelectionMode(int mode) const {

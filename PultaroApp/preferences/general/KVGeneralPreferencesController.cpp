@@ -21,6 +21,7 @@
 #include "PultaroApp/services/PNURLService.h"
 #include "PultaroApp/services/prepay/es/OwnNumberQuery.h"
 #include "PultaroApp/services/prepay/es/ui/OwnNumberQueryPanel.h"
+#include "PultaroApp/widgets/text/PlainText.h"
 #include "logcore/LCLogMacros.h"
 #include "platform/defaults/Defaults.h"
 #include "platform/notifications/Notification.h"
@@ -498,10 +499,9 @@ QWidget* KVGeneralPreferencesController::makeView() {
         connect(showNews, &QPushButton::clicked, this, [this] { showNewsAndUpdatesWindow(); });
         newsLayout->addWidget(showNews, 0, Qt::AlignLeft);
     }
-    c.notInstalled = new QLabel(notInstalledNote());
+    c.notInstalled = pn::plainLabel(notInstalledNote());
     c.notInstalled->setObjectName(QStringLiteral("notInstalledNote"));
     c.notInstalled->setWordWrap(true);
-    c.notInstalled->setTextFormat(Qt::PlainText);
     c.launchAtLogin->setEnabled(!services_.programPath.isEmpty());
     c.notInstalled->setVisible(services_.programPath.isEmpty());
     appLayout->addWidget(c.launchAtLogin);
@@ -551,7 +551,7 @@ QWidget* KVGeneralPreferencesController::makeView() {
     // Tab 2: the SIM and the modem options.
     auto* sim = new QWidget;
     auto* simLayout = new QVBoxLayout(sim);
-    c.deviceLine = new QLabel;
+    c.deviceLine = pn::plainLabel();
     c.deviceLine->setObjectName(QStringLiteral("deviceText"));
     simLayout->addWidget(c.deviceLine);
 
@@ -609,7 +609,7 @@ QWidget* KVGeneralPreferencesController::makeView() {
     carrierLayout->addWidget(c.selectOperator, 1, 1);
     simLayout->addWidget(c.networkBox);
 
-    c.refusal = new QLabel;
+    c.refusal = pn::plainLabel();
     c.refusal->setObjectName(QStringLiteral("modemRefusalText"));
     c.refusal->setWordWrap(true);
     simLayout->addWidget(c.refusal);

@@ -59,7 +59,7 @@ class OneProfile final : public KVWWANProfileSource {
 class SpeedExpenses final : public dockfakes::FakeExpenses {
   public:
     QString instantspeed() const override {
-        return source ? QStringLiteral(" - ") + pn::dock::speedText(source->instantInputSpeedInKilobits())
+        return source ? QStringLiteral(" - ") + pn::dock::speedText(source->instantSpeedInKilobits())
                       : QString();
     }
     pn::dock::DockNetworkSource* source = nullptr;
