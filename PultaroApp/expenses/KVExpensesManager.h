@@ -28,8 +28,8 @@
 #include "PultaroApp/expenses/ExpenseTotals.h"
 #include "PultaroApp/expenses/KVExpensesNotifications.h"
 #include "PultaroApp/foundation/errors/Error.h"
-#include "PultaroApp/modem/device/KVWWANDeviceNotifications.h"
-#include "PultaroApp/sms/SMSNotifications.h"
+#include "PultaroApp/modem/contracts/KVWWANDeviceNotifications.h"
+#include "PultaroApp/sms/contracts/SMSNotifications.h"
 
 class KVCoreDataManager;
 class KVExpensesDevices;

@@ -6,7 +6,7 @@
 #include <algorithm>
 
 #include "PultaroApp/foundation/strings/LocalizedFormat.h"
-#include "PultaroApp/preferences/PreferencesWindow.h"
+#include "PultaroApp/preferences/contracts/PreferencesWindow.h"
 #include "PultaroApp/widgets/text/PlainText.h"
 
 namespace {

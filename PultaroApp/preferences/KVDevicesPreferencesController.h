@@ -7,7 +7,7 @@
 #include <QStringList>
 #include <functional>
 
-#include "PultaroApp/preferences/KVPreferencesViewController.h"
+#include "PultaroApp/preferences/contracts/KVPreferencesViewController.h"
 
 class KVDevicesPreferencesController final : public KVPreferencesViewController {
   public:

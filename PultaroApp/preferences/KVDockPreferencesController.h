@@ -11,7 +11,7 @@
 #include <memory>
 
 #include "PultaroApp/preferences/DockItemsOrdering.h"
-#include "PultaroApp/preferences/KVPreferencesViewController.h"
+#include "PultaroApp/preferences/contracts/KVPreferencesViewController.h"
 
 class QAbstractButton;
 class QButtonGroup;

@@ -8,7 +8,7 @@
 #include <QWidget>
 #include <cmath>
 
-#include "PultaroApp/preferences/KVPreferencesViewController.h"
+#include "PultaroApp/preferences/contracts/KVPreferencesViewController.h"
 #include "PultaroApp/preferences/PreferencePaneRoles.h"
 #include "PultaroApp/shell/contracts/ToastRequests.h"
 #include "PultaroApp/widgets/drawing/DrawingAdditions.h"

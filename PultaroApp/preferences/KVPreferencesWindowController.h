@@ -19,8 +19,8 @@
 #include <memory>
 #include <vector>
 
-#include "PultaroApp/preferences/KVPreferencesNotifications.h"
-#include "PultaroApp/preferences/PreferencesWindow.h"
+#include "PultaroApp/preferences/contracts/KVPreferencesNotifications.h"
+#include "PultaroApp/preferences/contracts/PreferencesWindow.h"
 
 class KVPreferencesViewController;
 class QAction;

@@ -14,7 +14,7 @@
 #include <algorithm>
 #include <utility>
 
-#include "PultaroApp/services/ServiceRegistry.h"
+#include "PultaroApp/services/contracts/ServiceRegistry.h"
 #include "PultaroApp/services/signon/SignOnSettings.h"
 #include "PultaroApp/widgets/text/PlainText.h"
 #include "platform/defaults/Defaults.h"

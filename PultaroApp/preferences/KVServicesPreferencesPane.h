@@ -20,9 +20,9 @@
 #include <functional>
 #include <optional>
 
-#include "PultaroApp/preferences/KVPreferencesViewController.h"
+#include "PultaroApp/preferences/contracts/KVPreferencesViewController.h"
 #include "PultaroApp/preferences/PreferencePaneRoles.h"
-#include "PultaroApp/preferences/PreferencesWindow.h"
+#include "PultaroApp/preferences/contracts/PreferencesWindow.h"
 
 class KVDockable;
 class QLineEdit;

@@ -1,6 +1,6 @@
 #include "PultaroApp/regional/KVRegionalMananager.h"
 
-#include "PultaroApp/modem/device/KVWWANDeviceNotifications.h"
+#include "PultaroApp/modem/contracts/KVWWANDeviceNotifications.h"
 #include "PultaroApp/regional/RegionalDocument.h"
 #include "PultaroApp/regional/RegionalTexts.h"
 #include "logcore/LCLogMacros.h"

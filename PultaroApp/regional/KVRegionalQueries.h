@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "PultaroApp/regional/XmlElementView.h"
-#include "PultaroApp/services/RegionalServiceFactory.h"
+#include "PultaroApp/regional/ServiceSettings.h"
 
 class KVRegionalQueries {
   public:

@@ -15,7 +15,7 @@
 #include <functional>
 
 #include "PultaroApp/foundation/images/ThemedImages.h"
-#include "PultaroApp/services/KVService.h"
+#include "PultaroApp/services/contracts/KVService.h"
 #include "platform/plist/PropertyList.h"
 
 namespace platform {

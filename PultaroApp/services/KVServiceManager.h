@@ -8,7 +8,7 @@
 
 #include <QStringList>
 
-#include "PultaroApp/services/ServiceRegistry.h"
+#include "PultaroApp/services/contracts/ServiceRegistry.h"
 
 namespace platform {
 class Defaults;

@@ -20,7 +20,7 @@
 #include "PultaroApp/shell/ShellAlerts.h"
 #include "PultaroApp/shell/wwan/KVWWANControllerNotifications.h"
 #include "PultaroApp/sms/pipeline/PNShortMessageController.h"
-#include "PultaroApp/sms/service/PNSMSDirectService.h"
+#include "PultaroApp/services/sms/PNSMSDirectService.h"
 #include "PultaroApp/sms/ui/KVSMSPreferencesController.h"
 #include "logcore/LCLogMacros.h"
 #include "platform/bundle/ResourcesFolder.h"

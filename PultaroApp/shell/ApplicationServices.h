@@ -14,7 +14,7 @@
 #include "PultaroApp/foundation/errors/Error.h"
 #include "PultaroApp/services/KVServiceBase.h"
 #include "PultaroApp/services/PNURLService.h"
-#include "PultaroApp/services/RegionalServiceFactory.h"
+#include "PultaroApp/services/contracts/RegionalServiceFactory.h"
 
 class ApplicationMessaging;
 class ApplicationSmsWindows;

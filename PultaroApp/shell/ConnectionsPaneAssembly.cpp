@@ -3,11 +3,11 @@
 #include <QCoreApplication>
 #include <QLocale>
 
-#include "PultaroApp/preferences/KVPreferencesViewController.h"
+#include "PultaroApp/preferences/contracts/KVPreferencesViewController.h"
 #include "PultaroApp/preferences/connections/KVNetworkProfilesPreferencesController.h"
 #include "PultaroApp/preferences/connections/profiles/KVProfileEditorController.h"
 #include "PultaroApp/preferences/connections/profiles/KVProfilePreferencesController.h"
-#include "PultaroApp/preferences/connections/profiles/WindowModalProfilesPanels.h"
+#include "PultaroApp/widgets/panels/WindowModalProfilesPanels.h"
 #include "PultaroApp/preferences/connections/wifi/KVWiFiProfilePreferencesController.h"
 #include "PultaroApp/preferences/connections/wifi/KVWifiProfileEditorWindowController.h"
 #include "PultaroApp/regional/KVRegionalMananager.h"

@@ -10,7 +10,7 @@
 #include <memory>
 #include <vector>
 
-#include "PultaroApp/preferences/PreferencesWindow.h"
+#include "PultaroApp/preferences/contracts/PreferencesWindow.h"
 
 class KVNetworkController;
 class KVProfileManager;

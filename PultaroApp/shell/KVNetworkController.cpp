@@ -8,7 +8,7 @@
 #include "PultaroApp/foundation/strings/LocalizedFormat.h"
 #include "PultaroApp/modem/device/KVWWANDevice.h"
 #include "PultaroApp/preferences/connections/TechnologyPriority.h"
-#include "PultaroApp/services/KVNimbusManager.h"
+#include "PultaroApp/services/contracts/KVNimbusManager.h"
 #include "PultaroApp/shell/KVWWANControllerInterface.h"
 #include "PultaroApp/shell/ShellAlerts.h"
 #include "PultaroApp/shell/contracts/ShellDefaults.h"

@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "PultaroApp/connection/KVProcessMonitor.h"
-#include "PultaroApp/connection/devices/KVDeviceManager.h"
+#include "PultaroApp/connection/manager/KVDeviceManager.h"
 #include "PultaroApp/connection/manager/KVNetworkManager.h"
 #include "PultaroApp/connection/wifi/KVWirelessProfile.h"
 #include "PultaroApp/foundation/errors/Error.h"

@@ -13,7 +13,7 @@
 
 #include "PultaroApp/foundation/strings/LocalizedFormat.h"
 #include "PultaroApp/foundation/system/WebAddress.h"
-#include "PultaroApp/services/KVNimbusManager.h"
+#include "PultaroApp/services/contracts/KVNimbusManager.h"
 #include "PultaroApp/shell/DockConnectionRoad.h"
 #include "PultaroApp/shell/ShellAlerts.h"
 #include "PultaroApp/shell/ShellLauncherWindow.h"

@@ -19,7 +19,7 @@
 
 #include "PultaroApp/connection/session/KVDataSessionNotifications.h"
 #include "PultaroApp/foundation/errors/Error.h"
-#include "PultaroApp/modem/device/KVWWANDeviceNotifications.h"
+#include "PultaroApp/modem/contracts/KVWWANDeviceNotifications.h"
 #include "PultaroApp/regional/profiles/KVProfileManagerNotifications.h"
 #include "PultaroApp/services/ServiceNotifications.h"
 #include "PultaroApp/shell/PNPultaroNorvaneNotifications.h"

@@ -8,7 +8,7 @@
 #include "PultaroApp/regional/profiles/ApplicationSupportFolder.h"
 #include "PultaroApp/shell/PultaroApplicationParts.h"
 #include "PultaroApp/sms/contactimport/ContactImportSources.h"
-#include "PultaroApp/sms/service/UnreadCount.h"
+#include "PultaroApp/services/sms/UnreadCount.h"
 #include "logcore/LCLogMacros.h"
 #include "platform/addressbook/AddressBook.h"
 #include "platform/apptile/AppTile.h"

@@ -7,7 +7,7 @@
 #include "PultaroApp/foundation/strings/StringsTables.h"
 #include "PultaroApp/foundation/strings/ZoneLocalizedString.h"
 #include "PultaroApp/modem/device/KVWWANDevice.h"
-#include "PultaroApp/modem/device/KVWWANDeviceNotifications.h"
+#include "PultaroApp/modem/contracts/KVWWANDeviceNotifications.h"
 #include "PultaroApp/preferences/KVDevicesPreferencesController.h"
 #include "PultaroApp/preferences/KVDockPreferencesController.h"
 #include "PultaroApp/preferences/KVServicesPreferencesPane.h"

@@ -6,7 +6,7 @@
 #include <functional>
 #include <memory>
 
-#include "PultaroApp/preferences/PreferencePaneFactory.h"
+#include "PultaroApp/preferences/contracts/PreferencePaneFactory.h"
 #include "PultaroApp/shell/contracts/ApplicationModel.h"
 
 class ShellPreferencePanes final : public PreferencePaneFactory {

@@ -10,7 +10,7 @@
 #include <thread>
 
 #include "FakeNetworkDevices.h"
-#include "PultaroApp/connection/devices/KVDeviceManager.h"
+#include "PultaroApp/connection/manager/KVDeviceManager.h"
 #include "PultaroApp/connection/manager/KVNetworkManager.h"
 #include "PultaroApp/shell/contracts/KVNetworkManagerDelegate.h"
 #include "PultaroApp/shell/contracts/ToastRequests.h"

@@ -48,7 +48,7 @@
 #include "PultaroApp/sms/mailbox/MessageTableModel.h"
 #include "PultaroApp/sms/mailbox/ui/SmsMailboxWindow.h"
 #include "PultaroApp/sms/notices/SmsAlerts.h"
-#include "PultaroApp/sms/service/UnreadCount.h"
+#include "PultaroApp/services/sms/UnreadCount.h"
 #include "PultaroApp/sms/store/ShortMessageStore.h"
 #include "fakes/CallRecorder.h"
 #include "fakes/FakeToasts.h"

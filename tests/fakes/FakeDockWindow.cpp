@@ -1,6 +1,6 @@
 #include "fakes/FakeDockWindow.h"
 
-#include "PultaroApp/services/KVService.h"
+#include "PultaroApp/services/contracts/KVService.h"
 
 void FakeDockWindow::showWindow() { recorder_.record("dock.showWindow"); }
 

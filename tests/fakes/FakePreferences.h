@@ -4,9 +4,9 @@
 #include <memory>
 #include <vector>
 
-#include "PultaroApp/preferences/PreferencePaneFactory.h"
-#include "PultaroApp/preferences/PreferencesWindow.h"
-#include "PultaroApp/preferences/RegionalManagerForGeneralPane.h"
+#include "PultaroApp/preferences/contracts/PreferencePaneFactory.h"
+#include "PultaroApp/preferences/contracts/PreferencesWindow.h"
+#include "PultaroApp/preferences/contracts/RegionalManagerForGeneralPane.h"
 #include "PultaroApp/regional/KVRegionalMananager.h"
 #include "fakes/CallRecorder.h"
 #include "platform/defaults/Defaults.h"

@@ -7,10 +7,10 @@
 #include <optional>
 #include <vector>
 
-#include "PultaroApp/services/KVNimbusManager.h"
-#include "PultaroApp/services/KVService.h"
-#include "PultaroApp/services/RegionalServiceFactory.h"
-#include "PultaroApp/services/ServiceRegistry.h"
+#include "PultaroApp/services/contracts/KVNimbusManager.h"
+#include "PultaroApp/services/contracts/KVService.h"
+#include "PultaroApp/services/contracts/RegionalServiceFactory.h"
+#include "PultaroApp/services/contracts/ServiceRegistry.h"
 #include "PultaroApp/services/USSDAnswerReceiver.h"
 #include "PultaroApp/services/favourites/FavouriteDocumentImport.h"
 #include "fakes/CallRecorder.h"

@@ -37,6 +37,28 @@ constexpr std::string_view kApplication = "PultaroApp/";
 constexpr std::string_view kShell = "PultaroApp/shell/";
 constexpr std::string_view kShellContracts = "PultaroApp/shell/contracts/";
 
+// The floors of the application below the shell, lowest first: code includes
+// of the application only its own floor, the floors under it and any area's
+// contracts/ folder (the interfaces lower floors call up through). The widget
+// kit stands on foundation, under every UI half that uses it; a UI half (an
+// area's ui/ folder) stands on its area's floor. The connection area holds two
+// floors: its devices, helper and session under the modem, the rest of it
+// (the manager, the core, Wi-Fi) over it. The longest folder that holds a
+// file names its floor.
+struct Floor {
+    std::string_view folder;
+    int level;
+};
+constexpr Floor kFloors[] = {
+    {"PultaroApp/foundation/", 0},          {"PultaroApp/widgets/", 1},
+    {"PultaroApp/regional/", 2},            {"PultaroApp/connection/devices/", 3},
+    {"PultaroApp/connection/helper/", 3},   {"PultaroApp/connection/session/", 3},
+    {"PultaroApp/modem/", 4},               {"PultaroApp/connection/", 5},
+    {"PultaroApp/expenses/", 6},            {"PultaroApp/sms/", 7},
+    {"PultaroApp/services/", 8},            {"PultaroApp/preferences/", 9},
+    {"PultaroApp/shell/", 10},
+};
+
 // Tools that draw the interface; every other tool runs headless.
 constexpr std::string_view kUiTools[] = {"tools/uishot/"};
 
@@ -48,6 +70,27 @@ bool seesOnlyTheShellContracts(std::string_view file) {
     if (file.starts_with(kShellContracts)) return true;
     if (!file.starts_with(kApplication) || file.starts_with(kShell)) return false;
     return file.find('/', kApplication.size()) != std::string_view::npos;
+}
+
+const Floor* floorOf(std::string_view file) {
+    const Floor* found = nullptr;
+    for (const Floor& floor : kFloors) {
+        if (file.starts_with(floor.folder) && (!found || floor.folder.size() > found->folder.size())) found = &floor;
+    }
+    return found;
+}
+
+bool isInContracts(std::string_view file) {
+    return file.starts_with(kApplication) && file.find("/contracts/") != std::string_view::npos;
+}
+
+// Why `file` may not include `included` by their floors; nothing when it may.
+std::optional<std::string> floorFault(std::string_view file, std::string_view included) {
+    const Floor* from = floorOf(file);
+    const Floor* to = floorOf(included);
+    if (!from || !to || to->level <= from->level || isInContracts(included)) return std::nullopt;
+    return std::string(from->folder) + " stands below " + std::string(to->folder) +
+           ": it includes only its floor, the floors under it and contracts/ folders";
 }
 
 bool isHeadlessToolCode(std::string_view file) {
@@ -80,6 +123,7 @@ std::optional<std::string> includeFault(std::string_view file, std::string_view 
         seesOnlyTheShellContracts(file)) {
         return "below the shell, only shell/contracts/ of the shell may be included";
     }
+    if (std::optional<std::string> fault = floorFault(file, included)) return fault;
     const std::string_view source = firstComponent(file);
     for (const Arrow& arrow : kArrows) {
         if (arrow.from != source || target == source) continue;

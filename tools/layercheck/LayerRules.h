@@ -1,6 +1,7 @@
 #pragma once
 // The arrows between the tree's top-level directories, the shell's contracts
-// as the only way up into the shell, and the rules that keep Qt Widgets out of
+// as the only way up into the shell, the floors of the application below it,
+// and the rules that keep Qt Widgets out of
 // the application's non-UI code and the headless tools, as pure functions of
 // paths relative to the source root.
 
@@ -16,7 +17,11 @@ namespace layercheck {
 // `included` as written when it names no file of ours); nothing when it may.
 // Besides the arrows: the application below the shell (every area but the
 // shell and main) and the contracts themselves include of the shell only its
-// contracts/, the interfaces the lower areas call up through.
+// contracts/, the interfaces the lower areas call up through. And the floors
+// below the shell: foundation < widgets < regional < connection's devices,
+// helper and session < modem < the rest of connection < expenses < sms <
+// services < preferences < shell; each includes of the application only its
+// floor, those under it and any area's contracts/ folder.
 std::optional<std::string> includeFault(std::string_view file, std::string_view included);
 
 // True for application code that must not see Qt Widgets: foundation,

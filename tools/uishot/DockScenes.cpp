@@ -6,7 +6,7 @@
 
 #include "PultaroApp/foundation/strings/LocalizedFormat.h"
 #include "PultaroApp/foundation/strings/StringsTables.h"
-#include "PultaroApp/modem/device/KVWWANDeviceNotifications.h"
+#include "PultaroApp/modem/contracts/KVWWANDeviceNotifications.h"
 #include "PultaroApp/shell/contracts/KVDockableProxy.h"
 #include "PultaroApp/widgets/theme/KVThemeManager.h"
 #include "fakes/FakeDockCollaborators.h"

@@ -8,7 +8,7 @@
 #include <memory>
 
 #include "PultaroApp/foundation/strings/StringsTables.h"
-#include "PultaroApp/preferences/connections/profiles/WindowModalProfilesPanels.h"
+#include "PultaroApp/widgets/panels/WindowModalProfilesPanels.h"
 #include "PultaroApp/regional/profiles/KVProfileManager.h"
 #include "PultaroApp/services/favourites/FavouriteFixtures.h"
 #include "PultaroApp/services/favourites/ui/KVFavoritesPreferencesController.h"

@@ -5,7 +5,7 @@
 
 #include "PultaroApp/foundation/strings/StringsTables.h"
 #include "PultaroApp/preferences/KVServicesPreferencesPane.h"
-#include "PultaroApp/services/ServiceRegistry.h"
+#include "PultaroApp/services/contracts/ServiceRegistry.h"
 #include "PultaroApp/services/signon/SignOnSettings.h"
 #include "PultaroApp/services/signon/ui/PNAskPasswordPanel.h"
 #include "platform/defaults/Defaults.h"

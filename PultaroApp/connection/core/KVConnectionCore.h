@@ -27,7 +27,7 @@
 #include <memory>
 #include <vector>
 
-#include "PultaroApp/connection/devices/KVDeviceManager.h"
+#include "PultaroApp/connection/manager/KVDeviceManager.h"
 #include "PultaroApp/connection/helper/HelperPppRunner.h"
 #include "PultaroApp/connection/manager/KVNetworkManager.h"
 #include "PultaroApp/connection/manager/KVSystemNetworkState.h"

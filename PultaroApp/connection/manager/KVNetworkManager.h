@@ -25,7 +25,7 @@
 #include <vector>
 
 #include "PultaroApp/connection/devices/KVDeviceConnectionDelegate.h"
-#include "PultaroApp/connection/devices/KVDeviceManager.h"
+#include "PultaroApp/connection/manager/KVDeviceManager.h"
 #include "PultaroApp/connection/devices/KVNetworkDevice.h"
 #include "PultaroApp/connection/manager/KVNetworkManagerModem.h"
 #include "PultaroApp/connection/manager/KVNetworkManagerNotifications.h"

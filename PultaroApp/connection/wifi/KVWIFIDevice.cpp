@@ -5,7 +5,7 @@
 #include "PultaroApp/connection/wifi/KVWiFiNetworkRows.h"
 #include "PultaroApp/foundation/strings/StringsTables.h"
 #include "PultaroApp/foundation/operations/KVOperationQueue.h"
-#include "PultaroApp/services/KVNimbusManager.h"
+#include "PultaroApp/services/contracts/KVNimbusManager.h"
 #include "logcore/LCLogMacros.h"
 #include "platform/defaults/Defaults.h"
 #include "platform/notifications/NotificationCenter.h"

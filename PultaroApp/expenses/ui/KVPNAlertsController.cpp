@@ -15,7 +15,7 @@
 #include "PultaroApp/expenses/KVExpensesManager.h"
 #include "PultaroApp/expenses/ui/AlertLimitTexts.h"
 #include "PultaroApp/foundation/strings/TrafficText.h"
-#include "PultaroApp/preferences/PreferencesWindow.h"
+#include "PultaroApp/preferences/contracts/PreferencesWindow.h"
 #include "PultaroApp/regional/KVRegionalQueries.h"
 #include "PultaroApp/widgets/text/PlainText.h"
 #include "logcore/LCLogMacros.h"

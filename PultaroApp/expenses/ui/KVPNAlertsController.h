@@ -14,7 +14,7 @@
 #include <optional>
 
 #include "PultaroApp/expenses/KVExpensesNotifications.h"
-#include "PultaroApp/preferences/KVPreferencesViewController.h"
+#include "PultaroApp/preferences/contracts/KVPreferencesViewController.h"
 
 class KVExpensesManager;
 class KVRegionalQueries;

@@ -47,7 +47,7 @@
 #include "PultaroApp/modem/dialup/DialupAttempt.h"
 #include "PultaroApp/modem/dialup/PppDialupLink.h"
 #include "PultaroApp/foundation/errors/Error.h"
-#include "PultaroApp/modem/device/KVWWANDeviceNotifications.h"
+#include "PultaroApp/modem/contracts/KVWWANDeviceNotifications.h"
 #include "platform/hardware/HardwareRegistry.h"
 #include "platform/netconnection/NetConnection.h"
 #include "platform/plist/PropertyList.h"

@@ -13,7 +13,7 @@
 #include <functional>
 #include <memory>
 
-#include "PultaroApp/preferences/KVPreferencesViewController.h"
+#include "PultaroApp/preferences/contracts/KVPreferencesViewController.h"
 #include "PultaroApp/preferences/connections/KVTechnologyPriorityEditor.h"
 
 class KVProfileManager;

@@ -15,7 +15,7 @@
 #include <QVBoxLayout>
 
 #include "PultaroApp/foundation/strings/LocalizedFormat.h"
-#include "PultaroApp/preferences/PreferencesWindow.h"
+#include "PultaroApp/preferences/contracts/PreferencesWindow.h"
 #include "PultaroApp/preferences/general/GeneralPaneModem.h"
 #include "PultaroApp/preferences/general/GeneralPaneRules.h"
 #include "PultaroApp/services/PNURLService.h"

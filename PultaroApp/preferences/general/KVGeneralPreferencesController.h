@@ -17,7 +17,7 @@
 #include <map>
 #include <memory>
 
-#include "PultaroApp/preferences/KVPreferencesViewController.h"
+#include "PultaroApp/preferences/contracts/KVPreferencesViewController.h"
 #include "PultaroApp/preferences/PreferencePaneRoles.h"
 #include "platform/scheduler/Scheduler.h"
 

@@ -24,7 +24,7 @@
 
 #include "PultaroApp/services/KVServiceBase.h"
 #include "PultaroApp/services/PNURLService.h"
-#include "PultaroApp/services/RegionalServiceFactory.h"
+#include "PultaroApp/regional/ServiceSettings.h"
 #include "PultaroApp/services/launchers/SettingsViewOnce.h"
 
 class KVProfileManager;

@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <utility>
 
-#include "PultaroApp/services/KVService.h"
+#include "PultaroApp/services/contracts/KVService.h"
 #include "PultaroApp/services/guardis/GuardisProducts.h"
 #include "PultaroApp/shell/dock/DockNotifications.h"
 #include "PultaroApp/shell/dock/KVDockButton.h"

@@ -4,8 +4,8 @@
 #include <algorithm>
 
 #include "PultaroApp/foundation/strings/StringsTables.h"
-#include "PultaroApp/modem/device/KVWWANDeviceNotifications.h"
-#include "PultaroApp/sms/SMSNotifications.h"
+#include "PultaroApp/modem/contracts/KVWWANDeviceNotifications.h"
+#include "PultaroApp/sms/contracts/SMSNotifications.h"
 #include "PultaroApp/sms/codec/PNPDUCodec.h"
 #include "PultaroApp/sms/pipeline/MessageCentre.h"
 #include "PultaroApp/sms/pipeline/OwnNumberRule.h"

@@ -4,7 +4,7 @@
 
 #include <QString>
 
-#include "PultaroApp/services/RegionalServiceFactory.h"
+#include "PultaroApp/regional/ServiceSettings.h"
 #include "PultaroApp/sms/pipeline/PNShortMessageController.h"
 
 namespace pn::sms {

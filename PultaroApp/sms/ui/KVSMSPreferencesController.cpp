@@ -10,7 +10,7 @@
 #include <QVBoxLayout>
 
 #include "PultaroApp/regional/KVRegionalQueries.h"
-#include "PultaroApp/sms/SMSNotifications.h"
+#include "PultaroApp/sms/contracts/SMSNotifications.h"
 #include "PultaroApp/sms/pipeline/PNShortMessageController.h"
 #include "PultaroApp/sms/ui/MessageCentreNumberFilter.h"
 #include "PultaroApp/widgets/text/PlainText.h"

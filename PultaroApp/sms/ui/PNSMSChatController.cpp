@@ -13,7 +13,7 @@
 
 #include "PultaroApp/foundation/errors/Error.h"
 #include "PultaroApp/foundation/strings/LocalizedFormat.h"
-#include "PultaroApp/sms/SMSNotifications.h"
+#include "PultaroApp/sms/contracts/SMSNotifications.h"
 #include "PultaroApp/sms/conversation/ChatPage.h"
 #include "PultaroApp/sms/notices/SmsAlerts.h"
 #include "PultaroApp/sms/pipeline/PNShortMessageController.h"

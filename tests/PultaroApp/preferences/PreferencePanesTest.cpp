@@ -23,7 +23,7 @@
 #include "PultaroApp/preferences/KVDockPreferencesController.h"
 #include "PultaroApp/preferences/KVPreferencesWindowController.h"
 #include "PultaroApp/preferences/KVServicesPreferencesPane.h"
-#include "PultaroApp/services/ServiceRegistry.h"
+#include "PultaroApp/services/contracts/ServiceRegistry.h"
 #include "PultaroApp/services/signon/SignOnSettings.h"
 #include "platform/defaults/Defaults.h"
 #include "platform/notifications/NotificationCenter.h"

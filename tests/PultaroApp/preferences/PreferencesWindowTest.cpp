@@ -4,7 +4,7 @@
 #include <QToolBar>
 #include <QWidget>
 
-#include "PultaroApp/preferences/KVPreferencesViewController.h"
+#include "PultaroApp/preferences/contracts/KVPreferencesViewController.h"
 #include "PultaroApp/preferences/KVPreferencesWindowController.h"
 #include "PultaroApp/preferences/PreferencePaneRoles.h"
 #include "PultaroApp/shell/contracts/ToastRequests.h"

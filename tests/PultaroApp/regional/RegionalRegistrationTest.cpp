@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "PultaroApp/modem/device/KVWWANDeviceNotifications.h"
+#include "PultaroApp/modem/contracts/KVWWANDeviceNotifications.h"
 #include "PultaroApp/regional/RegionalTexts.h"
 #include "RegionalManagerTestSupport.h"
 

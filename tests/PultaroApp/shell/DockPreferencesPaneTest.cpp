@@ -9,7 +9,7 @@
 #include "DockTestSupport.h"
 #include "PultaroApp/preferences/KVDockPreferencesController.h"
 #include "PultaroApp/preferences/KVServicesPreferencesPane.h"
-#include "PultaroApp/services/ServiceRegistry.h"
+#include "PultaroApp/services/contracts/ServiceRegistry.h"
 #include "PultaroApp/shell/dock/DockPreferencesOrdering.h"
 
 namespace {

@@ -12,7 +12,7 @@
 #include <chrono>
 #include <ostream>
 
-#include "PultaroApp/modem/device/KVWWANDeviceNotifications.h"
+#include "PultaroApp/modem/contracts/KVWWANDeviceNotifications.h"
 #include "PultaroApp/shell/dock/ElidedLabel.h"
 #include "PultaroApp/shell/dock/KVDockWindowController.h"
 #include "PultaroApp/widgets/theme/KVThemeManager.h"

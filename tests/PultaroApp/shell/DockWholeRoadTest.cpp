@@ -17,7 +17,7 @@
 #include <thread>
 
 #include "DockTestSupport.h"
-#include "PultaroApp/connection/devices/KVDeviceManager.h"
+#include "PultaroApp/connection/manager/KVDeviceManager.h"
 #include "PultaroApp/connection/manager/KVNetworkManager.h"
 #include "PultaroApp/connection/session/KVDataSession.h"
 #include "tests/PultaroApp/modem/device/DeviceTestSupport.h"

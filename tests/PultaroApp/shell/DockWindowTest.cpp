@@ -15,7 +15,7 @@
 #include "PultaroApp/foundation/strings/PlainHtml.h"
 #include "PultaroApp/foundation/strings/StringsTables.h"
 #include "PultaroApp/regional/KVRegionalManagerNotifications.h"
-#include "PultaroApp/services/KVService.h"
+#include "PultaroApp/services/contracts/KVService.h"
 #include "PultaroApp/shell/contracts/KVDockableProxy.h"
 #include "PultaroApp/shell/wwan/KVWWANControllerNotifications.h"
 #include "PultaroApp/widgets/buttons/KVLevelButton.h"

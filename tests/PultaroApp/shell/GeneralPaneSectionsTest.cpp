@@ -10,7 +10,7 @@
 #include <QTest>
 
 #include "PultaroApp/expenses/ExpensesTestSupport.h"
-#include "PultaroApp/preferences/RegionalManagerForGeneralPane.h"
+#include "PultaroApp/preferences/contracts/RegionalManagerForGeneralPane.h"
 #include "PultaroApp/preferences/general/FakeGeneralPaneModem.h"
 #include "PultaroApp/preferences/general/KVGeneralPreferencesController.h"
 #include "PultaroApp/preferences/general/sections/AlertLevelSection.h"
@@ -19,7 +19,7 @@
 #include "PultaroApp/services/prepay/es/OwnNumberModem.h"
 #include "PultaroApp/services/prepay/es/OwnNumberQuery.h"
 #include "PultaroApp/shell/GeneralPaneSections.h"
-#include "PultaroApp/sms/SMSNotifications.h"
+#include "PultaroApp/sms/contracts/SMSNotifications.h"
 #include "platform/scheduler/FakeScheduler.h"
 #include "platform/workspace/RecordingWorkspace.h"
 

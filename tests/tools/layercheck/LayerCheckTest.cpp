@@ -117,6 +117,54 @@ TEST(LayerRules, KnowTheNonUiCodeAndTheWidgetsHeaders) {
 
 // A small tree that keeps its layers; each case plants one wrong include in
 // a fresh copy of it.
+TEST(LayerRules, KeepTheFloorsBelowTheShell) {
+    struct Case {
+        const char* file;
+        const char* included;
+        bool allowed;
+    };
+    const Case cases[] = {
+        // Down a floor, or on the same one.
+        {"PultaroApp/widgets/A.cpp", "PultaroApp/foundation/strings/A.h", true},
+        {"PultaroApp/regional/A.cpp", "PultaroApp/widgets/A.h", true},
+        {"PultaroApp/modem/A.cpp", "PultaroApp/connection/devices/A.h", true},
+        {"PultaroApp/connection/manager/A.cpp", "PultaroApp/modem/device/A.h", true},
+        {"PultaroApp/connection/session/A.cpp", "PultaroApp/connection/helper/A.h", true},
+        {"PultaroApp/sms/A.cpp", "PultaroApp/expenses/A.h", true},
+        {"PultaroApp/preferences/A.cpp", "PultaroApp/services/A.h", true},
+        {"PultaroApp/shell/A.cpp", "PultaroApp/preferences/A.h", true},
+        // A UI half stands on its area's floor.
+        {"PultaroApp/expenses/ui/A.cpp", "PultaroApp/widgets/views/A.h", true},
+        {"PultaroApp/sms/mailbox/ui/A.cpp", "PultaroApp/expenses/A.h", true},
+        {"PultaroApp/expenses/ui/A.cpp", "PultaroApp/sms/ui/A.h", false},
+        // Up a floor: refused, the inner arrows too.
+        {"PultaroApp/modem/A.cpp", "PultaroApp/sms/store/A.h", false},
+        {"PultaroApp/foundation/A.cpp", "PultaroApp/widgets/A.h", false},
+        {"PultaroApp/widgets/links/A.cpp", "PultaroApp/sms/A.h", false},
+        {"PultaroApp/regional/A.h", "PultaroApp/services/A.h", false},
+        {"PultaroApp/connection/devices/A.h", "PultaroApp/modem/device/A.h", false},
+        {"PultaroApp/connection/helper/A.h", "PultaroApp/connection/manager/A.h", false},
+        {"PultaroApp/modem/A.cpp", "PultaroApp/connection/core/A.h", false},
+        {"PultaroApp/connection/wifi/A.cpp", "PultaroApp/services/A.h", false},
+        {"PultaroApp/expenses/A.h", "PultaroApp/sms/A.h", false},
+        {"PultaroApp/sms/A.h", "PultaroApp/services/A.h", false},
+        {"PultaroApp/services/ui/A.cpp", "PultaroApp/preferences/A.h", false},
+        {"PultaroApp/services/contracts/A.h", "PultaroApp/preferences/A.h", false},
+        // Any area's contracts are open to every floor.
+        {"PultaroApp/regional/A.h", "PultaroApp/services/contracts/A.h", true},
+        {"PultaroApp/expenses/ui/A.h", "PultaroApp/preferences/contracts/A.h", true},
+        {"PultaroApp/foundation/A.h", "PultaroApp/modem/contracts/A.h", true},
+        // The tests, the tools and main.cpp stand on no floor.
+        {"tests/PultaroApp/modem/ATest.cpp", "PultaroApp/sms/A.h", true},
+        {"tools/wwanctl/A.cpp", "PultaroApp/services/A.h", true},
+        {"PultaroApp/main.cpp", "PultaroApp/preferences/A.h", true},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(!layercheck::includeFault(c.file, c.included).has_value(), c.allowed)
+            << c.file << " includes " << c.included;
+    }
+}
+
 class TreeFolder {
   public:
     TreeFolder() {
@@ -134,6 +182,10 @@ class TreeFolder {
               "#include \"PultaroApp/regional/Dock.h\"\n#include \"Dock.h\"\n#include \"sysconfig/Keys.h\"\n"
               "#include \"PultaroApp/shell/contracts/Toasts.h\"\n");
         write("tests/PultaroApp/regional/DockTest.cpp", "#include \"PultaroApp/regional/Dock.h\"\n");
+        write("PultaroApp/sms/store/Store.h", "#pragma once\n#include \"PultaroApp/modem/Port.h\"\n");
+        write("PultaroApp/modem/contracts/PortNotifications.h", "#pragma once\n");
+        write("PultaroApp/modem/Port.h", "#pragma once\n#include \"PultaroApp/regional/Dock.h\"\n");
+        write("PultaroApp/regional/Zone.cpp", "#include \"PultaroApp/modem/contracts/PortNotifications.h\"\n");
     }
 
     void write(const std::string& file, const std::string& text) const {
@@ -176,6 +228,9 @@ TEST(LayerCheckTree, FindsEachPlantedWrongInclude) {
         {"PultaroApp/widgets/Images.h", "#include <QWidget>\n", "PultaroApp/regional/Dock.cpp", 1},
         {"PultaroApp/regional/Dock.cpp", "#include \"../../vantrel/Tool.h\"\n",
          "PultaroApp/regional/Dock.cpp", 5},
+        // Up a floor below the shell, past the contracts.
+        {"PultaroApp/modem/Port.h", "#include \"PultaroApp/sms/store/Store.h\"\n", "PultaroApp/modem/Port.h", 3},
+        {"PultaroApp/regional/Zone.cpp", "#include \"../modem/Port.h\"\n", "PultaroApp/regional/Zone.cpp", 2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.planted);

@@ -20,7 +20,7 @@
 #include "PultaroApp/preferences/connections/ConnectionsPaneNetwork.h"
 #include "PultaroApp/preferences/connections/profiles/ConnectionLogText.h"
 #include "PultaroApp/preferences/connections/profiles/ProfileEditing.h"
-#include "PultaroApp/preferences/connections/profiles/ProfilesViewPanels.h"
+#include "PultaroApp/widgets/panels/ProfilesViewPanels.h"
 #include "PultaroApp/preferences/connections/profiles/ProfilesViewRules.h"
 #include "PultaroApp/regional/profiles/KVProfileManager.h"
 #include "PultaroApp/regional/profiles/KVProfileXMLCodec.h"

@@ -15,7 +15,7 @@
 #include <functional>
 #include <memory>
 
-#include "PultaroApp/preferences/KVPreferencesViewController.h"
+#include "PultaroApp/preferences/contracts/KVPreferencesViewController.h"
 #include "PultaroApp/preferences/connections/profiles/ProfileOrderRules.h"
 #include "PultaroApp/regional/profiles/SelectionCriteria.h"
 

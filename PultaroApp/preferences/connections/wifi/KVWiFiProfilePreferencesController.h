@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "PultaroApp/connection/wifi/KVWirelessProfile.h"
-#include "PultaroApp/preferences/KVPreferencesViewController.h"
+#include "PultaroApp/preferences/contracts/KVPreferencesViewController.h"
 #include "PultaroApp/preferences/connections/wifi/WifiProfileEditing.h"
 #include "PultaroApp/preferences/connections/wifi/WifiProfilesRules.h"
 #include "platform/scheduler/Scheduler.h"

@@ -10,8 +10,8 @@
 
 #include "PultaroApp/expenses/KVExpensesManager.h"
 #include "PultaroApp/expenses/KVExpensesNotifications.h"
-#include "PultaroApp/preferences/KVPreferencesNotifications.h"
-#include "PultaroApp/preferences/RegionalManagerForGeneralPane.h"
+#include "PultaroApp/preferences/contracts/KVPreferencesNotifications.h"
+#include "PultaroApp/preferences/contracts/RegionalManagerForGeneralPane.h"
 #include "PultaroApp/preferences/general/sections/SectionDefaultsKeys.h"
 #include "PultaroApp/widgets/text/PlainText.h"
 #include "platform/defaults/Defaults.h"

@@ -3,7 +3,7 @@
 #include <QPointer>
 
 #include "PultaroApp/foundation/system/HelpPages.h"
-#include "PultaroApp/preferences/connections/profiles/WindowModalProfilesPanels.h"
+#include "PultaroApp/widgets/panels/WindowModalProfilesPanels.h"
 #include "PultaroApp/regional/KVRegionalQueries.h"
 #include "PultaroApp/regional/profiles/KVProfileManager.h"
 #include "PultaroApp/services/PNURLService.h"

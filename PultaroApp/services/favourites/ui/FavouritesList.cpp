@@ -11,7 +11,7 @@
 #include <algorithm>
 
 #include "PultaroApp/foundation/strings/LocalizedFormat.h"
-#include "PultaroApp/preferences/connections/profiles/ProfilesViewPanels.h"
+#include "PultaroApp/widgets/panels/ProfilesViewPanels.h"
 #include "PultaroApp/regional/profiles/KVProfileManager.h"
 #include "PultaroApp/regional/profiles/KVProfileXMLCodec.h"
 #include "PultaroApp/services/favourites/KVFavouriteManager.h"

@@ -15,7 +15,7 @@
 #include <QVBoxLayout>
 
 #include "PultaroApp/foundation/strings/LocalizedFormat.h"
-#include "PultaroApp/preferences/connections/profiles/ProfilesViewPanels.h"
+#include "PultaroApp/widgets/panels/ProfilesViewPanels.h"
 #include "PultaroApp/services/favourites/KVFavourite.h"
 #include "PultaroApp/widgets/text/PlainText.h"
 

@@ -19,7 +19,7 @@
 #include <optional>
 
 #include "PultaroApp/connection/KVWifiDetector.h"
-#include "PultaroApp/services/KVNimbusManager.h"
+#include "PultaroApp/services/contracts/KVNimbusManager.h"
 #include "PultaroApp/services/hotspots/nimbus/NimbusSettings.h"
 #include "platform/notifications/NotificationCenter.h"
 #include "platform/scheduler/Scheduler.h"

@@ -5,7 +5,7 @@
 #include <QTimer>
 
 #include "PultaroApp/foundation/strings/StringsTables.h"
-#include "PultaroApp/services/KVNimbusManager.h"
+#include "PultaroApp/services/contracts/KVNimbusManager.h"
 #include "PultaroApp/services/hotspots/nimbus/NimbusForms.h"
 #include "PultaroApp/services/hotspots/nimbus/WisprBlock.h"
 #include "logcore/LCLogMacros.h"

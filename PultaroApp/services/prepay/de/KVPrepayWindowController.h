@@ -21,7 +21,7 @@
 #include <functional>
 #include <optional>
 
-#include "PultaroApp/services/KVService.h"
+#include "PultaroApp/services/contracts/KVService.h"
 #include "PultaroApp/services/planmanager/ModemUssd.h"
 #include "PultaroApp/services/ussd/UssdRequestGuard.h"
 #include "platform/scheduler/Scheduler.h"

@@ -1,7 +1,7 @@
 #include "PultaroApp/services/prepay/es/OwnNumberQuery.h"
 
 #include "PultaroApp/services/prepay/es/OwnNumberModem.h"
-#include "PultaroApp/sms/SMSNotifications.h"
+#include "PultaroApp/sms/contracts/SMSNotifications.h"
 #include "logcore/LCLogMacros.h"
 #include "platform/defaults/Defaults.h"
 #include "platform/notifications/NotificationCenter.h"

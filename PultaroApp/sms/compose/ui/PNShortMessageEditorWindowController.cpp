@@ -13,7 +13,7 @@
 
 #include "PultaroApp/foundation/errors/Error.h"
 #include "PultaroApp/foundation/strings/LocalizedFormat.h"
-#include "PultaroApp/sms/SMSNotifications.h"
+#include "PultaroApp/sms/contracts/SMSNotifications.h"
 #include "PultaroApp/sms/codec/PNPDUCodec.h"
 #include "PultaroApp/sms/compose/ui/PNContactPickerWindowController.h"
 #include "PultaroApp/sms/compose/ui/RecipientTokenField.h"

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "PultaroApp/preferences/PreferencesWindow.h"
+#include "PultaroApp/preferences/contracts/PreferencesWindow.h"
 #include "PultaroApp/sms/contacts/ui/ContactsWindow.h"
 #include "PultaroApp/sms/contacts/ui/PNContactEditionController.h"
 #include "PultaroApp/sms/ui/ComposeWindows.h"

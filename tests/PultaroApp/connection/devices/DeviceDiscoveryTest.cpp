@@ -9,7 +9,7 @@
 #include <functional>
 #include <thread>
 
-#include "PultaroApp/connection/devices/KVDeviceManager.h"
+#include "PultaroApp/connection/manager/KVDeviceManager.h"
 #include "PultaroApp/modem/port/KVModemPort.h"
 #include "PultaroApp/modem/device/KVWWANDeviceFactory.h"
 #include "platform/defaults/Defaults.h"

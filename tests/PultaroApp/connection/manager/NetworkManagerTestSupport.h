@@ -12,7 +12,7 @@
 #include <thread>
 
 #include "FakeNetworkDevices.h"
-#include "PultaroApp/connection/devices/KVDeviceManager.h"
+#include "PultaroApp/connection/manager/KVDeviceManager.h"
 #include "PultaroApp/connection/manager/KVNetworkManager.h"
 #include "fakes/CallRecorder.h"
 #include "fakes/FakeNetworkControllerCallbacks.h"

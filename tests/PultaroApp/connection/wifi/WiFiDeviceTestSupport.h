@@ -16,7 +16,7 @@
 #include "PultaroApp/connection/devices/KVDeviceConnectionDelegate.h"
 #include "PultaroApp/connection/wifi/KVOpenNetworkWarning.h"
 #include "PultaroApp/connection/wifi/KVWIFIDevice.h"
-#include "PultaroApp/services/KVNimbusManager.h"
+#include "PultaroApp/services/contracts/KVNimbusManager.h"
 #include "platform/defaults/Defaults.h"
 #include "platform/notifications/NotificationCenter.h"
 #include "platform/scheduler/FakeScheduler.h"

@@ -7,7 +7,7 @@
 
 #include "PultaroApp/regional/profiles/KVProfileManager.h"
 #include "PultaroApp/regional/profiles/ProfileFixtures.h"
-#include "PultaroApp/services/RegionalServiceFactory.h"
+#include "PultaroApp/services/contracts/RegionalServiceFactory.h"
 #include "PultaroApp/services/launchers/LaunchRequestBench.h"
 
 struct ProfileListBench : LaunchRequestBench {

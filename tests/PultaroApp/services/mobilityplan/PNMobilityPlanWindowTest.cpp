@@ -10,7 +10,7 @@
 #include <QPushButton>
 #include <QStackedWidget>
 
-#include "PultaroApp/services/KVService.h"
+#include "PultaroApp/services/contracts/KVService.h"
 #include "PultaroApp/services/mobilityplan/PNMobilityPlanWindowController.h"
 #include "PultaroApp/services/mobilityplan/ui/MobilityPlanServiceMaker.h"
 #include "PultaroApp/services/mobilityplan/ui/PNMobilityPlanWindow.h"

@@ -10,7 +10,7 @@
 
 #include "FakeModem.h"
 #include "ModalScript.h"
-#include "PultaroApp/connection/devices/KVDeviceManager.h"
+#include "PultaroApp/connection/manager/KVDeviceManager.h"
 #include "PultaroApp/shell/wwan/KVSimCodeDialogs.h"
 #include "PultaroApp/shell/wwan/SimCodes.h"
 #include "WWANTestSupport.h"

@@ -14,7 +14,7 @@
 #include <QTest>
 
 #include "ComposeTestSupport.h"
-#include "PultaroApp/sms/SMSNotifications.h"
+#include "PultaroApp/sms/contracts/SMSNotifications.h"
 #include "PultaroApp/sms/compose/ui/ComposeWindowsFactory.h"
 #include "PultaroApp/sms/compose/ui/RecipientTokenField.h"
 #include "PultaroApp/sms/pipeline/PNShortMessageController.h"

@@ -6,8 +6,8 @@
 
 #include <thread>
 
-#include "PultaroApp/modem/device/KVWWANDeviceNotifications.h"
-#include "PultaroApp/sms/SMSNotifications.h"
+#include "PultaroApp/modem/contracts/KVWWANDeviceNotifications.h"
+#include "PultaroApp/sms/contracts/SMSNotifications.h"
 #include "logcore/LCLog.h"
 #include "support/TempFolder.h"
 #include "tests/PultaroApp/sms/pipeline/PipelineTestSupport.h"

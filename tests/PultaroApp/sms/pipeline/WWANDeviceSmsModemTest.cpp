@@ -10,7 +10,7 @@
 
 #include "PultaroApp/foundation/strings/LocalizedFormat.h"
 #include "PultaroApp/foundation/strings/StringsTables.h"
-#include "PultaroApp/sms/SMSNotifications.h"
+#include "PultaroApp/sms/contracts/SMSNotifications.h"
 #include "PultaroApp/sms/pipeline/WWANDeviceSmsModem.h"
 #include "tests/PultaroApp/modem/device/DeviceTestSupport.h"
 #include "tests/PultaroApp/sms/pipeline/PipelineTestSupport.h"

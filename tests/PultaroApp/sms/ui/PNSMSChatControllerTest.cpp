@@ -15,7 +15,7 @@
 #include <QTimeZone>
 #include <QTest>
 
-#include "PultaroApp/sms/SMSNotifications.h"
+#include "PultaroApp/sms/contracts/SMSNotifications.h"
 #include "PultaroApp/sms/notices/SmsAlerts.h"
 #include "PultaroApp/sms/ui/MessageLengthCounter.h"
 #include "PultaroApp/sms/ui/PNSMSChatController.h"

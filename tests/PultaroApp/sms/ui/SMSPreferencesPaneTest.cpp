@@ -15,7 +15,7 @@
 #include <QTest>
 
 #include "PultaroApp/regional/KVRegionalQueries.h"
-#include "PultaroApp/sms/SMSNotifications.h"
+#include "PultaroApp/sms/contracts/SMSNotifications.h"
 #include "PultaroApp/sms/pipeline/PNShortMessageController.h"
 #include "PultaroApp/sms/ui/KVSMSPreferencesController.h"
 #include "PultaroApp/sms/ui/MessageCentreNumberFilter.h"

@@ -3,7 +3,7 @@
 #include <QApplication>
 #include <QNetworkAccessManager>
 
-#include "PultaroApp/connection/devices/KVDeviceManagerNotifications.h"
+#include "PultaroApp/connection/manager/KVDeviceManagerNotifications.h"
 #include "PultaroApp/connection/session/KVDataSessionNotifications.h"
 #include "PultaroApp/modem/device/KVWWANDevice.h"
 #include "PultaroApp/services/launchers/ui/UrlLauncherConfigView.h"

@@ -6,8 +6,8 @@
 #include <QVBoxLayout>
 
 #include "PultaroApp/foundation/system/HelpPages.h"
-#include "PultaroApp/preferences/KVPreferencesNotifications.h"
-#include "PultaroApp/preferences/PreferencesWindow.h"
+#include "PultaroApp/preferences/contracts/KVPreferencesNotifications.h"
+#include "PultaroApp/preferences/contracts/PreferencesWindow.h"
 #include "PultaroApp/services/prepay/es/ui/OwnNumberQueryPanel.h"
 #include "PultaroApp/widgets/text/PlainText.h"
 #include "logcore/LCLogMacros.h"

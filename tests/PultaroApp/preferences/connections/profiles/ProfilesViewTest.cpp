@@ -18,7 +18,7 @@
 #include "PultaroApp/preferences/connections/profiles/KVProfileEditorController.h"
 #include "PultaroApp/preferences/connections/profiles/KVProfilePreferencesController.h"
 #include "PultaroApp/preferences/connections/profiles/ProfileEditing.h"
-#include "PultaroApp/preferences/connections/profiles/ProfilesViewPanels.h"
+#include "PultaroApp/widgets/panels/ProfilesViewPanels.h"
 #include "PultaroApp/regional/profiles/KVProfileManager.h"
 #include "PultaroApp/regional/profiles/ProfileFixtures.h"
 #include "platform/defaults/Defaults.h"

@@ -20,7 +20,7 @@
 
 #include "PultaroApp/foundation/strings/PlainHtml.h"
 #include "PultaroApp/foundation/strings/QtPrinters.h"
-#include "PultaroApp/preferences/connections/profiles/ProfilesViewPanels.h"
+#include "PultaroApp/widgets/panels/ProfilesViewPanels.h"
 #include "PultaroApp/regional/profiles/KVProfileManager.h"
 #include "PultaroApp/services/favourites/FavouriteFixtures.h"
 #include "PultaroApp/services/favourites/ui/FavouriteValues.h"

@@ -9,7 +9,7 @@
 #include <QWidget>
 
 #include "PultaroApp/foundation/strings/QtPrinters.h"
-#include "PultaroApp/preferences/connections/profiles/ProfilesViewPanels.h"
+#include "PultaroApp/widgets/panels/ProfilesViewPanels.h"
 #include "PultaroApp/services/favourites/FavouriteFixtures.h"
 #include "PultaroApp/services/favourites/ui/FavoritesServiceMaker.h"
 #include "PultaroApp/services/favourites/ui/KVFavoritesPreferencesController.h"

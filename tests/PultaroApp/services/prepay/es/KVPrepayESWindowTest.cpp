@@ -8,13 +8,13 @@
 #include <QLabel>
 #include <QPushButton>
 
-#include "PultaroApp/preferences/KVPreferencesNotifications.h"
+#include "PultaroApp/preferences/contracts/KVPreferencesNotifications.h"
 #include "PultaroApp/services/prepay/es/OwnNumberModem.h"
 #include "PultaroApp/services/prepay/es/ui/KVPrepayESWindowController.h"
 #include "PultaroApp/services/prepay/es/ui/OwnNumberQueryPanel.h"
 #include "PultaroApp/services/prepay/es/ui/PrepayESServiceMaker.h"
 #include "PultaroApp/shell/contracts/UserAlerts.h"
-#include "PultaroApp/sms/SMSNotifications.h"
+#include "PultaroApp/sms/contracts/SMSNotifications.h"
 #include "platform/defaults/Defaults.h"
 #include "platform/notifications/NotificationCenter.h"
 #include "platform/scheduler/FakeScheduler.h"

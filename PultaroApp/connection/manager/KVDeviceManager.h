@@ -21,8 +21,8 @@
 #include <thread>
 #include <vector>
 
+#include "PultaroApp/connection/manager/KVDeviceManagerNotifications.h"
 #include "PultaroApp/regional/profiles/ConnectionRequestKeys.h"
-#include "PultaroApp/connection/devices/KVDeviceManagerNotifications.h"
 #include "PultaroApp/connection/devices/KVNetworkDeviceFactory.h"
 #include "PultaroApp/connection/wifi/KVWIFIDeviceFactory.h"
 #include "PultaroApp/modem/device/KVWWANDevice.h"

@@ -1,4 +1,4 @@
-#include "PultaroApp/connection/devices/KVDeviceManager.h"
+#include "PultaroApp/connection/manager/KVDeviceManager.h"
 
 #include <poll.h>
 

@@ -9,7 +9,7 @@
 #include <QString>
 #include <QWidget>
 
-#include "PultaroApp/preferences/PreferencesWindow.h"
+#include "PultaroApp/preferences/contracts/PreferencesWindow.h"
 
 class KVPreferencesViewController : public PreferencePane {
   public:

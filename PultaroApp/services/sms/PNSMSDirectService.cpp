@@ -1,7 +1,7 @@
-#include "PultaroApp/sms/service/PNSMSDirectService.h"
+#include "PultaroApp/services/sms/PNSMSDirectService.h"
 
 #include "PultaroApp/sms/pipeline/PNShortMessageController.h"
-#include "PultaroApp/sms/service/UnreadCount.h"
+#include "PultaroApp/services/sms/UnreadCount.h"
 #include "logcore/LCLogMacros.h"
 
 QString PNSMSDirectService::installedKey() {

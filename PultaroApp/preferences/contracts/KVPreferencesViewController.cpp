@@ -1,4 +1,4 @@
-#include "PultaroApp/preferences/KVPreferencesViewController.h"
+#include "PultaroApp/preferences/contracts/KVPreferencesViewController.h"
 
 #include "logcore/LCLogMacros.h"
 

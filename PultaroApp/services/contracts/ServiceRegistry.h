@@ -6,7 +6,7 @@
 #include <memory>
 #include <vector>
 
-#include "PultaroApp/services/KVService.h"
+#include "PultaroApp/services/contracts/KVService.h"
 
 class ServiceRegistry {
   public:

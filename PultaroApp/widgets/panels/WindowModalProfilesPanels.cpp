@@ -1,4 +1,4 @@
-#include "PultaroApp/preferences/connections/profiles/WindowModalProfilesPanels.h"
+#include "PultaroApp/widgets/panels/WindowModalProfilesPanels.h"
 
 #include <QFileDialog>
 #include <QMessageBox>

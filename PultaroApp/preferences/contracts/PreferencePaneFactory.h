@@ -6,7 +6,7 @@
 #include <QString>
 #include <memory>
 
-#include "PultaroApp/preferences/PreferencesWindow.h"
+#include "PultaroApp/preferences/contracts/PreferencesWindow.h"
 
 class PreferencePaneFactory {
   public:

@@ -2,7 +2,7 @@
 // The WWAN profiles view's sheets as Qt's message box and file dialog,
 // window-modal on the view's window.
 
-#include "PultaroApp/preferences/connections/profiles/ProfilesViewPanels.h"
+#include "PultaroApp/widgets/panels/ProfilesViewPanels.h"
 
 namespace pn::profiles {
 

@@ -1,4 +1,4 @@
-#include "PultaroApp/sms/service/UnreadCount.h"
+#include "PultaroApp/services/sms/UnreadCount.h"
 
 #include "PultaroApp/sms/store/ShortMessageStore.h"
 #include "platform/defaults/Defaults.h"

@@ -19,7 +19,7 @@
 #include <memory>
 
 #include "PultaroApp/services/KVServiceBase.h"
-#include "PultaroApp/services/RegionalServiceFactory.h"
+#include "PultaroApp/regional/ServiceSettings.h"
 
 namespace platform {
 class Defaults;
