@@ -1,5 +1,7 @@
 #include "PultaroApp/expenses/TrafficScaling.h"
 
+#include "PultaroApp/foundation/strings/TrafficText.h"
+
 namespace expenses {
 
 QString ordinalDay(int day) {
@@ -10,9 +12,7 @@ QString ordinalDay(int day) {
 }
 
 QString speedText(double inputKilobits, double outputKilobits) {
-    const double speed = inputKilobits + outputKilobits;
-    if (speed > 1023) return QString::asprintf(" (%0.1f Mbits/s)", speed / 1024);
-    return QString::asprintf(" (%0.1f Kbits/s)", speed);
+    return QStringLiteral(" (%1)").arg(pn::speedText(inputKilobits + outputKilobits, pn::ZeroSpeed::WithDecimal));
 }
 
 }  // namespace expenses

@@ -7,6 +7,7 @@
 
 #include "PultaroApp/connection/devices/KVNetworkDevice.h"
 #include "PultaroApp/foundation/strings/LocalizedFormat.h"
+#include "PultaroApp/foundation/strings/TrafficText.h"
 #include "PultaroApp/shell/dock/ElidedLabel.h"
 #include "PultaroApp/shell/dock/KVDockWindowController.h"
 #include "PultaroApp/widgets/buttons/KVLevelButton.h"
@@ -364,7 +365,7 @@ void KVDockWindowController::calculateStatusTooltip(int state) {
                     tooltip = fillLocalizedFormat(
                         tr_(QStringLiteral("dock.window.button.connected.status.tooltip.text")),
                         {profile, signalText, label,
-                         speedText(source_ ? source_->instantInputSpeedInKilobits() : 0)});
+                         pn::speedText(source_ ? source_->instantInputSpeedInKilobits() : 0)});
                 } else if (label == QLatin1String("GPRS")) {
                     tooltip = tr_(QStringLiteral("dock.window.status.tooltip.gprs.text"));
                 } else if (label == QLatin1String("3G")) {
