@@ -354,7 +354,7 @@ void PultaroApplication::Parts::makeInterface() {
     });
     profileAlerts = std::make_unique<ShellProfileManagerAlerts>(alerts, alerts, localize);
     profileManager = std::make_unique<KVProfileManager>(KVProfileManager::Environment{
-        regional, *coreData, defaults, center, *profileAlerts, localize, support, pn::defaultOldPreferencesPath()});
+        {regional, *coreData, defaults, center, *profileAlerts, localize}, support, pn::defaultOldPreferencesPath()});
     profiles = std::make_unique<ProfileManagerChoices>(*profileManager);
     profileSource = std::make_unique<KVProfileManagerProfiles>(*profileManager);
     // Made before the launch builds the stores, so that its configuration is in them.
