@@ -64,10 +64,6 @@ class KVFavouriteManager final : public QObject, public FavouriteLoading, public
     void insertObjectInFavouritesAtIndex(FavouritePointer favourite, int index);
     FavouritePointer removeObjectFromFavouritesAtIndex(int index);
 
-    // The regional manager's isDefaultUser at the last load: it picks the
-    // regional favourites list and template.
-    bool isuserdefault() const { return isuserdefault_; }
-
     // Rebuilds the list: operator favourites (the update file once one was
     // taken, else the regional ones), then the user's; error 80 and the end of
     // the application when it is empty outside "tarvo"; the first favourite
@@ -138,5 +134,7 @@ class KVFavouriteManager final : public QObject, public FavouriteLoading, public
     KVFavouriteXMLCodec codec_;
     std::vector<FavouritePointer> favourites_;
     std::vector<objectstore::ObjectId> removedFromStore_;
+    // The regional manager's isDefaultUser at the last load: it picks the
+    // regional favourites list and template.
     bool isuserdefault_ = false;
 };

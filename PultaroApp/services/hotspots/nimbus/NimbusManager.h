@@ -70,7 +70,6 @@ class NimbusManager final : public QObject, public KVNimbusManager, public KVWif
     QString lastLoginUrl() const { return lastLoginUrl_; }
 
     void startWifiMonitoring() { detector_.start(); }
-    void stopWifiMonitoring() { detector_.stop(); }
 
     // Starts the asynchronous route from state 10 (cancelling one under way);
     // false, in state 60, when the landing page could not be requested.
