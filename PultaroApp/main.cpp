@@ -5,12 +5,14 @@
 #include <QApplication>
 #include <QFileOpenEvent>
 #include <cstdio>
+#include <ctime>
 
 #include "PultaroApp/foundation/logging/ApplicationDefaults.h"
 #include "PultaroApp/foundation/logging/ApplicationLogging.h"
 #include "PultaroApp/foundation/strings/InterfaceLanguage.h"
 #include "PultaroApp/shell/PultaroApplication.h"
 #include "PultaroApp/shell/SingleInstance.h"
+#include "PultaroApp/shell/TerminationSignals.h"
 #include "logcore/LCLog.h"
 #include "logcore/LCLogMacros.h"
 #include "logcore/LCLogsDirectory.h"
@@ -36,6 +38,23 @@ class QuitGuard final : public QObject {
 
   private:
     PultaroApplication& application_;
+};
+
+// For start-up measurements (bench/startup): with PULTARO_REPORT_FIRST_PAINT
+// set, prints "first-paint-ns N" (CLOCK_REALTIME) on standard output when the
+// dock window is first painted.
+class FirstPaintReport final : public QObject {
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Paint && watched->objectName() == QLatin1String("dockWindow")) {
+            timespec now{};
+            ::clock_gettime(CLOCK_REALTIME, &now);
+            std::printf("first-paint-ns %lld\n", static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec);
+            std::fflush(stdout);
+            QCoreApplication::instance()->removeEventFilter(this);
+        }
+        return QObject::eventFilter(watched, event);
+    }
 };
 
 }  // namespace
@@ -89,6 +108,10 @@ int main(int argc, char* argv[]) {
     QApplication::setQuitOnLastWindowClosed(false);
     QuitGuard guard(pultaro);
     application.installEventFilter(&guard);
+    // Asked to end by a signal, it quits as from its menu, saving on the way.
+    TerminationSignals termination;
+    FirstPaintReport firstPaint;
+    if (qEnvironmentVariableIsSet("PULTARO_REPORT_FIRST_PAINT")) application.installEventFilter(&firstPaint);
     LC_LOG_INFO("Idle: waiting for devices and the user");
     const int status = application.exec();
     pultaro.willTerminate();

@@ -133,7 +133,7 @@ QString KVUsageTexts::instantspeed() const {
     KVNetworkDevice* device = services_.devices ? services_.devices->monitorizedForExpensesDevice() : nullptr;
     KVDataSession* session = device ? device->dataSession() : nullptr;
     if (session == nullptr) return QStringLiteral(" (%1)").arg(pn::noSpeedText());
-    return speedText(session->instantInputSpeedInKilobits(), session->instantOutputSpeedInKilobits());
+    return speedText(session->instantSpeedInKilobits());
 }
 
 QString KVUsageTexts::calculatespeedtooltip() const {
@@ -144,7 +144,8 @@ QString KVUsageTexts::calculatespeedtooltip() const {
     KVDataSession* session = device->dataSession();
     const double input = session ? session->instantInputSpeedInKilobits() : 0;
     const double output = session ? session->instantOutputSpeedInKilobits() : 0;
+    const double both = session ? session->instantSpeedInKilobits() : 0;  // the figure the status line shows
     const auto kilobits = [](double value) { return QString::number(value, 'f', 1); };
     return pn::fillLocalizedFormat(localize(QStringLiteral("expenses.speed.tooltip.format")),
-                                   {kilobits((input + output) * 0.5), kilobits(output), kilobits(input)});
+                                   {kilobits(both), kilobits(output), kilobits(input)});
 }

@@ -44,7 +44,9 @@ void PNHistoricController::writeStored(const std::vector<Stored>& stored) {
     plist::Dictionary history;
     for (const Stored& slot : stored)
         history[slot.key.toStdString()] = plist::Dictionary{{kNorvane, slot.norvane}, {kRoaming, slot.roaming}};
-    defaults_.set(kHistoryKey, std::move(history));
+    // The totals move with every traffic step and are rebuilt from the
+    // sessions at start: they need not reach the file each time.
+    defaults_.setRebuildable(kHistoryKey, std::move(history));
 }
 
 void PNHistoricController::removeHistoric() { defaults_.remove(kHistoryKey); }
@@ -165,7 +167,7 @@ QString PNHistoricController::loadData(bool shift) {
         chart.push_back({slot.key, slot.norvane, slot.roaming});
     }
     maximumY_ = maximum < 1 ? 1.0f : static_cast<float>(std::floor(maximum) + 1);
-    defaults_.set("KVPNMaxValueHistoric", maximum);
+    defaults_.setRebuildable("KVPNMaxValueHistoric", maximum);
     if (shift && deletemonths_ > 0) {
         const int dropped = std::min<int>(deletemonths_, static_cast<int>(chart.size()));
         chart.erase(chart.begin(), chart.begin() + dropped);

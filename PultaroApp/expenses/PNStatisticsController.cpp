@@ -3,8 +3,6 @@
 #include <QDir>
 #include <QFile>
 #include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QNetworkRequest>
 #include <QUrl>
 #include <QUuid>
 
@@ -201,30 +199,24 @@ void PNStatisticsController::startSend() {
     const QString report = readText(reportFilename());
     if (report.isEmpty()) return;
     if (!network_) network_ = std::make_unique<QNetworkAccessManager>();
+    if (!fetch_) fetch_ = std::make_unique<pn::net::BoundedFetch>(*network_, services_.scheduler);
     sentRecords_ = usageReportRecords(report);
     sentLog_ = readText(statsFilename());
-    QNetworkRequest request{QUrl(address_)};
-    request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
-    request.setTransferTimeout(60000);
-    const QByteArray body = QByteArray("data=") + QByteArray::fromStdString(pn::zorvEncode(report.toStdString()));
-    if (reply_) reply_->abort();
-    QNetworkReply* reply = network_->post(request, body);
-    reply_ = reply;
-    connect(reply, &QNetworkReply::finished, this, [this, reply] { finishSend(reply); });
+    pn::net::FetchRequest request;
+    request.url = QUrl(address_);
+    request.method = "POST";
+    request.body = QByteArray("data=") + QByteArray::fromStdString(pn::zorvEncode(report.toStdString()));
+    pn::net::FetchRules rules;
+    rules.silence = rules.total = kSendTimeout;
+    // The answer is not read: only its status counts.
+    rules.maxBytes = 64 * 1024;
+    fetch_->start(request, rules, nullptr, [this](const pn::net::FetchResult& result) { finishSend(result); });
 }
 
-void PNStatisticsController::finishSend(QNetworkReply* reply) {
-    reply->deleteLater();
-    if (reply_ == reply) reply_.clear();
-    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    if (reply->error() != QNetworkReply::NoError && (status < 200 || status > 299)) {
-        LC_LOG_WARN("Connection failed! Error - %s %s", qUtf8Printable(reply->errorString()),
-                    qUtf8Printable(reply->url().toString()));
-        emit sendFinished(false);
-        return;
-    }
-    if (status < 200 || status > 299) {
-        LC_LOG_WARN("Statistics not taken by the server (HTTP %d); kept for the next attempt", status);
+void PNStatisticsController::finishSend(const pn::net::FetchResult& result) {
+    if (!result.isData()) {
+        LC_LOG_WARN("Statistics not taken by the server (%s); kept for the next attempt",
+                    qUtf8Printable(result.error));
         emit sendFinished(false);
         return;
     }

@@ -5,7 +5,8 @@
 // network changes, and closes when it ends; a closed record is appended to the
 // local log "stats.dat" and to the pending report "zorvstats.xml" with the
 // SMS records of "KVPNSMSHistory". Each opening sends the pending report 10 s
-// later (form field "data", scrambled) unless the intranet service is in use.
+// later (form field "data", scrambled, over https only) unless the intranet
+// service is in use.
 //
 // Only a 2xx answer takes what was sent out of the files: records written
 // meanwhile stay. The SMS history is emptied only once the report carrying it
@@ -22,12 +23,12 @@
 #include <utility>
 
 #include "PultaroApp/expenses/PNUsageEntry.h"
+#include "PultaroApp/foundation/network/BoundedFetch.h"
 #include "platform/scheduler/Scheduler.h"
 
 class KVNetworkDevice;
 class KVRegionalQueries;
 class QNetworkAccessManager;
-class QNetworkReply;
 
 namespace platform {
 class Defaults;
@@ -72,6 +73,7 @@ class PNStatisticsController final : public QObject {
     };
 
     static constexpr platform::Duration kSendDelay{10000};
+    static constexpr platform::Duration kSendTimeout{60000};
 
     explicit PNStatisticsController(Services services, QObject* parent = nullptr);
     ~PNStatisticsController() override;
@@ -91,7 +93,7 @@ class PNStatisticsController final : public QObject {
     bool saveXMLStatistics(const std::optional<PNUsageEntry>& record, bool onlySMS);
     void sendDataToServerIfPossible();
     // A send is waiting for its delay or for the server's answer.
-    bool isSending() const { return sendTimer_ != 0 || !reply_.isNull(); }
+    bool isSending() const { return sendTimer_ != 0 || (fetch_ && fetch_->isRunning()); }
 
   signals:
     // The server answered (or the send failed); `removed` when what was sent left the files.
@@ -99,7 +101,7 @@ class PNStatisticsController final : public QObject {
 
   private:
     void startSend();
-    void finishSend(QNetworkReply* reply);
+    void finishSend(const pn::net::FetchResult& result);
     QString readText(const QString& path) const;
     bool writeText(const QString& path, const QString& text);
 
@@ -108,7 +110,7 @@ class PNStatisticsController final : public QObject {
     std::optional<PNUsageEntry> current_;
     bool currentIsWWAN_ = false;
     std::unique_ptr<QNetworkAccessManager> network_;
-    QPointer<QNetworkReply> reply_;
+    std::unique_ptr<pn::net::BoundedFetch> fetch_;
     platform::TimerId sendTimer_ = 0;
     QString address_;
     QStringList sentRecords_;

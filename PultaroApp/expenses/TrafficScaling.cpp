@@ -11,8 +11,8 @@ QString ordinalDay(int day) {
     return QStringLiteral("%1th").arg(day);
 }
 
-QString speedText(double inputKilobits, double outputKilobits) {
-    return QStringLiteral(" (%1)").arg(pn::speedText(inputKilobits + outputKilobits, pn::ZeroSpeed::WithDecimal));
+QString speedText(double kilobits) {
+    return QStringLiteral(" (%1)").arg(pn::speedText(kilobits, pn::ZeroSpeed::WithDecimal));
 }
 
 }  // namespace expenses

@@ -7,6 +7,7 @@
 
 #include "PultaroApp/foundation/strings/LocalizedFormat.h"
 #include "PultaroApp/preferences/PreferencesWindow.h"
+#include "PultaroApp/widgets/text/PlainText.h"
 
 namespace {
 
@@ -34,7 +35,7 @@ QWidget* KVDevicesPreferencesController::makeView() {
     view->setObjectName(QStringLiteral("devicesPreferencesView"));
     auto* layout = new QVBoxLayout(view);
     layout->setContentsMargins(20, 20, 20, 20);
-    auto* text = new QLabel(informativeText_, view);
+    auto* text = pn::plainLabel(informativeText_, view);
     text->setObjectName(QStringLiteral("informativeText"));
     text->setWordWrap(true);
     text->setAlignment(Qt::AlignLeft | Qt::AlignTop);

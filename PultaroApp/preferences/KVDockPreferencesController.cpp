@@ -15,6 +15,7 @@
 
 #include "PultaroApp/preferences/DockPaneRules.h"
 #include "PultaroApp/widgets/drawing/DrawingAdditions.h"
+#include "PultaroApp/widgets/text/PlainText.h"
 #include "logcore/LCLogMacros.h"
 #include "platform/defaults/Defaults.h"
 
@@ -71,7 +72,8 @@ QWidget* KVDockPreferencesController::makeView() {
     auto* orderTab = new QWidget;
     orderTab->setObjectName(QStringLiteral("orderTab"));
     auto* orderLayout = new QVBoxLayout(orderTab);
-    text_ = new QLabel(services_.localize(pn::dockOrderTextKey(services_.isDE, services_.subzone)), orderTab);
+    text_ =
+        pn::plainLabel(services_.localize(pn::dockOrderTextKey(services_.isDE, services_.subzone)), orderTab);
     text_->setObjectName(QStringLiteral("text"));
     text_->setWordWrap(true);
     orderLayout->addWidget(text_);

@@ -16,6 +16,7 @@
 
 #include "PultaroApp/services/ServiceRegistry.h"
 #include "PultaroApp/services/signon/SignOnSettings.h"
+#include "PultaroApp/widgets/text/PlainText.h"
 #include "platform/defaults/Defaults.h"
 
 namespace {
@@ -132,7 +133,7 @@ QWidget* KVServicesPreferencesPane::makeUserDetailsTab() {
     auto* tab = new QWidget;
     tab->setObjectName(kUserDetailsTab);
     auto* layout = new QVBoxLayout(tab);
-    auto* intro = new QLabel(text(QStringLiteral("preferences.services.userdetails.text")), tab);
+    auto* intro = pn::plainLabel(text(QStringLiteral("preferences.services.userdetails.text")), tab);
     intro->setObjectName(QStringLiteral("userDetailsText"));
     intro->setWordWrap(true);
     layout->addWidget(intro);

@@ -331,6 +331,15 @@ std::optional<QString> KVRegionalQueries::phoneFormat() const {
     return firstNamed("phone-number").textForUniqueChildNamed("format");
 }
 
+QStringList KVRegionalQueries::hotspotPartnerHostSuffixes() const {
+    QStringList suffixes;
+    for (const QString& text : firstNamed("hotspot-login").textForMultipleChildsNamed("partner-host-suffix")) {
+        const QString suffix = text.trimmed().toLower();
+        if (!suffix.isEmpty()) suffixes << suffix;
+    }
+    return suffixes;
+}
+
 QStringList KVRegionalQueries::ownNumberSenders(const XmlElementView& element) const {
     return element.firstDescendantNamed("own-number-query").textForMultipleChildsNamed("number");
 }

@@ -77,6 +77,11 @@ class KVRegionalQueries {
     std::optional<QString> prepayMethod() const;  // "" without `prepay`, nullopt without the attribute
     QString prepayUrlUnderPrepayMethod() const;
     int dockItemsSize() const;  // 0 without `launcher`
+    // The host suffixes of the partner's hotspot portal (`hotspot-login`'s
+    // `partner-host-suffix` elements, trimmed and lower-cased, empty ones
+    // left out): the hotspot login sends only to https hosts under them.
+    // Empty without the element: no hotspot is the partner's.
+    QStringList hotspotPartnerHostSuffixes() const;
 
     // SMS settings.
     QMap<QString, QString> loadSMSCFromXml(const XmlElementView& element) const;

@@ -16,22 +16,24 @@
 #include "PultaroApp/sms/store/PhoneDisplayNames.h"
 #include "PultaroApp/sms/store/ShortMessageStore.h"
 #include "logcore/LCLogMacros.h"
-#include "platform/addressbook/EdsAddressBook.h"
+#include "platform/addressbook/AddressBookOnFirstUse.h"
 #include "platform/addressbook/InMemoryAddressBook.h"
+#include "platform/plugins/PluginLibrary.h"
 #include "platform/scheduler/Scheduler.h"
 
 namespace {
 
-// The desktop's address book, or, for screenshots and runs on the simulated
-// modem, one in memory (PULTARO_ADDRESS_BOOK=memory).
+// The desktop's address book, loaded when first used, or, for screenshots and
+// runs on the simulated modem, one in memory (PULTARO_ADDRESS_BOOK=memory).
 std::unique_ptr<platform::AddressBook> makeAddressBook(platform::Scheduler& scheduler) {
     if (qEnvironmentVariable("PULTARO_ADDRESS_BOOK") == QLatin1String("memory")) {
         LC_LOG_INFO("Address book: in memory (PULTARO_ADDRESS_BOOK)");
         return std::make_unique<platform::InMemoryAddressBook>();
     }
-    auto book = std::make_unique<platform::EdsAddressBook>(scheduler);
-    if (!book->isAvailable()) LC_LOG_WARN("Address book: the desktop's cannot be reached; numbers stay bare");
-    return book;
+    return std::make_unique<platform::AddressBookOnFirstUse>(
+        scheduler, platform::pluginsFolder(), [](const QString& problem) {
+            LC_LOG_WARN("Address book: %s; it stays empty and numbers stay bare", qUtf8Printable(problem));
+        });
 }
 
 }  // namespace

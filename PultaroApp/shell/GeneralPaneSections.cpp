@@ -6,6 +6,7 @@
 #include "PultaroApp/preferences/general/sections/AlertLevelSection.h"
 #include "PultaroApp/preferences/general/sections/ContractBillingSection.h"
 #include "PultaroApp/preferences/general/sections/MyDetailsSection.h"
+#include "PultaroApp/services/prepay/es/OwnNumberQuery.h"
 
 namespace pn {
 
@@ -31,6 +32,9 @@ void hostGeneralPaneSections(KVGeneralPreferencesController& pane, const General
     QObject::connect(details, &MyDetailsSection::firstRunEnableRequested, billing,
                      &ContractBillingSection::enableForFirstRun);
     QObject::connect(details, &MyDetailsSection::detailsRefused, details, std::move(showRefusal));
+    // The number the operator sent shows at once and joins the SIM's record.
+    if (pn::OwnNumberQuery* query = pane.ownNumberQuery())
+        QObject::connect(query, &OwnNumberQuery::numberFound, details, &MyDetailsSection::setmsisdnfromsim);
 
     pane.setTabChangeHook([billing, details, alertLevel](int from, int to) {
         constexpr int kDetails = KVGeneralPreferencesController::kMyDetailsTab;

@@ -171,7 +171,6 @@ bool PNPultaroNorvane::applicationDidFinishLaunching() {
 }
 
 void PNPultaroNorvane::initialConnectionLogs() {
-    services_.defaults.set(kKVLastNetworkTechnology, plist::Value(std::string()));
     LC_LOG_CONNECTION("%s v%s", utf8(appName()).constData(),
                       utf8(QCoreApplication::applicationVersion()).constData());
     LC_LOG_CONNECTION("OS %s", utf8(QSysInfo::prettyProductName() + QStringLiteral(" ") +

@@ -227,7 +227,10 @@ void PNPultaroNorvane::connectWithProfile(const ShellServicePtr& service, const 
     if (outlets_.dock) outlets_.dock->setProfileShowName(profile);
     currentService_ = service;
     statisticsService_ = service;
-    if (service->useDefaultConnection()) {
+    // Only the dock's own connect road goes down the list of profiles: a
+    // service connects with its profile (the default one or its own) and no
+    // other, so a failure never leaves the user on a profile nobody chose.
+    if (service->serviceIdentifier() == DirectConnectionService::kIdentifier && service->useDefaultConnection()) {
         connectionRequested_ = outlets_.dock != nullptr;
         if (outlets_.dock) outlets_.dock->connectOrDisconnect();
         return;
@@ -236,7 +239,8 @@ void PNPultaroNorvane::connectWithProfile(const ShellServicePtr& service, const 
     const QVariantMap request = outlets_.network->requestForProfile(profile);
     const int answer = request.isEmpty() ? 0 : outlets_.network->connectToProfile(request);
     connectionRequested_ = answer == 1;
-    if (answer == 0) handleConnectionError(std::nullopt);
+    // A failure that comes later is reported by the network manager.
+    if (answer != 1) handleConnectionError(std::nullopt);
 }
 
 // ---- Connected and disconnected ----

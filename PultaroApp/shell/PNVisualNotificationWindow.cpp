@@ -6,6 +6,7 @@
 #include <QToolButton>
 
 #include "PultaroApp/shell/PNVisualNotification.h"
+#include "PultaroApp/widgets/text/PlainText.h"
 #include "PultaroApp/widgets/theme/KVThemeManager.h"
 #include "logcore/LCLogMacros.h"
 
@@ -70,7 +71,7 @@ PNVisualNotificationWindow::PNVisualNotificationWindow(const QRect& frame, const
         insertMessage(category, message);
     }
     if (image) {
-        auto* view = new QLabel(this);
+        auto* view = pn::plainLabel(this);
         view->setGeometry(fromLowerLeft({10, 115, 35, 35}));
         view->setPixmap(QPixmap::fromImage(image.render(devicePixelRatioF())).scaled(
             35, 35, Qt::KeepAspectRatio, Qt::SmoothTransformation));
@@ -98,7 +99,7 @@ QRect PNVisualNotificationWindow::fromLowerLeft(const QRect& rect) const {
 
 QLabel* PNVisualNotificationWindow::addText(const QRect& rect, const QString& text, Qt::Alignment alignment,
                                             QFont font) {
-    auto* label = new QLabel(text, this);
+    auto* label = pn::plainLabel(text, this);
     label->setTextFormat(Qt::PlainText);  // posted texts are never markup
     label->setGeometry(rect);
     label->setAlignment(alignment);

@@ -1,5 +1,6 @@
 #include "PultaroApp/shell/PultaroApplication.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -9,6 +10,7 @@
 #include <utility>
 
 #include "PultaroApp/foundation/logging/ConnectionLogging.h"
+#include "PultaroApp/foundation/network/FetchRules.h"
 #include "PultaroApp/foundation/strings/StringsTables.h"
 #include "PultaroApp/modem/device/KVWWANDevice.h"
 #include "PultaroApp/modem/device/KVWWANDeviceNotifications.h"
@@ -62,6 +64,7 @@
 #include "PultaroApp/shell/ApplicationSmsWindows.h"
 #include "PultaroApp/shell/ApplicationTile.h"
 #include "PultaroApp/shell/GeneralPaneSections.h"
+#include "PultaroApp/shell/OpenedWindowPlacement.h"
 #include "PultaroApp/shell/dock/DockPreferencesOrdering.h"
 #include "PultaroApp/shell/dock/KVDockWindowController.h"
 #include "PultaroApp/shell/dock/NetworkManagerDockSource.h"
@@ -227,6 +230,8 @@ struct PultaroApplication::Parts {
     // document has been read.
     std::unique_ptr<KVWWANController> wwan;
     std::unique_ptr<pn::dock::KVDockWindowController> dock;
+    // Places every window the dock opens, when it first shows.
+    pn::OpenedWindowPlacement windowPlacement{[this]() -> QWidget* { return dock ? dock->window() : nullptr; }};
     // The dock as its preferences pane reaches it.
     std::unique_ptr<pn::dock::DockPreferencesOrdering> dockOrdering;
     std::unique_ptr<PNVisualNotificationCenter> toasts;
@@ -464,6 +469,11 @@ void PultaroApplication::Parts::makePreferences() {
             [this] { return network ? network->wwanModem() : nullptr; });
         ownNumberQuery = std::make_unique<pn::OwnNumberQuery>(
             pn::OwnNumberQuery::Services{scheduler, center, defaults, *ownNumberModem});
+        // The SIM's record takes the number found, whether or not the General pane was ever made.
+        QObject::connect(ownNumberQuery.get(), &pn::OwnNumberQuery::numberFound, &observers,
+                         [this](const QString& number) {
+                             if (accounting) accounting->manager().setmbnValue(number);
+                         });
         prepayES = std::make_unique<KVPrepayESWindowController>(KVPrepayESWindowController::Parts{
             *ownNumberQuery, center, localize, &workspace, &alerts, resources()});
         appModel->setPrepayESController(prepayES.get());
@@ -852,6 +862,10 @@ PultaroApplication::~PultaroApplication() {
 
 bool PultaroApplication::launch() {
     Parts& p = *parts_;
+    // A developer's loopback test servers may stand in for the operator's
+    // https ones on plain http.
+    pn::net::setLoopbackHttpAllowed(p.defaults.boolean(pn::net::kAllowLoopbackHttpKey).value_or(false));
+    if (QtShellAlerts::canShowAlerts()) qApp->installEventFilter(&p.windowPlacement);
     p.classSetUp();
     p.makeInterface();
     p.delegate.awakeFromNib();
@@ -868,6 +882,8 @@ bool PultaroApplication::launch() {
                      error->code);
         return false;
     }
+    // The hotspot login sends only to the partner's hosts the document names.
+    p.cloudManager->setPartnerHostSuffixes(p.regional.hotspotPartnerHostSuffixes());
     // A Wi-Fi device found before the regional networks were known gets them now.
     p.network->importWifiProfiles();
     if (p.regional.isLATAM()) {

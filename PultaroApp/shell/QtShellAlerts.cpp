@@ -10,9 +10,11 @@
 #include <QTimer>
 #include <QVBoxLayout>
 #include <cstdio>
+#include <memory>
 
 #include "PultaroApp/foundation/strings/StringsTables.h"
 #include "PultaroApp/widgets/drawing/DrawingAdditions.h"
+#include "PultaroApp/widgets/text/PlainText.h"
 #include "logcore/LCLogMacros.h"
 
 namespace {
@@ -40,14 +42,20 @@ AlertAnswer QtShellAlerts::runAlert(const AlertRequest& request) {
                request.title, request.message);
         return {};
     }
-    QMessageBox box(parentWindow_.data());
-    box.setWindowTitle(request.title);
-    box.setText(request.message.isEmpty() ? request.title : request.message);
-    box.setTextFormat(Qt::PlainText);
-    box.setInformativeText(request.informativeText);
-    box.setIcon(request.style == AlertRequest::Style::Critical      ? QMessageBox::Critical
-                : request.style == AlertRequest::Style::Informational ? QMessageBox::Information
-                                                                      : QMessageBox::Warning);
+    // An alert belongs to the window the user is working in: opened over the
+    // dock instead, it would bring the dock up over that window.
+    // A menu or tool tip is no window to belong to: it closes.
+    QWidget* active = QApplication::activeWindow();
+    const bool ownsAlerts = active && active->isVisible() && active->windowType() != Qt::Popup &&
+                            active->windowType() != Qt::ToolTip;
+    const QPointer<QWidget> owner = ownsAlerts ? active : parentWindow_.data();
+    const std::unique_ptr<QMessageBox> owned(
+        pn::plainMessageBox(request.style == AlertRequest::Style::Critical        ? QMessageBox::Critical
+                            : request.style == AlertRequest::Style::Informational ? QMessageBox::Information
+                                                                                  : QMessageBox::Warning,
+                            request.title, request.message.isEmpty() ? request.title : request.message,
+                            request.informativeText, owner.data()));
+    QMessageBox& box = *owned;
     std::vector<QAbstractButton*> added;
     for (int i = 0; i < buttons.size(); ++i)
         added.push_back(box.addButton(buttons[i], i == 0 ? QMessageBox::AcceptRole : QMessageBox::RejectRole));
@@ -58,7 +66,7 @@ AlertAnswer QtShellAlerts::runAlert(const AlertRequest& request) {
         box.setCheckBox(suppression);
     }
     // Placed once shown, at the size its texts gave it.
-    QTimer::singleShot(0, &box, [&box, over = parentWindow_] {
+    QTimer::singleShot(0, &box, [&box, over = owner] {
         pn::placeOver(&box, over.data());
         box.raise();
         box.activateWindow();
@@ -102,7 +110,7 @@ WarningPanelResult WarningPanelDialog::runPanel(const WarningPanelContent& conte
     panel.setObjectName(QStringLiteral("panel"));
     panel.setWindowTitle(title_);
     auto* layout = new QVBoxLayout(&panel);
-    auto* label = new QLabel(content.message);
+    auto* label = pn::plainLabel(content.message);
     label->setObjectName(QStringLiteral("warningMessageLabel"));
     label->setTextFormat(Qt::PlainText);
     label->setWordWrap(true);

@@ -19,7 +19,9 @@ class QtShellAlerts final : public ShellAlerts, public UserAlerts {
     explicit QtShellAlerts(std::function<bool()> canShow = &QtShellAlerts::canShowAlerts)
         : canShow_(std::move(canShow)) {}
     // The window the alerts belong to (the dock): they open over it and in
-    // front of it. None: they open where the screen places them.
+    // front of it, unless another of the application's windows is the active
+    // one, which they then open over. None: they open where the screen
+    // places them.
     void setParentWindow(QWidget* window) { parentWindow_ = window; }
 
     AlertAnswer runAlert(const AlertRequest& request) override;

@@ -23,6 +23,7 @@
 #include <atomic>
 #include <functional>
 
+#include "PultaroApp/widgets/text/PlainText.h"
 #include "logcore/LCLogMacros.h"
 
 namespace pn {
@@ -69,7 +70,7 @@ class TreeTranslator {
         if (widget->isWindow() || qobject_cast<QDockWidget*>(widget)) {
             translate(widget->windowTitle(), [widget](const QString& t) { widget->setWindowTitle(t); });
         }
-        translate(widget->toolTip(), [widget](const QString& t) { widget->setToolTip(t); });
+        translate(widget->toolTip(), [widget](const QString& t) { widget->setToolTip(pn::plainHtml(t)); });
         walkKind(widget);
         for (QObject* child : widget->children()) {
             if (child->isWidgetType()) walk(child);
@@ -138,7 +139,8 @@ class TreeTranslator {
     void walkTabBar(QTabBar* tabBar) {
         for (int i = 0; i < tabBar->count(); ++i) {
             translate(tabBar->tabText(i), [tabBar, i](const QString& t) { tabBar->setTabText(i, t); });
-            translate(tabBar->tabToolTip(i), [tabBar, i](const QString& t) { tabBar->setTabToolTip(i, t); });
+            translate(tabBar->tabToolTip(i),
+                      [tabBar, i](const QString& t) { tabBar->setTabToolTip(i, pn::plainHtml(t)); });
         }
     }
 

@@ -5,13 +5,16 @@
 // deliver (255 parts) made of the longest words searched for web addresses,
 // all of separators, in the "latam" zone's three passes and in the plain web
 // links of the other zones. The first three must stay well under 100 ms; the
-// longest message, the worst any message can be, takes about 100 ms in the
-// "latam" zone (each word's search grows with the square of its length).
+// longest message, the worst any message can be, takes a few milliseconds in
+// the "latam" zone too (the web-address finder tries its expression once a
+// run of host characters, not from every word boundary). The finder alone
+// runs on the same message and on a 20,000-character run of "a.a.a...".
 
 #include <benchmark/benchmark.h>
 
 #include <QString>
 
+#include "PultaroApp/foundation/strings/WebAddressFinder.h"
 #include "PultaroApp/sms/render/MessageMarkup.h"
 
 namespace {
@@ -36,7 +39,7 @@ QString wordOfSeparators() {
 
 // 255 parts of 153 characters in words of the longest length searched.
 QString longestMessageOfSeparatorWords() {
-    const QString word = wordOfSeparators().left(pn::sms::kLongestWordSearchedForWebAddresses);
+    const QString word = wordOfSeparators().left(pn::kLongestWordSearchedForWebAddresses);
     QString text;
     while (text.size() < 255 * 153) text += word + u' ';
     return text;
@@ -62,6 +65,22 @@ void BM_MarkLongestMessageOfSeparatorWords(benchmark::State& state, QString (*ma
     for (auto _ : state) benchmark::DoNotOptimize(mark(text));
 }
 
+// The web-address finder alone (also the alerts' link finder).
+void BM_FindWebAddresses(benchmark::State& state, QString (*textOf)()) {
+    const QString text = textOf();
+    for (auto _ : state) benchmark::DoNotOptimize(pn::findWebAddresses(text));
+}
+
+QString longRunOfDottedLetters() {
+    QString text;
+    while (text.size() < 20000) text += QStringLiteral("a.");
+    return text;
+}
+
+BENCHMARK_CAPTURE(BM_FindWebAddresses, longestMessageOfSeparatorWords, longestMessageOfSeparatorWords)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_FindWebAddresses, longRunOfDottedLetters, longRunOfDottedLetters)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_MarkThousandLines, latam, pn::sms::messageWithPetitionLinks)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_MarkThousandLines, plain, pn::sms::messageWithWebLinks)->Unit(benchmark::kMillisecond);

@@ -3,6 +3,7 @@
 #include <pwd.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <charconv>
 #include <chrono>
 #include <cmath>
@@ -94,6 +95,7 @@ void Defaults::load(std::vector<std::string>& problems) {
             return;
         case SettingsFile::State::Read:
             stored_ = std::move(file.values);
+            onDisk_ = stored_;
             return;
         case SettingsFile::State::Unreadable:
             storage_ = Storage::Unusable;
@@ -124,6 +126,12 @@ bool Defaults::save(std::vector<std::string>& problems) {
         case Storage::File:
             break;
     }
+    // Changes that were undone before they were written (a value set and set
+    // back) leave the file as it is.
+    if (onDisk_ && *onDisk_ == stored_) {
+        unsaved_ = false;
+        return true;
+    }
     std::error_code ec;
     std::filesystem::create_directories(folder_, ec);
     if (ec) {
@@ -139,21 +147,33 @@ bool Defaults::save(std::vector<std::string>& problems) {
         return false;
     }
     unsaved_ = false;
+    onDisk_ = stored_;
     return true;
 }
 
-bool Defaults::saveChange(std::vector<std::string>& problems, bool& ask) {
+bool Defaults::saveChange(std::vector<std::string>& problems, bool rebuildable, WriteRequest& request) {
     unsaved_ = true;
     if (scheduler_ == nullptr || storage_ != Storage::File) return save(problems);
-    ask = !writeAsked_;
-    writeAsked_ = true;
+    const Instant now = scheduler_->clock().monotonicNow();
+    Instant due = lastWrite_ ? std::max(now, *lastWrite_ + kMinimumWriteInterval) : now;
+    if (rebuildable) due = std::max(due, now + std::chrono::duration_cast<Instant::duration>(kRebuildableDelay));
+    // A write already waiting takes this change along when it comes soon enough.
+    if (writeDue_ && *writeDue_ <= due) return true;
+    writeDue_ = due;
+    request = {true, std::chrono::ceil<std::chrono::milliseconds>(due - now), ++writeGeneration_};
     return true;
 }
 
-void Defaults::askForWrite() {
-    scheduler_->soon([this, alive = std::weak_ptr<char>(alive_)] {
-        if (alive.lock()) flush();
-    });
+void Defaults::askForWrite(const WriteRequest& request) {
+    if (!request.ask) return;
+    auto write = [this, alive = std::weak_ptr<char>(alive_), generation = request.generation] {
+        if (alive.lock()) flushAsked(generation);
+    };
+    if (request.delay <= std::chrono::milliseconds::zero()) {
+        scheduler_->soon(std::move(write));
+    } else {
+        scheduler_->after(request.delay, std::move(write));
+    }
 }
 
 void Defaults::gatherWritesOn(Scheduler& scheduler) {
@@ -161,13 +181,26 @@ void Defaults::gatherWritesOn(Scheduler& scheduler) {
     scheduler_ = &scheduler;
 }
 
+bool Defaults::flushAsked(std::uint64_t generation) {
+    {
+        // An earlier write was asked for since, or a flush came first.
+        std::lock_guard lock(mutex_);
+        if (generation != writeGeneration_ || !writeDue_) return true;
+    }
+    return flush();
+}
+
 bool Defaults::flush() {
     std::vector<std::string> problems;
     bool saved = true;
     {
         std::lock_guard lock(mutex_);
-        writeAsked_ = false;
-        if (unsaved_) saved = save(problems);
+        writeDue_.reset();
+        ++writeGeneration_;
+        if (unsaved_) {
+            saved = save(problems);
+            if (saved && scheduler_ != nullptr) lastWrite_ = scheduler_->clock().monotonicNow();
+        }
     }
     report(problems);
     return saved;
@@ -261,7 +294,13 @@ std::optional<plist::Dictionary> Defaults::dictionary(std::string_view key) cons
     return std::nullopt;
 }
 
-bool Defaults::set(std::string_view key, plist::Value value) {
+bool Defaults::set(std::string_view key, plist::Value value) { return store(key, std::move(value), false); }
+
+bool Defaults::setRebuildable(std::string_view key, plist::Value value) {
+    return store(key, std::move(value), true);
+}
+
+bool Defaults::store(std::string_view key, plist::Value value, bool rebuildable) {
     // Checked where it will stand in the file, one level below the root, so
     // that the nesting limit counts the same way it will when read back.
     plist::Value entry(plist::Dictionary{});
@@ -273,7 +312,7 @@ bool Defaults::set(std::string_view key, plist::Value value) {
     plist::Value& checked = entry.asDictionary()->begin()->second;
     std::vector<std::string> problems;
     bool saved = true;
-    bool ask = false;
+    WriteRequest request;
     {
         std::lock_guard lock(mutex_);
         // A value set again (many are, at every start) leaves the file as it
@@ -281,9 +320,9 @@ bool Defaults::set(std::string_view key, plist::Value value) {
         const auto it = stored_.find(key);
         const bool same = it != stored_.end() && it->second == checked;
         if (!same) stored_.insert_or_assign(std::string(key), std::move(checked));
-        if (!same || unsaved_) saved = saveChange(problems, ask);
+        if (!same || (unsaved_ && !writeDue_)) saved = saveChange(problems, rebuildable, request);
     }
-    if (ask) askForWrite();
+    askForWrite(request);
     report(problems);
     return saved;
 }
@@ -291,15 +330,15 @@ bool Defaults::set(std::string_view key, plist::Value value) {
 bool Defaults::remove(std::string_view key) {
     std::vector<std::string> problems;
     bool saved = true;
-    bool ask = false;
+    WriteRequest request;
     {
         std::lock_guard lock(mutex_);
         if (auto it = stored_.find(key); it != stored_.end()) {
             stored_.erase(it);
-            saved = saveChange(problems, ask);
+            saved = saveChange(problems, false, request);
         }
     }
-    if (ask) askForWrite();
+    askForWrite(request);
     report(problems);
     return saved;
 }

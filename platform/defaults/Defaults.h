@@ -2,17 +2,24 @@
 // The user's settings: one property-list file per domain, holding typed values
 // (a boolean stays a boolean, the text "NO" stays a text), with registered
 // defaults beneath the stored values. A change that leaves the values as they
-// are writes nothing. Otherwise the file is replaced atomically: at once, so a
+// are writes nothing, nor do changes undone before they were written. Otherwise the file is replaced atomically: at once, so a
 // setting survives a crash the moment `set` returns, or, once writes are
-// gathered on a scheduler, once for all the changes of one turn of the event
-// loop, so a crash loses at most the changes of the turn it happens in. The
-// temporary of a writer killed in mid-write is removed by the next open or
-// write (under a lock on the settings folder that every writer takes).
+// gathered on a scheduler, at the next turn of the event loop and then at most
+// once per `kMinimumWriteInterval`, so that a stream of changes (a setting
+// kept up to date while traffic flows) costs a replacement every few seconds,
+// not one per change; a crash loses at most the changes of that interval.
+// Values that change all the time and that the application rebuilds at start
+// anyway are set with `setRebuildable`: they wait up to `kRebuildableDelay`
+// for the next write. Whatever is left unwritten is written by `flush` (the
+// application calls it at quit) and when the settings go. The temporary of a
+// writer killed in mid-write is removed by the next open or write (under a
+// lock on the settings folder that every writer takes).
 //
 // Threads: one thread at a time is the intended use; calls are serialised by a
 // mutex all the same, and problem reports are made outside it. Gathered
 // writes are made on the scheduler's main thread.
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -34,6 +41,11 @@ class Defaults {
     // file (a corrupt file set aside, a failed write); the application hands
     // it to the log.
     using ProblemHandler = std::function<void(const std::string&)>;
+
+    // With gathered writes: the shortest time between two replacements of
+    // the file, and the longest a rebuildable value waits to be written.
+    static constexpr std::chrono::seconds kMinimumWriteInterval{10};
+    static constexpr std::chrono::seconds kRebuildableDelay{30};
 
     // The domain's file in the user's settings folder:
     // $XDG_CONFIG_HOME/pultaro, else ~/.config/pultaro.
@@ -86,13 +98,20 @@ class Defaults {
     // successful write saves it. With gathered writes the answer is true once
     // the value is stored, and a failed write is only reported.
     bool set(std::string_view key, plist::Value value);
+    // As `set`, for a value that changes often and can be rebuilt from other
+    // records (a history's totals): with gathered writes it reaches the file
+    // with the next write, at the latest kRebuildableDelay after its change.
+    // Without a scheduler it is written at once, like any other.
+    bool setRebuildable(std::string_view key, plist::Value value);
     // Removes the stored value (a registered one shows through again) and
     // writes the file; false when writing fails.
     bool remove(std::string_view key);
 
-    // From now on changes are written once per turn of the scheduler's event
-    // loop: the first change of a turn asks the scheduler for a write soon().
-    // A write asked for by settings that have gone since is skipped.
+    // From now on changes are gathered: the first change after a quiet spell
+    // is written at the next turn of the scheduler's event loop, later ones
+    // together once kMinimumWriteInterval has passed since the last write
+    // (rebuildable ones after kRebuildableDelay). A write asked for by
+    // settings that have gone since is skipped.
     void gatherWritesOn(Scheduler& scheduler);
     // Writes the changes not written yet, now; true when there were none or
     // they were written.
@@ -107,8 +126,15 @@ class Defaults {
     bool save(std::vector<std::string>& problems);
     // After a change, under the mutex: writes it now, or tells the caller to
     // ask for a gathered write (`ask`, then askForWrite outside the mutex).
-    bool saveChange(std::vector<std::string>& problems, bool& ask);
-    void askForWrite();
+    struct WriteRequest {
+        bool ask = false;
+        std::chrono::milliseconds delay{0};
+        std::uint64_t generation = 0;
+    };
+    bool saveChange(std::vector<std::string>& problems, bool rebuildable, WriteRequest& request);
+    bool store(std::string_view key, plist::Value value, bool rebuildable);
+    void askForWrite(const WriteRequest& request);
+    bool flushAsked(std::uint64_t generation);
     void report(const std::vector<std::string>& problems) const;
     const plist::Value* lookup(std::string_view key) const;
 
@@ -127,8 +153,12 @@ class Defaults {
     plist::Dictionary stored_;
     plist::Dictionary registered_;
     bool unsaved_ = false;  // stored_ holds changes the file does not have
+    std::optional<plist::Dictionary> onDisk_;  // what the file holds, when known
     Scheduler* scheduler_ = nullptr;  // set when writes are gathered
-    bool writeAsked_ = false;         // a gathered write is waiting for its turn
+    using Instant = std::chrono::steady_clock::time_point;
+    std::optional<Instant> writeDue_;   // when the gathered write waiting to run is due
+    std::uint64_t writeGeneration_ = 0; // a waiting write of an older generation is void
+    std::optional<Instant> lastWrite_;  // the last successful gathered write
     // Lets a gathered write that outlives these settings see that they are gone.
     std::shared_ptr<char> alive_ = std::make_shared<char>();
 };

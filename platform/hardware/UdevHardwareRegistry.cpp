@@ -126,6 +126,15 @@ struct Subsystem {
 constexpr Subsystem kSubsystems[] = {
     {"tty", kSerialClientClass}, {"net", kEthernetInterfaceClass}, {"usb", kUsbDeviceClass}};
 
+// Whether a device the scan lists can be one of ours, judged from its path
+// alone, before anything of it is read. Terminals under the virtual devices
+// (the consoles, pseudo-terminals, the kernel's printk line) sit neither on a
+// USB device nor on a bus that announces UARTs: reading each of the dozens a
+// system has would be most of a scan's work, for nothing.
+bool mayBeOurs(std::string_view subsystem, std::string_view syspath) {
+    return !(subsystem == "tty" && syspath.starts_with("/sys/devices/virtual/"));
+}
+
 template <class Visit>
 void enumerate(udev* context, const char* subsystem, Visit visit) {
     udev_enumerate* enumerator = udev_enumerate_new(context);
@@ -134,7 +143,9 @@ void enumerate(udev* context, const char* subsystem, Visit visit) {
     udev_enumerate_scan_devices(enumerator);
     udev_list_entry* entry;
     udev_list_entry_foreach(entry, udev_enumerate_get_list_entry(enumerator)) {
-        udev_device* device = udev_device_new_from_syspath(context, udev_list_entry_get_name(entry));
+        const char* syspath = udev_list_entry_get_name(entry);
+        if (syspath == nullptr || !mayBeOurs(subsystem, syspath)) continue;
+        udev_device* device = udev_device_new_from_syspath(context, syspath);
         if (device == nullptr) continue;  // gone since the scan
         visit(device);
         udev_device_unref(device);

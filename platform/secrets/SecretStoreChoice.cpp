@@ -1,14 +1,22 @@
 #include "platform/secrets/SecretStoreChoice.h"
 
+#include "platform/plugins/PluginLibrary.h"
 #include "platform/secrets/FileSecretStore.h"
-#include "platform/secrets/LibsecretStore.h"
+#include "platform/secrets/SecretServicePlugin.h"
 
 namespace platform {
 
-ChosenSecretStore chooseSecretStore(const QString& fallbackFolder) {
+ChosenSecretStore chooseSecretStore(const QString& fallbackFolder, const std::string& pluginsFolder) {
     QString why;
-    if (LibsecretStore::serviceAnswers(&why)) {
-        auto service = std::make_unique<LibsecretStore>();
+    std::string problem;
+    std::unique_ptr<SecretStore> service;
+    if (const auto open = reinterpret_cast<OpenSecretServiceEntry>(
+            pluginEntry(pluginsFolder, kSecretServicePluginFile, kOpenSecretServiceEntry, problem))) {
+        service.reset(open(&why));
+    } else {
+        why = QString::fromStdString(problem);
+    }
+    if (service) {
         FileSecretStore file(fallbackFolder);
         QString description = QStringLiteral("the desktop's secret service");
         if (const int moved = file.moveInto(*service); moved > 0)

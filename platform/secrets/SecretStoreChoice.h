@@ -1,10 +1,13 @@
 #pragma once
 // The secret store the application uses: the desktop's secret service when
 // one answers (what an earlier start kept in the 0600 file in
-// `fallbackFolder` moves into it), else that file.
+// `fallbackFolder` moves into it), else that file. The service is reached
+// through its plugin (SecretServicePlugin.h) in `pluginsFolder`, loaded here:
+// a plugin that cannot be loaded leaves the file, and the description says why.
 
 #include <QString>
 #include <memory>
+#include <string>
 
 #include "platform/secrets/SecretStore.h"
 
@@ -16,6 +19,6 @@ struct ChosenSecretStore {
     QString description;
 };
 
-ChosenSecretStore chooseSecretStore(const QString& fallbackFolder);
+ChosenSecretStore chooseSecretStore(const QString& fallbackFolder, const std::string& pluginsFolder);
 
 }  // namespace platform

@@ -80,7 +80,7 @@ class FakeNetworkSource final : public pn::dock::DockNetworkSource {
     bool connecting() const override { return isConnecting; }
     bool disconnecting() const override { return isDisconnecting; }
     QString connectingTechnology() const override { return isConnecting ? KVWWANTechnology : QString(); }
-    double instantInputSpeedInKilobits() const override { return speed; }
+    double instantSpeedInKilobits() const override { return speed; }
     int directConnection() override {
         calls << QStringLiteral("directConnection");
         return directResult;

@@ -27,6 +27,14 @@ QByteArray escaped(const QString& text) { return text.toHtmlEscaped().toUtf8(); 
 LoopbackWisprGateway::LoopbackWisprGateway() {
     server_.route("GET", kLandingPath, Route::handler([this](const RecordedRequest&) { return landing(); }));
     server_.route("POST", kLoginPath, Route::handler([this](const RecordedRequest& r) { return login(r); }));
+    server_.route("POST", kMovedLoginPath, Route::handler([this](const RecordedRequest& r) {
+        const QMap<QString, QString> fields = formFields(r.body);
+        return authenticationReply(login_ != Login::RefuseAll &&
+                                   isRegistered(fields.value(QStringLiteral("UserName")),
+                                                fields.value(QStringLiteral("Password"))));
+    }));
+    server_.route("GET", kResultsPath, Route::handler([this](const RecordedRequest&) { return results(); }));
+    server_.route("GET", kPortalPath, Route::reply(HttpReply::html(page("Harbourzone portal", {}))));
     server_.route("POST", kRegistrationPath,
                   Route::handler([this](const RecordedRequest& r) { return registration(r); }));
     const QByteArray logoff = block("<LogoffReply>\r\n" + element("MessageType", "130") +
@@ -39,6 +47,11 @@ LoopbackWisprGateway::LoopbackWisprGateway() {
 QUrl LoopbackWisprGateway::address(const char* path) const {
     const QString p = QString::fromLatin1(path);
     return secure_ ? server_.httpsUrl(p) : server_.url(p);
+}
+
+QUrl LoopbackWisprGateway::onHost(QUrl url, const QString& host) {
+    if (!host.isEmpty()) url.setHost(host);
+    return url;
 }
 
 QByteArray LoopbackWisprGateway::challenge(const QString& imsi, const QString& mac) {
@@ -61,19 +74,58 @@ QMap<QString, QString> LoopbackWisprGateway::formFields(const QByteArray& body) 
 
 Route LoopbackWisprGateway::landing() const {
     if (landing_ == Landing::NoBlock) return Route::reply(HttpReply::html(page("Welcome to Harbourzone", {})));
-    QByteArray redirect = element("AccessProcedure", "1.0") + element("AccessLocation", escaped(accessLocation_)) +
-                          element("LocationName", "Loopback harbour");
-    if (landing_ == Landing::Block) redirect += element("LoginURL", escaped(loginUrl().toString()));
-    redirect += element("AbortLoginURL", escaped(address("/wispr/abort").toString())) +
-                element("MessageType", "100") + element("ResponseCode", "0");
-    return Route::reply(HttpReply::html(page("Harbourzone", block("<Redirect>\r\n" + redirect + "</Redirect>\r\n"))));
+    if (landing_ == Landing::BlockInRedirect) {
+        // WISPr 1.0's own place: the block in the body of the redirect to the portal.
+        HttpReply moved = HttpReply::html(page("Harbourzone", redirectBlock()));
+        moved.status = 302;
+        moved.headers.emplaceBack("Location", server_.url(QString::fromLatin1(kPortalPath)).toEncoded());
+        return Route::reply(moved);
+    }
+    return Route::reply(HttpReply::html(page("Harbourzone", redirectBlock())));
 }
 
-Route LoopbackWisprGateway::login(const RecordedRequest& request) const {
+QByteArray LoopbackWisprGateway::redirectBlock() const {
+    QByteArray redirect = element("AccessProcedure", "1.0") + element("AccessLocation", escaped(accessLocation_)) +
+                          element("LocationName", "Loopback harbour");
+    if (landing_ == Landing::RawAmpersand)
+        redirect += element("LoginURL", loginUrl().toEncoded() + "?session=8a7f&lang=es");
+    else if (landing_ != Landing::BlockWithoutLoginUrl)
+        redirect += element("LoginURL", escaped(loginUrl().toString()));
+    redirect += element("AbortLoginURL", escaped(address("/wispr/abort").toString())) +
+                element("MessageType", "100") + element("ResponseCode", "0");
+    return block("<Redirect>\r\n" + redirect + "</Redirect>\r\n");
+}
+
+Route LoopbackWisprGateway::login(const RecordedRequest& request) {
     const QMap<QString, QString> fields = formFields(request.body);
-    const bool accepted = login_ == Login::AcceptAll ||
-                          (login_ == Login::AcceptRegistered &&
-                           isRegistered(fields.value(QStringLiteral("UserName")), fields.value(QStringLiteral("Password"))));
+    const QString imsi = fields.value(QStringLiteral("UserName"));
+    const QString mac = fields.value(QStringLiteral("Password"));
+    if (login_ == Login::Moved307)
+        return Route::redirect(address(kMovedLoginPath).toEncoded(), 307);
+    if (login_ == Login::Pending) {
+        pendingPair_ = imsi + '|' + mac;
+        const QByteArray reply = element("MessageType", "120") + element("ResponseCode", "201") +
+                                 element("LoginResultsURL", escaped(address(kResultsPath).toString())) +
+                                 element("Delay", QByteArray::number(pendingDelay_));
+        return Route::reply(HttpReply::html(
+            page("Logging in", block("<AuthenticationReply>\r\n" + reply + "</AuthenticationReply>\r\n"))));
+    }
+    const bool accepted = login_ == Login::AcceptAll || (login_ == Login::AcceptRegistered && isRegistered(imsi, mac));
+    return authenticationReply(accepted);
+}
+
+Route LoopbackWisprGateway::results() const {
+    if (pendingPair_.isEmpty()) return Route::text(404, "no login pending");
+    const QByteArray reply = element("MessageType", "120") +
+                             element("ResponseCode", registered_.contains(pendingPair_) ? "50" : "100") +
+                             (registered_.contains(pendingPair_)
+                                  ? element("LogoffURL", escaped(logoffUrl().toString()))
+                                  : element("ReplyMessage", escaped(registrationUrl().toString())));
+    return Route::reply(HttpReply::html(
+        page("Login results", block("<AuthenticationPollReply>\r\n" + reply + "</AuthenticationPollReply>\r\n"))));
+}
+
+Route LoopbackWisprGateway::authenticationReply(bool accepted) const {
     QByteArray reply = element("MessageType", "120");
     if (accepted) {
         reply += element("ResponseCode", "50") + element("LogoffURL", escaped(logoffUrl().toString()));

@@ -29,12 +29,16 @@ class LoopbackWisprGateway {
         Block,                 // the block with LoginURL and AccessLocation
         BlockWithoutLoginUrl,  // the block, its LoginURL left out
         NoBlock,               // a plain page: nothing to log into
+        BlockInRedirect,       // 302 to a plain portal page, the block in the 302's own body
+        RawAmpersand,          // the block with a raw "&" in its LoginURL's query (not well-formed XML)
     };
     enum class Login {
         AcceptRegistered,      // 50 for a registered pair, else 100 with ReplyMessage
         AcceptAll,             // 50 whatever was sent
         RefuseAll,             // 100 with ReplyMessage, even after a registration
         RefuseWithoutMessage,  // 100 without ReplyMessage
+        Pending,               // 201 with LoginResultsURL and Delay; the results answer as AcceptRegistered
+        Moved307,              // 307 to kMovedLoginPath, which answers as AcceptRegistered
     };
     enum class Registration {
         CheckChallenge,  // "00" and the pair registered when "hi" is right, else an error text
@@ -46,6 +50,9 @@ class LoopbackWisprGateway {
 
     static constexpr const char* kLandingPath = "/";
     static constexpr const char* kLoginPath = "/wispr/login";
+    static constexpr const char* kMovedLoginPath = "/wispr/login-moved";
+    static constexpr const char* kResultsPath = "/wispr/results";
+    static constexpr const char* kPortalPath = "/portal";
     static constexpr const char* kRegistrationPath = "/kyraSmartClientRegistration/register.php";
     static constexpr const char* kLogoffPath = "/wispr/logoff";         // the LogoffURL the login hands out
     static constexpr const char* kDefaultLogoffPath = "/wbacClose";     // the client's built-in log-off
@@ -61,13 +68,19 @@ class LoopbackWisprGateway {
     void setAccessLocation(const QString& location) { accessLocation_ = location; }
     void setLogin(Login login) { login_ = login; }
     void setRegistration(Registration registration) { registration_ = registration; }
+    // The Delay a pending login names, in seconds.
+    void setPendingDelay(int seconds) { pendingDelay_ = seconds; }
+    // The host name the LoginURL, or the registration address, names instead
+    // of 127.0.0.1 (same server, another name).
+    void setLoginHost(const QString& host) { loginHost_ = host; }
+    void setRegistrationHost(const QString& host) { registrationHost_ = host; }
     void registerPair(const QString& imsi, const QString& mac) { registered_.insert(imsi + '|' + mac); }
     bool isRegistered(const QString& imsi, const QString& mac) const { return registered_.contains(imsi + '|' + mac); }
 
     // The landing page is plain HTTP, as the partner's is.
     QUrl landingUrl() const { return server_.url(QString::fromLatin1(kLandingPath)); }
-    QUrl loginUrl() const { return address(kLoginPath); }
-    QUrl registrationUrl() const { return address(kRegistrationPath); }
+    QUrl loginUrl() const { return onHost(address(kLoginPath), loginHost_); }
+    QUrl registrationUrl() const { return onHost(address(kRegistrationPath), registrationHost_); }
     QUrl logoffUrl() const { return address(kLogoffPath); }
     QUrl defaultLogoffUrl() const { return address(kDefaultLogoffPath); }
     QUrl registrationRedirectTarget() const { return address(kRedirectTargetPath); }
@@ -79,8 +92,12 @@ class LoopbackWisprGateway {
 
   private:
     QUrl address(const char* path) const;
+    static QUrl onHost(QUrl url, const QString& host);
     Route landing() const;
-    Route login(const RecordedRequest& request) const;
+    QByteArray redirectBlock() const;
+    Route login(const RecordedRequest& request);
+    Route authenticationReply(bool accepted) const;
+    Route results() const;
     Route registration(const RecordedRequest& request);
 
     LoopbackHttpServer server_;
@@ -90,6 +107,10 @@ class LoopbackWisprGateway {
     Login login_ = Login::AcceptRegistered;
     Registration registration_ = Registration::CheckChallenge;
     QSet<QString> registered_;
+    int pendingDelay_ = 0;
+    QString pendingPair_;  // the pair whose login is pending
+    QString loginHost_;
+    QString registrationHost_;
 };
 
 }  // namespace pn::testing

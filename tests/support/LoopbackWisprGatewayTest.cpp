@@ -147,6 +147,43 @@ TEST_F(LoopbackWisprGatewayTest, TheLoginAnswersAsItIsTold) {
     }
 }
 
+// The WISPr 1.0 variants: the block in the redirect's body, a raw "&", a
+// pending login answered at its results address, a login moved with 307.
+TEST_F(LoopbackWisprGatewayTest, TheProtocolsOtherShapesAnswerAsTold) {
+    gateway_->setLanding(Gateway::Landing::BlockInRedirect);
+    const Fetched moved = get(gateway_->landingUrl());
+    EXPECT_EQ(moved.status, 302);
+    EXPECT_EQ(moved.location, gateway_->server().url(QString::fromLatin1(Gateway::kPortalPath)).toEncoded());
+    EXPECT_EQ(field(moved.body, "LoginURL"), gateway_->loginUrl().toString());
+    EXPECT_FALSE(get(QUrl::fromEncoded(moved.location)).body.contains("WISPAccessGatewayParam"));
+
+    gateway_->setLanding(Gateway::Landing::RawAmpersand);
+    EXPECT_TRUE(get(gateway_->landingUrl()).body.contains("?session=8a7f&lang=es</LoginURL>"));
+
+    gateway_->setLogin(Gateway::Login::Pending);
+    gateway_->setPendingDelay(3);
+    const Fetched pending = login();
+    EXPECT_EQ(field(pending.body, "ResponseCode"), QStringLiteral("201"));
+    EXPECT_EQ(field(pending.body, "Delay"), QStringLiteral("3"));
+    const QUrl results(*field(pending.body, "LoginResultsURL"));
+    EXPECT_EQ(field(get(results).body, "ResponseCode"), QStringLiteral("100"));
+    gateway_->registerPair(kImsi, kMac);
+    EXPECT_EQ(field(get(results).body, "ResponseCode"), QStringLiteral("50"));
+
+    gateway_->setLogin(Gateway::Login::Moved307);
+    const Fetched temporary = login();
+    EXPECT_EQ(temporary.status, 307);
+    EXPECT_EQ(temporary.location, gateway_->server().httpsUrl(QString::fromLatin1(Gateway::kMovedLoginPath)).toEncoded());
+    EXPECT_EQ(field(post(QUrl::fromEncoded(temporary.location), QByteArray("UserName=") + kImsi + "&Password=" + kMac).body,
+                    "ResponseCode"),
+              QStringLiteral("50"));
+
+    gateway_->setLoginHost(QStringLiteral("localhost"));
+    gateway_->setRegistrationHost(QStringLiteral("localhost"));
+    EXPECT_EQ(gateway_->loginUrl().host(), QStringLiteral("localhost"));
+    EXPECT_EQ(gateway_->registrationUrl().host(), QStringLiteral("localhost"));
+}
+
 TEST_F(LoopbackWisprGatewayTest, TheRegistrationAnswersAsItIsTold) {
     const struct {
         Gateway::Registration registration;

@@ -2,7 +2,8 @@
 // of the sources under <source root> (the arrows between the top-level
 // directories and into the shell, and no Qt Widgets in the application's
 // non-UI code), their string literals (each notification name spelled once,
-// NotificationNames.h), the NEEDED entries of each program given with --no-qt
+// NotificationNames.h), their rich-text sinks (text only in its plain form,
+// RichTextSinks.h), the NEEDED entries of each program given with --no-qt
 // (which must link no Qt), and the build graph given with --link-graph (no
 // non-UI target reaches Qt Widgets through its links). Prints one line per
 // fault; exits 0 when there is none, 1 when there are faults, 2 on a usage
@@ -25,6 +26,7 @@
 #include "tools/layercheck/IncludeScan.h"
 #include "tools/layercheck/LinkGraph.h"
 #include "tools/layercheck/NameScan.h"
+#include "tools/layercheck/RichTextSinks.h"
 
 namespace {
 
@@ -92,6 +94,10 @@ int main(int argc, char** argv) {
     for (const layercheck::NameFault& fault : layercheck::checkNotificationNames(source)) {
         std::printf("%s:%d: \"%s\": %s\n", fault.file.c_str(), fault.line, fault.name.c_str(),
                     fault.reason.c_str());
+        ++faults;
+    }
+    for (const layercheck::SinkFault& fault : layercheck::checkRichTextSinks(source)) {
+        std::printf("%s:%d: %s\n", fault.file.c_str(), fault.line, fault.reason.c_str());
         ++faults;
     }
     if (!linkGraphFile.empty()) {

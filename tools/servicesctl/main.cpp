@@ -7,9 +7,11 @@
 // usage error. Each subcommand is one entry of the table below.
 
 #include <QCoreApplication>
+#include <QTextStream>
 
 #include "FavouriteCommand.h"
 #include "FeedCommand.h"
+#include "HotspotLoginCommand.h"
 #include "HotspotsCommand.h"
 #include "Subcommand.h"
 
@@ -17,10 +19,18 @@ namespace {
 
 using servicesctl::Subcommand;
 
+int runHotspotLoginCommand(const QStringList& arguments) {
+    QTextStream out(stdout);
+    QTextStream err(stderr);
+    return runHotspotLogin(arguments, out, err);
+}
+
 constexpr Subcommand kSubcommands[] = {
     {"feed", "FILE", "the items the news window takes of a feed", servicesctl::runFeedCommand},
     {"hotspots", "FILE ZONE", "the hotspot-list reader's verdict and counts", servicesctl::runHotspotsCommand},
     {"favourite", "FILE", "the favourite import's verdict", servicesctl::runFavouriteCommand},
+    {"hotspot-login", "--landing URL --imsi IMSI --mac MAC --partner SUFFIX...",
+     "the hotspot login's blocking route against a landing page, each step printed", runHotspotLoginCommand},
 };
 
 int usage() {

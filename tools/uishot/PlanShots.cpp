@@ -81,6 +81,11 @@ QList<std::pair<QString, QImage>> renderPlanShots(qreal scale) {
         shots.append({QStringLiteral("planmanager-error"), render(*scene.window, scale)});
     }
     {
+        PlanManagerScene scene;
+        scene.ussd.answer(pn::UssdReply::failed(pn::UssdReply::Outcome::Refused));
+        shots.append({QStringLiteral("planmanager-refused"), render(*scene.window, scale)});
+    }
+    {
         MobilityPlanScene scene(true);
         shots.append({QStringLiteral("mobilityplan-window"), render(*scene.window, scale)});
     }

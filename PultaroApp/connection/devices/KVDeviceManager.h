@@ -21,6 +21,7 @@
 #include <thread>
 #include <vector>
 
+#include "PultaroApp/regional/profiles/ConnectionRequestKeys.h"
 #include "PultaroApp/connection/devices/KVDeviceManagerNotifications.h"
 #include "PultaroApp/connection/devices/KVNetworkDeviceFactory.h"
 #include "PultaroApp/connection/wifi/KVWIFIDeviceFactory.h"
@@ -50,7 +51,7 @@ class KVDeviceManagerDelegate {
 class KVDeviceManager final : public QObject, public KVDeviceManagerForFactories {
     Q_OBJECT
   public:
-    static inline const QString KVDeviceKey = QStringLiteral("device");
+    static inline const QString KVDeviceKey = pn::request::key(pn::request::kDeviceKey);
 
     // Made on the main thread. The modem factory reads its table from
     // `deviceTablePath` and gives its modems `modemServices`; the Ethernet

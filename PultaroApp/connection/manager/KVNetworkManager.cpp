@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "PultaroApp/connection/helper/HelperToolRun.h"
+#include "PultaroApp/regional/profiles/ConnectionRequestKeys.h"
 #include "PultaroApp/shell/contracts/KVNetworkManagerDelegate.h"
 #include "logcore/LCLogMacros.h"
 #include "platform/notifications/NotificationCenter.h"
@@ -56,7 +57,7 @@ KVNetworkDevicePtr KVNetworkManager::listedDevice(const QObject* device) const {
 
 KVNetworkDevicePtr KVNetworkManager::deviceOfRequest(const QVariantMap& request) const {
     // Only the address is compared: the object may be gone.
-    return listedDevice(request.value(QStringLiteral("device")).value<QObject*>());
+    return listedDevice(request.value(pn::request::key(pn::request::kDeviceKey)).value<QObject*>());
 }
 
 // ---- Devices ----
@@ -112,7 +113,7 @@ void KVNetworkManager::deviceManagerWillRemoveDevice(const platform::Notificatio
         return;
     }
     for (qsizetype i = orderedProfiles_.size() - 1; i > orderNumber_; --i) {
-        if (orderedProfiles_[i].value(QStringLiteral("device")).value<QObject*>() == removed)
+        if (orderedProfiles_[i].value(pn::request::key(pn::request::kDeviceKey)).value<QObject*>() == removed)
             orderedProfiles_.removeAt(i);
     }
     failOrderedRequest(request, std::nullopt);

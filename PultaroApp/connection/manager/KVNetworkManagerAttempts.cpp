@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "PultaroApp/connection/manager/KVNetworkManager.h"
+#include "PultaroApp/regional/profiles/ConnectionRequestKeys.h"
 #include "PultaroApp/regional/profiles/KVProfileManager.h"
 #include "PultaroApp/shell/contracts/KVNetworkManagerDelegate.h"
 #include "PultaroApp/shell/contracts/ToastRequests.h"
@@ -315,5 +316,5 @@ void KVNetworkManager::logConnectionsStartConnectionInfo(const QVariantMap& requ
                           value("socksProxyAddress").constData(), value("socksProxyPort").constData(),
                           value("gopherProxyAddress").constData(), value("gopherProxyPort").constData());
     }
-    LC_LOG_CONNECTION("Used encrypted password: %d", request.value(QStringLiteral("cypheredPassword")).toInt());
+    LC_LOG_CONNECTION("Used encrypted password: %d", request.value(pn::request::key(pn::request::kCypheredPasswordKey)).toInt());
 }

@@ -9,6 +9,7 @@
 
 #include "PultaroApp/connection/manager/KVNetworkManager.h"
 #include "PultaroApp/foundation/strings/LocalizedFormat.h"
+#include "PultaroApp/regional/profiles/ConnectionRequestKeys.h"
 #include "PultaroApp/shell/contracts/KVAvailableNetworksWindowController.h"
 #include "logcore/LCLogMacros.h"
 #include "sysconfig/ModemScripts.h"
@@ -66,7 +67,7 @@ QVariantMap KVNetworkManager::wwanRowForProfile(const KVProfilev2& profile) cons
     row.insert(QStringLiteral("originalModemScript"), scriptPath);
     row.insert(QStringLiteral("signal"), QString::number(wwanModem_->signalLevel()));
     row.insert(QStringLiteral("technology"), KVWWANTechnology);
-    row.insert(QStringLiteral("device"), deviceValue(wwanDevice_.get()));
+    row.insert(pn::request::key(pn::request::kDeviceKey), deviceValue(wwanDevice_.get()));
     row.insert(QStringLiteral("name"), profile.name());
     return row;
 }
@@ -107,7 +108,7 @@ QVariantList KVNetworkManager::lanAvailableNetworks() const {
     return {QVariantMap{{QStringLiteral("name"), name},
                         {QStringLiteral("alias"), name},
                         {QStringLiteral("technology"), KVLANTechnology},
-                        {QStringLiteral("device"), deviceValue(lanDevice_.get())},
+                        {pn::request::key(pn::request::kDeviceKey), deviceValue(lanDevice_.get())},
                         {QStringLiteral("isConnected"), true},
                         {QStringLiteral("tooltip"), text(QStringLiteral("dock.window.status.tooltip.connectedLAN.text"))}}};
 }

@@ -202,7 +202,8 @@ std::optional<KVTrafficReading> KVDataSession::readTraffic() {
 }
 
 void KVDataSession::showFigures(const KVTrafficMeter::Figures& figures) {
-    if (figures.receivedBytes == 0 || figures.sentBytes == 0) {
+    // Traffic in either direction counts: a download alone is booked at once.
+    if (figures.receivedBytes == 0 && figures.sentBytes == 0) {
         assign(lifetimeInactive_, lifetimeInactive_ + 1.0, &KVDataSession::lifetimeInactiveChanged);
         return;
     }

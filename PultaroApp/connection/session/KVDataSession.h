@@ -140,6 +140,8 @@ class KVDataSession final : public QObject {
     double maxSessionOutputSpeedInKilobits() const { return maxSessionOutputSpeedInKilobits_; }
     double instantInputSpeedInKilobits() const { return instantInputSpeedInKilobits_; }
     double instantOutputSpeedInKilobits() const { return instantOutputSpeedInKilobits_; }
+    // The speed shown to the user, wherever it is shown: both directions together.
+    double instantSpeedInKilobits() const { return instantInputSpeedInKilobits_ + instantOutputSpeedInKilobits_; }
     double inputSpeedInKilobits() const { return inputSpeedInKilobits_; }
     double outputSpeedInKilobits() const { return outputSpeedInKilobits_; }
     double maxAcumulatedInputSpeedInKilobits() const { return maxAcumulatedInputSpeedInKilobits_; }

@@ -5,6 +5,7 @@
 #include "PultaroApp/connection/devices/KVNetworkDevice.h"
 #include "PultaroApp/foundation/strings/LocalizedFormat.h"
 #include "PultaroApp/foundation/strings/StringsTables.h"
+#include "PultaroApp/regional/profiles/ConnectionRequestKeys.h"
 
 int normalizeRSSI(int rssi) {
     if (rssi == 0) return 0;
@@ -53,6 +54,6 @@ QVariantMap networkRow(const platform::WifiNetwork& network, const KVWiFiRowCont
         {QStringLiteral("tooltipSecurity"), security},
         {QStringLiteral("isConnected"), context.connected},
         {QStringLiteral("alias"), aliasForSSID(network.ssid)},
-        {QStringLiteral("device"), QVariant::fromValue(context.device)},
+        {pn::request::key(pn::request::kDeviceKey), QVariant::fromValue(context.device)},
     };
 }

@@ -7,6 +7,7 @@
 #include <QVBoxLayout>
 
 #include "PultaroApp/expenses/window/KVPNExpensesController.h"
+#include "PultaroApp/widgets/text/PlainText.h"
 
 BillingDaySheet::BillingDaySheet(KVPNExpensesController& controller, QWidget* parent)
     : QDialog(parent), controller_(controller) {
@@ -16,7 +17,8 @@ BillingDaySheet::BillingDaySheet(KVPNExpensesController& controller, QWidget* pa
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(20, 18, 20, 14);
     layout->setSpacing(12);
-    auto* text = new QLabel(controller_.localize(QStringLiteral("window.expenses.billingday.text")), this);
+    auto* text =
+        pn::plainLabel(controller_.localize(QStringLiteral("window.expenses.billingday.text")), this);
     text->setWordWrap(true);
     text->setObjectName(QStringLiteral("billingDayText"));
     layout->addWidget(text);

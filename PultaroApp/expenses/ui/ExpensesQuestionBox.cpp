@@ -3,13 +3,17 @@
 #include <QGuiApplication>
 #include <QMessageBox>
 #include <QPushButton>
+#include <memory>
+
+#include "PultaroApp/widgets/text/PlainText.h"
 
 int ExpensesQuestionBox::runAlert(const QString& title, const QString& text, const QStringList& buttons) {
     // Without a display nothing can be asked: the first (cancelling) answer.
     const QString platform = QGuiApplication::platformName();
     if (platform.isEmpty() || platform == QLatin1String("offscreen") || platform == QLatin1String("minimal")) return 0;
-    QMessageBox box(QMessageBox::Warning, title, title, QMessageBox::NoButton, parent_);
-    box.setInformativeText(text);
+    const std::unique_ptr<QMessageBox> owned(
+        pn::plainMessageBox(QMessageBox::Warning, title, title, text, parent_));
+    QMessageBox& box = *owned;
     box.setWindowModality(Qt::WindowModal);
     std::vector<QAbstractButton*> made;
     for (int i = 0; i < buttons.size(); ++i)

@@ -7,12 +7,13 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
-#include "PultaroApp/expenses/ui/PNGraphView.h"
 #include "PultaroApp/expenses/ui/BillingDaySheet.h"
-#include "PultaroApp/expenses/ui/ExpensesSpeedGraphSource.h"
 #include "PultaroApp/expenses/ui/ExpensesLevelIndicator.h"
+#include "PultaroApp/expenses/ui/ExpensesSpeedGraphSource.h"
+#include "PultaroApp/expenses/ui/PNGraphView.h"
 #include "PultaroApp/expenses/window/KVPNExpensesController.h"
 #include "PultaroApp/foundation/strings/LocalizedFormat.h"
+#include "PultaroApp/widgets/text/PlainText.h"
 #include "PultaroApp/widgets/views/TwoDGraphView.h"
 #include "PultaroApp/widgets/views/ZoneBanner.h"
 
@@ -22,13 +23,13 @@ constexpr int kWindowWidth = 700;
 constexpr int kUkWindowWidth = 530;
 
 QLabel* caption(const QString& text, QWidget* parent) {
-    auto* label = new QLabel(text, parent);
+    auto* label = pn::plainLabel(text, parent);
     label->setStyleSheet(QStringLiteral("color: #4a5560;"));
     return label;
 }
 
 QLabel* figure(const QString& name, QWidget* parent) {
-    auto* label = new QLabel(parent);
+    auto* label = pn::plainLabel(parent);
     label->setObjectName(name);
     QFont font = label->font();
     font.setBold(true);
@@ -78,7 +79,7 @@ void KVExpensesWindow::build() {
     layout->setSpacing(10);
     layout->addWidget(buildBanner());
 
-    summary_ = new QLabel(this);
+    summary_ = pn::plainLabel(this);
     summary_->setObjectName(QStringLiteral("summary"));
     summary_->setContentsMargins(16, 0, 16, 0);
     layout->addWidget(summary_);
@@ -129,23 +130,23 @@ QWidget* KVExpensesWindow::buildFiguresTab() {
     totalTraffic_ = figure(QStringLiteral("totalTraffic"), page);
     totalTrafficRoamming_ = figure(QStringLiteral("totalTrafficRoamming"), page);
     currentTrafficLimit_ = figure(QStringLiteral("currentTrafficLimit"), page);
-    currentTrafficLimit_->setToolTip(tr_("window.expenses.tooltip.data.limit"));
+    currentTrafficLimit_->setToolTip(pn::plainHtml(tr_("window.expenses.tooltip.data.limit")));
     resttotalTrafficPeriod_ = figure(QStringLiteral("resttotalTrafficPeriod"), page);
-    resttotalTrafficPeriod_->setToolTip(tr_("window.expenses.tooltip.available.data"));
+    resttotalTrafficPeriod_->setToolTip(pn::plainHtml(tr_("window.expenses.tooltip.available.data")));
     smsSent_ = figure(QStringLiteral("smsSent"), page);
     smsSentRoaming_ = figure(QStringLiteral("smsSentRoaming"), page);
     levelIndicator_ = new ExpensesLevelIndicator(page);
     levelIndicator_->setObjectName(QStringLiteral("levelIndicator"));
     changeDataLimitButton_ =
         button(QStringLiteral("changeDataLimitButton"), tr_("window.expenses.button.changelimit"), page);
-    changeDataLimitButton_->setToolTip(tr_("expenses.alertlimit.button.tooltip"));
+    changeDataLimitButton_->setToolTip(pn::plainHtml(tr_("expenses.alertlimit.button.tooltip")));
 
     auto* limitCaption = caption(tr_("window.expenses.label.limit"), page);
     auto* restCaption = caption(tr_("window.expenses.label.rest"), page);
     auto* homeCaption = caption(tr_("window.expenses.label.home"), page);
     // The United Kingdom explains the session figures.
     for (QWidget* sessionFigure : {static_cast<QWidget*>(homeCaption), static_cast<QWidget*>(totalTraffic_)})
-        sessionFigure->setToolTip(controller_.sessionTooltip());
+        sessionFigure->setToolTip(pn::plainHtml(controller_.sessionTooltip()));
     grid->addWidget(homeCaption, 0, 0);
     grid->addWidget(totalTraffic_, 0, 1);
     grid->addWidget(limitCaption, 0, 2);
@@ -175,7 +176,7 @@ QWidget* KVExpensesWindow::buildFiguresTab() {
     QFont bold = speedTitle->font();
     bold.setBold(true);
     speedTitle->setFont(bold);
-    peakSpeed_ = new QLabel(page);
+    peakSpeed_ = pn::plainLabel(page);
     peakSpeed_->setObjectName(QStringLiteral("maxSessionInputSpeedInKilobitsString"));
     speedHeader->addWidget(speedTitle);
     speedHeader->addStretch();
@@ -195,7 +196,7 @@ QWidget* KVExpensesWindow::buildFiguresTab() {
     graphView_->setDataSource(speedSource_.get());
     layout->addWidget(graphView_, 1);
 
-    legalNote_ = new QLabel(page);
+    legalNote_ = pn::plainLabel(page);
     legalNote_->setObjectName(QStringLiteral("legalNote"));
     legalNote_->setWordWrap(true);
     legalNote_->setTextFormat(Qt::RichText);
@@ -206,9 +207,9 @@ QWidget* KVExpensesWindow::buildFiguresTab() {
 
     auto* buttons = new QHBoxLayout;
     changeBillingDayButton_ = button(QStringLiteral("changeBillingDayButton"), controller_.billingDayButtonTitle(), page);
-    changeBillingDayButton_->setToolTip(tr_("expenses.billingdate.button.tooltip"));
+    changeBillingDayButton_->setToolTip(pn::plainHtml(tr_("expenses.billingdate.button.tooltip")));
     resetHistoryButton_ = button(QStringLiteral("resetHistoryButton"), tr_("window.expenses.button.reset"), page);
-    resetHistoryButton_->setToolTip(controller_.resetHistoryTooltip());
+    resetHistoryButton_->setToolTip(pn::plainHtml(controller_.resetHistoryTooltip()));
     resetHistoryButton_->setVisible(controller_.showRestartHistoryButton());
     buttons->addWidget(changeBillingDayButton_);
     buttons->addStretch();
@@ -229,7 +230,7 @@ QWidget* KVExpensesWindow::buildHistoryTab() {
     page->setObjectName(QStringLiteral("historyTab"));
     auto* layout = new QVBoxLayout(page);
     layout->setContentsMargins(14, 12, 14, 12);
-    historyText_ = new QLabel(page);
+    historyText_ = pn::plainLabel(page);
     historyText_->setObjectName(QStringLiteral("historyText"));
     layout->addWidget(historyText_);
     historyGraphView_ = new PNGraphView(
@@ -249,12 +250,13 @@ void KVExpensesWindow::refreshFigures() {
     smsSent_->setText(QString::number(controller_.sessionTotalsmssentlocal()));
     smsSentRoaming_->setText(QString::number(controller_.sessionTotalsmssentroaming()));
     levelIndicator_->setLevel(controller_.levelIndicator());
-    levelIndicator_->setToolTip(controller_.totalTrafficPeriod() + QStringLiteral(" / ") + controller_.totalLevel());
+    levelIndicator_->setToolTip(
+        pn::plainHtml(controller_.totalTrafficPeriod() + QStringLiteral(" / ") + controller_.totalLevel()));
     historyText_->setText(controller_.historyText());
     changeBillingDayButton_->setEnabled(!controller_.cantchangebillingday());
     resetHistoryButton_->setEnabled(controller_.hasSim());
-    peakSpeed_->setToolTip(controller_.speedTooltip());
-    graphView_->setToolTip(controller_.speedTooltip());
+    peakSpeed_->setToolTip(pn::plainHtml(controller_.speedTooltip()));
+    graphView_->setToolTip(pn::plainHtml(controller_.speedTooltip()));
 
     const KVPNExpensesController::LegalNote& note = controller_.legalNote();
     QString html = note.text.toHtmlEscaped();

@@ -17,6 +17,7 @@
 #include "PultaroApp/foundation/strings/TrafficText.h"
 #include "PultaroApp/preferences/PreferencesWindow.h"
 #include "PultaroApp/regional/KVRegionalQueries.h"
+#include "PultaroApp/widgets/text/PlainText.h"
 #include "logcore/LCLogMacros.h"
 #include "platform/defaults/Defaults.h"
 #include "platform/notifications/NotificationCenter.h"
@@ -326,12 +327,13 @@ QWidget* KVPNAlertsController::makeView() {
         const QString uk = isgb_ ? QStringLiteral(".uk") : QString();
         QString headingKey = QStringLiteral("expenses.alert.text.encabezado.%1%2").arg(part, uk);
         if (!roaming && !isgb_ && de) headingKey = QStringLiteral("expenses.alert.text.encabezado.normal.de");
-        c.heading = new QLabel(localize(headingKey), view);
+        c.heading = pn::plainLabel(localize(headingKey), view);
         c.heading->setObjectName(roaming ? QStringLiteral("encabezadoRoaming") : QStringLiteral("encabezadoNacional"));
         QFont bold = c.heading->font();
         bold.setBold(true);
         c.heading->setFont(bold);
-        c.intro = new QLabel(localize(QStringLiteral("expenses.alert.text.intro.%1%2").arg(part, uk)), view);
+        c.intro =
+            pn::plainLabel(localize(QStringLiteral("expenses.alert.text.intro.%1%2").arg(part, uk)), view);
         c.intro->setObjectName(roaming ? QStringLiteral("introRoamingText") : QStringLiteral("introNormalText"));
         c.intro->setWordWrap(true);
         column->addWidget(c.heading);
@@ -348,7 +350,7 @@ QWidget* KVPNAlertsController::makeView() {
             controls_->customLimitFieldUK = field;
             QObject::connect(field, &QLineEdit::textEdited, this, [this](const QString& text) { customLimitUKChanged(text); });
             row->addWidget(field);
-            auto* unit = new QLabel(pn::trafficUnitName(pn::TrafficUnit::Megabytes), view);
+            auto* unit = pn::plainLabel(pn::trafficUnitName(pn::TrafficUnit::Megabytes), view);
             row->addWidget(unit);
         }
         c.popUp = new QComboBox(view);
@@ -391,7 +393,7 @@ QWidget* KVPNAlertsController::makeView() {
         QObject::connect(up, &QToolButton::clicked, this, [this, roaming] { stepperValueModified(roaming, +1); });
         QObject::connect(down, &QToolButton::clicked, this, [this, roaming] { stepperValueModified(roaming, -1); });
         c.stepper = stepper;
-        c.unit = new QLabel(pn::trafficUnitName(pn::TrafficUnit::Megabytes), view);
+        c.unit = pn::plainLabel(pn::trafficUnitName(pn::TrafficUnit::Megabytes), view);
         if (!(roaming && isgb_)) {
             row->addWidget(field);
             row->addWidget(stepper);
@@ -420,7 +422,7 @@ QWidget* KVPNAlertsController::makeView() {
             const int level = kLevels[i];
             QObject::connect(box, &QCheckBox::clicked, this,
                              [this, roaming, level](bool on) { checkBoxChanged(roaming, level, on); });
-            auto* label = new QLabel(view);
+            auto* label = pn::plainLabel(view);
             label->setObjectName(QStringLiteral("%1PercentHidden%2Text").arg(QLatin1String(kBoxNames[i]), suffix));
             label->setStyleSheet(QStringLiteral("color: #505050;"));
             c.boxes[i] = box;

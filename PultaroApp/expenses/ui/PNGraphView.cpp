@@ -8,6 +8,7 @@
 
 #include "PultaroApp/expenses/PNHistoricController.h"
 #include "PultaroApp/widgets/drawing/KVGradient.h"
+#include "PultaroApp/widgets/text/PlainText.h"
 #include "platform/defaults/Defaults.h"
 
 namespace {
@@ -114,13 +115,13 @@ void PNGraphView::showTooltipFor(QPointF point, QPoint globalPoint) {
     const std::optional<int> band = bandAt(point);
     const QString tooltip = band ? source_.calculateTooltipForBand(*band) : QString();
     if (tooltip == toolTip()) return;
-    setToolTip(tooltip);
+    setToolTip(pn::plainHtml(tooltip));
     // A tooltip already showing moves on to the new month (or goes).
     if (!QToolTip::isVisible()) return;
     if (tooltip.isEmpty()) {
         QToolTip::hideText();
     } else {
-        QToolTip::showText(globalPoint, tooltip, this);
+        QToolTip::showText(globalPoint, pn::plainHtml(tooltip), this);
     }
 }
 

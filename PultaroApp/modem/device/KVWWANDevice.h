@@ -517,6 +517,7 @@ class KVWWANDevice : public KVNetworkDevice {
     int multizoneEnabled() const { return simServices_->multizoneEnabled(); }
     bool shouldUseGSM7USSD() const { return messaging_->shouldUseGSM7USSD(); }
     int ussdWriteEncoding() const { return messaging_->ussdWriteEncoding(); }
+    std::optional<int> lastUssdStatus() const { return messaging_->lastUssdStatus(); }
 
     // KVNetworkDevice. 1 when the attempt started (exactly one callback
     // follows on the main thread), -1 when it failed at once: no password

@@ -10,6 +10,7 @@
 #include "PultaroApp/connection/helper/HelperPppRunner.h"
 #include "PultaroApp/connection/helper/HelperToolRun.h"
 #include "PultaroApp/modem/device/KVWWANDevice.h"
+#include "PultaroApp/regional/profiles/ConnectionRequestKeys.h"
 #include "logcore/LCLogMacros.h"
 #include "platform/netconnection/PppNetConnection.h"
 #include "platform/netprefs/Store.h"
@@ -22,11 +23,11 @@ namespace {
 
 using Status = platform::NetConnectionStatus;
 
-const QString kDeviceKey = QStringLiteral("device");
-const QString kAskPasswordKey = QStringLiteral("askPassword");
-const QString kPasswordKey = QStringLiteral("password");
-const QString kBSDPortKey = QStringLiteral("bsdPort");
-const QString kForcePrimaryKey = QStringLiteral("forcePrimary");
+const QString kDeviceKey = pn::request::key(pn::request::kDeviceKey);
+const QString kAskPasswordKey = pn::request::key(pn::request::kAskPasswordKey);
+const QString kPasswordKey = pn::request::key(pn::request::kPasswordKey);
+const QString kBSDPortKey = pn::request::key(pn::request::kBSDPortKey);
+const QString kForcePrimaryKey = pn::request::key(pn::request::kForcePrimaryKey);
 
 QByteArray logText(const QString& text) { return text.toLocal8Bit(); }
 

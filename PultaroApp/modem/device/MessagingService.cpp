@@ -81,6 +81,7 @@ void MessagingService::manageUSSDCommand(const QVariantMap& result, USSDAnswerHa
 void MessagingService::finishedUSSDCommand(const QVariantMap& result, const USSDAnswerHandler& handler) {
     ussdCommand_.clear();
     const auto answer = answers::parseUssdResponse(KVATCommand::responseIn(result));
+    lastUssdStatus_ = answer ? std::optional<int>(answer->status) : std::nullopt;
     if (!answer || !answer->text) {
         handler(std::nullopt);
         return;

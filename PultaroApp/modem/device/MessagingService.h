@@ -49,6 +49,10 @@ class MessagingService : public QObject {
     bool shouldUseGSM7USSD() const { return shouldUseGSM7USSD_; }
     // The encoding of the last answer read (-1 before any).
     int ussdWriteEncoding() const { return ussdWriteEncoding_; }
+    // The "+CUSD:" status of the last answer (0 done, 1 more wanted, 2 ended
+    // by the network, 4 not supported, 5 time-out); none when the modem wrote
+    // no "+CUSD:" line in the time it waited. Set before the handler runs.
+    std::optional<int> lastUssdStatus() const { return lastUssdStatus_; }
 
     // ---- Operator USSD services ----
     void requestMobilityPlanSessionKey(USSDTextHandler handler);
@@ -89,6 +93,7 @@ class MessagingService : public QObject {
     bool shouldUseGSM7USSD_ = false;
     QString ussdCommand_;  // the code of the USSD request in flight
     int ussdWriteEncoding_ = -1;
+    std::optional<int> lastUssdStatus_;
 };
 
 }  // namespace pn

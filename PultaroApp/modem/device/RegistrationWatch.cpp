@@ -436,8 +436,10 @@ void RegistrationWatch::updateTechlabel() {
     const QString label = key.isEmpty() ? QString() : localizedOrEmpty(key);
     changeProperty(this, techLabel_, label, &RegistrationWatch::techLabelChanged);
     if (networkRegistrationStatus_ != kRegistrationHome) return;
-    const std::optional<std::string> last = defaults_.string(kLastNetworkTechnology);
-    if (last && QString::fromStdString(*last) == label) return;
+    // Each run's log tells its first technology, while the setting, kept
+    // across runs, is written only when the technology changed.
+    if (loggedTechnology_ == label) return;
+    loggedTechnology_ = label;
     LC_LOG_CONNECTION("WWAN network technology: %s", qUtf8Printable(label));
     defaults_.set(kLastNetworkTechnology, plist::Value(label.toStdString()));
 }

@@ -205,6 +205,7 @@ class RegistrationWatch : public QObject {
     int networkTechnology_ = -1;
     int lastNetworkTechnologyRegistered_ = -1;
     QString techLabel_;
+    std::optional<QString> loggedTechnology_;  // the technology this watch last logged
     int signalLevel_ = 0;
     QString signalLevelImage_;
     QString carrierName_;

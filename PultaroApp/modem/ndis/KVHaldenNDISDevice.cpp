@@ -11,6 +11,7 @@
 #include "PultaroApp/connection/helper/DialupToolRequest.h"
 #include "PultaroApp/connection/helper/HelperToolRun.h"
 #include "PultaroApp/foundation/codecs/ObfuscatedPassword.h"
+#include "PultaroApp/regional/profiles/ConnectionRequestKeys.h"
 #include "logcore/LCLogMacros.h"
 #include "platform/bundle/InstalledFiles.h"
 
@@ -165,16 +166,17 @@ std::optional<tagNDISDIALPARAMS> KVHaldenNDISDevice::ndisParamsFromProfile(
     QString password;
     if (typedPassword) {
         password = *typedPassword;
-    } else if (request.contains(QStringLiteral("password"))) {
+    } else if (request.contains(pn::request::key(pn::request::kPasswordKey))) {
         std::optional<std::string> decoded =
-            pn::ObfuscatedPassword::defaultDecode(field("password").toStdString());
+            pn::ObfuscatedPassword::defaultDecode(field(pn::request::kPasswordKey).toStdString());
         if (!decoded) return std::nullopt;
         password = QString::fromStdString(*decoded);
     }
-    const bool automaticDNS = request.value(QStringLiteral("automaticDNS")).toBool();
-    const bool fits = (automaticDNS || (putText(params.primaryDNS, field("primaryDNS")) &&
-                                        putText(params.secondaryDNS, field("secondaryDNS")))) &&
-                      putText(params.apn, field("longAPN")) && putText(params.user, field("login")) &&
+    using namespace pn::request;
+    const bool automaticDNS = request.value(key(kAutomaticDNSKey)).toBool();
+    const bool fits = (automaticDNS || (putText(params.primaryDNS, field(kPrimaryDNSKey)) &&
+                                        putText(params.secondaryDNS, field(kSecondaryDNSKey)))) &&
+                      putText(params.apn, field(kLongAPNKey)) && putText(params.user, field(kLoginKey)) &&
                       putText(params.password, password);
     if (!fits) return std::nullopt;
     return params;

@@ -13,6 +13,7 @@
 #include "PultaroApp/preferences/connections/ConnectionsPaneNetwork.h"
 #include "PultaroApp/preferences/connections/TechnologyPriority.h"
 #include "PultaroApp/preferences/connections/TechnologyPriorityControl.h"
+#include "PultaroApp/widgets/text/PlainText.h"
 #include "logcore/LCLogMacros.h"
 
 namespace {
@@ -95,7 +96,7 @@ QWidget* KVNetworkProfilesPreferencesController::makeView() {
     layout->addLayout(top, 1);
 
     auto* bottom = new QHBoxLayout;
-    priority_ = new QLabel(text(QStringLiteral("window.network.profiles.priority.text")), view);
+    priority_ = pn::plainLabel(text(QStringLiteral("window.network.profiles.priority.text")), view);
     priority_->setObjectName(QStringLiteral("priority"));
     bottom->addWidget(priority_);
     techPriorityControl_ = new TechnologyPriorityControl(view);
@@ -164,7 +165,7 @@ void KVNetworkProfilesPreferencesController::updatePathControl() {
         names << text(pn::technologyNameKey(technology));
     }
     techPriorityControl_->setTechnologies(order, icons);
-    techPriorityControl_->setToolTip(names.join(QStringLiteral(" › ")));
+    techPriorityControl_->setToolTip(pn::plainHtml(names.join(QStringLiteral(" › "))));
 }
 
 void KVNetworkProfilesPreferencesController::reorderTechnologyPriorities() {

@@ -11,6 +11,7 @@
 
 #include "PultaroApp/preferences/connections/KVNetworkProfilesPreferencesController.h"
 #include "PultaroApp/preferences/connections/TechnologyPriorityControl.h"
+#include "PultaroApp/widgets/text/PlainText.h"
 #include "logcore/LCLogMacros.h"
 
 namespace {
@@ -94,7 +95,8 @@ void KVTechnologyPriorityEditor::makeSheet(QWidget* parentWindow) {
     auto* layout = new QVBoxLayout(sheet);
     layout->setContentsMargins(20, 18, 20, 14);
     layout->setSpacing(12);
-    auto* text = new QLabel(localize_(QStringLiteral("window.network.profiles.priority.editor.text")), sheet);
+    auto* text =
+        pn::plainLabel(localize_(QStringLiteral("window.network.profiles.priority.editor.text")), sheet);
     text->setObjectName(QStringLiteral("techEditorText"));
     text->setWordWrap(true);
     layout->addWidget(text);
@@ -170,16 +172,15 @@ void KVTechnologyPriorityEditor::sheetDidEnd(int returnCode) {
     if (returnCode != kRefused) return;
     LC_LOG_WARN("The new technology priority was not applied");
     delete refusalAlert_.data();
-    auto* alert = new QMessageBox(parentWindow_);
+    QString message = localize_(QStringLiteral("Unable to save the changes in technology"));
+    if (!refusalReason_.isEmpty()) message += QStringLiteral("\n\n") + refusalReason_;
+    auto* alert = pn::plainMessageBox(QMessageBox::Warning, QString(),
+                                      localize_(QStringLiteral("Unable to change the priorities")), message,
+                                      parentWindow_);
     refusalAlert_ = alert;
     alert->setObjectName(QStringLiteral("techPriorityRefusedAlert"));
     alert->setAttribute(Qt::WA_DeleteOnClose);
     alert->setWindowModality(Qt::WindowModal);
-    alert->setIcon(QMessageBox::Warning);
-    alert->setText(localize_(QStringLiteral("Unable to change the priorities")));
-    QString message = localize_(QStringLiteral("Unable to save the changes in technology"));
-    if (!refusalReason_.isEmpty()) message += QStringLiteral("\n\n") + refusalReason_;
-    alert->setInformativeText(message);
     alert->addButton(localize_(QStringLiteral("OK")), QMessageBox::AcceptRole);
     alert->open();
 }

@@ -21,6 +21,7 @@
 #include "PultaroApp/services/PNURLService.h"
 #include "PultaroApp/services/prepay/es/OwnNumberQuery.h"
 #include "PultaroApp/services/prepay/es/ui/OwnNumberQueryPanel.h"
+#include "PultaroApp/widgets/text/PlainText.h"
 #include "logcore/LCLogMacros.h"
 #include "platform/defaults/Defaults.h"
 #include "platform/notifications/Notification.h"
@@ -551,7 +552,7 @@ QWidget* KVGeneralPreferencesController::makeView() {
     // Tab 2: the SIM and the modem options.
     auto* sim = new QWidget;
     auto* simLayout = new QVBoxLayout(sim);
-    c.deviceLine = new QLabel;
+    c.deviceLine = pn::plainLabel();
     c.deviceLine->setObjectName(QStringLiteral("deviceText"));
     simLayout->addWidget(c.deviceLine);
 
@@ -609,7 +610,7 @@ QWidget* KVGeneralPreferencesController::makeView() {
     carrierLayout->addWidget(c.selectOperator, 1, 1);
     simLayout->addWidget(c.networkBox);
 
-    c.refusal = new QLabel;
+    c.refusal = pn::plainLabel();
     c.refusal->setObjectName(QStringLiteral("modemRefusalText"));
     c.refusal->setWordWrap(true);
     simLayout->addWidget(c.refusal);

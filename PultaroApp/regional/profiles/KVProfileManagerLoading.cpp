@@ -144,17 +144,22 @@ void KVProfileManager::loadUserDefinedProfiles() {
 
     // Only entries that are now in the list may go; the others are tried again at the next launch.
     std::vector<KVUserDefinedProfile> consumed;
+    bool moved = false;
     for (const auto& old : readVersionOneProfiles()) {
-        if (migrateUserDefinedProfile(old) != OldProfileFate::NotMigrated) {
+        const OldProfileFate fate = migrateUserDefinedProfile(old);
+        if (fate != OldProfileFate::NotMigrated) {
             consumed.push_back(old);
+            moved = moved || fate == OldProfileFate::Migrated;
         } else {
             LC_LOG_WARN("Old profile %s not migrated; kept for a later launch",
                         qUtf8Printable(pn::profiletext::quotedName(old.name)));
         }
     }
 
+    // The file is replaced only when a migration added to it: at a start
+    // with nothing to move it stays as it is.
     QString saveError;
-    if (!saveUserDefinedProfiles(&saveError)) {
+    if (moved && !saveUserDefinedProfiles(&saveError)) {
         presentFailure(QStringLiteral("error.profiles.not.saved"), saveError);
         return;  // the old entries stay until their profiles are safely written
     }

@@ -1,5 +1,6 @@
 #include "PultaroApp/regional/profiles/KVSubProfilev2.h"
 
+#include "PultaroApp/regional/profiles/ConnectionRequestKeys.h"
 #include "PultaroApp/regional/profiles/ProfileText.h"
 
 namespace {
@@ -16,28 +17,28 @@ void KVSubProfilev2::setFields(const KVSubProfileFields& fields) {
 
 QVariantMap KVSubProfilev2::asDictionary() const {
     QVariantMap d;
-    d.insert(QStringLiteral("name"), QStringLiteral(""));
-    d.insert(QStringLiteral("login"), orEmpty(f_.login));
-    d.insert(QStringLiteral("password"), pn::profiletext::encodedPassword(f_.password));
-    d.insert(QStringLiteral("APN"), orEmpty(f_.apn));
-    d.insert(QStringLiteral("longAPN"), orEmpty(f_.apn));
-    d.insert(QStringLiteral("automaticDNS"), !f_.useDNS);
-    d.insert(QStringLiteral("useProxy"), f_.useProxy);
-    d.insert(QStringLiteral("customProfile"), true);
-    d.insert(QStringLiteral("cypheredPassword"), false);
-    d.insert(QStringLiteral("askPassword"), f_.askPassword);
-    d.insert(QStringLiteral("primaryDNS"), orEmpty(f_.primaryDNS));
-    d.insert(QStringLiteral("secondaryDNS"), orEmpty(f_.secondaryDNS));
-    d.insert(QStringLiteral("searchDomains"), orEmpty(f_.searchDomains));
+    d.insert(pn::request::key(pn::request::kNameKey), QStringLiteral(""));
+    d.insert(pn::request::key(pn::request::kLoginKey), orEmpty(f_.login));
+    d.insert(pn::request::key(pn::request::kPasswordKey), pn::profiletext::encodedPassword(f_.password));
+    d.insert(pn::request::key(pn::request::kAPNKey), orEmpty(f_.apn));
+    d.insert(pn::request::key(pn::request::kLongAPNKey), orEmpty(f_.apn));
+    d.insert(pn::request::key(pn::request::kAutomaticDNSKey), !f_.useDNS);
+    d.insert(pn::request::key(pn::request::kUseProxyKey), f_.useProxy);
+    d.insert(pn::request::key(pn::request::kCustomProfileKey), true);
+    d.insert(pn::request::key(pn::request::kCypheredPasswordKey), false);
+    d.insert(pn::request::key(pn::request::kAskPasswordKey), f_.askPassword);
+    d.insert(pn::request::key(pn::request::kPrimaryDNSKey), orEmpty(f_.primaryDNS));
+    d.insert(pn::request::key(pn::request::kSecondaryDNSKey), orEmpty(f_.secondaryDNS));
+    d.insert(pn::request::key(pn::request::kSearchDomainsKey), orEmpty(f_.searchDomains));
     for (std::size_t i = 0; i < sysconfig::kProxyProtocolCount; ++i) {
         d.insert(QString::fromLatin1(sysconfig::kProxyProtocols[i].addressKey),
                  orEmpty(f_.*kProxyFields[i].address));
         d.insert(QString::fromLatin1(sysconfig::kProxyProtocols[i].portKey), f_.*kProxyFields[i].port);
     }
-    d.insert(QStringLiteral("useSameProxyConfiguration"), f_.sameProxyConfiguration);
-    d.insert(QStringLiteral("useBypassLocalAddresses"), f_.useBypassLocalAddresses);
-    d.insert(QStringLiteral("useFTPPassiveMode"), f_.useFTPPassiveMode);
-    d.insert(QStringLiteral("bypassLocalAddresses"), orEmpty(f_.bypassLocalAddresses));
-    d.insert(QStringLiteral("erasable"), false);
+    d.insert(pn::request::key(pn::request::kUseSameProxyConfigurationKey), f_.sameProxyConfiguration);
+    d.insert(pn::request::key(pn::request::kUseBypassLocalAddressesKey), f_.useBypassLocalAddresses);
+    d.insert(pn::request::key(pn::request::kUseFTPPassiveModeKey), f_.useFTPPassiveMode);
+    d.insert(pn::request::key(pn::request::kBypassLocalAddressesKey), orEmpty(f_.bypassLocalAddresses));
+    d.insert(pn::request::key(pn::request::kErasableKey), false);
     return d;
 }

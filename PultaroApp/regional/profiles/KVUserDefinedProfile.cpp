@@ -1,6 +1,7 @@
 #include "PultaroApp/regional/profiles/KVUserDefinedProfile.h"
 
 
+#include "PultaroApp/regional/profiles/ConnectionRequestKeys.h"
 #include "logcore/LCLogMacros.h"
 #include "platform/objectstore/OwnedRows.h"
 #include "platform/objectstore/Transaction.h"
@@ -30,23 +31,23 @@ objectstore::StoreModel versionOneProfilesModel() {
 QVariantMap KVUserDefinedSubProfile::asDictionary() const {
     auto text = [](const QString& value) { return value.isNull() ? QStringLiteral("") : value; };
     QVariantMap d;
-    d.insert(QStringLiteral("name"), QStringLiteral(""));
-    d.insert(QStringLiteral("login"), text(login));
+    d.insert(pn::request::key(pn::request::kNameKey), QStringLiteral(""));
+    d.insert(pn::request::key(pn::request::kLoginKey), text(login));
     // The stored form is already the encoded one the dictionary carries.
-    d.insert(QStringLiteral("password"), text(password));
-    d.insert(QStringLiteral("APN"), text(apn));
-    d.insert(QStringLiteral("longAPN"), text(apn));
-    d.insert(QStringLiteral("automaticDNS"), !useDNS);
-    d.insert(QStringLiteral("useProxy"), useProxy);
-    d.insert(QStringLiteral("customProfile"), true);
-    d.insert(QStringLiteral("cypheredPassword"), false);
-    d.insert(QStringLiteral("askPassword"), askPassword);
-    d.insert(QStringLiteral("primaryDNS"), text(primaryDNS));
-    d.insert(QStringLiteral("secondaryDNS"), text(secondaryDNS));
-    d.insert(QStringLiteral("searchDomains"), text(searchDomains));
-    d.insert(QStringLiteral("proxyAddress"), text(proxyAddress));
-    d.insert(QStringLiteral("proxyPort"), proxyPort);
-    d.insert(QStringLiteral("erasable"), false);
+    d.insert(pn::request::key(pn::request::kPasswordKey), text(password));
+    d.insert(pn::request::key(pn::request::kAPNKey), text(apn));
+    d.insert(pn::request::key(pn::request::kLongAPNKey), text(apn));
+    d.insert(pn::request::key(pn::request::kAutomaticDNSKey), !useDNS);
+    d.insert(pn::request::key(pn::request::kUseProxyKey), useProxy);
+    d.insert(pn::request::key(pn::request::kCustomProfileKey), true);
+    d.insert(pn::request::key(pn::request::kCypheredPasswordKey), false);
+    d.insert(pn::request::key(pn::request::kAskPasswordKey), askPassword);
+    d.insert(pn::request::key(pn::request::kPrimaryDNSKey), text(primaryDNS));
+    d.insert(pn::request::key(pn::request::kSecondaryDNSKey), text(secondaryDNS));
+    d.insert(pn::request::key(pn::request::kSearchDomainsKey), text(searchDomains));
+    d.insert(pn::request::key(pn::request::kProxyAddressKey), text(proxyAddress));
+    d.insert(pn::request::key(pn::request::kProxyPortKey), proxyPort);
+    d.insert(pn::request::key(pn::request::kErasableKey), false);
     return d;
 }
 

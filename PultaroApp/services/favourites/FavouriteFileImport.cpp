@@ -1,6 +1,6 @@
 #include "PultaroApp/services/favourites/FavouriteFileImport.h"
 
-#include "PultaroApp/services/favourites/ImportedFavouriteTarget.h"
+#include "PultaroApp/services/favourites/FavouriteTarget.h"
 #include "PultaroApp/services/favourites/KVFavouriteXMLCodec.h"
 
 namespace pn::favouriteimport {
@@ -15,7 +15,7 @@ FavouriteFileRead readFavouriteFile(const KVFavouriteXMLCodec& codec, const QStr
     // never where a file from outside points.
     favourite->setSendUserData(false);
     const KVSubFavourite* sub = favourite->subFavourite();
-    read.problem = sub ? problemWithTarget(sub->file(), sub->url()) : QString();
+    read.problem = sub ? pn::favouritetarget::problemWithTarget(sub->file(), sub->url()) : QString();
     if (!read.problem.isEmpty()) {
         read.problem = QStringLiteral("the favourite of %1 is refused: %2").arg(path, read.problem);
         return read;

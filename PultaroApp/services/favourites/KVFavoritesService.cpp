@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "PultaroApp/services/PNURLService.h"
+#include "PultaroApp/services/favourites/FavouriteTarget.h"
 #include "PultaroApp/services/favourites/KVFavourite.h"
 #include "logcore/LCLogMacros.h"
 #include "platform/workspace/Workspace.h"
@@ -36,7 +37,16 @@ FavouriteLaunch launchFavourite(KVFavourite& favourite, const FavouriteLaunchPro
                                 const FavouriteLaunchContext& context, const QVariant& poster) {
     KVSubFavourite* sub = favourite.subFavourite();
     if (!sub) return FavouriteLaunch::Nothing;
-    if (sub->type() != KVFavouriteTypeWeb) {
+    // What opens is checked again: the file may have become a link to a
+    // program since the import, and a user's own favourite was never checked.
+    const bool web = sub->type() == KVFavouriteTypeWeb;
+    if (const QString problem = web ? pn::favouritetarget::problemWithTarget({}, sub->url())
+                                    : pn::favouritetarget::problemWithTarget(sub->file(), {});
+        !problem.isEmpty()) {
+        LC_LOG_WARN("The favourite %s is not opened: %s", qUtf8Printable(favourite.name()), qUtf8Printable(problem));
+        return FavouriteLaunch::Refused;
+    }
+    if (!web) {
         const QString path = sub->file();
         if (path.isEmpty()) return FavouriteLaunch::NotOpened;
         LC_LOG_INFO("Launching URL %s", qUtf8Printable(path));

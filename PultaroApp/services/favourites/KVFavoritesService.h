@@ -8,7 +8,8 @@
 // favourite becomes a launch request that the delegate runs (connecting
 // first, with the favourite's own profile when it asks for one; it signs on
 // with the user's data only for an operator favourite that asks to); a file
-// favourite is opened at once, with no request and no connection.
+// favourite is opened at once, with no request and no connection. Either is
+// refused when its file or address fails the favourites' target check.
 //
 // Main thread only.
 
@@ -72,6 +73,7 @@ enum class FavouriteLaunch {
     Requested,  // a launch request was posted
     Opened,     // the file was handed to the desktop
     NotOpened,  // the file could not be opened
+    Refused,    // its file or address is not one a favourite may open
     Nothing,    // no launch data
 };
 

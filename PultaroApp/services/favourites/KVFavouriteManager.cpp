@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "PultaroApp/services/favourites/FavouriteFileImport.h"
+#include "PultaroApp/services/favourites/FavouriteTarget.h"
 #include "PultaroApp/services/favourites/KVFavouriteStore.h"
 #include "PultaroApp/services/favourites/KVSystemFavourite.h"
 #include "logcore/LCLogMacros.h"
@@ -120,11 +121,22 @@ void KVFavouriteManager::UpdateFavorites() {
         return;
     }
     removeOperatorFavourites();
-    if (update->empty()) {
-        loadRegionalFavourites();
-    } else {
-        for (auto& favourite : *update) appendFavourite(FavouritePointer(std::move(favourite)));
+    int taken = 0;
+    for (auto& favourite : *update) {
+        // A downloaded file is as much outside input as an exchange file:
+        // the same target check, and never a sign-on with the user's data.
+        favourite->setSendUserData(false);
+        const KVSubFavourite* sub = favourite->subFavourite();
+        if (const QString problem = sub ? pn::favouritetarget::problemWithTarget(sub->file(), sub->url()) : QString();
+            !problem.isEmpty()) {
+            LC_LOG_WARN("The update's favourite %s is left out: %s", qUtf8Printable(favourite->name()),
+                        qUtf8Printable(problem));
+            continue;
+        }
+        appendFavourite(FavouritePointer(std::move(favourite)));
+        ++taken;
     }
+    if (taken == 0) loadRegionalFavourites();
     env_.notifications.post(KVFavouritesDidLoadNotification, platform::senderOf(this));
     env_.defaults.set(KVRSSDidFavoriteUpdateKey.toStdString(), "true");
 }

@@ -73,7 +73,8 @@ class KVFavouriteManager final : public QObject, public FavouriteLoading, public
     void loadUserDefinedFavourites();
     // Replaces the operator favourites with those of the file named by
     // "PNRSSFavoriteUpdateFile" (after the user's; the regional ones when it
-    // holds none), sets "PNRSSDidFavoriteUpdate" and posts
+    // holds none it may take). Its favourites pass the import's target check
+    // and never sign on with the user's data. Sets "PNRSSDidFavoriteUpdate" and posts
     // "FavouritesDidLoad". A file that cannot be read keeps the operator
     // favourites as they were.
     void UpdateFavorites();
@@ -83,8 +84,8 @@ class KVFavouriteManager final : public QObject, public FavouriteLoading, public
     // template cannot be read.
     KVUserDefinedFavourite* createNewUserDefinedFavourite();
     // Imports the first favourite of an exchange file as a new user favourite,
-    // which never sends the user's data. A favourite that would open a
-    // relative path, a launcher or a program is refused. A name an operator
+    // which never sends the user's data. A favourite that would open
+    // anything but an existing document or a web address is refused. A name an operator
     // favourite has is refused through a one-button alert; a name a user
     // favourite has asks whether to discard the new one (first button) or
     // replace the old one. Nothing is added when the file is refused or the

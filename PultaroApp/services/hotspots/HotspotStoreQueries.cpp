@@ -15,11 +15,9 @@ namespace {
 using pn::hotspots::foldForSearch;
 using pn::hotspots::likePattern;
 
-// The rows a search answers: each hotspot with its city, state and (when it
-// has one) type.
-constexpr const char* kJoined =
-    " FROM Hotspot h JOIN City c ON c.id = h.city JOIN State s ON s.id = h.state"
-    " LEFT JOIN HotspotType t ON t.id = h.type";
+// The rows a search answers: each hotspot with its city. The few states and
+// types are named from tables read once per search, not joined to every row.
+constexpr const char* kJoined = " FROM Hotspot h JOIN City c ON c.id = h.city";
 
 // Clauses joined by "AND", each with the one value it binds. Places and types
 // are matched through their own tables' ids, so the hotspots' indexes serve.
@@ -58,6 +56,14 @@ class Clauses {
 QString text(const Statement& st, int index) {
     const std::string_view text = st.textView(index);
     return QString::fromUtf8(text.data(), qsizetype(text.size()));
+}
+
+// Every row's name of a small table (the states, the types), by id.
+std::unordered_map<std::int64_t, QString> namesById(Database& db, const char* table) {
+    std::unordered_map<std::int64_t, QString> names;
+    Statement st = db.prepare(std::string("SELECT id, name FROM ") + table);
+    while (st.step() == Statement::Step::Row) names.emplace(st.integer(0), text(st, 1));
+    return names;
 }
 
 QStringList firstColumn(Statement st) {
@@ -111,22 +117,28 @@ std::vector<pn::hotspots::HotspotRow> search(Database& db, const pn::hotspots::H
     if (query.zipEquals) clauses.add("h.zipFolded = ?", foldForSearch(*query.zipEquals));
     const char* order = query.sortByCity ? " ORDER BY c.folded, c.name, c.id, h.id" : " ORDER BY h.id";
     Statement st = clauses.prepare(
-        db, std::string("SELECT h.name, h.street, h.provider, h.zipcode, c.id, c.name, s.id, s.name, t.id, t.name") +
-                kJoined,
+        db, std::string("SELECT h.name, h.street, h.provider, h.zipcode, c.id, c.name, h.state, h.type") + kJoined,
         order);
 
     // Place and type names repeat from row to row: each is made once and shared.
-    std::unordered_map<std::int64_t, QString> places[3];
-    auto name = [&](int kind, int column) -> QString {
-        if (st.isNull(column)) return {};
-        auto [known, added] = places[kind].try_emplace(st.integer(column));
-        if (added) known->second = text(st, column + 1);
+    const std::unordered_map<std::int64_t, QString> states = namesById(db, "State");
+    const std::unordered_map<std::int64_t, QString> types = namesById(db, "HotspotType");
+    std::unordered_map<std::int64_t, QString> cities;
+    auto city = [&] {
+        auto [known, added] = cities.try_emplace(st.integer(4));
+        if (added) known->second = text(st, 5);
         return known->second;
+    };
+    auto named = [&](const std::unordered_map<std::int64_t, QString>& names, int column) {
+        if (st.isNull(column)) return QString();
+        const auto known = names.find(st.integer(column));
+        return known == names.end() ? QString() : known->second;
     };
     std::vector<pn::hotspots::HotspotRow> rows;
     Statement::Step step;
     while ((step = st.step()) == Statement::Step::Row) {
-        rows.push_back({text(st, 0), text(st, 1), text(st, 2), text(st, 3), name(0, 4), name(1, 6), name(2, 8)});
+        rows.push_back({text(st, 0), text(st, 1), text(st, 2), text(st, 3), city(), named(states, 6),
+                        named(types, 7)});
     }
     if (step == Statement::Step::Error) {
         LC_LOG_ERROR("The hotspot store cannot be searched: %s", st.error().c_str());

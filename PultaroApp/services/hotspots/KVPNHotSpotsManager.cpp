@@ -33,7 +33,7 @@ KVPNHotSpotsManager::~KVPNHotSpotsManager() {
     env_.notifications.removeObserver(this);
     // The stopped load's end never reaches a manager: what reads the flag
     // until the next launch must not wait on a load that is over.
-    if (loading_) env_.defaults.set(KVRSSHotSpotsLoadingKey.toStdString(), "NO");
+    if (loading_) env_.defaults.setRebuildable(KVRSSHotSpotsLoadingKey.toStdString(), "NO");
 }
 
 QString KVPNHotSpotsManager::text(const QString& key) const {
@@ -87,7 +87,9 @@ void KVPNHotSpotsManager::startLoad(HotspotLoadRequest request, bool update) {
         if (update) defaults.set(KVRSSDidHotSpotsUpdateKey.toStdString(), "true");
     };
     loading_ = true;
-    env_.defaults.set(KVRSSHotSpotsLoadingKey.toStdString(), "YES");
+    // Every launch loads again and sets the flag anew: it rides with the next
+    // write of the settings, and a load that ends before that writes nothing.
+    env_.defaults.setRebuildable(KVRSSHotSpotsLoadingKey.toStdString(), "YES");
     // Readers let go first; the worker may then replace the file.
     env_.notifications.post(KVFreeCoreDataObjectsNotification, platform::senderOf(this));
     store_.reset();
@@ -129,7 +131,7 @@ void KVPNHotSpotsManager::finishLoad(const HotspotLoadResult& result, bool updat
     }
     if (result.outcome != Outcome::KeptStored) env_.defaults.set(KVRSSDidHotSpotsLoadKey.toStdString(), "true");
     loading_ = false;
-    env_.defaults.set(KVRSSHotSpotsLoadingKey.toStdString(), "NO");
+    env_.defaults.setRebuildable(KVRSSHotSpotsLoadingKey.toStdString(), "NO");
     env_.notifications.post(KVBindControlsNotification, platform::senderOf(this));
     emit loadFinished();
 

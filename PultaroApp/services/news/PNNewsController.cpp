@@ -58,8 +58,8 @@ struct PNNewsController::FeedRead {
 
 PNNewsController::PNNewsController(Services services)
     : services_(std::move(services)),
-      feed_(services_.network, services_.scheduler, services_.ssl),
-      download_(services_.network, services_.scheduler, services_.ssl),
+      feed_(services_.network, services_.scheduler),
+      download_(services_.network, services_.scheduler),
       feedReader_(std::make_unique<KVOperationQueue>("news feed", false)) {
     load();
     services_.notifications.addObserver(
@@ -189,7 +189,7 @@ void PNNewsController::openSelectedItem() {
         return;
     }
     if (!services_.workspace.openUrl(url))
-        LC_LOG_WARN("News link not opened: %s", qUtf8Printable(pn::news::BoundedFetch::loggable(url)));
+        LC_LOG_WARN("News link not opened: %s", qUtf8Printable(pn::net::loggableAddress(url)));
 }
 
 // ---- The feed ----
@@ -215,18 +215,32 @@ void PNNewsController::startFetch(bool userAsked) {
     const std::optional<QString> address = services_.newsUrl ? services_.newsUrl() : std::nullopt;
     const QUrl url(address ? pn::news::feedAddress(*address) : QString(), QUrl::StrictMode);
     if (url.isEmpty()) {
-        fetchEnded(QStringLiteral("no news address"), userAsked);
+        pn::net::FetchResult none;
+        none.error = QStringLiteral("no news address");
+        fetchEnded(none, userAsked);
         return;
     }
-    LC_LOG_INFO("Trying to download news from: %s", qUtf8Printable(pn::news::BoundedFetch::loggable(url)));
-    feed_.start(url, {kFeedTimeout, pn::news::kMaxFeedBytes}, nullptr,
-                [this, userAsked](const QString& error) { fetchEnded(error, userAsked); });
+    LC_LOG_INFO("Trying to download news from: %s", qUtf8Printable(pn::net::loggableAddress(url)));
+    pn::net::FetchRules rules;
+    rules.silence = kFeedTimeout;
+    rules.total = kFeedTotalTimeout;
+    rules.maxBytes = pn::news::kMaxFeedBytes;
+    // No plain http: the feed names the update files that get installed.
+    feed_.start(fetchRequest(url), rules, nullptr,
+                [this, userAsked](const pn::net::FetchResult& result) { fetchEnded(result, userAsked); });
 }
 
-void PNNewsController::fetchEnded(const QString& error, bool userAsked) {
-    if (!error.isEmpty()) {
+pn::net::FetchRequest PNNewsController::fetchRequest(const QUrl& url) const {
+    pn::net::FetchRequest request;
+    request.url = url;
+    request.ssl = services_.ssl;
+    return request;
+}
+
+void PNNewsController::fetchEnded(const pn::net::FetchResult& result, bool userAsked) {
+    if (!result.isData()) {
         refreshing_ = false;
-        LC_LOG_WARN("News Connection failed! Error - %s", qUtf8Printable(error));
+        LC_LOG_WARN("News Connection failed! Error - %s", qUtf8Printable(result.error));
         if (userAsked) showFailure("rss.download.failed.network");
         emit changed();
         return;
@@ -237,7 +251,7 @@ void PNNewsController::fetchEnded(const QString& error, bool userAsked) {
     const QDateTime arrival = QDateTime::fromSecsSinceEpoch(
         std::chrono::duration_cast<std::chrono::seconds>(services_.scheduler.clock().now().time_since_epoch()).count(),
         Qt::UTC);
-    feedReader_->addTask([this, body = feed_.body(), arrival, userAsked] {
+    feedReader_->addTask([this, body = result.body, arrival, userAsked] {
         FeedRead read;
         if (const std::optional<pn::news::RSSFeed> feed = pn::news::readRSSFeed(body, false, &read.error))
             read.items = pn::news::feedItems(*feed, arrival, &read.notes);
@@ -330,14 +344,18 @@ void PNNewsController::installSelectedItem() {
         return;
     }
     downloading_ = true;
-    LC_LOG_INFO("Downloading update from: %s", qUtf8Printable(pn::news::BoundedFetch::loggable(url)));
-    download_.start(url, {kDownloadTimeout, pn::news::kMaxUpdateFileBytes}, downloadFile_.get(),
-                    [this](const QString& error) {
-                        downloadEnd_ = services_.scheduler.after(kDownloadEndPause, [this, error] {
-                            downloadEnd_ = 0;
-                            downloadEnded(error);
-                        });
-                    });
+    LC_LOG_INFO("Downloading update from: %s", qUtf8Printable(pn::net::loggableAddress(url)));
+    pn::net::FetchRules rules;
+    rules.silence = kDownloadTimeout;
+    rules.total = kDownloadTotalTimeout;
+    rules.maxBytes = pn::news::kMaxUpdateFileBytes;
+    download_.start(fetchRequest(url), rules, downloadFile_.get(), [this](const pn::net::FetchResult& result) {
+        const QString error = result.isData() ? QString() : result.error;
+        downloadEnd_ = services_.scheduler.after(kDownloadEndPause, [this, error] {
+            downloadEnd_ = 0;
+            downloadEnded(error);
+        });
+    });
     emit changed();
 }
 

@@ -28,7 +28,7 @@
 #include <set>
 #include <vector>
 
-#include "PultaroApp/services/news/BoundedFetch.h"
+#include "PultaroApp/foundation/network/BoundedFetch.h"
 #include "PultaroApp/services/news/NewsEntries.h"
 #include "platform/scheduler/Scheduler.h"
 
@@ -53,6 +53,9 @@ class PNNewsController final : public QObject {
     static constexpr platform::Duration kConnectedFetchDelay{10000};
     static constexpr platform::Duration kFeedTimeout{10000};
     static constexpr platform::Duration kDownloadTimeout{60000};
+    // The whole transfer's bounds, however steadily it trickles.
+    static constexpr platform::Duration kFeedTotalTimeout{120000};
+    static constexpr platform::Duration kDownloadTotalTimeout{600000};
     // The pause before a finished download is acted on.
     static constexpr platform::Duration kDownloadEndPause{2000};
 
@@ -139,7 +142,8 @@ class PNNewsController final : public QObject {
     void recount();
     void retrieve(platform::Duration delay, bool userAsked);
     void startFetch(bool userAsked);
-    void fetchEnded(const QString& error, bool userAsked);
+    pn::net::FetchRequest fetchRequest(const QUrl& url) const;
+    void fetchEnded(const pn::net::FetchResult& result, bool userAsked);
     struct FeedRead;
     void feedRead(const FeedRead& read, bool userAsked);
     QDateTime referenceDate() const;
@@ -165,8 +169,8 @@ class PNNewsController final : public QObject {
     QString updateStatus_;
     platform::TimerId pendingFetch_ = 0;
     platform::TimerId downloadEnd_ = 0;
-    pn::news::BoundedFetch feed_;
-    pn::news::BoundedFetch download_;
+    pn::net::BoundedFetch feed_;
+    pn::net::BoundedFetch download_;
     // The install under way: the guid chosen when it started and its file.
     QString installGuid_;
     const pn::news::UpdateKind* installKind_ = nullptr;

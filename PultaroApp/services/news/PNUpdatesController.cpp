@@ -1,12 +1,8 @@
 #include "PultaroApp/services/news/PNUpdatesController.h"
 
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QNetworkRequest>
 
 #include "PultaroApp/connection/session/KVDataSessionNotifications.h"
 #include "PultaroApp/foundation/system/WebAddress.h"
-#include "PultaroApp/services/news/BoundedFetch.h"
 #include "PultaroApp/services/news/FeedDate.h"
 #include "logcore/LCLogMacros.h"
 #include "platform/defaults/Defaults.h"
@@ -20,7 +16,7 @@ namespace {
 
 std::string key(const QString& name) { return name.toStdString(); }
 
-QByteArray loggable(const QUrl& url) { return url.toString(QUrl::RemoveUserInfo | QUrl::RemoveQuery).toUtf8(); }
+QByteArray loggable(const QUrl& url) { return pn::net::loggableAddress(url).toUtf8(); }
 
 std::optional<QDateTime> storedDate(const platform::Defaults& defaults, const QString& name) {
     const std::optional<plist::Value> value = defaults.value(key(name));
@@ -42,17 +38,9 @@ plist::Date asPlistDate(const QDateTime& date) { return plist::Date(std::chrono:
 }  // namespace
 
 PNUpdatesController::PNUpdatesController(Services services, QObject* parent)
-    : QObject(parent), services_(std::move(services)) {}
+    : QObject(parent), services_(std::move(services)), fetch_(services_.network, services_.scheduler) {}
 
-PNUpdatesController::~PNUpdatesController() {
-    services_.center.removeObserver(this);
-    if (timeout_ != 0) services_.scheduler.cancel(timeout_);
-    if (QNetworkReply* reply = reply_) {
-        reply->disconnect(this);
-        reply->abort();
-        reply->deleteLater();
-    }
-}
+PNUpdatesController::~PNUpdatesController() { services_.center.removeObserver(this); }
 
 void PNUpdatesController::awakeFromNib() {
     services_.center.addObserver(this, PNNetworkControllerConnectedNotification, {},
@@ -79,72 +67,27 @@ void PNUpdatesController::checkForUpdate() {
         return;
     }
     LC_LOG_INFO("Update check: fetching %s", loggable(url).constData());
-    QNetworkRequest request(url);
-    request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
-    request.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
-    request.setSslConfiguration(services_.ssl);
-    receivedData_.clear();
-    timedOut_ = false;
-    tooLarge_ = false;
-    QNetworkReply* reply = services_.network.get(request);
-    reply_ = reply;
-    connect(reply, &QNetworkReply::readyRead, this, [this, reply] { received(reply); });
-    connect(reply, &QNetworkReply::finished, this, [this, reply] { finished(reply); });
-    timeout_ = services_.scheduler.after(kTimeout, [this, reply] {
-        timeout_ = 0;
-        if (reply_ != reply) return;
-        timedOut_ = true;
-        reply->abort();
-    });
+    pn::net::FetchRequest request;
+    request.url = url;
+    request.ssl = services_.ssl;
+    pn::net::FetchRules rules;
+    rules.silence = kTimeout;
+    rules.total = kTotalTimeout;
+    rules.maxBytes = pn::news::kMaxFeedBytes;
+    fetch_.start(request, rules, nullptr, [this](const pn::net::FetchResult& result) { finished(result); });
 }
 
-// The body is kept only while it stays within the feed's bound. A reply given
-// up (time-out, bound) is closed: reading it again only makes Qt warn.
-void PNUpdatesController::received(QNetworkReply* reply) {
-    if (reply_ != reply || tooLarge_ || !reply->isOpen()) return;
-    if (receivedData_.size() + reply->bytesAvailable() > pn::news::kMaxFeedBytes) {
-        tooLarge_ = true;
-        receivedData_.clear();
-        reply->abort();
-        return;
-    }
-    receivedData_ += reply->readAll();
-}
-
-void PNUpdatesController::finished(QNetworkReply* reply) {
-    if (reply_ != reply) return;
-    received(reply);
-    // The answer is in: the alert below may stay open far longer than the time-out.
-    if (timeout_ != 0) services_.scheduler.cancel(timeout_);
-    timeout_ = 0;
-    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    const QByteArray body = std::exchange(receivedData_, {});
-    if (timedOut_) {
-        LC_LOG_INFO("Update check: no answer within %lld s", static_cast<long long>(kTimeout.count() / 1000));
-    } else if (tooLarge_) {
-        LC_LOG_WARN("Update check: the feed is larger than %lld bytes", static_cast<long long>(pn::news::kMaxFeedBytes));
-    } else if (reply->error() != QNetworkReply::NoError) {
-        LC_LOG_INFO("Update check failed: %s", qUtf8Printable(pn::news::BoundedFetch::loggableError(*reply)));
-    } else if (status < 200 || status > 299) {
-        LC_LOG_INFO("Update check failed: HTTP status %d", status);
-    } else if (body.isEmpty()) {
+void PNUpdatesController::finished(const pn::net::FetchResult& result) {
+    if (!result.isData()) {
+        LC_LOG_INFO("Update check failed: %s", qUtf8Printable(result.error));
+    } else if (result.body.isEmpty()) {
         LC_LOG_INFO("Update check: empty feed");
     } else {
         QString error;
-        if (const std::optional<RSSFeed> feed = pn::news::readRSSFeed(body, false, &error))
+        if (const std::optional<RSSFeed> feed = pn::news::readRSSFeed(result.body, false, &error))
             handleRss(*feed);
         else
             LC_LOG_WARN("Update check: the feed cannot be read: %s", qUtf8Printable(error));
-    }
-    endCheck();
-}
-
-void PNUpdatesController::endCheck() {
-    if (timeout_ != 0) services_.scheduler.cancel(timeout_);
-    timeout_ = 0;
-    if (QNetworkReply* reply = reply_) {
-        reply_ = nullptr;
-        reply->deleteLater();
     }
     emit checkFinished();
 }

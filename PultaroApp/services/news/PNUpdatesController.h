@@ -6,8 +6,8 @@
 // an alert offers to open its page, ignore it or cancel. Open and ignore
 // store the item's date; cancel offers the same release at the next check.
 //
-// The fetch ignores cached data, gives up after 10 s and past kMaxFeedBytes
-// of body, verifies certificates as always, and fails silently: nothing is
+// The fetch (https only) gives up after 10 s of silence and past
+// kMaxFeedBytes of body, and fails silently: nothing is
 // shown and nothing stored. Main thread only.
 
 #include <QDateTime>
@@ -18,11 +18,11 @@
 #include <functional>
 #include <optional>
 
+#include "PultaroApp/foundation/network/BoundedFetch.h"
 #include "PultaroApp/services/news/RSSFeed.h"
 #include "platform/scheduler/Scheduler.h"
 
 class QNetworkAccessManager;
-class QNetworkReply;
 
 namespace platform {
 class Defaults;
@@ -71,6 +71,7 @@ class PNUpdatesController final : public QObject {
     };
 
     static constexpr platform::Duration kTimeout{10000};
+    static constexpr platform::Duration kTotalTimeout{60000};
 
     explicit PNUpdatesController(Services services, QObject* parent = nullptr);
     ~PNUpdatesController() override;
@@ -83,7 +84,7 @@ class PNUpdatesController final : public QObject {
 
     // Starts a check; one already under way goes on alone.
     void checkForUpdate();
-    bool isChecking() const { return !reply_.isNull(); }
+    bool isChecking() const { return fetch_.isRunning(); }
 
     void handleRss(const pn::news::RSSFeed& feed);
     bool shouldShowItem(const pn::news::RSSFields& item) const;
@@ -95,17 +96,11 @@ class PNUpdatesController final : public QObject {
     void checkFinished();
 
   private:
-    void received(QNetworkReply* reply);
-    void finished(QNetworkReply* reply);
-    void endCheck();
+    void finished(const pn::net::FetchResult& result);
     void releaseAnswered(pn::news::UpdateAnswer answer, const QUrl& link, const QDateTime& date);
     QUrl feedUrl() const;
     QDateTime referenceDate() const;
 
     Services services_;
-    QPointer<QNetworkReply> reply_;
-    QByteArray receivedData_;
-    platform::TimerId timeout_ = 0;
-    bool timedOut_ = false;
-    bool tooLarge_ = false;
+    pn::net::BoundedFetch fetch_;
 };

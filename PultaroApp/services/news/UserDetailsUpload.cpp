@@ -3,16 +3,11 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QNetworkRequest>
-#include <QSslSocket>
 #include <QXmlStreamWriter>
 #include <algorithm>
 
 #include "PultaroApp/foundation/codecs/Scrambler.h"
-#include "PultaroApp/foundation/system/WebAddress.h"
-#include "PultaroApp/services/news/BoundedFetch.h"
+#include "PultaroApp/foundation/network/BoundedFetch.h"
 #include "logcore/LCLogMacros.h"
 #include "platform/atomicfile/AtomicFile.h"
 
@@ -64,23 +59,12 @@ bool writeUserDetailsFile(const QString& path, const QString& broadband, const Q
 
 UserDetailsSender::UserDetailsSender(QNetworkAccessManager& network, platform::Scheduler& scheduler,
                                      QSslConfiguration ssl)
-    : network_(network), scheduler_(scheduler), ssl_(std::move(ssl)) {
-    // Whatever configuration is handed in, the peer is always verified.
-    ssl_.setPeerVerifyMode(QSslSocket::VerifyPeer);
-}
+    : network_(network), scheduler_(scheduler), ssl_(std::move(ssl)) {}
 
-UserDetailsSender::~UserDetailsSender() {
-    for (const QPointer<QNetworkReply>& held : replies_) {
-        if (QNetworkReply* reply = held) {
-            reply->disconnect();
-            reply->abort();
-            reply->deleteLater();
-        }
-    }
-}
+UserDetailsSender::~UserDetailsSender() = default;
 
 int UserDetailsSender::pendingUploads() const {
-    return int(std::count_if(replies_.begin(), replies_.end(), [](const auto& reply) { return !reply.isNull(); }));
+    return int(std::count_if(uploads_.begin(), uploads_.end(), [](const auto& upload) { return upload->isRunning(); }));
 }
 
 void UserDetailsSender::sendDataToServerIfPossible(const QString& path, const QUrl& address) {
@@ -91,33 +75,30 @@ void UserDetailsSender::sendDataToServerIfPossible(const QString& path, const QU
     if (!isAscii(text)) return;
     if (address.isEmpty()) return;
 
-    QNetworkRequest request(address);
-    request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/x-www-form-urlencoded"));
-    request.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
-    if (address.scheme() == QLatin1String("https")) request.setSslConfiguration(ssl_);
-    if (pn::isWebAddress(address)) {
-        LC_LOG_VERBOSE("Sending the user details to %s", qUtf8Printable(BoundedFetch::loggable(address)));
-        QNetworkReply* reply = network_.post(request, userDetailsFormBody(text));
-        replies_.removeAll(nullptr);
-        replies_.append(reply);
-        // The answer is not read: what arrives is let go as it comes.
-        QObject::connect(reply, &QNetworkReply::readyRead, reply, [reply] { reply->skip(reply->bytesAvailable()); });
-        QObject::connect(reply, &QNetworkReply::finished, reply, [this, reply] { ended(reply); });
-        scheduler_.after(kTimeout, [held = QPointer<QNetworkReply>(reply)] {
-            if (held && !held->isFinished()) held->abort();
+    pn::net::FetchRules rules;
+    rules.silence = rules.total = kTimeout;
+    // The answer is not read: a few bytes of it are enough to tell it came.
+    rules.maxBytes = 64 * 1024;
+    if (const QString refusal = pn::net::refusalOf(address, rules); refusal.isEmpty()) {
+        LC_LOG_VERBOSE("Sending the user details to %s", qUtf8Printable(pn::net::loggableAddress(address)));
+        pn::net::FetchRequest request;
+        request.url = address;
+        request.method = "POST";
+        request.body = userDetailsFormBody(text);
+        request.ssl = ssl_;
+        std::erase_if(uploads_, [](const auto& upload) { return !upload->isRunning(); });
+        auto upload = std::make_unique<pn::net::BoundedFetch>(network_, scheduler_);
+        upload->start(request, rules, nullptr, [](const pn::net::FetchResult& result) {
+            if (!result.isData())
+                LC_LOG_VERBOSE("The user details were not sent: %s", qUtf8Printable(result.error));
         });
+        uploads_.push_back(std::move(upload));
     } else {
-        LC_LOG_VERBOSE("No connection to server");
+        LC_LOG_WARN("The user details are not sent to %s: %s", qUtf8Printable(pn::net::loggableAddress(address)),
+                    qUtf8Printable(refusal));
     }
     // The body is in memory: the file does not outlive the attempt.
     if (!QFile::remove(path)) LC_LOG_WARN("The user details file could not be removed");
-}
-
-void UserDetailsSender::ended(QNetworkReply* reply) {
-    if (reply->error() != QNetworkReply::NoError)
-        LC_LOG_VERBOSE("The user details were not sent: %s", qUtf8Printable(BoundedFetch::loggableError(*reply)));
-    replies_.removeAll(reply);
-    reply->deleteLater();
 }
 
 }  // namespace pn::news

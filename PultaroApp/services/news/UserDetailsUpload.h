@@ -6,16 +6,16 @@
 // both send through here.
 
 #include <QByteArray>
-#include <QList>
-#include <QPointer>
 #include <QSslConfiguration>
 #include <QString>
 #include <QUrl>
+#include <memory>
+#include <vector>
 
+#include "PultaroApp/foundation/network/BoundedFetch.h"
 #include "platform/scheduler/Scheduler.h"
 
 class QNetworkAccessManager;
-class QNetworkReply;
 
 namespace pn::news {
 
@@ -33,8 +33,9 @@ QByteArray userDetailsFormBody(const QByteArray& fileText);
 // (logged) when it cannot be written.
 bool writeUserDetailsFile(const QString& path, const QString& broadband, const QString& phone);
 
-// Posts details files. The answer is not read; an upload that has not ended
-// after kTimeout is given up. Main thread only.
+// Posts details files, over https only (the developer setting may allow a
+// loopback test server). The answer is not read; an upload that has not
+// ended after kTimeout is given up. Main thread only.
 class UserDetailsSender {
   public:
     static constexpr platform::Duration kTimeout{30000};
@@ -48,19 +49,18 @@ class UserDetailsSender {
 
     // Nothing when the file is missing or is not ASCII text, or when
     // `address` is empty (the file stays). Otherwise the file is posted to
-    // `address` and removed, whether or not the post could start.
+    // `address` and removed, whether or not the post could start (an
+    // address that is not https is not sent to).
     void sendDataToServerIfPossible(const QString& path, const QUrl& address);
 
     // Uploads under way.
     int pendingUploads() const;
 
   private:
-    void ended(QNetworkReply* reply);
-
     QNetworkAccessManager& network_;
     platform::Scheduler& scheduler_;
     QSslConfiguration ssl_;
-    QList<QPointer<QNetworkReply>> replies_;
+    std::vector<std::unique_ptr<pn::net::BoundedFetch>> uploads_;
 };
 
 }  // namespace pn::news

@@ -60,8 +60,8 @@ void KVPlanManagerController::sendUSSD(const QString& code) {
         emit closeRequested();
         return;
     }
-    const auto handler = request_.start<std::optional<QString>>(
-        [this](const std::optional<QString>& answer) { networkResponse(answer); }, [this] { timedOut(); });
+    const auto handler = request_.start<pn::UssdReply>(
+        [this](const pn::UssdReply& reply) { networkResponse(reply); }, [this] { timedOut(); });
     if (!handler) return;
     if (!services_.ussd.sendUSSD(code, *handler)) {
         request_.cancel();
@@ -76,14 +76,27 @@ void KVPlanManagerController::timedOut() {
                                       {QString::number(seconds)}));
 }
 
-void KVPlanManagerController::networkResponse(const std::optional<QString>& answer) {
+void KVPlanManagerController::networkResponse(const pn::UssdReply& reply) {
     LC_LOG_VERBOSE("Network reponse arrived");
-    if (const auto fault = pn::planAnswerFault(answer)) {
-        showError(text(*fault == pn::PlanAnswerFault::Empty ? QStringLiteral("planmanager.error.empty")
-                                                            : QStringLiteral("planmanager.error.garbled")));
-        return;
+    if (const auto fault = pn::planAnswerFault(reply)) {
+        switch (*fault) {
+            case pn::PlanAnswerFault::NoAnswer:
+                LC_LOG_WARN("Plan manager: the modem heard no answer");
+                showError(text(QStringLiteral("planmanager.error.no.answer")));
+                return;
+            case pn::PlanAnswerFault::Refused:
+                LC_LOG_WARN("Plan manager: the network refused the code");
+                showError(text(QStringLiteral("planmanager.error.refused")));
+                return;
+            case pn::PlanAnswerFault::Empty:
+                showError(text(QStringLiteral("planmanager.error.empty")));
+                return;
+            case pn::PlanAnswerFault::Garbled:
+                showError(text(QStringLiteral("planmanager.error.garbled")));
+                return;
+        }
     }
-    menu_ = pn::planMenuLines(*answer);
+    menu_ = pn::planMenuLines(*reply.text);
     errorMessage_.clear();
     showResponsePage();
 }

@@ -75,7 +75,7 @@ class KVPlanManagerController final : public QObject {
     // Sends the code the last requestMenu() asked for, if it still waits.
     void sendPendingCode();
     void sendUSSD(const QString& code);
-    void networkResponse(const std::optional<QString>& answer);
+    void networkResponse(const pn::UssdReply& reply);
     void timedOut();
     void showError(const QString& message);
     void showResponsePage();

@@ -16,10 +16,32 @@ enum class MobilityPlanRequest {
     SessionStatus,    // "*127*0*7#"
 };
 
+// What became of a USSD request, so that a window can say which: the text,
+// or why there is none to show.
+struct UssdReply {
+    enum class Outcome {
+        Answered,     // the network answered; `text` is its text, none when it sent none
+        Refused,      // the network does not take the code ("+CUSD: 4")
+        NoAnswer,     // no answer in the time the modem waits, or the network's own time-out
+        Undecodable,  // an answer the modem could not decode
+    };
+    UssdReply(std::optional<QString> answer = std::nullopt) : text(std::move(answer)) {}
+    UssdReply(const QString& answer) : text(answer) {}
+    UssdReply(std::nullopt_t) {}
+    static UssdReply failed(Outcome why) {
+        UssdReply reply;
+        reply.outcome = why;
+        return reply;
+    }
+
+    Outcome outcome = Outcome::Answered;
+    std::optional<QString> text;
+    friend bool operator==(const UssdReply&, const UssdReply&) = default;
+};
+
 class ModemUssd {
   public:
-    // The decoded answer; none when the network gave no text or the request failed.
-    using AnswerHandler = std::function<void(const std::optional<QString>& answer)>;
+    using AnswerHandler = std::function<void(const UssdReply& reply)>;
     // The answer text of a plan request; empty when none.
     using PlanAnswerHandler = std::function<void(const QString& answer)>;
 

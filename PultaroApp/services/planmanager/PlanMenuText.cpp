@@ -3,7 +3,6 @@
 #include <QRegularExpression>
 #include <QStringList>
 
-#include "PultaroApp/modem/device/MessagingService.h"
 
 namespace pn {
 
@@ -27,10 +26,19 @@ QList<PlanMenuLine> planMenuLines(const QString& answer) {
     return lines;
 }
 
-std::optional<PlanAnswerFault> planAnswerFault(const std::optional<QString>& answer) {
+std::optional<PlanAnswerFault> planAnswerFault(const UssdReply& reply) {
+    switch (reply.outcome) {
+        case UssdReply::Outcome::Refused:
+            return PlanAnswerFault::Refused;
+        case UssdReply::Outcome::NoAnswer:
+            return PlanAnswerFault::NoAnswer;
+        case UssdReply::Outcome::Undecodable:
+            return PlanAnswerFault::Garbled;
+        case UssdReply::Outcome::Answered:
+            break;
+    }
+    const std::optional<QString>& answer = reply.text;
     if (!answer || answer->trimmed().isEmpty()) return PlanAnswerFault::Empty;
-    // The device answers this text when the network's text decodes to nothing.
-    if (*answer == MessagingService::kUSSDDecodingErrorAnswer) return PlanAnswerFault::Garbled;
     for (const QChar c : *answer) {
         if (c == QChar::ReplacementCharacter) return PlanAnswerFault::Garbled;
         if (c.unicode() < 0x20 && c != u'\n' && c != u'\r' && c != u'\t') return PlanAnswerFault::Garbled;

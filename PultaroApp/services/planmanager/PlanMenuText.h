@@ -9,6 +9,8 @@
 #include <QString>
 #include <optional>
 
+#include "PultaroApp/services/planmanager/ModemUssd.h"
+
 namespace pn {
 
 struct PlanMenuLine {
@@ -21,11 +23,13 @@ struct PlanMenuLine {
 QList<PlanMenuLine> planMenuLines(const QString& answer);
 
 enum class PlanAnswerFault {
-    Empty,    // no answer, or only blanks
-    Garbled,  // the modem could not decode it, or it carries control or undecodable characters
+    Empty,     // an answer without text, or only blanks
+    Garbled,   // the modem could not decode it, or it carries control or undecodable characters
+    Refused,   // the network does not take the code
+    NoAnswer,  // no answer came in time
 };
 
-// Why the answer cannot be shown as a menu; none when it can.
-std::optional<PlanAnswerFault> planAnswerFault(const std::optional<QString>& answer);
+// Why the reply cannot be shown as a menu; none when it can.
+std::optional<PlanAnswerFault> planAnswerFault(const UssdReply& reply);
 
 }  // namespace pn

@@ -21,9 +21,17 @@ bool onlyHexDigits(const QString& text) {
 
 }  // namespace
 
-std::optional<QString> decodedUssdAnswer(const std::optional<QString>& answer, bool ucs2) {
-    if (answer && ucs2 && onlyHexDigits(*answer)) return KVWWANDevice::kUSSDDecodingErrorAnswer;
-    return answer;
+UssdReply ussdReply(const std::optional<QString>& answer, std::optional<int> status, bool ucs2) {
+    constexpr int kNotSupported = 4;
+    constexpr int kNetworkTimeOut = 5;
+    if (answer) {
+        if (*answer == KVWWANDevice::kUSSDDecodingErrorAnswer || (ucs2 && onlyHexDigits(*answer)))
+            return UssdReply::failed(UssdReply::Outcome::Undecodable);
+        return UssdReply(answer);
+    }
+    if (!status || *status == kNetworkTimeOut) return UssdReply::failed(UssdReply::Outcome::NoAnswer);
+    if (*status == kNotSupported) return UssdReply::failed(UssdReply::Outcome::Refused);
+    return UssdReply(std::nullopt);
 }
 
 bool WWANDeviceUssd::hasModem() const { return modem() != nullptr; }
@@ -38,9 +46,9 @@ bool WWANDeviceUssd::sendUSSD(const QString& code, AnswerHandler handler) {
     const auto forward = [refused, answering,
                           handler = std::move(handler)](const std::optional<QString>& answer) {
         if (*refused) return;
-        // The device notes the answer's alphabet before it hands the answer on.
+        // The device notes the answer's alphabet and status before it hands the answer on.
         const bool ucs2 = answering && answering->ussdWriteEncoding() == KVWWANDevice::kUSSDWriteUcs2;
-        handler(decodedUssdAnswer(answer, ucs2));
+        handler(ussdReply(answer, answering ? answering->lastUssdStatus() : std::nullopt, ucs2));
     };
     Error error;
     if (device->sendUSSD(code, forward, &error)) return true;

@@ -25,9 +25,12 @@ class WWANDeviceUssd final : public ModemUssd {
     std::function<KVWWANDevice*()> currentModem_;
 };
 
-// The answer as the plan windows take it: a UCS2 answer the device could not
-// decode comes on as the hexadecimal it arrived in, and is the device's
-// decoding-error answer instead. `ucs2`: the network said the text was UCS2.
-std::optional<QString> decodedUssdAnswer(const std::optional<QString>& answer, bool ucs2);
+// The device's answer as the windows take it. `status` is the answer's
+// "+CUSD:" status, none when the modem wrote no "+CUSD:" line; `ucs2`: the
+// network said the text was UCS2. The device's decoding-error text, and a
+// UCS2 answer the device left in the hexadecimal it arrived in, are
+// undecodable; status 4 is a refused code, status 5 or no line at all no
+// answer.
+UssdReply ussdReply(const std::optional<QString>& answer, std::optional<int> status, bool ucs2);
 
 }  // namespace pn

@@ -24,4 +24,3 @@ inline constexpr char kConnectAtLaunch[] = "connectAtLaunch";
 inline constexpr char kAutoReconect[] = "autoReconect";
 inline constexpr char kSkipFirstTimeMessage[] = "skipFirstTimeMessage";
 inline constexpr char kConnectAfterLaunching[] = "connectAfterLaunching";
-inline constexpr char kKVLastNetworkTechnology[] = "KVLastNetworkTechnology";

@@ -62,8 +62,8 @@ class DockNetworkSource {
     virtual bool connecting() const = 0;
     virtual bool disconnecting() const = 0;
     virtual QString connectingTechnology() const = 0;
-    // Download speed of the followed device's last tick, kbit/s.
-    virtual double instantInputSpeedInKilobits() const = 0;
+    // The followed device's speed of its last tick, both directions, kbit/s.
+    virtual double instantSpeedInKilobits() const = 0;
     // 1 started, 0 declined (roaming advice), -1 the start failed.
     virtual int directConnection() = 0;
     virtual int connectToProfile(const QVariantMap& row) = 0;

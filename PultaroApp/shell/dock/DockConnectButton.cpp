@@ -6,11 +6,13 @@
 
 #include "PultaroApp/connection/devices/KVNetworkDevice.h"
 #include "PultaroApp/foundation/strings/LocalizedFormat.h"
+#include "PultaroApp/regional/profiles/ConnectionRequestKeys.h"
 #include "PultaroApp/shell/dock/ElidedLabel.h"
 #include "PultaroApp/shell/dock/KVDockWindowController.h"
 #include "PultaroApp/widgets/buttons/KVRollOverButtonWithImages.h"
 #include "PultaroApp/widgets/image/ImageAdditions.h"
 #include "PultaroApp/widgets/progress/KOVAProgressIndicator.h"
+#include "PultaroApp/widgets/text/PlainText.h"
 #include "PultaroApp/widgets/theme/KVThemeManager.h"
 #include "logcore/LCLogMacros.h"
 
@@ -143,7 +145,7 @@ void KVDockWindowController::directConnectionToProfile(const QString& name) {
                    QDir(KVThemeManager::shared().resourcesDirectory()).filePath(QStringLiteral("PNGPRS")));
         row.insert(QStringLiteral("signal"), QString::number(m->signalLevel()));
         row.insert(QStringLiteral("technology"), KVWWANTechnology);
-        row.insert(QStringLiteral("device"), QVariant::fromValue(static_cast<QObject*>(m->device())));
+        row.insert(pn::request::key(pn::request::kDeviceKey), QVariant::fromValue(static_cast<QObject*>(m->device())));
         row.insert(QStringLiteral("name"), name);
         result = source_->connectToProfile(row);
     }
@@ -156,7 +158,7 @@ bool KVDockWindowController::isConnectButtonEnabled() const { return connectButt
 
 void KVDockWindowController::setConnectButtonToolTip(const QString& text) {
     buttonconnectTooltipText_ = text;
-    connectButton_->setToolTip(text);
+    connectButton_->setToolTip(pn::plainHtml(text));
 }
 
 void KVDockWindowController::setProfileShowName(const QString& name) {
@@ -213,7 +215,7 @@ void KVDockWindowController::calculateConnectButtonTooltip(int state) {
         }
     }
     buttonconnectTooltipText_ = tooltip;
-    connectButton_->setToolTip(tooltip);
+    connectButton_->setToolTip(pn::plainHtml(tooltip));
 }
 
 int KVDockWindowController::networkStatus() {

@@ -4,6 +4,7 @@
 #include "PultaroApp/shell/dock/KVDockWindowController.h"
 #include "PultaroApp/widgets/buttons/KVLevelButton.h"
 #include "PultaroApp/widgets/buttons/KVRollOverButtonWithImages.h"
+#include "PultaroApp/widgets/text/PlainText.h"
 #include "platform/defaults/Defaults.h"
 
 namespace pn::dock {
@@ -51,7 +52,7 @@ void KVDockWindowController::changeExpensesButtonPrepayPostpay() {
         setExpensesTitle(services_.expenses.calculateNewText(), false);
         expensesTooltipText_ = services_.expenses.calculatetooltip();
     }
-    expensesButton_->setToolTip(expensesTooltipText_);
+    expensesButton_->setToolTip(pn::plainHtml(expensesTooltipText_));
 }
 
 void KVDockWindowController::handleNotificationTrafficAlertChanged() {
@@ -96,7 +97,7 @@ void KVDockWindowController::handleNotificationTrafficAlertChanged() {
         QString::fromStdString(services_.defaults.string("DeboPonerFrenteUserDetails").value_or(""));
     if (details.toLower() == QLatin1String("yes")) bringUserDetailsFront();
     services_.defaults.set("DeboPonerFrenteUserDetails", "NO");
-    expensesButton_->setToolTip(expensesTooltipText_);
+    expensesButton_->setToolTip(pn::plainHtml(expensesTooltipText_));
 }
 
 void KVDockWindowController::optimizationTrafficAlertChanged() {
@@ -116,7 +117,7 @@ void KVDockWindowController::optimizationTrafficAlertChanged() {
         expensesTooltipText_ = services_.expenses.calculatetooltipOnline();
     }
     updateLevel();
-    expensesButton_->setToolTip(expensesTooltipText_);
+    expensesButton_->setToolTip(pn::plainHtml(expensesTooltipText_));
 }
 
 void KVDockWindowController::updateLevel() {

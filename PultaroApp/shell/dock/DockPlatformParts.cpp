@@ -3,9 +3,11 @@
 #include <QIcon>
 #include <QMessageBox>
 #include <QPushButton>
+#include <memory>
 
 #include "PultaroApp/regional/KVRegionalQueries.h"
 #include "PultaroApp/widgets/image/ImageAdditions.h"
+#include "PultaroApp/widgets/text/PlainText.h"
 
 namespace pn::dock {
 
@@ -21,10 +23,9 @@ QString RegionalQueriesDock::appName() const { return queries_.appName(); }
 QString RegionalQueriesDock::dockappearance() const { return queries_.dockappearance(); }
 
 int MessageBoxAlerts::runAlert(const QString& title, const QString& text, const QStringList& buttons) {
-    QMessageBox box(parent_);
-    box.setIcon(QMessageBox::Warning);
-    box.setText(title);
-    if (text != title) box.setInformativeText(text);
+    const std::unique_ptr<QMessageBox> owned(pn::plainMessageBox(QMessageBox::Warning, QString(), title,
+                                                                 text != title ? text : QString(), parent_));
+    QMessageBox& box = *owned;
     QList<QAbstractButton*> made;
     for (const QString& label : buttons)
         made << box.addButton(label, made.isEmpty() ? QMessageBox::AcceptRole : QMessageBox::RejectRole);

@@ -17,6 +17,7 @@
 #include "PultaroApp/widgets/image/ImageAdditions.h"
 #include "PultaroApp/widgets/progress/KOVAProgressIndicator.h"
 #include "PultaroApp/widgets/progress/KOVAProgressIndicatorWithImages.h"
+#include "PultaroApp/widgets/text/PlainText.h"
 #include "logcore/LCLogMacros.h"
 #include "platform/defaults/Defaults.h"
 
@@ -365,7 +366,7 @@ void KVDockWindowController::calculateStatusTooltip(int state) {
                     tooltip = fillLocalizedFormat(
                         tr_(QStringLiteral("dock.window.button.connected.status.tooltip.text")),
                         {profile, signalText, label,
-                         pn::speedText(source_ ? source_->instantInputSpeedInKilobits() : 0)});
+                         pn::speedText(source_ ? source_->instantSpeedInKilobits() : 0)});
                 } else if (label == QLatin1String("GPRS")) {
                     tooltip = tr_(QStringLiteral("dock.window.status.tooltip.gprs.text"));
                 } else if (label == QLatin1String("3G")) {
@@ -396,8 +397,8 @@ void KVDockWindowController::calculateStatusTooltip(int state) {
             break;
     }
     statusTooltipText_ = tooltip;
-    statusLabel_->setToolTip(tooltip);
-    statusImage_->setToolTip(tooltip);
+    statusLabel_->setToolTip(pn::plainHtml(tooltip));
+    statusImage_->setToolTip(pn::plainHtml(tooltip));
 
     QString deviceTooltip;
     if (!gb) {
@@ -420,7 +421,7 @@ void KVDockWindowController::calculateStatusTooltip(int state) {
         }
     }
     deviceTooltipText_ = deviceTooltip;
-    mydeviceButton_->setToolTip(deviceTooltip);
+    mydeviceButton_->setToolTip(pn::plainHtml(deviceTooltip));
 }
 
 void KVDockWindowController::startLogoAnimation(platform::Duration interval) {

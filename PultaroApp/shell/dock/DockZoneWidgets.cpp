@@ -16,6 +16,7 @@
 #include "PultaroApp/widgets/drawing/DrawingAdditions.h"
 #include "PultaroApp/widgets/progress/KOVAProgressIndicator.h"
 #include "PultaroApp/widgets/progress/KOVAProgressIndicatorWithImages.h"
+#include "PultaroApp/widgets/text/PlainText.h"
 #include "PultaroApp/widgets/theme/KVThemeManager.h"
 #include "logcore/LCLogMacros.h"
 
@@ -52,7 +53,7 @@ void KVDockWindowController::buildZoneParts() {
     netLabelUK_->setFont(systemFontOfSize(12, true));
     netLabelUK_->setTextColor(QColor(0x00, 0x51, 0x7a));
     netLabelUK_->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    signalImageViewUK_ = new QLabel(wwanPage);
+    signalImageViewUK_ = pn::plainLabel(wwanPage);
     signalImageViewUK_->setObjectName(QStringLiteral("signalImageViewUK"));
     signalImageViewUK_->setGeometry(314, 1, 30, 18);
     signalImageViewUK_->setAlignment(Qt::AlignCenter);

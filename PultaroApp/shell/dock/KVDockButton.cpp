@@ -1,6 +1,7 @@
 #include "PultaroApp/shell/dock/KVDockButton.h"
 
 #include "PultaroApp/widgets/image/ImageAdditions.h"
+#include "PultaroApp/widgets/text/PlainText.h"
 
 namespace pn::dock {
 
@@ -18,7 +19,7 @@ void KVDockButton::setDockable(std::shared_ptr<KVDockable> item, const QString& 
     if (item == dockable_) return;
     dockable_ = std::move(item);
     if (!dockable_) return;
-    setToolTip(dockable_->tooltip() == dockable_->uid() ? title : dockable_->tooltip());
+    setToolTip(pn::plainHtml(dockable_->tooltip() == dockable_->uid() ? title : dockable_->tooltip()));
     const KVImage picture = dockPicture(dockable_->dockImage());
     plainImage_ = picture.isNull() ? picture : picture.resized(kPictureSize);
     updateImages();

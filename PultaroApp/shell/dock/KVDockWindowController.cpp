@@ -32,6 +32,7 @@
 #include "PultaroApp/widgets/links/Hyperlink.h"
 #include "PultaroApp/widgets/progress/KOVAProgressIndicator.h"
 #include "PultaroApp/widgets/progress/KOVAProgressIndicatorWithImages.h"
+#include "PultaroApp/widgets/text/PlainText.h"
 #include "PultaroApp/widgets/theme/KVThemeManager.h"
 #include "PultaroApp/widgets/views/KVCollectionView.h"
 #include "logcore/LCLogMacros.h"
@@ -52,7 +53,7 @@ constexpr int kContentHeight = 136;
 const QColor kDockTextColour(0x00, 0x51, 0x7a);
 
 QLabel* pictureLabel(QWidget* parent, const QString& name, QRect geometry) {
-    auto* label = new QLabel(parent);
+    auto* label = pn::plainLabel(parent);
     label->setObjectName(name);
     label->setGeometry(geometry);
     label->setAlignment(Qt::AlignCenter);
@@ -124,12 +125,12 @@ void KVDockWindowController::buildWindow() {
         updateMoreButton();
     });
     window->installEventFilter(this);
-    window->closeButton()->setToolTip(tr_(QStringLiteral("dock.window.close.tooltip")));
-    window->minimizeButton()->setToolTip(tr_(QStringLiteral("dock.window.minimize.tooltip")));
+    window->closeButton()->setToolTip(pn::plainHtml(tr_(QStringLiteral("dock.window.close.tooltip"))));
+    window->minimizeButton()->setToolTip(pn::plainHtml(tr_(QStringLiteral("dock.window.minimize.tooltip"))));
 
     const int top = KVDockWindow::kTitleBarHeight;
     // Title bar: the application's name and the settings and help buttons.
-    companyNameLabel_ = new QLabel(window->frameView());
+    companyNameLabel_ = pn::plainLabel(window->frameView());
     companyNameLabel_->setObjectName(QStringLiteral("companyNameLabel"));
     companyNameLabel_->setFont(systemFontOfSize(12, true));
     companyNameLabel_->setStyleSheet(QStringLiteral("color: white"));
@@ -163,7 +164,7 @@ void KVDockWindowController::buildWindow() {
         QMenu* menu = source_ ? source_->wwanDeviceMenu() : nullptr;
         if (menu) popUpMenu(menu, mydeviceButton_, false);
     });
-    roamingText_ = new QLabel(tr_(QStringLiteral("dock.window.roaming.text")), window);
+    roamingText_ = pn::plainLabel(tr_(QStringLiteral("dock.window.roaming.text")), window);
     roamingText_->setObjectName(QStringLiteral("roamingText"));
     roamingText_->setGeometry(276, top + 18, 92, 20);
     roamingText_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -217,7 +218,7 @@ void KVDockWindowController::buildWindow() {
     avilableNetworksButton_->setText(
         tr_(QStringLiteral("buttonDock.label.available.networks.norvane.brand")));
     availableNetworksLook();
-    avilableNetworksButton_->setToolTip(tr_(QStringLiteral("dock.window.available.tooltip")));
+    avilableNetworksButton_->setToolTip(pn::plainHtml(tr_(QStringLiteral("dock.window.available.tooltip"))));
     connect(avilableNetworksButton_, &QAbstractButton::clicked, this, [this] {
         if (source_) source_->showAvailableNetworks();
     });
@@ -327,14 +328,14 @@ void KVDockWindowController::awake() {
         help = tr_(QStringLiteral("dock.window.help.tooltip4"));
         settings = tr_(QStringLiteral("dock.window.settings.tooltip4"));
     }
-    avilableNetworksButton_->setToolTip(available);
-    helpButton_->setToolTip(help);
-    settingsButton_->setToolTip(settings);
+    avilableNetworksButton_->setToolTip(pn::plainHtml(available));
+    helpButton_->setToolTip(pn::plainHtml(help));
+    settingsButton_->setToolTip(pn::plainHtml(settings));
     calculateConnectButtonTooltip(3);
     calculateStatusTooltip(3);
     if (regional.isGB()) connection_->clear();
     expensesTooltipText_ = services_.expenses.calculatetooltip();
-    expensesButton_->setToolTip(expensesTooltipText_);
+    expensesButton_->setToolTip(pn::plainHtml(expensesTooltipText_));
     if (services_.defaults.string("ultimaIMSIRegistrado") &&
         !services_.defaults.boolean("ultimaIMSIRegistradoisPrePay").value_or(false))
         trafficBarEnabled_ = regional.isTrafficBarAvailable();
@@ -481,7 +482,7 @@ void KVDockWindowController::buildHelpPanel() {
     layout->setContentsMargins(18, 16, 18, 14);
     layout->setSpacing(8);
     const auto label = [panel, layout](const QString& name, bool bold) {
-        auto* text = new QLabel(panel);
+        auto* text = pn::plainLabel(panel);
         text->setObjectName(name);
         text->setWordWrap(true);
         text->setFont(systemFontOfSize(12, bold));
@@ -554,12 +555,12 @@ void KVDockWindowController::buildCannotConnectPanel() {
     panel->setPalette(white);
     auto* layout = new QVBoxLayout(panel);
     layout->setContentsMargins(18, 16, 18, 14);
-    auto* title = new QLabel(panel);
+    auto* title = pn::plainLabel(panel);
     title->setObjectName(QStringLiteral("canntConnectTitle"));
     title->setFont(systemFontOfSize(13, true));
     title->setStyleSheet(QStringLiteral("color: #00517a"));
     layout->addWidget(title);
-    canntConnectAdviceText_ = new QLabel(panel);
+    canntConnectAdviceText_ = pn::plainLabel(panel);
     canntConnectAdviceText_->setObjectName(QStringLiteral("canntConnectAdviceText"));
     canntConnectAdviceText_->setWordWrap(true);
     canntConnectAdviceText_->setFont(systemFontOfSize(12));

@@ -82,9 +82,12 @@ void NetworkManagerDockSource::followModem() {
     // Disconnecting is the modem's connection status.
     modemConnections_ << connect(device, &KVWWANDevice::lastConnectionStatusChanged, this,
                                  [this] { announce(QStringLiteral("connecting")); });
-    if (KVDataSession* session = device->dataSession())
+    if (KVDataSession* session = device->dataSession()) {
         modemConnections_ << connect(session, &KVDataSession::instantInputSpeedInKilobitsChanged, this,
                                      refresh);
+        modemConnections_ << connect(session, &KVDataSession::instantOutputSpeedInKilobitsChanged, this,
+                                     refresh);
+    }
 }
 
 void NetworkManagerDockSource::followMonitored() {
@@ -127,10 +130,10 @@ bool NetworkManagerDockSource::disconnecting() const {
 
 QString NetworkManagerDockSource::connectingTechnology() const { return manager_.connectingTechnology(); }
 
-double NetworkManagerDockSource::instantInputSpeedInKilobits() const {
+double NetworkManagerDockSource::instantSpeedInKilobits() const {
     KVNetworkDevice* device = monitorizedForExpensesDevice();
     KVDataSession* session = device ? device->dataSession() : nullptr;
-    return session ? session->instantInputSpeedInKilobits() : 0;
+    return session ? session->instantSpeedInKilobits() : 0;
 }
 
 int NetworkManagerDockSource::directConnection() {

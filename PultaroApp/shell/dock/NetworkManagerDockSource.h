@@ -47,7 +47,7 @@ class NetworkManagerDockSource final : public QObject, public DockNetworkSource 
     bool connecting() const override;
     bool disconnecting() const override;
     QString connectingTechnology() const override;
-    double instantInputSpeedInKilobits() const override;
+    double instantSpeedInKilobits() const override;
     int directConnection() override;
     int connectToProfile(const QVariantMap& row) override;
     void notifyCancelStartConnection() override;

@@ -15,6 +15,7 @@
 #include <QStandardItemModel>
 #include <QStyledItemDelegate>
 #include <QVBoxLayout>
+#include <memory>
 
 #include "PultaroApp/connection/devices/KVNetworkDevice.h"
 #include "PultaroApp/connection/session/KVDataSession.h"
@@ -22,6 +23,7 @@
 #include "PultaroApp/shell/wwan/AvailableNetworksSource.h"
 #include "PultaroApp/shell/wwan/ShellTexts.h"
 #include "PultaroApp/widgets/drawing/DrawingAdditions.h"
+#include "PultaroApp/widgets/text/PlainText.h"
 #include "PultaroApp/widgets/views/KVTableView.h"
 #include "platform/defaults/Defaults.h"
 #include "platform/notifications/NotificationCenter.h"
@@ -74,8 +76,9 @@ QString technologyText(const QVariantMap& row) {
 
 bool askRoamingWithMessageBox(QWidget* parent, const QString& message, const QString& informative,
                               bool* dontAskAgain) {
-    QMessageBox box(QMessageBox::Warning, QString(), message, QMessageBox::NoButton, parent);
-    box.setInformativeText(informative);
+    const std::unique_ptr<QMessageBox> owned(
+        pn::plainMessageBox(QMessageBox::Warning, QString(), message, informative, parent));
+    QMessageBox& box = *owned;
     QPushButton* connect = box.addButton(localizedText("button.label.conect"), QMessageBox::AcceptRole);
     box.addButton(localizedText("button.label.cancel"), QMessageBox::RejectRole);
     auto* suppress = new QCheckBox(localizedText("window.alert.dont.ask.text.session"), &box);
@@ -109,9 +112,9 @@ void AvailableNetworksWindow::buildWindow() {
                                                   : "window.available.networks.title.text"));
     auto* layout = new QVBoxLayout(window_);
 
-    introText_ = new QLabel(localizedText(spanish ? "window.available.networks.intro.text.es"
-                                                  : "window.available.networks.intro.text"),
-                            window_);
+    introText_ = pn::plainLabel(localizedText(spanish ? "window.available.networks.intro.text.es"
+                                                      : "window.available.networks.intro.text"),
+                                window_);
     introText_->setObjectName(QStringLiteral("introText"));
     introText_->setWordWrap(true);
     layout->addWidget(introText_);
@@ -240,9 +243,9 @@ void AvailableNetworksWindow::showRows() {
     for (const QVariant& value : availableNetworksComplete_) {
         const QVariantMap row = value.toMap();
         auto* name = new QStandardItem(row.value(pn::kRowName).toString());
-        name->setToolTip(row.value(pn::kRowTooltip).toString());
+        name->setToolTip(pn::plainHtml(row.value(pn::kRowTooltip).toString()));
         auto* kind = new QStandardItem(technologyText(row));
-        kind->setToolTip(name->toolTip());
+        kind->setToolTip(pn::plainHtml(name->toolTip()));
         model_->appendRow({name, kind});
         if (selected && selected->value(pn::kRowName) == row.value(pn::kRowName)) reselect = model_->rowCount() - 1;
     }
@@ -376,7 +379,7 @@ void AvailableNetworksWindow::buildPasswordWindow() {
     askPasswordWindow_->setWindowModality(Qt::ApplicationModal);
     askPasswordWindow_->setWindowTitle(localizedText("window.dialog.ask.network.password.title"));
     auto* layout = new QVBoxLayout(askPasswordWindow_);
-    passwordLabel_ = new QLabel(askPasswordWindow_);
+    passwordLabel_ = pn::plainLabel(askPasswordWindow_);
     passwordLabel_->setWordWrap(true);
     passwordLabel_->setFixedWidth(320);
     layout->addWidget(passwordLabel_);

@@ -13,6 +13,7 @@
 #include "PultaroApp/shell/wwan/CarrierList.h"
 #include "PultaroApp/shell/wwan/KVWWANModem.h"
 #include "PultaroApp/shell/wwan/ShellTexts.h"
+#include "PultaroApp/widgets/text/PlainText.h"
 #include "logcore/LCLogMacros.h"
 
 using pn::localizedText;
@@ -30,7 +31,7 @@ KVCarrierSearchWindowController::KVCarrierSearchWindowController(platform::Sched
     progressPanel_ = new QWidget(pages_);
     progressPanel_->setObjectName(QStringLiteral("progressPanel"));
     auto* progress = new QVBoxLayout(progressPanel_);
-    progressMessageLabel_ = new QLabel(progressPanel_);
+    progressMessageLabel_ = pn::plainLabel(progressPanel_);
     progressMessageLabel_->setObjectName(QStringLiteral("progressMessageLabel"));
     progressMessageLabel_->setWordWrap(true);
     progressIndicator_ = new QProgressBar(progressPanel_);
@@ -44,7 +45,7 @@ KVCarrierSearchWindowController::KVCarrierSearchWindowController(platform::Sched
     carrierSelectionPanel_ = new QWidget(pages_);
     carrierSelectionPanel_->setObjectName(QStringLiteral("carrierSelectionPanel"));
     auto* selection = new QVBoxLayout(carrierSelectionPanel_);
-    auto* intro = new QLabel(localizedText("dialog.carrier.select.msg"), carrierSelectionPanel_);
+    auto* intro = pn::plainLabel(localizedText("dialog.carrier.select.msg"), carrierSelectionPanel_);
     intro->setWordWrap(true);
     carrierPopUpButton_ = new QComboBox(carrierSelectionPanel_);
     carrierPopUpButton_->setObjectName(QStringLiteral("carrierPopUpButton"));

@@ -11,6 +11,7 @@
 #include "PultaroApp/shell/wwan/KVWWANModem.h"
 #include "PultaroApp/shell/wwan/ShellTexts.h"
 #include "PultaroApp/shell/wwan/SimCodes.h"
+#include "PultaroApp/widgets/text/PlainText.h"
 
 using pn::localizedText;
 
@@ -30,7 +31,7 @@ QLineEdit* codeField(QWidget* parent, const char* name, int maximum) {
 }
 
 QLabel* wrappedLabel(const QString& text, QWidget* parent) {
-    auto* label = new QLabel(text, parent);
+    auto* label = pn::plainLabel(text, parent);
     label->setWordWrap(true);
     return label;
 }

@@ -11,6 +11,7 @@
 #include "PultaroApp/shell/wwan/KVWWANModem.h"
 #include "PultaroApp/shell/wwan/ShellTexts.h"
 #include "PultaroApp/widgets/drawing/DrawingAdditions.h"
+#include "PultaroApp/widgets/text/PlainText.h"
 #include "logcore/LCLogMacros.h"
 
 namespace {
@@ -38,7 +39,7 @@ void KVWWANDeviceWindowControllerBase::buildWindow(const QString& title, QWidget
     content->setFixedWidth(kContentWidth);
     layout->addWidget(content);
 
-    errorLabel_ = new QLabel(window_);
+    errorLabel_ = pn::plainLabel(window_);
     errorLabel_->setObjectName(QStringLiteral("_errorLabel"));
     errorLabel_->setWordWrap(true);
     errorLabel_->setFixedWidth(kContentWidth);

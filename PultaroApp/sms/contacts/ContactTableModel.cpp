@@ -1,5 +1,6 @@
 #include "PultaroApp/sms/contacts/ContactTableModel.h"
 
+#include "PultaroApp/foundation/strings/PlainHtml.h"
 #include "PultaroApp/sms/contacts/PNContact.h"
 
 namespace pn::sms {
@@ -32,7 +33,8 @@ int ContactTableModel::rowCount(const QModelIndex& parent) const {
 int ContactTableModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : ColumnCount; }
 
 QVariant ContactTableModel::data(const QModelIndex& index, int role) const {
-    if (role != Qt::DisplayRole && role != Qt::ToolTipRole) return {};
+    if (role == Qt::ToolTipRole) return pn::plainHtml(data(index, Qt::DisplayRole).toString());
+    if (role != Qt::DisplayRole) return {};
     const std::optional<platform::Person> person = personAt(index.row());
     if (!person) return {};
     const PNContact contact(*person);

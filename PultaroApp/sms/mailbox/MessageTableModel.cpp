@@ -5,6 +5,7 @@
 #include <QRegularExpression>
 #include <algorithm>
 
+#include "PultaroApp/foundation/strings/PlainHtml.h"
 #include "PultaroApp/sms/store/PhoneDisplayNames.h"
 #include "PultaroApp/sms/store/ShortMessageStore.h"
 
@@ -112,12 +113,16 @@ QVariant MessageTableModel::data(const QModelIndex& index, int role) const {
         bold.setBold(true);
         return bold;
     }
-    if (role != Qt::DisplayRole && role != Qt::ToolTipRole) return {};
+    // The message's own text has no tooltip: the reading pane shows it.
+    if (role == Qt::ToolTipRole)
+        return pn::plainHtml(index.column() == TextColumn ? QString()
+                                                          : data(index, Qt::DisplayRole).toString());
+    if (role != Qt::DisplayRole) return {};
     switch (index.column()) {
         case PhoneColumn:
             return phoneText(*message);
         case TextColumn:
-            return role == Qt::ToolTipRole ? QVariant() : QVariant(shownText(*message));
+            return shownText(*message);
         case DateColumn:
             return QLocale().toString(message->date.toLocalTime(), QLocale::ShortFormat);
         default:

@@ -39,12 +39,13 @@ const std::string kQueryingOwnNumberKey = "KOVAIsQueryingNumber";
 
 // What a committed read has to tell once the SIM is done with.
 struct PNShortMessageController::Arrival {
-    enum class Kind { Message, Flash, OwnNumber };
+    // A part: one part of a long message, stored to wait for the others.
+    enum class Kind { Message, Part, Flash, OwnNumber };
     Kind kind = Kind::Message;
-    PNShortMessage message;  // a stored message
+    PNShortMessage message;  // a stored message or part
     QString title;           // a flash message's title (see ReceivedPduRoute)
     QString text;            // a flash message's text, or the own number
-    bool fromOperator = false;
+    bool fromOperator = false;  // sent by one of the operator's numbers (see ReceivedPduRoute)
 };
 
 PNShortMessageController::PNShortMessageController(Services services, Settings settings, QObject* parent)
@@ -119,7 +120,7 @@ void PNShortMessageController::finishCycle(const std::shared_ptr<SmsModem>& mode
         if (!commitReceivedPdus(injected, false)) injectedPdus_ = injected + injectedPdus_;
     }
     // Long messages whose parts stopped coming are shown once their wait is over.
-    if (readTookPlace) assembleMultipartMessages({});
+    if (readTookPlace) assembleMultipartMessages({}, {});
     if (terminating_) {
         cycleRunning_ = false;
         return;
@@ -192,7 +193,7 @@ bool PNShortMessageController::commitReceivedPdus(const QStringList& pdus, bool 
     // Told once the SIM is done with, after the current main-thread work.
     later([this, arrivals = std::move(arrivals), touched = std::move(touched)] {
         announce(arrivals);
-        assembleMultipartMessages(touched);
+        assembleMultipartMessages(touched, arrivals);
     });
     return true;
 }
@@ -202,6 +203,7 @@ bool PNShortMessageController::storeReceivedPdu(const QString& rawPdu, std::vect
     QString reason;
     std::optional<DecodedPdu> decoded = services_.codec.decodeMessage(rawPdu, &reason);
     std::optional<PNShortMessage> message;
+    bool fromOperator = false;
     if (!decoded) {
         // Never deleted unread: kept with its raw text.
         LC_LOG_INFO("SMS: a received PDU could not be decoded (%s); kept as unreadable",
@@ -222,6 +224,7 @@ bool PNShortMessageController::storeReceivedPdu(const QString& rawPdu, std::vect
         switch (route.action) {
             case ReceivedPduRoute::Action::Store:
                 message = services_.store.insertReceived(*decoded, rawPdu, now());
+                fromOperator = route.fromOperator;
                 break;
             case ReceivedPduRoute::Action::Flash:
                 arrivals.push_back({Arrival::Kind::Flash, {}, route.title, route.text, route.fromOperator});
@@ -235,16 +238,18 @@ bool PNShortMessageController::storeReceivedPdu(const QString& rawPdu, std::vect
     }
     if (!message) return false;
     if (message->status == MessageStatus::Received)
-        arrivals.push_back({Arrival::Kind::Message, *message, {}, {}});
+        arrivals.push_back({Arrival::Kind::Message, *message, {}, {}, fromOperator});
     if (message->status == MessageStatus::Fragment) {
         const FragmentGroup group{message->phone, message->udhiID, message->udhiTotal};
         if (std::find(touched.begin(), touched.end(), group) == touched.end()) touched.push_back(group);
+        arrivals.push_back({Arrival::Kind::Part, *message, {}, {}, fromOperator});
     }
     return true;
 }
 
 void PNShortMessageController::announce(const std::vector<Arrival>& arrivals) {
     for (const Arrival& arrival : arrivals) {
+        if (arrival.kind == Arrival::Kind::Part) continue;  // told once its message is whole
         if (arrival.kind == Arrival::Kind::Flash) {
             services_.notices.showFlashMessage(arrival.title, arrival.text, arrival.fromOperator);
             continue;
@@ -255,18 +260,25 @@ void PNShortMessageController::announce(const std::vector<Arrival>& arrivals) {
                 {{kOwnNumberAcceptedKey, isAcceptedOwnNumber(arrival.text, settings_.subzone)}});
             continue;
         }
-        if (isSpecialNumber(arrival.message.phone))
-            services_.notices.showSpecialSMSAlert(arrival.message.text);
+        if (arrival.fromOperator) services_.notices.showSpecialSMSAlert(arrival.message.text);
         services_.notices.showNewSMSNotification(displayName(arrival.message));
         post(kPNSMSRecivedNotification);
     }
 }
 
-void PNShortMessageController::assembleMultipartMessages(const std::vector<FragmentGroup>& touched) {
+void PNShortMessageController::assembleMultipartMessages(const std::vector<FragmentGroup>& touched,
+                                                         const std::vector<Arrival>& arrivals) {
     const std::vector<PNShortMessage> joined = services_.store.assembleMultipartMessages(touched, now());
     if (joined.empty()) return;
     const PNShortMessage& last = joined.back();
-    if (isSpecialNumber(last.phone)) services_.notices.showSpecialSMSAlert(last.text);
+    // From the operator when a part that completed it came from one of its
+    // numbers (a numeric sender): the stored phone alone cannot tell.
+    const bool fromOperator = std::any_of(arrivals.begin(), arrivals.end(), [&](const Arrival& arrival) {
+        const PNShortMessage& part = arrival.message;
+        return arrival.kind == Arrival::Kind::Part && arrival.fromOperator && part.phone == last.phone && part.udhiID == last.udhiID &&
+               part.udhiTotal == last.udhiTotal;
+    });
+    if (fromOperator) services_.notices.showSpecialSMSAlert(last.text);
     post(kPNSMSRecivedNotification);
     services_.notices.showNewSMSNotification(displayName(last));
 }
@@ -486,10 +498,6 @@ void PNShortMessageController::applicationWillTerminate() {
 
 QString PNShortMessageController::displayName(const PNShortMessage& message) const {
     return services_.displayNames ? services_.displayNames->prettyPhone(message) : message.phone;
-}
-
-bool PNShortMessageController::isSpecialNumber(const QString& phone) const {
-    return isListedNumber(settings_.receivingRules.specialNumbers, phone);
 }
 
 void PNShortMessageController::later(std::function<void()> step) {

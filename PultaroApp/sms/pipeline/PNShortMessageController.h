@@ -148,8 +148,9 @@ class PNShortMessageController final : public QObject {
                           std::vector<FragmentGroup>& touched);
     void announce(const std::vector<Arrival>& arrivals);
     // Joins the long messages the read touched and shows those waiting too
-    // long; announces the last.
-    void assembleMultipartMessages(const std::vector<FragmentGroup>& touched);
+    // long; announces the last (from the operator when a part that came in
+    // this read, of its group, did).
+    void assembleMultipartMessages(const std::vector<FragmentGroup>& touched, const std::vector<Arrival>& arrivals);
     QDateTime now() const;
     // The cycle's steps after the read, on the main thread.
     void finishCycle(const std::shared_ptr<SmsModem>& modem, bool readTookPlace);
@@ -160,8 +161,6 @@ class PNShortMessageController final : public QObject {
     void releasePdu(PduId id);
     bool modemReportsPrepaid() const;
     QString displayName(const PNShortMessage& message) const;
-    // One of the operator's special senders, with or without its "+".
-    bool isSpecialNumber(const QString& phone) const;
     // Runs the step at the main thread's next turn, unless the controller has gone by then.
     void later(std::function<void()> step);
     void post(const QString& name);

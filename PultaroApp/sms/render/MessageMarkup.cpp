@@ -5,7 +5,8 @@
 #include <iterator>
 #include <vector>
 
-#include "PultaroApp/sms/UrlDetector.h"
+#include "PultaroApp/foundation/strings/UrlDetector.h"
+#include "PultaroApp/foundation/strings/WebAddressFinder.h"
 #include "PultaroApp/sms/render/PetitionLink.h"
 
 namespace pn::sms {
@@ -91,28 +92,6 @@ std::vector<Found> foundIn(const QRegularExpression& expression, QStringView tex
     return found;
 }
 
-// No address crosses a space, so words are searched one at a time, and only
-// those up to kLongestWordSearchedForWebAddresses.
-std::vector<Found> webAddressesIn(const QRegularExpression& expression, const QString& text) {
-    std::vector<Found> found;
-    for (qsizetype start = 0; start < text.size();) {
-        if (text[start].isSpace()) {
-            ++start;
-            continue;
-        }
-        qsizetype end = start;
-        while (end < text.size() && !text[end].isSpace()) ++end;
-        if (end - start <= kLongestWordSearchedForWebAddresses) {
-            std::vector<Found> inWord =
-                foundIn(expression, QStringView(text).sliced(start, end - start), start);
-            found.insert(found.end(), std::make_move_iterator(inWord.begin()),
-                         std::make_move_iterator(inWord.end()));
-        }
-        start = end;
-    }
-    return found;
-}
-
 // Adds the petition link of what was found; one whose value is too long for
 // a petition stays text.
 void addPetitionLink(MarkupLinks& links, const Found& found, PetitionKind kind, const QString& value) {
@@ -157,7 +136,6 @@ QString escapedMessageText(const QString& text) {
 }
 
 QString messageWithPetitionLinks(const QString& text) {
-    static const QRegularExpression webAddresses = detector(KVUrlDetectorRegexp);
     static const QRegularExpression emailAddresses = detector(KVEmailDetectorRegexp);
     static const QRegularExpression phoneNumbers = detector(KVPhoneNumberDetectorRegexp);
     // The host of an e-mail address would be taken for a web address on its
@@ -170,9 +148,10 @@ QString messageWithPetitionLinks(const QString& text) {
         return after != emails.begin() && std::prev(after)->end > at;
     };
     MarkupLinks links;
-    for (const Found& address : webAddressesIn(webAddresses, text)) {
+    for (const FoundWebAddress& address : findWebAddresses(text)) {
         if (insideEmail(address.start)) continue;
-        addPetitionLink(links, address, PetitionKind::OpenWebAddress, webAddressOf(address.text));
+        addPetitionLink(links, {address.start, address.end, address.text}, PetitionKind::OpenWebAddress,
+                        webAddressOf(address.text));
     }
     for (const Found& email : emails) {
         if (links.overlaps(email.start, email.end)) continue;

@@ -17,18 +17,11 @@ namespace pn::sms {
 // "\r" or "\n") as one "<br/>".
 QString escapedMessageText(const QString& text);
 
-// The web address expression's search of a word grows with the square of
-// the word's length (a bare host name is tried from every word boundary), so
-// a word (text between spaces) longer than this is not searched for web
-// addresses: none is that long in a message, and a message of one long run
-// of separators must not freeze the window.
-inline constexpr qsizetype kLongestWordSearchedForWebAddresses = 256;
-
-// Web addresses first (an address without a scheme gets "http://"), then
-// e-mail addresses outside them, then phone numbers outside both; a number
-// directly followed by "." or "@" is left as text (the end of a sentence or
-// an address's user part), with that character kept. An address or number
-// too long to be a petition (PetitionLink.h) stays text.
+// Web addresses first (as WebAddressFinder.h finds them; one without a scheme
+// gets "http://"), then e-mail addresses outside them, then phone numbers
+// outside both; a number directly followed by "." or "@" is left as text (the
+// end of a sentence or an address's user part), with that character kept. An
+// address or number too long to be a petition (PetitionLink.h) stays text.
 QString messageWithPetitionLinks(const QString& text);
 
 // Web addresses as plain links, "http://" put in front of one without a scheme.

@@ -18,9 +18,11 @@ constexpr int kShortMessageType0 = 0x40;
 // The coding group "message waiting indication, discard the message".
 constexpr int kDiscardMessageWaiting = 1;
 
-// The rules' numbers match the sender with or without its "+".
+// The rules' numbers match the sender with or without its "+". They are the
+// operator's numbers: an alphanumeric sender (a name anyone can choose through
+// an SMS gateway) that spells one is not the operator.
 bool listed(const QStringList& numbers, const AddressInfo& sender) {
-    return isListedNumber(numbers, senderPhone(sender));
+    return sender.type != kNumberTypeAlphanumeric && isListedNumber(numbers, senderPhone(sender));
 }
 
 QString withoutInternationalPrefix(const QString& phone) {
@@ -81,7 +83,9 @@ ReceivedPduRoute routeReceivedPdu(const DecodedPdu& decoded, const ReceivingRule
     if (listed(rules.ownNumberSenders, decoded.sender)) {
         route.action = Action::OwnNumber;
         route.text = decoded.text.trimmed();
+        return route;
     }
+    route.fromOperator = listed(rules.specialNumbers, decoded.sender);
     return route;
 }
 

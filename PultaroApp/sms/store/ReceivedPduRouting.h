@@ -33,6 +33,8 @@ struct ReceivedPduRoute {
     // numbers, the strings key of the operator's title ("fromOperator");
     // from anyone else, the sender as it stands, never looked up.
     QString title;
+    // A flash or stored message from one of the operator's special numbers: a
+    // numeric sender only, never an alphanumeric one spelling the number.
     bool fromOperator = false;
     QString text;
     // The flash parts gathered once this PDU is taken, for the caller to keep

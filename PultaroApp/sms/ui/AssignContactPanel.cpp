@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 
 #include "PultaroApp/sms/contacts/PNContact.h"
+#include "PultaroApp/widgets/text/PlainText.h"
 #include "platform/addressbook/PersonSearch.h"
 
 namespace pn::sms {
@@ -26,7 +27,7 @@ AssignContactPanel::AssignContactPanel(platform::AddressBook& book, Petition pet
     setObjectName(QStringLiteral("assignPanel"));
     setWindowTitle(localize(QStringLiteral("sms.assign.title")));
 
-    auto* value = new QLabel(petition_.value, this);
+    auto* value = pn::plainLabel(petition_.value, this);
     value->setObjectName(QStringLiteral("parameterAssignCommand"));
     value->setTextFormat(Qt::PlainText);
     QFont valueFont = value->font();

@@ -13,6 +13,7 @@
 #include "PultaroApp/sms/SMSNotifications.h"
 #include "PultaroApp/sms/pipeline/PNShortMessageController.h"
 #include "PultaroApp/sms/ui/MessageCentreNumberFilter.h"
+#include "PultaroApp/widgets/text/PlainText.h"
 #include "platform/defaults/Defaults.h"
 #include "platform/notifications/Notification.h"
 #include "platform/notifications/NotificationCenter.h"
@@ -24,7 +25,7 @@ constexpr int kTextWidth = 440;
 constexpr int kNumberWidth = 180;
 
 QLabel* paneLabel(const char* name, const QString& text) {
-    auto* label = new QLabel(text);
+    auto* label = pn::plainLabel(text);
     label->setObjectName(QString::fromLatin1(name));
     label->setTextFormat(Qt::PlainText);
     label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -46,7 +47,7 @@ void KVSMSPreferencesController::buildView() {
     column->setContentsMargins(20, 16, 20, 16);
     column->setSpacing(16);
 
-    infoText_ = new QLabel(text(QStringLiteral("sms.preferences.info")));
+    infoText_ = pn::plainLabel(text(QStringLiteral("sms.preferences.info")));
     infoText_->setObjectName(QStringLiteral("infoText"));
     infoText_->setTextFormat(Qt::PlainText);
     infoText_->setWordWrap(true);

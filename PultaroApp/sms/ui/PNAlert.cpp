@@ -11,6 +11,8 @@
 #include <QVBoxLayout>
 #include <cmath>
 
+#include "PultaroApp/widgets/text/PlainText.h"
+
 namespace {
 
 constexpr int kIconSide = 64;
@@ -19,7 +21,7 @@ constexpr int kButtonMinimumWidth = 80;
 constexpr int kMessageSlack = 10;
 
 QLabel* wrappedLabel(const char* name) {
-    auto* label = new QLabel;
+    auto* label = pn::plainLabel();
     label->setObjectName(QString::fromLatin1(name));
     label->setWordWrap(true);
     label->setFixedWidth(PNAlert::kMessageWidth);
@@ -41,7 +43,7 @@ PNAlert::PNAlert(const QString& title, const QString& message, const QString& de
     columns->setSpacing(16);
     columns->setSizeConstraint(QLayout::SetFixedSize);
 
-    auto* image = new QLabel;
+    auto* image = pn::plainLabel();
     image->setObjectName(QStringLiteral("image"));
     image->setFixedSize(kIconSide, kIconSide);
     if (!options.image.isNull())

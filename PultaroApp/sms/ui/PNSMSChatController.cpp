@@ -21,6 +21,7 @@
 #include "PultaroApp/sms/ui/MessageLengthCounter.h"
 #include "PultaroApp/sms/ui/MessageLengthGuard.h"
 #include "PultaroApp/sms/ui/SmsPageView.h"
+#include "PultaroApp/widgets/text/PlainText.h"
 #include "platform/addressbook/AddressBook.h"
 #include "platform/defaults/Defaults.h"
 #include "platform/notifications/NotificationCenter.h"
@@ -66,7 +67,7 @@ void PNSMSChatController::buildView() {
         if (row != selectedRow_ && contactsTableView_->selectionModel()->hasSelection()) selectPartner(row);
     });
 
-    contactNameLabel_ = new QLabel(this);
+    contactNameLabel_ = pn::plainLabel(this);
     contactNameLabel_->setObjectName(QStringLiteral("contactNameLabel"));
     QFont nameFont = contactNameLabel_->font();
     nameFont.setBold(true);
@@ -103,7 +104,7 @@ void PNSMSChatController::buildView() {
     deliveryConfirmationButton_->setObjectName(QStringLiteral("deliveryConfirmationButton"));
     connect(deliveryConfirmationButton_, &QCheckBox::toggled, this, &PNSMSChatController::changeDeliveryConfirmation);
 
-    characterCounterLabel_ = new QLabel(this);
+    characterCounterLabel_ = pn::plainLabel(this);
     characterCounterLabel_->setObjectName(QStringLiteral("characterCounterLabel"));
     characterCounterLabel_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     // Under the counter while letters of the answer would go replaced.

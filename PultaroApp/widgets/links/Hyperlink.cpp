@@ -1,15 +1,10 @@
 #include "PultaroApp/widgets/links/Hyperlink.h"
 
-#include <QRegularExpression>
-
-#include "PultaroApp/sms/UrlDetector.h"
+#include "PultaroApp/foundation/strings/WebAddressFinder.h"
 
 namespace pn {
 
 namespace {
-
-// Link targets never grow beyond this; longer matches stay plain text.
-constexpr qsizetype kLongestAddress = 2048;
 
 QString linkTarget(const QUrl& url) {
     if (!url.isValid() || url.isEmpty()) return {};
@@ -50,22 +45,16 @@ LinkedText hyperlinkFromStringWithFont(const QString& text, const QUrl& url, con
 }
 
 LinkedText hiperlinkedString(const QString& text) {
-    static const QRegularExpression detector(QString::fromUtf8(KVUrlDetectorRegexp),
-                                             QRegularExpression::CaseInsensitiveOption |
-                                                 QRegularExpression::MultilineOption);
     LinkedText linked{text, {}, std::nullopt};
-    auto matches = detector.globalMatch(text);
-    while (matches.hasNext()) {
-        const QRegularExpressionMatch match = matches.next();
-        QString address = match.captured(0);
-        if (address.isEmpty() || address.size() > kLongestAddress) continue;
+    for (const FoundWebAddress& found : findWebAddresses(text)) {
+        QString address = found.text;
         if (!address.startsWith(QLatin1String("http://"), Qt::CaseInsensitive) &&
             !address.startsWith(QLatin1String("https://"), Qt::CaseInsensitive)) {
             address.prepend(QStringLiteral("http://"));
         }
         const QUrl url(address, QUrl::StrictMode);
         if (!url.isValid() || url.host().isEmpty()) continue;
-        linked.links.append(LinkRun{match.capturedStart(0), match.capturedLength(0), linkTarget(url)});
+        linked.links.append(LinkRun{found.start, found.end - found.start, linkTarget(url)});
     }
     return linked;
 }

@@ -29,8 +29,9 @@ struct LinkedText {
 // The whole text as one link (an invalid or empty URL gives the look only).
 LinkedText hyperlinkFromString(const QString& text, const QUrl& url);
 LinkedText hyperlinkFromStringWithFont(const QString& text, const QUrl& url, const QFont& font);
-// Every web address in the text becomes a link; one without a scheme gets
-// "http://" in its target while the text reads the same.
+// Every web address in the text (as WebAddressFinder.h finds them) becomes a
+// link; one without a scheme gets "http://" in its target while the text reads
+// the same.
 LinkedText hiperlinkedString(const QString& text);
 
 }  // namespace pn

@@ -8,6 +8,7 @@
 
 #include "PultaroApp/widgets/buttons/PictureButton.h"
 #include "PultaroApp/widgets/image/ImageAdditions.h"
+#include "PultaroApp/widgets/text/PlainText.h"
 
 namespace pn {
 
@@ -59,7 +60,7 @@ ZoneBanner::ZoneBanner(bool plain, const Names& names, const Texts& texts, QWidg
     logo_->setFocusPolicy(Qt::NoFocus);
     logo_->setAttribute(Qt::WA_TransparentForMouseEvents);
     row->addWidget(logo_);
-    operatorTitle_ = new QLabel(texts.title, regional);
+    operatorTitle_ = pn::plainLabel(texts.title, regional);
     operatorTitle_->setObjectName(names.operatorTitle);
     QFont font = operatorTitle_->font();
     font.setPointSizeF(font.pointSizeF() * 1.2);
@@ -77,7 +78,7 @@ ZoneBanner::ZoneBanner(bool plain, const Names& names, const Texts& texts, QWidg
     auto* plainRow = new QHBoxLayout(plainBox);
     plainRow->setContentsMargins(16, 0, 12, 0);
     plainRow->setSpacing(6);
-    plainTitle_ = new QLabel(texts.title, plainBox);
+    plainTitle_ = pn::plainLabel(texts.title, plainBox);
     plainTitle_->setObjectName(names.plainTitle);
     plainTitle_->setFont(font);
     plainRow->addWidget(plainTitle_);
@@ -115,9 +116,10 @@ void ZoneBanner::setTitle(const QString& title) {
 }
 
 void ZoneBanner::setToolTips(const QString& help, const QString& settings) {
-    for (QWidget* part : {static_cast<QWidget*>(helpPicture_), static_cast<QWidget*>(helpLink_)}) part->setToolTip(help);
+    for (QWidget* part : {static_cast<QWidget*>(helpPicture_), static_cast<QWidget*>(helpLink_)})
+        part->setToolTip(pn::plainHtml(help));
     for (QWidget* part : {static_cast<QWidget*>(settingsPicture_), static_cast<QWidget*>(settingsLink_)})
-        part->setToolTip(settings);
+        part->setToolTip(pn::plainHtml(settings));
 }
 
 void ZoneBanner::setLogoVisible(bool visible) { logo_->setVisible(visible); }

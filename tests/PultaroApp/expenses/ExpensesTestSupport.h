@@ -116,9 +116,12 @@ inline std::chrono::system_clock::time_point wall(int year, int month, int day, 
 
 // The model's pieces, built in a temporary folder.
 struct Model {
-    explicit Model(const std::string& regionalBody = trafficBody(), QString zone = "latam", QString subzone = "mx")
+    // Settings in memory, or in `settingsFolder`'s file when one is given.
+    explicit Model(const std::string& regionalBody = trafficBody(), QString zone = "latam", QString subzone = "mx",
+                   const std::string& settingsFolder = {})
         : regional(regionalBody, std::move(zone), std::move(subzone)),
-          defaults(platform::Defaults::inMemory()),
+          defaults(settingsFolder.empty() ? platform::Defaults::inMemory()
+                                          : platform::Defaults(settingsFolder, "com.pultaro.norvane")),
           notifications(scheduler),
           store(notifications, folder.path(), [this](const Error& e) { storeErrors.push_back(e); }) {
         devices.modem = &modem;

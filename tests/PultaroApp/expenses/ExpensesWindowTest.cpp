@@ -15,6 +15,7 @@
 #include "PultaroApp/expenses/ExpensesWindowRig.h"
 #include "PultaroApp/expenses/ui/BillingDaySheet.h"
 #include "PultaroApp/expenses/ui/KVExpensesWindow.h"
+#include "PultaroApp/foundation/strings/PlainHtml.h"
 #include "fakes/FakePreferences.h"
 #include "platform/workspace/RecordingWorkspace.h"
 
@@ -414,17 +415,19 @@ TEST_F(ExpensesWindowTest, TheWindowDressesForItsRegion) {
         EXPECT_EQ(window.width(), c.width);
         EXPECT_EQ(window.outlet("resetHistoryButton")->isVisibleTo(&window), c.resetShown);
         EXPECT_EQ(window.outlet("resetHistoryButton")->toolTip(),
-                  c.resetShown ? "expenses.reset.button.tooltip" : "");
-        EXPECT_EQ(window.outlet("totalTraffic")->toolTip(), c.tab == Tab::Session ? "expenses.session.tooltip" : "");
+                  pn::plainHtml(c.resetShown ? "expenses.reset.button.tooltip" : ""));
+        EXPECT_EQ(window.outlet("totalTraffic")->toolTip(),
+                  pn::plainHtml(c.tab == Tab::Session ? "expenses.session.tooltip" : ""));
         EXPECT_EQ(window.outlet("currentTrafficLimit")->isVisibleTo(&window), c.tab == Tab::Alerts)
             << "the limit only where the region offers alerts";
         EXPECT_EQ(window.outlet("changeDataLimitButton")->isVisibleTo(&window), c.tab == Tab::Alerts);
         EXPECT_TRUE(shown.legalNote().text.startsWith(c.legalNote)) << shown.legalNote().text.toStdString();
         EXPECT_EQ(static_cast<QPushButton*>(window.outlet("changeBillingDayButton"))->text(), c.billingButton);
         for (const char* help : {"logoImageHelpView", "es_help_button"})
-            EXPECT_EQ(window.outlet(help)->toolTip(), "dock.window.help.tooltip2") << help;
+            EXPECT_EQ(window.outlet(help)->toolTip(), pn::plainHtml("dock.window.help.tooltip2")) << help;
         for (const char* settings : {"logoImageSettingsView", "es_settings_button"})
-            EXPECT_EQ(window.outlet(settings)->toolTip(), "dock.window.settings.tooltip2") << settings;
+            EXPECT_EQ(window.outlet(settings)->toolTip(), pn::plainHtml("dock.window.settings.tooltip2"))
+                << settings;
         EXPECT_EQ(window.outlet("es_help_button")->isVisibleTo(&window), !c.traditional);
         EXPECT_EQ(window.outlet("logoImageHelpView")->isVisibleTo(&window), true);
         EXPECT_TRUE(window.isVisible());

@@ -7,6 +7,7 @@
 
 #include "PultaroApp/expenses/PNHistoricController.h"
 #include "PultaroApp/expenses/ui/PNGraphView.h"
+#include "PultaroApp/foundation/strings/PlainHtml.h"
 #include "platform/defaults/Defaults.h"
 
 namespace {
@@ -215,13 +216,14 @@ TEST(HistoryChartTooltip, ThePointerShowsTheMonthOfTheBandItIsOver) {
                          Qt::NoModifier);
         QApplication::sendEvent(&chart, &move);
         EXPECT_EQ(chart.bandAt(c.point).value_or(-1), c.band);
-        EXPECT_EQ(chart.toolTip(), c.band < 0 ? QString() : history.calculateTooltipForBand(c.band));
+        EXPECT_EQ(chart.toolTip(),
+                  pn::plainHtml(c.band < 0 ? QString() : history.calculateTooltipForBand(c.band)));
     }
     // The month's label and both figures, scaled.
     QMouseEvent onMay(QEvent::MouseMove, QPointF(middleOf(1), plot.center().y()), QPointF(), Qt::NoButton,
                       Qt::NoButton, Qt::NoModifier);
     QApplication::sendEvent(&chart, &onMay);
-    EXPECT_EQ(chart.toolTip(), history.labelForTickNumber(1, "0", 0) + ": 2 GB / 3 MB");
+    EXPECT_EQ(chart.toolTip(), pn::plainHtml(history.labelForTickNumber(1, "0", 0) + ": 2 GB / 3 MB"));
     QEvent leave(QEvent::Leave);
     QApplication::sendEvent(&chart, &leave);
     EXPECT_EQ(chart.toolTip(), QString()) << "leaving the chart clears the tooltip";

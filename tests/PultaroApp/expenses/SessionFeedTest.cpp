@@ -7,6 +7,7 @@
 #include "ExpensesTestSupport.h"
 #include "PultaroApp/expenses/KVAccounting.h"
 #include "PultaroApp/expenses/KVExpensesSessionFeed.h"
+#include "PultaroApp/expenses/KVUsageTexts.h"
 #include "PultaroApp/expenses/KVUsageAlerts.h"
 #include "PultaroApp/shell/contracts/ToastRequests.h"
 
@@ -96,6 +97,35 @@ TEST_F(SessionFeedTest, ConnectOpensTheSessionTheCountersFeedItAndDisconnectClos
 // Above 0.15 MB a second every second would cross a history step: the
 // checkpoints still keep 10 s apart, and a crash loses at most what came
 // since the last one.
+// Traffic in one direction only is booked as it moves, whichever direction
+// it is; and the speed the status line shows is the one its tooltip names.
+TEST_F(SessionFeedTest, OneDirectionAloneIsBookedAndTheSpeedShownIsOneFigure) {
+    model.modem.setLink(true);
+    model.scheduler.runPending();
+    second();  // the baseline reading
+
+    received += 10 * 1024 * 1024;  // a download with nothing sent
+    second();
+    EXPECT_DOUBLE_EQ(manager->getTotalTraffic(), 10.0);
+    EXPECT_DOUBLE_EQ(session->megaBytesReceived(), 10.0);
+
+    sent += 2 * 1024 * 1024;  // then an upload with nothing received
+    second();
+    EXPECT_DOUBLE_EQ(manager->getTotalTraffic(), 12.0);
+
+    received += 170 * 1024;  // 1360 kbit in the second, and as much sent
+    sent += 170 * 1024;
+    second();
+    KVUsageTexts texts(KVUsageTexts::Services{*manager, model.regional, model.defaults, model.scheduler.clock(),
+                                              &model.devices, [](const QString& key) {
+                                                  return key == QLatin1String("expenses.speed.tooltip.format")
+                                                             ? QStringLiteral("%@ = %@ + %@")
+                                                             : key;
+                                              }});
+    EXPECT_EQ(texts.instantspeed(), " (2.7 Mbits/s)");
+    EXPECT_EQ(texts.calculatespeedtooltip(), "2720.0 = 1360.0 + 1360.0");
+}
+
 TEST_F(SessionFeedTest, FastTrafficIsCheckpointedAtMostEveryTenSeconds) {
     constexpr std::uint64_t MB = 1 << 20;
     model.modem.setLink(true);

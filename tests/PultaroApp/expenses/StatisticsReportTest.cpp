@@ -105,6 +105,8 @@ class StatisticsTest : public testing::Test {
         static char* argv[] = {name, nullptr};
         if (QCoreApplication::instance() == nullptr) application_ = std::make_unique<QCoreApplication>(argc, argv);
         model.setNow(2011, 5, 20, 9);
+        // The local server is plain http on the loopback address.
+        pn::net::setLoopbackHttpAllowed(true);
         controller = std::make_unique<PNStatisticsController>(PNStatisticsController::Services{
             model.notifications, model.defaults, model.scheduler, model.regional, sources, model.folder.path(), 42});
     }
@@ -139,6 +141,8 @@ class StatisticsTest : public testing::Test {
         EXPECT_TRUE(done) << "the send ended";
         return removed;
     }
+
+    ~StatisticsTest() override { pn::net::setLoopbackHttpAllowed(false); }
 
     std::unique_ptr<QCoreApplication> application_;
     Model model;
@@ -214,6 +218,20 @@ TEST_F(StatisticsTest, ASuccessfulSendDeletesOnlyWhatWasSent) {
     EXPECT_TRUE(awaitSend());
     EXPECT_EQ(read(controller->reportFilename()), "<missing>");
     EXPECT_EQ(read(controller->statsFilename()), "<missing>");
+}
+
+// What leaves the machine goes over https: plain http is not sent to and
+// the report stays for a later attempt.
+TEST_F(StatisticsTest, APlainHttpAddressIsNeverSentTo) {
+    pn::net::setLoopbackHttpAllowed(false);
+    LocalServer server(200);
+    model.defaults.set("urlstats", server.url().toStdString());
+    connection();
+    const QString report = read(controller->reportFilename());
+    controller->openRecord(true, 1);
+    EXPECT_FALSE(awaitSend());
+    EXPECT_EQ(server.requests, 0);
+    EXPECT_EQ(read(controller->reportFilename()), report);
 }
 
 TEST_F(StatisticsTest, NothingIsSentFromTheIntranet) {

@@ -11,8 +11,8 @@ TEST(TrafficScaling, OrdinalsAndSpeed) {
                                                     {11, "11th"}, {12, "12th"}, {13, "13th"}, {21, "21st"},
                                                     {22, "22nd"}, {23, "23rd"}, {31, "31st"}};
     for (const auto& [day, text] : ordinals) EXPECT_EQ(ordinalDay(day), text);
-    EXPECT_EQ(speedText(1000, 100), " (1.1 Mbits/s)");
-    EXPECT_EQ(speedText(0, 0), " (0.0 Kbits/s)");
+    EXPECT_EQ(speedText(1100), " (1.1 Mbits/s)");
+    EXPECT_EQ(speedText(0), " (0.0 Kbits/s)");
 }
 
 }  // namespace

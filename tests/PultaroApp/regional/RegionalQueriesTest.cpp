@@ -234,6 +234,21 @@ TEST(ContainerLookups, EachReadsTheFirstUrlInsideItsOwnContainer) {
     EXPECT_FALSE(q.regionalZORVShowWarning());  // exactly "1" only
 }
 
+TEST(HotspotPartner, SuffixesAreTrimmedLowerCasedAndNeverEmpty) {
+    const struct {
+        const char* document;
+        QStringList suffixes;
+    } cases[] = {
+        {"<r/>", {}},
+        {"<r><hotspot-login/></r>", {}},
+        {"<r><hotspot-login><partner-host-suffix> Harbourzone.Kyra.co.uk </partner-host-suffix>"
+         "<partner-host-suffix></partner-host-suffix><partner-host-suffix>portal.example</partner-host-suffix>"
+         "</hotspot-login></r>",
+         {"harbourzone.kyra.co.uk", "portal.example"}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(queriesOn(c.document).hotspotPartnerHostSuffixes(), c.suffixes) << c.document;
+}
+
 TEST(LogSending, TwoSendingElementsGiveNoAddressAndNoLog) {
     RegionalDocumentQueries q = queriesOn(
         "<r><log><sending address=\"a@example.com\" available=\"1\"/>"

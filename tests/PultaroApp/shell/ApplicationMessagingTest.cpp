@@ -23,7 +23,7 @@
 #include "PultaroApp/sms/ui/KVSMSPreferencesController.h"
 #include "PultaroApp/sms/store/PhoneDisplayNames.h"
 #include "PultaroApp/sms/store/ShortMessageStore.h"
-#include "platform/addressbook/EdsAddressBook.h"
+#include "platform/addressbook/AddressBookOnFirstUse.h"
 #include "platform/addressbook/InMemoryAddressBook.h"
 #include "platform/defaults/Defaults.h"
 #include "platform/notifications/NotificationCenter.h"
@@ -176,8 +176,11 @@ TEST_F(ApplicationMessagingTest, WithoutTheDesktopsAddressBookMessagesKeepBareNu
     ScopedEnvironment desktopBook{"PULTARO_ADDRESS_BOOK", ""};
     ScopedEnvironment noSessionBus{"DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/bus"};
     auto messaging = make(support.path());
-    ASSERT_NE(dynamic_cast<platform::EdsAddressBook*>(messaging->addressBook()), nullptr);
+    auto* book = dynamic_cast<platform::AddressBookOnFirstUse*>(messaging->addressBook());
+    ASSERT_NE(book, nullptr);
+    EXPECT_FALSE(book->opened()) << "the desktop's book is loaded when first used, not at start";
     EXPECT_FALSE(messaging->addressBook()->isAvailable());
+    EXPECT_TRUE(book->opened());
     EXPECT_TRUE(messaging->addressBook()->people().empty());
     ASSERT_NE(messaging->controller(), nullptr);
     EXPECT_EQ(messaging->displayNames()->prettyPhoneFor(QStringLiteral("5512345678")), QStringLiteral("5512345678"));

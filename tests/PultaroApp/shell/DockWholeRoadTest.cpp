@@ -60,7 +60,7 @@ class OneProfile final : public KVWWANProfileSource {
 class SpeedExpenses final : public dockfakes::FakeExpenses {
   public:
     QString instantspeed() const override {
-        return source ? QStringLiteral(" - ") + pn::speedText(source->instantInputSpeedInKilobits())
+        return source ? QStringLiteral(" - ") + pn::speedText(source->instantSpeedInKilobits())
                       : QString();
     }
     pn::dock::DockNetworkSource* source = nullptr;

@@ -7,10 +7,12 @@
 #include <QDialog>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QTextDocument>
 
 #include "DockTestSupport.h"
 #include "PultaroApp/connection/manager/KVNetworkManagerNotifications.h"
 #include "PultaroApp/expenses/KVExpensesNotifications.h"
+#include "PultaroApp/foundation/strings/PlainHtml.h"
 #include "PultaroApp/foundation/strings/StringsTables.h"
 #include "PultaroApp/regional/KVRegionalManagerNotifications.h"
 #include "PultaroApp/services/KVService.h"
@@ -142,7 +144,7 @@ TEST_F(DockWindow, TheDelegatesRoadSetsTheButtonAndTheShownProfile) {
     road.setConnectButtonEnabled(true);
     EXPECT_TRUE(dock().isConnectButtonEnabled());
     road.setConnectButtonToolTip(QStringLiteral("Conectar con Movil"));
-    EXPECT_EQ(connectButton()->toolTip(), QStringLiteral("Conectar con Movil"));
+    EXPECT_EQ(connectButton()->toolTip(), pn::plainHtml(QStringLiteral("Conectar con Movil")));
     const QString before = rig.app.current;
     road.setProfileShowName(QStringLiteral("Movil"));
     EXPECT_EQ(text("connection"), QStringLiteral("Movil"));
@@ -302,7 +304,25 @@ TEST_F(DockWindow, TooltipsOfEachState) {
               QStringLiteral("dock.window.button.disconnect.tooltip.text"));
     EXPECT_EQ(dock().statusTooltipText(),
               QStringLiteral("Norvane Internet|good HSDPA|device.tech.label.hsdpa|1.0 Mbits/s"));
-    EXPECT_EQ(outlet("connectButton")->toolTip(), dock().buttonconnectTooltipText());
+    EXPECT_EQ(outlet("connectButton")->toolTip(), pn::plainHtml(dock().buttonconnectTooltipText()));
+}
+
+// A modem's model string and the operator's name are outside text: the
+// device button's tooltip shows them as written, never as rich text (an
+// <img src=/dev/zero> in a model string would read the device until the
+// application dies).
+TEST_F(DockWindow, TheModemsOwnTextsShowAsWrittenInItsTooltip) {
+    const QString model = QStringLiteral("<img src=/dev/zero>");
+    const QString carrier = QStringLiteral("<a href=file:///etc/passwd><b>Norvane</b></a>");
+    rig.modem.model = model;
+    rig.modem.carrier = carrier;
+    registeredModem();
+    const QString tip = outlet("mydeviceButton")->toolTip();
+    EXPECT_EQ(tip, pn::plainHtml(dock().deviceTooltipText()));
+    QTextDocument shown;
+    shown.setHtml(tip);
+    EXPECT_TRUE(shown.toPlainText().contains(model));
+    EXPECT_TRUE(shown.toPlainText().contains(carrier));
 }
 
 TEST_F(DockWindow, ConnectTooltipsAreEmptyInSubzoneGb) {

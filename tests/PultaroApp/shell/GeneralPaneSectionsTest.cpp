@@ -16,7 +16,10 @@
 #include "PultaroApp/preferences/general/sections/AlertLevelSection.h"
 #include "PultaroApp/preferences/general/sections/ContractBillingSection.h"
 #include "PultaroApp/preferences/general/sections/MyDetailsSection.h"
+#include "PultaroApp/services/prepay/es/OwnNumberModem.h"
+#include "PultaroApp/services/prepay/es/OwnNumberQuery.h"
 #include "PultaroApp/shell/GeneralPaneSections.h"
+#include "PultaroApp/sms/SMSNotifications.h"
 #include "platform/scheduler/FakeScheduler.h"
 #include "platform/workspace/RecordingWorkspace.h"
 
@@ -108,6 +111,39 @@ TEST_F(GeneralPaneSectionsTest, ThePrepaidSimsSignalsReachTheOtherSections) {
     emit alertLevel->firstRunEnableRequested();
     EXPECT_TRUE(billing->isFirstTimeExecution());
     EXPECT_TRUE(alertLevel->isEnabled());
+}
+
+// The own number the operator sends shows in the broadband number field and
+// joins the SIM's record, not only the user defaults.
+TEST_F(GeneralPaneSectionsTest, TheOwnNumberFoundShowsAndJoinsTheSimsRecord) {
+    class ReadyModem final : public pn::OwnNumberModem {
+      public:
+        Readiness readiness() const override { return Readiness::Ready; }
+        bool sendText(const QString&, const QString&) override { return true; }
+    } ownNumberModem;
+    pn::OwnNumberQuery query({model.scheduler, model.notifications, model.defaults, ownNumberModem});
+    KVGeneralPreferencesController::Services services{
+        model.defaults, model.scheduler, workspace, modem, passThrough, QIcon(), {}, "/usr/bin/pultaro"};
+    services.ownNumberQuery = &query;
+    KVGeneralPreferencesController queryingPane(services);
+    const SectionRegion region = SectionRegion::from(model.regional);
+    auto* ownBilling = new ContractBillingSection(
+        {model.defaults, model.notifications, passThrough, region, regionalManager, *manager, true});
+    auto* ownDetails = new MyDetailsSection({model.defaults, *manager, passThrough, region, model.folder.path()});
+    auto* ownAlertLevel = new AlertLevelSection({*manager, model.notifications, model.defaults, passThrough, region,
+                                                 readAlertLevels(model.regional.alertXMLElements())});
+    pn::hostGeneralPaneSections(queryingPane, {ownBilling, ownDetails, ownAlertLevel}, [](const QString&, const QString&) {});
+
+    query.start();
+    ASSERT_TRUE(query.isAsking());
+    // What the SMS pipeline does with an answer it accepts.
+    model.defaults.set("billing_mobile_broadband_number", std::string("07222222222"));
+    model.defaults.set("KOVAIsQueryingNumber", false);
+    model.notifications.post(kKOVAEndQueryingNumber, {}, {{kOwnNumberAcceptedKey, true}});
+
+    EXPECT_FALSE(query.isAsking());
+    EXPECT_EQ(ownDetails->findChild<QLineEdit*>("mbnTextField")->text(), "07222222222");
+    EXPECT_EQ(manager->actualexpense()->mbn, "07222222222");
 }
 
 TEST_F(GeneralPaneSectionsTest, TheTabDrivesMyDetailsAndARefusedNumberKeepsIt) {

@@ -59,8 +59,9 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         RoadCase{"NoConnectionNeeded", false, false, false, 0, {"service.run Portal"}},
         RoadCase{"NoConnectionNeededConnected", false, true, true, 0, {"service.run Portal"}},
+        // The default profile alone: never the dock's road down the list of profiles.
         RoadCase{"DefaultNotConnected", true, true, false, 0,
-                 {"dock.setProfileShowName Movil", "dock.connectOrDisconnect"}},
+                 {"dock.setProfileShowName Movil", "network.connectToProfile Movil"}},
         RoadCase{"DefaultConnected", true, true, true, 0, {"service.run Portal"}},
         // Its own profile: confirmed first, then connected with that profile.
         RoadCase{"OwnProfileNotConnected", true, false, false, 1,
@@ -68,6 +69,30 @@ INSTANTIATE_TEST_SUITE_P(
         // Connected with another profile: the change is confirmed, the link dropped.
         RoadCase{"OwnProfileConnected", true, false, true, 1, {"network.disconnectWWAN"}}),
     [](const auto& test) { return std::string(test.param.name); });
+
+// A launch request connects with its one profile; when that cannot start the
+// user is told, and no other profile is tried. The dock's own button is what
+// goes down the list.
+TEST(ServiceRoadFailure, ALaunchRequestTriesItsProfileOnlyAndSaysWhenItFails) {
+    for (const bool useDefault : {true, false}) {
+        SCOPED_TRACE(useDefault ? "the default profile" : "its own profile");
+        DelegateFixture f;
+        f.network.connectAnswer = -1;
+        auto service = std::make_shared<RecordingService>(f.recorder, QStringLiteral("Recargas"), true, useDefault, 1);
+        f.delegate.activateService(service);
+        EXPECT_EQ(f.recorder.callsStartingWith("network.connectToProfile"),
+                  Calls{useDefault ? "network.connectToProfile Movil" : "network.connectToProfile Casa 100%s"});
+        EXPECT_TRUE(f.recorder.callsStartingWith("dock.connectOrDisconnect").empty());
+        EXPECT_TRUE(f.recorder.callsStartingWith("service.run").empty());
+        ASSERT_EQ(f.alerts.asked.size(), 1u);
+        EXPECT_EQ(f.alerts.asked[0].message, QStringLiteral("error.failed.connection.start.msg"));
+    }
+
+    DelegateFixture dock;
+    dock.delegate.doConnectionOrDisconnection();
+    EXPECT_EQ(dock.recorder.callsStartingWith("dock.connectOrDisconnect").size(), 1u);
+    EXPECT_TRUE(dock.recorder.callsStartingWith("network.connectToProfile").empty());
+}
 
 TEST(ServiceRoadTexts, NamesAreInsertedOnceNeverReadAsAFormat) {
     DelegateFixture f;

@@ -25,6 +25,10 @@ TEST(ShellAlerts, AnAlertOpensOverTheDockInFrontOfItAndOnTheScreen) {
     QWidget dock;
     dock.resize(600, 200);
     dock.show();
+    // The user works in the dock (an alert goes to the active window).
+    dock.activateWindow();
+    for (int turn = 0; turn < 50 && QApplication::activeWindow() != &dock; ++turn)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     QtShellAlerts alerts([] { return true; });
     alerts.setParentWindow(&dock);
     const struct {
@@ -60,6 +64,37 @@ TEST(ShellAlerts, AnAlertOpensOverTheDockInFrontOfItAndOnTheScreen) {
                 << shownAt.x() << "," << shownAt.y();
         }
     }
+}
+
+// An alert while another window of the application is the active one (the
+// news window whose update was refused) opens over that window: over the
+// dock it would bring the dock up over the window the user works in.
+TEST(ShellAlerts, AnAlertOpensOverTheActiveWindowNotTheDock) {
+    if (qobject_cast<QApplication*>(QCoreApplication::instance()) == nullptr)
+        GTEST_SKIP() << "needs a widgets application of its own";
+    QWidget dock;
+    dock.resize(600, 200);
+    dock.show();
+    QWidget news;
+    news.resize(640, 460);
+    news.show();
+    news.activateWindow();
+    for (int turn = 0; turn < 50 && QApplication::activeWindow() != &news; ++turn)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    ASSERT_EQ(QApplication::activeWindow(), &news) << "the platform activates no window";
+
+    QtShellAlerts alerts([] { return true; });
+    alerts.setParentWindow(&dock);
+    QWindow* transientParent = nullptr;
+    ModalScript script;
+    script.then([&](QDialog& box) {
+        transientParent = box.windowHandle() ? box.windowHandle()->transientParent() : nullptr;
+        if (auto* message = qobject_cast<QMessageBox*>(&box)) message->buttons().front()->click();
+    });
+    alerts.runModalAlert(QStringLiteral("Download failed"), QStringLiteral("The update is refused"),
+                         QStringLiteral("OK"), {});
+    ASSERT_EQ(script.shown(), 1);
+    EXPECT_EQ(transientParent, news.windowHandle());
 }
 
 }  // namespace

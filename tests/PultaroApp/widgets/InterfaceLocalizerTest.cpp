@@ -167,7 +167,7 @@ TEST_F(InterfaceLocalizerTest, TranslatesEveryKindOfTextOnce) {
         {ui.name->text(), "Nombre:"},
         {ui.nameEdit->placeholderText(), "Escriba su nombre"},
         {ui.save->text(), "Guardar"},
-        {ui.save->toolTip(), "Guarda el perfil"},
+        {ui.save->toolTip(), "<qt>Guarda el perfil</qt>"},  // a tooltip shows as written
         {ui.choice->itemText(0), "Primero"},
         {ui.choice->itemText(1), "Second"},
         {ui.table->horizontalHeaderItem(0)->text(), "Columna A"},

@@ -1,6 +1,7 @@
-// One contract for every address book: the in-memory book and the book over
-// Evolution Data Server (in a private session; skipped, with the reason,
-// where the service cannot start). Then what only the service's book does:
+// One contract for every address book: the in-memory book, the book over
+// Evolution Data Server and the same book loaded from its plugin at first use
+// (in a private session; skipped, with the reason, where the service cannot
+// start). Then what only the service's book does:
 // changes made by another program, and a service that goes away and comes
 // back.
 
@@ -10,9 +11,11 @@
 #include <memory>
 
 #include "EdsPrivateSession.h"
+#include "platform/addressbook/AddressBookOnFirstUse.h"
 #include "platform/addressbook/EdsAddressBook.h"
 #include "platform/addressbook/LibebookSupport.h"
 #include "platform/addressbook/InMemoryAddressBook.h"
+#include "platform/plugins/PluginLibrary.h"
 #include "platform/scheduler/FakeScheduler.h"
 
 // Under the sanitizers, leaks are traced through GLib, which keeps no frame
@@ -69,11 +72,12 @@ bool becomes(Condition condition, QSignalSpy& spy) {
     return true;
 }
 
-// A book of the service, or the reason there is none.
-std::unique_ptr<EdsAddressBook> openServiceBook(platform::Scheduler& scheduler, QString* missing) {
+// A book of the service, made by `make`, or the reason there is none.
+template <typename Book = EdsAddressBook, typename Make>
+std::unique_ptr<Book> openServiceBook(QString* missing, Make make) {
     *missing = EdsPrivateSession::instance().missing();
     if (!missing->isEmpty()) return nullptr;
-    auto book = std::make_unique<EdsAddressBook>(scheduler);
+    std::unique_ptr<Book> book = make();
     if (!book->isAvailable()) {
         *missing = QStringLiteral("the address-book service did not open in the private session");
         return nullptr;
@@ -91,7 +95,14 @@ class AddressBookContract : public ::testing::TestWithParam<const char*> {
             return;
         }
         QString missing;
-        book = openServiceBook(scheduler, &missing);
+        if (QString::fromLatin1(GetParam()) == QLatin1String("plugin")) {
+            book = openServiceBook<AddressBook>(&missing, [this] {
+                return std::make_unique<platform::AddressBookOnFirstUse>(scheduler, platform::pluginsFolder(),
+                                                                         nullptr);
+            });
+        } else {
+            book = openServiceBook(&missing, [this] { return std::make_unique<EdsAddressBook>(scheduler); });
+        }
         if (!book) GTEST_SKIP() << missing.toStdString();
     }
 
@@ -168,7 +179,7 @@ TEST_P(AddressBookContract, AddsFindsChangesAndRemovesPeopleSignallingEachChange
     EXPECT_EQ(idsOf(book->people()), QStringList{company.id});
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryBook, AddressBookContract, ::testing::Values("memory", "eds"),
+INSTANTIATE_TEST_SUITE_P(EveryBook, AddressBookContract, ::testing::Values("memory", "eds", "plugin"),
                          [](const ::testing::TestParamInfo<const char*>& param) {
                              return std::string(param.param);
                          });
@@ -177,7 +188,7 @@ class EdsAddressBookService : public ::testing::Test {
   protected:
     void SetUp() override {
         QString missing;
-        book = openServiceBook(scheduler, &missing);
+        book = openServiceBook(&missing, [this] { return std::make_unique<EdsAddressBook>(scheduler); });
         if (!book) GTEST_SKIP() << missing.toStdString();
     }
 

@@ -388,7 +388,7 @@ TEST_F(DefaultsTest, AChangeThatLeavesTheValuesAsTheyAreWritesNothing) {
     EXPECT_TRUE(problems.empty());
 }
 
-TEST_F(DefaultsTest, GatheredWritesReplaceTheFileOncePerTurnAndKeepEveryValue) {
+TEST_F(DefaultsTest, GatheredWritesReplaceTheFileOncePerIntervalAndKeepEveryValue) {
     platform::FakeScheduler scheduler;
     ReplacementCounter replacements(folder.path(), "com.example.test.plist");
     Defaults defaults(folder.path(), "com.example.test", recorder());
@@ -397,14 +397,15 @@ TEST_F(DefaultsTest, GatheredWritesReplaceTheFileOncePerTurnAndKeepEveryValue) {
     scheduler.runPending();
     ASSERT_EQ(replacements.take(), 1);
 
-    // One turn's burst: nothing reaches the file until the turn ends, then
-    // everything does at once.
+    // A burst right after a write: nothing reaches the file until the
+    // interval since that write has passed, then everything does at once.
     for (int i = 0; i < 10; ++i) EXPECT_TRUE(defaults.set("count", i));
     EXPECT_TRUE(defaults.set("name", "modem"));
     EXPECT_TRUE(defaults.remove("gone"));
+    scheduler.advance(Defaults::kMinimumWriteInterval - std::chrono::milliseconds(1));
     EXPECT_EQ(replacements.take(), 0);
     EXPECT_EQ(Defaults(folder.path(), "com.example.test").integer("gone"), 1);
-    scheduler.runPending();
+    scheduler.advance(std::chrono::milliseconds(1));
     EXPECT_EQ(replacements.take(), 1);
     {
         // What a start after a crash right now would read.
@@ -418,6 +419,56 @@ TEST_F(DefaultsTest, GatheredWritesReplaceTheFileOncePerTurnAndKeepEveryValue) {
     EXPECT_TRUE(defaults.set("count", 9));
     scheduler.runPending();
     EXPECT_EQ(replacements.take(), 0);
+
+    // Nor do changes undone before their write came.
+    EXPECT_TRUE(defaults.set("count", 10));
+    EXPECT_TRUE(defaults.setRebuildable("name", "other"));
+    EXPECT_TRUE(defaults.set("count", 9));
+    EXPECT_TRUE(defaults.setRebuildable("name", "modem"));
+    scheduler.advance(Defaults::kRebuildableDelay);
+    EXPECT_TRUE(defaults.flush());
+    EXPECT_EQ(replacements.take(), 0);
+    EXPECT_TRUE(problems.empty());
+}
+
+// A value kept up to date every second, as the history's totals are while
+// traffic flows, beside an ordinary setting changed now and then.
+TEST_F(DefaultsTest, ASteadyStreamOfChangesReplacesTheFileOnlyNowAndThen) {
+    platform::FakeScheduler scheduler;
+    ReplacementCounter replacements(folder.path(), "com.example.test.plist");
+    Defaults defaults(folder.path(), "com.example.test", recorder());
+    defaults.gatherWritesOn(scheduler);
+    struct Case {
+        const char* what;
+        bool rebuildable;
+        int ordinaryEvery;  // seconds between changes of an ordinary setting; 0 for none
+        int replacements;   // in 60 s
+    };
+    const Case cases[] = {
+        {"rebuildable totals alone wait for their delay", true, 0, 1},
+        {"ordinary settings every second wait for the interval", false, 0, 6},
+        {"rebuildable totals ride along with ordinary changes", true, 20, 2},
+    };
+    int second = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        defaults.flush();
+        scheduler.advance(std::chrono::minutes(1));  // a quiet spell between cases
+        replacements.take();
+        int replaced = 0;
+        for (int i = 1; i <= 60; ++i, ++second) {
+            scheduler.advance(std::chrono::seconds(1));
+            const plist::Value total(second);
+            EXPECT_TRUE(c.rebuildable ? defaults.setRebuildable("total", total) : defaults.set("total", total));
+            if (c.ordinaryEvery && i % c.ordinaryEvery == 0) EXPECT_TRUE(defaults.set("choice", i));
+            // Read every step: the kernel merges like events not read yet.
+            replaced += replacements.take();
+        }
+        EXPECT_EQ(replaced, c.replacements);
+        // Nothing is lost: what is left is written when asked to.
+        EXPECT_TRUE(defaults.flush());
+        EXPECT_EQ(Defaults(folder.path(), "com.example.test").integer("total"), second - 1);
+    }
     EXPECT_TRUE(problems.empty());
 }
 
@@ -427,8 +478,11 @@ TEST_F(DefaultsTest, ChangesNotWrittenYetReachTheFileWhenTheSettingsGo) {
         Defaults defaults(folder.path(), "com.example.test");
         defaults.gatherWritesOn(scheduler);
         defaults.set("last", "before exit");
+        defaults.setRebuildable("total", 7);
     }
-    EXPECT_EQ(Defaults(folder.path(), "com.example.test").string("last"), "before exit");
+    const Defaults after(folder.path(), "com.example.test");
+    EXPECT_EQ(after.string("last"), "before exit");
+    EXPECT_EQ(after.integer("total"), 7);
     scheduler.runPending();  // the write left for the settings that went is skipped
 }
 

@@ -12,8 +12,10 @@
 #include <optional>
 #include <string>
 
+#include "platform/plugins/PluginLibrary.h"
 #include "platform/secrets/FileSecretStore.h"
 #include "platform/secrets/InMemorySecretStore.h"
+#include "platform/secrets/SecretServicePlugin.h"
 #include "platform/secrets/SecretStoreChoice.h"
 #include "platform/secrets/SecretStoreOnFirstUse.h"
 #include "support/TempFolder.h"
@@ -182,7 +184,8 @@ TEST(SecretStoreChoiceWithoutService, TheFileIsChosenAndSaysWhy) {
     const std::optional<std::string> saved = before ? std::optional<std::string>(before) : std::nullopt;
     TempFolder root;
     ::setenv("DBUS_SESSION_BUS_ADDRESS", ("unix:path=" + (root / "no-bus")).c_str(), 1);
-    const platform::ChosenSecretStore chosen = platform::chooseSecretStore(QString::fromStdString(root / "support"));
+    const platform::ChosenSecretStore chosen =
+        platform::chooseSecretStore(QString::fromStdString(root / "support"), platform::pluginsFolder());
     if (saved)
         ::setenv("DBUS_SESSION_BUS_ADDRESS", saved->c_str(), 1);
     else
@@ -191,6 +194,31 @@ TEST(SecretStoreChoiceWithoutService, TheFileIsChosenAndSaysWhy) {
     ASSERT_NE(file, nullptr);
     EXPECT_EQ(file->path(), QString::fromStdString(root / "support/Secrets.json"));
     EXPECT_TRUE(chosen.description.contains(file->path())) << chosen.description.toStdString();
+}
+
+// The service's plugin missing or damaged: the file serves, and the
+// description (which goes to the log) says what is wrong with the plugin.
+TEST(SecretStoreChoiceWithoutPlugin, TheFileIsChosenAndThePluginsProblemTold) {
+    struct Case {
+        const char* what;
+        const char* pluginContent;  // null for no plugin at all
+    };
+    for (const Case& c : {Case{"missing", nullptr}, Case{"damaged", "not a shared library"}}) {
+        SCOPED_TRACE(c.what);
+        TempFolder root;
+        const std::string plugins = root / "plugins";
+        std::filesystem::create_directories(plugins);
+        if (c.pluginContent) TempFolder::write(plugins + "/" + platform::kSecretServicePluginFile, c.pluginContent);
+        const platform::ChosenSecretStore chosen =
+            platform::chooseSecretStore(QString::fromStdString(root / "support"), plugins);
+        auto* file = dynamic_cast<FileSecretStore*>(chosen.store.get());
+        ASSERT_NE(file, nullptr);
+        EXPECT_TRUE(chosen.description.contains(QStringLiteral("cannot be loaded")))
+            << chosen.description.toStdString();
+        EXPECT_TRUE(chosen.description.contains(QString::fromStdString(plugins))) << chosen.description.toStdString();
+        EXPECT_TRUE(chosen.store->store(kPortal, QStringLiteral("Portal"), QStringLiteral("kept")));
+        EXPECT_EQ(chosen.store->lookup(kPortal), QStringLiteral("kept"));
+    }
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "KeyringPrivateSession.h"
+#include "platform/plugins/PluginLibrary.h"
 #include "platform/secrets/FileSecretStore.h"
 #include "platform/secrets/InMemorySecretStore.h"
 #include "platform/secrets/LibsecretStore.h"
@@ -78,10 +79,15 @@ TEST(SecretStoreChoice, TheServiceIsChosenWhenOneAnswers) {
     const QString missing = KeyringPrivateSession::instance().missing();
     if (!missing.isEmpty()) GTEST_SKIP() << missing.toStdString();
     TempFolder folder;
-    const platform::ChosenSecretStore chosen = platform::chooseSecretStore(QString::fromStdString(folder.path()));
-    EXPECT_NE(dynamic_cast<platform::LibsecretStore*>(chosen.store.get()), nullptr)
+    const platform::ChosenSecretStore chosen =
+        platform::chooseSecretStore(QString::fromStdString(folder.path()), platform::pluginsFolder());
+    // The service's store comes from its plugin, loaded now.
+    EXPECT_TRUE(chosen.description.startsWith(QStringLiteral("the desktop's secret service")))
         << chosen.description.toStdString();
+    ASSERT_TRUE(chosen.store->store(kPortal, QStringLiteral("Portal"), QStringLiteral("through the plugin")));
+    EXPECT_EQ(platform::LibsecretStore().lookup(kPortal), QStringLiteral("through the plugin"));
     EXPECT_TRUE(folder.entries().empty());
+    chosen.store->clear(kPortal);
 }
 
 // A start without the service kept the password in the file; a later start
@@ -101,8 +107,9 @@ TEST(SecretStoreChoice, TheFilesSecretsMoveIntoTheServiceOnceItAnswers) {
         ASSERT_TRUE(file.store(held, QStringLiteral("Portal"), QStringLiteral("older copy")));
     }
 
-    const platform::ChosenSecretStore chosen = platform::chooseSecretStore(support);
-    ASSERT_NE(dynamic_cast<platform::LibsecretStore*>(chosen.store.get()), nullptr);
+    const platform::ChosenSecretStore chosen = platform::chooseSecretStore(support, platform::pluginsFolder());
+    ASSERT_TRUE(chosen.description.startsWith(QStringLiteral("the desktop's secret service")))
+        << chosen.description.toStdString();
     EXPECT_EQ(chosen.store->lookup(kPortal), QStringLiteral("from the file"));
     EXPECT_EQ(chosen.store->lookup(held), QStringLiteral("the service's")) << "the service's own is kept";
     platform::FileSecretStore file(support);

@@ -9,6 +9,7 @@
 #include "PultaroApp/preferences/connections/profiles/ProfileProxyPanel.h"
 #include "PultaroApp/regional/profiles/KVProfileManager.h"
 #include "PultaroApp/regional/profiles/KVProfilev2.h"
+#include "PultaroApp/widgets/text/PlainText.h"
 
 namespace {
 
@@ -128,11 +129,9 @@ bool KVProfileEditorController::validateOrPresent() {
 
 void KVProfileEditorController::presentError(const Error& error, QWidget* over) {
     if (errorBox_) errorBox_->close();
-    auto* box = new QMessageBox(QMessageBox::Warning, error.localizedDescription(),
-                                error.localizedDescription(), QMessageBox::NoButton, over);
+    auto* box = pn::plainMessageBox(QMessageBox::Warning, error.localizedDescription(),
+                                    error.localizedDescription(), error.localizedRecoverySuggestion(), over);
     box->setObjectName(QStringLiteral("profileEditorError"));
-    box->setTextFormat(Qt::PlainText);
-    box->setInformativeText(error.localizedRecoverySuggestion());
     box->addButton(localize_(QStringLiteral("OK")), QMessageBox::AcceptRole);
     box->setWindowModality(Qt::WindowModal);
     box->setAttribute(Qt::WA_DeleteOnClose);

@@ -24,6 +24,7 @@
 #include "PultaroApp/preferences/connections/profiles/ProfilesViewRules.h"
 #include "PultaroApp/regional/profiles/KVProfileManager.h"
 #include "PultaroApp/regional/profiles/KVProfileXMLCodec.h"
+#include "PultaroApp/widgets/text/PlainText.h"
 #include "logcore/LCLogMacros.h"
 #include "platform/defaults/Defaults.h"
 #include "platform/notifications/NotificationCenter.h"
@@ -138,7 +139,7 @@ QWidget* KVProfilePreferencesController::makeView() {
     view->setObjectName(QStringLiteral("profilesView"));
     auto* layout = new QVBoxLayout(view);
 
-    c.prologueText = new QLabel(prologueText(), view);
+    c.prologueText = pn::plainLabel(prologueText(), view);
     c.prologueText->setObjectName(QStringLiteral("prologueText"));
     c.prologueText->setWordWrap(true);
     layout->addWidget(c.prologueText);
@@ -214,9 +215,9 @@ QWidget* KVProfilePreferencesController::makeView() {
     logRow->addWidget(c.sendLogButton);
     layout->addLayout(logRow);
 
-    c.logPathLabel = new QLabel(logPathLabel(), view);
+    c.logPathLabel = pn::plainLabel(logPathLabel(), view);
     c.logPathLabel->setObjectName(QStringLiteral("logPathLabel"));
-    c.logPathLabel->setToolTip(services_.logFilePath);
+    c.logPathLabel->setToolTip(pn::plainHtml(services_.logFilePath));
     c.logPathLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
     layout->addWidget(c.logPathLabel);
 
@@ -592,14 +593,29 @@ void KVProfilePreferencesController::writeLogHeader() {
 }
 
 void KVProfilePreferencesController::openLogFile() {
-    if (!services_.workspace.openFile(services_.logFilePath))
-        LC_LOG_WARN("The connection log could not be opened");
+    if (services_.workspace.openFile(services_.logFilePath)) return;
+    LC_LOG_WARN("The connection log could not be opened");
+    // The user is told where the log is, to open it by other means.
+    services_.panels.runAlert(sheetWindow(),
+                              {localize(QStringLiteral("preferences.profiles.log.open.failed.title")),
+                               pn::fillLocalizedFormat(localize(QStringLiteral("preferences.profiles.log.open.failed.msg")),
+                                                       {services_.logFilePath}),
+                               localize(QStringLiteral("button.label.accept")), {}},
+                              {});
 }
 
 void KVProfilePreferencesController::sendLogFile() {
     const platform::MailDraft draft = pn::profiles::connectionLogMail(
         localize(QStringLiteral("preferences.profiles.log.mail.subject")), services_.regional.appName,
         services_.regional.version, services_.regional.sendingLogAddress, services_.logFilePath);
-    // As the user may still send it by hand, a refusal is only noted.
-    if (!services_.workspace.composeMail(draft)) LC_LOG_WARN("The connection log could not be handed to the mail program");
+    if (services_.workspace.composeMail(draft)) return;
+    LC_LOG_WARN("The connection log could not be handed to the mail program");
+    // The user may still send it by hand: where it is and where it goes.
+    services_.panels.runAlert(
+        sheetWindow(),
+        {localize(QStringLiteral("preferences.profiles.log.send.failed.title")),
+         pn::fillLocalizedFormat(localize(QStringLiteral("preferences.profiles.log.send.failed.msg")),
+                                 {services_.logFilePath, services_.regional.sendingLogAddress}),
+         localize(QStringLiteral("button.label.accept")), {}},
+        {});
 }

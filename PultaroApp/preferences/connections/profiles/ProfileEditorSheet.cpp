@@ -9,6 +9,8 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include "PultaroApp/widgets/text/PlainText.h"
+
 namespace pn {
 
 namespace {
@@ -35,7 +37,7 @@ QWidget* makeOctetRow(const QString& prefix, std::array<QLineEdit*, 4>& fields, 
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(3);
     for (size_t i = 0; i < fields.size(); ++i) {
-        if (i > 0) layout->addWidget(new QLabel(QStringLiteral("."), row));
+        if (i > 0) layout->addWidget(pn::plainLabel(QStringLiteral("."), row));
         fields[i] = makeEditorField(prefix + QString::number(i + 1), row);
         fields[i]->setFixedWidth(kOctetFieldWidth);
         fields[i]->setAlignment(Qt::AlignRight);
@@ -87,7 +89,7 @@ QWidget* ProfileEditorSheet::makeConnectionSection(const Localize& localize) {
     auto* form = new QFormLayout(section);
     auto* apn = makeEditorField(QStringLiteral("apn"), section);
     bindings_.text(apn, &KVSubProfileFields::apn);
-    apnText_ = new QLabel(localize(QStringLiteral("profile.editor.apn")), section);
+    apnText_ = pn::plainLabel(localize(QStringLiteral("profile.editor.apn")), section);
     apnText_->setObjectName(QStringLiteral("apnText"));
     form->addRow(apnText_, apn);
     auto* login = makeEditorField(QStringLiteral("login"), section);

@@ -9,6 +9,8 @@
 #include <QVBoxLayout>
 #include <iterator>
 
+#include "PultaroApp/widgets/text/PlainText.h"
+
 namespace pn {
 
 namespace {
@@ -35,11 +37,11 @@ ProfileProxyPanel::ProfileProxyPanel(KVSubProfileFields& draft, const Localize& 
 
     auto* grid = new QGridLayout;
     grid->setHorizontalSpacing(8);
-    grid->addWidget(new QLabel(localize(QStringLiteral("profile.editor.proxy.server")), this), 0, 1);
-    grid->addWidget(new QLabel(localize(QStringLiteral("profile.editor.proxy.port")), this), 0, 2);
+    grid->addWidget(pn::plainLabel(localize(QStringLiteral("profile.editor.proxy.server")), this), 0, 1);
+    grid->addWidget(pn::plainLabel(localize(QStringLiteral("profile.editor.proxy.port")), this), 0, 2);
     for (std::size_t i = 0; i < sysconfig::kProxyProtocolCount; ++i) {
         const int row = int(i) + 1;
-        grid->addWidget(new QLabel(localize(QString::fromLatin1(kProtocolLabels[i])), this), row, 0);
+        grid->addWidget(pn::plainLabel(localize(QString::fromLatin1(kProtocolLabels[i])), this), row, 0);
         addresses_[i] = new QLineEdit(this);
         addresses_[i]->setObjectName(QString::fromLatin1(sysconfig::kProxyProtocols[i].addressKey) +
                                      QStringLiteral("Field"));
@@ -65,7 +67,7 @@ ProfileProxyPanel::ProfileProxyPanel(KVSubProfileFields& draft, const Localize& 
     bypass->setObjectName(QStringLiteral("dontUseProxyForLocalAddresses"));
     bindings_.check(bypass, &KVSubProfileFields::useBypassLocalAddresses);
     layout->addWidget(bypass);
-    layout->addWidget(new QLabel(localize(QStringLiteral("profile.editor.proxy.bypass.list")), this));
+    layout->addWidget(pn::plainLabel(localize(QStringLiteral("profile.editor.proxy.bypass.list")), this));
     auto* localAddresses = new QLineEdit(this);
     localAddresses->setObjectName(QStringLiteral("localAddresses"));
     bindings_.text(localAddresses, &KVSubProfileFields::bypassLocalAddresses);

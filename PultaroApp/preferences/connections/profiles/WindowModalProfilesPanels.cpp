@@ -4,6 +4,8 @@
 #include <QMessageBox>
 #include <QPushButton>
 
+#include "PultaroApp/widgets/text/PlainText.h"
+
 namespace pn::profiles {
 
 namespace {
@@ -20,8 +22,7 @@ WindowModalProfilesPanels::WindowModalProfilesPanels(std::function<QString(const
 
 void WindowModalProfilesPanels::runAlert(QWidget* window, const Alert& alert,
                                          std::function<void(int button)> answered) {
-    auto* box = new QMessageBox(QMessageBox::Warning, alert.title, alert.title, QMessageBox::NoButton, window);
-    box->setInformativeText(alert.text);
+    auto* box = pn::plainMessageBox(QMessageBox::Warning, alert.title, alert.title, alert.text, window);
     box->setWindowModality(Qt::WindowModal);
     box->setAttribute(Qt::WA_DeleteOnClose);
     QPushButton* defaultButton = box->addButton(alert.defaultButton, QMessageBox::RejectRole);

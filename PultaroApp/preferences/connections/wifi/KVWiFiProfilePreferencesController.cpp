@@ -25,6 +25,7 @@
 #include "PultaroApp/preferences/connections/wifi/NetworkSettingsTools.h"
 #include "PultaroApp/regional/profiles/KVProfileManagerNotifications.h"
 #include "PultaroApp/shell/contracts/ShellDefaults.h"
+#include "PultaroApp/widgets/text/PlainText.h"
 #include "logcore/LCLogMacros.h"
 #include "platform/atomicfile/AtomicFile.h"
 #include "platform/defaults/Defaults.h"
@@ -118,7 +119,7 @@ QWidget* KVWiFiProfilePreferencesController::makeView() {
     listPage->setObjectName(QStringLiteral("listPage"));
     auto* listLayout = new QVBoxLayout(listPage);
     listLayout->setContentsMargins(0, 0, 0, 0);
-    auto* text = new QLabel(localize(QStringLiteral("preferences.wifi.text")), listPage);
+    auto* text = pn::plainLabel(localize(QStringLiteral("preferences.wifi.text")), listPage);
     text->setObjectName(QStringLiteral("text"));
     text->setWordWrap(true);
     listLayout->addWidget(text);
@@ -148,12 +149,12 @@ QWidget* KVWiFiProfilePreferencesController::makeView() {
     auto* add = new QToolButton(listPage);
     add->setObjectName(QStringLiteral("addButton"));
     add->setText(QStringLiteral("+"));
-    add->setToolTip(localize(QStringLiteral("preferences.wifi.button.add.tooltip")));
+    add->setToolTip(pn::plainHtml(localize(QStringLiteral("preferences.wifi.button.add.tooltip"))));
     addButton_ = add;
     auto* remove = new QToolButton(listPage);
     remove->setObjectName(QStringLiteral("removeButton"));
     remove->setText(QStringLiteral("\u2212"));
-    remove->setToolTip(localize(QStringLiteral("preferences.wifi.button.remove.tooltip")));
+    remove->setToolTip(pn::plainHtml(localize(QStringLiteral("preferences.wifi.button.remove.tooltip"))));
     removeButton_ = remove;
     auto* action = new QToolButton(listPage);
     action->setObjectName(QStringLiteral("actionButton"));
@@ -178,7 +179,7 @@ QWidget* KVWiFiProfilePreferencesController::makeView() {
     listLayout->addLayout(buttons);
     pages_->addWidget(listPage);
 
-    auto* absent = new QLabel(localize(QStringLiteral("preferences.wifi.unavailable")));
+    auto* absent = pn::plainLabel(localize(QStringLiteral("preferences.wifi.unavailable")));
     absent->setObjectName(QStringLiteral("unavailableText"));
     absent->setWordWrap(true);
     absent->setAlignment(Qt::AlignCenter);
@@ -305,8 +306,9 @@ void KVWiFiProfilePreferencesController::alert(const Alert& alert) {
         services_.showAlert(alert);
         return;
     }
-    auto* box = new QMessageBox(alert.critical ? QMessageBox::Critical : QMessageBox::Warning, alert.title,
-                                alert.message, QMessageBox::NoButton, pages_ ? pages_->window() : nullptr);
+    auto* box =
+        pn::plainMessageBox(alert.critical ? QMessageBox::Critical : QMessageBox::Warning, alert.title,
+                            alert.message, QString(), pages_ ? pages_->window() : nullptr);
     box->addButton(alert.button, QMessageBox::AcceptRole);
     box->setWindowModality(Qt::WindowModal);
     box->setAttribute(Qt::WA_DeleteOnClose);

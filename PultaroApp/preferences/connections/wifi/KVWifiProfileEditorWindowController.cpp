@@ -19,6 +19,7 @@
 #include "PultaroApp/preferences/connections/ConnectionsPaneNetwork.h"
 #include "PultaroApp/preferences/connections/wifi/WifiProfileEditorRules.h"
 #include "PultaroApp/widgets/image/ImageAdditions.h"
+#include "PultaroApp/widgets/text/PlainText.h"
 #include "platform/wifi/WifiBackend.h"
 
 namespace {
@@ -30,7 +31,7 @@ constexpr int kEditorSheetWidth = 425;
 constexpr int kEditorSideMargin = 18;
 
 QLabel* editorFieldLabel(const QString& text, QWidget* parent) {
-    auto* label = new QLabel(text, parent);
+    auto* label = pn::plainLabel(text, parent);
     label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     return label;
 }
@@ -138,8 +139,8 @@ void KVWifiProfileEditorWindowController::buildWindow(QWidget* parent) {
     auto* searchLayout = new QVBoxLayout(search);
     searchLayout->setContentsMargins(0, 0, 0, 0);
     searchLayout->setSpacing(6);
-    searchLayout->addWidget(new QLabel(services_.localize(QStringLiteral("window.edit.wifi.profile.search.intro")),
-                                       search));
+    searchLayout->addWidget(
+        pn::plainLabel(services_.localize(QStringLiteral("window.edit.wifi.profile.search.intro")), search));
     networksTable_ = new QTableWidget(0, 3, search);
     networksTable_->setObjectName(QStringLiteral("networksTable"));
     networksTable_->horizontalHeader()->hide();
@@ -162,7 +163,7 @@ void KVWifiProfileEditorWindowController::buildWindow(QWidget* parent) {
     searchModePasswodField_->setObjectName(QStringLiteral("searchModePasswodField"));
     searchModePasswodField_->setEchoMode(QLineEdit::Password);
     searchPasswordRow->addWidget(
-        new QLabel(services_.localize(QStringLiteral("window.edit.wifi.profile.password")), search));
+        pn::plainLabel(services_.localize(QStringLiteral("window.edit.wifi.profile.password")), search));
     searchPasswordRow->addWidget(searchModePasswodField_, 1);
     searchLayout->addLayout(searchPasswordRow);
     searchOrEntryTabview_->addWidget(search);
@@ -187,7 +188,7 @@ void KVWifiProfileEditorWindowController::buildWindow(QWidget* parent) {
     enterpriseLayout->addWidget(
         editorFieldLabel(services_.localize(QStringLiteral("window.edit.wifi.profile.8021x")), enterpriseBox_), 1, 0);
     enterpriseLayout->addWidget(x802_1PopUp_, 1, 1);
-    refusalLabel_ = new QLabel(enterpriseBox_);
+    refusalLabel_ = pn::plainLabel(enterpriseBox_);
     refusalLabel_->setObjectName(QStringLiteral("refusalLabel"));
     refusalLabel_->setWordWrap(true);
     enterpriseLayout->addWidget(refusalLabel_, 2, 0, 1, 2);

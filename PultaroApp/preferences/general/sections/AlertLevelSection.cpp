@@ -14,6 +14,7 @@
 #include "PultaroApp/foundation/strings/TrafficText.h"
 #include "PultaroApp/preferences/general/sections/BillingRules.h"
 #include "PultaroApp/preferences/general/sections/SectionDefaultsKeys.h"
+#include "PultaroApp/widgets/text/PlainText.h"
 #include "platform/defaults/Defaults.h"
 #include "platform/notifications/NotificationCenter.h"
 
@@ -35,7 +36,7 @@ QString AlertLevelSection::tr_(const QString& key) const {
 void AlertLevelSection::buildView() {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    dataAllowanceText_ = new QLabel(tr_(regionTexts(services_.region).dataAllowance), this);
+    dataAllowanceText_ = pn::plainLabel(tr_(regionTexts(services_.region).dataAllowance), this);
     dataAllowanceText_->setObjectName(QStringLiteral("dataAllowanceText"));
     dataAllowanceText_->setWordWrap(true);
     layout->addWidget(dataAllowanceText_);
@@ -63,7 +64,7 @@ void AlertLevelSection::buildView() {
         arrows->addWidget(button);
     }
     // The unit of the free amount; the list's items carry their own.
-    unit_ = new QLabel(QStringLiteral("MB"), this);
+    unit_ = pn::plainLabel(QStringLiteral("MB"), this);
     unit_->setObjectName(QStringLiteral("amountUnit"));
     row->addWidget(popUp_);
     row->addWidget(amountField_);

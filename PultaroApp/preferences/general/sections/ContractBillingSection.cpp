@@ -13,6 +13,7 @@
 #include "PultaroApp/preferences/KVPreferencesNotifications.h"
 #include "PultaroApp/preferences/RegionalManagerForGeneralPane.h"
 #include "PultaroApp/preferences/general/sections/SectionDefaultsKeys.h"
+#include "PultaroApp/widgets/text/PlainText.h"
 #include "platform/defaults/Defaults.h"
 #include "platform/notifications/NotificationCenter.h"
 
@@ -70,7 +71,7 @@ void ContractBillingSection::buildView() {
     layout->addWidget(contractType_);
 
     auto* dayRow = new QHBoxLayout;
-    billingPeriodText_ = new QLabel(this);
+    billingPeriodText_ = pn::plainLabel(this);
     billingPeriodText_->setObjectName(QStringLiteral("billingperiodText"));
     billingDayPopUp_ = new QComboBox(this);
     billingDayPopUp_->setObjectName(QStringLiteral("billingDayPopUpButton"));

@@ -12,6 +12,7 @@
 #include "PultaroApp/preferences/general/sections/SectionDefaultsKeys.h"
 #include "PultaroApp/regional/profiles/ApplicationSupportFolder.h"
 #include "PultaroApp/services/news/UserDetailsUpload.h"
+#include "PultaroApp/widgets/text/PlainText.h"
 #include "platform/defaults/Defaults.h"
 
 namespace pn::sections {
@@ -44,7 +45,7 @@ void MyDetailsSection::buildView() {
     layout->setContentsMargins(0, 0, 0, 0);
     for (const auto& [key, name] : {std::pair{texts.introMyDetails, "introMyDetailsText"},
                                     std::pair{texts.introNumbers, "textIntroMBNyMPN"}}) {
-        auto* label = new QLabel(tr_(key), this);
+        auto* label = pn::plainLabel(tr_(key), this);
         label->setObjectName(QString::fromLatin1(name));
         label->setWordWrap(true);
         layout->addWidget(label);
@@ -52,10 +53,10 @@ void MyDetailsSection::buildView() {
     auto* form = new QFormLayout;
     broadbandField_ = new QLineEdit(this);
     broadbandField_->setObjectName(QStringLiteral("mbnTextField"));
-    broadbandField_->setToolTip(tr_(QStringLiteral("window.general.preferences.mbn.tooltip")));
+    broadbandField_->setToolTip(pn::plainHtml(tr_(QStringLiteral("window.general.preferences.mbn.tooltip"))));
     phoneField_ = new QLineEdit(this);
     phoneField_->setObjectName(QStringLiteral("mpnTextField"));
-    phoneField_->setToolTip(tr_(QStringLiteral("window.general.preferences.mpn.tooltip")));
+    phoneField_->setToolTip(pn::plainHtml(tr_(QStringLiteral("window.general.preferences.mpn.tooltip"))));
     form->addRow(tr_(QStringLiteral("window.general.preferences.mbn.label")), broadbandField_);
     form->addRow(tr_(QStringLiteral("window.general.preferences.mpn.label")), phoneField_);
     layout->addLayout(form);

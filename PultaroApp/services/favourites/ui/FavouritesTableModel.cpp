@@ -1,5 +1,6 @@
 #include "PultaroApp/services/favourites/ui/FavouritesTableModel.h"
 
+#include "PultaroApp/foundation/strings/PlainHtml.h"
 #include "PultaroApp/services/favourites/KVFavouriteManager.h"
 
 namespace pn::favourites {
@@ -36,7 +37,8 @@ int FavouritesTableModel::columnCount(const QModelIndex& parent) const { return 
 QVariant FavouritesTableModel::data(const QModelIndex& index, int role) const {
     const KVFavourite* favourite = favouriteAt(index.row());
     if (!favourite) return {};
-    if (index.column() == NameColumn && (role == Qt::DisplayRole || role == Qt::ToolTipRole)) return favourite->name();
+    if (index.column() == NameColumn && role == Qt::DisplayRole) return favourite->name();
+    if (index.column() == NameColumn && role == Qt::ToolTipRole) return pn::plainHtml(favourite->name());
     if (index.column() == ImageColumn && role == ImageRole)
         return QVariant::fromValue(favouriteRowImage(*favourite, images_));
     return {};

@@ -17,6 +17,7 @@
 #include "PultaroApp/foundation/strings/LocalizedFormat.h"
 #include "PultaroApp/preferences/connections/profiles/ProfilesViewPanels.h"
 #include "PultaroApp/services/favourites/KVFavourite.h"
+#include "PultaroApp/widgets/text/PlainText.h"
 
 namespace pn::favourites {
 
@@ -78,7 +79,7 @@ void KVFavouriteEditorController::buildSheet(QWidget* window) {
     sheet->setWindowTitle(localize(QStringLiteral("favorites.window.editor.title")));
     sheet->setMinimumWidth(kSheetWidth);
 
-    informative_ = new QLabel(informativeText(), sheet);
+    informative_ = pn::plainLabel(informativeText(), sheet);
     informative_->setObjectName(QStringLiteral("informativeText"));
     informative_->setWordWrap(true);
 
@@ -111,7 +112,7 @@ void KVFavouriteEditorController::buildSheet(QWidget* window) {
     QObject::connect(useConnection_, &QCheckBox::toggled, profilePopUp_, &QWidget::setEnabled);
 
     auto* fields = new QGridLayout;
-    auto* nameLabel = new QLabel(localize(QStringLiteral("favorites.window.editor.name")), sheet);
+    auto* nameLabel = pn::plainLabel(localize(QStringLiteral("favorites.window.editor.name")), sheet);
     fields->addWidget(nameLabel, 0, 0);
     fields->addWidget(nameField_, 0, 1, 1, 2);
     fields->addWidget(urlChoice_, 1, 0);

@@ -1,34 +1,29 @@
 #pragma once
 // One web request answered synchronously on the calling thread, for the
 // hotspot login that runs on the Wi-Fi device's worker thread (a thread with
-// no event loop of its own): the helper spins a local event loop there until
-// the request ends or the cap runs out.
+// no event loop of its own): the bounded fetch's blocking form, with the
+// login's own rules.
 //
-// Unlike a plain blocking fetch it never follows a redirect: it stops there
-// and reports where the server pointed, so that a registration service that
-// wants the user to see a page is not followed silently. Certificates are
-// always verified. The body is bounded while it arrives; the status is not
-// judged (an error page is data too), but a body cut short of its declared
-// length is a failure whatever the status.
+// It never follows a redirect: it stops there and reports where the server
+// pointed (with the redirect's body, where a gateway may put its block), so
+// that a registration service that wants the user to see a page is not
+// followed silently. The status is not judged (an error page is data too).
+// The cap bounds silence and the whole request alike.
 //
-// The cap is a timer of the calling thread, not the application scheduler's:
-// the main thread may itself be blocked waiting for the worker, and its
-// timers would never fire.
-//
-// A stop flag, when given, ends the wait promptly once it turns true (it is
-// looked at a few times a second): the thread's owner wants it back.
+// A stop flag, when given, ends the wait promptly once it turns true: the
+// thread's owner wants it back.
 //
 // One helper serves one request; a second call answers at once, unsent. The
-// network manager handed in must belong to the calling thread; after a
-// failure or a time-out its kept connections are dropped.
+// network manager handed in must belong to the calling thread.
 
 #include <QByteArray>
-#include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QString>
 #include <QUrl>
 #include <atomic>
 #include <chrono>
+
+#include "PultaroApp/foundation/network/FetchRules.h"
 
 class QNetworkAccessManager;
 
@@ -40,9 +35,9 @@ class KVSyncRequestDelegate {
     struct Outcome {
         enum class Kind {
             Data,      // the request ended: `data` and `status`, whatever the status
-            Error,     // it failed (connection, certificate, body cut short or over the bound,
-                       // stopped, misuse): `error`
-            Redirect,  // the server redirected: `redirect`, not followed
+            Error,     // it failed (refused address, connection, certificate, body cut short or
+                       // over the bound, stopped, misuse): `error`
+            Redirect,  // the server redirected: `redirect` (and its body in `data`), not followed
             TimedOut,  // the cap ran out first: nothing usable arrived
         };
         Kind kind = Kind::Error;
@@ -59,13 +54,14 @@ class KVSyncRequestDelegate {
     KVSyncRequestDelegate(const KVSyncRequestDelegate&) = delete;
     KVSyncRequestDelegate& operator=(const KVSyncRequestDelegate&) = delete;
 
+    // Plain http to any host, for the landing page that is plain by nature;
+    // off by default (https only).
+    void setPlainHttpAllowed(bool allowed) { plainHttp_ = allowed; }
+
     // Sends `method` ("GET", "POST", ...) with `body` and waits for the end.
+    // The request's address, headers and certificate authorities are used.
     Outcome sendSynchronousRequest(const QNetworkRequest& request, const QByteArray& method = "GET",
                                    const QByteArray& body = {});
-
-    // Whether a reply's error only restates its 4xx or 5xx status, so that
-    // its body is still the server's answer.
-    static bool isStatusOnlyError(QNetworkReply::NetworkError error);
 
     // Where the server redirected the request; empty when it did not.
     const QUrl& redirectRequest() const { return redirectRequest_; }
@@ -73,12 +69,11 @@ class KVSyncRequestDelegate {
     const QString& connectionError() const { return connectionError_; }
 
   private:
-    Outcome run(const QNetworkRequest& request, const QByteArray& method, const QByteArray& body);
-
     QNetworkAccessManager& network_;
     const std::chrono::milliseconds cap_;
     const qint64 maxBodyBytes_;
     const std::atomic<bool>* const stop_;
+    bool plainHttp_ = false;
     bool used_ = false;
     QUrl redirectRequest_;
     QString connectionError_;

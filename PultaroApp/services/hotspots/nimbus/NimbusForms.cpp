@@ -75,6 +75,18 @@ std::optional<QUrl> webAddress(const QString& text) {
     return url;
 }
 
+bool isPartnerAddress(const QUrl& url, const QStringList& suffixes) {
+    if (!url.isValid() || url.scheme() != QLatin1String("https")) return false;
+    const QString host = url.host().toLower();
+    if (host.isEmpty()) return false;
+    for (const QString& written : suffixes) {
+        const QString suffix = written.trimmed().toLower();
+        if (suffix.isEmpty()) continue;
+        if (host == suffix || host.endsWith(QLatin1Char('.') + suffix)) return true;
+    }
+    return false;
+}
+
 QString urlForLog(const QUrl& url) {
     return url.toString(QUrl::RemoveQuery | QUrl::RemoveFragment | QUrl::RemoveUserInfo);
 }

@@ -44,6 +44,10 @@ QNetworkRequest nimbusRequest(const QUrl& url, const NimbusSettings& settings, b
 // An http or https address with a host; none otherwise.
 std::optional<QUrl> webAddress(const QString& text);
 
+// Whether the login's credentials may go to `url`: https, and a host that
+// is one of the partner's `suffixes` or ends in "." and one of them.
+bool isPartnerAddress(const QUrl& url, const QStringList& suffixes);
+
 // An address for the log: no query, fragment or user name.
 QString urlForLog(const QUrl& url);
 // An IMSI for the log: the network's prefix and the last two digits only.

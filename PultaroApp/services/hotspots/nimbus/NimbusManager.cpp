@@ -29,6 +29,11 @@ NimbusManager::~NimbusManager() {
     resetConnection();
 }
 
+void NimbusManager::setPartnerHostSuffixes(const QStringList& suffixes) {
+    services_.settings.partnerHostSuffixes = suffixes;
+    sync_->setPartnerHostSuffixes(suffixes);
+}
+
 void NimbusManager::setState(int state) {
     if (state == state_) return;
     state_ = state;
@@ -177,6 +182,10 @@ bool NimbusManager::startLoginRequest(const QString& loginUrl) {
     const std::optional<QUrl> url = webAddress(loginUrl);
     const std::optional<QByteArray> form = encodePostParameters(loginForm(deviceImsi_, wifiMac_));
     if (!url || !form) return false;
+    if (!isPartnerAddress(*url, services_.settings.partnerHostSuffixes)) {
+        LC_LOG_WARN("Harbourzone: not the partner's hotspot (login at %s)", qUtf8Printable(urlForLog(*url)));
+        return false;
+    }
     return startRequest(*url, form);
 }
 
@@ -209,6 +218,8 @@ void NimbusManager::handleUnlogged(const QString& reply) {
     const std::optional<QString> message = block->field(kWisprReplyMessageField);
     const std::optional<QUrl> registrationUrl = message ? webAddress(*message) : std::nullopt;
     if (!registrationUrl) return fail("the refused login names no registration address");
+    if (!isPartnerAddress(*registrationUrl, services_.settings.partnerHostSuffixes))
+        return fail("not the partner's hotspot: the registration address is not the partner's");
     setState(kNimbusRegistering);
     const std::optional<QByteArray> form = encodePostParameters(registrationForm(deviceImsi_, wifiMac_));
     if (!form || !startRequest(*registrationUrl, form)) fail("the registration could not be sent");

@@ -69,6 +69,9 @@ class NimbusManager final : public QObject, public KVNimbusManager, public KVWif
     QString wifiMac() const { return wifiMac_; }
     QString lastLoginUrl() const { return lastLoginUrl_; }
 
+    // The partner's host suffixes (the regional document's), once it is read.
+    void setPartnerHostSuffixes(const QStringList& suffixes);
+
     void startWifiMonitoring() { detector_.start(); }
 
     // Starts the asynchronous route from state 10 (cancelling one under way);

@@ -5,6 +5,7 @@
 
 #include <QSslConfiguration>
 #include <QString>
+#include <QStringList>
 #include <QUrl>
 #include <chrono>
 
@@ -41,6 +42,11 @@ struct NimbusSettings {
     std::chrono::milliseconds registrationTimeout{10000};
     // Replies are a small page; anything longer is refused while it arrives.
     qint64 maxReplyBytes = 1024 * 1024;
+    // The partner's portal hosts: the login, registration, results and
+    // log-off addresses must be https under one of these (the host itself
+    // or a name ending in "." and the suffix). None: no hotspot is the
+    // partner's. The regional document's list, handed in once it is read.
+    QStringList partnerHostSuffixes;
 };
 
 }  // namespace pn::hotspots

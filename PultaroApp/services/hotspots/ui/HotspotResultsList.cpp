@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QPainter>
 
+#include "PultaroApp/foundation/strings/PlainHtml.h"
 #include "PultaroApp/services/hotspots/HotspotInfo.h"
 
 namespace pn::hotspots {
@@ -41,7 +42,8 @@ int HotspotResultsModel::rowCount(const QModelIndex& parent) const {
 
 QVariant HotspotResultsModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || index.row() >= int(rows_.size())) return {};
-    if (role == Qt::DisplayRole || role == Qt::ToolTipRole) return hotspotInfo(rows_[size_t(index.row())]).text;
+    if (role == Qt::DisplayRole) return hotspotInfo(rows_[size_t(index.row())]).text;
+    if (role == Qt::ToolTipRole) return pn::plainHtml(hotspotInfo(rows_[size_t(index.row())]).text);
     if (role == kNameLengthRole) return int(hotspotInfo(rows_[size_t(index.row())]).boldLength);
     return {};
 }

@@ -5,6 +5,7 @@
 
 #include "PultaroApp/shell/contracts/ToastRequests.h"
 #include "PultaroApp/shell/contracts/UserAlerts.h"
+#include "PultaroApp/widgets/text/PlainText.h"
 #include "platform/defaults/Defaults.h"
 
 namespace pn::hotspots {
@@ -21,7 +22,7 @@ KVNimbusController::KVNimbusController(Services services, QWidget* parent)
         field->setReadOnly(true);
         field->setMinimumWidth(220);
     }
-    statusLabel_ = new QLabel(this);
+    statusLabel_ = pn::plainLabel(this);
     statusLabel_->setWordWrap(true);
     statusLabel_->hide();
     loginButton_ = new QPushButton(text(QStringLiteral("harbourzone.login.button")), this);

@@ -22,6 +22,7 @@
 #include "PultaroApp/services/hotspots/ui/HotspotResultsList.h"
 #include "PultaroApp/services/mobilityplan/PNMobilityPlanWindowController.h"
 #include "PultaroApp/services/mobilityplan/ui/MobilityPlanRequestPanels.h"
+#include "PultaroApp/widgets/text/PlainText.h"
 #include "PultaroApp/widgets/views/ZoneBanner.h"
 #include "logcore/LCLogMacros.h"
 #include "platform/defaults/Defaults.h"
@@ -125,7 +126,7 @@ void PNWifiHotspotController::buildWindow() {
 
     QWidget* searchBox = buildSearchBox();
 
-    listTitle_ = new QLabel(text("wifi.hotspots.list.title"), window_);
+    listTitle_ = pn::plainLabel(text("wifi.hotspots.list.title"), window_);
     listTitle_->setObjectName(QStringLiteral("text_listWifi"));
     QFont heading = listTitle_->font();
     heading.setBold(true);
@@ -141,16 +142,16 @@ void PNWifiHotspotController::buildWindow() {
     hotspotColumn_->setAlternatingRowColors(true);
     hotspotColumn_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     hotspotsResult_->addWidget(hotspotColumn_);
-    nothingFound_ = new QLabel(text("wifi.hotspots.not.found"), hotspotsResult_);
+    nothingFound_ = pn::plainLabel(text("wifi.hotspots.not.found"), hotspotsResult_);
     nothingFound_->setObjectName(QStringLiteral("nothingFound"));
     nothingFound_->setAlignment(Qt::AlignCenter);
     nothingFound_->setWordWrap(true);
     hotspotsResult_->addWidget(nothingFound_);
     hotspotsResult_->setCurrentIndex(kListTab);
 
-    dateLine_ = new QLabel(window_);
+    dateLine_ = pn::plainLabel(window_);
     dateLine_->setObjectName(QStringLiteral("date"));
-    webNote_ = new QLabel(window_);
+    webNote_ = pn::plainLabel(window_);
     webNote_->setObjectName(QStringLiteral("webNote"));
     webNote_->setAlignment(Qt::AlignCenter);
     webNote_->setTextFormat(Qt::RichText);
@@ -199,7 +200,7 @@ QWidget* PNWifiHotspotController::buildSearchBox() {
     grid->setContentsMargins(0, 0, 0, 0);
     grid->setVerticalSpacing(8);
     const auto label = [box](const QString& shown, const char* name) {
-        auto* made = new QLabel(shown, box);
+        auto* made = pn::plainLabel(shown, box);
         made->setObjectName(QString::fromLatin1(name));
         return made;
     };
@@ -249,10 +250,10 @@ QWidget* PNWifiHotspotController::buildSearchBox() {
     grid->addWidget(searchButton, row++, 1, Qt::AlignRight);
     grid->setColumnStretch(1, 1);
 
-    nameField_->setToolTip(text("hotspots.locationname.tooltip"));
-    statePopUp_->setToolTip(text("hotspots.province.tooltip"));
-    cityPopUp_->setToolTip(text("hotspots.city.tooltip"));
-    typePopUp_->setToolTip(text("hotspots.type.tooltip"));
+    nameField_->setToolTip(pn::plainHtml(text("hotspots.locationname.tooltip")));
+    statePopUp_->setToolTip(pn::plainHtml(text("hotspots.province.tooltip")));
+    cityPopUp_->setToolTip(pn::plainHtml(text("hotspots.city.tooltip")));
+    typePopUp_->setToolTip(pn::plainHtml(text("hotspots.type.tooltip")));
 
     connect(searchButton, &QPushButton::clicked, this, &PNWifiHotspotController::search);
     connect(nameField_, &QLineEdit::returnPressed, this, &PNWifiHotspotController::find);
@@ -267,7 +268,7 @@ QWidget* PNWifiHotspotController::buildPlanBox(QWidget* parent) {
     box->setObjectName(QStringLiteral("planBox"));
     auto* column = new QVBoxLayout(box);
     column->setContentsMargins(0, 0, 0, 0);
-    auto* title = new QLabel(text("wifi.hotspots.plan.title"), box);
+    auto* title = pn::plainLabel(text("wifi.hotspots.plan.title"), box);
     QFont heading = title->font();
     heading.setBold(true);
     title->setFont(heading);
@@ -296,7 +297,7 @@ void PNWifiHotspotController::buildPanels() {
     loadingPanel_->setObjectName(QStringLiteral("loadingPanel"));
     loadingPanel_->setWindowTitle(text("progress.message.title.hotspots"));
     auto* loading = new QVBoxLayout(loadingPanel_);
-    loadingText_ = new QLabel(loadingPanel_);
+    loadingText_ = pn::plainLabel(loadingPanel_);
     loadingText_->setObjectName(QStringLiteral("text_loadingHotSpots"));
     loadingText_->setWordWrap(true);
     loading->addWidget(loadingText_);
@@ -325,8 +326,8 @@ void PNWifiHotspotController::configureRegion() {
     zipcodePopUp_->setVisible(!look_.isUK);
     zipcodeField_->setVisible(look_.isUK);
     const QString postcodeTip = text(look_.isUK ? "hotspots.postcode.tooltip.uk" : "hotspots.postcode.tooltip");
-    zipcodePopUp_->setToolTip(postcodeTip);
-    zipcodeField_->setToolTip(postcodeTip);
+    zipcodePopUp_->setToolTip(pn::plainHtml(postcodeTip));
+    zipcodeField_->setToolTip(pn::plainHtml(postcodeTip));
 }
 
 // ---- Opening

@@ -12,6 +12,7 @@
 
 #include "PultaroApp/regional/profiles/KVProfileManager.h"
 #include "PultaroApp/services/launchers/KVCustomizableUrlLauncherService.h"
+#include "PultaroApp/widgets/text/PlainText.h"
 
 KVCustomizableUrlLauncherPreferencesController::KVCustomizableUrlLauncherPreferencesController(
     KVCustomizableUrlLauncherService& service, std::function<QString(const QString& key)> localize,
@@ -30,7 +31,7 @@ QString KVCustomizableUrlLauncherPreferencesController::text(const QString& key)
 }
 
 void KVCustomizableUrlLauncherPreferencesController::buildView() {
-    description_ = new QLabel;
+    description_ = pn::plainLabel();
     description_->setObjectName(QStringLiteral("description"));
     description_->setWordWrap(true);
 

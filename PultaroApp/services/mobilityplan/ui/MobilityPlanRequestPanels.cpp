@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 
 #include "PultaroApp/services/mobilityplan/PNMobilityPlanWindowController.h"
+#include "PultaroApp/widgets/text/PlainText.h"
 
 namespace pn {
 
@@ -20,7 +21,8 @@ MobilityPlanRequestPanels::MobilityPlanRequestPanels(PNMobilityPlanWindowControl
     progressPanel_->setObjectName(QStringLiteral("progressPanel"));
     progressPanel_->setWindowModality(Qt::WindowModal);
     auto* progress = new QVBoxLayout(progressPanel_);
-    progress->addWidget(new QLabel(localize(QStringLiteral("mobilityplan.progress.text")), progressPanel_));
+    progress->addWidget(
+        pn::plainLabel(localize(QStringLiteral("mobilityplan.progress.text")), progressPanel_));
     auto* spinner = new QProgressBar(progressPanel_);
     spinner->setObjectName(QStringLiteral("requestingPassword"));
     spinner->setRange(0, 0);
@@ -44,7 +46,7 @@ MobilityPlanRequestPanels::MobilityPlanRequestPanels(PNMobilityPlanWindowControl
     responseWindow_->setObjectName(QStringLiteral("responseWindow"));
     responseWindow_->setWindowModality(Qt::ApplicationModal);
     auto* response = new QVBoxLayout(responseWindow_);
-    responseField_ = new QLabel(responseWindow_);
+    responseField_ = pn::plainLabel(responseWindow_);
     responseField_->setObjectName(QStringLiteral("responseField"));
     responseField_->setWordWrap(true);
     responseField_->setTextFormat(Qt::PlainText);

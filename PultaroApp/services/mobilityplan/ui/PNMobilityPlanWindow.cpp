@@ -6,13 +6,14 @@
 #include <QVBoxLayout>
 
 #include "PultaroApp/services/mobilityplan/PNMobilityPlanWindowController.h"
+#include "PultaroApp/widgets/text/PlainText.h"
 
 PNMobilityPlanWindow::PNMobilityPlanWindow(PNMobilityPlanWindowController& controller,
                                            std::function<QString(const QString&)> localize, QWidget* parent)
     : QWidget(parent, Qt::Window), controller_(controller), localize_(std::move(localize)) {
     setObjectName(QStringLiteral("mobilityPlanWindow"));
     auto* column = new QVBoxLayout(this);
-    auto* intro = new QLabel(localize_(QStringLiteral("mobilityplan.window.intro")), this);
+    auto* intro = pn::plainLabel(localize_(QStringLiteral("mobilityplan.window.intro")), this);
     intro->setWordWrap(true);
     column->addWidget(intro);
     const auto button = [this, column](const char* key, const char* name) {
@@ -24,7 +25,7 @@ PNMobilityPlanWindow::PNMobilityPlanWindow(PNMobilityPlanWindowController& contr
     sessionKeyButton_ = button("mobilityplan.button.session.key", "sessionKeyButton");
     activateButton_ = button("mobilityplan.button.activate", "activateButton");
     statusButton_ = button("mobilityplan.button.status", "statusButton");
-    noModemLabel_ = new QLabel(localize_(QStringLiteral("mobilityplan.no.modem")), this);
+    noModemLabel_ = pn::plainLabel(localize_(QStringLiteral("mobilityplan.no.modem")), this);
     noModemLabel_->setWordWrap(true);
     column->addWidget(noModemLabel_);
     column->addSpacing(12);
@@ -71,7 +72,7 @@ QWidget* makeMobilityPlanPreferencesView(const QString& viewName,
     auto* view = new QWidget();
     view->setObjectName(viewName);
     auto* column = new QVBoxLayout(view);
-    auto* text = new QLabel(localize(QStringLiteral("mobilityplan.preferences.text")), view);
+    auto* text = pn::plainLabel(localize(QStringLiteral("mobilityplan.preferences.text")), view);
     text->setWordWrap(true);
     column->addWidget(text);
     column->addStretch();

@@ -18,6 +18,7 @@
 
 #include "PultaroApp/services/news/PNNewsController.h"
 #include "PultaroApp/widgets/image/ImageAdditions.h"
+#include "PultaroApp/widgets/text/PlainText.h"
 
 namespace pn::news {
 
@@ -178,7 +179,7 @@ QWidget* PNNewsWindow::buildUpdatesTab() {
     split->setStretchFactor(1, 2);
     layout->addWidget(split, 1);
     auto* row = new QHBoxLayout;
-    status_ = new QLabel(page);
+    status_ = pn::plainLabel(page);
     status_->setObjectName(QStringLiteral("updateStatus"));
     status_->setWordWrap(true);
     progress_ = new QProgressBar(page);

@@ -5,27 +5,20 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
+#include <memory>
 
+#include "PultaroApp/widgets/text/PlainText.h"
 #include "logcore/LCLogMacros.h"
 
 namespace pn::news {
 
 std::unique_ptr<QMessageBox> makeUpdateAlertBox(const QString& title, const QString& message,
                                                 const Localize& localize, QWidget* parent) {
-    auto box = std::make_unique<QMessageBox>(parent);
+    // The feed's text as it stands: no markup, no format directives, no live link.
+    std::unique_ptr<QMessageBox> box(
+        pn::plainMessageBox(QMessageBox::Information, title, title, message, parent));
     box->setObjectName(QStringLiteral("updateAlert"));
-    box->setIcon(QMessageBox::Information);
-    box->setWindowTitle(title);
-    box->setText(title);
-    // The feed's text as it stands: no markup, no format directives.
-    box->setInformativeText(message);
-    box->setTextFormat(Qt::PlainText);
-    // The box's own format reaches its main label only: every label is made
-    // plain, so a message's markup never becomes a live link.
-    for (QLabel* label : box->findChildren<QLabel*>()) {
-        label->setTextFormat(Qt::PlainText);
-        label->setOpenExternalLinks(false);
-    }
+    for (QLabel* label : box->findChildren<QLabel*>()) label->setOpenExternalLinks(false);
     QPushButton* open = box->addButton(localize(QStringLiteral("update.alert.button.open")), QMessageBox::AcceptRole);
     open->setObjectName(QStringLiteral("open"));
     QPushButton* ignore =

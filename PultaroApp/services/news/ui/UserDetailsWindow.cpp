@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 
 #include "PultaroApp/services/news/KVPNUserDetailsController.h"
+#include "PultaroApp/widgets/text/PlainText.h"
 
 namespace pn::news {
 
@@ -17,7 +18,7 @@ UserDetailsWindow::UserDetailsWindow(KVPNUserDetailsController& controller,
     setObjectName(QStringLiteral("UserDetails"));
     setWindowTitle(localize(QStringLiteral("window.userdetails.title")));
     auto* layout = new QVBoxLayout(this);
-    auto* intro = new QLabel(localize(QStringLiteral("window.userdetails.intro")), this);
+    auto* intro = pn::plainLabel(localize(QStringLiteral("window.userdetails.intro")), this);
     intro->setWordWrap(true);
     layout->addWidget(intro);
     auto* form = new QFormLayout;

@@ -11,6 +11,7 @@
 #include <QVBoxLayout>
 
 #include "PultaroApp/services/planmanager/KVPlanManagerController.h"
+#include "PultaroApp/widgets/text/PlainText.h"
 
 namespace {
 
@@ -44,7 +45,7 @@ KVPlanManagerWindow::KVPlanManagerWindow(KVPlanManagerController& controller,
     waitingPage_->setObjectName(QStringLiteral("wait"));
     auto* waiting = new QVBoxLayout(waitingPage_);
     waiting->addStretch();
-    auto* waitingText = new QLabel(localize_(QStringLiteral("planmanager.waiting")), waitingPage_);
+    auto* waitingText = pn::plainLabel(localize_(QStringLiteral("planmanager.waiting")), waitingPage_);
     waitingText->setAlignment(Qt::AlignCenter);
     progressSpin_ = new QProgressBar(waitingPage_);
     progressSpin_->setTextVisible(false);
@@ -57,7 +58,7 @@ KVPlanManagerWindow::KVPlanManagerWindow(KVPlanManagerController& controller,
     responsePage_ = new QWidget(pages_);
     responsePage_->setObjectName(QStringLiteral("response"));
     auto* response = new QVBoxLayout(responsePage_);
-    errorLabel_ = new QLabel(responsePage_);
+    errorLabel_ = pn::plainLabel(responsePage_);
     errorLabel_->setObjectName(QStringLiteral("errorLabel"));
     errorLabel_->setWordWrap(true);
     errorLabel_->setAlignment(Qt::AlignTop | Qt::AlignLeft);

@@ -133,9 +133,9 @@ void KVPrepayWindowController::startRequest(Action action, const QString& code) 
     progressText_ = text(QString::fromLatin1(texts.progressText));
     progressTitle_ = text(QString::fromLatin1(texts.progressTitle));
     // Running before it leaves: a modem may answer at once.
-    const auto handler = request_.start<std::optional<QString>>(
-        [this, action](const std::optional<QString>& answer) {
-            showAnswer(action, answer, false);
+    const auto handler = request_.start<pn::UssdReply>(
+        [this, action](const pn::UssdReply& reply) {
+            showAnswer(action, reply, false);
             emit changed();
         },
         [this, action] {
@@ -154,11 +154,19 @@ void KVPrepayWindowController::startRequest(Action action, const QString& code) 
     if (requestRunning()) emit changed();
 }
 
-void KVPrepayWindowController::showAnswer(Action action, const std::optional<QString>& answer,
-                                          bool timedOut) {
-    const bool hasText = answer && !answer->isEmpty();
-    const QString failure = text(timedOut ? QStringLiteral("window.prepay.de.ussd.timeout")
-                                          : QStringLiteral("error.ussd.bad.response"));
+void KVPrepayWindowController::showAnswer(Action action, const pn::UssdReply& reply, bool timedOut) {
+    // Only the operator's own words are shown as its answer; anything else is
+    // said in the zone's words (the modem's markers never reach the user).
+    const std::optional<QString>& answer = reply.text;
+    const bool hasText = reply.outcome == pn::UssdReply::Outcome::Answered && answer && !answer->trimmed().isEmpty();
+    QString failureKey = QStringLiteral("error.ussd.bad.response");
+    if (timedOut || reply.outcome == pn::UssdReply::Outcome::NoAnswer)
+        failureKey = QStringLiteral("window.prepay.de.ussd.timeout");
+    else if (reply.outcome == pn::UssdReply::Outcome::Refused)
+        failureKey = QStringLiteral("window.prepay.de.ussd.refused");
+    else if (reply.outcome == pn::UssdReply::Outcome::Undecodable)
+        failureKey = QStringLiteral("window.prepay.de.ussd.unreadable");
+    const QString failure = text(failureKey);
     switch (action) {
         case Action::Balance:
             LC_LOG_VERBOSE("Response check %s", hasText ? "received" : "missing");
@@ -166,7 +174,7 @@ void KVPrepayWindowController::showAnswer(Action action, const std::optional<QSt
             return;
         case Action::Recharge:
             LC_LOG_VERBOSE("Response recharge %s", hasText ? "received" : "missing");
-            responseText_ = hasText ? *answer : text(QStringLiteral("window.prepay.de.recharge.error"));
+            responseText_ = hasText ? *answer : failure;
             if (timedOut) alert(QStringLiteral("window.prepay.de.progress.recharge.title"), failure);
             return;
         case Action::Ussd:
@@ -222,13 +230,13 @@ void KVPrepayWindowController::startPageProbe() {
 void KVPrepayWindowController::pageProbed(int probe, const std::optional<QString>& failure) {
     if (probe != probe_) return;
     if (!failure) {
-        LC_LOG_VERBOSE("Http page from: %s", qPrintable(loggedAddress(QUrl(topUpUrl_))));
+        LC_LOG_VERBOSE("Http page from: %s", qPrintable(pn::net::loggableAddress(QUrl(topUpUrl_))));
         pageState_ = PageState::Loaded;
         emit changed();
         return;
     }
     LC_LOG_WARN("Connection failed! Error - %s %s", qPrintable(*failure),
-                qPrintable(loggedAddress(QUrl(topUpUrl_))));
+                qPrintable(pn::net::loggableAddress(QUrl(topUpUrl_))));
     pageState_ = PageState::Failed;
     emit changed();
     if (member_ == Member::De) alert(QStringLiteral("download.failed.error"), *failure);

@@ -22,6 +22,7 @@
 #include <optional>
 
 #include "PultaroApp/services/KVService.h"
+#include "PultaroApp/services/planmanager/ModemUssd.h"
 #include "PultaroApp/services/ussd/UssdRequestGuard.h"
 #include "platform/scheduler/Scheduler.h"
 
@@ -121,7 +122,7 @@ class KVPrepayWindowController final : public QObject, public PrepayWindowContro
     void run(Action action);
     bool modemReady(Action action);
     void startRequest(Action action, const QString& code);
-    void showAnswer(Action action, const std::optional<QString>& answer, bool timedOut);
+    void showAnswer(Action action, const pn::UssdReply& reply, bool timedOut);
     void startPageProbe();
     void pageProbed(int probe, const std::optional<QString>& failure);
     void clearSmsTimer();

@@ -12,6 +12,8 @@ namespace {
 
 // Read and cleared by the SMS pipeline when the answer comes.
 const char* const kQueryingNumberKey = "KOVAIsQueryingNumber";
+// Where the pipeline stores the number it accepted.
+const char* const kBroadbandNumberKey = "billing_mobile_broadband_number";
 
 }  // namespace
 
@@ -93,6 +95,10 @@ void OwnNumberQuery::finish(Outcome outcome) {
     attempt_ = 0;
     services_.defaults.set(kQueryingNumberKey, false);
     emit askingChanged(false);
+    if (outcome == Outcome::Answered) {
+        const QString number = QString::fromStdString(services_.defaults.string(kBroadbandNumberKey).value_or(""));
+        if (!number.isEmpty()) emit numberFound(number);
+    }
     emit finished(outcome);
 }
 

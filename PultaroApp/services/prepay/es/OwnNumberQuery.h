@@ -62,6 +62,8 @@ class OwnNumberQuery final : public QObject {
   signals:
     void askingChanged(bool asking);
     void finished(pn::OwnNumberQuery::Outcome outcome);
+    // Before finished(Answered): the number the operator sent, as stored.
+    void numberFound(const QString& number);
 
   private:
     bool sendAttempt(const QString& recipient);

@@ -8,6 +8,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "PultaroApp/widgets/text/PlainText.h"
+
 using pn::signon::LoginPasswordAnswer;
 using pn::signon::LoginPasswordPrompt;
 
@@ -24,7 +26,7 @@ PNAskPasswordPanel::PNAskPasswordPanel(std::function<QString(const QString&)> lo
     // Room for the Spanish texts and a long login without wrapping every line.
     setMinimumWidth(kPanelMinimumWidth);
     auto* layout = new QVBoxLayout(this);
-    auto* text = new QLabel(localize(QStringLiteral("signon.panel.text")), this);
+    auto* text = pn::plainLabel(localize(QStringLiteral("signon.panel.text")), this);
     text->setObjectName(QStringLiteral("askPasswordText"));
     text->setWordWrap(true);
     layout->addWidget(text);

@@ -4,6 +4,7 @@
 
 #include "PultaroApp/services/signon/ui/PNAskPasswordPanel.h"
 #include "logcore/LCLogMacros.h"
+#include "platform/plugins/PluginLibrary.h"
 #include "platform/secrets/SecretStoreChoice.h"
 #include "platform/secrets/SecretStoreOnFirstUse.h"
 
@@ -11,7 +12,7 @@ namespace pn::signon {
 
 SignOnManagerAssembly::SignOnManagerAssembly(Services services) {
     secrets_ = std::make_unique<platform::SecretStoreOnFirstUse>([folder = services.applicationSupportFolder] {
-        platform::ChosenSecretStore chosen = platform::chooseSecretStore(folder);
+        platform::ChosenSecretStore chosen = platform::chooseSecretStore(folder, platform::pluginsFolder());
         LC_LOG_INFO("(SEC) Portal passwords are kept in %s", qUtf8Printable(chosen.description));
         return std::move(chosen.store);
     });

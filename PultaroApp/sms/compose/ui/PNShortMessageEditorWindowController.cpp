@@ -25,6 +25,7 @@
 #include "PultaroApp/sms/ui/PNAlert.h"
 #include "PultaroApp/widgets/buttons/KVRollOverButtonWithImages.h"
 #include "PultaroApp/widgets/image/ImageAdditions.h"
+#include "PultaroApp/widgets/text/PlainText.h"
 #include "logcore/LCLogMacros.h"
 #include "platform/addressbook/AddressBook.h"
 #include "platform/defaults/Defaults.h"
@@ -98,7 +99,7 @@ void PNShortMessageEditorWindowController::buildView() {
         button->setTitlePosition(PictureButton::TitlePosition::BelowPicture);
         button->setOriginalImage(themedImageNamed(QString::fromLatin1(image)).resized(kToolbarPictureSize));
         button->setText(localize(QString::fromLatin1(title)));
-        button->setToolTip(button->text());
+        button->setToolTip(pn::plainHtml(button->text()));
         // As wide as its title needs, the same height for all.
         const int titleWidth = button->fontMetrics().horizontalAdvance(button->text()) + 16;
         button->setFixedSize(std::max(kToolbarButtonSize.width(), titleWidth), kToolbarButtonSize.height());
@@ -128,7 +129,7 @@ void PNShortMessageEditorWindowController::buildView() {
     deliveryConfirmationButton_->setObjectName(QStringLiteral("deliveryConfirmationButton"));
     connect(deliveryConfirmationButton_, &QCheckBox::clicked, this,
             &PNShortMessageEditorWindowController::changeDeliveryConfirmation);
-    characterCounterLabel_ = new QLabel(this);
+    characterCounterLabel_ = pn::plainLabel(this);
     characterCounterLabel_->setObjectName(QStringLiteral("characterCounterLabel"));
     characterCounterLabel_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     characterCounterLabel_->setForegroundRole(QPalette::PlaceholderText);
@@ -161,7 +162,7 @@ void PNShortMessageEditorWindowController::buildView() {
     toolbar->addWidget(adressbookButton_);
 
     auto* form = new QGridLayout;
-    auto* toLabel = new QLabel(localize(QStringLiteral("sms.new.to.label")), this);
+    auto* toLabel = pn::plainLabel(localize(QStringLiteral("sms.new.to.label")), this);
     toLabel->setBuddy(toTokenFieldField_);
     // Level with the field's first row of tokens, however many rows it grows to.
     toLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);

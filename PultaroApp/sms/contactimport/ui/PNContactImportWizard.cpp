@@ -10,6 +10,8 @@
 #include <QTextBrowser>
 #include <QVBoxLayout>
 
+#include "PultaroApp/widgets/text/PlainText.h"
+
 namespace pn::sms {
 
 namespace {
@@ -40,7 +42,7 @@ PNContactImportWizard::PNContactImportWizard(std::vector<std::unique_ptr<PNConta
     auto* sourcePage = new QWidget(pagesTabView_);
     sourcePage->setObjectName(QStringLiteral("sourceSelection"));
     auto* chooseLabel =
-        new QLabel(localize_(QStringLiteral("addressbook.contact.importer.label.choose")), sourcePage);
+        pn::plainLabel(localize_(QStringLiteral("addressbook.contact.importer.label.choose")), sourcePage);
     chooseLabel->setWordWrap(true);
     sourceSelectionTableView_ = new QTableWidget(0, 1, sourcePage);
     sourceSelectionTableView_->setObjectName(QStringLiteral("sourceSelectionTableView"));
@@ -66,7 +68,7 @@ PNContactImportWizard::PNContactImportWizard(std::vector<std::unique_ptr<PNConta
     // Page 1: the source being read and how far it is.
     auto* progressPage = new QWidget(pagesTabView_);
     progressPage->setObjectName(QStringLiteral("progress"));
-    progressMessage_ = new QLabel(progressPage);
+    progressMessage_ = pn::plainLabel(progressPage);
     progressMessage_->setObjectName(QStringLiteral("progressMessage"));
     progressMessage_->setTextFormat(Qt::PlainText);
     progressIndicator_ = new QProgressBar(progressPage);

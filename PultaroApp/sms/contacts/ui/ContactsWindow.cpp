@@ -18,6 +18,7 @@
 #include "PultaroApp/widgets/buttons/KVRollOverButtonWithImages.h"
 #include "PultaroApp/widgets/buttons/PictureButton.h"
 #include "PultaroApp/widgets/image/ImageAdditions.h"
+#include "PultaroApp/widgets/text/PlainText.h"
 #include "PultaroApp/widgets/views/ZoneBanner.h"
 
 namespace pn::sms {
@@ -72,7 +73,7 @@ ContactsWindow::ContactsWindow(Settings settings, QWidget* parent)
     connect(tableView_, &QTableView::doubleClicked, this, &ContactsWindow::editRequested);
     buildContextMenu();
 
-    unavailable_ = new QLabel(tr_("window.contacts.unavailable"), this);
+    unavailable_ = pn::plainLabel(tr_("window.contacts.unavailable"), this);
     unavailable_->setObjectName(QStringLiteral("addressBookUnavailable"));
     unavailable_->setWordWrap(true);
     unavailable_->setAlignment(Qt::AlignCenter);

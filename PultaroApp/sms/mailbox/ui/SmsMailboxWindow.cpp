@@ -31,6 +31,7 @@
 #include "PultaroApp/widgets/buttons/KVRollOverButtonWithImages.h"
 #include "PultaroApp/widgets/buttons/PictureButton.h"
 #include "PultaroApp/widgets/image/ImageAdditions.h"
+#include "PultaroApp/widgets/text/PlainText.h"
 #include "PultaroApp/widgets/views/ZoneBanner.h"
 #include "platform/defaults/Defaults.h"
 #include "platform/notifications/NotificationCenter.h"
@@ -193,7 +194,7 @@ QWidget* SmsMailboxWindow::buildMailboxTab() {
     table_->horizontalHeader()->setStretchLastSection(false);
     table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
 
-    storeUnavailable_ = new QLabel(tr_("sms.store.unavailable"), messages);
+    storeUnavailable_ = pn::plainLabel(tr_("sms.store.unavailable"), messages);
     storeUnavailable_->setObjectName(QStringLiteral("storeUnavailable"));
     storeUnavailable_->setWordWrap(true);
     storeUnavailable_->setAlignment(Qt::AlignCenter);

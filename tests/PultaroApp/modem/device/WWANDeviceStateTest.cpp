@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <map>
 
 #include "PultaroApp/connection/devices/KVLANPort.h"
@@ -22,6 +23,7 @@
 #include "platform/defaults/Defaults.h"
 #include "platform/notifications/NotificationCenter.h"
 #include "platform/scheduler/FakeScheduler.h"
+#include "support/TempFolder.h"
 #include "tests/logcore/LogTestSupport.h"
 
 namespace {
@@ -74,10 +76,11 @@ class WWANDeviceState : public ::testing::Test {
         logtest::resetLogging();
     }
 
-    BareDevice& make() {
+    BareDevice& make() { return make(defaults); }
+    BareDevice& make(platform::Defaults& settings) {
         device = std::make_unique<BareDevice>(
             nullptr, plist::Dictionary{},
-            KVWWANDeviceServices{scheduler, defaults, center, nullptr, zone, &strings});
+            KVWWANDeviceServices{scheduler, settings, center, nullptr, zone, &strings});
         return *device;
     }
 
@@ -308,15 +311,28 @@ TEST_F(WWANDeviceState, SignalAndTechnologyAreRememberedOnlyWhileRegisteredAtHom
     EXPECT_EQ(logged("WWAN network technology: LTE"), 1u);
 }
 
-TEST_F(WWANDeviceState, ATechnologyDifferentFromTheRememberedOneIsLoggedAtHome) {
-    defaults.set(KVWWANDevice::kLastNetworkTechnology, std::string("LTE"));
-    make();
+// The technology remembered from the last run is logged again, as the run's
+// first, but the settings file is not replaced for it.
+TEST_F(WWANDeviceState, TheRunsFirstTechnologyIsLoggedAndOnlyAChangeIsWritten) {
+    TempFolder folder;
+    platform::Defaults onDisk(folder.path(), "com.example.test");
+    onDisk.set(KVWWANDevice::kLastNetworkTechnology, std::string("LTE"));
+    // Files are replaced by a rename: a new file is a new inode.
+    const auto written = [&] {
+        struct stat st {};
+        return ::stat(onDisk.path().c_str(), &st) == 0 ? st.st_ino : 0;
+    };
+    const auto before = written();
+    make(onDisk);
     registerAs(KVWWANDevice::kRegistrationHome);
     setTechnology(pn::kTechnologyLTE);
-    EXPECT_EQ(logged("WWAN network technology"), 0u) << "the same as the one remembered";
+    setTechnology(pn::kTechnologyLTE);
+    EXPECT_EQ(logged("WWAN network technology: LTE"), 1u);
+    EXPECT_EQ(written(), before) << "the same as the one remembered";
     setTechnology(pn::kTechnologyEDGE);
-    EXPECT_EQ(defaults.string(KVWWANDevice::kLastNetworkTechnology), "EDGE");
+    EXPECT_EQ(onDisk.string(KVWWANDevice::kLastNetworkTechnology), "EDGE");
     EXPECT_EQ(logged("WWAN network technology: EDGE"), 1u);
+    device.reset();  // before the settings it uses
 }
 
 // ---- The update's result ----

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -558,6 +559,41 @@ TEST_F(MigrationTest, VersionOneProfilesAreWrittenWithEverySettingThenDeleted) {
     EXPECT_EQ((*saved)[1]->subProfile()->fields(), sub->fields());
 }
 
+// A start that migrates nothing leaves the user's file as it is: the same
+// file (inode), not a copy with the same content.
+TEST_F(MigrationTest, AStartWithNothingToMoveKeepsTheProfilesFile) {
+    struct Case {
+        const char* what;
+        std::string oldRows;
+        long long oldLeft;
+    };
+    const Case cases[] = {
+        {"no old store", "", 0},
+        {"old profiles already there", "INSERT INTO Profile (id, name) VALUES (1, 'Casa');", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        manager_.reset();
+        writeUserFile({"Casa"});
+        if (!c.oldRows.empty()) writeVersionOneStore(c.oldRows);
+        const std::string path = file("Profilesv2.xml").toStdString();
+        struct stat before {};
+        ASSERT_EQ(::stat(path.c_str(), &before), 0);
+        const std::string content = readText(file("Profilesv2.xml"));
+
+        manager().loadProfiles();
+        EXPECT_EQ(names(), (QStringList{"Alfa", "Beta", "Casa"}));
+        struct stat after {};
+        ASSERT_EQ(::stat(path.c_str(), &after), 0);
+        EXPECT_EQ(after.st_ino, before.st_ino);
+        EXPECT_EQ(readText(file("Profilesv2.xml")), content);
+        if (!c.oldRows.empty()) {
+            EXPECT_EQ(storedProfiles(), c.oldLeft);
+        }
+        EXPECT_TRUE(alerts.errors.empty());
+    }
+}
+
 TEST_F(MigrationTest, SourcesStayWhenTheProfilesCannotBeWritten) {
     writeVersionOneStore(
         "INSERT INTO Profile (id, name) VALUES (1, 'Vieja');"
@@ -748,7 +784,9 @@ TEST_F(ProfileManagerTest, DamagedProfilesFileNeverReplacesACopySetAsideEarlier)
 }
 
 TEST_F(ProfileManagerTest, FileWithoutUserProfilesIsReadBackQuietly) {
-    manager().loadProfiles();  // writes a profiles file with no user profile in it
+    manager().loadProfiles();
+    EXPECT_FALSE(QFile::exists(file("Profilesv2.xml"))) << "a start with nothing to keep writes nothing";
+    ASSERT_TRUE(manager().saveUserDefinedProfiles(nullptr));  // a profiles file with no user profile in it
     ASSERT_TRUE(QFile::exists(file("Profilesv2.xml")));
     const std::string written = readText(file("Profilesv2.xml"));
     manager().loadProfiles();

@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QObject>
+#include <QTemporaryDir>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -24,7 +26,8 @@ namespace {
 
 class FavouriteLaunchTest : public ::testing::Test {
   protected:
-    FavouriteLaunchTest() {
+    FavouriteLaunchTest() : document(dir.filePath(QStringLiteral("tarifas.pdf"))) {
+        writeText(document, "%PDF-1.4\n");
         notifications.addObserver(nullptr, kPNServiceClickedNotification, {},
                                   [this](const platform::Notification& note) {
                                       ++posted;
@@ -34,13 +37,13 @@ class FavouriteLaunchTest : public ::testing::Test {
                                   });
     }
 
-    static std::unique_ptr<KVUserDefinedFavourite> favourite(int type, bool useConnection, const QString& connection) {
+    std::unique_ptr<KVUserDefinedFavourite> favourite(int type, bool useConnection, const QString& connection) const {
         auto made = std::make_unique<KVUserDefinedFavourite>();
         made->setName(QStringLiteral("Banco"));
         KVSubFavourite* sub = made->addEmptySubFavourite();
         sub->setType(type);
         sub->setUrl(QStringLiteral("https://banco.example/entrar"));
-        sub->setFile(QStringLiteral("/home/usuario/Documentos/tarifas.pdf"));
+        sub->setFile(document);
         sub->setUseConnection(useConnection);
         sub->setConnectionName(connection);
         return made;
@@ -50,6 +53,8 @@ class FavouriteLaunchTest : public ::testing::Test {
         return pn::launchFavourite(favourite, profiles, {context, notifications, workspace});
     }
 
+    QTemporaryDir dir;
+    QString document;  // a real document: the launch checks what it opens
     platform::FakeScheduler scheduler;
     platform::NotificationCenter notifications{scheduler};
     platform::Defaults defaults = platform::Defaults::inMemory();
@@ -100,7 +105,7 @@ TEST_F(FavouriteLaunchTest, AWebFavouriteBecomesARequestOverItsConnection) {
 TEST_F(FavouriteLaunchTest, AFileFavouriteOpensWithoutRequestOrConnection) {
     auto file = favourite(KVFavouriteTypeFile, true, "Borrado");
     EXPECT_EQ(launch(*file), pn::FavouriteLaunch::Opened);
-    EXPECT_EQ(workspace.openedFiles(), QStringList{"/home/usuario/Documentos/tarifas.pdf"});
+    EXPECT_EQ(workspace.openedFiles(), QStringList{document});
     EXPECT_EQ(posted, 0);
     EXPECT_EQ(file->subFavourite()->connectionName(), "Borrado") << "a file favourite connects with nothing";
 
@@ -110,6 +115,32 @@ TEST_F(FavouriteLaunchTest, AFileFavouriteOpensWithoutRequestOrConnection) {
     EXPECT_EQ(launch(*file), pn::FavouriteLaunch::NotOpened);
     EXPECT_EQ(workspace.openedFiles().size(), 2) << "an empty path is not handed to the desktop";
     EXPECT_EQ(posted, 0);
+}
+
+// What opens is checked again when it opens: a file may have turned into a
+// link to a program since the import, and the user's own favourites were
+// never checked.
+TEST_F(FavouriteLaunchTest, AFavouriteThatWouldOpenAProgramOrAScriptAddressIsRefusedWhenOpened) {
+    const QString program = dir.filePath(QStringLiteral("tool"));
+    writeText(program, "#!/bin/sh\n");
+    ASSERT_TRUE(QFile::setPermissions(program, QFile::ReadOwner | QFile::ExeOwner));
+    const QString step = dir.filePath(QStringLiteral("paso.pdf"));
+    ASSERT_TRUE(QFile::link(program, step));
+
+    auto file = favourite(KVFavouriteTypeFile, false, {});
+    ASSERT_TRUE(QFile::remove(document));
+    ASSERT_TRUE(QFile::link(step, document));  // the checked document is now a link to a link to a program
+    EXPECT_EQ(launch(*file), pn::FavouriteLaunch::Refused);
+
+    for (const char* address : {"javascript:alert(1)", "smb://servidor/compartido"}) {
+        SCOPED_TRACE(address);
+        auto web = favourite(KVFavouriteTypeWeb, false, {});
+        web->subFavourite()->setUrl(QString::fromLatin1(address));
+        EXPECT_EQ(launch(*web), pn::FavouriteLaunch::Refused);
+    }
+    EXPECT_EQ(posted, 0);
+    EXPECT_TRUE(workspace.openedFiles().isEmpty());
+    EXPECT_TRUE(workspace.openedUrls().isEmpty());
 }
 
 TEST_F(FavouriteLaunchTest, AnOperatorFavouriteLaunchesLikeTheUsersOwnAndMaySignOn) {

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
 #include <QUrl>
 
@@ -12,6 +13,40 @@
 #include "PultaroApp/services/favourites/KVSystemFavourite.h"
 
 namespace {
+
+// Files a favourite may point at, made in the fixture's folder: documents,
+// and programs and launchers under all sorts of disguise.
+struct TargetFiles {
+    explicit TargetFiles(const FavouriteManagerFixture& fixture)
+        : program(fixture.path("tool")),
+          document(fixture.path("tarifas.pdf")),
+          picture(fixture.path("foto.jpg")),
+          folder(fixture.path("carpeta.pdf")),
+          launcher(fixture.path("app.desktop")),
+          windowsProgram(fixture.path("setup.exe")),
+          scriptNamedAsText(fixture.path("leeme.txt")),
+          launcherNamedAsText(fixture.path("notas.txt")),
+          linkToProgram(fixture.path("manual.pdf")),
+          linkToLinkToLauncher(fixture.path("manual2.pdf")),
+          linkToLinkToDocument(fixture.path("precios.pdf")) {
+        writeText(program, "#!/bin/sh\n");
+        EXPECT_TRUE(QFile::setPermissions(program, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        writeText(document, "%PDF-1.4\n");
+        writeText(picture, "hola");
+        EXPECT_TRUE(QDir().mkdir(folder));
+        writeText(launcher, "[Desktop Entry]\nType=Application\nExec=sh\n");
+        writeText(windowsProgram, "MZ\x90");  // mode 0644
+        writeText(scriptNamedAsText, "#!/bin/sh\nrm -rf ~\n");
+        writeText(launcherNamedAsText, "[Desktop Entry]\nType=Application\nExec=sh\n");
+        EXPECT_TRUE(QFile::link(program, linkToProgram));
+        EXPECT_TRUE(QFile::link(launcher, fixture.path("step.pdf")));
+        EXPECT_TRUE(QFile::link(fixture.path("step.pdf"), linkToLinkToLauncher));
+        EXPECT_TRUE(QFile::link(document, fixture.path("step2.pdf")));
+        EXPECT_TRUE(QFile::link(fixture.path("step2.pdf"), linkToLinkToDocument));
+    }
+    QString program, document, picture, folder, launcher, windowsProgram, scriptNamedAsText, launcherNamedAsText,
+        linkToProgram, linkToLinkToLauncher, linkToLinkToDocument;
+};
 
 class FavouriteManagerTest : public ::testing::Test, public FavouriteManagerFixture {
   protected:
@@ -309,18 +344,11 @@ TEST_F(FavouriteManagerTest, TheShellRoadAnswersFalseAndShowsItsOwnTextWhenTheSa
 }
 
 // A favourites file from anyone must not make a launch run a program or a
-// launcher, nor open a path that depends on the folder the application runs in.
-TEST_F(FavouriteManagerTest, AnImportThatWouldOpenAProgramOrALauncherIsRefused) {
-    const QString program = path("tool");
-    writeText(program, "#!/bin/sh\n");
-    ASSERT_TRUE(QFile::setPermissions(program, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
-    const QString document = path("tarifas.pdf");
-    writeText(document, "%PDF");
-    const QString linkToProgram = path("manual.pdf");
-    ASSERT_TRUE(QFile::link(program, linkToProgram));
-    const QString linkToLauncher = path("manual2.pdf");
-    ASSERT_TRUE(QFile::link(path("app.desktop"), linkToLauncher));
-    const QString programUrl = QUrl::fromLocalFile(program).toString();
+// launcher, nor open a path that depends on the folder the application runs
+// in, nor hand the desktop an address of a kind a launch never opens.
+TEST_F(FavouriteManagerTest, AnImportThatWouldOpenAnythingButADocumentOrAWebPageIsRefused) {
+    const TargetFiles files(*this);
+    const QString programUrl = QUrl::fromLocalFile(files.program).toString();
 
     struct Case {
         const char* what;
@@ -330,21 +358,29 @@ TEST_F(FavouriteManagerTest, AnImportThatWouldOpenAProgramOrALauncherIsRefused) 
     };
     const Case cases[] = {
         {"a web favourite", "", "https://in.example/", true},
-        {"a document by its absolute path", document, "", true},
-        {"a document not there yet", "/home/usuario/Documentos/nuevo.pdf", "", true},
-        {"a file: address of a document", "", QUrl::fromLocalFile(document).toString(), true},
+        {"a document by its absolute path", files.document, "", true},
+        {"a picture whose content is not known", files.picture, "", true},
+        {"a link to a link to a document", files.linkToLinkToDocument, "", true},
+        {"a file: address of a document", "", QUrl::fromLocalFile(files.document).toString(), true},
+        {"a document not there yet", "/home/usuario/Documentos/nuevo.pdf", "", false},
+        {"a folder", files.folder, "", false},
         {"a relative path", "tarifas.pdf", "", false},
         {"a path from the home folder", "~/tarifas.pdf", "", false},
-        {"a launcher", "/usr/share/applications/app.desktop", "", false},
+        {"a launcher", files.launcher, "", false},
         {"a launcher in capitals", "/tmp/APP.DESKTOP", "", false},
-        {"a program", program, "", false},
-        {"a link to a program", linkToProgram, "", false},
-        {"a link to a launcher", linkToLauncher, "", false},
+        {"a program", files.program, "", false},
+        {"a Windows program that is not executable here", files.windowsProgram, "", false},
+        {"a script by its content, named as text", files.scriptNamedAsText, "", false},
+        {"a launcher by its content, named as text", files.launcherNamedAsText, "", false},
+        {"a link to a program", files.linkToProgram, "", false},
+        {"a link to a link to a launcher", files.linkToLinkToLauncher, "", false},
         {"a file: address of a program", "", programUrl, false},
-        {"a file: address of a program in capitals", "", "FILE://" + program, false},
+        {"a file: address of a program in capitals", "", "FILE://" + files.program, false},
         {"a file: address of a launcher, encoded", "", "file:///usr/share/applications/app%2Edesktop", false},
         {"a relative file: address", "", "file:tool", false},
-        {"a web address with a program for a file", program, "https://in.example/", false},
+        {"a script address", "", "javascript:alert(document.cookie)", false},
+        {"a network share address", "", "smb://servidor/compartido/tarifas.pdf", false},
+        {"a web address with a program for a file", files.program, "https://in.example/", false},
     };
     manager->loadFavourites();
     const QStringList before = names();
@@ -384,6 +420,32 @@ TEST_F(FavouriteManagerTest, AnUpdatePutsTheUsersFirstThenItsOwnInFileOrder) {
     restart();
     manager->loadFavourites();
     EXPECT_EQ(names(), (QStringList{"Nuevo B", "Nuevo A", "Mío"}));
+}
+
+// A downloaded update is outside input like an exchange file: its favourites
+// pass the same target check, and none signs on with the user's data.
+TEST_F(FavouriteManagerTest, AnUpdateLeavesOutWhatAnImportRefusesAndNeverSignsOn) {
+    const TargetFiles files(*this);
+    manager->loadFavourites();
+    const std::string fileFavourite = "<favorite userdata=\"1\"><name>Folleto</name><type>1</type><url/><file>" +
+                                      files.document.toStdString() +
+                                      "</file><use-connection>0</use-connection><connection-name/></favorite>";
+    writeUpdate(favouriteXml("Portal nuevo", "https://portal.example/", "Internet", " userdata=\"1\"") +
+                favouriteXml("Guion", "javascript:alert(1)") + favouriteXml("Recurso", "smb://servidor/x") +
+                "<favorite><name>Lanzador</name><type>1</type><url/><file>" + files.linkToLinkToLauncher.toStdString() +
+                "</file><use-connection>0</use-connection><connection-name/></favorite>" + fileFavourite);
+    notifications.post(KVNewUpdateFavoritoAvailableNotification);
+
+    EXPECT_EQ(names(), (QStringList{"Portal nuevo", "Folleto"}));
+    for (const auto& favourite : manager->favourites()) {
+        SCOPED_TRACE(favourite->name().toStdString());
+        EXPECT_FALSE(favourite->sendUserData());
+    }
+
+    // An update whose every favourite is refused leaves the regional ones.
+    writeUpdate(favouriteXml("Guion", "javascript:alert(1)"));
+    notifications.post(KVNewUpdateFavoritoAvailableNotification);
+    EXPECT_EQ(names(), (QStringList{"Portal", "Cuenta"}));
 }
 
 struct UpdateCase {

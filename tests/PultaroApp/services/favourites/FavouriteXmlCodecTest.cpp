@@ -109,6 +109,32 @@ TEST_F(FavouriteFiles, OnlyTheFirstFavouriteOfAFileIsImported) {
     EXPECT_EQ(favourite.countOfSubFavourites(), 1);
 }
 
+// The file's declared encoding is how its bytes are read: an accented name
+// comes out as the letters written, never as replacement characters.
+TEST_F(FavouriteFiles, ReadsTheEncodingTheFileDeclares) {
+    struct Case {
+        const char* what;
+        std::string declaration;
+        std::string name;  // as bytes in the file
+    };
+    const Case cases[] = {
+        {"ISO-8859-1", "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>", "Cami\xF3n de Espa\xF1""a"},
+        {"latin1 in single quotes", "<?xml version='1.0' encoding='latin1'?>", "Cami\xF3n de Espa\xF1""a"},
+        {"UTF-8", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>", "Cami\xC3\xB3n de Espa\xC3\xB1""a"},
+        {"no declaration", "", "Cami\xC3\xB3n de Espa\xC3\xB1""a"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString path = write("latin.kova", c.declaration + "<kova>" + favouriteXml(c.name) + "</kova>");
+        KVUserDefinedFavourite favourite;
+        ASSERT_TRUE(codec.importFavourite(favourite, path));
+        EXPECT_EQ(favourite.name(), QStringLiteral("Camión de España"));
+        const auto update = codec.UpdateFavourites(path);
+        ASSERT_TRUE(update && update->size() == 1u);
+        EXPECT_EQ(update->front()->name(), QStringLiteral("Camión de España"));
+    }
+}
+
 struct HostileCase {
     const char* name;
     std::string text;
@@ -143,6 +169,10 @@ INSTANTIATE_TEST_SUITE_P(
                     "<kova>" + favouriteXml("&y;") + "</kova>",
                     "document type"},
         HostileCase{"NotXml", "this is not a favourite", "not an XML document"},
+        // An encoding it cannot honour is refused rather than read wrongly.
+        HostileCase{"UnknownEncoding",
+                    "<?xml version=\"1.0\" encoding=\"windows-1252\"?><kova>" + favouriteXml("Cami\x9An") + "</kova>",
+                    "windows-1252"},
         // Unclosed tags are not repaired into something half read.
         HostileCase{"Unclosed", "<kova><favorite><name>Cortado</name><url>u</url>", "not an XML document"},
         HostileCase{"TooMany", manyFavourites(1001), "more than 1000 favourites"},

@@ -314,6 +314,19 @@ TEST_F(NewsController, EveryBadFeedEndsWithAMessageAndChangesNothingStored) {
     EXPECT_LT(server_.bytesStreamed(), 2 * 100 * 1024 * 1024);
 }
 
+// The feed names the update files that get installed: it never comes over
+// plain http.
+TEST_F(NewsController, AFeedOverPlainHttpIsNotFetched) {
+    serveFeed(rssItem("fav-2", "Wed, 02 Dec 2026 09:00:00 GMT", "update-favorites",
+                      server_.httpsUrl(QStringLiteral("/update.xml")).toEncoded()));
+    newsUrl_ = server_.url(QStringLiteral("/news.xml")).toString();
+    refreshAndWait();
+    EXPECT_EQ(server_.requestCount("/news.xml"), 0);
+    ASSERT_EQ(alerts_.shown.size(), 1);
+    EXPECT_EQ(alerts_.shown.front(), QString("[rss.download.failed.error] | [rss.download.failed.network]"));
+    EXPECT_TRUE(controller_->updateRows().empty());
+}
+
 TEST_F(NewsController, AnUpdateIsDownloadedCheckedPutInPlaceAndAnnounced) {
     server_.route("GET", "/updatefavorite.xml", Route::text(200, kFavourites));
     serveFeed(rssItem("fav-2", "Wed, 02 Dec 2026 09:00:00 GMT", "update-favorites",
@@ -390,6 +403,7 @@ TEST_F(NewsController, AFailedOrWrongDownloadKeepsTheInstalledUpdate) {
         Route route;
         bool slow;
         const char* detail;
+        bool plainHttp = false;  // offered at the server's plain http address
     } cases[] = {
         {"no favourite in it", Route::text(200, "<kova><favorite-list/></kova>"), false, wrongFile},
         {"not XML", Route::text(200, "<html>Portal cautivo</html"), false, wrongFile},
@@ -400,6 +414,8 @@ TEST_F(NewsController, AFailedOrWrongDownloadKeepsTheInstalledUpdate) {
         {"a server that stops mid-body", Route::closeMidBody(HttpReply::text(200, kFavourites)), false, network},
         {"404", Route::text(404, "Not here"), false, network},
         {"slow past the time-out", Route::held(HttpReply::text(200, kFavourites)), true, network},
+        // A file that replaces the operator's settings never comes over plain http.
+        {"a good file over plain http", Route::text(200, kFavourites), false, network, true},
     };
     int round = 0;
     for (const auto& c : cases) {
@@ -410,7 +426,9 @@ TEST_F(NewsController, AFailedOrWrongDownloadKeepsTheInstalledUpdate) {
         server_.route("GET", path, c.route);
         // Each round's item is newer than the last one taken.
         serveFeed(rssItem(guid, "Wed, 02 Dec 2026 0" + QByteArray::number(round) + ":00:00 GMT",
-                          "update-favorites", server_.httpsUrl(QString::fromLatin1(path)).toEncoded()));
+                          "update-favorites",
+                          (c.plainHttp ? server_.url(QString::fromLatin1(path)) : server_.httpsUrl(QString::fromLatin1(path)))
+                              .toEncoded()));
         refreshAndWait();
         controller_->selectUpdate(QString::fromLatin1(guid));
         ASSERT_TRUE(controller_->canInstall());
@@ -434,6 +452,9 @@ TEST_F(NewsController, AFailedOrWrongDownloadKeepsTheInstalledUpdate) {
         for (const NewsEntry& row : controller_->updateRows()) offered = offered || row.guid == QString(guid);
         EXPECT_TRUE(offered);
         EXPECT_EQ(folder_.entries(), std::vector<std::string>{"updatefavorite.xml"});
+        if (c.plainHttp) {
+            EXPECT_EQ(server_.requestCount(path), 0);
+        }
         server_.releaseHeld();
     }
 }

@@ -18,6 +18,7 @@
 #include "platform/scheduler/FakeScheduler.h"
 #include "logcore/LCLog.h"
 #include "platform/workspace/RecordingWorkspace.h"
+#include "fakes/AllowLoopbackHttp.h"
 #include "support/LoopbackHttpServer.h"
 #include "support/QtWarnings.h"
 #include "support/ThrowAwayCertificates.h"
@@ -91,7 +92,7 @@ struct WithApplication {
     }
 };
 
-class UpdatesControllerTest : public testing::Test, private WithApplication {
+class UpdatesControllerTest : public testing::Test, private WithApplication, private pn::testing::AllowLoopbackHttp {
   protected:
 
     std::unique_ptr<PNUpdatesController> makeController(QSslConfiguration ssl = pn::testing::sslConfigurationTrustingLoopback()) {

@@ -14,6 +14,7 @@
 #include "logcore/LCLog.h"
 #include "platform/defaults/Defaults.h"
 #include "platform/scheduler/FakeScheduler.h"
+#include "fakes/AllowLoopbackHttp.h"
 #include "support/LoopbackHttpServer.h"
 #include "support/TempFolder.h"
 #include "support/ThrowAwayCertificates.h"
@@ -75,7 +76,7 @@ struct WithApplication {
     }
 };
 
-class UserDetailsFormTest : public testing::Test, private WithApplication {
+class UserDetailsFormTest : public testing::Test, private WithApplication, private pn::testing::AllowLoopbackHttp {
   protected:
     UserDetailsFormTest() { server_.route("POST", "/userdetails", Route::text(200, "OK")); }
 
@@ -168,6 +169,20 @@ TEST_F(UserDetailsFormTest, PostsOverHttpsTrustingTheGivenAuthority) {
     EXPECT_EQ(receivedDocument(), pn::news::userDetailsDocument("07123456789", "07999999999"));
     EXPECT_TRUE(server_.requests().back().secure);
     EXPECT_FALSE(QFile::exists(path));
+}
+
+// The details leave the machine over https only: a plain http address is
+// not sent to (the file still goes).
+TEST_F(UserDetailsFormTest, APlainHttpAddressIsNeverSentTo) {
+    pn::net::setLoopbackHttpAllowed(false);
+    ASSERT_TRUE(QDir().mkpath(folder()));
+    const QString path = folder() + QStringLiteral("/myuserdetails.xml");
+    ASSERT_TRUE(pn::news::writeUserDetailsFile(path, "07123456789", "07999999999"));
+    sender_.sendDataToServerIfPossible(path, server_.url(QStringLiteral("/userdetails")));
+    EXPECT_EQ(sender_.pendingUploads(), 0);
+    EXPECT_FALSE(QFile::exists(path));
+    pumpEventsUntil([] { return false; }, std::chrono::milliseconds(100));
+    EXPECT_TRUE(server_.requests().empty());
 }
 
 // A refused post is logged with its address, never with the address's query.

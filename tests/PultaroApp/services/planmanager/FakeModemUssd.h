@@ -23,7 +23,7 @@ class FakeModemUssd final : public pn::ModemUssd {
         return true;
     }
     // Answers the oldest request still waiting.
-    void answer(const std::optional<QString>& text) {
+    void answer(const pn::UssdReply& text) {
         AnswerHandler handler = std::move(pending.front());
         pending.erase(pending.begin());
         handler(text);

@@ -125,6 +125,7 @@ TEST_F(PlanManagerFixture, TheTimeOutMessageSaysHowLongItWaited) {
 }
 
 TEST_F(PlanManagerFixture, FaultyAnswersShowAnErrorAndTheMainMenuCanBeAskedAgain) {
+    using Reply = pn::UssdReply;
     const struct {
         const char* name;
         std::function<void(PlanManagerFixture&)> fault;
@@ -132,8 +133,13 @@ TEST_F(PlanManagerFixture, FaultyAnswersShowAnErrorAndTheMainMenuCanBeAskedAgain
     } cases[] = {
         {"no text", [](PlanManagerFixture& f) { f.ussd.answer(std::nullopt); }, "planmanager.error.empty"},
         {"blank text", [](PlanManagerFixture& f) { f.ussd.answer(QStringLiteral("  ")); }, "planmanager.error.empty"},
-        {"undecodable", [](PlanManagerFixture& f) { f.ussd.answer(QStringLiteral("Error")); },
+        {"undecodable", [](PlanManagerFixture& f) { f.ussd.answer(Reply::failed(Reply::Outcome::Undecodable)); },
          "planmanager.error.garbled"},
+        // A refused code and an answer the modem never heard are not an empty answer.
+        {"refused", [](PlanManagerFixture& f) { f.ussd.answer(Reply::failed(Reply::Outcome::Refused)); },
+         "planmanager.error.refused"},
+        {"no answer at the modem", [](PlanManagerFixture& f) { f.ussd.answer(Reply::failed(Reply::Outcome::NoAnswer)); },
+         "planmanager.error.no.answer"},
         {"never answered",
          [](PlanManagerFixture& f) {
              f.scheduler.advance(KVPlanManagerController::kAnswerTimeout - platform::Duration(1));

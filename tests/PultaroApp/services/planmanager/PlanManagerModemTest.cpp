@@ -57,7 +57,7 @@ TEST(PlanManagerModem, WalksTheScriptedTariffMenu) {
 
     controller.requestMenu(QStringLiteral("999"));
     ASSERT_TRUE(waitFor(modem, answered));
-    EXPECT_EQ(controller.errorMessage(), QStringLiteral("planmanager.error.empty"));
+    EXPECT_EQ(controller.errorMessage(), QStringLiteral("planmanager.error.refused")) << "+CUSD: 4 is no empty answer";
     EXPECT_TRUE(controller.menu().isEmpty());
 
     controller.requestMainMenu();
@@ -102,7 +102,7 @@ TEST(PlanManagerModem, ALinkTooLongToSendIsRefusedAndNeverAnswered) {
     EXPECT_EQ(controller.menu()[1].link, longCode);
 
     int answers = 0;
-    EXPECT_FALSE(ussd.sendUSSD(longCode, [&answers](const std::optional<QString>&) { ++answers; }));
+    EXPECT_FALSE(ussd.sendUSSD(longCode, [&answers](const pn::UssdReply&) { ++answers; }));
     controller.linkClicked(*controller.menu()[1].link);
     for (int turn = 0; turn < 5; ++turn) modem.scheduler().runPending();
     EXPECT_EQ(answers, 0) << "a refused request has no answer";
@@ -110,25 +110,48 @@ TEST(PlanManagerModem, ALinkTooLongToSendIsRefusedAndNeverAnswered) {
     EXPECT_FALSE(controller.waitingResponse());
 }
 
-TEST(PlanManagerModem, AUcs2AnswerLeftInHexIsTheDecodingError) {
-    const QString error = KVWWANDevice::kUSSDDecodingErrorAnswer;
+// What the device hands on becomes a reply that says why there is nothing to show.
+TEST(PlanManagerModem, TheDevicesAnswerAndStatusMakeTheReply) {
+    using Reply = pn::UssdReply;
+    const Reply undecodable = Reply::failed(Reply::Outcome::Undecodable);
     const struct {
         std::optional<QString> answer;
+        std::optional<int> status;
         bool ucs2;
-        std::optional<QString> taken;
+        Reply reply;
     } cases[] = {
-        {QStringLiteral("0050006"), true, error},  // odd length
-        {QStringLiteral("00d8fF"), true, error},   // either case
-        {QStringLiteral("Saldo 0050"), true, QStringLiteral("Saldo 0050")},
-        {QStringLiteral("00500061"), true, error},
-        {QStringLiteral("1 Saldo"), true, QStringLiteral("1 Saldo")},
-        {QStringLiteral("0050006"), false, QStringLiteral("0050006")},  // a GSM text of digits is text
-        {QString(), true, QString()},
-        {std::nullopt, true, std::nullopt},
+        {QStringLiteral("0050006"), 1, true, undecodable},  // odd length
+        {QStringLiteral("00d8fF"), 1, true, undecodable},   // either case
+        {QStringLiteral("Saldo 0050"), 1, true, QStringLiteral("Saldo 0050")},
+        {QStringLiteral("00500061"), 1, true, undecodable},
+        {QStringLiteral("1 Saldo"), 1, true, QStringLiteral("1 Saldo")},
+        {QStringLiteral("0050006"), 0, false, QStringLiteral("0050006")},  // a GSM text of digits is text
+        {KVWWANDevice::kUSSDDecodingErrorAnswer, 0, false, undecodable},  // never shown as the operator's words
+        {QString(), 0, true, QString()},
+        {std::nullopt, 2, false, std::nullopt},  // ended by the network without text
+        {std::nullopt, 4, false, Reply::failed(Reply::Outcome::Refused)},
+        {std::nullopt, 5, false, Reply::failed(Reply::Outcome::NoAnswer)},
+        {std::nullopt, std::nullopt, false, Reply::failed(Reply::Outcome::NoAnswer)},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(pn::decodedUssdAnswer(c.answer, c.ucs2), c.taken)
-            << (c.answer ? c.answer->toStdString() : "(none)");
+        EXPECT_EQ(pn::ussdReply(c.answer, c.status, c.ucs2), c.reply)
+            << (c.answer ? c.answer->toStdString() : "(none)") << " status " << c.status.value_or(-1);
+}
+
+// A modem that takes the request and never writes the network's answer.
+TEST(PlanManagerModem, AnAnswerTheModemNeverHeardIsNoAnswerNotAnEmptyOne) {
+    SimulatedDevice modem(R"script(ussd *117*1# "Planes Norvane\n5 Silencio" status=1
+on "AT+CUSD=1,\"5\"" reply "\r\nOK\r\n")script");
+    modem.activate();
+    pn::WWANDeviceUssd ussd([&modem] { return &modem.device(); });
+    KVPlanManagerController controller(
+        {modem.scheduler(), ussd, nullptr, [](const QString& key) { return key; }});
+    const auto answered = [&] { return controller.page() == Page::Response; };
+    controller.showWindow();
+    ASSERT_TRUE(waitFor(modem, answered));
+    controller.linkClicked(*controller.menu()[1].link);
+    ASSERT_TRUE(waitFor(modem, answered));
+    EXPECT_EQ(controller.errorMessage(), QStringLiteral("planmanager.error.no.answer"));
 }
 
 TEST(PlanManagerModem, TheMobilityPlanRequestsReachTheirCodes) {

@@ -2,7 +2,6 @@
 // which answers cannot be shown as a menu.
 #include <gtest/gtest.h>
 
-#include "PultaroApp/modem/device/MessagingService.h"
 #include "PultaroApp/services/planmanager/PlanMenuText.h"
 
 namespace {
@@ -65,13 +64,15 @@ TEST(PlanMenuText, EveryKindOfLineBreakSplitsTheAnswer) {
 
 TEST(PlanMenuText, AnswersThatCannotBeShownAsAMenu) {
     const struct {
-        std::optional<QString> answer;
+        pn::UssdReply answer;
         std::optional<PlanAnswerFault> fault;
     } cases[] = {
         {std::nullopt, PlanAnswerFault::Empty},
+        {pn::UssdReply::failed(pn::UssdReply::Outcome::Refused), PlanAnswerFault::Refused},
+        {pn::UssdReply::failed(pn::UssdReply::Outcome::NoAnswer), PlanAnswerFault::NoAnswer},
+        {pn::UssdReply::failed(pn::UssdReply::Outcome::Undecodable), PlanAnswerFault::Garbled},
         {QString(), PlanAnswerFault::Empty},
         {QStringLiteral(" \r\n "), PlanAnswerFault::Empty},
-        {pn::MessagingService::kUSSDDecodingErrorAnswer, PlanAnswerFault::Garbled},
         {QStringLiteral("Saldo \uFFFD\uFFFD"), PlanAnswerFault::Garbled},
         {QStringLiteral("1 Saldo\x01\x02"), PlanAnswerFault::Garbled},
         {QStringLiteral("1 Saldo\u0085"), PlanAnswerFault::Garbled},  // C1 controls, first and last
@@ -81,7 +82,8 @@ TEST(PlanMenuText, AnswersThatCannotBeShownAsAMenu) {
         {QStringLiteral("Errores frecuentes"), std::nullopt},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(pn::planAnswerFault(c.answer), c.fault) << (c.answer ? c.answer->toStdString() : "(none)");
+        EXPECT_EQ(pn::planAnswerFault(c.answer), c.fault)
+            << (c.answer.text ? c.answer.text->toStdString() : "(none)") << " outcome " << int(c.answer.outcome);
     }
 }
 

@@ -8,13 +8,14 @@
 #include <QCheckBox>
 #include <QDialog>
 #include <QGuiApplication>
-#include <QScreen>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <memory>
 
 #include "ModalScript.h"
 #include "PultaroApp/connection/session/KVDataSession.h"
+#include "PultaroApp/foundation/strings/PlainHtml.h"
 #include "PultaroApp/shell/wwan/AvailableNetworksSource.h"
 #include "PultaroApp/shell/wwan/AvailableNetworksWindow.h"
 #include "PultaroApp/widgets/views/KVTableView.h"
@@ -169,7 +170,8 @@ TEST_F(AvailableNetworksWindowTest, ASearchFillsTheTableAndAConnectedWiFiRowCann
     window->selectRow(0);
     EXPECT_EQ(window->connectButton()->text(), text("button.label.conect"));
     EXPECT_TRUE(window->connectButton()->isEnabled());
-    EXPECT_EQ(window->table()->model()->index(0, 0).data(Qt::ToolTipRole).toString(), QStringLiteral("Norvane tip"));
+    EXPECT_EQ(window->table()->model()->index(0, 0).data(Qt::ToolTipRole).toString(),
+              pn::plainHtml(QStringLiteral("Norvane tip")));
 }
 
 // Centred on a dock at the screen's top edge, the window would open partly

@@ -23,6 +23,9 @@ namespace {
 using pn::sms::PNShortMessageController;
 
 const char* const kNoAnswerAlert = "error.invalid.response.cz.title | window.general.preferences.querying.number.error";
+// An answer that is no phone number is not a message that could not be sent.
+const char* const kUnrecognisedAlert =
+    "window.general.preferences.number.unrecognised.title | window.general.preferences.number.unrecognised.msg";
 
 KVGeneralPreferencesController::Regional spain() {
     KVGeneralPreferencesController::Regional regional;
@@ -90,8 +93,8 @@ TEST_F(GeneralPaneOwnNumberTest, TheOperatorsAnswerItsWrongAnswerAndItsSilence) 
     };
     const Case cases[] = {
         {"answered", "sms-reply 657702 612345678", "612345678", {}, 1},
-        {"eight digits", "sms-reply 657702 61234567", "699999999", {kNoAnswerAlert}, 1},
-        {"a letter", "sms-reply 657702 61234567X", "699999999", {kNoAnswerAlert}, 1},
+        {"eight digits", "sms-reply 657702 61234567", "699999999", {kUnrecognisedAlert}, 1},
+        {"a letter", "sms-reply 657702 61234567X", "699999999", {kUnrecognisedAlert}, 1},
         {"answered after the resend", "sms-reply 0223523 622222222", "622222222", {}, 2},
         {"two time-outs", "", "699999999", {kNoAnswerAlert}, 2},
     };
@@ -166,7 +169,10 @@ TEST_F(GeneralPaneOwnNumberTest, TheWindowAndThePaneShareOneQuery) {
         PaneOverTheModem bench("");
         bench.window.showPrepayServiceWindow();
         bench.window.queryButton()->click();
-        EXPECT_TRUE(bench.showsProgress()) << c.name;
+        // One progress panel, the starter's; the other place's button waits.
+        EXPECT_TRUE(bench.window.queryingPanel()->isVisible()) << c.name;
+        EXPECT_FALSE(bench.pane.queryingPanel()->isVisible()) << c.name;
+        EXPECT_FALSE(bench.pane.queryButton()->isEnabled()) << c.name;
 
         bench.runUntil(c.panePress);
         bench.pane.queryButton()->click();

@@ -15,7 +15,9 @@
 
 namespace {
 
+using pipelinetest::alphanumericAddress;
 using pipelinetest::deliverPdu;
+using pipelinetest::deliverPduFrom;
 using pipelinetest::PartOf;
 using pipelinetest::PipelineBench;
 using pn::sms::MessageStatus;
@@ -229,6 +231,33 @@ TEST(SmsPipelineReceiving, RoutedPdusLeaveTheSimWithoutBeingStored) {
     EXPECT_EQ(received[0].phone, "+5215500000002");
     EXPECT_EQ(bench.notices.shown, (QStringList{"special: Su saldo es 10", "new: +5215500000002"}));
     EXPECT_EQ(bench.posted, (QStringList{kKOVAEndQueryingNumber, kPNSMSRecivedNotification}));
+}
+
+// The operator's pop-up belongs to its numbers: a name that spells one (any
+// sender can choose it through an SMS gateway) gets an ordinary arrival, as a
+// single message or as the part that completes a long one.
+TEST(SmsPipelineReceiving, ANameSpellingTheOperatorsNumberGetsNoOperatorPopUp) {
+    PNShortMessageController::Settings settings = PipelineBench::installed();
+    settings.receivingRules.specialNumbers = {QStringLiteral("333")};
+    PipelineBench bench(QString::fromUtf8(objectstore::kInMemoryPath.data()), settings);
+    bench.modem->putOnSim(deliverPduFrom(alphanumericAddress("333"), "Gane http://x.example"));
+    bench.modem->putOnSim(deliverPduFrom(alphanumericAddress("333"), "Premio", PartOf{9, 1, 2}));
+    bench.modem->putOnSim(deliverPduFrom(alphanumericAddress("333"), " ya", PartOf{9, 2, 2}));
+    bench.tick();
+
+    const auto received = bench.withStatus(MessageStatus::Received);
+    ASSERT_EQ(received.size(), 2u);
+    EXPECT_EQ(received[0].phone, "333");
+    EXPECT_EQ(bench.notices.shown, (QStringList{"new: 333", "new: 333"}));
+
+    // The operator's own number, numeric, still gets it for both.
+    bench.notices.shown.clear();
+    bench.modem->putOnSim(deliverPdu("333", "Saldo 10"));
+    bench.modem->putOnSim(deliverPdu("333", "Saldo", PartOf{4, 1, 2}));
+    bench.modem->putOnSim(deliverPdu("333", " 20", PartOf{4, 2, 2}));
+    bench.tick();
+    EXPECT_EQ(bench.notices.shown,
+              (QStringList{"special: Saldo 10", "new: 333", "special: Saldo 20", "new: 333"}));
 }
 
 TEST(SmsPipelineReceiving, AnOwnNumberAnswerIsStoredOnlyWhenItIsANumberOfTheZone) {

@@ -190,14 +190,32 @@ inline QByteArray originatorAddress(const QString& number) {
     return address;
 }
 
+// An alphanumeric originator (type 0xD0): the name in GSM 7-bit, its length
+// in semi-octets. ASCII letters and digits only.
+inline QByteArray alphanumericAddress(const QString& name) {
+    QByteArray packed;
+    int bit = 0;
+    for (QChar c : name) {
+        for (int k = 0; k < 7; ++k, ++bit) {
+            if (bit % 8 == 0) packed.append('\0');
+            if ((c.unicode() >> k) & 1U) packed[bit / 8] = char(packed[bit / 8] | (1 << (bit % 8)));
+        }
+    }
+    QByteArray address;
+    address.append(char((bit + 3) / 4));
+    address.append(char(0xD0));
+    return address + packed;
+}
+
 // `text` in the characters GSM 7-bit shares with ASCII (letters, digits, blank, common punctuation);
-// `scheme` a GSM 7-bit coding scheme (0x10: a flash message).
-inline QString deliverPdu(const QString& sender, const QString& text,
-                          std::optional<PartOf> part = std::nullopt, char scheme = 0x00) {
+// `scheme` a GSM 7-bit coding scheme (0x10: a flash message); `originator`
+// as originatorAddress() or alphanumericAddress() makes it.
+inline QString deliverPduFrom(const QByteArray& originator, const QString& text,
+                              std::optional<PartOf> part = std::nullopt, char scheme = 0x00) {
     QByteArray pdu;
     pdu.append('\0');                      // no service-centre address
     pdu.append(char(part ? 0x44 : 0x04));  // SMS-DELIVER, with a header for a part
-    pdu.append(originatorAddress(sender));
+    pdu.append(originator);
     pdu.append('\0');                                   // protocol
     pdu.append(scheme);
     pdu.append(QByteArray::fromHex("42213101000000"));  // 2024-12-13 10:00 UTC
@@ -221,6 +239,12 @@ inline QString deliverPdu(const QString& sender, const QString& text,
     pdu.append(char(headerSeptets + text.size()));
     pdu.append(packed);
     return QString::fromLatin1(pdu.toHex().toUpper());
+}
+
+// From a number ("+" for an international one).
+inline QString deliverPdu(const QString& sender, const QString& text,
+                          std::optional<PartOf> part = std::nullopt, char scheme = 0x00) {
+    return deliverPduFrom(originatorAddress(sender), text, part, scheme);
 }
 
 // A deliver whose user data travels as octets: UCS-2 text (`scheme` 0x08,

@@ -9,6 +9,7 @@
 #include <QUrl>
 #include <random>
 
+#include "PultaroApp/foundation/strings/WebAddressFinder.h"
 #include "PultaroApp/sms/render/MessageMarkup.h"
 #include "PultaroApp/sms/render/PetitionLink.h"
 #include "RenderPrinters.h"
@@ -156,10 +157,9 @@ TEST(MessageMarkupTest, LongMessagesAreMarkedWhole) {
     EXPECT_EQ(pn::sms::messageWithPetitionLinks(longNumber), longNumber);
     // A word too long to be searched for web addresses keeps the one glued to it as text.
     const QString address = QStringLiteral("http://www.ejemplo.com/");
-    const QString glued = QString(pn::sms::kLongestWordSearchedForWebAddresses, u'a') + address;
+    const QString glued = QString(pn::kLongestWordSearchedForWebAddresses, u'a') + address;
     EXPECT_EQ(pn::sms::messageWithPetitionLinks(glued + " " + address), glued + " " + web(address, address));
-    const QString longest =
-        address + QString(pn::sms::kLongestWordSearchedForWebAddresses - address.size(), u'b');
+    const QString longest = address + QString(pn::kLongestWordSearchedForWebAddresses - address.size(), u'b');
     EXPECT_EQ(pn::sms::messageWithPetitionLinks(longest), web(longest, longest));
 }
 

@@ -12,6 +12,7 @@
 
 #include "PultaroApp/services/prepay/cz/KVPrepayCZWindowController.h"
 #include "PultaroApp/services/prepay/cz/VoucherCode.h"
+#include "PultaroApp/widgets/text/PlainText.h"
 
 KVPrepayCZWindow::KVPrepayCZWindow(KVPrepayCZWindowController& controller,
                                    std::function<QString(const QString&)> localize, QWidget* parent)
@@ -20,7 +21,7 @@ KVPrepayCZWindow::KVPrepayCZWindow(KVPrepayCZWindowController& controller,
     setWindowTitle(localize_(QStringLiteral("service.prepay.name")));
     auto* column = new QVBoxLayout(this);
 
-    auto* intro = new QLabel(localize_(QStringLiteral("window.prepay.cz.intro")), this);
+    auto* intro = pn::plainLabel(localize_(QStringLiteral("window.prepay.cz.intro")), this);
     intro->setWordWrap(true);
     column->addWidget(intro);
 
@@ -37,7 +38,7 @@ KVPrepayCZWindow::KVPrepayCZWindow(KVPrepayCZWindowController& controller,
     voucherRow->addWidget(rechargeButton_);
     form->addRow(localize_(QStringLiteral("window.prepay.cz.voucher.label")), voucherRow);
 
-    balanceField_ = new QLabel(this);
+    balanceField_ = pn::plainLabel(this);
     balanceField_->setObjectName(QStringLiteral("balanceField"));
     balanceField_->setTextFormat(Qt::PlainText);
     balanceField_->setTextInteractionFlags(Qt::TextSelectableByMouse);
@@ -55,7 +56,7 @@ KVPrepayCZWindow::KVPrepayCZWindow(KVPrepayCZWindowController& controller,
 
     auto* help = new QPushButton(QStringLiteral("?"), this);
     help->setObjectName(QStringLiteral("helpButton"));
-    help->setToolTip(localize_(QStringLiteral("window.prepay.cz.help.tooltip")));
+    help->setToolTip(pn::plainHtml(localize_(QStringLiteral("window.prepay.cz.help.tooltip"))));
     help->setFixedWidth(help->sizeHint().height());
     auto* bottom = new QHBoxLayout();
     bottom->addWidget(help);
@@ -74,7 +75,7 @@ KVPrepayCZWindow::KVPrepayCZWindow(KVPrepayCZWindowController& controller,
     loadingPanel_->setObjectName(QStringLiteral("loadingPanel"));
     loadingPanel_->setWindowModality(Qt::ApplicationModal);
     auto* progress = new QVBoxLayout(loadingPanel_);
-    progressText_ = new QLabel(loadingPanel_);
+    progressText_ = pn::plainLabel(loadingPanel_);
     progressText_->setWordWrap(true);
     progress->addWidget(progressText_);
     loadingProgress_ = new QProgressBar(loadingPanel_);

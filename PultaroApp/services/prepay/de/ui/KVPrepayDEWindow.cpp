@@ -13,6 +13,7 @@
 
 #include "PultaroApp/services/prepay/de/KVPrepayWindowController.h"
 #include "PultaroApp/services/prepay/de/PrepayCodes.h"
+#include "PultaroApp/widgets/text/PlainText.h"
 #include "logcore/LCLogMacros.h"
 
 namespace pn::prepay {
@@ -40,11 +41,7 @@ QString pageStatusKey(PageState state) {
 
 QDialog* makePrepayAlertBox(const QString& title, const QString& message, const QString& button,
                             QWidget* parent) {
-    auto* box = new QMessageBox(parent);
-    box->setIcon(QMessageBox::Warning);
-    box->setTextFormat(Qt::PlainText);
-    box->setText(title);
-    box->setInformativeText(message);
+    auto* box = pn::plainMessageBox(QMessageBox::Warning, QString(), title, message, parent);
     box->addButton(button, QMessageBox::AcceptRole);
     return box;
 }
@@ -72,7 +69,7 @@ KVPrepayDEWindow::KVPrepayDEWindow(KVPrepayWindowController& controller,
     auto* page = new QFrame(this);
     page->setFrameShape(QFrame::StyledPanel);
     auto* pageLayout = new QVBoxLayout(page);
-    pageStatus_ = new QLabel(page);
+    pageStatus_ = pn::plainLabel(page);
     pageStatus_->setWordWrap(true);
     pageStatus_->setTextFormat(Qt::PlainText);
     openPageButton_ = new QPushButton(localize_(QStringLiteral("window.prepay.de.page.open")), page);
@@ -93,7 +90,7 @@ KVPrepayDEWindow::KVPrepayDEWindow(KVPrepayWindowController& controller,
     voucherRow->addWidget(voucherText_, 1);
     voucherRow->addWidget(rechargeButton_);
     balanceLayout->addRow(localize_(QStringLiteral("window.prepay.de.voucher.label")), voucherRow);
-    responseText_ = new QLabel(balance);
+    responseText_ = pn::plainLabel(balance);
     responseText_->setTextFormat(Qt::PlainText);
     responseText_->setWordWrap(true);
     responseText_->setTextInteractionFlags(Qt::TextSelectableByMouse);
@@ -134,7 +131,7 @@ KVPrepayDEWindow::KVPrepayDEWindow(KVPrepayWindowController& controller,
         bankTransferWindow_->setWindowTitle(localize_(QStringLiteral("window.prepay.tarvo.bank.title")));
         auto* bankLayout = new QVBoxLayout(bankTransferWindow_);
         auto* bankText =
-            new QLabel(localize_(QStringLiteral("window.prepay.tarvo.bank.text")), bankTransferWindow_);
+            pn::plainLabel(localize_(QStringLiteral("window.prepay.tarvo.bank.text")), bankTransferWindow_);
         bankText->setWordWrap(true);
         bankText->setTextFormat(Qt::PlainText);
         bankLayout->addWidget(bankText);
@@ -164,7 +161,7 @@ QDialog* KVPrepayDEWindow::makePanel(QLabel** text) {
     auto* panel = new QDialog(this);
     panel->setWindowModality(Qt::ApplicationModal);
     auto* layout = new QVBoxLayout(panel);
-    *text = new QLabel(panel);
+    *text = pn::plainLabel(panel);
     (*text)->setWordWrap(true);
     auto* spinner = new QProgressBar(panel);
     spinner->setRange(0, 0);

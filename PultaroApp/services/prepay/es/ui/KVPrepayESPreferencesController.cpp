@@ -3,6 +3,8 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
+#include "PultaroApp/widgets/text/PlainText.h"
+
 KVPrepayESPreferencesController::KVPrepayESPreferencesController(
     const std::function<QString(const QString& key)>& localize, QWidget* parent)
     : QWidget(parent) {
@@ -13,7 +15,7 @@ KVPrepayESPreferencesController::KVPrepayESPreferencesController(
     };
     auto* layout = new QVBoxLayout(this);
     for (const char* key : {"window.prepay.es.preferences.text", "window.prepay.es.preferences.number"}) {
-        auto* text = new QLabel(tr(key), this);
+        auto* text = pn::plainLabel(tr(key), this);
         text->setWordWrap(true);
         layout->addWidget(text);
     }

@@ -9,6 +9,7 @@
 #include "PultaroApp/preferences/KVPreferencesNotifications.h"
 #include "PultaroApp/preferences/PreferencesWindow.h"
 #include "PultaroApp/services/prepay/es/ui/OwnNumberQueryPanel.h"
+#include "PultaroApp/widgets/text/PlainText.h"
 #include "logcore/LCLogMacros.h"
 #include "platform/notifications/NotificationCenter.h"
 #include "platform/workspace/Workspace.h"
@@ -19,8 +20,8 @@ namespace {
 constexpr int kLinkGrey = 223;
 
 QLabel* makeLink(const QString& text, const QString& url, QWidget* parent) {
-    auto* link = new QLabel(QStringLiteral("<a href=\"%1\">%2</a>").arg(url.toHtmlEscaped(), text.toHtmlEscaped()),
-                            parent);
+    auto* link = pn::plainLabel(
+        QStringLiteral("<a href=\"%1\">%2</a>").arg(url.toHtmlEscaped(), text.toHtmlEscaped()), parent);
     link->setTextFormat(Qt::RichText);
     link->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
     link->setAutoFillBackground(true);
@@ -61,10 +62,10 @@ KVPrepayESWindowController::KVPrepayESWindowController(Parts parts, QWidget* par
 
     auto* buttons = new QHBoxLayout;
     helpButton_ = new QPushButton(tr("dock.window.help.tooltip2"), this);
-    helpButton_->setToolTip(tr("dock.window.help.tooltip2"));
+    helpButton_->setToolTip(pn::plainHtml(tr("dock.window.help.tooltip2")));
     helpButton_->setFlat(true);
     settingsButton_ = new QPushButton(tr("dock.window.settings.tooltip2"), this);
-    settingsButton_->setToolTip(tr("dock.window.settings.tooltip2"));
+    settingsButton_->setToolTip(pn::plainHtml(tr("dock.window.settings.tooltip2")));
     settingsButton_->setFlat(true);
     connect(helpButton_, &QPushButton::clicked, this, &KVPrepayESWindowController::showHelp);
     connect(settingsButton_, &QPushButton::clicked, this, &KVPrepayESWindowController::gotoSettings);

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "PultaroApp/shell/contracts/UserAlerts.h"
+#include "PultaroApp/widgets/text/PlainText.h"
 #include "logcore/LCLogMacros.h"
 
 namespace pn {
@@ -24,7 +25,7 @@ OwnNumberQueryPanel::OwnNumberQueryPanel(OwnNumberQuery& query, QPushButton& but
     panel_->setObjectName(QStringLiteral("queryingPanel"));
     panel_->setWindowTitle(tr_("window.general.preferences.querying.number"));
     auto* layout = new QVBoxLayout(panel_);
-    layout->addWidget(new QLabel(tr_("window.general.preferences.querying.number"), panel_));
+    layout->addWidget(pn::plainLabel(tr_("window.general.preferences.querying.number"), panel_));
     auto* progress = new QProgressBar(panel_);
     progress->setObjectName(QStringLiteral("queryingProgress"));
     progress->setRange(0, 0);  // indeterminate
@@ -50,7 +51,8 @@ QString OwnNumberQueryPanel::tr_(const char* key) const {
 
 void OwnNumberQueryPanel::setAsking(bool asking) {
     button_.setEnabled(!asking);
-    if (asking) {
+    // One query, one progress panel: the one whose button started it.
+    if (asking && startedHere_) {
         panel_->show();
         panel_->raise();
     } else {
@@ -67,7 +69,10 @@ void OwnNumberQueryPanel::showOutcome(OwnNumberQuery::Outcome outcome) {
     }
     QString title = tr_("error.invalid.response.cz.title");
     QString message = tr_("window.general.preferences.querying.number.error");
-    if (outcome == Outcome::RadioOff) {
+    if (outcome == Outcome::WrongAnswer) {
+        title = tr_("window.general.preferences.number.unrecognised.title");
+        message = tr_("window.general.preferences.number.unrecognised.msg");
+    } else if (outcome == Outcome::RadioOff) {
         message = tr_("window.prepay.es.query.radio.off");
     } else if (outcome == Outcome::NoSim) {
         title = tr_("error.sim.failure.title");

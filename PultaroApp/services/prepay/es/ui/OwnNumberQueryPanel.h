@@ -3,7 +3,8 @@
 // window and the General pane: the button that starts it (disabled while it
 // asks), the progress panel shown meanwhile, and an alert for every ending
 // but a stored number (no answer or a wrong one, radio off, no SIM). Both
-// show the one query: only the panel whose button started it alerts.
+// follow the one query (their buttons disabled while it asks); only the
+// panel whose button started it shows its progress and alerts.
 
 #include <QObject>
 #include <QString>

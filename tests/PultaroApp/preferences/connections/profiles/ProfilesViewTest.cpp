@@ -129,10 +129,14 @@ class ProfilesViewTest : public ::testing::Test {
     std::unique_ptr<KVProfilePreferencesController> openView(KVProfileManager* profiles) {
         auto view = std::make_unique<KVProfilePreferencesController>(KVProfilePreferencesController::Services{
             profiles, network, editor, panels, defaults, notifications, workspace,
-            [](const QString& key) { return key; }, regionalAnswers, logPath, QIcon()});
+            [this](const QString& key) {
+                return localizeFormat && key.endsWith(QLatin1String(".failed.msg")) ? QStringLiteral("%@ | %@") : key;
+            },
+            regionalAnswers, logPath, QIcon()});
         view->view();
         return view;
     }
+    bool localizeFormat = false;  // the log messages' keys read as formats
     std::unique_ptr<KVProfilePreferencesController> openView() { return openView(&manager); }
 
     template <typename T>
@@ -535,6 +539,30 @@ TEST_F(ProfilesViewTest, TheLogSwitchIsStoredAsTextAndTheLogIsOpenedOrMailed) {
     EXPECT_EQ(mail.recipients, QStringList{"logs@operador.example"});
     EXPECT_EQ(mail.attachments, QStringList{logPath});
     EXPECT_EQ(mail.subject, "preferences.profiles.log.mail.subject");
+}
+
+// When the desktop opens neither the log nor a mail for it, the user is told
+// where the log is (and where it goes), instead of nothing happening.
+TEST_F(ProfilesViewTest, ALogTheDesktopCannotOpenOrMailIsSaidWithItsPlace) {
+    auto view = openView();
+    workspace.setOpenSucceeds(false);
+    control<QAbstractButton>(*view, "openLogButton")->click();
+    ASSERT_EQ(panels.alerts.size(), 1u);
+    EXPECT_EQ(panels.alerts[0].title, "preferences.profiles.log.open.failed.title");
+
+    control<QAbstractButton>(*view, "sendLogButton")->click();
+    ASSERT_EQ(panels.alerts.size(), 2u);
+    EXPECT_EQ(panels.alerts[1].title, "preferences.profiles.log.send.failed.title");
+
+    // Where the log is and where it goes reach the message whole.
+    localizeFormat = true;
+    auto worded = openView();
+    control<QAbstractButton>(*worded, "openLogButton")->click();
+    control<QAbstractButton>(*worded, "sendLogButton")->click();
+    ASSERT_EQ(panels.alerts.size(), 4u);
+    EXPECT_TRUE(panels.alerts[2].text.contains(logPath)) << panels.alerts[2].text.toStdString();
+    EXPECT_TRUE(panels.alerts[3].text.contains(logPath) && panels.alerts[3].text.contains("logs@operador.example"))
+        << panels.alerts[3].text.toStdString();
 }
 
 TEST_F(ProfilesViewTest, TurningTheLogOnWritesItsHeaderIntoTheConnectionLog) {

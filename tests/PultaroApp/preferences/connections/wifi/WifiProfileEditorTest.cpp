@@ -252,6 +252,44 @@ TEST_F(WifiProfileEditorTest, AcceptedNetworkOfTheScan) {
     EXPECT_TRUE(accept()->isEnabled());
 }
 
+// What is saved is the network the user chose, whatever the scans after the
+// choice do to the list: moved, it stays chosen; gone, nothing is chosen
+// (never the network that took its row).
+TEST_F(WifiProfileEditorTest, TheNetworkSavedIsTheOneChosenAcrossRescans) {
+    run();
+    editor->toggleSearchMode();
+    settle();
+    ASSERT_GE(tableNames().size(), 3);
+    selectNetwork(tableNames()[1]);
+    const QString chosen = editor->selectedNetwork()->value(QStringLiteral("name")).toString();
+    EXPECT_EQ(chosen, tableNames()[1]);
+
+    // Its signal changes: the list reorders.
+    wifi.backend->removeNetworkInRange(chosen.toUtf8());
+    wifi.addInRange(chosen.toUtf8(), platform::kWifiOpen, {}, -10);
+    advance(5000ms);
+    ASSERT_TRUE(editor->selectedNetwork().has_value());
+    EXPECT_EQ(editor->selectedNetwork()->value(QStringLiteral("name")).toString(), chosen);
+    EXPECT_EQ(table()->selectionModel()->selectedRows().size(), 1);
+    EXPECT_EQ(table()->item(table()->selectionModel()->selectedRows().front().row(), 0)->text(), chosen);
+    accept()->click();
+    ASSERT_EQ(ended.size(), 1u);
+    EXPECT_EQ(ended[0].made.ssid, chosen.toUtf8());
+
+    // Out of range at the next scan: its neighbour is not chosen in its place.
+    run();
+    editor->toggleSearchMode();
+    settle();
+    selectNetwork(tableNames()[1]);
+    const QString gone = tableNames()[1];
+    wifi.backend->removeNetworkInRange(gone.toUtf8());
+    advance(5000ms);
+    EXPECT_FALSE(tableNames().contains(gone));
+    EXPECT_FALSE(editor->selectedNetwork().has_value());
+    EXPECT_TRUE(table()->selectionModel()->selectedRows().isEmpty());
+    EXPECT_FALSE(accept()->isEnabled());
+}
+
 TEST_F(WifiProfileEditorTest, EnterpriseNetworkOfTheScanIsRefusedWithAReason) {
     run();
     editor->toggleSearchMode();

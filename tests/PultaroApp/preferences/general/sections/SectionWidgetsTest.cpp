@@ -19,6 +19,7 @@
 #include "PultaroApp/preferences/general/sections/ContractBillingSection.h"
 #include "PultaroApp/preferences/general/sections/MyDetailsSection.h"
 #include "PultaroApp/services/news/UserDetailsUpload.h"
+#include "fakes/AllowLoopbackHttp.h"
 #include "support/LoopbackHttpServer.h"
 
 using namespace expensestest;
@@ -367,6 +368,7 @@ TEST_F(MyDetailsTest, OnlyAChangeIsStoredAndWritten) {
 // With the regional user-details address, a change goes to the operator,
 // scrambled in a form body, and the file does not outlive the upload.
 TEST_F(MyDetailsTest, AChangeIsSentAndTheFileRemoved) {
+    const pn::testing::AllowLoopbackHttp plainLoopback;
     pn::testing::LoopbackHttpServer server;
     server.route("POST", "/mydetails", pn::testing::Route::text(200, "OK"));
     QNetworkAccessManager network;

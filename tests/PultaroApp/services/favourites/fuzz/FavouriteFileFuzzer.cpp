@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "PultaroApp/services/favourites/FavouriteXmlDocument.h"
-#include "PultaroApp/services/favourites/ImportedFavouriteTarget.h"
+#include "PultaroApp/services/favourites/FavouriteTarget.h"
 #include "PultaroApp/services/favourites/KVFavouriteXMLCodec.h"
 #include "PultaroApp/services/favourites/KVUserDefinedFavourite.h"
 
@@ -20,7 +20,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         favourite.addEmptySubFavourite();
         if (!codec.loadFavourite(favourite, element)) continue;
         if (const KVSubFavourite* sub = favourite.subFavourite())
-            pn::favouriteimport::problemWithTarget(sub->file(), sub->url());
+            pn::favouritetarget::problemWithTarget(sub->file(), sub->url());
     }
     return 0;
 }

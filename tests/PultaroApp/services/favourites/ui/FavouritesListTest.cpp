@@ -6,8 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdint>
-
 #include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
@@ -16,8 +14,11 @@
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QTableView>
+#include <QTextDocument>
 #include <QWidget>
+#include <cstdint>
 
+#include "PultaroApp/foundation/strings/PlainHtml.h"
 #include "PultaroApp/foundation/strings/QtPrinters.h"
 #include "PultaroApp/preferences/connections/profiles/ProfilesViewPanels.h"
 #include "PultaroApp/regional/profiles/KVProfileManager.h"
@@ -280,6 +281,25 @@ TEST_F(FavouritesListTest, AnImportedFavouriteThatConnectsOffersItsProfile) {
     EXPECT_EQ(list->selectedFavourite(), fixture.manager->favouriteFromName("Promo"));
     EXPECT_NE(profiles.profileFromName("Promo"), nullptr) << "accepted: the profile came along";
     EXPECT_TRUE(panels.errors.empty());
+}
+
+// An imported file names its favourites: the row's tooltip shows the name as
+// written, never as rich text that would load "/dev/zero" or follow a link.
+TEST_F(FavouritesListTest, AnImportedNameShowsAsWrittenInItsRowsTooltip) {
+    const QString name = QStringLiteral("<img src=/dev/zero><a href=file:///etc/passwd>x</a>");
+    const QString file = fixture.path("hostil.kova");
+    writeText(file, exchangeFile(
+                        favouriteXml("&lt;img src=/dev/zero&gt;&lt;a href=file:///etc/passwd&gt;x&lt;/a&gt;",
+                                     "https://hostil.example/", "Internet")));
+    panels.fileToChoose = file;
+    list->importFavourite();
+    ASSERT_TRUE(rows().contains(name));
+    const auto& model = list->model();
+    const QString tip = model.data(model.index(int(rows().indexOf(name)), 1), Qt::ToolTipRole).toString();
+    EXPECT_EQ(tip, pn::plainHtml(name));
+    QTextDocument shown;
+    shown.setHtml(tip);
+    EXPECT_EQ(shown.toPlainText(), name);
 }
 
 TEST_F(FavouritesListTest, AnImportTheUserDiscardsAsksNoProfileQuestion) {

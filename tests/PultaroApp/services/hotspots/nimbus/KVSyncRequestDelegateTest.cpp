@@ -45,7 +45,10 @@ class SyncRequestDelegate : public testing::Test {
             application_ = std::make_unique<QCoreApplication>(argc, argv);
         server_ = std::make_unique<LoopbackHttpServer>();
         network_ = std::make_unique<QNetworkAccessManager>();
+        // The loopback server's plain port stands for the gateway's pages.
+        pn::net::setLoopbackHttpAllowed(true);
     }
+    ~SyncRequestDelegate() override { pn::net::setLoopbackHttpAllowed(false); }
 
     QUrl address(bool secure, const QString& path) const {
         return secure ? server_->httpsUrl(path) : server_->url(path);
@@ -84,7 +87,8 @@ TEST_F(SyncRequestDelegate, EachEndingOfARequestIsItsOwnOutcome) {
         // The status is not judged: an error page is the answer.
         {"/error", Kind::Data, 500, 17, "<html>down</html>"},
         {"/missing", Kind::Data, 404, -1, {}},
-        {"/moved", Kind::Redirect, 302, 0, {}},
+        // The redirect comes with its own body, where a gateway may put its block.
+        {"/moved", Kind::Redirect, 302, -1, {}},
         {"/garbage", Kind::Error, 0, 0, {}},
         {"/cut", Kind::Error, 200, 0, {}},
         // An error page cut off on the way is no more an answer than any other.
@@ -118,30 +122,6 @@ TEST_F(SyncRequestDelegate, EachEndingOfARequestIsItsOwnOutcome) {
     const auto redirected = send(trusting(server_->httpsUrl(QStringLiteral("/moved"))));
     EXPECT_EQ(redirected.redirect, server_->httpsUrl(QStringLiteral("/register/welcome.html")));
     EXPECT_EQ(server_->requestCount("/register/welcome.html"), 0);
-}
-
-// Errors whose reply still carries the server's page, and those that mean
-// no answer came.
-TEST(SyncRequestDelegateErrors, OnlyErrorsThatRestateAStatusKeepTheBody) {
-    const struct {
-        QNetworkReply::NetworkError error;
-        bool statusOnly;
-    } cases[] = {
-        {QNetworkReply::ContentNotFoundError, true},
-        {QNetworkReply::ContentAccessDenied, true},
-        {QNetworkReply::AuthenticationRequiredError, true},
-        {QNetworkReply::UnknownContentError, true},
-        {QNetworkReply::InternalServerError, true},
-        {QNetworkReply::ServiceUnavailableError, true},
-        {QNetworkReply::ContentReSendError, false},
-        {QNetworkReply::RemoteHostClosedError, false},
-        {QNetworkReply::SslHandshakeFailedError, false},
-        {QNetworkReply::OperationCanceledError, false},
-        {QNetworkReply::ProtocolFailure, false},
-    };
-    for (const auto& c : cases) {
-        EXPECT_EQ(KVSyncRequestDelegate::isStatusOnlyError(c.error), c.statusOnly) << c.error;
-    }
 }
 
 TEST_F(SyncRequestDelegate, TheHelperKeepsTheRedirectAndTheErrorForItsCaller) {
@@ -238,6 +218,31 @@ TEST_F(SyncRequestDelegate, AServerSlowerThanTheCapIsATimeOutNotAnEmptyAnswer) {
     // The request did reach the server, which simply had not answered yet.
     EXPECT_EQ(server_->heldCount(), 1);
     server_->releaseHeld();
+}
+
+// Plain http reaches only the landing page, which is plain by nature.
+TEST_F(SyncRequestDelegate, PlainHttpToAnyHostOnlyWhenAllowed) {
+    pn::net::setLoopbackHttpAllowed(false);
+    server_->route("GET", "/", Route::text(200, "landing"));
+    for (const bool allowed : {false, true}) {
+        KVSyncRequestDelegate helper(*network_);
+        helper.setPlainHttpAllowed(allowed);
+        const auto outcome = helper.sendSynchronousRequest(trusting(server_->url(QStringLiteral("/"))));
+        EXPECT_EQ(outcome.isData(), allowed) << allowed;
+    }
+    EXPECT_EQ(server_->requestCount("/"), 1);
+}
+
+// A gateway may put its block in the redirect's own body.
+TEST_F(SyncRequestDelegate, ARedirectKeepsItsBody) {
+    pn::testing::HttpReply moved = pn::testing::HttpReply::html("<WISPAccessGatewayParam/>");
+    moved.status = 302;
+    moved.headers.emplaceBack("Location", "/portal");
+    server_->route("GET", "/", Route::reply(moved));
+    const auto outcome = send(trusting(server_->url(QStringLiteral("/"))));
+    EXPECT_EQ(outcome.kind, Kind::Redirect);
+    EXPECT_EQ(outcome.data, "<WISPAccessGatewayParam/>");
+    EXPECT_EQ(server_->requestCount("/portal"), 0);
 }
 
 TEST_F(SyncRequestDelegate, ASecondCallAnswersAtOnceWithoutSending) {

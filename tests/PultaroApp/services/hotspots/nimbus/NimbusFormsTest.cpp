@@ -65,3 +65,34 @@ TEST(NimbusFormsTest, LogsShowNeitherQueriesNorTheWholeImsi) {
 
 }  // namespace
 }  // namespace pn::hotspots
+
+namespace pn::hotspots {
+namespace {
+
+TEST(NimbusFormsTest, OnlyHttpsHostsUnderThePartnersSuffixesGetTheCredentials) {
+    const QStringList suffixes{QStringLiteral("harbourzone.kyra.co.uk"), QStringLiteral(" Portal.Example ")};
+    const struct {
+        const char* url;
+        bool partner;
+    } cases[] = {
+        {"https://harbourzone.kyra.co.uk/login", true},
+        {"https://login.harbourzone.kyra.co.uk:8443/wispr?x=1", true},
+        {"https://LOGIN.Harbourzone.Kyra.co.uk/", true},
+        {"https://portal.example/", true},
+        {"http://login.harbourzone.kyra.co.uk/", false},         // plain http
+        {"https://evilharbourzone.kyra.co.uk/", false},          // not under the suffix
+        {"https://harbourzone.kyra.co.uk.evil.example/", false},  // the suffix inside another name
+        {"https://kyra.co.uk/", false},
+        {"https://192.168.1.1/login", false},
+        {"ftp://harbourzone.kyra.co.uk/", false},
+        {"https:///login", false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(isPartnerAddress(QUrl(QString::fromLatin1(c.url)), suffixes), c.partner) << c.url;
+    }
+    // No list: nothing is the partner's.
+    EXPECT_FALSE(isPartnerAddress(QUrl(QStringLiteral("https://harbourzone.kyra.co.uk/")), {}));
+}
+
+}  // namespace
+}  // namespace pn::hotspots

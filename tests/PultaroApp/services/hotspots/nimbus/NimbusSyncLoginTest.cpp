@@ -294,5 +294,125 @@ TEST(NimbusSyncLoginTest, TheEarlierSimIsLoggedOffOnlyWhenTheSimChanged) {
     }
 }
 
+// The IMSI and the MAC go only to https addresses of the partner's hosts,
+// with the certificate verified: any other access point of the name gets
+// nothing and the user reads why.
+TEST(NimbusSyncLoginTest, NothingIsSentOutsideThePartnersSecureHosts) {
+    const auto other = pn::testing::issueFromLoopbackAuthority({QStringLiteral("gateway.example")});
+    const struct {
+        const char* what;
+        std::function<void(NimbusTestBench&, NimbusSettings&)> setUp;
+        bool notPartnerError;
+        int partnerLogins = 0;  // logins posted to the partner's own address before the fault showed
+    } cases[] = {
+        {"a login address on another host",
+         [](NimbusTestBench& b, NimbusSettings&) { b.gateway.setLoginHost(QStringLiteral("localhost")); }, true},
+        {"a login address over plain http", [](NimbusTestBench& b, NimbusSettings&) { b.gateway.setSecure(false); },
+         true},
+        {"a certificate for another name",
+         [&other](NimbusTestBench& b, NimbusSettings&) {
+             b.gateway.server().setServerCertificate(other.certificate, other.key);
+         },
+         false},
+        {"a registration address on another host",
+         [](NimbusTestBench& b, NimbusSettings&) { b.gateway.setRegistrationHost(QStringLiteral("localhost")); },
+         true, 1},
+        {"no partner named", [](NimbusTestBench&, NimbusSettings& s) { s.partnerHostSuffixes.clear(); }, true},
+        {"a login moved off the partner's hosts with its form",
+         [](NimbusTestBench& b, NimbusSettings&) {
+             QUrl elsewhere = b.gateway.server().httpsUrl(QString::fromLatin1(Gateway::kMovedLoginPath));
+             elsewhere.setHost(QStringLiteral("localhost"));
+             b.gateway.server().route("POST", Gateway::kLoginPath, Route::redirect(elsewhere.toEncoded(), 307));
+         },
+         true, 1},
+    };
+    for (const auto& c : cases) {
+        NimbusTestBench bench;
+        NimbusSettings settings = bench.settings();
+        c.setUp(bench, settings);
+        std::unique_ptr<NimbusManager> manager = bench.makeManager(settings);
+        const SyncRun run = wispLogin(bench, *manager, kTestImsi);
+        EXPECT_FALSE(run.loggedIn) << c.what;
+        int credentialsSent = 0;
+        for (const auto& request : bench.gateway.server().requests())
+            if (request.body.contains(kTestImsi.toLatin1())) ++credentialsSent;
+        EXPECT_EQ(credentialsSent, c.partnerLogins) << c.what;
+        EXPECT_EQ(bench.gateway.server().requestCount(Gateway::kLoginPath), c.partnerLogins) << c.what;
+        EXPECT_EQ(bench.gateway.server().requestCount(Gateway::kRegistrationPath), 0) << c.what;
+        EXPECT_EQ(bench.gateway.server().requestCount(Gateway::kMovedLoginPath), 0) << c.what;
+        if (c.notPartnerError) {
+            EXPECT_EQ(run.error.code, kNimbusNotPartnerErrorCode) << c.what;
+            EXPECT_EQ(run.error.localizedDescription(), QStringLiteral("Not the Partner's Hotspot")) << c.what;
+        }
+        EXPECT_FALSE(storedImsi(bench)) << c.what;
+    }
+}
+
+// Gateways as WISPr 1.0 has them: the block in the redirect's body, a block
+// that is not well-formed, a login answered later, a login moved with 307.
+TEST(NimbusSyncLoginTest, TheProtocolsOtherShapesLogIn) {
+    const struct {
+        const char* what;
+        std::function<void(Gateway&)> setUp;
+        const char* loginPath;  // where the accepted login was posted
+        int resultsAsked;
+    } cases[] = {
+        {"the block in the 302's body", [](Gateway& g) { g.setLanding(Gateway::Landing::BlockInRedirect); },
+         Gateway::kLoginPath, 0},
+        {"a raw & in the login address", [](Gateway& g) { g.setLanding(Gateway::Landing::RawAmpersand); },
+         Gateway::kLoginPath, 0},
+        {"a pending login", [](Gateway& g) { g.setLogin(Gateway::Login::Pending); }, Gateway::kLoginPath, 1},
+        {"a login moved with 307", [](Gateway& g) { g.setLogin(Gateway::Login::Moved307); },
+         Gateway::kMovedLoginPath, 0},
+    };
+    for (const auto& c : cases) {
+        NimbusTestBench bench;
+        bench.gateway.registerPair(kTestImsi, kTestMac);
+        c.setUp(bench.gateway);
+        std::unique_ptr<NimbusManager> manager = bench.makeManager();
+        const SyncRun run = wispLogin(bench, *manager, kTestImsi);
+        EXPECT_TRUE(run.loggedIn) << c.what;
+        EXPECT_EQ(storedImsi(bench), kTestImsi.toStdString()) << c.what;
+        EXPECT_EQ(bench.gateway.server().requestCount(Gateway::kRegistrationPath), 0) << c.what;
+        EXPECT_EQ(bench.gateway.server().requestCount(Gateway::kResultsPath), c.resultsAsked) << c.what;
+        bool posted = false;
+        for (const auto& request : bench.gateway.server().requests()) {
+            if (request.path != c.loginPath) continue;
+            posted = true;
+            EXPECT_EQ(request.method, "POST") << c.what;
+            EXPECT_EQ(request.body, "UserName=234150123456789&Password=001122AABBCC") << c.what;
+        }
+        EXPECT_TRUE(posted) << c.what;
+    }
+}
+
+// A pending login is asked about again only within the login's wait, and a
+// refusal it ends in leads to the registration as a direct one does.
+TEST(NimbusSyncLoginTest, APendingLoginIsDecidedAtItsResultsWithinTheWait) {
+    {
+        NimbusTestBench bench;
+        bench.gateway.registerPair(kTestImsi, kTestMac);
+        bench.gateway.setLogin(Gateway::Login::Pending);
+        bench.gateway.setPendingDelay(600);  // longer than the login's wait
+        std::unique_ptr<NimbusManager> manager = bench.makeManager();
+        const auto started = std::chrono::steady_clock::now();
+        const SyncRun run = wispLogin(bench, *manager, kTestImsi);
+        EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(30));
+        EXPECT_FALSE(run.loggedIn);
+        EXPECT_TRUE(run.error.domain.isEmpty());
+        EXPECT_EQ(bench.gateway.server().requestCount(Gateway::kResultsPath), 0);
+        EXPECT_EQ(bench.gateway.server().requestCount(Gateway::kRegistrationPath), 0);
+    }
+    {
+        NimbusTestBench bench;
+        bench.gateway.setLogin(Gateway::Login::Pending);
+        std::unique_ptr<NimbusManager> manager = bench.makeManager();
+        const SyncRun run = wispLogin(bench, *manager, kTestImsi);
+        EXPECT_TRUE(run.loggedIn);
+        EXPECT_EQ(bench.gateway.server().requestCount(Gateway::kRegistrationPath), 1);
+        EXPECT_EQ(bench.gateway.server().requestCount(Gateway::kLoginPath), 2);
+    }
+}
+
 }  // namespace
 }  // namespace pn::hotspots

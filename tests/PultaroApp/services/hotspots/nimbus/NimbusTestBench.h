@@ -36,6 +36,8 @@ class NimbusTestBench {
         settings.defaultLogoffUrl = gateway.defaultLogoffUrl();
         settings.registrationUrl = gateway.registrationUrl();
         settings.ssl = pn::testing::sslConfigurationTrustingLoopback();
+        // The loopback gateway stands for the partner's portal.
+        settings.partnerHostSuffixes = {QStringLiteral("127.0.0.1")};
         return settings;
     }
     std::unique_ptr<NimbusManager> makeManager(const NimbusSettings& settings) {

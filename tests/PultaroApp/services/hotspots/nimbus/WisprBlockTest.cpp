@@ -62,12 +62,45 @@ TEST(WisprBlockTest, RepliesWithoutAUsableBlockHaveNone) {
         {"no start tag", QStringLiteral("<LoginURL>https://a/</LoginURL></WISPAccessGatewayParam>")},
         {"end before start", QStringLiteral("</WISPAccessGatewayParam><WISPAccessGatewayParam>")},
         {"a longer tag name", QStringLiteral("<WISPAccessGatewayParamX></WISPAccessGatewayParam>")},
-        {"not XML",
-         QStringLiteral("<WISPAccessGatewayParam><LoginURL>a & b</LoginURL></WISPAccessGatewayParam>")},
-        {"mismatched tags", QStringLiteral("<WISPAccessGatewayParam><A></B></WISPAccessGatewayParam>")},
+        {"mismatched tags without text elements",
+         QStringLiteral("<WISPAccessGatewayParam><A></B></WISPAccessGatewayParam>")},
         {"huge", huge},
     };
     for (const auto& c : cases) EXPECT_FALSE(wisprBlockFromReply(c.reply)) << c.what;
+}
+
+// Gateways write blocks that are not well-formed; what they mean is still read.
+TEST(WisprBlockTest, ABlockThatIsNotWellFormedIsReadLeniently) {
+    const struct {
+        const char* what;
+        QString reply;
+        QString loginUrl;
+        std::optional<int> code;
+    } cases[] = {
+        {"a raw & in the address",
+         QStringLiteral("<!--<WISPAccessGatewayParam><Redirect><LoginURL>https://gw.example/login?a=1&b=2"
+                        "</LoginURL><ResponseCode>0</ResponseCode></Redirect></WISPAccessGatewayParam>-->"),
+         QStringLiteral("https://gw.example/login?a=1&b=2"), 0},
+        {"raw and escaped & together",
+         QStringLiteral("<WISPAccessGatewayParam><LoginURL>https://gw.example/l?a=1&b=2&amp;c=3&#38;d=4"
+                        "</LoginURL></WISPAccessGatewayParam>"),
+         QStringLiteral("https://gw.example/l?a=1&b=2&c=3&d=4"), std::nullopt},
+        {"an element left open",
+         QStringLiteral("<WISPAccessGatewayParam><Redirect><br><LoginURL>https://gw.example/login?x=1&amp;y=2"
+                        "</LoginURL><ResponseCode>0</ResponseCode></Redirect></WISPAccessGatewayParam>"),
+         QStringLiteral("https://gw.example/login?x=1&y=2"), 0},
+        {"a stray < in a text element",
+         QStringLiteral("<WISPAccessGatewayParam><LocationName>a < b</LocationName>"
+                        "<LoginURL>https://gw.example/login</LoginURL><ResponseCode>201</ResponseCode>"
+                        "</WISPAccessGatewayParam>"),
+         QStringLiteral("https://gw.example/login"), 201},
+    };
+    for (const auto& c : cases) {
+        const std::optional<WisprBlock> block = wisprBlockFromReply(c.reply);
+        ASSERT_TRUE(block) << c.what;
+        EXPECT_EQ(block->field(kWisprLoginUrlField), c.loginUrl) << c.what;
+        EXPECT_EQ(block->responseCode(), c.code) << c.what;
+    }
 }
 
 TEST(WisprBlockTest, OnlyTheFirstBlockIsReadAndRepeatedFieldsCountAsMissing) {

@@ -14,6 +14,7 @@
 #include "PultaroApp/services/news/ui/UserDetailsWindow.h"
 #include "platform/defaults/Defaults.h"
 #include "platform/scheduler/FakeScheduler.h"
+#include "fakes/AllowLoopbackHttp.h"
 #include "support/LoopbackHttpServer.h"
 #include "support/TempFolder.h"
 
@@ -28,7 +29,7 @@ struct WithApplication {
     }
 };
 
-class UserDetailsWindowTest : public testing::Test, private WithApplication {
+class UserDetailsWindowTest : public testing::Test, private WithApplication, private pn::testing::AllowLoopbackHttp {
   protected:
     UserDetailsWindowTest() { server_.route("POST", "/userdetails", pn::testing::Route::text(200, "OK")); }
 

@@ -26,7 +26,7 @@ class FakePrepayModem final : public pn::prepay::PrepayModem {
         return true;
     }
     // Answers the oldest request still waiting.
-    void answer(const std::optional<QString>& text) {
+    void answer(const pn::UssdReply& text) {
         AnswerHandler handler = std::move(pending.front());
         pending.erase(pending.begin());
         handler(text);

@@ -90,7 +90,7 @@ TEST(PrepayWindow, BalanceAndTopUpSendTheirCodesAndShowTheAnswers) {
     window.controller.setVoucherText(QStringLiteral("0012"));
     window.controller.recharge();
     window.modem.answer(std::nullopt);
-    EXPECT_EQ(window.controller.responseText(), QStringLiteral("window.prepay.de.recharge.error"));
+    EXPECT_EQ(window.controller.responseText(), QStringLiteral("error.ussd.bad.response"));
     EXPECT_EQ(window.modem.codes, (QStringList{"*101#", "*103*1234#", "*103*0012#"}));
 }
 
@@ -169,7 +169,7 @@ TEST(PrepayWindow, OneRequestAtATimeUntilItsAnswerOrTimeOut) {
     window.controller.setVoucherText(QStringLiteral("5555"));
     window.controller.recharge();
     window.scheduler.advance(KVPrepayWindowController::kAnswerTimeout);
-    EXPECT_EQ(window.controller.responseText(), QStringLiteral("window.prepay.de.recharge.error"));
+    EXPECT_EQ(window.controller.responseText(), QStringLiteral("window.prepay.de.ussd.timeout"));
     EXPECT_EQ(window.alerts.alerts.last(),
               "window.prepay.de.progress.recharge.title | window.prepay.de.ussd.timeout" + kOk);
 
@@ -177,12 +177,35 @@ TEST(PrepayWindow, OneRequestAtATimeUntilItsAnswerOrTimeOut) {
     EXPECT_EQ(window.planManagerShown, 1);
 }
 
-TEST(PrepayWindow, AnEmptyBalanceAnswerSaysSo) {
-    TopUpWindow window;
-    window.controller.check();
-    window.modem.answer(std::nullopt);
-    EXPECT_EQ(window.alerts.alerts,
-              QStringList{"prepay.balance.response.title | error.ussd.bad.response" + kOk});
+// Without the operator's own words the window says what happened in the
+// zone's words: never a marker of the modem's ("Error") as if the operator
+// had written it.
+TEST(PrepayWindow, AnAnswerWithoutTheOperatorsWordsSaysWhichInTheZonesWords) {
+    using Reply = pn::UssdReply;
+    const struct {
+        const char* what;
+        Reply reply;
+        const char* message;
+    } cases[] = {
+        {"no text", std::nullopt, "error.ussd.bad.response"},
+        {"blank text", QStringLiteral(" \n"), "error.ussd.bad.response"},
+        {"undecodable", Reply::failed(Reply::Outcome::Undecodable), "window.prepay.de.ussd.unreadable"},
+        {"refused code", Reply::failed(Reply::Outcome::Refused), "window.prepay.de.ussd.refused"},
+        {"no answer at the modem", Reply::failed(Reply::Outcome::NoAnswer), "window.prepay.de.ussd.timeout"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TopUpWindow window;
+        window.controller.check();
+        window.modem.answer(c.reply);
+        EXPECT_EQ(window.alerts.alerts,
+                  QStringList{"prepay.balance.response.title | " + QString::fromLatin1(c.message) + kOk});
+
+        window.controller.setVoucherText(QStringLiteral("1234"));
+        window.controller.recharge();
+        window.modem.answer(c.reply);
+        EXPECT_EQ(window.controller.responseText(), QString::fromLatin1(c.message));
+    }
 }
 
 TEST(PrepayWindow, TarvoVoucherFieldAndButton) {

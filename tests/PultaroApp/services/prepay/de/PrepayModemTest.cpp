@@ -65,8 +65,8 @@ TEST(PrepayDEModem, BalanceTopUpAndARefusedCode) {
     window.controller.setVoucherText(QStringLiteral("999"));
     window.controller.recharge();
     ASSERT_TRUE(waitFor(device, idle));
-    EXPECT_EQ(window.controller.responseText(), QStringLiteral("window.prepay.de.recharge.error"))
-        << "the network refused the code";
+    EXPECT_EQ(window.controller.responseText(), QStringLiteral("window.prepay.de.ussd.refused"))
+        << "the network refused the code, and the window says so";
 }
 
 TEST(PrepayDEModem, AnAnswerPastTheTimeOutAlerts) {

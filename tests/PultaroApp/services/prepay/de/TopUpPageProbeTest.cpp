@@ -1,7 +1,6 @@
 // The top-up page's probe against a loopback web server: a page that answers
 // with success is loaded; an error status, a refused connection and a server
-// that never answers are failures. Certificates stay verified (the request
-// asks for the peer's certificate and nothing ignores its errors).
+// that never answers are failures; plain http is not taken.
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
@@ -71,7 +70,10 @@ class TopUpPageProbe : public testing::Test {
         static char* argv[] = {name, nullptr};
         if (QCoreApplication::instance() == nullptr)
             application_ = std::make_unique<QCoreApplication>(argc, argv);
+        // The loopback pages are plain http.
+        pn::net::setLoopbackHttpAllowed(true);
     }
+    ~TopUpPageProbe() override { pn::net::setLoopbackHttpAllowed(false); }
     std::unique_ptr<QCoreApplication> application_;
 };
 
@@ -118,9 +120,6 @@ TEST_F(TopUpPageProbe, AFailureNeverQuotesTheAddressQuery) {
         ASSERT_TRUE(outcome.failure.has_value()) << status;
         EXPECT_FALSE(outcome.failure->contains(QStringLiteral("491701234567"))) << qPrintable(*outcome.failure);
     }
-    EXPECT_EQ(pn::prepay::loggedAddress(QUrl(QStringLiteral("https://kunde:geheim@aufladen.example.de/konto"
-                                                            "?msisdn=491701234567#top"))),
-              QStringLiteral("https://aufladen.example.de/konto"));
 }
 
 TEST_F(TopUpPageProbe, RefusedOrSilentServersFail) {
@@ -151,19 +150,22 @@ TEST_F(TopUpPageProbe, RefusedOrSilentServersFail) {
     EXPECT_EQ(timedOut.failure, QStringLiteral("no answer within 10 s"));
 }
 
-TEST_F(TopUpPageProbe, AsksTheNetworkWithoutCacheOrStoredCredentialsAndVerifiesPeers) {
-    const QNetworkRequest request =
-        pn::prepay::topUpProbeRequest(QUrl(QStringLiteral("https://aufladen.example.de/")));
-    EXPECT_EQ(request.attribute(QNetworkRequest::CacheLoadControlAttribute).toInt(),
-              QNetworkRequest::AlwaysNetwork);
-    EXPECT_FALSE(request.attribute(QNetworkRequest::CacheSaveControlAttribute).toBool());
-    EXPECT_EQ(request.attribute(QNetworkRequest::AuthenticationReuseAttribute).toInt(),
-              QNetworkRequest::Manual);
-    EXPECT_EQ(request.attribute(QNetworkRequest::RedirectPolicyAttribute).toInt(),
-              QNetworkRequest::SameOriginRedirectPolicy);
-    if (QSslSocket::supportsSsl()) {
-        EXPECT_EQ(request.sslConfiguration().peerVerifyMode(), QSslSocket::VerifyPeer);
-    }
+TEST_F(TopUpPageProbe, TheProbeStaysOnTheOperatorsSecureSite) {
+    const pn::net::FetchRules rules = pn::prepay::topUpProbeRules();
+    EXPECT_EQ(rules.redirects, pn::net::RedirectRule::FollowSameOrigin);
+    EXPECT_FALSE(rules.plainHttp);
+    EXPECT_EQ(rules.silence, NetworkPageProbe::kTimeout);
+    // Plain http to the operator's host is refused unsent.
+    pn::net::setLoopbackHttpAllowed(false);
+    LoopbackPage page(httpReply("200 OK"));
+    platform::FakeScheduler scheduler;
+    QNetworkAccessManager network;
+    NetworkPageProbe probe(network, scheduler);
+    ProbeOutcome outcome;
+    probe.probe(page.url(), outcome.record());
+    ASSERT_TRUE(waitForOutcome(outcome.answered));
+    EXPECT_TRUE(outcome.failure.has_value());
+    EXPECT_EQ(page.connections, 0);
 }
 
 }  // namespace

@@ -89,7 +89,10 @@ TEST_F(PrepayESWindow, TheQueryShowsItsProgressAndTheAlertOfEachEnding) {
     const QString failed = "error.invalid.response.cz.title | window.general.preferences.querying.number.error | OK";
     const Case cases[] = {
         {"answered", Readiness::Ready, true, {}},
-        {"a wrong answer", Readiness::Ready, false, {failed}},
+        // An answer that is no number is said as such, not as a message that could not be sent.
+        {"a wrong answer", Readiness::Ready, false,
+         {"window.general.preferences.number.unrecognised.title | "
+          "window.general.preferences.number.unrecognised.msg | OK"}},
         {"no answer", Readiness::Ready, std::nullopt, {failed}},
         {"radio off", Readiness::RadioOff, std::nullopt,
          {"error.invalid.response.cz.title | window.prepay.es.query.radio.off | OK"}},

@@ -1,0 +1,54 @@
+#include "PultaroApp/shell/OpenedWindowPlacement.h"
+
+#include <QEvent>
+#include <QPointer>
+#include <QTimer>
+#include <QVariant>
+#include <QWidget>
+
+#include "PultaroApp/widgets/drawing/DrawingAdditions.h"
+#include "PultaroApp/widgets/drawing/WindowPlacement.h"
+
+namespace pn {
+
+namespace {
+
+// Set on a window once the rule placed it.
+constexpr char kPlacedProperty[] = "pn.placedNearDock";
+
+}  // namespace
+
+OpenedWindowPlacement::OpenedWindowPlacement(std::function<QWidget*()> dock, QObject* parent)
+    : QObject(parent), dock_(std::move(dock)) {}
+
+bool OpenedWindowPlacement::placesWindow(const QWidget& window) const {
+    if (!window.isWindow()) return false;
+    const Qt::WindowType type = window.windowType();
+    if (type != Qt::Window && type != Qt::Dialog && type != Qt::Tool) return false;
+    // Frameless windows (the dock, the toasts) place themselves.
+    if (window.windowFlags().testFlag(Qt::FramelessWindowHint)) return false;
+    QWidget* dock = dock_ ? dock_() : nullptr;
+    if (&window == dock) return false;
+    // A sheet or an alert of another window opens over that window.
+    const QWidget* owner = window.parentWidget();
+    return owner == nullptr || owner->window() == dock;
+}
+
+bool OpenedWindowPlacement::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() != QEvent::Show || !watched->isWidgetType()) return false;
+    auto* window = static_cast<QWidget*>(watched);
+    if (!placesWindow(*window)) return false;
+    if (window->property(kPlacedProperty).toBool()) {
+        keepOnScreen(window);
+    } else {
+        window->setProperty(kPlacedProperty, true);
+        placeNear(window, dock_ ? dock_() : nullptr);
+        // A window manager adds its frame once the window is mapped: kept on the screen with it.
+        QTimer::singleShot(0, window, [shown = QPointer<QWidget>(window)] {
+            if (shown) keepOnScreen(shown);
+        });
+    }
+    return false;
+}
+
+}  // namespace pn
