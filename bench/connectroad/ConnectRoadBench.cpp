@@ -12,12 +12,19 @@
 // for is signalled. Prints each round and the median; the aim is under 50 ms.
 // One more connect runs the helper under strace (when it is installed) and
 // prints how many files the helper's runs opened for it: at most 400.
+// Beside the connect's wall time it prints its floor: a plain chat with the
+// chat script the helper wrote, on the same simulated modem's port (as the
+// PPP daemon runs it); the aim is a connect at most 1.1x that floor.
 //
 // Needs root (TUN interfaces): it runs in a network namespace of its own and
 // holds the test copy's lock, as the whole-road tests do.
 //   connectroad_bench [--rounds N]
 
+#include <fcntl.h>
+#include <poll.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <termios.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -29,6 +36,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -68,6 +76,12 @@ double threadCpuMs() {
 double processCpuMs() {
     timespec now{};
     ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return milliseconds(now);
+}
+
+double wallMs() {
+    timespec now{};
+    ::clock_gettime(CLOCK_MONOTONIC, &now);
     return milliseconds(now);
 }
 
@@ -130,6 +144,87 @@ int filesOpened(const std::filesystem::path& folder) {
         }
     }
     return opened;
+}
+
+// The port and the connect command of the daemon's peer file the helper
+// wrote last: its first line names the port, its "connect" line the command.
+struct ChatRun {
+    std::string port;
+    std::string command;
+};
+
+std::optional<ChatRun> lastChatRun() {
+    const std::filesystem::path peers = std::filesystem::path(DialupTestBed::root()) / "ppp" / "peers";
+    std::error_code error;
+    std::filesystem::path newest;
+    for (const auto& entry : std::filesystem::directory_iterator(peers, error)) {
+        if (newest.empty() || entry.last_write_time() > std::filesystem::last_write_time(newest)) newest = entry.path();
+    }
+    if (newest.empty()) return std::nullopt;
+    std::ifstream in(newest);
+    ChatRun run;
+    for (std::string line; std::getline(in, line);) {
+        if (line.empty() || line[0] == '#') continue;
+        if (run.port.empty() && line[0] == '/') run.port = line;
+        if (line.starts_with("connect \"") && line.size() > 10) run.command = line.substr(9, line.size() - 10);
+    }
+    if (run.port.empty() || run.command.empty()) return std::nullopt;
+    return run;
+}
+
+// Waits (unmeasured) until the modem on `port` answers commands again: it
+// leaves the data state a moment after the port is closed.
+bool answersCommands(const std::string& port) {
+    for (int attempt = 0; attempt < 50; ++attempt) {
+        const int fd = ::open(port.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
+        if (fd < 0) return false;
+        termios settings{};
+        if (::tcgetattr(fd, &settings) == 0) {
+            ::cfmakeraw(&settings);
+            ::tcsetattr(fd, TCSANOW, &settings);
+        }
+        std::string answer;
+        if (::write(fd, "AT\r", 3) == 3) {
+            pollfd readable{fd, POLLIN, 0};
+            char buffer[256];
+            while (answer.find("OK") == std::string::npos && ::poll(&readable, 1, 100) > 0) {
+                const ssize_t got = ::read(fd, buffer, sizeof buffer);
+                if (got <= 0) break;
+                answer.append(buffer, static_cast<std::size_t>(got));
+            }
+        }
+        ::close(fd);
+        if (answer.find("OK") != std::string::npos) return true;
+    }
+    return false;
+}
+
+// Runs the connect command with the port as its input and output, as the
+// daemon does; answers its wall time in ms, or a negative value when it failed.
+double chatOnce(const ChatRun& run) {
+    const double start = wallMs();
+    const int serial = ::open(run.port.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+    if (serial < 0) return -1;
+    termios settings{};
+    if (::tcgetattr(serial, &settings) == 0) {
+        ::cfmakeraw(&settings);
+        ::cfsetispeed(&settings, B460800);
+        ::cfsetospeed(&settings, B460800);
+        settings.c_cflag |= CREAD | HUPCL;
+        ::tcsetattr(serial, TCSANOW, &settings);
+    }
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::dup2(serial, 0);
+        ::dup2(serial, 1);
+        ::execl("/bin/sh", "sh", "-c", run.command.c_str(), static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    int status = 1;
+    if (child > 0) ::waitpid(child, &status, 0);
+    const double took = wallMs() - start;
+    ::close(serial);  // the modem hangs up as the daemon's close makes it
+    return child > 0 && WIFEXITED(status) && WEXITSTATUS(status) == 0 ? took : -1;
 }
 
 int fail(const std::string& why) {
@@ -226,11 +321,14 @@ int main(int argc, char** argv) {
 
     std::vector<double> roadMs;
     std::vector<double> helperMs;  // both sides of the helper runs
+    std::vector<double> connectWallMs;
     for (int round = 0; round < rounds; ++round) {
         helperCpuMs = 0;
         const double before = processCpuMs();
         const double toolBefore = childrenCpuMs();
+        const double wallBefore = wallMs();
         if (const std::string why = connectOnce(); !why.empty()) return fail(why);
+        connectWallMs.push_back(wallMs() - wallBefore);
         const double total = processCpuMs() - before;
         const double toolMs = childrenCpuMs() - toolBefore;
         roadMs.push_back(total - helperCpuMs);
@@ -248,6 +346,22 @@ int main(int argc, char** argv) {
     std::printf("connect road: median %.2f ms of the application's own CPU, all threads, from the request to "
                 "\"connected\" (target under 50 ms: %s); the helper runs beside it: median %.2f ms\n",
                 road, road < 50.0 ? "met" : "missed", median(helperMs));
+
+    // The floor: the chat script alone on the same port, once the link is down.
+    const std::optional<ChatRun> chat = lastChatRun();
+    if (!chat) return fail("the helper wrote no peer file with a connect command");
+    std::vector<double> floorMs;
+    for (int round = 0; round < rounds; ++round) {
+        if (!answersCommands(chat->port)) return fail("the modem on " + chat->port + " stays in its data state");
+        const double took = chatOnce(*chat);
+        if (took < 0) return fail("the chat script failed on " + chat->port);
+        floorMs.push_back(took);
+    }
+    const double connectWall = median(connectWallMs);
+    const double floor = median(floorMs);
+    std::printf("connect wall time: median %.1f ms; its floor, a plain chat on the same port: median %.1f ms; "
+                "%.2fx (aim: at most 1.1x: %s)\n",
+                connectWall, floor, connectWall / floor, connectWall <= 1.1 * floor ? "met" : "missed");
 
     if (std::filesystem::exists(kStrace)) {
         const std::filesystem::path traces = std::filesystem::temp_directory_path() /

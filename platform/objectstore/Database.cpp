@@ -1,5 +1,7 @@
 #include "platform/objectstore/Database.h"
 
+#include "platform/objectstore/StatementCache.h"
+
 #include <fcntl.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
@@ -99,9 +101,15 @@ bool Database::readsSchema() {
 }
 
 Database::Database(sqlite3* db, std::string path)
-    : db_(db), path_(std::move(path)), owner_(std::this_thread::get_id()) {}
+    : db_(db),
+      path_(std::move(path)),
+      owner_(std::this_thread::get_id()),
+      statements_(std::make_shared<StatementCache>()) {}
 
-Database::~Database() { sqlite3_close_v2(db_); }
+Database::~Database() {
+    statements_.reset();  // a statement still held finalizes itself when it ends
+    sqlite3_close_v2(db_);
+}
 
 bool Database::checkThread() {
     if (onOwnerThread()) return true;
@@ -138,11 +146,11 @@ bool Database::execute(std::string_view sql) {
 
 Statement Database::prepare(std::string_view sql) {
     if (!checkThread()) {
-        Statement st(this, nullptr, {});
+        Statement st(this, nullptr, {}, nullptr);
         st.fail(lastError_);
         return st;
     }
-    return Statement(this, db_, sql);
+    return Statement(this, db_, sql, statements_);
 }
 
 std::int64_t Database::lastInsertRowId() const { return sqlite3_last_insert_rowid(db_); }

@@ -52,6 +52,8 @@ class Database {
     // Runs SQL text that takes no values (schema statements); anything that
     // carries data goes through prepare() and bind().
     bool execute(std::string_view sql);
+    // Compiles `sql` once per connection: an ended statement is kept for
+    // the next prepare of the same text (see StatementCache).
     Statement prepare(std::string_view sql);
 
     std::int64_t lastInsertRowId() const;
@@ -71,6 +73,7 @@ class Database {
     sqlite3* db_;
     std::string path_;
     std::thread::id owner_;
+    std::shared_ptr<StatementCache> statements_;
     mutable std::string lastError_;
 };
 

@@ -5,11 +5,15 @@
 #include <utility>
 
 #include "platform/objectstore/Database.h"
+#include "platform/objectstore/StatementCache.h"
 
 namespace objectstore {
 
-Statement::Statement(const Database* owner, sqlite3* db, std::string_view sql) : owner_(owner), db_(db) {
+Statement::Statement(const Database* owner, sqlite3* db, std::string_view sql,
+                     const std::shared_ptr<StatementCache>& cache)
+    : owner_(owner), db_(db), sql_(sql), cache_(cache) {
     if (!db_) return;
+    if (cache && (stmt_ = cache->take(sql_))) return;
     int rc = sqlite3_prepare_v2(db_, sql.data(), static_cast<int>(sql.size()), &stmt_, nullptr);
     if (rc != SQLITE_OK) {
         fail(std::string(sqlite3_errmsg(db_)) + " (" + std::to_string(rc) + ")");
@@ -22,22 +26,36 @@ Statement::Statement(Statement&& other) noexcept
     : owner_(other.owner_),
       db_(other.db_),
       stmt_(std::exchange(other.stmt_, nullptr)),
+      sql_(std::move(other.sql_)),
+      cache_(std::move(other.cache_)),
       error_(std::move(other.error_)),
       bindFailed_(other.bindFailed_) {}
 
 Statement& Statement::operator=(Statement&& other) noexcept {
     if (this != &other) {
-        sqlite3_finalize(stmt_);
+        release();
         owner_ = other.owner_;
         db_ = other.db_;
         stmt_ = std::exchange(other.stmt_, nullptr);
+        sql_ = std::move(other.sql_);
+        cache_ = std::move(other.cache_);
         error_ = std::move(other.error_);
         bindFailed_ = other.bindFailed_;
     }
     return *this;
 }
 
-Statement::~Statement() { sqlite3_finalize(stmt_); }
+Statement::~Statement() { release(); }
+
+void Statement::release() {
+    sqlite3_stmt* statement = std::exchange(stmt_, nullptr);
+    if (!statement) return;
+    if (const std::shared_ptr<StatementCache> cache = cache_.lock()) {
+        cache->give(std::move(sql_), statement);
+    } else {
+        sqlite3_finalize(statement);
+    }
+}
 
 void Statement::fail(std::string message) {
     error_ = std::move(message);

@@ -1,8 +1,10 @@
 #pragma once
 // A prepared statement. Values always travel as bound parameters, so no text
-// from outside is ever pasted into SQL.
+// from outside is ever pasted into SQL. When it ends, its compiled form goes
+// back to its connection's cache for the next prepare of the same text.
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -13,6 +15,7 @@ struct sqlite3_stmt;
 namespace objectstore {
 
 class Database;
+class StatementCache;
 
 class Statement {
   public:
@@ -55,7 +58,9 @@ class Statement {
 
   private:
     friend class Database;
-    Statement(const Database* owner, sqlite3* db, std::string_view sql);
+    Statement(const Database* owner, sqlite3* db, std::string_view sql,
+              const std::shared_ptr<StatementCache>& cache);
+    void release();
     bool usable();
     void fail(std::string message);
     void checkBind(int rc);
@@ -63,6 +68,8 @@ class Statement {
     const Database* owner_ = nullptr;
     sqlite3* db_ = nullptr;
     sqlite3_stmt* stmt_ = nullptr;
+    std::string sql_;
+    std::weak_ptr<StatementCache> cache_;  // gone once the connection is closed
     std::string error_;
     bool bindFailed_ = false;
 };

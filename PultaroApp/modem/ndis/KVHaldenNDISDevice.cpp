@@ -136,6 +136,7 @@ void KVHaldenNDISDevice::addPort(std::shared_ptr<KVDevicePort> port, const QStri
     LC_LOG_INFO("Halden NDIS API successfuly loaded");
     KVWWANDevice::addPort(std::move(port), role);
     startFollowingInterfaceLink();
+    linkFromEarlierRun_ = hasActiveLink();
 }
 
 void KVHaldenNDISDevice::removePort(const std::shared_ptr<KVDevicePort>& port, const QString& role) {
@@ -218,7 +219,10 @@ std::int32_t KVHaldenNDISDevice::connectToProfile(QVariantMap request, KVDeviceC
     return 1;
 }
 
-void KVHaldenNDISDevice::dialupAttemptEnded(bool) { updateLinkStatus(); }
+void KVHaldenNDISDevice::dialupAttemptEnded(bool succeeded) {
+    if (succeeded) linkFromEarlierRun_ = false;
+    updateLinkStatus();
+}
 
 // ---- Disconnecting ----
 
@@ -242,15 +246,22 @@ void KVHaldenNDISDevice::disconnectStop() {
 }
 
 bool KVHaldenNDISDevice::endLibraryCall() {
-    // A link taken up as the modem arrived (left by an earlier run) has no
-    // session of this process's library yet: open one to read and end the call.
-    if (!entries_ || !entries_->open()) return false;
-    const bool connected = entries_->getConnState() == kConnected;
-    if (connected) entries_->disconnect();
-    // An attempt under way keeps the session it is still reading.
-    if ((connected || !isConnectionAttemptRunning()) && !entries_->close()) LC_LOG_ERROR("Closing ndis.... FAILED");
-    if (connected) updateLinkStatus();
-    return connected;
+    if (!entries_) return false;
+    bool connected = entries_->getConnState() == kConnected;
+    if (!connected && linkFromEarlierRun_ && !isConnectionAttemptRunning()) {
+        // A link taken up as the modem arrived (left by an earlier run) has
+        // no session of this process's library yet: one is opened to read
+        // and end the call.
+        linkFromEarlierRun_ = false;
+        if (!entries_->open()) return false;
+        connected = entries_->getConnState() == kConnected;
+        if (!connected && !entries_->close()) LC_LOG_ERROR("Closing ndis.... FAILED");
+    }
+    if (!connected) return false;
+    entries_->disconnect();
+    if (!entries_->close()) LC_LOG_ERROR("Closing ndis.... FAILED");
+    updateLinkStatus();
+    return true;
 }
 
 bool KVHaldenNDISDevice::supportsNetworkTechnologySelectionMode(int mode) const {

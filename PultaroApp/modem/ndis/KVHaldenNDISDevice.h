@@ -109,4 +109,7 @@ class KVHaldenNDISDevice : public KVHaldenWWANDevice {
     void* dylibHandler_ = nullptr;
     ServiceConfigurator configurator_;
     pn::NdisDialupLink link_;
+    // The data port's link was up as the modem arrived, before any attempt
+    // of this process: its call is the library's of an earlier run.
+    bool linkFromEarlierRun_ = false;
 };

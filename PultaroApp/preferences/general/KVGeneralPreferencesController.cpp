@@ -499,10 +499,9 @@ QWidget* KVGeneralPreferencesController::makeView() {
         connect(showNews, &QPushButton::clicked, this, [this] { showNewsAndUpdatesWindow(); });
         newsLayout->addWidget(showNews, 0, Qt::AlignLeft);
     }
-    c.notInstalled = new QLabel(notInstalledNote());
+    c.notInstalled = pn::plainLabel(notInstalledNote());
     c.notInstalled->setObjectName(QStringLiteral("notInstalledNote"));
     c.notInstalled->setWordWrap(true);
-    c.notInstalled->setTextFormat(Qt::PlainText);
     c.launchAtLogin->setEnabled(!services_.programPath.isEmpty());
     c.notInstalled->setVisible(services_.programPath.isEmpty());
     appLayout->addWidget(c.launchAtLogin);

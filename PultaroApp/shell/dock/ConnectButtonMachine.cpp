@@ -5,12 +5,19 @@
 
 namespace pn::dock {
 
-ConnectButtonState connectButtonState(bool monitored, bool connecting, bool disconnecting, bool linked,
-                                      bool monitoredIsModem) {
-    if (monitored && connecting) return {ConnectLook::Cancel, 0, true};
-    if (monitored && disconnecting) return {ConnectLook::Cancel, 2, false};
-    if (monitored && linked) return {ConnectLook::Disconnect, 1, monitoredIsModem};
-    return {ConnectLook::Connect, 3, true};
+ConnectButtonState connectButtonState(DockConnection connection, bool monitored, bool monitoredIsModem) {
+    if (!monitored) connection = DockConnection::Idle;
+    switch (connection) {
+        case DockConnection::Connecting:
+            return {ConnectLook::Cancel, connection, true};
+        case DockConnection::Disconnecting:
+            return {ConnectLook::Cancel, connection, false};
+        case DockConnection::Linked:
+            return {ConnectLook::Disconnect, connection, monitoredIsModem};
+        case DockConnection::Idle:
+            break;
+    }
+    return {ConnectLook::Connect, DockConnection::Idle, true};
 }
 
 ConnectButtonMachine::ConnectButtonMachine(ConnectButtonOwner& owner, platform::Scheduler& scheduler)
@@ -27,8 +34,8 @@ ConnectStep ConnectButtonMachine::step() const {
 
 void ConnectButtonMachine::refresh() {
     const ConnectionFacts road = owner_.connectionFacts();
-    shown_ = connectButtonState(road.monitored, road.connecting, road.disconnecting, road.linked,
-                                road.monitoredIsModem);
+    shown_ = connectButtonState(dockConnection(road.connecting, road.disconnecting, road.linked),
+                                road.monitored, road.monitoredIsModem);
     // The second before a start holds the button off unless an attempt can
     // be cancelled: a press now would queue a second start.
     if (waiting(Wait::Start) && shown_.look == ConnectLook::Connect) shown_.enabled = false;

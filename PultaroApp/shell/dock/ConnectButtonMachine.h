@@ -32,6 +32,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "PultaroApp/shell/dock/DockConnection.h"
 #include "platform/scheduler/Scheduler.h"
 
 namespace pn::dock {
@@ -42,15 +43,15 @@ enum class ConnectLook { Connect, Cancel, Disconnect };
 // What the button shows and whether it takes presses.
 struct ConnectButtonState {
     ConnectLook look;
-    int tooltip;  // state code: 0 connecting, 1 linked, 2 disconnecting, 3 idle, 4 cable
+    DockConnection connection;  // the state its tooltip tells
     bool enabled;
     friend bool operator==(const ConnectButtonState&, const ConnectButtonState&) = default;
 };
 
-// The button for the monitored device (present, linked, is the modem) and
-// the network controller's flags, with no wait in progress.
-ConnectButtonState connectButtonState(bool monitored, bool connecting, bool disconnecting, bool linked,
-                                      bool monitoredIsModem);
+// The button for the dock's connection state, with no wait in progress. It
+// follows the state only while the network controller follows a device
+// (`monitored`); a link up takes presses only when that device is the modem.
+ConnectButtonState connectButtonState(DockConnection connection, bool monitored, bool monitoredIsModem);
 
 // The road as the button reads it.
 struct ConnectionFacts {
@@ -85,7 +86,7 @@ class ConnectButtonOwner {
   public:
     virtual ~ConnectButtonOwner() = default;
     virtual ConnectionFacts connectionFacts() const = 0;
-    // The road's state on the button: look, tooltip and whether it takes presses.
+    // The road's state on the button: look, tooltip's state and whether it takes presses.
     virtual void showConnectButton(const ConnectButtonState& state) = 0;
     // Whether the button takes presses; its look and tooltip stay.
     virtual void enableConnectButton(bool enabled) = 0;
@@ -136,7 +137,7 @@ class ConnectButtonMachine {
 
     ConnectButtonOwner& owner_;
     platform::Scheduler& scheduler_;
-    ConnectButtonState shown_{ConnectLook::Connect, 3, true};
+    ConnectButtonState shown_{ConnectLook::Connect, DockConnection::Idle, true};
     bool confirming_ = false;
     std::vector<Pending> pending_;
 };

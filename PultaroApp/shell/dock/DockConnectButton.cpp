@@ -179,49 +179,45 @@ void KVDockWindowController::updateConnectButton() { connectMachine_.refresh(); 
 void KVDockWindowController::showConnectButton(const ConnectButtonState& state) {
     setLook(state.look);
     enableConnectButton(state.enabled);
-    calculateConnectButtonTooltip(state.tooltip);
-    calculateStatusTooltip(state.tooltip);
+    calculateConnectButtonTooltip(state.connection);
+    calculateStatusTooltip(state.connection);
 }
 
-void KVDockWindowController::calculateConnectButtonTooltip(int state) {
-    QString tooltip;
-    if (!services_.regional.isGB()) {
-        switch (state) {
-            case 0:
-                tooltip =
-                    fillLocalizedFormat(tr_(QStringLiteral("dock.window.button.cancel.connect.tooltip.text")),
-                                        {currentProfileName()});
-                break;
-            case 1: {
-                const QString technology = monitored() ? monitored()->technology() : QString();
-                if (technology == KVWWANTechnology)
-                    tooltip = tr_(QStringLiteral("dock.window.button.disconnect.tooltip.text"));
-                else if (technology == KVLANTechnology)
-                    tooltip = tr_(QStringLiteral("dock.window.status.tooltip.connectedLAN.text"));
-                else
-                    tooltip = tr_(QStringLiteral("dock.window.status.tooltip.connected.WiFi.text"));
-                break;
-            }
-            case 2:
-                tooltip =
-                    fillLocalizedFormat(tr_(QStringLiteral("dock.window.button.disconnecting.tooltip.text")),
-                                        {currentProfileName()});
-                break;
-            case 3:
-                tooltip = tr_(QStringLiteral("dock.window.button.connect.tooltip.text2"));
-                break;
-            default:
-                break;
-        }
-    }
+void KVDockWindowController::calculateConnectButtonTooltip(DockConnection connection) {
+    const QString tooltip =
+        connectButtonTooltip(connectionShown(connection), zoneStyle(), services_.localize);
     buttonconnectTooltipText_ = tooltip;
     connectButton_->setToolTip(pn::plainHtml(tooltip));
 }
 
-int KVDockWindowController::networkStatus() {
+DockConnection KVDockWindowController::connectionState() const {
     KVNetworkDevice* m = monitored();
-    lastNetworkStatus_ = pn::dock::networkStatus(disconnecting(), connecting(), m && m->hasActiveLink());
-    return lastNetworkStatus_;
+    return dockConnection(connecting(), disconnecting(), m && m->hasActiveLink());
+}
+
+DockConnectionFacts KVDockWindowController::connectionShown(DockConnection connection) const {
+    DockConnectionFacts facts;
+    facts.connection = connection;
+    KVNetworkDevice* m = monitored();
+    facts.linked = m && m->hasActiveLink();
+    facts.monitoredIsModem = m && m == modemDevice();
+    if (m) facts.technology = m->technology();
+    facts.profile = currentProfileName();
+    facts.techLabel = techLabelText();
+    if (const DockModem* device = modem()) facts.signalLevel = device->signalLevel();
+    facts.speed = source_ ? source_->instantSpeedInKilobits() : 0;
+    return facts;
+}
+
+DockZoneStyle KVDockWindowController::zoneStyle() const {
+    const DockRegional& regional = services_.regional;
+    DockZoneStyle zone;
+    zone.gb = regional.isGB();
+    zone.daxFamily = regional.isDaxFamily();
+    zone.capitalizesConnected = regional.isDaxFamily() || regional.isDE() || regional.isKyraUK();
+    zone.capitalizesConnecting =
+        regional.zone() == QLatin1String("kyracz") || regional.isDE() || regional.isKyraUK();
+    return zone;
 }
 
 void KVDockWindowController::networkStatusChanged() {
@@ -249,18 +245,12 @@ void KVDockWindowController::updateCandidateConnectionText() {
     KVNetworkDevice* modemLink = modemDevice();
     if (!modemLink) {
         candidateConnectionText_ = hint;
-    } else if (modemLink->hasActiveLink()) {
-        candidateConnectionText_ = currentProfileName();
-        lastStatusConnection_ = 1;
-    } else if (connecting() || disconnecting()) {
-        candidateConnectionText_ = currentProfileName();
-        lastStatusConnection_ = disconnecting() ? 3 : 2;
-    } else if (lastStatusConnection_ == 2) {
-        candidateConnectionText_ = currentProfileName();
-        lastStatusConnection_ = 3;
-    } else {
-        candidateConnectionText_ = hint;
+        return;
     }
+    const CandidateLine line =
+        candidateLine(modemLink->hasActiveLink(), connectionState(), lastModemConnection_);
+    lastModemConnection_ = line.remembered;
+    candidateConnectionText_ = line.showsProfile ? currentProfileName() : hint;
 }
 
 void KVDockWindowController::changeTheCurrentProfile(const QString& name) {

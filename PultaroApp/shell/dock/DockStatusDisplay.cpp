@@ -6,8 +6,6 @@
 #include <QStackedWidget>
 
 #include "PultaroApp/connection/devices/KVNetworkDevice.h"
-#include "PultaroApp/foundation/strings/LocalizedFormat.h"
-#include "PultaroApp/foundation/strings/TrafficText.h"
 #include "PultaroApp/shell/dock/ElidedLabel.h"
 #include "PultaroApp/shell/dock/KVDockWindowController.h"
 #include "PultaroApp/widgets/buttons/KVLevelButton.h"
@@ -75,9 +73,9 @@ void KVDockWindowController::deviceChangedForKeyPath() {
     updateTechlabel();
     updateSignalMeter();
     updateDeviceButton();
-    const int state = tooltipStateForStatus(networkStatus());
-    calculateConnectButtonTooltip(state);
-    calculateStatusTooltip(state);
+    const DockConnection connection = connectionState();
+    calculateConnectButtonTooltip(connection);
+    calculateStatusTooltip(connection);
 }
 
 void KVDockWindowController::modemGone() {
@@ -149,65 +147,45 @@ void KVDockWindowController::setStatusLine(const QString& text, const QColor& co
 }
 
 void KVDockWindowController::updateStatusInfo() {
-    const bool daxFamily = services_.regional.isDaxFamily();
-    const QColor disconnectedColour =
-        daxFamily ? colorWithHexColorString(QStringLiteral("758690")) : QColor(Qt::red);
-    const QColor connectedColour =
-        daxFamily ? colorWithHexColorString(QStringLiteral("71b11b")) : QColor(42, 182, 41);
-    networkStatus();
+    const DockConnection connection = connectionState();
+    const StatusLine line = statusLine(connectionShown(connection), zoneStyle(), services_.localize);
     KVNetworkDevice* m = monitored();
-    QString text;
-    QColor colour;
-    QString image;
-    if (!(m && m->hasActiveLink())) {
-        services_.defaults.set("KOVAIsConnected", false);
+    const bool linked = m && m->hasActiveLink();
+    services_.defaults.set("KOVAIsConnected", linked);
+    if (!linked) {
         candidateConnectionText_ = services_.regional.isLATAM()
                                        ? tr_(QStringLiteral("window.dock.smart.connection.text.latam"))
                                        : tr_(QStringLiteral("window.dock.smart.connection.text"));
         clearTimerSpeed();
-        text = capitalized(tr_(QStringLiteral("status.disconnected")));
-        colour = disconnectedColour;
-        image = QStringLiteral("led_desconectado");
-    } else {
-        services_.defaults.set("KOVAIsConnected", true);
-        text = tr_(QStringLiteral("status.connected"));
-        if (daxFamily || services_.regional.isDE() || services_.regional.isKyraUK()) text = capitalized(text);
-        if (m == modemDevice()) {
-            if (speedtimer_ == 0) {
-                speedtimer_ = services_.scheduler.every(2000ms, [this] { handleSpeedChanged(); });
-                handleSpeedChanged();
-            }
-            text = statusLabel_->text().isEmpty() ? text : text;
-        } else {
-            clearTimerSpeed();
+    } else if (m == modemDevice()) {
+        if (speedtimer_ == 0) {
+            speedtimer_ = services_.scheduler.every(2000ms, [this] { handleSpeedChanged(); });
+            handleSpeedChanged();
         }
-        image = QStringLiteral("led_conectado");
-        colour = connectedColour;
+    } else {
+        clearTimerSpeed();
     }
-    bool showStatus = true;
-    if (disconnecting()) {
+    if (connection == DockConnection::Connecting || connection == DockConnection::Disconnecting)
         candidateConnectionText_ = currentProfileName();
-        text = capitalized(tr_(QStringLiteral("status.disconnecting")));
-        colour = kBusy;
-        showStatus = !daxFamily;
-    } else if (connecting()) {
-        candidateConnectionText_ = currentProfileName();
-        colour = kBusy;
-        if (services_.regional.zone() == QLatin1String("kyracz") || services_.regional.isDE() ||
-            services_.regional.isKyraUK())
-            text = capitalized(tr_(QStringLiteral("status.connecting")));
-    } else if (!(m && m->hasActiveLink())) {
-        image = QStringLiteral("led_desconectado");
-        colour = disconnectedColour;
-    }
-    // While the link is up the speed refresh owns the line's text.
-    if (!(m && m->hasActiveLink() && m == modemDevice() && !connecting() && !disconnecting()))
-        setStatusLine(text, colour);
-    statusImage_->setPixmap(namedImage(image).pixmap(statusImage_->devicePixelRatioF()));
-    if (!showStatus) {
+    if (!line.speedOwnsText) setStatusLine(line.text, statusColour(line.colour));
+    statusImage_->setPixmap(namedImage(line.image).pixmap(statusImage_->devicePixelRatioF()));
+    if (!line.shown) {
         statusImage_->hide();
         statusLabel_->hide();
     }
+}
+
+QColor KVDockWindowController::statusColour(StatusColour colour) const {
+    const bool daxFamily = services_.regional.isDaxFamily();
+    switch (colour) {
+        case StatusColour::Connected:
+            return daxFamily ? colorWithHexColorString(QStringLiteral("71b11b")) : QColor(42, 182, 41);
+        case StatusColour::Busy:
+            return kBusy;
+        case StatusColour::Disconnected:
+            break;
+    }
+    return daxFamily ? colorWithHexColorString(QStringLiteral("758690")) : QColor(Qt::red);
 }
 
 void KVDockWindowController::showProgressBar(bool show) {
@@ -217,18 +195,17 @@ void KVDockWindowController::showProgressBar(bool show) {
 }
 
 void KVDockWindowController::updateConectionProgressBar() {
-    const int s = networkStatus();
+    const ConnectionProgress progress = connectionProgress(connectionState());
     if (!services_.regional.isDaxFamily()) {
-        showActivityIndicators(s == 1 || s == 3);
+        showActivityIndicators(progress.busy);
         return;
     }
-    if (s == 1 || s == 3) {
+    if (progress.busy) {
         showProgressBar(true);
-        newprogressIndicator_->setProgressText(capitalized(
-            tr_(s == 1 ? QStringLiteral("status.connecting") : QStringLiteral("status.disconnecting"))));
+        newprogressIndicator_->setProgressText(capitalized(tr_(progress.textKey)));
         if (timerProgress_ == 0) {
             for (int i = 0; i < 3; ++i) timerExpiredProgress();
-            startProgressTimer(s == 1 ? 1200ms : 600ms);
+            startProgressTimer(progress.interval);
         }
         newprogressIndicator_->update();
     } else {
@@ -344,58 +321,13 @@ void KVDockWindowController::updateDeviceButton() {
     roamingText_->setVisible(m->isRadioEnabled() && m->isRoaming() && !services_.regional.isGB());
 }
 
-void KVDockWindowController::calculateStatusTooltip(int state) {
+void KVDockWindowController::calculateStatusTooltip(DockConnection connection) {
     const DockModem* m = modem();
-    const QString label = techLabelText();
-    const QString transformed = transformTechLabelString(label, services_.localize);
-    const QString signalText =
-        fillLocalizedFormat(tr_(signalWordKey(m ? m->signalLevel() : -1)), {transformed});
-    const QString profile = currentProfileName();
-    KVNetworkDevice* device = monitored();
+    const DockConnectionFacts facts = connectionShown(connection);
+    const QString& label = facts.techLabel;
+    const QString signal = signalText(facts.signalLevel, label, services_.localize);
     const bool gb = services_.regional.isGB();
-    QString tooltip;
-    switch (state) {
-        case 0:
-            tooltip =
-                fillLocalizedFormat(tr_(QStringLiteral("dock.window.button.connecting.status.tooltip.text")),
-                                    {profile, signalText, transformed});
-            break;
-        case 1:
-            if (device && device->technology() == KVWWANTechnology) {
-                if (!gb) {
-                    tooltip = fillLocalizedFormat(
-                        tr_(QStringLiteral("dock.window.button.connected.status.tooltip.text")),
-                        {profile, signalText, label,
-                         pn::speedText(source_ ? source_->instantSpeedInKilobits() : 0)});
-                } else if (label == QLatin1String("GPRS")) {
-                    tooltip = tr_(QStringLiteral("dock.window.status.tooltip.gprs.text"));
-                } else if (label == QLatin1String("3G")) {
-                    tooltip = tr_(QStringLiteral("dock.window.status.tooltip.3g.text"));
-                } else if (label == QLatin1String("3,5G") || label == QLatin1String("3,5G+")) {
-                    tooltip = tr_(QStringLiteral("dock.window.status.tooltip.hsdpa.text"));
-                } else if (label == QLatin1String("EDGE")) {
-                    tooltip = tr_(QStringLiteral("dock.window.status.tooltip.edge.text"));
-                }
-            } else if (device && device->technology() == KVWIFITechnology) {
-                tooltip = tr_(QStringLiteral("dock.window.status.tooltip.connectedwifi.text"));
-            } else {
-                tooltip = tr_(QStringLiteral("dock.window.status.tooltip.connectedLAN.text"));
-            }
-            break;
-        case 2:
-            tooltip = fillLocalizedFormat(
-                tr_(QStringLiteral("dock.window.button.disconnecting.status.tooltip.text")), {profile});
-            break;
-        case 3:
-            if (services_.regional.isDaxFamily() && gb && !label.isEmpty())
-                tooltip = fillLocalizedFormat(
-                    tr_(QStringLiteral("dock.window.button.disconnected.status.tooltipUK.text")), {label});
-            else
-                tooltip = tr_(QStringLiteral("dock.window.button.disconnected.status.tooltip.text"));
-            break;
-        default:
-            break;
-    }
+    const QString tooltip = statusTooltip(facts, zoneStyle(), services_.localize);
     statusTooltipText_ = tooltip;
     statusLabel_->setToolTip(pn::plainHtml(tooltip));
     statusImage_->setToolTip(pn::plainHtml(tooltip));
@@ -408,7 +340,7 @@ void KVDockWindowController::calculateStatusTooltip(int state) {
             if (!m->isRadioEnabled()) {
                 deviceTooltip += tr_(QStringLiteral("dock.window.devicedetected.turnedoff.text"));
             } else {
-                deviceTooltip += tr_(QStringLiteral("dock.window.signal.strength.text")) + signalText +
+                deviceTooltip += tr_(QStringLiteral("dock.window.signal.strength.text")) + signal +
                                  tr_(QStringLiteral("dock.window.network.technology.text")) + label;
                 if (!m->carrierName().isEmpty())
                     deviceTooltip += tr_(QStringLiteral("dock.window.operator.text")) + m->carrierName();
@@ -476,7 +408,7 @@ void KVDockWindowController::turnoffdevice() {
 }
 
 void KVDockWindowController::handleSpeedChanged() {
-    calculateStatusTooltip(1);
+    calculateStatusTooltip(DockConnection::Linked);
     const DockRegional& regional = services_.regional;
     QString text = tr_(QStringLiteral("status.connected"));
     if (regional.isDaxFamily() || regional.isKyraUK() || regional.isDE()) text = capitalized(text);

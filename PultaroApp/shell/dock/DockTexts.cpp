@@ -113,27 +113,6 @@ QString tileImageName(int unread, const QString& subZone, bool isDE, bool connec
     return connected ? QStringLiteral("icon_conect.icns") : QStringLiteral("icon_noconect.icns");
 }
 
-int networkStatus(bool disconnecting, bool connecting, bool linked) {
-    if (disconnecting) return 3;
-    if (connecting) return 1;
-    return linked ? 2 : 0;
-}
-
-int tooltipStateForStatus(int status) {
-    switch (status) {
-        case 0:
-            return 3;
-        case 1:
-            return 0;
-        case 2:
-            return 1;
-        case 3:
-            return 2;
-        default:
-            return -1;
-    }
-}
-
 QString connectTitleKey(ConnectLook look, bool germanZone) {
     const QString prefix = germanZone ? QStringLiteral("button.label.") : QStringLiteral("buttonDock.label.");
     switch (look) {

@@ -41,11 +41,6 @@ QString helpLinkText(const QString& url);
 QString tileImageName(int unread, const QString& subZone, bool isDE, bool connected,
                       const QString& bundleIcon);
 
-// Network status: 0 idle, 1 connecting, 2 link up, 3 disconnecting.
-int networkStatus(bool disconnecting, bool connecting, bool linked);
-// Tooltip state of a network status (0 -> 3, 1 -> 0, 2 -> 1, 3 -> 2).
-int tooltipStateForStatus(int status);
-
 // The strings key of a look's title, and its background picture.
 QString connectTitleKey(ConnectLook look, bool germanZone);
 QString connectImageName(ConnectLook look);

@@ -331,8 +331,8 @@ void KVDockWindowController::awake() {
     avilableNetworksButton_->setToolTip(pn::plainHtml(available));
     helpButton_->setToolTip(pn::plainHtml(help));
     settingsButton_->setToolTip(pn::plainHtml(settings));
-    calculateConnectButtonTooltip(3);
-    calculateStatusTooltip(3);
+    calculateConnectButtonTooltip(DockConnection::Idle);
+    calculateStatusTooltip(DockConnection::Idle);
     if (regional.isGB()) connection_->clear();
     expensesTooltipText_ = services_.expenses.calculatetooltip();
     expensesButton_->setToolTip(pn::plainHtml(expensesTooltipText_));

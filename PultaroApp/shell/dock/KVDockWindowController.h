@@ -11,7 +11,9 @@
 // the scheduler it is given, so tests run in virtual time. Which state the
 // connect button is in and what a press does there is the ConnectButtonMachine's
 // (ConnectButtonMachine.h); the controller feeds it the road's events, draws
-// what it shows and carries out the road actions it asks for.
+// what it shows and carries out the road actions it asks for. What the dock
+// shows for each connection state is DockConnectionView's; the controller
+// reads the state once per change and draws the answer.
 
 #include <QList>
 #include <QObject>
@@ -25,6 +27,7 @@
 #include "PultaroApp/shell/contracts/DockWindow.h"
 #include "PultaroApp/shell/dock/ConnectButtonMachine.h"
 #include "PultaroApp/shell/dock/DockCollaborators.h"
+#include "PultaroApp/shell/dock/DockConnectionView.h"
 #include "PultaroApp/shell/dock/DockTexts.h"
 #include "PultaroApp/shell/dock/KVDockWindow.h"
 #include "platform/scheduler/Scheduler.h"
@@ -118,13 +121,14 @@ class KVDockWindowController final : public QObject,
     void directConnection();
     // The button shows the road's state now.
     void updateConnectButton();
-    void calculateConnectButtonTooltip(int state);
+    void calculateConnectButtonTooltip(DockConnection connection);
     void networkStatusChanged();
     void updateCandidateConnectionText();
     void changeTheCurrentProfile(const QString& name);
     void gotoSettings();
     void closecanntConnect();
-    int networkStatus();
+    // The connection state now, from the network source.
+    DockConnection connectionState() const;
 
     // ---- Status, signal and technology ----
     void keyPathChanged(const QString& keyPath);
@@ -135,7 +139,7 @@ class KVDockWindowController final : public QObject,
     void updateSignalMeter();
     void updateDeviceTab();
     void updateDeviceButton();
-    void calculateStatusTooltip(int state);
+    void calculateStatusTooltip(DockConnection connection);
     void timerExpired();
     void girarLogo();
     void turnoffdevice();
@@ -216,6 +220,9 @@ class KVDockWindowController final : public QObject,
     bool disconnecting() const { return source_ && source_->disconnecting(); }
     bool radioOn() const;
     QString techLabelText() const;
+    // What DockConnectionView draws from: the source's facts told as `connection`.
+    DockConnectionFacts connectionShown(DockConnection connection) const;
+    DockZoneStyle zoneStyle() const;
 
     // ---- ConnectButtonOwner: the connect button's machine acts through these ----
     ConnectionFacts connectionFacts() const override;
@@ -229,6 +236,7 @@ class KVDockWindowController final : public QObject,
     void cancelAttempt();
     void setLook(ConnectLook look);
     void setStatusLine(const QString& text, const QColor& colour);
+    QColor statusColour(StatusColour colour) const;
     void showProgressBar(bool show);
     void startLogoAnimation(platform::Duration interval);
     void clearTimer();
@@ -310,8 +318,7 @@ class KVDockWindowController final : public QObject,
     bool showSettingsButtonInCaption_ = true;
     double levelIndicator_ = 0;
     double progressDoubleIndicator_ = 0;
-    int lastNetworkStatus_ = -1;
-    int lastStatusConnection_ = -1;
+    DockConnection lastModemConnection_ = DockConnection::Idle;  // for the candidate line
     int lastIndex_ = 0;
 
     ConnectButtonMachine connectMachine_;

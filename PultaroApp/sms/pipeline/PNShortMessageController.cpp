@@ -275,8 +275,8 @@ void PNShortMessageController::assembleMultipartMessages(const std::vector<Fragm
     // numbers (a numeric sender): the stored phone alone cannot tell.
     const bool fromOperator = std::any_of(arrivals.begin(), arrivals.end(), [&](const Arrival& arrival) {
         const PNShortMessage& part = arrival.message;
-        return arrival.kind == Arrival::Kind::Part && arrival.fromOperator && part.phone == last.phone && part.udhiID == last.udhiID &&
-               part.udhiTotal == last.udhiTotal;
+        return arrival.kind == Arrival::Kind::Part && arrival.fromOperator && part.phone == last.phone &&
+               part.udhiID == last.udhiID && part.udhiTotal == last.udhiTotal;
     });
     if (fromOperator) services_.notices.showSpecialSMSAlert(last.text);
     post(kPNSMSRecivedNotification);

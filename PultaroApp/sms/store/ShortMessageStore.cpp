@@ -319,6 +319,9 @@ std::optional<PNShortMessage> ShortMessageStore::joinFragments(const std::vector
     joined.status = MessageStatus::Received;
     joined.read = false;
     joined.phone = first.phone;
+    // The group it was joined from, so that whoever is told of it knows which parts made it.
+    joined.udhiID = first.udhiID;
+    joined.udhiTotal = first.udhiTotal;
     joined.text = segments.join(u' ');
     joined.date = receivedDate(*firstCame, firstCame->timeStamp);
 

@@ -108,7 +108,7 @@ void PNSMSChatController::buildView() {
     characterCounterLabel_->setObjectName(QStringLiteral("characterCounterLabel"));
     characterCounterLabel_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     // Under the counter while letters of the answer would go replaced.
-    replacedLettersLabel_ = new QLabel(text("sms.new.character.counter.replaced"), this);
+    replacedLettersLabel_ = pn::plainLabel(text("sms.new.character.counter.replaced"), this);
     replacedLettersLabel_->setObjectName(QStringLiteral("replacedLettersLabel"));
     replacedLettersLabel_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     replacedLettersLabel_->setWordWrap(true);

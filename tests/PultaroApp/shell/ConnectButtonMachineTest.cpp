@@ -50,8 +50,9 @@ std::string name(ConnectRequest request) {
 
 std::string name(const ConnectButtonState& state) {
     const char* looks[] = {"Connect", "Cancel", "Disconnect"};
-    return std::string("show ") + looks[static_cast<int>(state.look)] + "/" + std::to_string(state.tooltip) +
-           (state.enabled ? "/on" : "/off");
+    const char* connections[] = {"Idle", "Connecting", "Linked", "Disconnecting"};
+    return std::string("show ") + looks[static_cast<int>(state.look)] + "/" +
+           connections[static_cast<int>(state.connection)] + (state.enabled ? "/on" : "/off");
 }
 
 // Records everything the machine asks, as short lines; answers the question
@@ -191,10 +192,10 @@ TEST(ConnectButtonMachine, EachStateAndInputGivesItsButtonAndRequests) {
     } cases[] = {
         // clang-format off
         // The road's state on the button (connectButtonState() has its own table).
-        {"refresh, idle", idleModem, {}, false, true, {Refresh}, {"show Connect/3/on"}, ConnectStep::Ready, true},
-        {"refresh, Wi-Fi linked", wifiLinked, {}, false, true, {Refresh}, {"show Disconnect/1/off"},
+        {"refresh, idle", idleModem, {}, false, true, {Refresh}, {"show Connect/Idle/on"}, ConnectStep::Ready, true},
+        {"refresh, Wi-Fi linked", wifiLinked, {}, false, true, {Refresh}, {"show Disconnect/Linked/off"},
          ConnectStep::Ready, false},
-        {"refresh, disconnecting", disconnecting, {}, false, true, {Refresh}, {"show Cancel/2/off"},
+        {"refresh, disconnecting", disconnecting, {}, false, true, {Refresh}, {"show Cancel/Disconnecting/off"},
          ConnectStep::Ready, false},
 
         // Nothing to connect with: the settings, and no press is noted.
@@ -212,19 +213,19 @@ TEST(ConnectButtonMachine, EachStateAndInputGivesItsButtonAndRequests) {
         {"start pending, its second ends", idleModem, {Press}, false, true, {OneSecond}, {"StartConnection", "off"},
          ConnectStep::Settling, false},
         {"start pending, the start is refused", idleModem, {Press}, false, false, {OneSecond},
-         {"StartConnection", "show Connect/3/on"}, ConnectStep::Ready, true},
+         {"StartConnection", "show Connect/Idle/on"}, ConnectStep::Ready, true},
         {"settling, five seconds pass", idleModem, {Press, OneSecond, AttemptStarts}, false, true, {FiveSeconds},
-         {"show Cancel/0/on"}, ConnectStep::Ready, true},
+         {"show Cancel/Connecting/on"}, ConnectStep::Ready, true},
         {"settling, a refresh shows the road before the five seconds", idleModem, {Press, OneSecond, AttemptStarts},
          false, true,
-         {Refresh}, {"show Cancel/0/on"}, ConnectStep::Settling, true},
+         {Refresh}, {"show Cancel/Connecting/on"}, ConnectStep::Settling, true},
         {"start pending, a refresh keeps the button held; the start still comes", idleModem, {Press}, false, true,
-         {Refresh, OneSecond}, {"show Connect/3/off", "StartConnection", "off"}, ConnectStep::Settling, false},
+         {Refresh, OneSecond}, {"show Connect/Idle/off", "StartConnection", "off"}, ConnectStep::Settling, false},
         {"start pending, a second press starts nothing more", idleModem, {Press, Enable}, false, true,
          {Press, OneSecond}, {"StartConnection", "off"}, ConnectStep::Settling, false},
         {"a named profile's start taken", idleModem, {}, false, true, {StartTaken}, {"off"}, ConnectStep::Settling,
          false},
-        {"a named profile's start refused", idleModem, {}, false, true, {StartRefused}, {"show Connect/3/on"},
+        {"a named profile's start refused", idleModem, {}, false, true, {StartRefused}, {"show Connect/Idle/on"},
          ConnectStep::Ready, true},
         {"a Wi-Fi link's held-off button pressed by the delegate starts the modem", wifiLinked, {Refresh}, false,
          true, {Press, OneSecond}, {"NotePress", "off", "StartConnection", "off"}, ConnectStep::Settling, false},
@@ -235,7 +236,7 @@ TEST(ConnectButtonMachine, EachStateAndInputGivesItsButtonAndRequests) {
         {"press, connecting while a start waits", idleModem, {Press, AttemptStarts, Refresh}, false, true,
          {Press, OneSecond},
          {"NotePress", "off", "CancelAttempt"}, ConnectStep::Settling, false},
-        {"cancelled, five seconds pass", connecting, {Press}, false, true, {FiveSeconds}, {"show Cancel/0/on"},
+        {"cancelled, five seconds pass", connecting, {Press}, false, true, {FiveSeconds}, {"show Cancel/Connecting/on"},
          ConnectStep::Ready, true},
 
         // The modem's link: asked, with the button held off meanwhile.

@@ -1,5 +1,4 @@
-// The dock's rules as plain functions: labels, speeds, frames, levels, tiles
-// and the connect button's state table.
+// The dock's rules as plain functions: labels, speeds, frames, levels and tiles.
 
 #include <gtest/gtest.h>
 
@@ -109,28 +108,6 @@ TEST(DockTexts, TilePictures) {
             tileImageName(c.unread, QString::fromLatin1(c.subZone), c.de, c.connected, QStringLiteral("pn")),
             QString::fromLatin1(c.image))
             << c.unread << c.subZone;
-}
-
-TEST(DockTexts, ConnectButtonStateTable) {
-    const struct {
-        bool monitored, connecting, disconnecting, linked, isModem;
-        ConnectButtonState state;
-    } cases[] = {
-        {true, true, false, false, true, {ConnectLook::Cancel, 0, true}},
-        {true, false, true, true, true, {ConnectLook::Cancel, 2, false}},
-        {true, false, false, true, true, {ConnectLook::Disconnect, 1, true}},
-        // A Wi-Fi or cable link shows the disconnect look, disabled.
-        {true, false, false, true, false, {ConnectLook::Disconnect, 1, false}},
-        {true, false, false, false, true, {ConnectLook::Connect, 3, true}},
-        {false, true, false, false, false, {ConnectLook::Connect, 3, true}},
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(connectButtonState(c.monitored, c.connecting, c.disconnecting, c.linked, c.isModem),
-                  c.state);
-    EXPECT_EQ(networkStatus(true, true, true), 3);
-    EXPECT_EQ(networkStatus(false, true, true), 1);
-    EXPECT_EQ(networkStatus(false, false, true), 2);
-    EXPECT_EQ(networkStatus(false, false, false), 0);
 }
 
 TEST(DockTexts, CapitalisesEachWord) {

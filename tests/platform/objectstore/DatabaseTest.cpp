@@ -207,4 +207,50 @@ TEST_F(DatabaseTest, RefusesUseFromAnotherThread) {
     EXPECT_EQ(mine.integer(0), 0);
 }
 
+// A text prepared again reuses what the connection compiled before: the reused
+// statement must start clean (no values left bound, before its first row, no
+// lock kept from an unfinished read), follow the schema as it is now, never be
+// handed to two users at once, and outlive its store harmlessly.
+TEST_F(DatabaseTest, AStatementPreparedAgainStartsCleanAndFollowsTheSchema) {
+    auto db = openStore();
+    ASSERT_TRUE(db->execute("CREATE TABLE item (id INTEGER PRIMARY KEY AUTOINCREMENT, name TEXT, port INTEGER)"));
+    const char* insert = "INSERT INTO item (name, port) VALUES (?1, ?2)";
+    ASSERT_TRUE(db->prepare(insert).bind(1, "first").bind(2, 80).run());
+    ASSERT_TRUE(db->prepare(insert).bind(1, "second").run());
+    Statement port = db->prepare("SELECT port FROM item WHERE name = 'second'");
+    ASSERT_EQ(port.step(), Statement::Step::Row);
+    EXPECT_TRUE(port.isNull(0)) << "a value bound by an earlier user was inserted";
+
+    {
+        Statement unfinished = db->prepare("SELECT name FROM item ORDER BY id");
+        ASSERT_EQ(unfinished.step(), Statement::Step::Row);
+    }
+    EXPECT_EQ(names(*db), (std::vector<std::string>{"first", "second"}));
+
+    // Two users of one text at once, each with its own rows.
+    Statement outer = db->prepare("SELECT name FROM item ORDER BY id");
+    ASSERT_EQ(outer.step(), Statement::Step::Row);
+    {
+        Statement inner = db->prepare("SELECT name FROM item ORDER BY id");
+        ASSERT_EQ(inner.step(), Statement::Step::Row);
+        EXPECT_EQ(inner.text(0), "first");
+    }
+    ASSERT_EQ(outer.step(), Statement::Step::Row);
+    EXPECT_EQ(outer.text(0), "second");
+    // Both reads end here (their statements go back to the connection).
+    outer = db->prepare("SELECT 1");
+    port = db->prepare("SELECT 1");
+
+    // The table is made again with other columns: an unfinished read kept
+    // locked would refuse the drop, a stale compiled form would read old columns.
+    ASSERT_TRUE(db->execute("DROP TABLE item")) << db->lastError();
+    ASSERT_TRUE(db->execute("CREATE TABLE item (name TEXT, id INTEGER)"));
+    ASSERT_TRUE(db->execute("INSERT INTO item VALUES ('after', 1)"));
+    Statement all = db->prepare("SELECT * FROM item");
+    ASSERT_EQ(all.step(), Statement::Step::Row);
+    EXPECT_EQ(all.text(0), "after");
+
+    db.reset();  // `all` ends after its store
+}
+
 }  // namespace

@@ -3,6 +3,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
+#include <QEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -44,6 +45,22 @@ void showEditorPage(QStackedWidget* stack, int index) {
                                         i == index ? QSizePolicy::Preferred : QSizePolicy::Ignored);
     stack->setCurrentIndex(index);
 }
+
+// The scan list: a row is chosen by a press or the keys, never by the pointer
+// sliding over rows with the button held. Every scan fills the list anew, and
+// a slide after that would choose whichever network now sits under the
+// pointer instead of the one pressed.
+class NetworkPickTable final : public QTableWidget {
+  public:
+    using QTableWidget::QTableWidget;
+
+  protected:
+    QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex& index,
+                                                         const QEvent* event) const override {
+        if (event != nullptr && event->type() == QEvent::MouseMove) return QItemSelectionModel::NoUpdate;
+        return QTableWidget::selectionCommand(index, event);
+    }
+};
 
 QPixmap editorRowPicture(const QString& name, QSizeF size, qreal scale) {
     return pn::namedImage(name).resized(size).pixmap(scale);
@@ -141,7 +158,7 @@ void KVWifiProfileEditorWindowController::buildWindow(QWidget* parent) {
     searchLayout->setSpacing(6);
     searchLayout->addWidget(
         pn::plainLabel(services_.localize(QStringLiteral("window.edit.wifi.profile.search.intro")), search));
-    networksTable_ = new QTableWidget(0, 3, search);
+    networksTable_ = new NetworkPickTable(0, 3, search);
     networksTable_->setObjectName(QStringLiteral("networksTable"));
     networksTable_->horizontalHeader()->hide();
     networksTable_->verticalHeader()->hide();
@@ -481,11 +498,12 @@ void KVWifiProfileEditorWindowController::setProgressRunning(bool running) {
     progressIndicator_->setVisible(running);
 }
 
-void KVWifiProfileEditorWindowController::showNetworks(const QVariantList& rows) {
+void KVWifiProfileEditorWindowController::showNetworks(const QVariantList& scanned) {
     // The selection follows its network across scans, not its row.
     QByteArray selectedSSID;
     if (const auto row = selectedNetwork()) selectedSSID = row->value(QStringLiteral("ssid")).toByteArray();
-    reachableWifiNetworks_ = rows;
+    reachableWifiNetworks_ = pn::wifiEditorRowsKeepingOrder(reachableWifiNetworks_, scanned);
+    const QVariantList& rows = reachableWifiNetworks_;
     const QSignalBlocker quiet(networksTable_);
     networksTable_->clearContents();
     networksTable_->setRowCount(static_cast<int>(rows.size()));

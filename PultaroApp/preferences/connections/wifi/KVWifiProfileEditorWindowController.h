@@ -78,8 +78,9 @@ class KVWifiProfileEditorWindowController final : public pn::WifiProfileEditing 
     void updateFrame();
     void refresh();
     void selectionChanged();
-    // Shows the rows of a scan in the table.
-    void showNetworks(const QVariantList& rows);
+    // Shows the rows of a scan in the table, the listed networks in their
+    // places.
+    void showNetworks(const QVariantList& scanned);
     void startScan();
     void scanFinished(std::uint64_t round, const QVariantList& rows);
     void stopScanning();

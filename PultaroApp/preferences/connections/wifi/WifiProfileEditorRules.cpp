@@ -42,6 +42,23 @@ QSize wifiEditorWindowSize(bool searchMode, int mode) {
     return {425, 313};
 }
 
+QVariantList wifiEditorRowsKeepingOrder(const QVariantList& shown, const QVariantList& scanned) {
+    const auto ssidOf = [](const QVariant& row) { return row.toMap().value(QStringLiteral("ssid")).toByteArray(); };
+    const auto indexIn = [&](const QVariantList& rows, const QByteArray& ssid) {
+        for (qsizetype i = 0; i < rows.size(); ++i)
+            if (ssidOf(rows.at(i)) == ssid) return i;
+        return qsizetype(-1);
+    };
+    QVariantList ordered;
+    for (const QVariant& row : shown) {
+        if (const qsizetype found = indexIn(scanned, ssidOf(row)); found >= 0) ordered << scanned.at(found);
+    }
+    for (const QVariant& row : scanned) {
+        if (indexIn(shown, ssidOf(row)) < 0) ordered << row;
+    }
+    return ordered;
+}
+
 KVWirelessProfile wifiProfileFromEditor(const WifiEditorResult& result) {
     KVWirelessProfile profile;
     profile.ssid = result.ssid;

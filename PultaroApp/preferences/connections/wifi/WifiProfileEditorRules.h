@@ -1,11 +1,13 @@
 #pragma once
 // The Wi-Fi profile editor's decisions, apart from its widgets: which
 // security mode the sheet stands for, the buttons' texts and enablement, the
-// window's size, and the profile an accepted sheet makes.
+// window's size, the order of the scan's rows, and the profile an accepted
+// sheet makes.
 
 #include <QByteArray>
 #include <QSize>
 #include <QString>
+#include <QVariantList>
 #include <optional>
 
 #include "PultaroApp/connection/wifi/KVWirelessProfile.h"
@@ -48,6 +50,12 @@ WifiEditorButtons wifiEditorButtons(const WifiEditorInput& input);
 
 // The window's size, in points, for the mode and the security.
 QSize wifiEditorWindowSize(bool searchMode, int mode);
+
+// Search mode's rows after a scan: the networks already listed keep their
+// order, those new to the list follow in the scan's order, and those out of
+// range go. A scan that only reorders the networks moves no row under the
+// user's eyes or pointer. Rows are told apart by their "ssid".
+QVariantList wifiEditorRowsKeepingOrder(const QVariantList& shown, const QVariantList& scanned);
 
 // What an accepted sheet gives back: the SSID, the password (entry mode: the
 // field shown; search mode: the search password) and, in entry mode, the

@@ -15,6 +15,7 @@
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <set>
 
 #include "PultaroApp/services/news/PNNewsController.h"
 #include "PultaroApp/widgets/image/ImageAdditions.h"
@@ -198,18 +199,32 @@ QWidget* PNNewsWindow::buildUpdatesTab() {
     return page;
 }
 
-// The same rows are updated in place (the scroll position and a click in
-// progress survive); other rows make the list anew.
+// The list follows the rows item by item: rows that went are taken out and
+// new ones put in their places, never the whole list made anew. The view then
+// repaints every row that moved (a list made anew with the date column sized
+// to its contents repainted only the chosen row, so a neighbour showed twice
+// on screen), and keeps its scroll position and a click in progress.
 void PNNewsWindow::fillList(QTreeWidget* list, const std::vector<NewsEntry>& rows,
                             const std::optional<QString>& chosen) {
-    bool sameRows = list->topLevelItemCount() == static_cast<int>(rows.size());
-    for (int i = 0; sameRows && i < list->topLevelItemCount(); ++i)
-        sameRows = list->topLevelItem(i)->data(0, kGuidRole).toString() == rows[static_cast<std::size_t>(i)].guid;
-    if (!sameRows) list->clear();
+    auto guidAt = [list](int index) { return list->topLevelItem(index)->data(0, kGuidRole).toString(); };
+    std::set<QString> wanted;
+    for (const NewsEntry& entry : rows) wanted.insert(entry.guid);
+    for (int i = list->topLevelItemCount() - 1; i >= 0; --i) {
+        if (!wanted.contains(guidAt(i))) delete list->takeTopLevelItem(i);
+    }
     const QLocale locale;
     for (std::size_t i = 0; i < rows.size(); ++i) {
         const NewsEntry& entry = rows[i];
-        QTreeWidgetItem* item = sameRows ? list->topLevelItem(static_cast<int>(i)) : new QTreeWidgetItem(list);
+        const int at = static_cast<int>(i);
+        const int count = list->topLevelItemCount();
+        int found = at;
+        while (found < count && guidAt(found) != entry.guid) ++found;
+        QTreeWidgetItem* item = found < count ? list->topLevelItem(found) : nullptr;
+        if (item == nullptr || found != at) {
+            // A new row, or one whose place changed.
+            item = item != nullptr ? list->takeTopLevelItem(found) : new QTreeWidgetItem;
+            list->insertTopLevelItem(at, item);
+        }
         item->setText(0, entry.title);
         item->setText(1, locale.toString(entry.pubDate.toLocalTime(), QLocale::ShortFormat));
         item->setData(0, kGuidRole, entry.guid);

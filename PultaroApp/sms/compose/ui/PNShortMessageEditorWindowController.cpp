@@ -135,7 +135,7 @@ void PNShortMessageEditorWindowController::buildView() {
     characterCounterLabel_->setForegroundRole(QPalette::PlaceholderText);
     // Under the counter while letters of the text would go replaced; it wraps
     // rather than widening the window.
-    replacedLettersLabel_ = new QLabel(localize(QStringLiteral("sms.new.character.counter.replaced")), this);
+    replacedLettersLabel_ = pn::plainLabel(localize(QStringLiteral("sms.new.character.counter.replaced")), this);
     replacedLettersLabel_->setObjectName(QStringLiteral("replacedLettersLabel"));
     replacedLettersLabel_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     replacedLettersLabel_->setForegroundRole(QPalette::PlaceholderText);

@@ -171,8 +171,8 @@ INSTANTIATE_TEST_SUITE_P(
         HostileCase{"NotXml", "this is not a favourite", "not an XML document"},
         // An encoding it cannot honour is refused rather than read wrongly.
         HostileCase{"UnknownEncoding",
-                    "<?xml version=\"1.0\" encoding=\"windows-1252\"?><kova>" + favouriteXml("Cami\x9An") + "</kova>",
-                    "windows-1252"},
+                    "<?xml version=\"1.0\" encoding=\"ebcdic-us\"?><kova>" + favouriteXml("Cami\x9An") + "</kova>",
+                    "ebcdic-us"},
         // Unclosed tags are not repaired into something half read.
         HostileCase{"Unclosed", "<kova><favorite><name>Cortado</name><url>u</url>", "not an XML document"},
         HostileCase{"TooMany", manyFavourites(1001), "more than 1000 favourites"},

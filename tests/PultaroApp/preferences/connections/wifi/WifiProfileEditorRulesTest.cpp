@@ -1,5 +1,6 @@
 // The Wi-Fi profile editor's decisions: the security mode, the buttons, the
-// window sizes and the profile an accepted sheet makes.
+// window sizes, the order of the scan's rows and the profile an accepted
+// sheet makes.
 
 #include <gtest/gtest.h>
 
@@ -93,6 +94,40 @@ TEST(WifiEditorRulesTest, WindowSizeByModeAndSecurity) {
     };
     for (const Case& c : cases)
         EXPECT_EQ(pn::wifiEditorWindowSize(c.search, c.mode), c.expected) << c.search << " " << c.mode;
+}
+
+// Rows named by their SSIDs, with the scan's signal to tell which scan a row
+// came from.
+QVariantList scanRows(const QStringList& ssids, int signal) {
+    QVariantList rows;
+    for (const QString& ssid : ssids)
+        rows << QVariantMap{{QStringLiteral("ssid"), ssid.toUtf8()}, {QStringLiteral("signal"), signal}};
+    return rows;
+}
+
+TEST(WifiEditorRulesTest, ListedNetworksKeepTheirOrderAcrossScans) {
+    const struct {
+        const char* what;
+        QStringList shown;
+        QStringList scanned;
+        QStringList expected;
+    } cases[] = {
+        {"first scan", {}, {"Casa", "Plaza"}, {"Casa", "Plaza"}},
+        {"reordered", {"Casa", "Plaza", "Campus"}, {"Campus", "Plaza", "Casa"}, {"Casa", "Plaza", "Campus"}},
+        {"one new, one gone", {"Casa", "Plaza", "Campus"}, {"Terraza", "Campus", "Casa"}, {"Casa", "Campus", "Terraza"}},
+        {"all gone", {"Casa", "Plaza"}, {}, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QVariantList rows = pn::wifiEditorRowsKeepingOrder(scanRows(c.shown, 1), scanRows(c.scanned, 2));
+        QStringList ssids;
+        for (const QVariant& row : rows) {
+            ssids << QString::fromUtf8(row.toMap().value(QStringLiteral("ssid")).toByteArray());
+            // The row of the new scan, not the one shown before.
+            EXPECT_EQ(row.toMap().value(QStringLiteral("signal")).toInt(), 2);
+        }
+        EXPECT_EQ(ssids, c.expected);
+    }
 }
 
 TEST(WifiEditorRulesTest, ProfileFromTheSheet) {

@@ -1,7 +1,7 @@
 // The Wi-Fi profile editor as a sheet over a Wi-Fi device on the in-memory
 // backend, in virtual time: the fields, buttons and sizes of both modes, the
-// profile it hands back, the announcement, and the live scan that must stop
-// with search mode or the sheet.
+// profile it hands back, the announcement, the live scan that must stop with
+// search mode or the sheet, and the network picked while a scan arrives.
 
 #include <gtest/gtest.h>
 
@@ -15,6 +15,7 @@
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTableWidget>
+#include <QTest>
 
 #include "PultaroApp/connection/wifi/WiFiDeviceTestSupport.h"
 #include "PultaroApp/preferences/connections/FakeConnectionsPaneNetwork.h"
@@ -42,13 +43,19 @@ class WifiProfileEditorTest : public ::testing::Test {
     static void SetUpTestSuite() { ensureWifiEditorApplication(); }
 
     void SetUp() override {
-        wifi.addInRange("Casa", platform::kWifiWPA2Personal, QStringLiteral("clave-casa"), -40);
-        wifi.addInRange("Plaza", platform::kWifiOpen, {}, -70);
-        wifi.addInRange("Campus", platform::kWifiWPA2Enterprise, {}, -55);
+        putNetworksInRange();
         network.device = &wifi.makeDevice();
         wifi.center.addObserver(nullptr, KVProfilesDefaultChanged, {}, [this](const auto&) { ++announced; });
         editor = std::make_unique<KVWifiProfileEditorWindowController>(KVWifiProfileEditorWindowController::Services{
             network, wifi.scheduler, [](const QString& key) { return key; }});
+    }
+
+    // Casa, Plaza and Campus in range, in that order.
+    void putNetworksInRange() {
+        for (const char* ssid : {"Casa", "Plaza", "Campus"}) wifi.backend->removeNetworkInRange(ssid);
+        wifi.addInRange("Casa", platform::kWifiWPA2Personal, QStringLiteral("clave-casa"), -40);
+        wifi.addInRange("Plaza", platform::kWifiOpen, {}, -70);
+        wifi.addInRange("Campus", platform::kWifiWPA2Enterprise, {}, -55);
     }
 
     void run(const std::optional<KVWirelessProfile>& profile = std::nullopt) {
@@ -264,7 +271,7 @@ TEST_F(WifiProfileEditorTest, TheNetworkSavedIsTheOneChosenAcrossRescans) {
     const QString chosen = editor->selectedNetwork()->value(QStringLiteral("name")).toString();
     EXPECT_EQ(chosen, tableNames()[1]);
 
-    // Its signal changes: the list reorders.
+    // Its signal changes: the scan lists it last.
     wifi.backend->removeNetworkInRange(chosen.toUtf8());
     wifi.addInRange(chosen.toUtf8(), platform::kWifiOpen, {}, -10);
     advance(5000ms);
@@ -288,6 +295,58 @@ TEST_F(WifiProfileEditorTest, TheNetworkSavedIsTheOneChosenAcrossRescans) {
     EXPECT_FALSE(editor->selectedNetwork().has_value());
     EXPECT_TRUE(table()->selectionModel()->selectedRows().isEmpty());
     EXPECT_FALSE(accept()->isEnabled());
+}
+
+// A scan that arrives while the user picks (its rows reordered, or one gone)
+// leaves the network picked with the mouse the one saved: a row the user sees
+// stays in its place, and the pointer sliding with the button held after the
+// list was filled anew does not pick the network that came under it.
+TEST_F(WifiProfileEditorTest, AScanArrivingWhileTheUserPicksKeepsTheNetworkPicked) {
+    const auto moveToTheEnd = [this](const QByteArray& ssid, int mode) {
+        wifi.backend->removeNetworkInRange(ssid);
+        wifi.addInRange(ssid, mode, {}, -10);
+    };
+    const struct {
+        const char* what;
+        bool scanWhileHeld;  // else before the press
+        std::function<void()> change;
+        QStringList rowsAfterScan;
+    } cases[] = {
+        {"the scan reorders the list before the click", false,
+         [&] { moveToTheEnd("Plaza", platform::kWifiOpen); }, {"Casa", "Plaza", "Campus"}},
+        {"the scan reorders the list while the button is held", true,
+         [&] { moveToTheEnd("Plaza", platform::kWifiOpen); }, {"Casa", "Plaza", "Campus"}},
+        {"the network above goes while the button is held", true,
+         [&] { wifi.backend->removeNetworkInRange("Casa"); }, {"Plaza", "Campus"}},
+    };
+    parent.show();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        putNetworksInRange();
+        run();
+        editor->toggleSearchMode();
+        settle();
+        ASSERT_EQ(tableNames(), (QStringList{"Casa", "Plaza", "Campus"}));
+        QWidget* rows = table()->viewport();
+        const QPoint second = table()->visualItemRect(table()->item(1, 0)).center();
+        auto scan = [&] {
+            c.change();
+            advance(KVWifiProfileEditorWindowController::kRescanDelay);
+            EXPECT_EQ(tableNames(), c.rowsAfterScan);
+        };
+        if (!c.scanWhileHeld) scan();
+        QTest::mousePress(rows, Qt::LeftButton, {}, second);
+        if (c.scanWhileHeld) scan();
+        QTest::mouseMove(rows, second + QPoint(3, 2));
+        QTest::mouseRelease(rows, Qt::LeftButton, {}, second + QPoint(3, 2));
+
+        ASSERT_TRUE(editor->selectedNetwork().has_value());
+        EXPECT_EQ(editor->selectedNetwork()->value(QStringLiteral("name")).toString(), QStringLiteral("Plaza"));
+        accept()->click();
+        ASSERT_EQ(ended.size(), 1u);
+        EXPECT_EQ(ended[0].made.ssid, QByteArray("Plaza"));
+        ended.clear();
+    }
 }
 
 TEST_F(WifiProfileEditorTest, EnterpriseNetworkOfTheScanIsRefusedWithAReason) {

@@ -1,12 +1,15 @@
 // The news window over its model: the unread counts in the tab titles, the
 // filters of the toolbar, the chosen entry's text shown without its markup,
-// and the open and install buttons enabled only with an entry chosen.
+// the open and install buttons enabled only with an entry chosen, and rows
+// that go or come (an update installed, a filter chosen) drawn on screen.
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QNetworkAccessManager>
 #include <QPushButton>
+#include <QScreen>
 #include <QTabWidget>
+#include <QTest>
 #include <QTextBrowser>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -18,6 +21,9 @@
 #include "platform/notifications/NotificationCenter.h"
 #include "platform/scheduler/FakeScheduler.h"
 #include "platform/workspace/RecordingWorkspace.h"
+#include "support/LoopbackHttpServer.h"
+#include "support/TempFolder.h"
+#include "support/ThrowAwayCertificates.h"
 
 namespace {
 
@@ -80,8 +86,9 @@ class NewsWindowTest : public testing::Test, private WithApplication {
                 if (key == "window.rss.updates.title") return QStringLiteral("Updates (%@)");
                 return key;
             },
-            [] { return QStringLiteral("Norvane"); }, [] { return std::optional<QString>(); }, QString(),
-            QDateTime(QDate(2026, 11, 1), QTime(0, 0), Qt::UTC)});
+            [] { return QStringLiteral("Norvane"); }, [] { return std::optional<QString>(); },
+            QString::fromStdString(folder.path()), QDateTime(QDate(2026, 11, 1), QTime(0, 0), Qt::UTC),
+            pn::testing::sslConfigurationTrustingLoopback()});
         window =
             std::make_unique<pn::news::PNNewsWindow>(*controller, [](const QString& key) { return key; });
     }
@@ -93,6 +100,8 @@ class NewsWindowTest : public testing::Test, private WithApplication {
         return found;
     }
 
+    TempFolder folder;
+    pn::testing::LoopbackHttpServer server;
     platform::FakeScheduler scheduler;
     platform::NotificationCenter center{scheduler};
     platform::Defaults defaults = platform::Defaults::inMemory();
@@ -200,3 +209,82 @@ TEST_F(NewsWindowTest, OpenIsEnabledOnlyWithANewsItemChosen) {
 }
 
 }  // namespace
+
+// The events a change posted (the view's layout, then its repaint) handled,
+// as the event loop does before anything else reads the list.
+void settle() {
+    for (int round = 0; round < 3; ++round) QCoreApplication::processEvents();
+}
+
+// What the screen shows of a list (its window's backing store) is the list
+// drawn afresh: a change the view did not repaint leaves old rows on screen.
+// Drawing lays the list out, so it is asked only once the events settled.
+bool screenShowsTheRows(QTreeWidget* list) {
+    settle();
+    QWidget* viewport = list->viewport();
+    const QRect area(viewport->mapTo(list->window(), QPoint(0, 0)), viewport->size());
+    const QImage onScreen = list->screen()
+                                ->grabWindow(list->window()->winId(), area.x(), area.y(), area.width(),
+                                             area.height())
+                                .toImage()
+                                .convertToFormat(QImage::Format_RGB32);
+    return onScreen == viewport->grab().toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+// A row chosen with the mouse, then rows that go or come: the list on screen
+// follows, without an old row left where a neighbour moved up.
+TEST_F(NewsWindowTest, RowsThatGoOrComeAreRedrawnOnScreen) {
+    const QByteArray favourites =
+        "<kova><favorite-list><favorite><name>Portal</name></favorite></favorite-list></kova>";
+    server.route("GET", "/updatefavorite.xml", pn::testing::Route::text(200, favourites));
+    auto update = [this](const char* guid, int day) {
+        NewsEntry made = entry(guid, "Favourites", "update-favorites", day, false);
+        made.link = server.httpsUrl(QStringLiteral("/updatefavorite.xml")).toString();
+        return made;
+    };
+    const struct {
+        const char* what;
+        int tab;
+        const char* filter;  // chosen before the row
+        std::function<void()> change;
+        QStringList rowsAfter;
+    } cases[] = {
+        {"the chosen update installed", pn::news::kUpdatesTab, "PNNewsFilterAllId",
+         [this] {
+             child<QPushButton>("checkButton")->click();
+             ASSERT_TRUE(pn::testing::pumpEventsUntil([this] { return !controller->isTransferring(); }));
+             scheduler.advance(PNNewsController::kDownloadEndPause);
+             ASSERT_EQ(controller->updateStatus(), "rss.update.success.download");
+         },
+         {"Title u-1", "Title u-3", "Title u-4"}},
+        {"the news narrowed to the unread", pn::news::kNewsTab, "PNNewsFilterAllId",
+         [this] { child<QToolButton>("PNNewsFilterUnreadId")->click(); },
+         {"Title n-2", "Title n-4"}},
+        {"the news widened to all", pn::news::kNewsTab, "PNNewsFilterUnreadId",
+         [this] { child<QToolButton>("PNNewsFilterAllId")->click(); },
+         {"Title n-1", "Title n-2", "Title n-3", "Title n-4"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        load({{"n-1", entry("n-1", "One", "news", 1, true)},
+              {"n-2", entry("n-2", "Two", "news", 2, false)},
+              {"n-3", entry("n-3", "Three", "news", 3, true)},
+              {"n-4", entry("n-4", "Four", "news", 4, false)}},
+             {{"u-1", update("u-1", 5)}, {"u-2", update("u-2", 6)},
+              {"u-3", update("u-3", 7)}, {"u-4", update("u-4", 8)}});
+        window->showWindow();
+        child<QToolButton>(c.filter)->click();
+        child<QTabWidget>("newsTabs")->setCurrentIndex(c.tab);
+        auto* list = child<QTreeWidget>(c.tab == pn::news::kUpdatesTab ? "updatesList" : "newsList");
+        ASSERT_GE(list->topLevelItemCount(), 2);
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                          list->visualItemRect(list->topLevelItem(1)).center());
+        ASSERT_TRUE(screenShowsTheRows(list));
+
+        c.change();
+        QStringList rows;
+        for (int i = 0; i < list->topLevelItemCount(); ++i) rows << list->topLevelItem(i)->text(0);
+        EXPECT_EQ(rows, c.rowsAfter);
+        EXPECT_TRUE(screenShowsTheRows(list));
+    }
+}

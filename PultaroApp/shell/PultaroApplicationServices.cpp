@@ -1,0 +1,95 @@
+// The operator services: their factory, the news and update check on the
+// operator's web client, and the web sign-on manager.
+
+#include "PultaroApp/regional/profiles/ApplicationSupportFolder.h"
+#include "PultaroApp/regional/profiles/KVSubProfilev2.h"
+#include "PultaroApp/services/news/ProgramBuildDate.h"
+#include "PultaroApp/shell/PultaroApplicationParts.h"
+#include "logcore/LCLogMacros.h"
+
+// The services' factory: the SMS service over the messaging, which the
+// launch makes before the regional manager makes the services.
+void PultaroApplication::Parts::makeServiceFactory() {
+    ApplicationServiceFactory::Services services{
+        defaults,
+        center,
+        scheduler,
+        regional,
+        localize,
+        [this] { return messaging.get(); },
+        [this]() -> ApplicationSmsWindows* {
+            return QtShellAlerts::canShowAlerts() ? smsWindows.get() : nullptr;
+        },
+        [this](const Error& error) { profileAlerts->presentError(error); },
+        &launchRequests};
+    services.workspace = &workspace;
+    services.currentModem = [this] { return network ? network->wwanModem() : nullptr; };
+    services.profileManager = profileManager.get();
+    services.dock = dock.get();
+    services.alerts = &alerts;
+    services.observeModem = [this](QObject* receiver, std::function<void()> changed) {
+        if (network)
+            QObject::connect(network.get(), &KVNetworkController::wwanDeviceChanged, receiver, changed);
+    };
+    services.connectedAPN = [this] { return connectedAPN(); };
+    services.hotspots = hotspotManager.get();
+    serviceFactory = std::make_unique<ApplicationServiceFactory>(std::move(services));
+    serviceFactory->setFavourites({favouriteManager.get(), profileManager.get(), &workspace,
+                                   [this](const QString& uid) { showServiceSettings(uid); }, resources()});
+}
+
+// The access point name of the modem's link in use: the principal
+// sub-profile's of the profile the delegate connected; empty without a link.
+QString PultaroApplication::Parts::connectedAPN() const {
+    if (!network || !network->wwanHasActiveLink() || !profileManager) return {};
+    const KVProfilev2* profile = profileManager->profileFromName(delegate.currentProfileName());
+    const KVSubProfilev2* sub = profile ? profile->subProfile() : nullptr;
+    return sub ? sub->apn() : QString();
+}
+
+// The news controller over the regional feed address, on the operator's
+// web client; its update files go into the support folder, a hotspot list
+// only when it is the subzone's.
+void PultaroApplication::Parts::makeNewsController(const QString& support) {
+    PNNewsController::Services services{
+        defaults,
+        scheduler,
+        center,
+        webClient,
+        workspace,
+        alerts,
+        localize,
+        [this] { return regional.appName(); },
+        [this] { return regional.isConfigurationLoaded() ? regional.newsMacUrl() : std::nullopt; },
+        support,
+        pn::news::programBuildDate()};
+    services.subzone = [this] { return regional.subZone(); };
+    news = std::make_unique<PNNewsController>(std::move(services));
+    if (QtShellAlerts::canShowAlerts())
+        newsWindow = std::make_unique<pn::news::PNNewsWindow>(*news, localize);
+}
+
+// The one web sign-on manager; the launch requests' context takes
+// signOn->manager() as its sign-on launcher.
+void PultaroApplication::Parts::makeSignOnManager() {
+    signOn = std::make_unique<pn::signon::SignOnManagerAssembly>(pn::signon::SignOnManagerAssembly::Services{
+        defaults, workspace, scheduler, resources(), pn::applicationSupportFolder(), localize,
+        [this](const QString& message) {
+            alerts.runModalAlert(message, QString(), localize(QStringLiteral("OK")), {});
+        },
+        QtShellAlerts::canShowAlerts()});
+    launchRequests.signOn = &signOn->manager();
+}
+
+// The update check runs once at launch, when the user lets the application
+// look for news and updates (the regional default until the user chose).
+void PultaroApplication::Parts::startUpdateCheck() {
+    updateAlert.setParentWindow(dock->window());
+    updates = std::make_unique<PNUpdatesController>(PNUpdatesController::Services{
+        webClient, scheduler, defaults, center, workspace, updateAlert, pn::news::programBuildDate()});
+    updates->awakeFromNib();
+    if (defaults.boolean("checkForNews").value_or(regional.isDefaultCheckForUpdates()))
+        updates->checkForUpdate();
+    else
+        LC_LOG_INFO("Update check: off in the preferences");
+}
