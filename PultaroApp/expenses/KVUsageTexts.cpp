@@ -132,7 +132,7 @@ QString KVUsageTexts::tooltip(bool online) {
 QString KVUsageTexts::instantspeed() const {
     KVNetworkDevice* device = services_.devices ? services_.devices->monitorizedForExpensesDevice() : nullptr;
     KVDataSession* session = device ? device->dataSession() : nullptr;
-    if (session == nullptr) return QStringLiteral(" (0 Kbits/s)");
+    if (session == nullptr) return QStringLiteral(" (%1)").arg(pn::noSpeedText());
     return speedText(session->instantSpeedInKilobits());
 }
 

@@ -1,5 +1,7 @@
 #include "PultaroApp/expenses/TrafficScaling.h"
 
+#include "PultaroApp/foundation/strings/TrafficText.h"
+
 namespace expenses {
 
 QString ordinalDay(int day) {
@@ -9,9 +11,8 @@ QString ordinalDay(int day) {
     return QStringLiteral("%1th").arg(day);
 }
 
-QString speedText(double speed) {
-    if (speed > 1023) return QString::asprintf(" (%0.1f Mbits/s)", speed / 1024);
-    return QString::asprintf(" (%0.1f Kbits/s)", speed);
+QString speedText(double kilobits) {
+    return QStringLiteral(" (%1)").arg(pn::speedText(kilobits, pn::ZeroSpeed::WithDecimal));
 }
 
 }  // namespace expenses

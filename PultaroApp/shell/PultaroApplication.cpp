@@ -123,9 +123,8 @@ void PultaroApplication::Parts::makeInterface() {
     coreData = std::make_unique<KVCoreDataManager>(
         center, support, [this](const Error& error) { profileAlerts->presentError(error); });
     profileAlerts = std::make_unique<ShellProfileManagerAlerts>(alerts, alerts, localize);
-    profileManager = std::make_unique<KVProfileManager>(
-        KVProfileManager::Environment{regional, *coreData, defaults, center, *profileAlerts, localize,
-                                      support, pn::defaultOldPreferencesPath()});
+    profileManager = std::make_unique<KVProfileManager>(KVProfileManager::Environment{
+        {regional, *coreData, defaults, center, *profileAlerts, localize}, support, pn::defaultOldPreferencesPath()});
     profiles = std::make_unique<ProfileManagerChoices>(*profileManager);
     profileSource = std::make_unique<KVProfileManagerProfiles>(*profileManager);
     // Made before the launch builds the stores, so that its configuration is in them.

@@ -96,8 +96,10 @@ struct FavouritesWorld {
     }
 
     FavouriteManagerFixture fixture;
-    KVProfileManager profiles{{fixture.regional, *fixture.coreData, fixture.defaults, fixture.notifications,
-                               fixture.alerts, localized, fixture.dir.path(), {}}};
+    KVProfileManager profiles{{{fixture.regional, *fixture.coreData, fixture.defaults, fixture.notifications,
+                                fixture.alerts, localized},
+                               fixture.dir.path(),
+                               {}}};
     pn::profiles::WindowModalProfilesPanels panels{localized};
     std::unique_ptr<KVFavouritesWindowController> window;
 };

@@ -58,7 +58,7 @@ struct LauncherScene {
     RecordingAlerts alerts;
     KVCoreDataManager coreData{center, dir.path(), [this](const Error& e) { alerts.presentError(e); }};
     KVProfileManager profiles{KVProfileManager::Environment{
-        regional, coreData, defaults, center, alerts, localized, dir.path(), dir.filePath("old.plist")}};
+        {regional, coreData, defaults, center, alerts, localized}, dir.path(), dir.filePath("old.plist")}};
 };
 
 // The settings view as the Services pane shows it, at the pane's width, with

@@ -76,7 +76,7 @@ ProfilesViewScene::ProfilesViewScene(const KVProfilePreferencesController::Regio
               "<kova export=\"connection\">" + connectionXml("Casa") + connectionXml("Oficina centro") + "</kova>");
     w.coreData = std::make_unique<KVCoreDataManager>(w.notifications, w.folder.path(), [](const Error&) {});
     w.manager = std::make_unique<KVProfileManager>(KVProfileManager::Environment{
-        w.queries, *w.coreData, w.defaults, w.notifications, w.alerts, localized, w.folder.path(), {}});
+        {w.queries, *w.coreData, w.defaults, w.notifications, w.alerts, localized}, w.folder.path(), {}});
     w.manager->loadProfiles();
     view = std::make_unique<KVProfilePreferencesController>(KVProfilePreferencesController::Services{
         w.manager.get(), w.network, w.editor, w.panels, w.defaults, w.notifications, w.workspace, localized, regional,

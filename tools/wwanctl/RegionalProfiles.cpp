@@ -49,7 +49,7 @@ RegionalProfiles::RegionalProfiles(std::unique_ptr<RegionalDocumentQueries> regi
     coreData_ = std::make_unique<KVCoreDataManager>(center, folder_.path(),
                                                     [this](const Error& error) { presentError(error); });
     manager_ = std::make_unique<KVProfileManager>(KVProfileManager::Environment{
-        *regional_, *coreData_, defaults_, center, *this, {}, folder_.path(), folder_.filePath("none.plist")});
+        {*regional_, *coreData_, defaults_, center, *this, {}}, folder_.path(), folder_.filePath("none.plist")});
     manager_->loadProfiles();
     source_ = std::make_unique<KVProfileManagerProfiles>(*manager_);
 }

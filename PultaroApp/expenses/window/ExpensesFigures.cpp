@@ -49,12 +49,6 @@ SmsFigures smsFigures(int home, int roaming) {
     return figures;
 }
 
-QString peakSpeedText(double kilobits) {
-    if (kilobits > 1023) return QString::asprintf("%0.1f Mbits/s", kilobits / 1024.0);
-    if (kilobits == 0) return QStringLiteral("0 Kbits/s");
-    return QString::asprintf("%0.1f Kbits/s", kilobits);
-}
-
 QStringList billingDayChoices(const QString& subzone) {
     if (isSpain(subzone)) return kSpanishDays;
     QStringList days;

@@ -31,9 +31,6 @@ struct SmsFigures {
 };
 SmsFigures smsFigures(int home, int roaming);
 
-// "1.0 Mbits/s" above 1023 kbit/s, "0 Kbits/s" for none, else "512.0 Kbits/s".
-QString peakSpeedText(double kilobits);
-
 // The days the billing-day sheet offers: "1", "10", "18", "24" in subzone
 // "es", every day of the month elsewhere.
 QStringList billingDayChoices(const QString& subzone);

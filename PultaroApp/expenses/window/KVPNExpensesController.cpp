@@ -199,7 +199,7 @@ void KVPNExpensesController::timerExpired() {
         const bool counted = session->actualSessionTotalTraffic() > 0;
         appendToSpeedHistory(counted ? session->inputSpeedInKilobits() : 0,
                              counted ? session->outputSpeedInKilobits() : 0);
-        maxSpeedText_ = expenses::peakSpeedText(session->maxSessionInputSpeedInKilobits());
+        maxSpeedText_ = pn::speedText(session->maxSessionInputSpeedInKilobits());
     }
     emit speedChanged();
 }

@@ -26,6 +26,7 @@
 #include "PultaroApp/expenses/KVExpensesNotifications.h"
 #include "PultaroApp/expenses/window/ExpensesFigures.h"
 #include "PultaroApp/expenses/window/SpeedHistory.h"
+#include "PultaroApp/foundation/strings/TrafficText.h"
 #include "platform/scheduler/Scheduler.h"
 
 class ExpensesQuestions;
@@ -254,7 +255,7 @@ class KVPNExpensesController final : public QObject {
     expenses::SmsFigures sms_;
     QString historyText_;
     QString speedTooltip_;
-    QString maxSpeedText_ = QStringLiteral("0 Kbits/s");
+    QString maxSpeedText_ = pn::noSpeedText();
     bool cantchangebillingday_ = false;
     int enteroSelectedTag_ = 0;
     billingdayData mybillingdaydata_;

@@ -108,7 +108,7 @@ void KVPNExpensesController::calculateViewElements() {
     services_.manager.loadExpenses(theimsi_, day, false);
     sessionTotalTraffic_ = services_.manager.getTotalTraffic();
     if (services_.manager.actualexpenseSession() == nullptr && !monitoredIsWifiWithLink()) {
-        maxSpeedText_ = QStringLiteral("0 Kbits/s");
+        maxSpeedText_ = pn::noSpeedText();
         clearGraph();
     }
     refreshRoaming();

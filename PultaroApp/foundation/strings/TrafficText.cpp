@@ -153,6 +153,14 @@ QString limitFigure(double megabytes) {
     return megabytes > 1023 ? wholeMegabytesFigure(megabytes) : megabytesFigure(megabytes);
 }
 
+QString speedText(double kilobitsPerSecond, ZeroSpeed zero) {
+    if (kilobitsPerSecond > 1023) return QString::asprintf("%.1f Mbits/s", kilobitsPerSecond / 1024);
+    if (kilobitsPerSecond == 0 && zero == ZeroSpeed::Bare) return noSpeedText();
+    return QString::asprintf("%.1f Kbits/s", kilobitsPerSecond);
+}
+
+QString noSpeedText() { return QStringLiteral("0 Kbits/s"); }
+
 QString localizedKilobytesText(double kilobytes, const std::function<QString(const QString&)>& localize,
                                const QLocale& locale) {
     // Compared and divided in single precision, as the figures arrive.

@@ -62,6 +62,14 @@ QString wholeMegabytesFigure(double megabytes);
 // 1023 MB ("1500"), else as megabytesFigure ("100.5").
 QString limitFigure(double megabytes);
 
+// Speeds in kilobits per second, one decimal: "1.0 Mbits/s" above 1023
+// kbit/s, else "512.4 Kbits/s". No speed at all reads noSpeedText(), or
+// "0.0 Kbits/s" where the decimal is asked for.
+enum class ZeroSpeed { Bare, WithDecimal };
+QString speedText(double kilobitsPerSecond, ZeroSpeed zero = ZeroSpeed::Bare);
+// "0 Kbits/s".
+QString noSpeedText();
+
 // Through the strings table's unit formats, with two decimals and the
 // locale's digits: kilobytes in KB below 1024, MB below 1,048,576, else GB;
 // megabytes in MB below 1,048,576, else GB.

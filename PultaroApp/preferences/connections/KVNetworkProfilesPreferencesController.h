@@ -44,8 +44,6 @@ class KVNetworkProfilesPreferencesController final : public KVPreferencesViewCon
     ~KVNetworkProfilesPreferencesController() override;
 
     KVProfileManager* profileManager() const { return services_.profileManager; }
-    KVPreferencesViewController* profilesPreferenceController() const { return services_.profilesView.get(); }
-    KVPreferencesViewController* wifiPreferencesController() const { return services_.wifiView.get(); }
     KVTechnologyPriorityEditor& techEditor() { return techEditor_; }
 
     // The current technology order, from the network controller's service order.

@@ -23,7 +23,6 @@ class KVPreferencesViewController : public PreferencePane {
     const QString& title() const { return title_; }
     void setTitle(const QString& title) { title_ = title; }
     const QString& preferencesId() const { return preferencesId_; }
-    void setPreferencesId(const QString& id) { preferencesId_ = id; }
     const QIcon& image() const { return image_; }
     void setImage(const QIcon& image) { image_ = image; }
     // The view's frame as it was built; empty before.

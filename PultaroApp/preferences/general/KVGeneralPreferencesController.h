@@ -137,7 +137,6 @@ class KVGeneralPreferencesController final : public QObject,
 
     const ModemOptions& modemOptions() const { return modem_; }
     bool isLaunchAtLogin() const { return launchAtLogin_; }
-    bool isChangingCarrierSelection() const { return isChangingCarrierSelection_; }
     // The label texts that carry the application's name.
     QString launchAtLoginTitle() const;
     QString notInstalledNote() const;

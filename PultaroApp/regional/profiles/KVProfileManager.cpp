@@ -4,7 +4,6 @@
 #include <QFile>
 #include <algorithm>
 
-#include "PultaroApp/regional/RegionalTexts.h"
 #include "PultaroApp/regional/profiles/KVUserDefinedProfile.h"
 #include "PultaroApp/regional/profiles/ProfileText.h"
 #include "logcore/LCLogMacros.h"
@@ -26,19 +25,12 @@ QString loggedOrder(const QStringList& order) {
 
 KVProfileManager::KVProfileManager(Environment environment, QObject* parent)
     : QObject(parent), env_(std::move(environment)) {
-    env_.notifications.addObserver(
-        this, KVCoreDataManangerWillConfigureNotification, {},
-        [this](const platform::Notification&) { coreDataConfigurationRequired(); });
+    env_.addStoreWhenConfigured(this, KVProfilesConfigurationName, pn::versionOneProfilesModel());
     env_.notifications.addObserver(this, KVNewUpdateConnectionsAvailable, {},
                                    [this](const platform::Notification&) { UpdateConnections(); });
 }
 
 KVProfileManager::~KVProfileManager() { env_.notifications.removeObserver(this); }
-
-void KVProfileManager::coreDataConfigurationRequired() {
-    env_.coreData.addConfiguration(KVProfilesConfigurationName, pn::versionOneProfilesModel(),
-                                   objectstore::StoreType::SQLite);
-}
 
 QString KVProfileManager::userProfilesPath() const {
     return QDir(env_.supportFolder).filePath(KVUserProfilesFileName);
@@ -312,10 +304,6 @@ bool KVProfileManager::saveUserDefinedProfiles(QString* error) {
     }
     if (error) *error = problem;
     return false;
-}
-
-QString KVProfileManager::text(const QString& key) const {
-    return env_.localize ? env_.localize(key) : pn::regional::localizedString(key);
 }
 
 void KVProfileManager::presentFailure(const QString& descriptionKey, const QString& detail) {

@@ -18,13 +18,10 @@
 
 #include "PultaroApp/regional/KVRegionalQueries.h"
 #include "PultaroApp/regional/ManagerLoading.h"
-#include "PultaroApp/regional/profiles/KVCoreDataManager.h"
-#include "PultaroApp/regional/profiles/KVProfileManagerAlerts.h"
+#include "PultaroApp/regional/profiles/ListManagerEnvironment.h"
 #include "PultaroApp/regional/profiles/KVProfileManagerNotifications.h"
 #include "PultaroApp/regional/profiles/KVProfileXMLCodec.h"
 #include "PultaroApp/regional/profiles/KVProfilev2.h"
-#include "platform/defaults/Defaults.h"
-#include "platform/notifications/NotificationCenter.h"
 
 struct KVUserDefinedProfile;
 
@@ -48,15 +45,9 @@ class KVProfileManager final : public QObject, public ProfileLoading {
     Q_OBJECT
   public:
     using ProfilePointer = std::shared_ptr<KVProfilev2>;
-    using Localizer = std::function<QString(const QString& key)>;
+    using Localizer = ListManagerEnvironment::Localizer;
 
-    struct Environment {
-        const KVRegionalQueries& regional;
-        KVCoreDataManager& coreData;
-        platform::Defaults& defaults;
-        platform::NotificationCenter& notifications;
-        KVProfileManagerAlerts& alerts;
-        Localizer localize;          // the zone's text for a key; unset: the strings tables
+    struct Environment : ListManagerEnvironment {
         QString supportFolder;       // where "Profilesv2.xml" lives
         QString oldPreferencesPath;  // see pn::defaultOldPreferencesPath()
     };
@@ -145,7 +136,6 @@ class KVProfileManager final : public QObject, public ProfileLoading {
     // the profiles file is written, unless it was not migrated.
     enum class OldProfileFate { Migrated, AlreadyPresent, NotMigrated };
 
-    void coreDataConfigurationRequired();
     void appendProfile(ProfilePointer profile);
     void loadRegionalProfiles();
     std::optional<std::vector<ProfilePointer>> readUpdateProfiles(QString* error) const;
@@ -159,8 +149,7 @@ class KVProfileManager final : public QObject, public ProfileLoading {
     void keepOrderAfterUpdate();
     std::optional<QStringList> storedOrder() const;
     void storeOrder(const QStringList& order);
-    // The user's text for a strings-table key.
-    QString text(const QString& key) const;
+    QString text(const QString& key) const { return env_.text(key); }
     // Presents a failed profiles file: the description is a strings-table key.
     void presentFailure(const QString& descriptionKey, const QString& detail);
 

@@ -1,9 +1,9 @@
 #include "PultaroApp/regional/profiles/KVUserDefinedProfile.h"
 
-#include <map>
 
 #include "PultaroApp/regional/profiles/ConnectionRequestKeys.h"
 #include "logcore/LCLogMacros.h"
+#include "platform/objectstore/OwnedRows.h"
 #include "platform/objectstore/Transaction.h"
 
 using objectstore::Database;
@@ -78,26 +78,10 @@ std::optional<std::vector<KVUserDefinedProfile>> KVUserDefinedProfile::allUserDe
     const std::string store = KVProfilesConfigurationName.toStdString();
     const std::string entity = KVUserDefinedProfileEntityName.toStdString();
     std::vector<KVUserDefinedProfile> profiles;
-    std::map<std::int64_t, size_t> byKey;
-
-    Statement profileRows = db.prepare("SELECT id, name FROM Profile ORDER BY id");
-    Statement::Step step;
-    while ((step = profileRows.step()) == Statement::Step::Row) {
-        const std::int64_t key = profileRows.integer(0);
-        byKey[key] = profiles.size();
-        profiles.push_back({{store, entity, key}, column(profileRows, 1), {}});
-    }
-    if (step == Statement::Step::Error) {
-        fail(error, db);
-        return std::nullopt;
-    }
-
-    Statement subRows = db.prepare(
-        "SELECT profile, apn, login, password, primaryDNS, secondaryDNS, searchDomains, proxyAddress,"
-        " selectionCriteria, proxyPort, askPassword, useDNS, useProxy FROM SubProfile ORDER BY id");
-    while ((step = subRows.step()) == Statement::Step::Row) {
-        auto owner = byKey.find(subRows.integer(0));
-        if (owner == byKey.end()) continue;
+    const auto profileRow = [&](const Statement& row) {
+        profiles.push_back({{store, entity, row.integer(0)}, column(row, 1), {}});
+    };
+    const auto subProfileRow = [&](std::size_t owner, const Statement& subRows) {
         KVUserDefinedSubProfile sub;
         sub.apn = column(subRows, 1);
         sub.login = column(subRows, 2);
@@ -112,9 +96,13 @@ std::optional<std::vector<KVUserDefinedProfile>> KVUserDefinedProfile::allUserDe
         sub.askPassword = subRows.integer(10) != 0;
         sub.useDNS = subRows.integer(11) != 0;
         sub.useProxy = subRows.integer(12) != 0;
-        profiles[owner->second].subProfiles.push_back(std::move(sub));
-    }
-    if (step == Statement::Step::Error) {
+        profiles[owner].subProfiles.push_back(std::move(sub));
+    };
+    if (!objectstore::readOwnedRows(
+            db, "SELECT id, name FROM Profile ORDER BY id", profileRow,
+            "SELECT profile, apn, login, password, primaryDNS, secondaryDNS, searchDomains, proxyAddress,"
+            " selectionCriteria, proxyPort, askPassword, useDNS, useProxy FROM SubProfile ORDER BY id",
+            subProfileRow)) {
         fail(error, db);
         return std::nullopt;
     }

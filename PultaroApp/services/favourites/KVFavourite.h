@@ -52,7 +52,6 @@ class KVFavourite {
     // The launch data; null when there is none (a user favourite with other
     // than one sub-favourite is logged and has none).
     virtual KVSubFavourite* subFavourite() const = 0;
-    KVSubFavourite* subFavouriteForContext() const { return subFavourite(); }
 
     virtual QString name() const = 0;
     virtual void setName(const QString& name) = 0;

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "PultaroApp/regional/RegionalTexts.h"
 #include "PultaroApp/services/favourites/FavouriteFileImport.h"
 #include "PultaroApp/services/favourites/FavouriteTarget.h"
 #include "PultaroApp/services/favourites/KVFavouriteStore.h"
@@ -11,25 +10,15 @@
 
 KVFavouriteManager::KVFavouriteManager(Environment environment, QObject* parent)
     : QObject(parent), env_(std::move(environment)) {
-    env_.notifications.addObserver(this, KVCoreDataManangerWillConfigureNotification, {},
-                                   [this](const platform::Notification&) { coreDataConfigurationRequired(); });
+    env_.addStoreWhenConfigured(this, KVFavouritesConfigurationName, pn::favouritestore::favouritesModel());
     env_.notifications.addObserver(this, KVNewUpdateFavoritoAvailableNotification, {},
                                    [this](const platform::Notification&) { UpdateFavorites(); });
 }
 
 KVFavouriteManager::~KVFavouriteManager() { env_.notifications.removeObserver(this); }
 
-void KVFavouriteManager::coreDataConfigurationRequired() {
-    env_.coreData.addConfiguration(KVFavouritesConfigurationName, pn::favouritestore::favouritesModel(),
-                                   objectstore::StoreType::SQLite);
-}
-
 objectstore::Database* KVFavouriteManager::store() const {
     return env_.coreData.managedObjectContext().database(KVFavouritesConfigurationName.toStdString());
-}
-
-QString KVFavouriteManager::text(const QString& key) const {
-    return env_.localize ? env_.localize(key) : pn::regional::localizedString(key);
 }
 
 // ---- the list

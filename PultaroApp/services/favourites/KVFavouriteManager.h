@@ -17,15 +17,12 @@
 
 #include "PultaroApp/regional/KVRegionalQueries.h"
 #include "PultaroApp/regional/ManagerLoading.h"
-#include "PultaroApp/regional/profiles/KVCoreDataManager.h"
-#include "PultaroApp/regional/profiles/KVProfileManagerAlerts.h"
+#include "PultaroApp/regional/profiles/ListManagerEnvironment.h"
 #include "PultaroApp/services/favourites/FavouriteDocumentImport.h"
 #include "PultaroApp/services/favourites/KVFavourite.h"
 #include "PultaroApp/services/favourites/KVFavouriteNotifications.h"
 #include "PultaroApp/services/favourites/KVFavouriteXMLCodec.h"
 #include "PultaroApp/services/favourites/KVUserDefinedFavourite.h"
-#include "platform/defaults/Defaults.h"
-#include "platform/notifications/NotificationCenter.h"
 
 // No favourites at all outside the "tarvo" subzone, in "PNPultaroErrorDomain".
 inline constexpr int KVNoFavouritesErrorCode = 80;
@@ -50,17 +47,9 @@ class KVFavouriteManager final : public QObject, public FavouriteLoading, public
     Q_OBJECT
   public:
     using FavouritePointer = std::shared_ptr<KVFavourite>;
-    using Localizer = std::function<QString(const QString& key)>;
-
-    struct Environment {
-        const KVRegionalQueries& regional;
-        KVCoreDataManager& coreData;
-        platform::Defaults& defaults;
-        platform::NotificationCenter& notifications;
-        // Answers the name-clash question of an import and shows error 80.
-        KVProfileManagerAlerts& alerts;
-        Localizer localize;  // the zone's text for a key; unset: the strings tables
-    };
+    using Localizer = ListManagerEnvironment::Localizer;
+    // Its alerts answer the name-clash question of an import and show error 80.
+    using Environment = ListManagerEnvironment;
 
     explicit KVFavouriteManager(Environment environment, QObject* parent = nullptr);
     ~KVFavouriteManager() override;
@@ -74,10 +63,6 @@ class KVFavouriteManager final : public QObject, public FavouriteLoading, public
     // The list only: the store is not touched.
     void insertObjectInFavouritesAtIndex(FavouritePointer favourite, int index);
     FavouritePointer removeObjectFromFavouritesAtIndex(int index);
-
-    // The regional manager's isDefaultUser at the last load: it picks the
-    // regional favourites list and template.
-    bool isuserdefault() const { return isuserdefault_; }
 
     // Rebuilds the list: operator favourites (the update file once one was
     // taken, else the regional ones), then the user's; error 80 and the end of
@@ -141,15 +126,16 @@ class KVFavouriteManager final : public QObject, public FavouriteLoading, public
     void favouriteRemoved(int index);
 
   private:
-    void coreDataConfigurationRequired();
     void appendFavourite(FavouritePointer favourite);
     void removeOperatorFavourites();
     objectstore::Database* store() const;
-    QString text(const QString& key) const;
+    QString text(const QString& key) const { return env_.text(key); }
 
     Environment env_;
     KVFavouriteXMLCodec codec_;
     std::vector<FavouritePointer> favourites_;
     std::vector<objectstore::ObjectId> removedFromStore_;
+    // The regional manager's isDefaultUser at the last load: it picks the
+    // regional favourites list and template.
     bool isuserdefault_ = false;
 };

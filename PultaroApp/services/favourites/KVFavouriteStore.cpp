@@ -1,7 +1,7 @@
 #include "PultaroApp/services/favourites/KVFavouriteStore.h"
 
-#include <map>
 
+#include "platform/objectstore/OwnedRows.h"
 #include "platform/objectstore/Transaction.h"
 
 using objectstore::Database;
@@ -70,29 +70,14 @@ bool deleteFavourite(Database& db, std::int64_t key, bool alsoFavourite) {
 
 std::optional<std::vector<std::unique_ptr<KVUserDefinedFavourite>>> fetchAll(Database& db, QString* error) {
     std::vector<std::unique_ptr<KVUserDefinedFavourite>> favourites;
-    std::map<std::int64_t, KVUserDefinedFavourite*> byKey;
-
-    Statement rows = db.prepare("SELECT id, name FROM Favourite ORDER BY id");
-    Statement::Step step;
-    while ((step = rows.step()) == Statement::Step::Row) {
+    const auto favouriteRow = [&](const Statement& rows) {
         auto favourite = std::make_unique<KVUserDefinedFavourite>();
         favourite->setObjectId(favouriteId(rows.integer(0)));
         favourite->setName(column(rows, 1));
-        byKey[rows.integer(0)] = favourite.get();
         favourites.push_back(std::move(favourite));
-    }
-    if (step == Statement::Step::Error) {
-        fail(error, db);
-        return std::nullopt;
-    }
-
-    Statement subRows = db.prepare(
-        "SELECT favourite, connectionName, file, url, type, showAsService, useConnection"
-        " FROM SubFavourite ORDER BY id");
-    while ((step = subRows.step()) == Statement::Step::Row) {
-        auto owner = byKey.find(subRows.integer(0));
-        if (owner == byKey.end()) continue;
-        KVSubFavourite* sub = owner->second->addEmptySubFavourite();
+    };
+    const auto subFavouriteRow = [&](std::size_t owner, const Statement& subRows) {
+        KVSubFavourite* sub = favourites[owner]->addEmptySubFavourite();
         sub->setConnectionName(column(subRows, 1));
         sub->setFile(column(subRows, 2));
         sub->setUrl(column(subRows, 3));
@@ -101,8 +86,11 @@ std::optional<std::vector<std::unique_ptr<KVUserDefinedFavourite>>> fetchAll(Dat
         sub->setShowAsService(subRows.integer(5) != 0);
         sub->setUseConnection(subRows.integer(6) != 0);
         sub->setUrlOrFile(sub->type() == KVFavouriteTypeWeb ? sub->url() : sub->file());
-    }
-    if (step == Statement::Step::Error) {
+    };
+    if (!objectstore::readOwnedRows(db, "SELECT id, name FROM Favourite ORDER BY id", favouriteRow,
+                                    "SELECT favourite, connectionName, file, url, type, showAsService, useConnection"
+                                    " FROM SubFavourite ORDER BY id",
+                                    subFavouriteRow)) {
         fail(error, db);
         return std::nullopt;
     }

@@ -15,8 +15,6 @@ class KVGuardisGlobalService final : public KVServiceBase {
     KVGuardisGlobalService(ServiceContext context, DockWindow* dock, const QString& uid,
                            bool installedByDefault, pn::services::SettingsViewOnce::Maker makePlainView = {});
 
-    void setDockWindowController(DockWindow* dock) { dock_ = dock; }
-
     // KVDockable
     void run() override;
     // KVService: the plain view that says there is nothing to set.

@@ -2,6 +2,7 @@
 
 #include "PultaroApp/connection/devices/KVNetworkDevice.h"
 #include "PultaroApp/foundation/strings/LocalizedFormat.h"
+#include "PultaroApp/foundation/strings/TrafficText.h"
 #include "PultaroApp/shell/dock/DockTexts.h"
 
 namespace pn::dock {
@@ -45,7 +46,7 @@ QString wwanLinkTooltip(const DockConnectionFacts& facts, const DockZoneStyle& z
         return fillLocalizedFormat(
             localize(QStringLiteral("dock.window.button.connected.status.tooltip.text")),
             {facts.profile, signalText(facts.signalLevel, label, localize), label,
-             speedText(facts.speed)});
+             pn::speedText(facts.speed)});
     if (label == QLatin1String("GPRS"))
         return localize(QStringLiteral("dock.window.status.tooltip.gprs.text"));
     if (label == QLatin1String("3G")) return localize(QStringLiteral("dock.window.status.tooltip.3g.text"));

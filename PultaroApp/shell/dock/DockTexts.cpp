@@ -56,12 +56,6 @@ QString transformTechLabelString(const QString& label, const Localize& localize)
     return label;
 }
 
-QString speedText(double kbps) {
-    if (kbps > 1023) return QString::asprintf("%.1f Mbits/s", kbps / 1024);
-    if (kbps == 0) return QStringLiteral("0 Kbits/s");
-    return QString::asprintf("%.1f Kbits/s", kbps);
-}
-
 QString signalWordKey(int level) {
     switch (level) {
         case 0:

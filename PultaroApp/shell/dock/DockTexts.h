@@ -23,8 +23,6 @@ QString lanTextKey(bool isKyraUK);
 // The localised HSDPA and HSUPA labels both read "HSDPA".
 QString transformTechLabelString(const QString& label, const Localize& localize);
 
-// "0 Kbits/s", "%.1f Kbits/s" up to 1023 kbit/s, "%.1f Mbits/s" above.
-QString speedText(double kilobitsPerSecond);
 // The strings key of the signal word for a level of 0 to 5.
 QString signalWordKey(int level);
 // "0%d_icn_cobertura_3G".

@@ -129,15 +129,12 @@ TEST(ExpensesWindowFigures, LimitTexts) {
     EXPECT_EQ(zero.levelIndicator, 0);
 }
 
-TEST(ExpensesWindowFigures, SmsAndSpeedTexts) {
+TEST(ExpensesWindowFigures, SentLocalAndRoamingSms) {
     const SmsFigures sms = smsFigures(7, 2);
     EXPECT_EQ(sms.sent, 9);
     EXPECT_EQ(sms.roaming, 2);
     EXPECT_EQ(sms.local, 7);
     EXPECT_EQ(smsFigures(0, 0).local, 0);
-    EXPECT_EQ(peakSpeedText(1024), "1.0 Mbits/s");
-    EXPECT_EQ(peakSpeedText(1023), "1023.0 Kbits/s");
-    EXPECT_EQ(peakSpeedText(0), "0 Kbits/s");
 }
 
 TEST(ExpensesWindowFigures, BillingDaySheetDays) {

@@ -5,7 +5,7 @@
 
 #include "ExpensesTestSupport.h"
 #include "PultaroApp/expenses/KVUsageTexts.h"
-#include "PultaroApp/expenses/ValueTransformers.h"
+#include "PultaroApp/expenses/DigitFields.h"
 
 using namespace expensestest;
 
@@ -103,13 +103,7 @@ TEST_F(UsageTextsTest, SpeedTexts) {
     EXPECT_EQ(texts->calculatespeedtooltip(), "");
 }
 
-TEST(ValueTransformers, SimFaultFlag) {
-    EXPECT_EQ(expenses::isSimFault(-1), true);
-    EXPECT_EQ(expenses::isSimFault(0), false);
-    EXPECT_EQ(expenses::isSimFault(std::nullopt), std::nullopt);
-}
-
-TEST(ValueTransformers, DigitFields) {
+TEST(DigitFields, AcceptedTextsAndDigitsKept) {
     const std::tuple<const char*, int, bool> cases[] = {{"1234", 4, true}, {"12345", 4, false}, {" 12", 4, false},
                                                         {"", 4, true},     {"12a", 0, false},   {"12\n", 0, false},
                                                         {"99999999", 0, true}};

@@ -50,17 +50,6 @@ TEST(DockTexts, HsupaAndHsdpaLabelsReadHsdpa) {
     EXPECT_EQ(transformTechLabelString(QStringLiteral("LTE"), localize), QStringLiteral("LTE"));
 }
 
-TEST(DockTexts, SpeedTextsAtTheirBoundaries) {
-    const struct {
-        double kbps;
-        const char* text;
-    } cases[] = {
-        {0, "0 Kbits/s"},        {0.04, "0.0 Kbits/s"}, {512.4, "512.4 Kbits/s"}, {1023, "1023.0 Kbits/s"},
-        {1023.5, "1.0 Mbits/s"}, {1024, "1.0 Mbits/s"}, {10240, "10.0 Mbits/s"},
-    };
-    for (const auto& c : cases) EXPECT_EQ(speedText(c.kbps), QString::fromLatin1(c.text)) << c.kbps;
-}
-
 TEST(DockTexts, SignalWordsAndPictures) {
     EXPECT_EQ(signalWordKey(0), QStringLiteral("dock.window.signal.value.verypoor"));
     EXPECT_EQ(signalWordKey(3), QStringLiteral("dock.window.signal.value.normal"));

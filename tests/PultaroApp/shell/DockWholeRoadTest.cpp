@@ -20,6 +20,7 @@
 #include "PultaroApp/connection/manager/KVDeviceManager.h"
 #include "PultaroApp/connection/manager/KVNetworkManager.h"
 #include "PultaroApp/connection/session/KVDataSession.h"
+#include "PultaroApp/foundation/strings/TrafficText.h"
 #include "tests/PultaroApp/modem/device/DeviceTestSupport.h"
 #include "PultaroApp/regional/profiles/KVProfilev2.h"
 #include "PultaroApp/services/PNURLService.h"
@@ -59,7 +60,7 @@ class OneProfile final : public KVWWANProfileSource {
 class SpeedExpenses final : public dockfakes::FakeExpenses {
   public:
     QString instantspeed() const override {
-        return source ? QStringLiteral(" - ") + pn::dock::speedText(source->instantSpeedInKilobits())
+        return source ? QStringLiteral(" - ") + pn::speedText(source->instantSpeedInKilobits())
                       : QString();
     }
     pn::dock::DockNetworkSource* source = nullptr;

@@ -64,9 +64,7 @@ class KVWifiProfileEditorWindowController final : public pn::WifiProfileEditing 
     int selectedSecurityMode() const;
     // The reachable network at the table's selection.
     std::optional<QVariantMap> selectedNetwork() const;
-    bool isSearchMode() const { return isSearchMode_; }
     bool isSearchInProgress() const { return searchInProgress_; }
-    const QVariantList& reachableWifiNetworks() const { return reachableWifiNetworks_; }
     const std::optional<KVWirelessProfile>& originalProfile() const { return originalProfile_; }
     // The sheet; null before the first run.
     QDialog* window() const;

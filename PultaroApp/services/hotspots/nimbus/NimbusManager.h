@@ -73,7 +73,6 @@ class NimbusManager final : public QObject, public KVNimbusManager, public KVWif
     void setPartnerHostSuffixes(const QStringList& suffixes);
 
     void startWifiMonitoring() { detector_.start(); }
-    void stopWifiMonitoring() { detector_.stop(); }
 
     // Starts the asynchronous route from state 10 (cancelling one under way);
     // false, in state 60, when the landing page could not be requested.

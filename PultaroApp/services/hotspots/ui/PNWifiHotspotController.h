@@ -100,7 +100,6 @@ class PNWifiHotspotController final : public QObject {
     // The loading panel shows, waiting for the catalog.
     bool waitingForCatalog() const { return waitingForCatalog_; }
     QWidget* window() const { return window_; }
-    QWidget* firstWindow() const { return firstWindow_; }
     QDialog* loadingPanel() const { return loadingPanel_; }
     QDialog* progressPanel() const;
     QDialog* responseWindow() const;

@@ -42,7 +42,6 @@ class KVSelfcareCZService final : public KVServiceBase {
     KVSelfcareCZService(Services services, bool installedByDefault);
     ~KVSelfcareCZService() override;
 
-    std::optional<QString> selfCareUrlString() const { return selfCareUrl_; }
     void setSelfCareUrlString(const std::optional<QString>& url) { selfCareUrl_ = url; }
 
     void run() override;

@@ -84,7 +84,6 @@ class KVPrepayWindowController final : public QObject, public PrepayWindowContro
     const QString& voucherText() const { return voucher_; }
     bool rechargeEnabled() const { return !voucher_.isEmpty() && !requestRunning(); }
     void setUssdText(const QString& text) { ussdText_ = text; }
-    const QString& ussdText() const { return ussdText_; }
 
     void check() { run(Action::Balance); }
     void recharge() { run(Action::Recharge); }

@@ -121,3 +121,17 @@ TEST(TrafficText, BytesAndMegabytes) {
 }
 
 }  // namespace
+
+TEST(TrafficText, SpeedsAtTheirBoundaries) {
+    const struct {
+        double kbps;
+        const char* text;
+    } cases[] = {
+        {0, "0 Kbits/s"},        {0.04, "0.0 Kbits/s"}, {512.4, "512.4 Kbits/s"}, {1023, "1023.0 Kbits/s"},
+        {1023.5, "1.0 Mbits/s"}, {1024, "1.0 Mbits/s"}, {10240, "10.0 Mbits/s"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(pn::speedText(c.kbps), QString::fromLatin1(c.text)) << c.kbps;
+    EXPECT_EQ(pn::noSpeedText(), "0 Kbits/s");
+    EXPECT_EQ(pn::speedText(0, pn::ZeroSpeed::WithDecimal), "0.0 Kbits/s");
+    EXPECT_EQ(pn::speedText(1024, pn::ZeroSpeed::WithDecimal), "1.0 Mbits/s");
+}

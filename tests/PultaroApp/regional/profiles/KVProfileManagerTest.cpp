@@ -31,7 +31,7 @@ class ProfileManagerTest : public ::testing::Test {
     KVProfileManager& manager() {
         if (!manager_) {
             manager_ = std::make_unique<KVProfileManager>(KVProfileManager::Environment{
-                regional, coreData, defaults, notifications, alerts, {}, folder(), oldPreferences()});
+                {regional, coreData, defaults, notifications, alerts, {}}, folder(), oldPreferences()});
         }
         return *manager_;
     }
@@ -144,7 +144,7 @@ TEST_F(ProfileManagerTest, DefaultChangesByNameOnlyForTheFirstOfTheOrder) {
 
 TEST_F(ProfileManagerTest, NoProfileAtAllEndsTheApplication) {
     FakeRegionalQueries empty{""};
-    KVProfileManager lonely({empty, coreData, defaults, notifications, alerts, {}, folder(), {}});
+    KVProfileManager lonely({{empty, coreData, defaults, notifications, alerts, {}}, folder(), {}});
     lonely.loadProfiles();
     ASSERT_EQ(alerts.fatal.size(), 1u);
     EXPECT_EQ(alerts.fatal[0].domain, Error::kPultaroErrorDomain);
@@ -174,7 +174,7 @@ TEST_F(ProfileManagerTest, NewProfilesComeFromTheTemplateWithUniqueNames) {
     EXPECT_EQ(manager().profilesOrder(), (QStringList{"Alfa", "Beta", "New connection", "New connection 1"}));
 
     FakeRegionalQueries noTemplate{connectionXml("Alfa")};
-    KVProfileManager other({noTemplate, coreData, defaults, notifications, alerts, {}, folder(), {}});
+    KVProfileManager other({{noTemplate, coreData, defaults, notifications, alerts, {}}, folder(), {}});
     EXPECT_EQ(other.createNewUserDefinedProfile(), nullptr);
 }
 
@@ -331,7 +331,7 @@ TEST_F(ProfileManagerTest, RemovalThatCannotBeSavedIsPresented) {
 TEST_F(ProfileManagerTest, RemovingTheVeryLastProfileLeavesNoneToReadBack) {
     FakeRegionalQueries templateOnly{kPrototype};
     writeUserFile({"Casa"});
-    KVProfileManager alone({templateOnly, coreData, defaults, notifications, alerts, {}, folder(), {}});
+    KVProfileManager alone({{templateOnly, coreData, defaults, notifications, alerts, {}}, folder(), {}});
     alone.loadProfiles();
     ASSERT_EQ(alone.countOfProfiles(), 1);
     alone.removeProfile(alone.profileFromName("Casa"));
@@ -701,7 +701,7 @@ TEST_P(MigrationSourceTest, OnlyWhatIsInTheListLeavesItsSource) {
     const KVRegionalQueries& source =
         c.withTemplate ? static_cast<const KVRegionalQueries&>(regional) : withoutTemplate;
     KVProfileManager loader(
-        {source, coreData, defaults, notifications, alerts, {}, folder(), oldPreferences()});
+        {{source, coreData, defaults, notifications, alerts, {}}, folder(), oldPreferences()});
     loader.loadProfiles();
 
     EXPECT_EQ(storedProfiles(), c.storedProfilesLeft) << c.what;
@@ -744,7 +744,7 @@ TEST_F(ProfileManagerTest, DamagedFileThatCannotBeSetAsideIsNeverWrittenOver) {
                   oldEntry("Antigua") + "</array></dict></plist>");
 
     KVProfileManager loader(
-        {regional, coreData, defaults, notifications, alerts, {}, deep, oldPreferences()});
+        {{regional, coreData, defaults, notifications, alerts, {}}, deep, oldPreferences()});
     loader.loadProfiles();
     EXPECT_EQ(readText(damaged), "\x01\x02 not xml");
     ASSERT_EQ(alerts.errors.size(), 1u);  // could not be read; nothing else is tried

@@ -34,5 +34,5 @@ struct ProfileListBench : LaunchRequestBench {
     RecordingAlerts alerts;
     KVCoreDataManager coreData{center, dir.path(), [this](const Error& e) { alerts.presentError(e); }};
     KVProfileManager profiles{KVProfileManager::Environment{
-        regional, coreData, defaults, center, alerts, {}, dir.path(), dir.filePath("old.plist")}};
+        {regional, coreData, defaults, center, alerts, {}}, dir.path(), dir.filePath("old.plist")}};
 };

@@ -42,18 +42,10 @@ class KVPrepayDEWindow final : public QWidget {
 
     void showWindow();
 
-    QLabel* pageStatus() const { return pageStatus_; }
-    QPushButton* openPageButton() const { return openPageButton_; }
     QPushButton* checkBalanceButton() const { return checkBalanceButton_; }
     QLineEdit* voucherText() const { return voucherText_; }
     QPushButton* rechargeButton() const { return rechargeButton_; }
     QLabel* responseText() const { return responseText_; }
-    QLineEdit* ussdTextfield() const { return ussdTextfield_; }
-    QPushButton* ussdButton() const { return ussdButton_; }
-    QPushButton* planManagerButton() const { return planManagerButton_; }
-    // Tarvo only; null otherwise.
-    QPushButton* smsButton() const { return smsButton_; }
-    QPushButton* bankTransferButton() const { return bankTransferButton_; }
     QDialog* loadingPanel() const { return loadingPanel_; }
     QDialog* queryingPanel() const { return queryingPanel_; }
     QDialog* bankTransferWindow() const { return bankTransferWindow_; }
@@ -74,6 +66,7 @@ class KVPrepayDEWindow final : public QWidget {
     QLineEdit* ussdTextfield_;
     QPushButton* ussdButton_;
     QPushButton* planManagerButton_;
+    // Tarvo only; null otherwise.
     QPushButton* smsButton_ = nullptr;
     QPushButton* bankTransferButton_ = nullptr;
     QDialog* loadingPanel_;

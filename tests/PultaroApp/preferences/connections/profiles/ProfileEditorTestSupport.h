@@ -33,12 +33,7 @@ class ProfileWorld {
     platform::Defaults defaults = platform::Defaults::inMemory();
     RecordingAlerts alerts;
     KVCoreDataManager coreData{notifications, dir.path(), [this](const Error& e) { alerts.presentError(e); }};
-    KVProfileManager manager{KVProfileManager::Environment{regional,
-                                                           coreData,
-                                                           defaults,
-                                                           notifications,
-                                                           alerts,
-                                                           {},
+    KVProfileManager manager{KVProfileManager::Environment{{regional, coreData, defaults, notifications, alerts, {}},
                                                            dir.path(),
                                                            dir.filePath(QStringLiteral("none.plist"))}};
 };

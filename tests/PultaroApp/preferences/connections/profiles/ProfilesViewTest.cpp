@@ -172,7 +172,7 @@ class ProfilesViewTest : public ::testing::Test {
     platform::Defaults defaults = platform::Defaults::inMemory();
     RecordingAlerts alerts;
     KVCoreDataManager coreData{notifications, dir.path(), [this](const Error& e) { alerts.presentError(e); }};
-    KVProfileManager manager{{regional, coreData, defaults, notifications, alerts, {}, dir.path(), {}}};
+    KVProfileManager manager{{{regional, coreData, defaults, notifications, alerts, {}}, dir.path(), {}}};
     connectionstest::FakeConnectionsPaneNetwork network;
     FakeEditor editor;
     FakePanels panels;

@@ -138,8 +138,10 @@ class FavouritesListTest : public ::testing::Test {
 
     FavouriteManagerFixture fixture{regionalFavourites() + connectionXml("Internet") + connectionXml("Casa") +
                                     kProfileTemplate};
-    KVProfileManager profiles{{fixture.regional, *fixture.coreData, fixture.defaults, fixture.notifications,
-                               fixture.alerts, {}, fixture.dir.path(), {}}};
+    KVProfileManager profiles{{{fixture.regional, *fixture.coreData, fixture.defaults, fixture.notifications,
+                                fixture.alerts, {}},
+                               fixture.dir.path(),
+                               {}}};
     FakePanels panels;
     QWidget window;
     QStringList launched;

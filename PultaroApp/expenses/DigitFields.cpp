@@ -1,13 +1,8 @@
-#include "PultaroApp/expenses/ValueTransformers.h"
+#include "PultaroApp/expenses/DigitFields.h"
 
 #include <QRegularExpression>
 
 namespace expenses {
-
-std::optional<bool> isSimFault(std::optional<int> value) {
-    if (!value) return std::nullopt;
-    return *value == -1;
-}
 
 bool integerFieldAccepts(const QString& text, int length) {
     if (text.isEmpty()) return true;
