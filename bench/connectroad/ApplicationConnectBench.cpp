@@ -40,32 +40,15 @@
 #include "platform/scheduler/QtScheduler.h"
 #include "support/DialupTestBed.h"
 #include "tools/modemsim/harness/ModemSimProcess.h"
+#include "CpuClocks.h"
 
 namespace {
+
+using namespace connectbench;
 
 constexpr int kDefaultRounds = 5;
 constexpr int kWaitMs = 30000;
 constexpr int kLookMs = 5;  // how often the wait looks at the dock
-
-double milliseconds(const timespec& t) {
-    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
-}
-
-double milliseconds(const timeval& t) {
-    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_usec) / 1e3;
-}
-
-double processCpuMs() {
-    timespec now{};
-    ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
-    return milliseconds(now);
-}
-
-double childrenCpuMs() {
-    rusage usage{};
-    ::getrusage(RUSAGE_CHILDREN, &usage);
-    return milliseconds(usage.ru_utime) + milliseconds(usage.ru_stime);
-}
 
 // Runs the event loop until `done` holds, looking every few milliseconds.
 template <typename Done>

@@ -52,44 +52,19 @@
 #include "sysconfig/PrivExecClient.h"
 #include "tools/modemsim/harness/ModemSimProcess.h"
 #include "tools/wwanctl/RegionalProfiles.h"
+#include "CpuClocks.h"
 
 namespace {
 
+using namespace connectbench;
+
 constexpr int kDefaultRounds = 5;
 constexpr int kWaitMs = 20000;
-
-double milliseconds(const timespec& t) {
-    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
-}
-
-double milliseconds(const timeval& t) {
-    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_usec) / 1e3;
-}
-
-double threadCpuMs() {
-    timespec now{};
-    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return milliseconds(now);
-}
-
-// Every thread of this process.
-double processCpuMs() {
-    timespec now{};
-    ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
-    return milliseconds(now);
-}
 
 double wallMs() {
     timespec now{};
     ::clock_gettime(CLOCK_MONOTONIC, &now);
     return milliseconds(now);
-}
-
-// The children this process has waited for: the helper tool's runs.
-double childrenCpuMs() {
-    rusage usage{};
-    ::getrusage(RUSAGE_CHILDREN, &usage);
-    return milliseconds(usage.ru_utime) + milliseconds(usage.ru_stime);
 }
 
 class AcceptingModems final : public KVNetworkManagerDelegate {
