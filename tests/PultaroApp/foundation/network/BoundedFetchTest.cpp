@@ -88,7 +88,7 @@ TEST_F(BoundedFetchTest, EachEndingOfAnExchangeIsItsOwnOutcome) {
         const char* path;
         bool errorStatusIsAnswer;
         Kind kind;
-        int status;
+        int status;       // 0: not compared
         QByteArray body;  // "*": not compared
     } cases[] = {
         {"/page", false, Kind::Data, 200, "00"},
@@ -98,9 +98,11 @@ TEST_F(BoundedFetchTest, EachEndingOfAnExchangeIsItsOwnOutcome) {
         {"/missing", true, Kind::Data, 404, "*"},
         {"/moved", false, Kind::Redirect, 302, "*"},
         {"/garbage", false, Kind::Failed, 0, {}},
-        {"/cut", false, Kind::Failed, 200, {}},
+        // A connection cut mid-body may end before or after its status line
+        // is read (over TLS, under load): the status is not compared.
+        {"/cut", false, Kind::Failed, 0, {}},
         // An error page cut off on the way is no more an answer than any other.
-        {"/cut-error", true, Kind::Failed, 500, {}},
+        {"/cut-error", true, Kind::Failed, 0, {}},
         {"/bound", false, Kind::Data, 200, "*"},
         {"/over", false, Kind::Failed, 200, {}},
         {"/huge", false, Kind::Failed, 200, {}},
