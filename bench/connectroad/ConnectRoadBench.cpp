@@ -224,10 +224,7 @@ int main(int argc, char** argv) {
     options.script = "signal 18\ntechnology umts HSPA+\n";
     options.wholeModem = true;
     modemsim::ModemSimProcess sim(options);
-    for (const auto& entry : std::filesystem::directory_iterator(sim.devicePath())) {
-        if (entry.is_symlink())
-            bed.linkDevice(entry.path().filename(), std::filesystem::read_symlink(entry.path()));
-    }
+    bed.linkDevicesOf(sim.devicePath());
     ::setenv("PULTARO_SIMULATED_MODEM", sim.devicePath().c_str(), 1);
     ::setenv("PULTARO_SYSTEM_ROOT", DialupTestBed::root().c_str(), 1);
 

@@ -143,10 +143,7 @@ class HeadlessRoad : public testing::Test {
 
         sim = std::make_unique<modemsim::ModemSimProcess>(modemOptions());
         // The helper dials the modem's ports from its own device folder.
-        for (const auto& entry : std::filesystem::directory_iterator(sim->devicePath())) {
-            if (entry.is_symlink())
-                bed.linkDevice(entry.path().filename(), std::filesystem::read_symlink(entry.path()));
-        }
+        bed.linkDevicesOf(sim->devicePath());
         // The developer settings, as scripts/simulated-modem exports them.
         ::setenv("PULTARO_SIMULATED_MODEM", sim->devicePath().c_str(), 1);
         ::setenv("PULTARO_SIMULATED_HELPER", DialupTestBed::tool().c_str(), 1);

@@ -77,6 +77,12 @@ void DialupTestBed::linkDevice(const std::string& name, const std::string& targe
     std::filesystem::create_symlink(target, link);
 }
 
+void DialupTestBed::linkDevicesOf(const std::string& modemFolder) {
+    for (const auto& entry : std::filesystem::directory_iterator(modemFolder)) {
+        if (entry.is_symlink()) linkDevice(entry.path().filename(), std::filesystem::read_symlink(entry.path()));
+    }
+}
+
 std::string DialupTestBed::renderDialupService(const std::string& port) {
     vantrel_testing::writeStore(root(), port);
     if (const int status = sysconfig::PrivExecRunVantrelRequest(tool(), vantrel_testing::dialupRequest(port)))

@@ -40,6 +40,9 @@ class DialupTestBed {
     std::string useDaemon(const std::string& program);
     // Links `target` as `name` in the helper's device folder.
     void linkDevice(const std::string& name, const std::string& target);
+    // Links every port a simulated modem's device folder links (its ports
+    // as the helper dials them).
+    void linkDevicesOf(const std::string& modemFolder);
     // The network preferences with the modem's PPP service "9" on `port`,
     // and its daemon's files rendered by the helper: empty when done, else
     // what failed.
