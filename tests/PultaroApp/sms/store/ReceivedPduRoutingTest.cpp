@@ -16,7 +16,6 @@ const pn::StringsTables& tables(const char* language) {
     static const pn::StringsTables spanish(QStringLiteral(PN_SOURCE_DIR "/operators/latam"), {"es"});
     return QByteArray(language) == "es" ? spanish : english;
 }
-const pn::StringsTables& kStrings = tables("en");
 
 // Numbers as a regional document gives them; none is written in the code.
 const ReceivingRules kRules{{"4040", "+525500000001"}, {"7070"}, {"3030"}};
@@ -92,13 +91,13 @@ TEST(ReceivedPduRoutingTest, DecisionByClassAndSender) {
         {"type 0 message of class 0", typeZeroFlash, route(Action::Drop)},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(routeReceivedPdu(c.pdu, kRules, "LATAM", {}, kStrings), c.expected) << c.name;
+        EXPECT_EQ(routeReceivedPdu(c.pdu, kRules, "LATAM", {}, tables("en")), c.expected) << c.name;
     }
 }
 
 TEST(ReceivedPduRoutingTest, NoRulesStoreEverythingButFlashMessages) {
-    EXPECT_EQ(routeReceivedPdu(deliver("7070", "x"), {}, "latam", {}, kStrings).action, Action::Store);
-    EXPECT_EQ(routeReceivedPdu(withClass(deliver("3030", "x"), 0), {}, "latam", {}, kStrings).action, Action::Flash);
+    EXPECT_EQ(routeReceivedPdu(deliver("7070", "x"), {}, "latam", {}, tables("en")).action, Action::Store);
+    EXPECT_EQ(routeReceivedPdu(withClass(deliver("3030", "x"), 0), {}, "latam", {}, tables("en")).action, Action::Flash);
 }
 
 DecodedPdu flashPart(const char* sender, int reference, int number, int total, const char* text) {
@@ -112,7 +111,7 @@ DecodedPdu flashPart(const char* sender, int reference, int number, int total, c
 QStringList flashesShown(const std::vector<DecodedPdu>& parts, FlashGathering& gathering) {
     QStringList shown;
     for (const DecodedPdu& part : parts) {
-        const ReceivedPduRoute r = routeReceivedPdu(part, kRules, "latam", gathering, kStrings);
+        const ReceivedPduRoute r = routeReceivedPdu(part, kRules, "latam", gathering, tables("en"));
         if (r.flashGathering) gathering = *r.flashGathering;
         if (r.action == Action::Flash) shown << r.title + ": " + r.text;
     }
@@ -202,7 +201,7 @@ TEST(ReceivedPduRoutingTest, FlashPartsWaitingAreBoundedAndASingleFlashLeavesThe
     EXPECT_EQ(gathering.front().reference, 2) << "the oldest made room";
 
     const ReceivedPduRoute single =
-        routeReceivedPdu(withClass(deliver("1", "solo"), 0), kRules, "latam", gathering, kStrings);
+        routeReceivedPdu(withClass(deliver("1", "solo"), 0), kRules, "latam", gathering, tables("en"));
     EXPECT_EQ(single.text, "solo");
     EXPECT_FALSE(single.flashGathering);
 }
