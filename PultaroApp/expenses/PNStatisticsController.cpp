@@ -21,7 +21,7 @@
 namespace {
 const char* const kUserIdKey = "pnID";
 const char* const kUrlKey = "urlstats";
-constexpr qint64 kMaximumReportBytes = 16 * 1024 * 1024;
+constexpr qint64 kMaximumReportBytes = kUsageReportLimits.bytes;
 constexpr int kRoamingRegistration = 5;
 }  // namespace
 

@@ -3,6 +3,8 @@
 #include <pugixml.hpp>
 #include <sstream>
 
+#include "logcore/LCLogMacros.h"
+
 namespace {
 
 std::string stdText(const QString& text) { return text.toStdString(); }
@@ -17,11 +19,17 @@ QString canonical(const pugi::xml_node& node) {
     return QString::fromStdString(out.str());
 }
 
-bool parse(pugi::xml_document& document, const QString& text) {
-    const std::string bytes = stdText(text);
-    return !text.isEmpty() && document.load_buffer(bytes.data(), bytes.size(), pugi::parse_default | pugi::parse_cdata,
-                                                   pugi::encoding_utf8) &&
-           document.child("zorv-stats");
+// The report as a tree, or nothing when there is none or it is refused (the
+// file may have been changed behind our back: it is read as outside XML).
+std::shared_ptr<pugi::xml_document> parse(const QString& text) {
+    if (text.isEmpty()) return nullptr;
+    pn::xml::XmlRead read = pn::xml::parseBoundedXml(text.toUtf8(), kUsageReportLimits);
+    if (!read) {
+        LC_LOG_WARN("the pending usage report is refused: %s", qUtf8Printable(read.error));
+        return nullptr;
+    }
+    if (!read.document->child("zorv-stats")) return nullptr;
+    return std::move(read.document);
 }
 
 QString save(const pugi::xml_document& document) {
@@ -48,11 +56,10 @@ QString buildUsageReport(const UsageReportContext& context, const QString& previ
     child(contextNode, "app-version", QStringLiteral("8.9"));
     child(contextNode, "os-id", QString::number(context.osID));
 
-    pugi::xml_document old;
-    const bool hasOld = parse(old, previous);
+    const std::shared_ptr<pugi::xml_document> old = parse(previous);
     auto carry = [&](const char* type) {
-        if (!hasOld) return;
-        for (pugi::xml_node node : old.child("zorv-stats").children("record")) {
+        if (!old) return;
+        for (pugi::xml_node node : old->child("zorv-stats").children("record")) {
             if (QString::fromUtf8(node.attribute("type").value()) == QLatin1String(type)) root.append_copy(node);
         }
     };
@@ -83,17 +90,17 @@ QString buildUsageReport(const UsageReportContext& context, const QString& previ
 
 QStringList usageReportRecords(const QString& report) {
     QStringList records;
-    pugi::xml_document document;
-    if (!parse(document, report)) return records;
-    for (pugi::xml_node node : document.child("zorv-stats").children("record")) records << canonical(node);
+    const std::shared_ptr<pugi::xml_document> document = parse(report);
+    if (!document) return records;
+    for (pugi::xml_node node : document->child("zorv-stats").children("record")) records << canonical(node);
     return records;
 }
 
 QString usageReportWithout(const QString& report, const QStringList& sent) {
-    pugi::xml_document document;
-    if (!parse(document, report)) return {};
+    const std::shared_ptr<pugi::xml_document> document = parse(report);
+    if (!document) return {};
     QStringList remaining = sent;
-    pugi::xml_node root = document.child("zorv-stats");
+    pugi::xml_node root = document->child("zorv-stats");
     bool anyLeft = false;
     for (pugi::xml_node node = root.child("record"); node;) {
         pugi::xml_node next = node.next_sibling("record");
@@ -106,5 +113,5 @@ QString usageReportWithout(const QString& report, const QStringList& sent) {
         }
         node = next;
     }
-    return anyLeft ? save(document) : QString();
+    return anyLeft ? save(*document) : QString();
 }

@@ -11,6 +11,11 @@
 #include <vector>
 
 #include "PultaroApp/expenses/PNUsageEntry.h"
+#include "PultaroApp/foundation/xml/BoundedXmlDocument.h"
+
+// The report is read back through the bounded reader: a few levels of short
+// texts, however many records wait to be sent. One refused is taken as none.
+inline constexpr pn::xml::XmlLimits kUsageReportLimits{16 * 1024 * 1024, 16, 1 << 21, 64 * 1024};
 
 struct UsageReportContext {
     QString userID;

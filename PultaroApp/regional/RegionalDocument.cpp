@@ -3,33 +3,22 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include "PultaroApp/foundation/xml/BoundedXmlDocument.h"
+
 namespace pn {
-
-namespace {
-
-// Whitespace-only text stays a node, and CDATA sections stay nodes of their own.
-constexpr unsigned kParseOptions = pugi::parse_default | pugi::parse_ws_pcdata | pugi::parse_cdata;
-
-}  // namespace
 
 RegionalDocumentLoad parseRegionalDocument(const QByteArray& bytes) {
     RegionalDocumentLoad load;
-    if (bytes.size() > kMaximumRegionalDocumentSize) {
+    // Whitespace-only text stays a node, and CDATA sections stay nodes of their own.
+    pn::xml::XmlRead read =
+        pn::xml::parseBoundedXml(bytes, kRegionalDocumentLimits, pn::xml::Damage::Refused, pn::xml::BlankText::Kept);
+    if (!read) {
         load.status = RegionalDocumentLoad::Status::Invalid;
-        load.detail = QStringLiteral("document larger than %1 bytes").arg(kMaximumRegionalDocumentSize);
-        return load;
-    }
-    auto document = std::make_shared<pugi::xml_document>();
-    pugi::xml_parse_result result = document->load_buffer(
-        bytes.constData(), static_cast<size_t>(bytes.size()), kParseOptions, pugi::encoding_auto);
-    if (!result || !document->document_element()) {
-        load.status = RegionalDocumentLoad::Status::Invalid;
-        load.detail = result ? QStringLiteral("no root element")
-                             : QStringLiteral("%1 at offset %2").arg(result.description()).arg(result.offset);
+        load.detail = read.error;
         return load;
     }
     load.status = RegionalDocumentLoad::Status::Loaded;
-    load.document = std::move(document);
+    load.document = std::move(read.document);
     return load;
 }
 
@@ -48,7 +37,7 @@ RegionalDocumentLoad loadRegionalDocument(const QString& path) {
         return load;
     }
     // Read one byte past the limit, so an oversized file is seen as such.
-    QByteArray bytes = file.read(kMaximumRegionalDocumentSize + 1);
+    QByteArray bytes = file.read(kRegionalDocumentLimits.bytes + 1);
     if (file.error() != QFileDevice::NoError) {
         load.detail = QStringLiteral("cannot read %1: %2").arg(path, file.errorString());
         return load;

@@ -7,15 +7,16 @@
 #include <sstream>
 
 #include "PultaroApp/foundation/strings/StringsTables.h"
+#include "PultaroApp/foundation/xml/BoundedXmlDocument.h"
 #include "PultaroApp/regional/XmlElementHelpers.h"
 #include "platform/atomicfile/WholeFileRead.h"
 
 OpenedDocument readOpenedDocumentText(const QByteArray& xml) {
-    pugi::xml_document document;
-    const pugi::xml_parse_result parsed =
-        document.load_buffer(xml.constData(), size_t(xml.size()), pugi::parse_default | pugi::parse_ws_pcdata);
-    if (!parsed) return {OpenedDocument::Kind::Unreadable, {}, QString::fromUtf8(parsed.description())};
-    const pugi::xml_node root = document.document_element();
+    // Blank texts stay, so that the Wi-Fi element is handed on as written.
+    const pn::xml::XmlRead read =
+        pn::xml::parseBoundedXml(xml, kOpenedDocumentLimits, pn::xml::Damage::Refused, pn::xml::BlankText::Kept);
+    if (!read) return {OpenedDocument::Kind::Unreadable, {}, read.error};
+    const pugi::xml_node root = read.document->document_element();
     if (const pugi::xml_node wifi = uniqueChildNamed(root, "wifi-connection")) {
         std::ostringstream out;
         wifi.print(out, "", pugi::format_raw);
@@ -29,7 +30,7 @@ OpenedDocument readOpenedDocumentText(const QByteArray& xml) {
 OpenedDocument readOpenedDocument(const QString& path) {
     // Whoever handed us the path chose what lies there: a FIFO or a device is
     // refused at once, never waited on or read without end.
-    constexpr auto kLimit = static_cast<std::size_t>(kMaxOpenedDocumentBytes);
+    constexpr auto kLimit = static_cast<std::size_t>(kOpenedDocumentLimits.bytes);
     const atomicfile::RegularFileRead file = atomicfile::readRegularFile(QFile::encodeName(path).toStdString(), kLimit);
     if (file.error == 0) return readOpenedDocumentText(QByteArray::fromStdString(file.text));
     const auto localized = [](const char* key) {

@@ -5,6 +5,8 @@
 
 #include <QString>
 
+#include "PultaroApp/foundation/xml/BoundedXmlDocument.h"
+
 struct OpenedDocument {
     enum class Kind { Unreadable, NotOurs, WifiConnection, Favourite, WwanConnection };
     Kind kind = Kind::Unreadable;
@@ -12,10 +14,12 @@ struct OpenedDocument {
     QString problem;         // why it could not be read, for Kind::Unreadable
 };
 
-// Documents above this size are refused unread.
-inline constexpr qint64 kMaxOpenedDocumentBytes = 4 * 1024 * 1024;
+// Whoever handed the file over chose what it holds: it is read through the
+// bounded reader, with the bounds of the profile and favourite readers it is
+// handed on to (a larger file is refused unread), and no document type.
+inline constexpr pn::xml::XmlLimits kOpenedDocumentLimits{4 * 1024 * 1024, 64, 1 << 20, 4096};
 
-// Reads a regular file only, at most kMaxOpenedDocumentBytes of it; anything
+// Reads a regular file only, at most kOpenedDocumentLimits.bytes of it; anything
 // else at `path` (a FIFO, a device, a link to one) is refused without waiting.
 OpenedDocument readOpenedDocument(const QString& path);
 OpenedDocument readOpenedDocumentText(const QByteArray& xml);

@@ -12,6 +12,7 @@
 #include <signal.h>
 #include <sys/file.h>
 #include <sys/prctl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -139,6 +140,8 @@ class LinkOnTheMachine : public testing::Test {
     void TearDown() override {
         end(mock);
         end(bus);
+        // The copy's resolvconf stand-in would take the other suites' links.
+        if (resolvconfPlanted) std::filesystem::remove(VANTREL_TESTROOT_RESOLVCONF);
         sysconfig::NetPrefSetSystemRoot("");
         if (lock >= 0) ::close(lock);
     }
@@ -188,6 +191,7 @@ class LinkOnTheMachine : public testing::Test {
     int lock = -1;
     pid_t bus = -1;
     pid_t mock = -1;
+    bool resolvconfPlanted = false;
     const std::string state = kRoot + ".resolved-state";
     vantrel::VantrelConfig config;
 };
@@ -251,6 +255,52 @@ TEST_F(LinkOnTheMachine, TheLinksServersAreInEffectWhileItIsUpAndTheFormerStateA
         EXPECT_FALSE(std::filesystem::exists(kRoot + "/run/pultaro-9.link"));
         end(mock);
         end(bus);
+    }
+}
+
+// Without systemd-resolved but with resolvconf installed, the link's servers
+// and domains go to resolvconf as a record of the link's own, and the record
+// is deleted at the link's end (down hook, or the stop after a killed
+// daemon); the resolver file is resolvconf's, never written. A stand-in
+// program records each call: its arguments, then what it read.
+TEST_F(LinkOnTheMachine, ResolvconfGetsTheLinksRecordAtUpAndDeletesItAtDown) {
+    const std::string calls = kRoot + ".resolvconf-calls";
+    writeFile(VANTREL_TESTROOT_RESOLVCONF, "#!/bin/sh\n{ for a in \"$@\"; do printf 'arg %s\\n' \"$a\"; done\n"
+                                           "  /bin/cat; printf 'end\\n'; } >> '" + calls + "'\n");
+    ASSERT_EQ(::chmod(VANTREL_TESTROOT_RESOLVCONF, 0755), 0);
+    resolvconfPlanted = true;
+    const std::string deleted = "arg -d\narg ppp0.pultaro\nend\n";
+    const struct {
+        const char* name;
+        bool ownServers;
+        bool killed;
+        std::string added;
+    } cases[] = {
+        {"operator's servers", false, false, "arg -a\narg ppp0.pultaro\nnameserver 10.64.0.53\nnameserver 10.64.0.54\nend\n"},
+        {"profile's servers", true, false,
+         "arg -a\narg ppp0.pultaro\nnameserver 10.0.0.1\nnameserver 192.168.7.53\nsearch corp.example\nend\n"},
+        {"profile's servers, daemon killed", true, true,
+         "arg -a\narg ppp0.pultaro\nnameserver 10.0.0.1\nnameserver 192.168.7.53\nsearch corp.example\nend\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove(calls);
+        writeStoreWithCable({"9", "7"});
+        const std::string ownServers = sysconfig::PppPathsForService(kRoot, "9").resolver;
+        std::filesystem::create_directories(std::filesystem::path(ownServers).parent_path());
+        if (c.ownServers)
+            writeFile(ownServers, "nameserver 10.0.0.1\nnameserver 192.168.7.53\nsearch corp.example\n");
+        else
+            std::filesystem::remove(ownServers);
+
+        ASSERT_EQ(hook(VANTREL_TESTROOT_LINK_UP), 0);
+        EXPECT_EQ(readFile(calls), c.added);
+        if (c.killed)
+            EXPECT_EQ(request(pppDaemonRequest("stopPPP", "9")), 0);
+        else
+            EXPECT_EQ(hook(VANTREL_TESTROOT_LINK_DOWN), 0);
+        EXPECT_EQ(readFile(calls), c.added + deleted);
+        EXPECT_EQ(readFile(kResolvConf), kFormerResolvConf) << "the file is resolvconf's";
     }
 }
 

@@ -3,7 +3,10 @@
 // QLabel, a tooltip, a message box's informative text and an item's tooltip
 // read a text as rich text when it looks like HTML, and rich text loads
 // <img src=...> from the local file system; so in the application's code:
-//   - labels are made by pn::plainLabel(), never constructed directly;
+//   - labels are made by pn::plainLabel(), never constructed directly; a
+//     class deriving from QLabel (directly or through another such class)
+//     is a label too: it may be constructed only when every constructor it
+//     defines sets Qt::PlainText in its body (and it defines one);
 //   - message boxes are made by pn::plainMessageBox(), never constructed
 //     directly nor through QMessageBox's static functions, and their
 //     informative text is never set afterwards;
@@ -17,6 +20,7 @@
 // string literals are not read. Pure functions of a file's path and text.
 
 #include <filesystem>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -32,8 +36,20 @@ struct SinkFault {
 // True for the application's code, which the rule covers.
 bool isCheckedForRichTextSinks(std::string_view file);
 
-// The faults of one file's text.
-std::vector<SinkFault> richTextSinkFaults(std::string_view file, std::string_view text);
+struct CheckedSource {
+    std::string file;
+    std::string text;
+};
+
+// The classes of `sources` that derive from QLabel and do not make themselves
+// plain in every constructor they define: constructing one is constructing a
+// label directly.
+std::set<std::string> labelClassesNotPlain(const std::vector<CheckedSource>& sources);
+
+// The faults of one file's text; `richLabels` are the label classes that
+// may not be constructed (labelClassesNotPlain of the whole tree).
+std::vector<SinkFault> richTextSinkFaults(std::string_view file, std::string_view text,
+                                          const std::set<std::string>& richLabels = {});
 
 // The faults of the tree's application code.
 std::vector<SinkFault> checkRichTextSinks(const std::filesystem::path& root);

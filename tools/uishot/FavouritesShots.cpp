@@ -75,7 +75,7 @@ struct FavouritesWorld {
                 {zone, zone == QLatin1String("latam") ? QStringLiteral("mx") : QStringLiteral("gb"),
                  QStringLiteral("Norvane Conecta Latam"), false},
                 {operatorFavouriteImage(zone), fileTypeImage(QStringLiteral("html"))},
-                [](KVFavourite&) {}};
+                [this](KVFavourite&) { return launchTaken; }};
     }
 
     void addUser(const char* name, int type, const QString& url, const QString& file) {
@@ -102,6 +102,7 @@ struct FavouritesWorld {
                                {}}};
     pn::profiles::WindowModalProfilesPanels panels{localized};
     std::unique_ptr<KVFavouritesWindowController> window;
+    bool launchTaken = true;  // false: a launch is refused by the target check
 };
 
 QImage windowShot(const QString& zone, qreal scale) {
@@ -152,6 +153,16 @@ QImage importQuestionShot(qreal scale) {
     return withBox(window, &window, 56, scale);
 }
 
+QImage refusedLaunchShot(qreal scale) {
+    FavouritesWorld world(QStringLiteral("latam"));
+    QWidget& window = world.shownWindow();
+    world.launchTaken = false;
+    FavouritesList& list = world.window->list();
+    list.selectFavourite(world.fixture.manager->favouriteFromName(QStringLiteral("Copia de contactos")));
+    list.launchFavorite();
+    return withBox(window, &window, 56, scale);
+}
+
 }  // namespace
 
 QList<std::pair<QString, QImage>> renderFavouritesShots(qreal scale) {
@@ -161,7 +172,8 @@ QList<std::pair<QString, QImage>> renderFavouritesShots(qreal scale) {
             {QStringLiteral("editor-new"), editorShot(EditorScene::New, scale)},
             {QStringLiteral("editor-edit"), editorShot(EditorScene::Edit, scale)},
             {QStringLiteral("editor-clash"), editorShot(EditorScene::Clash, scale)},
-            {QStringLiteral("import-question"), importQuestionShot(scale)}};
+            {QStringLiteral("import-question"), importQuestionShot(scale)},
+            {QStringLiteral("launch-refused"), refusedLaunchShot(scale)}};
 }
 
 }  // namespace uishot

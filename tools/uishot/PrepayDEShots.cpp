@@ -30,7 +30,7 @@ class SceneModem final : public pn::prepay::PrepayModem {
     bool hasModem() const override { return true; }
     bool radioEnabled() const override { return radio; }
     bool simReady() const override { return true; }
-    bool attached() const override { return true; }
+    bool attached() const override { return registered; }
     bool sendUSSD(const QString&, AnswerHandler handler) override {
         answer = std::move(handler);
         return true;
@@ -38,6 +38,7 @@ class SceneModem final : public pn::prepay::PrepayModem {
     bool requestMobilityPlan(pn::MobilityPlanRequest, PlanAnswerHandler) override { return false; }
     bool sendSMS(const QString&, const QString&) override { return true; }
     bool radio = true;
+    bool registered = true;
     AnswerHandler answer;
 };
 
@@ -119,6 +120,10 @@ void shootMember(Member member, const QString& prefix, qreal scale,
         scene->controller.orderFrontBankkonto();
         shots.append(
             {prefix + QStringLiteral("bank-transfer"), render(*scene->window->bankTransferWindow(), scale)});
+        auto unregistered = TopUpScene::make(member);
+        unregistered->modem.registered = false;
+        unregistered->controller.sendRechargeSMS();
+        shots.append({prefix + QStringLiteral("sms-not-sent"), render(*unregistered->alerts.box, scale)});
     }
 }
 

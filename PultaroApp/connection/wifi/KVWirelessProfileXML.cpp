@@ -168,16 +168,11 @@ KVWiFiProfileRead wirelessProfileFromXML(pugi::xml_node profileElement) {
 }
 
 KVWiFiProfileRead wirelessProfileFromExchangeFile(const QByteArray& content) {
-    if (content.size() > kMaxWiFiExchangeFileSize) return refuse(QStringLiteral("The file is too large"));
-    pugi::xml_document document;
     // A network name of blanks only is a text of its own.
-    const pugi::xml_parse_result parsed =
-        document.load_buffer(content.constData(), size_t(content.size()),
-                             pugi::parse_default | pugi::parse_ws_pcdata_single, pugi::encoding_utf8);
-    if (!parsed)
-        return refuse(QStringLiteral("The file is not well-formed XML (%1 at byte %2)")
-                          .arg(QString::fromUtf8(parsed.description()))
-                          .arg(parsed.offset));
+    const pn::xml::XmlRead read = pn::xml::parseBoundedXml(content, kWiFiExchangeFileLimits, pn::xml::Damage::Refused,
+                                                           pn::xml::BlankText::KeptWhenAlone);
+    if (!read) return refuse(QStringLiteral("The file is not a readable profile file (%1)").arg(read.error));
+    const pugi::xml_document& document = *read.document;
     const pugi::xml_node root = document.document_element();
     if (std::string_view(root.name()) != "kova") return refuse(QStringLiteral("The file is not an exchange file"));
     pugi::xml_node connection;

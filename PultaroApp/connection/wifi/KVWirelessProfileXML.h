@@ -10,6 +10,7 @@
 #include <pugixml.hpp>
 
 #include "PultaroApp/connection/wifi/KVWirelessProfile.h"
+#include "PultaroApp/foundation/xml/BoundedXmlDocument.h"
 
 struct KVWiFiXMLText {
     std::optional<QString> text;
@@ -37,3 +38,6 @@ KVWiFiXMLText wirelessProfileExchangeFile(const KVWirelessProfile& profile, cons
 KVWiFiProfileRead wirelessProfileFromExchangeFile(const QByteArray& content);
 
 inline constexpr qsizetype kMaxWiFiExchangeFileSize = 64 * 1024;
+// An exchange file holds one small profile a few levels down; it is read
+// through the bounded reader (no document type) within these bounds.
+inline constexpr pn::xml::XmlLimits kWiFiExchangeFileLimits{kMaxWiFiExchangeFileSize, 16, 8192, 4096};

@@ -70,6 +70,15 @@ QString boundsProblem(const pugi::xml_document& document, const XmlLimits& limit
     return problem;
 }
 
+unsigned blankTextOption(BlankText blanks) {
+    switch (blanks) {
+        case BlankText::Dropped: return 0;
+        case BlankText::Kept: return pugi::parse_ws_pcdata;
+        case BlankText::KeptWhenAlone: return pugi::parse_ws_pcdata_single;
+    }
+    return 0;
+}
+
 }  // namespace
 
 QString textProblem(pugi::xml_node subtree, qsizetype textLength) {
@@ -81,7 +90,7 @@ QString textProblem(pugi::xml_node subtree, qsizetype textLength) {
     return problem;
 }
 
-XmlRead parseBoundedXml(const QByteArray& raw, const XmlLimits& limits, Damage damage) {
+XmlRead parseBoundedXml(const QByteArray& raw, const XmlLimits& limits, Damage damage, BlankText blanks) {
     if (raw.size() > limits.bytes) return invalid(QStringLiteral("larger than %1 bytes").arg(limits.bytes));
     if (raw.count('<') > limits.tags)
         return invalid(QStringLiteral("more than %1 tags in one document").arg(limits.tags));
@@ -96,7 +105,7 @@ XmlRead parseBoundedXml(const QByteArray& raw, const XmlLimits& limits, Damage d
     // The document type is kept so that it can be refused: its entities are
     // never expanded.
     const pugi::xml_parse_result result = document->load_buffer(
-        bytes.constData(), static_cast<size_t>(bytes.size()), pugi::parse_default | pugi::parse_doctype,
+        bytes.constData(), static_cast<size_t>(bytes.size()), pugi::parse_default | pugi::parse_doctype | blankTextOption(blanks),
         pugi::encoding_utf8);
     // The parser keeps what it read before the error: unclosed or mismatched
     // tags then leave the document as far as it was well formed.
@@ -113,7 +122,7 @@ XmlRead parseBoundedXml(const QByteArray& raw, const XmlLimits& limits, Damage d
     return {XmlRead::Status::Read, std::move(document), {}};
 }
 
-XmlRead readBoundedXml(const QString& path, const XmlLimits& limits, Damage damage) {
+XmlRead readBoundedXml(const QString& path, const XmlLimits& limits, Damage damage, BlankText blanks) {
     // A FIFO or a device in the file's place is refused at once, never waited on.
     const auto limit = static_cast<std::size_t>(limits.bytes);
     const atomicfile::RegularFileRead file = atomicfile::readRegularFile(QFile::encodeName(path).toStdString(), limit);
@@ -123,7 +132,7 @@ XmlRead readBoundedXml(const QString& path, const XmlLimits& limits, Damage dama
         const QString why = QString::fromStdString(atomicfile::readErrorText(file.error, limit));
         return invalid(QStringLiteral("cannot read %1: %2").arg(path, why));
     }
-    XmlRead read = parseBoundedXml(QByteArray::fromStdString(file.text), limits, damage);
+    XmlRead read = parseBoundedXml(QByteArray::fromStdString(file.text), limits, damage, blanks);
     if (!read) read.error = path + QStringLiteral(": ") + read.error;
     return read;
 }

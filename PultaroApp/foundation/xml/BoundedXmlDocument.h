@@ -29,6 +29,15 @@ enum class Damage {
     ReadAsFarAsItGoes,  // the tree up to the damage, like a repair pass
 };
 
+// Which whitespace-only texts stay nodes of their own; by default they are
+// dropped. A reader that keeps a text as written (indentation it copies,
+// a name of blanks) asks for them.
+enum class BlankText {
+    Dropped,
+    Kept,           // every one
+    KeptWhenAlone,  // only one that is an element's whole content
+};
+
 struct XmlRead {
     enum class Status { Read, Missing, Invalid };
     Status status = Status::Invalid;
@@ -38,10 +47,12 @@ struct XmlRead {
     explicit operator bool() const { return status == Status::Read; }
 };
 
-XmlRead parseBoundedXml(const QByteArray& bytes, const XmlLimits& limits, Damage damage = Damage::Refused);
+XmlRead parseBoundedXml(const QByteArray& bytes, const XmlLimits& limits, Damage damage = Damage::Refused,
+                        BlankText blanks = BlankText::Dropped);
 // Reads a regular file (never a FIFO or a device), refusing it by its size
 // before anything is parsed; a missing file is Missing. Errors name the path.
-XmlRead readBoundedXml(const QString& path, const XmlLimits& limits, Damage damage = Damage::Refused);
+XmlRead readBoundedXml(const QString& path, const XmlLimits& limits, Damage damage = Damage::Refused,
+                       BlankText blanks = BlankText::Dropped);
 
 // Why a document would be refused for a text in `subtree` (the node and every
 // node below it): one longer than `textLength` bytes or holding a character

@@ -219,7 +219,7 @@ bool PNShortMessageController::storeReceivedPdu(const QString& rawPdu, std::vect
         });
         if (answered || !services_.defaults.boolean(kQueryingOwnNumberKey).value_or(false))
             rules.ownNumberSenders.clear();
-        ReceivedPduRoute route = routeReceivedPdu(*decoded, rules, settings_.zone, flashParts);
+        ReceivedPduRoute route = routeReceivedPdu(*decoded, rules, settings_.zone, flashParts, StringsTables::shared());
         if (route.flashGathering) flashParts = std::move(*route.flashGathering);
         switch (route.action) {
             case ReceivedPduRoute::Action::Store:

@@ -40,7 +40,7 @@ bool isListedNumber(const QStringList& numbers, const QString& phone) {
 }
 
 ReceivedPduRoute routeReceivedPdu(const DecodedPdu& decoded, const ReceivingRules& rules, const QString& zone,
-                                  const FlashGathering& flashGathered) {
+                                  const FlashGathering& flashGathered, const StringsTables& strings) {
     ReceivedPduRoute route;
     if (decoded.kind != DecodedPdu::Kind::Deliver) {
         // A report is stored as its notice; one without (the centre still
@@ -64,7 +64,7 @@ ReceivedPduRoute routeReceivedPdu(const DecodedPdu& decoded, const ReceivingRule
             return route;
         }
         const QString sender = senderPhone(decoded.sender);
-        route.text = decoded.text;
+        route.text = receivedText(decoded, strings);
         if (decoded.multipart) {
             FlashGathering gathering = flashGathered;
             std::optional<DecodedPdu> whole = gatherFlashPart(gathering, sender, decoded);
@@ -74,7 +74,7 @@ ReceivedPduRoute routeReceivedPdu(const DecodedPdu& decoded, const ReceivingRule
                 route.text.clear();
                 return route;
             }
-            route.text = whole->text;
+            route.text = receivedText(*whole, strings);
         }
         route.fromOperator = listed(rules.specialNumbers, decoded.sender);
         route.title = route.fromOperator ? QStringLiteral("carrier.info.title.") + zone.toLower() : sender;

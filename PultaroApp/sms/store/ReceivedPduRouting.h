@@ -10,6 +10,7 @@
 #include <QStringList>
 #include <optional>
 
+#include "PultaroApp/foundation/strings/StringsTables.h"
 #include "PultaroApp/sms/codec/DecodedPdu.h"
 #include "PultaroApp/sms/store/FlashMessageParts.h"
 
@@ -43,14 +44,15 @@ struct ReceivedPduRoute {
     friend bool operator==(const ReceivedPduRoute&, const ReceivedPduRoute&) = default;
 };
 
-// The decision alone, given the flash parts gathered by earlier PDUs; `zone`
-// is the regional zone ("latam"). A flash part that does not complete its
-// message is dropped, its text added to the gathering.
 // True when the stored phone is one of the rules' numbers, compared without
 // blanks and with or without a leading "+".
 bool isListedNumber(const QStringList& numbers, const QString& phone);
 
+// The decision alone, given the flash parts gathered by earlier PDUs; `zone`
+// is the regional zone ("latam"). A flash part that does not complete its
+// message is dropped, its text added to the gathering. A flash message's text
+// is the one a stored message would show (the notice for 8-bit data).
 ReceivedPduRoute routeReceivedPdu(const DecodedPdu& decoded, const ReceivingRules& rules, const QString& zone,
-                                  const FlashGathering& flashGathered);
+                                  const FlashGathering& flashGathered, const StringsTables& strings);
 
 }  // namespace pn::sms

@@ -11,6 +11,18 @@ namespace {
 // Mexico's and Argentina's national numbers have ten digits.
 constexpr qsizetype kNationalLength = 10;
 
+// Argentina dials a mobile within the country with "15" between the area
+// code (two to four digits) and the subscriber's number: "011 15 1234-5678"
+// is "11 1234-5678", which abroad is "+54 9 11 1234-5678". Area codes are
+// prefix-free, so the first "15" after two, three or four digits is the one.
+QString withoutArgentineMobilePrefix(const QString& digits, const QString& code) {
+    if (code != QLatin1String("54") || digits.size() != kNationalLength + 2) return digits;
+    for (qsizetype area = 2; area <= 4; ++area) {
+        if (QStringView(digits).mid(area, 2) == QLatin1String("15")) return digits.left(area) + digits.mid(area + 2);
+    }
+    return digits;
+}
+
 }  // namespace
 
 QString nationalDigits(const QString& number, const QString& countryCode) {
@@ -32,9 +44,12 @@ QString nationalDigits(const QString& number, const QString& countryCode) {
         const QString national = digits.mid(code.size());
         // One mobile digit may stand between the code and the national number.
         if (national.size() == kNationalLength + 1) return national.right(kNationalLength);
-        return national;
+        return withoutArgentineMobilePrefix(national, code);
     }
     if (international) return u'+' + digits;
+    const QString withoutTrunk = digits.startsWith(u'0') ? digits.mid(1) : digits;
+    if (const QString mobile = withoutArgentineMobilePrefix(withoutTrunk, code); mobile.size() == kNationalLength)
+        return mobile;
     if (digits.size() > kNationalLength && digits.startsWith(u'0')) return digits.right(kNationalLength);
     return digits;
 }

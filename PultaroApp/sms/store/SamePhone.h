@@ -13,7 +13,9 @@ namespace pn::sms {
 // without an international prefix ("+", "00") followed by the zone's
 // country code and the mobile digit that may follow it ("1" in Mexico, "9" in
 // Argentina), and without a national prefix ("0", "01", "044", "045") before
-// a ten-digit national number. A number of another country keeps its "+"
+// a ten-digit national number; in Argentina also without the "15" that
+// dials a mobile within the country ("011 15 1234-5678" is "11 1234-5678",
+// as is "+54 9 11 1234-5678"). A number of another country keeps its "+"
 // and code; a number with letters, "*" or "#" is kept as written, without
 // separators. `countryCode` may carry its "+" or be empty (no code to drop).
 QString nationalDigits(const QString& number, const QString& countryCode);

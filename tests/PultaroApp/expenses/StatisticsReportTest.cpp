@@ -46,6 +46,36 @@ TEST(UsageEntry, ServiceCodes) {
     for (const auto& [id, code] : ids) EXPECT_EQ(zorvIDOfServiceID(true, QString(id)), code) << id;
 }
 
+// The pending report is a file anyone with the user's rights can change: read
+// back through the bounded reader, a hostile one is taken as no report, and
+// the rewrite starts afresh from the context and the new records.
+TEST(UsageReport, AHostilePendingReportIsTakenAsNone) {
+    const QByteArray record = "<record type=\"connection\"><apn>a</apn></record>";
+    const auto report = [&](const QByteArray& prologue, const QByteArray& inside) {
+        return QString::fromUtf8(prologue + "<zorv-stats version=\"1.0\">" + record + inside + "</zorv-stats>");
+    };
+    // Below the root, as deep as the bounds allow.
+    const QByteArray deep = QByteArray("<d>").repeated(kUsageReportLimits.depth - 1) +
+                            QByteArray("</d>").repeated(kUsageReportLimits.depth - 1);
+    ASSERT_EQ(usageReportRecords(report({}, deep)).size(), 1) << "a report within its bounds is read";
+    const struct {
+        const char* name;
+        QString report;
+    } cases[] = {
+        {"external entity", report("<!DOCTYPE zorv-stats [<!ENTITY f SYSTEM \"file:///etc/passwd\">]>", "<x>&f;</x>")},
+        {"expanding entities",
+         report("<!DOCTYPE zorv-stats [<!ENTITY a \"aaaaaaaa\"><!ENTITY b \"&a;&a;&a;&a;&a;&a;&a;&a;\">]>", "<x>&b;</x>")},
+        {"oversized", report({}, QByteArray(kUsageReportLimits.bytes, ' '))},
+        {"too deep", report({}, "<d>" + deep + "</d>")},
+    };
+    for (const auto& c : cases) {
+        EXPECT_TRUE(usageReportRecords(c.report).isEmpty()) << c.name;
+        EXPECT_TRUE(usageReportWithout(c.report, {}).isEmpty()) << c.name;
+        const QString rewritten = buildUsageReport({}, c.report, std::nullopt, {}, {{"90", "1"}});
+        EXPECT_EQ(usageReportRecords(rewritten).size(), 1) << c.name << ": only the new SMS record";
+    }
+}
+
 class TestSources final : public PNStatisticsSources {
   public:
     Service statisticsService() const override { return {true, QStringLiteral("pndirect")}; }

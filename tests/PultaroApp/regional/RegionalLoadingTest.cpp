@@ -138,7 +138,7 @@ TEST_F(DocumentLoading, SortsFailuresIntoMissingAndInvalid) {
          Status::Invalid},
         {"not XML", write("binary.xml", QByteArray("\x00\xff\xfe garbage", 12)), Status::Invalid},
         {"comment only", write("comment.xml", "<?xml version=\"1.0\"?><!-- nothing -->"), Status::Invalid},
-        {"oversized", write("big.xml", "<r>" + QByteArray(pn::kMaximumRegionalDocumentSize, 'x') + "</r>"),
+        {"oversized", write("big.xml", "<r>" + QByteArray(pn::kRegionalDocumentLimits.bytes, 'x') + "</r>"),
          Status::Invalid},
     };
     for (const Case& c : cases) EXPECT_EQ(pn::loadRegionalDocument(c.path).status, c.expected) << c.label;
@@ -176,15 +176,32 @@ TEST_F(DocumentLoading, AnUnreadableFileIsInvalid) {
     EXPECT_TRUE(load.detail.startsWith("cannot read")) << qPrintable(load.detail);
 }
 
-TEST_F(DocumentLoading, EntitiesAreNotResolvedFromOutside) {
+// The document comes from the resources, which an update may replace: it is
+// read through the bounded reader, whose refusals say why.
+TEST_F(DocumentLoading, HostileDocumentsAreRefusedWithTheirReason) {
     const QString secret = write("secret.txt", "SECRET");
-    const QString path = write("doctype.xml", "<!DOCTYPE r [<!ENTITY e SYSTEM \"file://" + secret.toUtf8() +
-                                                  "\">]><r><a>&e;</a></r>");
-    pn::RegionalDocumentLoad load = pn::loadRegionalDocument(path);
-    ASSERT_EQ(load.status, pn::RegionalDocumentLoad::Status::Loaded);
-    EXPECT_EQ(
-        QString::fromUtf8(load.document->document_element().child("a").child_value()).contains("SECRET"),
-        false);
+    const auto nested = [](int depth) { return QByteArray("<r>").repeated(depth) + QByteArray("</r>").repeated(depth); };
+    const struct {
+        const char* label;
+        QByteArray bytes;
+        const char* reason;
+    } cases[] = {
+        {"an external entity", "<!DOCTYPE r [<!ENTITY e SYSTEM \"file://" + secret.toUtf8() + "\">]><r><a>&e;</a></r>",
+         "document type"},
+        {"expanding entities",
+         "<!DOCTYPE r [<!ENTITY a \"aaaaaaaa\"><!ENTITY b \"&a;&a;&a;&a;&a;&a;&a;&a;\">]><r>&b;&b;&b;</r>",
+         "document type"},
+        {"oversized", "<r>" + QByteArray(pn::kRegionalDocumentLimits.bytes, 'x') + "</r>", "larger than"},
+        {"too deep", nested(pn::kRegionalDocumentLimits.depth + 1), "deeper than"},
+        {"a text too long", "<r>" + QByteArray(pn::kRegionalDocumentLimits.textLength + 1, 't') + "</r>", "longer than"},
+    };
+    for (const auto& c : cases) {
+        const pn::RegionalDocumentLoad load = pn::loadRegionalDocument(write("hostile.xml", c.bytes));
+        EXPECT_EQ(load.status, pn::RegionalDocumentLoad::Status::Invalid) << c.label;
+        EXPECT_TRUE(load.detail.contains(QLatin1String(c.reason))) << c.label << ": " << qPrintable(load.detail);
+    }
+    EXPECT_EQ(pn::loadRegionalDocument(write("deep.xml", nested(pn::kRegionalDocumentLimits.depth))).status,
+              pn::RegionalDocumentLoad::Status::Loaded);
 }
 
 }  // namespace

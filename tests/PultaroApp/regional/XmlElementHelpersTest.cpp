@@ -75,13 +75,14 @@ TEST(XmlElementView, CopyIsDetachedFromTheDocument) {
     EXPECT_EQ(root.toXml(), "<r><name>Operator</name></r>");
 }
 
+// The loader refuses such a depth, but a tree built in memory may have it.
 TEST(XmlElementView, DeepNestingIsWalkedWithoutRecursion) {
-    std::string xml;
+    auto document = std::make_shared<pugi::xml_document>();
+    pugi::xml_node node = *document;
     constexpr int kDepth = 200000;
-    for (int i = 0; i < kDepth; ++i) xml += "<a>";
-    xml += "<leaf>x</leaf>";
-    for (int i = 0; i < kDepth; ++i) xml += "</a>";
-    XmlElementView root = rootOf(xml.c_str());
+    for (int i = 0; i < kDepth; ++i) node = node.append_child("a");
+    node.append_child("leaf").text().set("x");
+    const XmlElementView root = XmlElementView::documentElement(document);
     EXPECT_EQ(root.textForUniqueChildNamed("leaf"), QString("x"));
     EXPECT_EQ(root.stringValue(), "x");
 }

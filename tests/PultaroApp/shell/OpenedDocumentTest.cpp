@@ -49,6 +49,35 @@ INSTANTIATE_TEST_SUITE_P(
         DocumentCase{"Empty", "", Kind::Unreadable}),
     [](const auto& test) { return std::string(test.param.name); });
 
+// A document's content is the sender's choice: the bounded reader refuses
+// what could blow up or reach outside, and says why.
+TEST(OpenedDocumentReader, RefusesHostileContentWithItsReason) {
+    const auto nested = [](int depth) {
+        return "<kova>" + QByteArray("<d>").repeated(depth - 1) + QByteArray("</d>").repeated(depth - 1) + "</kova>";
+    };
+    const struct {
+        const char* name;
+        QByteArray xml;
+        const char* reason;
+    } cases[] = {
+        {"external entity", "<!DOCTYPE kova [<!ENTITY f SYSTEM \"file:///etc/passwd\">]><kova><favorite>&f;</favorite></kova>",
+         "document type"},
+        {"expanding entities",
+         "<!DOCTYPE kova [<!ENTITY a \"aaaaaaaa\"><!ENTITY b \"&a;&a;&a;&a;&a;&a;&a;&a;\">]><kova><favorite>&b;</favorite></kova>",
+         "document type"},
+        {"oversized", "<kova><wwan-connection/>" + QByteArray(kOpenedDocumentLimits.bytes, ' ') + "</kova>", "larger than"},
+        {"too deep", nested(kOpenedDocumentLimits.depth + 1), "deeper than"},
+        {"a text too long", "<kova><favorite>" + QByteArray(kOpenedDocumentLimits.textLength + 1, 'x') + "</favorite></kova>",
+         "longer than"},
+    };
+    for (const auto& c : cases) {
+        const OpenedDocument read = readOpenedDocumentText(c.xml);
+        EXPECT_EQ(read.kind, Kind::Unreadable) << c.name;
+        EXPECT_TRUE(read.problem.contains(QLatin1String(c.reason))) << c.name << ": " << read.problem.toStdString();
+    }
+    EXPECT_EQ(readOpenedDocumentText(nested(kOpenedDocumentLimits.depth)).kind, Kind::NotOurs);
+}
+
 // What may lie at a document's path: only a regular file within the size
 // cap is read; the rest is refused at once, never waited on or read to no end.
 TEST(OpenedDocumentReader, ReadsOnlyARegularFileWithinTheCap) {
@@ -61,7 +90,7 @@ TEST(OpenedDocumentReader, ReadsOnlyARegularFileWithinTheCap) {
     {
         QFile file(large);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        ASSERT_TRUE(file.resize(kMaxOpenedDocumentBytes + 1));
+        ASSERT_TRUE(file.resize(kOpenedDocumentLimits.bytes + 1));
     }
     const auto link = [&folder](const char* name, const QString& target) {
         const QString path = folder.filePath(QLatin1String(name));

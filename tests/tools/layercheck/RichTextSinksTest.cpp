@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -60,6 +61,51 @@ TEST(RichTextSinkRule, RefusesEachSinkThatTakesTextOutsideThePlainForm) {
         {"const char* t = \"QMessageBox box(x); Qt::ToolTipRole\";", false},
     };
     for (const Case& c : cases) EXPECT_EQ(!faultLines(c.code).empty(), c.fault) << c.code;
+}
+
+// A class deriving from QLabel is a label: made directly it reads rich text
+// unless each constructor it defines makes it plain. The classes may be
+// defined and constructed in different files, and derive through others.
+TEST(RichTextSinkRule, ALabelSubclassIsALabelUnlessItsConstructorsMakeItPlain) {
+    const std::string plainHeader =
+        "class Elided : public QLabel {\n  public:\n    explicit Elided(QWidget* p = nullptr);\n};\n";
+    const std::string plainSource = "Elided::Elided(QWidget* p) : QLabel(p), mode_{1} {\n"
+                                    "    setTextFormat(Qt::PlainText);\n}\n";
+    const struct {
+        const char* what;
+        std::vector<std::string> definitions;  // the other files of the tree
+        const char* construction;
+        bool fault;
+    } cases[] = {
+        {"plain in its one constructor", {plainHeader, plainSource}, "auto* l = new Elided(this);", false},
+        {"constructors declared only", {plainHeader}, "auto* l = new Elided(this);", true},
+        {"inherits QLabel's constructors",
+         {"class Banner : public QLabel {\n    Q_OBJECT\n  public:\n    using QLabel::QLabel;\n};"},
+         "auto* b = new Banner(name, this);", true},
+        {"defined in its class, rich",
+         {"struct Banner final : QLabel {\n  public:\n    Banner(QWidget* p) : QLabel(p) { setWordWrap(true); }\n};"},
+         "Banner banner(this);", true},
+        {"defined in its class, plain",
+         {"struct Banner final : QLabel {\n  public:\n    Banner(QWidget* p) : QLabel(p) { "
+          "setTextFormat(Qt::PlainText); }\n};"},
+         "auto b = std::make_unique<Banner>(this);", false},
+        {"one constructor of two plain",
+         {"class Title : public ::QLabel {\n  public:\n    Title() { setTextFormat(Qt::PlainText); }\n"
+          "    explicit Title(const QString& t) : QLabel(t) {}\n};"},
+         "auto* t = new Title;", true},
+        {"derived from a rich label", {"class Banner : public QLabel {};", "class Loud : public Banner {};"},
+         "auto* l = new Loud;", true},
+        {"a class of the same name that is no label", {"class Elided : public QWidget {};"},
+         "auto* l = new Elided(this);", false},
+    };
+    for (const auto& c : cases) {
+        std::vector<layercheck::CheckedSource> tree;
+        for (const std::string& text : c.definitions) tree.push_back({"PultaroApp/widgets/Label.h", text});
+        tree.push_back({"PultaroApp/shell/Window.cpp", c.construction});
+        const std::set<std::string> rich = layercheck::labelClassesNotPlain(tree);
+        EXPECT_EQ(!layercheck::richTextSinkFaults("PultaroApp/shell/Window.cpp", c.construction, rich).empty(), c.fault)
+            << c.what;
+    }
 }
 
 TEST(RichTextSinkRule, NamesTheLineOfEachFaultAndCoversTheApplicationOnly) {

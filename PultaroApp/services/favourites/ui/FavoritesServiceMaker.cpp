@@ -41,17 +41,18 @@ struct FavouritesParts {
                                            parts.regional.isDE()},
                                           {operatorImage, fileTypeImage(QStringLiteral("html"))},
                                           {}};
-        services.launch = [this](KVFavourite& favourite) { launch(favourite); };
+        services.launch = [this](KVFavourite& favourite) { return launch(favourite); };
         return services;
     }
 
-    void launch(KVFavourite& favourite) {
+    bool launch(KVFavourite& favourite) {
         if (!parts.launchRequests) {
             LC_LOG_WARN("Favourites: there is nothing to launch requests with");
-            return;
+            return true;
         }
-        pn::launchFavourite(favourite, launchProfiles(parts.profiles),
-                            {*parts.launchRequests, parts.notifications, parts.workspace});
+        return pn::launchFavourite(favourite, launchProfiles(parts.profiles),
+                                   {*parts.launchRequests, parts.notifications, parts.workspace}) !=
+               pn::FavouriteLaunch::Refused;
     }
 
     void showHelp() {

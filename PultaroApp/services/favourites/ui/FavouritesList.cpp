@@ -206,8 +206,17 @@ QString FavouritesList::defaultProfileName() const {
 void FavouritesList::launchFavorite() {
     KVFavourite* favourite = selectedFavourite();
     if (!favourite || !services_.launch) return;
-    services_.launch(*favourite);
-    emit launched();
+    if (services_.launch(*favourite)) {
+        emit launched();
+        return;
+    }
+    // The window stays, so the user reads why nothing opened.
+    services_.panels.runAlert(
+        sheetWindow(),
+        {localize(QStringLiteral("error.favourite.refused.title")),
+         pn::fillLocalizedFormat(localize(QStringLiteral("error.favourite.refused.msg")), {favourite->name()}),
+         localize(QStringLiteral("button.label.accept")), {}},
+        {});
 }
 
 // ---- new and edit

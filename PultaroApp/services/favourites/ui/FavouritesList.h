@@ -50,8 +50,9 @@ class FavouritesList final : public QObject {
         Localize localize;
         FavouritesRegion region;
         FavouriteRowImages images;
-        // Launches a favourite; unset: the list offers no launch.
-        std::function<void(KVFavourite&)> launch;
+        // Launches a favourite; false when it is refused (what it opens fails
+        // the favourites' target check). Unset: the list offers no launch.
+        std::function<bool(KVFavourite&)> launch;
     };
 
     explicit FavouritesList(Services services, QObject* parent = nullptr);

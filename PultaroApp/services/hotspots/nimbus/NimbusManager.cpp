@@ -74,7 +74,12 @@ bool NimbusManager::loginWithImsi(const QString& imsi, const QString& mac) {
 bool NimbusManager::startRequest(const QUrl& url, const std::optional<QByteArray>& formBody) {
     resetConnection();
     if (!url.isValid() || url.isEmpty()) return false;
-    const QNetworkRequest request = nimbusRequest(url, services_.settings, true, formBody);
+    QNetworkRequest request = nimbusRequest(url, services_.settings, true, formBody);
+    // The login and the registration carry the IMSI and the MAC: each hop of
+    // their redirects must stay on the partner's https hosts, as on the
+    // background road, or it is not taken.
+    if (formBody)
+        request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::UserVerifiedRedirectPolicy);
     QNetworkReply* reply =
         formBody ? services_.network.post(request, *formBody) : services_.network.get(request);
     if (!reply) return false;
@@ -84,6 +89,18 @@ bool NimbusManager::startRequest(const QUrl& url, const std::optional<QByteArray
     receivedData_.clear();
     timedOut_ = false;
     tooLarge_ = false;
+    redirectRefused_ = false;
+    connect(reply, &QNetworkReply::redirected, this, [this, reply](const QUrl& next) {
+        if (reply != reply_) return;
+        if (isPartnerAddress(next, services_.settings.partnerHostSuffixes)) {
+            emit reply->redirectAllowed();
+            return;
+        }
+        LC_LOG_WARN("Harbourzone: a redirect off the partner's hosts (to %s) is not followed",
+                    qUtf8Printable(urlForLog(next)));
+        redirectRefused_ = true;
+        reply->abort();
+    });
     connect(reply, &QNetworkReply::readyRead, this, [this, reply] {
         if (reply == reply_) replyArrived();
     });
@@ -128,10 +145,11 @@ void NimbusManager::replyArrived() {
 
 void NimbusManager::replyFinished() {
     QNetworkReply* reply = reply_;
-    if (!tooLarge_ && !timedOut_ && reply->error() == QNetworkReply::NoError) replyArrived();
+    if (!tooLarge_ && !timedOut_ && !redirectRefused_ && reply->error() == QNetworkReply::NoError) replyArrived();
     const QByteArray data = std::move(receivedData_);
     const bool timedOut = timedOut_;
     const bool tooLarge = tooLarge_;
+    const bool redirectRefused = redirectRefused_;
     const QNetworkReply::NetworkError networkError = reply->error();
     const bool answered = !reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).isNull();
     const QString errorText = reply->errorString();
@@ -142,6 +160,10 @@ void NimbusManager::replyFinished() {
         LC_LOG_WARN("Connection failed! Error - no answer within %lld s %s",
                     static_cast<long long>(services_.settings.requestTimeout.count() / 1000),
                     qUtf8Printable(address));
+        setState(kNimbusFailed);
+        return;
+    }
+    if (redirectRefused) {
         setState(kNimbusFailed);
         return;
     }

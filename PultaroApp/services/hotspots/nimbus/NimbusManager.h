@@ -110,6 +110,7 @@ class NimbusManager final : public QObject, public KVNimbusManager, public KVWif
     platform::TimerId timeout_ = 0;
     bool timedOut_ = false;
     bool tooLarge_ = false;
+    bool redirectRefused_ = false;  // a form's request was redirected off the partner's hosts
     QString deviceImsi_;
     QString wifiMac_;
     QString lastLoginUrl_;

@@ -188,13 +188,20 @@ void KVPrepayWindowController::showAnswer(Action action, const pn::UssdReply& re
 
 void KVPrepayWindowController::sendRechargeSMS() {
     if (member_ != Member::Tarvo) return;
-    if (services_.modem.attached()) {
-        if (!services_.modem.sendSMS(kRechargeSmsText, kRechargeSmsRecipient))
-            LC_LOG_WARN("Prepay: the top-up SMS was not queued");
-    } else {
+    bool sent = false;
+    if (!services_.modem.attached())
         LC_LOG_VERBOSE("Not registered skiping SMS");
-    }
+    else if (!(sent = services_.modem.sendSMS(kRechargeSmsText, kRechargeSmsRecipient)))
+        LC_LOG_WARN("Prepay: the top-up SMS was not queued");
     clearSmsTimer();
+    if (!sent) {
+        // The panel would say the request is on its way: the user is told
+        // it is not instead.
+        smsPanelShown_ = false;
+        alert(QStringLiteral("window.prepay.de.recharge.error"), text(QStringLiteral("window.prepay.tarvo.sms.not.sent")));
+        emit changed();
+        return;
+    }
     smsPanelShown_ = true;
     QPointer<KVPrepayWindowController> self(this);
     smsTimer_ = services_.scheduler.after(kSmsPanelTime, [self] {

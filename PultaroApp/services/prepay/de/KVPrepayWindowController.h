@@ -97,8 +97,9 @@ class KVPrepayWindowController final : public QObject, public PrepayWindowContro
     // The answer of the last top-up.
     const QString& responseText() const { return responseText_; }
 
-    // Tarvo: sends the top-up SMS when the modem is registered, and shows
-    // the SMS panel for kSmsPanelTime either way.
+    // Tarvo: sends the top-up SMS when the modem is registered and shows the
+    // SMS panel for kSmsPanelTime; an SMS not sent (the modem not registered,
+    // or not taking it) is told in an alert instead.
     void sendRechargeSMS();
     bool smsPanelShown() const { return smsPanelShown_; }
 

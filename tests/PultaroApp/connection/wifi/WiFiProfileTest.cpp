@@ -179,6 +179,37 @@ TEST(WirelessProfileXML, RefusesBadFilesWithAReason) {
     }
 }
 
+// An exchange file comes from anyone: the bounded reader refuses what could
+// blow up or reach outside, and the error says why.
+TEST(WirelessProfileXML, RefusesHostileFilesWithTheReadersReason) {
+    const auto profileIn = [](const char* body) {
+        return "<kova><wifi-connection><profile>" + QByteArray(body) + "</profile></wifi-connection></kova>";
+    };
+    const auto nested = [](int depth) {
+        return "<kova>" + QByteArray("<d>").repeated(depth - 1) + QByteArray("</d>").repeated(depth - 1) + "</kova>";
+    };
+    const struct {
+        const char* name;
+        QByteArray content;
+        const char* reason;
+    } cases[] = {
+        {"external entity",
+         "<!DOCTYPE kova [<!ENTITY f SYSTEM \"file:///etc/passwd\">]>" + profileIn("<ssid>&f;</ssid>"),
+         "document type"},
+        {"expanding entities",
+         "<!DOCTYPE kova [<!ENTITY a \"aaaaaaaa\"><!ENTITY b \"&a;&a;&a;&a;&a;&a;&a;&a;\">]>" +
+             profileIn("<ssid>&b;</ssid>"),
+         "document type"},
+        {"oversized", fileWith("<ssid>x</ssid>") + QByteArray(kMaxWiFiExchangeFileSize, ' '), "larger than"},
+        {"too deep", nested(kWiFiExchangeFileLimits.depth + 1), "deeper than"},
+    };
+    for (const auto& c : cases) {
+        const KVWiFiProfileRead read = wirelessProfileFromExchangeFile(c.content);
+        EXPECT_FALSE(read.profile) << c.name;
+        EXPECT_TRUE(read.error.contains(QLatin1String(c.reason))) << c.name << ": " << read.error.toStdString();
+    }
+}
+
 TEST(WirelessProfileXML, ImportsOpenAndWEPAsTheOldFilesHaveThem) {
     const KVWiFiProfileRead open = wirelessProfileFromExchangeFile(
         fileWith("<ssid>Cafe</ssid><encryption>1</encryption><authentication>0</authentication>"

@@ -141,6 +141,24 @@ TEST(BoundedDocument, ReadsUnclosedElementsAsFarAsTheyGoOnlyWhenAsked) {
     EXPECT_FALSE(parseBoundedXml("<!DOCTYPE k><k><a>", kLimits, Damage::ReadAsFarAsItGoes));
 }
 
+TEST(BoundedDocument, KeepsBlankTextsOnlyWhenAsked) {
+    using pn::xml::BlankText;
+    const QByteArray bytes = "<k>\n  <a>  </a>\n</k>";
+    auto texts = [&](BlankText blanks) {
+        const XmlRead read = parseBoundedXml(bytes, kLimits, Damage::Refused, blanks);
+        EXPECT_TRUE(read) << read.error.toStdString();
+        int count = 0;
+        pn::xml::walkXml(read.document->document_element(), [&](pugi::xml_node node, int) {
+            count += node.type() == pugi::node_pcdata;
+            return true;
+        });
+        return count;
+    };
+    EXPECT_EQ(texts(BlankText::Dropped), 0);
+    EXPECT_EQ(texts(BlankText::Kept), 3);
+    EXPECT_EQ(texts(BlankText::KeptWhenAlone), 1);
+}
+
 TEST(BoundedDocument, TextProblemNamesTheFirstTextItWouldRefuse) {
     const XmlRead read = parseBoundedXml("<k><a>short</a></k>", kLimits);
     ASSERT_TRUE(read);

@@ -20,7 +20,7 @@ void require(bool condition) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    if (size > static_cast<std::size_t>(kMaxOpenedDocumentBytes)) return 0;  // refused unread
+    if (size > static_cast<std::size_t>(kOpenedDocumentLimits.bytes)) return 0;  // refused unread
     const OpenedDocument document =
         readOpenedDocumentText(QByteArray(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size)));
     require((document.kind == OpenedDocument::Kind::Unreadable) == !document.problem.isEmpty());

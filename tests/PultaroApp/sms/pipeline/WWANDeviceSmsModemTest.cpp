@@ -131,7 +131,7 @@ TEST(SmsPipelineThroughTheModem, PartsAreJoinedBeforeTheirTextIsRead) {
     const QString sender = QStringLiteral("+5215512345678");
     const QChar escape(0x1B);
     const QString emoji = QString(QChar(0xD83D)) + QChar(0xDE00);
-    constexpr char kUcs2 = 0x08, kEightBit = 0x04, kFlash = 0x10, kUcs2Flash = 0x18;
+    constexpr char kUcs2 = 0x08, kEightBit = 0x04, kFlash = 0x10, kUcs2Flash = 0x18, kEightBitFlash = 0x14;
     const QString dataNotice = pn::fillLocalizedFormat(
         pn::StringsTables::shared().localizedString(QStringLiteral("sms.data.message.text")), {"17"});
     const struct {
@@ -164,6 +164,11 @@ TEST(SmsPipelineThroughTheModem, PartsAreJoinedBeforeTheirTextIsRead) {
           deliverOctetsPdu(sender, QByteArray::fromHex("DE000062"), PartOf{9, 2, 2}, kUcs2Flash)},
          {},
          "flash: " + sender + " | a" + emoji + "b"},
+        {"8-bit data in a flash message of two parts",
+         {deliverOctetsPdu(sender, QByteArray(10, '\x7f'), PartOf{10, 1, 2}, kEightBitFlash),
+          deliverOctetsPdu(sender, QByteArray(7, '\x01'), PartOf{10, 2, 2}, kEightBitFlash)},
+         {},
+         "flash: " + sender + " | " + dataNotice},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

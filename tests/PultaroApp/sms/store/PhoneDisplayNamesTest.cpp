@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "PultaroApp/sms/store/PhoneDisplayNames.h"
+#include "PultaroApp/sms/store/SamePhone.h"
 #include "platform/addressbook/InMemoryAddressBook.h"
 
 namespace {
@@ -81,6 +82,41 @@ TEST_F(PhoneDisplayNamesTest, ASenderIsNamedByAnyPhoneOfThePersonHoweverItIsWrit
         const QString sender = QString::fromUtf8(c.sender);
         EXPECT_EQ(names.prettyPhoneFor(sender), c.named ? QString("Rosa Luna") : sender);
     }
+}
+
+// In Argentina a mobile is dialled within the country with "15" after the
+// area code (of two, three or four digits) and from abroad with "9" after the
+// country code: one line however it is written.
+TEST_F(PhoneDisplayNamesTest, AnArgentineMobileIsOneNumberWithItsFifteenOrItsNine) {
+    const struct {
+        const char* kept;
+        const char* sender;
+        bool named;
+    } cases[] = {
+        {"011 15 1234-5678", "+54 9 11 1234-5678", true},
+        {"11 15 1234-5678", "+5491112345678", true},
+        {"0221 15 123-4567", "+54 9 221 123 4567", true},   // a three-digit area code
+        {"02944 15 12-3456", "+54 9 2944 12 3456", true},   // a four-digit area code
+        {"+54 11 15 1234 5678", "+54 9 11 1234 5678", true},
+        {"011 15 1234-5678", "01112345678", true},
+        {"011 15 1234-5678", "+54 9 11 1234-5679", false},
+        {"011 16 1234-5678", "+54 9 11 1234-5678", false},  // no mobile prefix: another number
+        {"15 1234-5678", "+54 9 11 1234-5678", false},      // without its area code it is not whole
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.kept) + " / " + c.sender);
+        platform::InMemoryAddressBook own;
+        platform::Person sofia;
+        sofia.firstName = "Sofía";
+        sofia.phones = {{platform::kMobilePhoneLabel, QString::fromUtf8(c.kept)}};
+        own.add(sofia);
+        const PhoneDisplayNames names(&own, QStringLiteral("^(\\+?54)?9?[0-9]{10}$"), QStringLiteral("+54 9 %@"),
+                                      "+54");
+        const QString sender = QString::fromUtf8(c.sender);
+        EXPECT_EQ(names.prettyPhoneFor(sender), c.named ? QString::fromUtf8("Sofía") : sender);
+    }
+    EXPECT_EQ(nationalDigits("044 55 1234 5678", "+52"), "5512345678") << "Mexico's rule stays";
+    EXPECT_EQ(nationalDigits("55 15 1234 5678", "+52"), "551512345678") << "no \"15\" rule outside Argentina";
 }
 
 TEST_F(PhoneDisplayNamesTest, RegionalFormFillsTheFormatWithTheNationalNumber) {

@@ -11,6 +11,12 @@ using namespace pn::sms;
 using Action = ReceivedPduRoute::Action;
 using sms_store_test::deliver;
 
+const pn::StringsTables& tables(const char* language) {
+    static const pn::StringsTables english(QStringLiteral(PN_SOURCE_DIR "/operators/latam"), {"en"});
+    static const pn::StringsTables spanish(QStringLiteral(PN_SOURCE_DIR "/operators/latam"), {"es"});
+    return QByteArray(language) == "es" ? spanish : english;
+}
+
 // Numbers as a regional document gives them; none is written in the code.
 const ReceivingRules kRules{{"4040", "+525500000001"}, {"7070"}, {"3030"}};
 
@@ -85,13 +91,13 @@ TEST(ReceivedPduRoutingTest, DecisionByClassAndSender) {
         {"type 0 message of class 0", typeZeroFlash, route(Action::Drop)},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(routeReceivedPdu(c.pdu, kRules, "LATAM", {}), c.expected) << c.name;
+        EXPECT_EQ(routeReceivedPdu(c.pdu, kRules, "LATAM", {}, tables("en")), c.expected) << c.name;
     }
 }
 
 TEST(ReceivedPduRoutingTest, NoRulesStoreEverythingButFlashMessages) {
-    EXPECT_EQ(routeReceivedPdu(deliver("7070", "x"), {}, "latam", {}).action, Action::Store);
-    EXPECT_EQ(routeReceivedPdu(withClass(deliver("3030", "x"), 0), {}, "latam", {}).action, Action::Flash);
+    EXPECT_EQ(routeReceivedPdu(deliver("7070", "x"), {}, "latam", {}, tables("en")).action, Action::Store);
+    EXPECT_EQ(routeReceivedPdu(withClass(deliver("3030", "x"), 0), {}, "latam", {}, tables("en")).action, Action::Flash);
 }
 
 DecodedPdu flashPart(const char* sender, int reference, int number, int total, const char* text) {
@@ -105,7 +111,7 @@ DecodedPdu flashPart(const char* sender, int reference, int number, int total, c
 QStringList flashesShown(const std::vector<DecodedPdu>& parts, FlashGathering& gathering) {
     QStringList shown;
     for (const DecodedPdu& part : parts) {
-        const ReceivedPduRoute r = routeReceivedPdu(part, kRules, "latam", gathering);
+        const ReceivedPduRoute r = routeReceivedPdu(part, kRules, "latam", gathering, tables("en"));
         if (r.flashGathering) gathering = *r.flashGathering;
         if (r.action == Action::Flash) shown << r.title + ": " + r.text;
     }
@@ -150,6 +156,41 @@ TEST(ReceivedPduRoutingTest, FlashPartsAreGatheredPerMessageAndShownInOrderOnceA
     }
 }
 
+// 8-bit data has no text: a flash message of it shows the notice a stored
+// one shows, whole or joined from its parts, never an empty panel.
+TEST(ReceivedPduRoutingTest, AFlashMessageOf8BitDataShowsTheDataNotice) {
+    auto eightBit = [](int reference, int number, int total, QByteArray octets) {
+        DecodedPdu pdu = withClass(deliver("5511", ""), 0);
+        pdu.dataCoding->msgalphabet = kAlphabet8Bit;
+        pdu.userData = octets;
+        pdu.binaryData = octets;
+        if (total > 1) pdu.multipart = MultipartInfo{reference, total, number};
+        return pdu;
+    };
+    const struct {
+        const char* language;
+        std::vector<DecodedPdu> parts;
+        QString shown;
+    } cases[] = {
+        {"en", {eightBit(0, 1, 1, QByteArray(12, '\x7f'))},
+         "5511: Data message (12 bytes) that cannot be shown as text."},
+        {"es", {eightBit(0, 1, 1, QByteArray(12, '\x7f'))},
+         "5511: Mensaje de datos (12 bytes) que no se puede mostrar como texto."},
+        {"en", {eightBit(4, 2, 2, QByteArray(7, '\x01')), eightBit(4, 1, 2, QByteArray(10, '\x00'))},
+         "5511: Data message (17 bytes) that cannot be shown as text."},
+    };
+    for (const auto& c : cases) {
+        FlashGathering gathering;
+        QStringList shown;
+        for (const DecodedPdu& part : c.parts) {
+            const ReceivedPduRoute r = routeReceivedPdu(part, kRules, "latam", gathering, tables(c.language));
+            if (r.flashGathering) gathering = *r.flashGathering;
+            if (r.action == Action::Flash) shown << r.title + ": " + r.text;
+        }
+        EXPECT_EQ(shown, QStringList{c.shown}) << c.language << " " << c.parts.size() << " part(s)";
+    }
+}
+
 TEST(ReceivedPduRoutingTest, FlashPartsWaitingAreBoundedAndASingleFlashLeavesThemAlone) {
     FlashGathering gathering;
     std::vector<DecodedPdu> firstParts;
@@ -160,7 +201,7 @@ TEST(ReceivedPduRoutingTest, FlashPartsWaitingAreBoundedAndASingleFlashLeavesThe
     EXPECT_EQ(gathering.front().reference, 2) << "the oldest made room";
 
     const ReceivedPduRoute single =
-        routeReceivedPdu(withClass(deliver("1", "solo"), 0), kRules, "latam", gathering);
+        routeReceivedPdu(withClass(deliver("1", "solo"), 0), kRules, "latam", gathering, tables("en"));
     EXPECT_EQ(single.text, "solo");
     EXPECT_FALSE(single.flashGathering);
 }

@@ -95,6 +95,7 @@ class FavouritesListTest : public ::testing::Test {
             *fixture.manager, &profiles, panels, fixture.notifications, [](const QString& key) { return key; },
             {"latam", "mx", "Pultaro Norvane Latam", false}, {}, [this](KVFavourite& favourite) {
                 launched << favourite.name();
+                return launchTaken;
             }});
         window.resize(400, 300);
         list->makeTable(&window);
@@ -145,6 +146,7 @@ class FavouritesListTest : public ::testing::Test {
     FakePanels panels;
     QWidget window;
     QStringList launched;
+    bool launchTaken = true;  // false: the launch refuses the favourite
     std::unique_ptr<FavouritesList> list;
 };
 
@@ -265,6 +267,24 @@ TEST_F(FavouritesListTest, LaunchingTakesTheSelectedFavourite) {
     control(&window, "launchButton")->click();
     EXPECT_EQ(launched, QStringList{"Cuenta"});
     EXPECT_EQ(ended, QStringList{"launched"});
+}
+
+// A favourite whose file or address fails the target check is not opened:
+// the user is told why in an alert, and the window stays.
+TEST_F(FavouritesListTest, ARefusedLaunchIsToldInAnAlert) {
+    QStringList ended;
+    QObject::connect(list.get(), &FavouritesList::launched, [&] { ended << "launched"; });
+    addUserFavourite("Programa", "file:///usr/bin/true");
+    select("Programa");
+    launchTaken = false;
+    control(&window, "launchButton")->click();
+    EXPECT_EQ(launched, QStringList{"Programa"});
+    EXPECT_TRUE(ended.isEmpty());
+    ASSERT_EQ(panels.alerts.size(), 1u);
+    EXPECT_EQ(panels.alerts[0].title, "error.favourite.refused.title");
+    EXPECT_EQ(panels.alerts[0].text, "error.favourite.refused.msg");
+    EXPECT_EQ(panels.alerts[0].defaultButton, "button.label.accept");
+    EXPECT_TRUE(panels.alerts[0].alternateButton.isEmpty());
 }
 
 // ---- import and export

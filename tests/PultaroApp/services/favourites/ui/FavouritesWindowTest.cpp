@@ -45,7 +45,10 @@ class FavouritesWindowTest : public ::testing::Test {
     std::unique_ptr<KVFavouritesWindowController> window(const QString& zone) {
         return std::make_unique<KVFavouritesWindowController>(KVFavouritesWindowController::Services{
             {*fixture.manager, nullptr, panels, fixture.notifications, [](const QString& key) { return key; },
-             {zone, "mx", "Pultaro Norvane Latam", false}, {}, [this](KVFavourite& f) { launched << f.name(); }},
+             {zone, "mx", "Pultaro Norvane Latam", false}, {}, [this](KVFavourite& f) {
+                 launched << f.name();
+                 return true;
+             }},
             {}, {}});
     }
 

@@ -112,6 +112,48 @@ TEST(NimbusManagerTest, TheLoginAndRegistrationCarryTheImsiTheMacAndTheChallenge
     EXPECT_EQ(bodies[2], bodies[0]);
 }
 
+// The login window's road follows redirects, but those of the login and the
+// registration, which carry the IMSI and the MAC, only over the partner's
+// https hosts: a hop anywhere else is not taken and the login fails.
+TEST(NimbusManagerTest, TheFormsAreRedirectedOnlyOverThePartnersSecureHosts) {
+    const auto movedTo = [](NimbusTestBench& b, const char* host, bool secure) {
+        const QString path = QString::fromLatin1(Gateway::kMovedLoginPath);
+        QUrl target = secure ? b.gateway.server().httpsUrl(path) : b.gateway.server().url(path);
+        target.setHost(QString::fromLatin1(host));
+        return target.toEncoded();
+    };
+    const struct {
+        const char* what;
+        int status;
+        const char* host;
+        bool secure;
+        bool loggedIn;
+    } cases[] = {
+        {"307 to the partner's host", 307, "127.0.0.1", true, true},
+        {"308 to the partner's host", 308, "127.0.0.1", true, true},
+        {"307 to another host", 307, "localhost", true, false},
+        {"302 to another host", 302, "localhost", true, false},
+        {"307 to the partner's host over plain http", 307, "127.0.0.1", false, false},
+    };
+    for (const auto& c : cases) {
+        NimbusTestBench bench;
+        bench.gateway.registerPair(kTestImsi, kTestMac);
+        bench.gateway.server().route("POST", Gateway::kLoginPath,
+                                     Route::redirect(movedTo(bench, c.host, c.secure), c.status));
+        std::unique_ptr<NimbusManager> manager = bench.makeManager();
+        EXPECT_EQ(loginAndWait(bench, *manager).finalState, c.loggedIn ? kNimbusLoggedIn : kNimbusFailed) << c.what;
+        EXPECT_EQ(bench.gateway.server().requestCount(Gateway::kMovedLoginPath), c.loggedIn ? 1 : 0) << c.what;
+    }
+
+    NimbusTestBench bench;
+    QUrl elsewhere = bench.gateway.registrationRedirectTarget();
+    elsewhere.setHost(QStringLiteral("localhost"));
+    bench.gateway.server().route("POST", Gateway::kRegistrationPath, Route::redirect(elsewhere.toEncoded(), 307));
+    std::unique_ptr<NimbusManager> manager = bench.makeManager();
+    EXPECT_EQ(loginAndWait(bench, *manager).states, QList<int>({kNimbusLoginSent, kNimbusRegistering, kNimbusFailed}));
+    EXPECT_EQ(bench.gateway.server().requestCount(Gateway::kRedirectTargetPath), 0);
+}
+
 TEST(NimbusManagerTest, AHugeReplyIsCutOffAtItsBound) {
     NimbusTestBench bench;
     bench.gateway.server().route("GET", "/", Route::hugeBody(100LL * 1024 * 1024));

@@ -22,6 +22,7 @@ class FakePrepayModem final : public pn::prepay::PrepayModem {
     }
     bool requestMobilityPlan(pn::MobilityPlanRequest, PlanAnswerHandler) override { return false; }
     bool sendSMS(const QString& text, const QString& recipient) override {
+        if (!smsTaken) return false;
         sms << recipient + ": " + text;
         return true;
     }
@@ -36,6 +37,7 @@ class FakePrepayModem final : public pn::prepay::PrepayModem {
     bool radio = true;
     bool sim = true;
     bool registered = true;
+    bool smsTaken = true;  // false: the modem does not queue an SMS
     QStringList codes;
     QStringList sms;
     std::vector<AnswerHandler> pending;

@@ -225,20 +225,40 @@ TEST(PrepayWindow, TarvoVoucherFieldAndButton) {
 }
 
 TEST(PrepayWindow, TarvoSmsTopUpShowsItsPanelForItsTime) {
-    for (const bool registered : {true, false}) {
-        TopUpWindow window(Member::Tarvo);
-        window.modem.registered = registered;
-        window.controller.sendRechargeSMS();
-        EXPECT_EQ(window.modem.sms, registered ? QStringList{"36642: Aufladen CM"} : QStringList{});
-        EXPECT_TRUE(window.controller.smsPanelShown());
-        window.scheduler.advance(KVPrepayWindowController::kSmsPanelTime - platform::Duration(1));
-        EXPECT_TRUE(window.controller.smsPanelShown());
-        window.scheduler.advance(platform::Duration(1));
-        EXPECT_FALSE(window.controller.smsPanelShown());
-    }
+    TopUpWindow window(Member::Tarvo);
+    window.controller.sendRechargeSMS();
+    EXPECT_EQ(window.modem.sms, QStringList{"36642: Aufladen CM"});
+    EXPECT_TRUE(window.controller.smsPanelShown());
+    window.scheduler.advance(KVPrepayWindowController::kSmsPanelTime - platform::Duration(1));
+    EXPECT_TRUE(window.controller.smsPanelShown());
+    window.scheduler.advance(platform::Duration(1));
+    EXPECT_FALSE(window.controller.smsPanelShown());
+    EXPECT_TRUE(window.alerts.alerts.isEmpty());
+
     TopUpWindow de;
     de.controller.sendRechargeSMS();
     EXPECT_TRUE(de.modem.sms.isEmpty()) << "only Tarvo tops up by SMS";
+}
+
+// A top-up SMS that does not leave is never shown as on its way: no panel,
+// and an alert says it was not sent.
+TEST(PrepayWindow, ATarvoSmsTopUpNotSentIsToldNotShownAsSending) {
+    const struct {
+        const char* what;
+        bool registered;
+        bool smsTaken;
+    } cases[] = {{"modem not registered", false, true}, {"SMS not queued", true, false}};
+    for (const auto& c : cases) {
+        TopUpWindow window(Member::Tarvo);
+        window.modem.registered = c.registered;
+        window.modem.smsTaken = c.smsTaken;
+        window.controller.sendRechargeSMS();
+        EXPECT_TRUE(window.modem.sms.isEmpty()) << c.what;
+        EXPECT_FALSE(window.controller.smsPanelShown()) << c.what;
+        EXPECT_EQ(window.alerts.alerts,
+                  QStringList{"window.prepay.de.recharge.error | window.prepay.tarvo.sms.not.sent" + kOk})
+            << c.what;
+    }
 }
 
 TEST(PrepayWindow, TopUpPageOpensOnlyOnceTheProbeLoadedIt) {
