@@ -7,7 +7,8 @@
 // (about 0.5 ms, as connectroad_bench shows), and the tool's processes are
 // printed beside it. Prints each round and the median; the aim is under
 // 10 ms. Widgets are drawn offscreen; settings, logs and stores lie in a
-// folder of their own that is removed at the end.
+// folder of their own that is removed at the end (kept, with the
+// application's logs, when the run fails or APPCONNECT_KEEP is set).
 //
 // Needs root (TUN interfaces), as connectroad_bench does.
 //   appconnect_bench [--rounds N]
@@ -212,7 +213,13 @@ int main(int argc, char** argv) {
             pn::StringsTables::shared().localizedString(QStringLiteral("window.dock.device.menu.turn.on"));
         for (QWidget* widget : QApplication::allWidgets()) {
             for (QAction* action : widget->actions()) {
-                if (action->text() == turnOn && action->isEnabled()) action->trigger();
+                if (action->text() == turnOn && action->isEnabled()) {
+                    std::fprintf(stderr,
+                                 "appconnect_bench: the modem was found turned off (the dock: \"%s\"); turned on "
+                                 "from the device menu\n",
+                                 operatorLine ? operatorLine->text().toUtf8().constData() : "");
+                    action->trigger();
+                }
             }
         }
         if (!waitUntil([&] { return button->isEnabled() && shows(disconnected) && registered(); }))
@@ -265,6 +272,6 @@ int main(int argc, char** argv) {
     }
     defaults->flush();
     std::error_code ignored;
-    if (status == 0) std::filesystem::remove_all(home, ignored);
+    if (status == 0 && !std::getenv("APPCONNECT_KEEP")) std::filesystem::remove_all(home, ignored);
     return status;
 }
