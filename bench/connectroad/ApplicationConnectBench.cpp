@@ -7,11 +7,16 @@
 // (about 0.5 ms, as connectroad_bench shows), and the tool's processes are
 // printed beside it. Prints each round and the median; the aim is under
 // 10 ms. Widgets are drawn offscreen; settings, logs and stores lie in a
-// folder of their own that is removed at the end.
+// folder of their own that is removed at the end (kept, with the
+// application's logs, when the run fails or APPCONNECT_KEEP is set).
 //
 // Needs root (TUN interfaces), as connectroad_bench does.
 //   appconnect_bench [--rounds N]
+// To see where the time goes, let perf record only the counted windows:
+//   mkfifo ctl ack; export APPCONNECT_PERF_CONTROL=ctl,ack
+//   perf record -g --call-graph dwarf --control=fifo:ctl,ack -D -1 -- appconnect_bench
 
+#include <fcntl.h>
 #include <sys/resource.h>
 #include <time.h>
 #include <unistd.h>
@@ -24,7 +29,9 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -48,20 +55,41 @@ using namespace connectbench;
 
 constexpr int kDefaultRounds = 5;
 constexpr int kWaitMs = 30000;
-constexpr int kLookMs = 5;  // how often the wait looks at the dock
+constexpr int kLookMs = 250;  // how often a wait looks at the dock besides its paints
 
-// Runs the event loop until `done` holds, looking every few milliseconds.
+// Checks the wait's condition whenever the watched widget paints: the dock's
+// own repaint of a changed line ends the wait, without waking the
+// application every few milliseconds (those wake-ups would be counted as
+// the application's CPU).
+class PaintWatch final : public QObject {
+public:
+    PaintWatch(std::function<void()> look) : look_(std::move(look)) {}
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Paint) look_();
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<void()> look_;
+};
+
+// Runs the event loop until `done` holds, looking after each paint of
+// `watched` and now and then.
 template <typename Done>
-bool waitUntil(Done done) {
+bool waitUntil(Done done, QWidget* watched = nullptr) {
     if (done()) return true;
     QEventLoop loop;
-    QTimer look;
-    QObject::connect(&look, &QTimer::timeout, &loop, [&] {
+    const auto look = [&] {
         if (done()) loop.quit();
-    });
-    look.start(kLookMs);
+    };
+    PaintWatch paints(look);
+    if (watched) watched->installEventFilter(&paints);
+    QTimer slowLook;
+    QObject::connect(&slowLook, &QTimer::timeout, &loop, look);
+    slowLook.start(kLookMs);
     QTimer::singleShot(kWaitMs, &loop, &QEventLoop::quit);
     loop.exec();
+    if (watched) watched->removeEventFilter(&paints);
     return done();
 }
 
@@ -72,6 +100,41 @@ T* dockOutlet(const char* name) {
     }
     return nullptr;
 }
+
+// perf's control fifos (APPCONNECT_PERF_CONTROL="ctl,ack"), when a profile is wanted:
+// the recording is switched on for each counted window only.
+class PerfWindow {
+public:
+    PerfWindow() {
+        const char* fifos = std::getenv("APPCONNECT_PERF_CONTROL");
+        if (!fifos) return;
+        const std::string both(fifos);
+        const auto comma = both.find(',');
+        if (comma == std::string::npos) return;
+        control_ = ::open(both.substr(0, comma).c_str(), O_WRONLY | O_CLOEXEC);
+        ack_ = ::open(both.substr(comma + 1).c_str(), O_RDONLY | O_CLOEXEC);
+    }
+    ~PerfWindow() {
+        if (control_ >= 0) ::close(control_);
+        if (ack_ >= 0) ::close(ack_);
+    }
+    PerfWindow(const PerfWindow&) = delete;
+    PerfWindow& operator=(const PerfWindow&) = delete;
+
+    void enable() { say("enable\n"); }
+    void disable() { say("disable\n"); }
+
+private:
+    void say(const char* command) {
+        if (control_ < 0 || ack_ < 0) return;
+        if (::write(control_, command, std::strlen(command)) < 0) return;
+        char answer[8];
+        (void)::read(ack_, answer, sizeof answer);  // "ack\n": the switch has taken effect
+    }
+
+    int control_ = -1;
+    int ack_ = -1;
+};
 
 int fail(const std::string& why) {
     std::fprintf(stderr, "appconnect_bench: %s\n", why.c_str());
@@ -150,7 +213,13 @@ int main(int argc, char** argv) {
             pn::StringsTables::shared().localizedString(QStringLiteral("window.dock.device.menu.turn.on"));
         for (QWidget* widget : QApplication::allWidgets()) {
             for (QAction* action : widget->actions()) {
-                if (action->text() == turnOn && action->isEnabled()) action->trigger();
+                if (action->text() == turnOn && action->isEnabled()) {
+                    std::fprintf(stderr,
+                                 "appconnect_bench: the modem was found turned off (the dock: \"%s\"); turned on "
+                                 "from the device menu\n",
+                                 operatorLine ? operatorLine->text().toUtf8().constData() : "");
+                    action->trigger();
+                }
             }
         }
         if (!waitUntil([&] { return button->isEnabled() && shows(disconnected) && registered(); }))
@@ -160,11 +229,15 @@ int main(int argc, char** argv) {
         application.exec();
 
         std::vector<double> roadMs;
+        PerfWindow perf;
         for (int round = 0; round < rounds && status == 0; ++round) {
             const double before = processCpuMs();
             const double toolBefore = childrenCpuMs();
+            perf.enable();
             button->click();
-            if (!waitUntil([&] { return shows(connected); })) {
+            const bool linked = waitUntil([&] { return shows(connected); }, statusLine);
+            perf.disable();
+            if (!linked) {
                 status = fail("the dock did not show the link (its status: " + statusLine->text().toStdString() + ")");
                 break;
             }
@@ -175,12 +248,12 @@ int main(int argc, char** argv) {
                         "%.2f ms in the tool's processes\n",
                         round + 1, total, toolMs);
             std::fflush(stdout);
-            if (!waitUntil([&] { return button->isEnabled(); })) {
+            if (!waitUntil([&] { return button->isEnabled(); }, button)) {
                 status = fail("the button stayed disabled");
                 break;
             }
             button->click();
-            if (!waitUntil([&] { return shows(disconnected) && button->isEnabled(); })) {
+            if (!waitUntil([&] { return shows(disconnected) && button->isEnabled(); }, statusLine)) {
                 status = fail("the link did not go down");
                 break;
             }
@@ -199,6 +272,6 @@ int main(int argc, char** argv) {
     }
     defaults->flush();
     std::error_code ignored;
-    if (status == 0) std::filesystem::remove_all(home, ignored);
+    if (status == 0 && !std::getenv("APPCONNECT_KEEP")) std::filesystem::remove_all(home, ignored);
     return status;
 }

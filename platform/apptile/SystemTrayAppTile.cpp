@@ -20,6 +20,8 @@ SystemTrayAppTile::SystemTrayAppTile(QObject* parent) : QObject(parent) {
 SystemTrayAppTile::~SystemTrayAppTile() = default;
 
 void SystemTrayAppTile::setIconFile(const QString& path) {
+    if (path == iconFile_) return;
+    iconFile_ = path;
     const QIcon icon(path);
     if (tray_) {
         tray_->setIcon(icon);

@@ -1,6 +1,7 @@
 #pragma once
 // The tile as a QSystemTrayIcon when the desktop has a tray, else as the
-// application's window icon.
+// application's window icon. The icon files do not change while the
+// program runs: the same file again leaves the icon as it is.
 
 #include <QObject>
 #include <memory>
@@ -35,6 +36,7 @@ class SystemTrayAppTile final : public QObject, public AppTile {
     std::function<void()> activated_;
     QString toolTip_;
     QString badge_;
+    QString iconFile_;  // the file shown now
 };
 
 }  // namespace platform

@@ -34,13 +34,20 @@ int MessageBoxAlerts::runAlert(const QString& title, const QString& text, const 
     return int(made.indexOf(box.clickedButton()));
 }
 
+void WindowIconTile::setWindow(QWidget* window) {
+    window_ = window;
+    shown_.reset();
+}
+
 void WindowIconTile::showTile(const QString& imageName, const QString& badge) {
     if (!window_) return;
+    if (shown_ && shown_->first == imageName && shown_->second == badge) return;
     KVImage picture = namedImage(imageName);
     if (picture.isNull()) return;
     picture = picture.resized(QSizeF(128, 128));
     if (!badge.isEmpty()) picture = iconWithBadge(picture, badge);
     window_->setWindowIcon(QIcon(picture.pixmap(1)));
+    shown_.emplace(imageName, badge);
 }
 
 }  // namespace pn::dock

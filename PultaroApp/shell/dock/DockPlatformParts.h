@@ -5,6 +5,8 @@
 
 #include <QPointer>
 #include <QWidget>
+#include <optional>
+#include <utility>
 
 #include "PultaroApp/shell/dock/DockCollaborators.h"
 
@@ -41,15 +43,18 @@ class MessageBoxAlerts final : public DockAlerts {
     QPointer<QWidget> parent_;
 };
 
-// The tile picture, with its badge, as the window's icon.
+// The tile picture, with its badge, as the window's icon. The dock shows its
+// tile on every change of state: the icon is drawn again only when the
+// picture or the badge differs from the one shown.
 class WindowIconTile final : public DockTile {
   public:
     explicit WindowIconTile(QWidget* window = nullptr) : window_(window) {}
-    void setWindow(QWidget* window) { window_ = window; }
+    void setWindow(QWidget* window);
     void showTile(const QString& imageName, const QString& badge) override;
 
   private:
     QPointer<QWidget> window_;
+    std::optional<std::pair<QString, QString>> shown_;  // picture name and badge
 };
 
 }  // namespace pn::dock

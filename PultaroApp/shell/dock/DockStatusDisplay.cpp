@@ -168,7 +168,14 @@ void KVDockWindowController::updateStatusInfo() {
     if (connection == DockConnection::Connecting || connection == DockConnection::Disconnecting)
         candidateConnectionText_ = currentProfileName();
     if (!line.speedOwnsText) setStatusLine(line.text, statusColour(line.colour));
-    statusImage_->setPixmap(namedImage(line.image).pixmap(statusImage_->devicePixelRatioF()));
+    // Every change of state comes here: the picture is drawn only when it changes.
+    const KVImage picture = namedImage(line.image);
+    const qreal scale = statusImage_->devicePixelRatioF();
+    if (!picture.isSameAs(statusPicture_) || scale != statusPictureScale_) {
+        statusImage_->setPixmap(picture.pixmap(scale));
+        statusPicture_ = picture;
+        statusPictureScale_ = scale;
+    }
     if (!line.shown) {
         statusImage_->hide();
         statusLabel_->hide();

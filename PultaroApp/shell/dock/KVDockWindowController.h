@@ -30,6 +30,7 @@
 #include "PultaroApp/shell/dock/DockConnectionView.h"
 #include "PultaroApp/shell/dock/DockTexts.h"
 #include "PultaroApp/shell/dock/KVDockWindow.h"
+#include "PultaroApp/widgets/image/KVImage.h"
 #include "platform/scheduler/Scheduler.h"
 
 class QLabel;
@@ -274,6 +275,8 @@ class KVDockWindowController final : public QObject,
     QProgressBar* conectionProgress_ = nullptr;
     WKRollOverButton* deviceButton_ = nullptr;
     QLabel* statusImage_ = nullptr;
+    KVImage statusPicture_;  // what statusImage_ shows, at statusPictureScale_
+    qreal statusPictureScale_ = 0;
     QLabel* roamingText_ = nullptr;
     QLabel* homezoneImage_ = nullptr;
     QLabel* smartConnectionImage_ = nullptr;

@@ -139,7 +139,8 @@ void KOVAProgressIndicator::paintEvent(QPaintEvent*) {
     fillWithInnerShadow(painter, holderPath, shadowColor, shadowBlur_);
     painter.setClipPath(holderPath);
 
-    const QFont font = createSecureFont(QStringLiteral("Arial"), 11, true);
+    if (!textFont_) textFont_ = createSecureFont(QStringLiteral("Arial"), 11, true);
+    const QFont& font = *textFont_;
     const QFontMetricsF metrics(font);
     const auto drawText = [&](const QRectF& box, const QColor& colour) {
         const QString text = metrics.elidedText(progressText_, Qt::ElideRight, std::max(0.0, box.width() - 20));

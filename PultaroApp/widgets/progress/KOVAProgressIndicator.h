@@ -5,10 +5,12 @@
 // stripes that move one point every 0.05 s, on the widget scheduler.
 
 #include <QColor>
+#include <QFont>
 #include <QImage>
 #include <QString>
 #include <QWidget>
 #include <atomic>
+#include <optional>
 
 #include "platform/scheduler/Scheduler.h"
 
@@ -69,6 +71,9 @@ class KOVAProgressIndicator : public QWidget {
     float shadowBlur_ = 1;
     int position_ = Centred;
     QString progressText_;
+    // The text's type, chosen on the first paint rather than asking the font
+    // database again on every frame of the animation.
+    std::optional<QFont> textFont_;
     std::atomic<int> step_{0};
     platform::TimerId timer_ = 0;
     mutable QImage tile_;

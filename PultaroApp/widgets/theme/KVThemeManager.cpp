@@ -21,6 +21,8 @@ bool acceptableName(const QString& name) {
     return allowed.match(name).hasMatch() && !name.contains(QLatin1String("..")) && !name.startsWith(u'.');
 }
 
+constexpr qsizetype kMaximumKeptPictures = 512;
+
 QColor device(float r, float g, float b) { return QColor::fromRgbF(r, g, b, 1.f); }
 
 }  // namespace
@@ -47,7 +49,17 @@ void KVThemeManager::installShared(std::unique_ptr<KVThemeManager> manager) { sh
 bool KVThemeManager::isDaxFamily() const { return zone_ == QLatin1String("dax") || zone_ == QLatin1String("latam"); }
 
 KVImage KVThemeManager::namedImage(const QString& name) const {
+    if (const auto known = pictures_.constFind(name); known != pictures_.cend()) return *known;
     if (!acceptableName(name)) return {};
+    // Names come from the program, so there are few; the bound only keeps a
+    // stray caller from growing the table without end.
+    if (pictures_.size() >= kMaximumKeptPictures) pictures_.clear();
+    KVImage image = readImage(name);
+    pictures_.insert(name, image);
+    return image;
+}
+
+KVImage KVThemeManager::readImage(const QString& name) const {
     const QDir images(settings_.resourcesDirectory + QStringLiteral("/images"));
     const QString suffix = QFileInfo(name).suffix().toLower();
     const bool known = suffix == QLatin1String("svg") || suffix == QLatin1String("png") || suffix == QLatin1String("icns");

@@ -9,9 +9,12 @@
 // or PNG (pictures, with an "@2x" twin). A name is found with its own
 // extension when it has one, else as "<name>.svg" then "<name>.png"; the
 // Mac icon extension ".icns" is looked up by its stem. Missing pictures are
-// null images.
+// null images. The folder is installed with the program and does not change
+// while it runs: each name is read and decoded once, and the same picture
+// (isSameAs) is answered for it after that.
 
 #include <QColor>
+#include <QHash>
 #include <QString>
 #include <functional>
 #include <memory>
@@ -72,10 +75,13 @@ class KVThemeManager {
   private:
     bool isDaxFamily() const;
     KVImage withFallback(const QString& first, const QString& fallback) const;
+    KVImage readImage(const QString& name) const;
 
     ThemeSettings settings_;
     QString zone_;
     QString subZone_;
+    // By resource name, what namedImage() found (a null image for none).
+    mutable QHash<QString, KVImage> pictures_;
 };
 
 // The theme as code without a user interface sees it.

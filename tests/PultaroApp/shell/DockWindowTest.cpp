@@ -877,6 +877,12 @@ TEST_F(DockWindow, WindowIconTileShowsTheTilePicture) {
     pn::dock::WindowIconTile tile(&window);
     tile.showTile(QStringLiteral("icon_noconect_sms.icns"), QStringLiteral("3"));
     EXPECT_FALSE(window.windowIcon().isNull());
+    // The same tile again leaves the icon as it is; another badge draws it anew.
+    const qint64 drawn = window.windowIcon().cacheKey();
+    tile.showTile(QStringLiteral("icon_noconect_sms.icns"), QStringLiteral("3"));
+    EXPECT_EQ(window.windowIcon().cacheKey(), drawn);
+    tile.showTile(QStringLiteral("icon_noconect_sms.icns"), QStringLiteral("4"));
+    EXPECT_NE(window.windowIcon().cacheKey(), drawn);
     QWidget other;
     pn::dock::WindowIconTile missing(&other);
     missing.showTile(QStringLiteral("no-such-picture.icns"), QString());

@@ -78,6 +78,23 @@ TEST_F(ThemeTest, PngPicturesTakeTheirDoubleSizeTwinOnHiDpi) {
     EXPECT_THAT(pixel(renderImage(picture, 2), 10, 10), NearColor(QColor(Qt::green), 2));
 }
 
+// Each dock state change asks for its pictures again: the same picture is
+// answered without reading the folder a second time, found or not.
+TEST_F(ThemeTest, APictureIsReadOnceAndAnsweredAgainAsTheSamePicture) {
+    writePicture("latam-connect.png", Qt::red);
+    const KVImage first = themedImageNamed("connect");
+    EXPECT_TRUE(themedImageNamed("nothing").isNull());
+    ASSERT_TRUE(QFile::remove(resources.path() + "/images/latam-connect.png"));
+    writePicture("latam-nothing.svg", Qt::green);
+    const KVImage again = themedImageNamed("connect");
+    EXPECT_TRUE(again.isSameAs(first));
+    EXPECT_THAT(pixel(renderImage(again), 5, 5), NearColor(QColor(Qt::red), 2));
+    EXPECT_TRUE(themedImageNamed("nothing").isNull());
+    useTheme("latam");  // another theme reads the folder anew
+    EXPECT_TRUE(themedImageNamed("connect").isNull());
+    EXPECT_EQ(themedImageNamed("nothing").name(), "latam-nothing");
+}
+
 TEST_F(ThemeTest, ZoneColoursAndGradients) {
     const KVThemeManager& theme = KVThemeManager::shared();
     EXPECT_THAT(theme.titleBarGradient().colorStopAtIndex(0), NearColor(QColor::fromRgbF(0.14f, 0.41f, 0.55f), 1));
