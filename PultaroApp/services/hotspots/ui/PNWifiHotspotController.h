@@ -96,7 +96,7 @@ class PNWifiHotspotController final : public QObject {
     // ---- What the finder shows
     const pn::hotspots::FinderLook& look() const { return look_; }
     // The date line: "wifi.hotspots.update.date" with the list's date; empty without one.
-    QString date() const { return date_; }
+    QString dateLineText() const { return date_; }
     // The loading panel shows, waiting for the catalog.
     bool waitingForCatalog() const { return waitingForCatalog_; }
     QWidget* window() const { return window_; }
