@@ -79,7 +79,7 @@ class PNWifiHotspotController final : public QObject {
     // ---- The controls' actions
     void search();
     // The name field's Enter: the whole name matches its text as a pattern.
-    void find();
+    void quickFind();
     void stateChanged();
     void stateChangedCity();
     void showHelp();
