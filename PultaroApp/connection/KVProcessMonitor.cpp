@@ -25,8 +25,8 @@ KVProcessMonitor::~KVProcessMonitor() {
 }
 
 void KVProcessMonitor::expiredTime() {
-    if (!isProcessRunning() || delegate_ == nullptr) return;
-    delegate_->processMonitorDidDectectProcessWithName(processName_, processesByName_->at(processName_));
+    if (!isProcessRunning() || !onDetection_) return;
+    onDetection_(processName_, processesByName_->at(processName_));
 }
 
 bool KVProcessMonitor::isProcessRunning() {

@@ -1,6 +1,6 @@
 #pragma once
 // Watches for one named process of the user's own, every 5 seconds, and tells
-// its delegate the process's identifier while it runs. The network controller
+// its owner the process's identifier while it runs. The network controller
 // runs one for the system's captive-network assistant, whose name on this
 // system is a setting (empty by default: nothing is watched).
 //
@@ -12,6 +12,7 @@
 // Threads: main thread only; the list is read there, at each tick.
 
 #include <QString>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -22,14 +23,11 @@ namespace platform {
 class Defaults;
 }
 
-class KVProcessMonitorDelegate {
-  public:
-    virtual ~KVProcessMonitorDelegate() = default;
-    virtual void processMonitorDidDectectProcessWithName(const QString& name, qint64 pid) = 0;
-};
-
 class KVProcessMonitor {
   public:
+    // What a tick tells while the process runs: its name and identifier.
+    using Detection = std::function<void(const QString& name, qint64 pid)>;
+
     // The setting that names the captive-network assistant's process.
     static inline const char* const kCaptiveNetworkProcessNameKey = "PNCaptiveNetworkProcessName";
     // The name the setting gives, empty when none.
@@ -42,7 +40,7 @@ class KVProcessMonitor {
     KVProcessMonitor(const KVProcessMonitor&) = delete;
     KVProcessMonitor& operator=(const KVProcessMonitor&) = delete;
 
-    // One tick: reads a fresh list and, while the process runs, tells the delegate.
+    // One tick: reads a fresh list and, while the process runs, tells the owner.
     void expiredTime();
     // Reads a fresh list and answers whether the watched process is in it.
     bool isProcessRunning();
@@ -56,8 +54,8 @@ class KVProcessMonitor {
     const std::optional<std::map<QString, qint64>>& processesByName() const { return processesByName_; }
     // How many processes the last read saw, the user's or not.
     int numberOfProcesses() const { return numberOfProcesses_; }
-    KVProcessMonitorDelegate* delegate() const { return delegate_; }
-    void setDelegate(KVProcessMonitorDelegate* delegate) { delegate_ = delegate; }
+    // Set by the owner; nothing is told without one.
+    void setOnDetection(Detection onDetection) { onDetection_ = std::move(onDetection); }
 
   private:
     const QString processName_;
@@ -66,5 +64,5 @@ class KVProcessMonitor {
     platform::TimerId timer_ = 0;
     std::optional<std::map<QString, qint64>> processesByName_;
     int numberOfProcesses_ = 0;
-    KVProcessMonitorDelegate* delegate_ = nullptr;
+    Detection onDetection_;
 };

@@ -13,10 +13,11 @@
 #include "PultaroApp/connection/wifi/KVWIFIDeviceNotifications.h"
 #include "platform/notifications/NotificationCenter.h"
 
+// Defined as a listener that follows nothing; the hotspot login overrides it.
 class KVWifiDetectorDelegate {
   public:
     virtual ~KVWifiDetectorDelegate() = default;
-    virtual void wifiNetworkChangend(const KVWifiInfo& info) = 0;
+    virtual void wifiNetworkChangend(const KVWifiInfo& /*info*/) {}
 };
 
 class KVWifiDetector {

@@ -95,7 +95,8 @@ KVNetworkController::KVNetworkController(Services services, KVDeviceManager& dev
 
     captiveNetworkMonitor_ = std::make_unique<KVProcessMonitor>(
         KVProcessMonitor::captiveNetworkProcessName(services_.defaults), services_.scheduler);
-    captiveNetworkMonitor_->setDelegate(this);
+    captiveNetworkMonitor_->setOnDetection(
+        [this](const QString& name, qint64 pid) { processMonitorDidDectectProcessWithName(name, pid); });
     deviceManager().startHardwareMonitoring();
 }
 
@@ -145,15 +146,15 @@ void KVNetworkController::monitorDevice(KVNetworkDevice* candidate) {
         // The cable alert belongs to the cable's own link (observed with the
         // LAN device): a modem or Wi-Fi link coming up beside a plugged cable
         // is no news about the cable.
-        monitoredConnections_.push_back(
-            connect(candidate, &KVNetworkDevice::hasValidAddressChanged, this, [this] { hasValidAddressChanged(); }));
-        monitoredConnections_.push_back(
-            connect(candidate, &KVNetworkDevice::hasActiveLinkChanged, this, [this] { hasValidAddressChanged(); }));
+        monitoredConnections_.push_back(connect(candidate, &KVNetworkDevice::hasValidAddressChanged, this,
+                                                [this] { warnIfLinkLacksAddress(); }));
+        monitoredConnections_.push_back(connect(candidate, &KVNetworkDevice::hasActiveLinkChanged, this,
+                                                [this] { warnIfLinkLacksAddress(); }));
         LC_LOG_INFO("Monitorized Device: %s", utf8Bytes(candidate->technology()).constData());
     }
     emit monitorizedDeviceChanged();
     followForExpenses(candidate);
-    hasValidAddressChanged();
+    warnIfLinkLacksAddress();
 }
 
 void KVNetworkController::followForExpenses(KVNetworkDevice* followed) {
@@ -333,7 +334,7 @@ void KVNetworkController::extendedLogin(bool quietCode30) {
     });
 }
 
-void KVNetworkController::hasValidAddressChanged() {
+void KVNetworkController::warnIfLinkLacksAddress() {
     if (monitorized_ && monitorized_->hasActiveLink() && !monitorized_->hasValidAddress())
         notifyInvalidAddressOnDevice(*monitorized_);
 }

@@ -34,7 +34,6 @@ class KVWWANDevice;
 
 class KVNetworkController final : public QObject,
                                   public KVNetworkManagerDelegate,
-                                  public KVProcessMonitorDelegate,
                                   public ShellNetwork,
                                   public NetworkControlling {
     Q_OBJECT
@@ -139,8 +138,8 @@ class KVNetworkController final : public QObject,
     bool shouldChangeWWANDevice(KVNetworkManager& manager, KVNetworkDevice* current, KVNetworkDevice& device) override;
     std::optional<QString> passwordForProfile(const QVariantMap& request) override;
 
-    // ---- KVProcessMonitorDelegate ----
-    void processMonitorDidDectectProcessWithName(const QString& name, qint64 pid) override;
+    // ---- What the captive-network monitor tells ----
+    void processMonitorDidDectectProcessWithName(const QString& name, qint64 pid);
 
     // ---- ShellNetwork ----
     bool hasWWANDevice() const override { return bool(networkManager().wwanDevice()); }
@@ -185,7 +184,8 @@ class KVNetworkController final : public QObject,
     // The device manager's own handle of a device it lists; null otherwise.
     std::shared_ptr<KVNetworkDevice> sharedDevice(KVNetworkDevice& device) const;
     void observeMonitored();
-    void hasValidAddressChanged();
+    // Warns when the monitored device has a link but no valid address.
+    void warnIfLinkLacksAddress();
     void notifyInvalidAddressOnDevice(KVNetworkDevice& device);
     void showAlertsConnectivityIssue4();
     void showNetworkingEvent(const platform::Notification& note);

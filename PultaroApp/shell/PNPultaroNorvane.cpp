@@ -72,7 +72,9 @@ QString PNPultaroNorvane::appName() const {
     return QCoreApplication::applicationName();
 }
 
-void PNPultaroNorvane::setDefault(const char* key, bool value) { services_.defaults.set(key, plist::Value(value)); }
+void PNPultaroNorvane::setBoolDefault(const char* key, bool value) {
+    services_.defaults.set(key, plist::Value(value));
+}
 
 bool PNPultaroNorvane::boolDefault(const char* key) const {
     if (const auto flag = services_.defaults.boolean(key)) return *flag;
@@ -125,11 +127,11 @@ void PNPultaroNorvane::awakeFromNib() {
     refreshConnectButtonToolTip();
     diferedService_.reset();
 
-    setDefault(kPNChangeActiveConnectionDontAskKey, false);
-    setDefault(kKOVAIsConnected3G, false);
-    setDefault(kKOVAIsConnected, false);
-    setDefault(kPNDirectConnectDontAskKey, false);
-    setDefault(kPNConnectToServiceDontAskKey, false);
+    setBoolDefault(kPNChangeActiveConnectionDontAskKey, false);
+    setBoolDefault(kKOVAIsConnected3G, false);
+    setBoolDefault(kKOVAIsConnected, false);
+    setBoolDefault(kPNDirectConnectDontAskKey, false);
+    setBoolDefault(kPNConnectToServiceDontAskKey, false);
 }
 
 void PNPultaroNorvane::refreshConnectButtonToolTip() {
@@ -235,15 +237,15 @@ bool PNPultaroNorvane::applicationShouldTerminate() {
         services_.center.post(PNNetworkControllerDisconnectedNotification, QStringLiteral("WI-FI"),
                               {{kTechnologyDisconnectedKey, QStringLiteral("WI-FI")}});
     }
-    setDefault(kKOVAIsConnected3G, false);
-    setDefault(kKOVAIsConnected, false);
+    setBoolDefault(kKOVAIsConnected3G, false);
+    setBoolDefault(kKOVAIsConnected, false);
     return true;
 }
 
 void PNPultaroNorvane::applicationWillTerminate() {
     cancelReconnects();
-    setDefault(kKOVAIsConnected3G, false);
-    setDefault(kKOVAIsConnected, false);
+    setBoolDefault(kKOVAIsConnected3G, false);
+    setBoolDefault(kKOVAIsConnected, false);
 }
 
 // ---- Tray menu ----
@@ -298,5 +300,5 @@ void PNPultaroNorvane::toggleLauncherSize() {
         }
     }
     collapsed_ = !collapsed_;
-    setDefault(kLauncherIsCollapsed, collapsed_);
+    setBoolDefault(kLauncherIsCollapsed, collapsed_);
 }

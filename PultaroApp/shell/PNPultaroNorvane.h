@@ -168,7 +168,7 @@ class PNPultaroNorvane final : public QObject {
   private:
     QString text(const QString& key) const;
     QString appName() const;
-    void setDefault(const char* key, bool value);
+    void setBoolDefault(const char* key, bool value);
     bool boolDefault(const char* key) const;
     void runService(const ShellServicePtr& service);
     bool serviceRoadWithProfile(const ShellServicePtr& service, const QString& profile, bool showWarnings,

@@ -204,7 +204,7 @@ bool PNPultaroNorvane::askRoaming() {
     question.okLabel = text("button.label.conect");
     question.dontAskEnabled = true;
     const WarningPanelResult result = services_.warnings.ask(question);
-    if (result.answer == 1 && result.dontAskTicked) setDefault(kPNWarnBeforeRoaming, false);
+    if (result.answer == 1 && result.dontAskTicked) setBoolDefault(kPNWarnBeforeRoaming, false);
     return result.answer == 1;
 }
 
@@ -295,8 +295,8 @@ void PNPultaroNorvane::networkControllerConnected(const platform::Notification& 
     activateReconnectService();
     activateDiferedService();
     searchProfileIfConnectedByTheOS(technology);
-    if (technology == QLatin1String("WWAN")) setDefault(kKOVAIsConnected3G, true);
-    setDefault(kKOVAIsConnected, true);
+    if (technology == QLatin1String("WWAN")) setBoolDefault(kKOVAIsConnected3G, true);
+    setBoolDefault(kKOVAIsConnected, true);
     if (currentService_) {
         const ShellServicePtr waiting = std::exchange(currentService_, nullptr);
         runService(waiting);
@@ -310,9 +310,10 @@ void PNPultaroNorvane::networkControllerConnected(const platform::Notification& 
 
 void PNPultaroNorvane::networkControllerDisconnected(const platform::Notification& notification) {
     LC_LOG_INFO("Disconnected network controller");
-    setDefault(kKOVAIsConnected3G, false);
+    setBoolDefault(kKOVAIsConnected3G, false);
     // "KOVAIsConnected" says a data connection is up: it goes with the last link.
-    if (outlets_.network && !outlets_.network->monitoredHasActiveLink()) setDefault(kKOVAIsConnected, false);
+    if (outlets_.network && !outlets_.network->monitoredHasActiveLink())
+        setBoolDefault(kKOVAIsConnected, false);
     const QString technology = notification.userInfo.value(kTechnologyDisconnectedKey).toString();
     if (serviceToReconnect_) {
         if (!outlets_.network || !outlets_.network->hasWWANDevice()) return;

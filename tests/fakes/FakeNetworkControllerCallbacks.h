@@ -1,14 +1,10 @@
 #pragma once
-// Recording stand-ins for what the network manager and the process monitor
-// call of the interface's network controller, and for the available-networks
-// window.
+// Recording stand-ins for what the network manager calls of the interface's
+// network controller, and for the available-networks window.
 
 #include <QVariantList>
 #include <optional>
-#include <utility>
-#include <vector>
 
-#include "PultaroApp/shell/KVProcessMonitorDelegate.h"
 #include "PultaroApp/shell/contracts/KVAvailableNetworksWindowController.h"
 #include "PultaroApp/shell/contracts/KVNetworkManagerDelegate.h"
 #include "fakes/CallRecorder.h"
@@ -46,14 +42,6 @@ class FakeNetworkManagerDelegate final : public KVNetworkManagerDelegate {
 
   private:
     CallRecorder& recorder_;
-};
-
-class FakeProcessMonitorDelegate final : public KVProcessMonitorDelegate {
-  public:
-    void processMonitorDidDectectProcessWithName(const QString& name, qint64 pid) override {
-        detections.emplace_back(name, pid);
-    }
-    std::vector<std::pair<QString, qint64>> detections;
 };
 
 // Keeps the lists it is given, as the window's observable properties do.

@@ -48,7 +48,11 @@ KVNetworkProfilesPreferencesController::KVNetworkProfilesPreferencesController(S
                                           : QStringLiteral("preferences.toolbar.profiles.label.de.es.latam")),
           kPreferencesProfilesId, services.image),
       services_(std::move(services)),
-      techEditor_(*this, services_.localize) {
+      techEditor_({[this](const QStringList& technologies, QString* reason) {
+                       return changeTechPrioritiesTo(technologies, reason);
+                   },
+                   [this] { updatePathControl(); }},
+                  services_.localize) {
     QObject::connect(&services_.network, &pn::ConnectionsPaneNetwork::orderedInterfacesChanged, &signalContext_,
                      [this] { orderedInterfacesChanged(); });
 }

@@ -9,7 +9,6 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "PultaroApp/preferences/connections/KVNetworkProfilesPreferencesController.h"
 #include "PultaroApp/preferences/connections/TechnologyPriorityControl.h"
 #include "PultaroApp/widgets/text/PlainText.h"
 #include "logcore/LCLogMacros.h"
@@ -64,9 +63,9 @@ class TechnologyList final : public QListWidget {
 
 }  // namespace
 
-KVTechnologyPriorityEditor::KVTechnologyPriorityEditor(KVNetworkProfilesPreferencesController& mainController,
+KVTechnologyPriorityEditor::KVTechnologyPriorityEditor(Pane pane,
                                                        std::function<QString(const QString&)> localize)
-    : mainController_(mainController), localize_(std::move(localize)) {}
+    : pane_(std::move(pane)), localize_(std::move(localize)) {}
 
 KVTechnologyPriorityEditor::~KVTechnologyPriorityEditor() {
     delete sheet_.data();
@@ -159,9 +158,9 @@ bool KVTechnologyPriorityEditor::dropRows(const QList<int>& dragged, int row, pn
 void KVTechnologyPriorityEditor::accept() {
     if (!sheet_) return;
     refusalReason_.clear();
-    const bool applied = mainController_.changeTechPrioritiesTo(technologies_, &refusalReason_);
+    const bool applied = pane_.saveTechnologyOrder(technologies_, &refusalReason_);
     sheet_->done(applied ? kAccepted : kRefused);
-    mainController_.updatePathControl();
+    pane_.technologyOrderSettled();
 }
 
 void KVTechnologyPriorityEditor::cancel() {

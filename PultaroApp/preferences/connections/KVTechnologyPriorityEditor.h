@@ -13,7 +13,6 @@
 
 #include "PultaroApp/preferences/connections/TechnologyPriority.h"
 
-class KVNetworkProfilesPreferencesController;
 class QDialog;
 class QListWidget;
 class QMessageBox;
@@ -26,8 +25,15 @@ class KVTechnologyPriorityEditor final {
     static constexpr int kCancelled = 0;
     static constexpr int kRefused = -2;
 
-    KVTechnologyPriorityEditor(KVNetworkProfilesPreferencesController& mainController,
-                               std::function<QString(const QString&)> localize);
+    // What Accept asks of the Connections pane that made the editor: to write
+    // the order (false, with the reason, when refused), then to show the
+    // order it keeps.
+    struct Pane {
+        std::function<bool(const QStringList& technologies, QString* reason)> saveTechnologyOrder;
+        std::function<void()> technologyOrderSettled;
+    };
+
+    KVTechnologyPriorityEditor(Pane pane, std::function<QString(const QString&)> localize);
     ~KVTechnologyPriorityEditor();
     KVTechnologyPriorityEditor(const KVTechnologyPriorityEditor&) = delete;
     KVTechnologyPriorityEditor& operator=(const KVTechnologyPriorityEditor&) = delete;
@@ -53,7 +59,7 @@ class KVTechnologyPriorityEditor final {
     void reloadTable();
     void sheetDidEnd(int returnCode);
 
-    KVNetworkProfilesPreferencesController& mainController_;
+    Pane pane_;
     std::function<QString(const QString&)> localize_;
     QStringList technologies_;
     QString refusalReason_;

@@ -67,7 +67,6 @@ class KVWWANDeviceWindowControllerBase : public QObject {
     void beep();
     KVWWANModem* currentDevice() const { return currentDevice_.get(); }
     UserAlerts* alerts() const { return alerts_; }
-    platform::NotificationCenter& center() const { return center_; }
     // Ends the window's modal run with the code.
     void endModal(int code);
 

@@ -114,7 +114,7 @@ void KVSMSPreferencesController::buildView() {
 void KVSMSPreferencesController::applyRegionalLayout() {
     platform::Defaults& defaults = services_.defaults;
     const bool compact = subzone_ == QLatin1String("gb") || services_.regional.isDE();
-    showText_ = !compact;
+    showsExplanation_ = !compact;
     showSMSCText_ = true;
     if (subzone_ != QLatin1String("gb") && services_.regional.isDE()) {
         const std::string own = defaults.string(PNSMSCustomSMSC.toStdString()).value_or(std::string());
@@ -122,7 +122,7 @@ void KVSMSPreferencesController::applyRegionalLayout() {
             defaults.set(PNSMSCustomSMSC.toStdString(),
                          pn::sms::filteredMessageCentreNumber(services_.messageCentreInForce()).toStdString());
     }
-    infoText_->setVisible(showText_);
+    infoText_->setVisible(showsExplanation_);
     for (QWidget* part : {findChild<QWidget*>(QStringLiteral("centerText")), static_cast<QWidget*>(centerButton_),
                           findChild<QWidget*>(QStringLiteral("useFollowingText")), static_cast<QWidget*>(editText_)})
         part->setVisible(showSMSCText_);

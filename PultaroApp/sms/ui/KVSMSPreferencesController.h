@@ -44,7 +44,7 @@ class KVSMSPreferencesController final : public QWidget {
     explicit KVSMSPreferencesController(Services services, QWidget* parent = nullptr);
 
     // The explanation above the controls, and the message-centre controls.
-    bool showText() const { return showText_; }
+    bool showsExplanation() const { return showsExplanation_; }
     bool showSMSCText() const { return showSMSCText_; }
 
     // The radio group's choice, stored on the next turn of the main loop.
@@ -59,7 +59,7 @@ class KVSMSPreferencesController final : public QWidget {
 
     Services services_;
     QString subzone_;
-    bool showText_ = true;
+    bool showsExplanation_ = true;
     bool showSMSCText_ = true;
     QLabel* infoText_ = nullptr;
     QButtonGroup* deliveryMatrix_ = nullptr;

@@ -13,10 +13,11 @@
 
 namespace {
 
-class Detections : public KVProcessMonitorDelegate {
-  public:
-    void processMonitorDidDectectProcessWithName(const QString& name, qint64 pid) override {
-        seen.push_back(name.toStdString() + " " + std::to_string(pid));
+struct Detections {
+    KVProcessMonitor::Detection recorder() {
+        return [this](const QString& name, qint64 pid) {
+            seen.push_back(name.toStdString() + " " + std::to_string(pid));
+        };
     }
     std::vector<std::string> seen;
 };
@@ -87,7 +88,7 @@ TEST_F(ProcessMonitorTest, TellsTheDelegateEveryFiveSecondsWhileTheProcessRuns) 
     addProcess(40, "other");
     KVProcessMonitor monitor(QStringLiteral("portal-login"), scheduler_, proc_.path());
     Detections detections;
-    monitor.setDelegate(&detections);
+    monitor.setOnDetection(detections.recorder());
 
     scheduler_.advance(std::chrono::milliseconds(4999));
     EXPECT_TRUE(detections.seen.empty());

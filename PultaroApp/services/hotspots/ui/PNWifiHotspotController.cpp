@@ -256,7 +256,7 @@ QWidget* PNWifiHotspotController::buildSearchBox() {
     typePopUp_->setToolTip(pn::plainHtml(text("hotspots.type.tooltip")));
 
     connect(searchButton, &QPushButton::clicked, this, &PNWifiHotspotController::search);
-    connect(nameField_, &QLineEdit::returnPressed, this, &PNWifiHotspotController::find);
+    connect(nameField_, &QLineEdit::returnPressed, this, &PNWifiHotspotController::quickFind);
     connect(zipcodeField_, &QLineEdit::returnPressed, this, &PNWifiHotspotController::search);
     connect(statePopUp_, &QComboBox::activated, this, &PNWifiHotspotController::stateChanged);
     connect(cityPopUp_, &QComboBox::activated, this, &PNWifiHotspotController::stateChangedCity);
@@ -424,7 +424,7 @@ void PNWifiHotspotController::showResults(const HotspotQuery& query) {
 
 void PNWifiHotspotController::search() { showResults(pn::hotspots::searchQuery(choice(), look_.isUK)); }
 
-void PNWifiHotspotController::find() {
+void PNWifiHotspotController::quickFind() {
     showResults(pn::hotspots::quickFindQuery(nameField_->text()));
     fillLists();
 }

@@ -79,7 +79,7 @@ class PNWifiHotspotController final : public QObject {
     // ---- The controls' actions
     void search();
     // The name field's Enter: the whole name matches its text as a pattern.
-    void find();
+    void quickFind();
     void stateChanged();
     void stateChangedCity();
     void showHelp();
@@ -96,7 +96,7 @@ class PNWifiHotspotController final : public QObject {
     // ---- What the finder shows
     const pn::hotspots::FinderLook& look() const { return look_; }
     // The date line: "wifi.hotspots.update.date" with the list's date; empty without one.
-    QString date() const { return date_; }
+    QString dateLineText() const { return date_; }
     // The loading panel shows, waiting for the catalog.
     bool waitingForCatalog() const { return waitingForCatalog_; }
     QWidget* window() const { return window_; }

@@ -188,7 +188,7 @@ TEST_F(SMSPreferencesPaneTest, TheRegionDecidesTheLayoutAndTheGermanZonesStartTh
         const TestRegional regional(c.zone, c.subzone);
         auto pane = makePane(regional);
         pane->adjustSize();
-        EXPECT_EQ(pane->showText(), c.explanation);
+        EXPECT_EQ(pane->showsExplanation(), c.explanation);
         EXPECT_TRUE(pane->showSMSCText());
         EXPECT_EQ(part<QLabel>(*pane, "infoText")->isHidden(), !c.explanation);
         for (const char* name : {"centerText", "deliveryText", "useFollowingText", "centerButton", "editText"})

@@ -158,7 +158,7 @@ TEST_F(HotspotFinderTest, SearchingListsWhatTheCatalogFindsAndSaysWhenNothing) {
     EXPECT_FALSE(catalog.searches.back().sortByCity) << "a chosen city keeps the stored order";
     EXPECT_EQ(listedNames(), (QStringList{"Aeropuerto GDL", "Biblioteca Central"}));
     EXPECT_EQ(tab(), 0);
-    EXPECT_TRUE(finder->date().isEmpty()) << "no list date stored";
+    EXPECT_TRUE(finder->dateLineText().isEmpty()) << "no list date stored";
     EXPECT_TRUE(part<QLabel>("date")->isHidden());
 }
 
