@@ -118,6 +118,8 @@ TEST_F(HotspotStoreTest, SearchesIgnoreCaseAndAccentsAndTakeTypedTextLiterallyBu
         {quickFind("cafe"), {}},  // the whole name
         {quickFind("cafe*"), {QStringLiteral("Café Central")}},
         {quickFind("*plaza*"), {QStringLiteral("Plaza Mayor")}},
+        {quickFind("**"), {"Café Central", "Hotel Señorial", "Gran Hotels Inn", "Aeropuerto", "Plaza Mayor",
+                           "50% Off_Outlet"}},  // everything, in list order
     };
     for (const Case& c : cases) {
         EXPECT_EQ(find(c.query), c.found)
