@@ -56,8 +56,8 @@ constexpr const char* kSchema =
     "CREATE INDEX IF NOT EXISTS HotspotByZipCode ON Hotspot(zipcode, zipFolded);";
 
 // The hotspots in list order (id: the place in the list), as an import
-// writes them or a store of version 1 held them; sortHotspotsByCity() moves
-// them into Hotspot.
+// writes them or a store of version 1 held them, until kSortHotspotsByCity
+// moves them into Hotspot, numbered in city order.
 constexpr const char* kListedHotspots =
     "CREATE TEMP TABLE ListedHotspot ("
     " id INTEGER PRIMARY KEY, name TEXT, folded TEXT, street TEXT, provider TEXT, zipcode TEXT,"
