@@ -2,7 +2,7 @@
 // each, accents in the names): importing the file into a new store that
 // replaces the old one, budget 2 s; a finder search, budget 20 ms, for the
 // usual searches (a typed name, a state with the result sorted by city, the
-// whole list) and each filter list.
+// whole list sorted by city and in list order) and each filter list.
 
 #include <benchmark/benchmark.h>
 
@@ -107,6 +107,14 @@ void BM_SearchEverything(benchmark::State& state) {
     runSearch(state, query);
 }
 BENCHMARK(BM_SearchEverything)->Unit(benchmark::kMillisecond);
+
+// Quick find with "*": every hotspot in the list's own order.
+void BM_QuickFindEverything(benchmark::State& state) {
+    HotspotQuery query;
+    query.nameLike = QStringLiteral("*");
+    runSearch(state, query);
+}
+BENCHMARK(BM_QuickFindEverything)->Unit(benchmark::kMillisecond);
 
 void BM_StateAndTypeLists(benchmark::State& state) {
     LoadedStore loaded;

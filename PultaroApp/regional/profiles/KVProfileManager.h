@@ -22,6 +22,7 @@
 #include "PultaroApp/regional/profiles/KVProfileManagerNotifications.h"
 #include "PultaroApp/regional/profiles/KVProfileXMLCodec.h"
 #include "PultaroApp/regional/profiles/KVProfilev2.h"
+#include "PultaroApp/regional/profiles/OperatorAndUserListLoading.h"
 
 struct KVUserDefinedProfile;
 
@@ -41,7 +42,7 @@ QString defaultOldPreferencesPath();
 
 }  // namespace pn
 
-class KVProfileManager final : public QObject, public ProfileLoading {
+class KVProfileManager final : public QObject, public ProfileLoading, private OperatorAndUserListLoading {
     Q_OBJECT
   public:
     using ProfilePointer = std::shared_ptr<KVProfilev2>;
@@ -137,6 +138,12 @@ class KVProfileManager final : public QObject, public ProfileLoading {
     enum class OldProfileFate { Migrated, AlreadyPresent, NotMigrated };
 
     void appendProfile(ProfilePointer profile);
+    // The list's load (OperatorAndUserListLoading): the update's profiles or
+    // the regional ones, then the user's from "Profilesv2.xml".
+    void emptyList() override;
+    bool appendUpdateEntries() override;
+    void appendRegionalEntries() override { loadRegionalProfiles(); }
+    void appendUserEntries() override { loadUserDefinedProfiles(); }
     void loadRegionalProfiles();
     std::optional<std::vector<ProfilePointer>> readUpdateProfiles(QString* error) const;
     void loadUserDefinedProfiles();

@@ -50,22 +50,7 @@ bool boolValue(const plist::Dictionary& entry, const char* key) {
 
 void KVProfileManager::loadProfiles() {
     const QScopedValueRollback<bool> rebuilding(rebuildingList_, true);
-    while (!profiles_.empty()) removeObjectFromProfilesAtIndex(countOfProfiles() - 1);
-
-    bool updated = false;
-    if (env_.defaults.string(KVRSSDidProfileUpdateKey.toStdString()) == std::string("true")) {
-        QString error;
-        if (auto update = readUpdateProfiles(&error); update && !update->empty()) {
-            for (auto& profile : *update) appendProfile(std::move(profile));
-            updated = true;
-        } else {
-            // Only logged: the regional profiles stand in, and an alert would
-            // come back at every launch until the next update arrives.
-            LC_LOG_WARN("Operator update unusable, using the regional profiles: %s", qUtf8Printable(error));
-        }
-    }
-    if (!updated) loadRegionalProfiles();
-    loadUserDefinedProfiles();
+    rebuildList(env_.defaults.string(KVRSSDidProfileUpdateKey.toStdString()) == std::string("true"));
 
     if (profiles_.empty()) {
         env_.alerts.presentErrorAndTerminate(Error{Error::kPultaroErrorDomain, KVNoProfileErrorCode, {}});
@@ -88,6 +73,24 @@ void KVProfileManager::loadProfiles() {
     }
     loadOldVersionProfiles();
     env_.notifications.post(KVProfilesDidLoadNotification, platform::senderOf(this));
+}
+
+void KVProfileManager::emptyList() {
+    removeEntriesFromTheBack(profiles_, [](const KVProfilev2&) { return true; },
+                             [this](int index) { removeObjectFromProfilesAtIndex(index); });
+}
+
+bool KVProfileManager::appendUpdateEntries() {
+    QString error;
+    auto update = readUpdateProfiles(&error);
+    if (!update || update->empty()) {
+        // Only logged: the regional profiles stand in, and an alert would
+        // come back at every launch until the next update arrives.
+        LC_LOG_WARN("Operator update unusable, using the regional profiles: %s", qUtf8Printable(error));
+        return false;
+    }
+    for (auto& profile : *update) appendProfile(std::move(profile));
+    return true;
 }
 
 void KVProfileManager::loadRegionalProfiles() {
@@ -296,9 +299,8 @@ bool KVProfileManager::UpdateConnections() {
         return false;
     }
     const QScopedValueRollback<bool> rebuilding(rebuildingList_, true);
-    for (int i = countOfProfiles() - 1; i >= 0; --i) {
-        if (!profiles_[size_t(i)]->isUserDefined()) removeObjectFromProfilesAtIndex(i);
-    }
+    removeEntriesFromTheBack(profiles_, [](const KVProfilev2& profile) { return !profile.isUserDefined(); },
+                             [this](int index) { removeObjectFromProfilesAtIndex(index); });
     for (auto& profile : *update) appendProfile(std::move(profile));
     keepOrderAfterUpdate();
     env_.notifications.post(KVProfilesDidLoadNotification, platform::senderOf(this));

@@ -47,23 +47,15 @@ void KVFavouriteManager::appendFavourite(FavouritePointer favourite) {
 }
 
 void KVFavouriteManager::removeOperatorFavourites() {
-    for (int i = countOfFavourites() - 1; i >= 0; --i) {
-        if (!favourites_[size_t(i)]->isUserDefined()) removeObjectFromFavouritesAtIndex(i);
-    }
+    removeEntriesFromTheBack(favourites_, [](const KVFavourite& favourite) { return !favourite.isUserDefined(); },
+                             [this](int index) { removeObjectFromFavouritesAtIndex(index); });
 }
 
 // ---- loading
 
 void KVFavouriteManager::loadFavourites() {
     isuserdefault_ = env_.regional.isDefaultUser();
-    while (!favourites_.empty()) removeObjectFromFavouritesAtIndex(countOfFavourites() - 1);
-
-    if (env_.defaults.string(KVRSSDidFavoriteUpdateKey.toStdString()) == std::string("true")) {
-        UpdateFavorites();
-    } else {
-        loadRegionalFavourites();
-    }
-    loadUserDefinedFavourites();
+    rebuildList(env_.defaults.string(KVRSSDidFavoriteUpdateKey.toStdString()) == std::string("true"));
 
     const bool tarvo = env_.regional.isTarvo();
     if (favourites_.empty() && !tarvo) {
@@ -76,6 +68,18 @@ void KVFavouriteManager::loadFavourites() {
     if (!defaultFavourite() && !tarvo && !favourites_.empty()) {
         env_.defaults.set(KVDefaultFavouriteIDKey.toStdString(), favourites_.front()->favouriteID().toStdString());
     }
+}
+
+void KVFavouriteManager::emptyList() {
+    removeEntriesFromTheBack(favourites_, [](const KVFavourite&) { return true; },
+                             [this](int index) { removeObjectFromFavouritesAtIndex(index); });
+}
+
+bool KVFavouriteManager::appendUpdateEntries() {
+    // The update itself puts the regional favourites back when it gives none
+    // it may take: it also runs alone, when an update arrives.
+    UpdateFavorites();
+    return true;
 }
 
 void KVFavouriteManager::loadRegionalFavourites() {

@@ -18,6 +18,7 @@
 #include "PultaroApp/regional/KVRegionalQueries.h"
 #include "PultaroApp/regional/ManagerLoading.h"
 #include "PultaroApp/regional/profiles/ListManagerEnvironment.h"
+#include "PultaroApp/regional/profiles/OperatorAndUserListLoading.h"
 #include "PultaroApp/services/favourites/FavouriteDocumentImport.h"
 #include "PultaroApp/services/favourites/KVFavourite.h"
 #include "PultaroApp/services/favourites/KVFavouriteNotifications.h"
@@ -43,7 +44,10 @@ struct FavouriteImport {
     QString problem;
 };
 
-class KVFavouriteManager final : public QObject, public FavouriteLoading, public FavouriteDocumentImport {
+class KVFavouriteManager final : public QObject,
+                                 public FavouriteLoading,
+                                 public FavouriteDocumentImport,
+                                 private OperatorAndUserListLoading {
     Q_OBJECT
   public:
     using FavouritePointer = std::shared_ptr<KVFavourite>;
@@ -128,6 +132,12 @@ class KVFavouriteManager final : public QObject, public FavouriteLoading, public
   private:
     void appendFavourite(FavouritePointer favourite);
     void removeOperatorFavourites();
+    // The list's load (OperatorAndUserListLoading): the update's favourites
+    // or the regional ones, then the user's from the store.
+    void emptyList() override;
+    bool appendUpdateEntries() override;
+    void appendRegionalEntries() override { loadRegionalFavourites(); }
+    void appendUserEntries() override { loadUserDefinedFavourites(); }
     objectstore::Database* store() const;
     QString text(const QString& key) const { return env_.text(key); }
 

@@ -20,10 +20,14 @@ namespace pn::hotspotstore {
 
 namespace {
 
-constexpr int kModelVersion = 1;
+// 2: the hotspots' rows are kept in city order, each with its place in the list.
+constexpr int kModelVersion = 2;
 
 // Cascades as the model has them: a state takes its cities and hotspots with
-// it, a city its hotspots.
+// it, a city its hotspots. A hotspot's id is its place in the city order
+// (folded city name, the name as written, the city's place in the list, the
+// hotspot's place in the list), so the finder's usual search, sorted by city,
+// reads the table straight through; "listed" is its place in the list.
 constexpr const char* kSchema =
     "CREATE TABLE IF NOT EXISTS State ("
     " id INTEGER PRIMARY KEY, name TEXT NOT NULL, folded TEXT NOT NULL);"
@@ -32,20 +36,41 @@ constexpr const char* kSchema =
     " state INTEGER NOT NULL REFERENCES State(id) ON DELETE CASCADE);"
     "CREATE TABLE IF NOT EXISTS HotspotType ("
     " id INTEGER PRIMARY KEY, name TEXT NOT NULL UNIQUE, folded TEXT NOT NULL);"
+    // The columns a search reads come first: a row is decoded up to the last
+    // one read.
     "CREATE TABLE IF NOT EXISTS Hotspot ("
     " id INTEGER PRIMARY KEY, name TEXT NOT NULL, folded TEXT NOT NULL,"
-    " street TEXT, provider TEXT, zipcode TEXT NOT NULL, zipFolded TEXT NOT NULL,"
+    " street TEXT, provider TEXT, zipcode TEXT NOT NULL,"
     " city INTEGER NOT NULL REFERENCES City(id) ON DELETE CASCADE,"
-    " state INTEGER NOT NULL REFERENCES State(id) ON DELETE CASCADE,"
-    " type INTEGER REFERENCES HotspotType(id) ON DELETE SET NULL);"
+    " type INTEGER REFERENCES HotspotType(id) ON DELETE SET NULL,"
+    " zipFolded TEXT NOT NULL, state INTEGER NOT NULL REFERENCES State(id) ON DELETE CASCADE,"
+    " listed INTEGER NOT NULL);"
     "CREATE INDEX IF NOT EXISTS CityByState ON City(state);"
     "CREATE INDEX IF NOT EXISTS CityByName ON City(folded, name);"
     "CREATE INDEX IF NOT EXISTS StateByName ON State(folded);"
     "CREATE INDEX IF NOT EXISTS TypeByName ON HotspotType(folded);"
+    "CREATE INDEX IF NOT EXISTS HotspotInList ON Hotspot(listed);"
     "CREATE INDEX IF NOT EXISTS HotspotByCity ON Hotspot(city);"
     "CREATE INDEX IF NOT EXISTS HotspotByState ON Hotspot(state);"
     "CREATE INDEX IF NOT EXISTS HotspotByType ON Hotspot(type);"
     "CREATE INDEX IF NOT EXISTS HotspotByZipCode ON Hotspot(zipcode, zipFolded);";
+
+// The hotspots in list order (id: the place in the list), as an import
+// writes them or a store of version 1 held them, until kSortHotspotsByCity
+// moves them into Hotspot, numbered in city order.
+constexpr const char* kListedHotspots =
+    "CREATE TEMP TABLE ListedHotspot ("
+    " id INTEGER PRIMARY KEY, name TEXT, folded TEXT, street TEXT, provider TEXT, zipcode TEXT,"
+    " zipFolded TEXT, city INTEGER, state INTEGER, type INTEGER)";
+
+constexpr const char* kSortHotspotsByCity =
+    "INSERT INTO Hotspot (id, listed, name, folded, street, provider, zipcode, zipFolded, city, state, type)"
+    " SELECT row_number() OVER (ORDER BY c.folded, c.name, c.id, l.id), l.id, l.name, l.folded, l.street,"
+    " l.provider, l.zipcode, l.zipFolded, l.city, l.state, l.type"
+    " FROM ListedHotspot l JOIN City c ON c.id = l.city;"
+    "DROP TABLE ListedHotspot;"
+    // Statistics let the planner pick the hotspots' indexes for narrowed searches.
+    "ANALYZE;";
 
 bool fail(QString* error, const QString& why) {
     if (error) *error = why;
@@ -66,6 +91,17 @@ void removeWithCompanions(const QString& path) {
     for (const char* suffix : {"", "-wal", "-shm", "-journal"}) QFile::remove(path + QLatin1String(suffix));
 }
 
+// A store of version 1 kept the hotspots in list order: they move into the
+// new table in city order, nothing else changes.
+bool migrateFromListOrder(Database& db) {
+    return db.execute(kListedHotspots) &&
+           db.execute(
+               "INSERT INTO ListedHotspot SELECT id, name, folded, street, provider, zipcode, zipFolded,"
+               " city, state, type FROM Hotspot;"
+               "DROP TABLE Hotspot;") &&
+           db.execute(kSchema) && db.execute(kSortHotspotsByCity);
+}
+
 bool createTables(Database& db, QString* error) {
     const int version = db.userVersion();
     if (version < 0) return fail(error, lastError(db));
@@ -73,8 +109,9 @@ bool createTables(Database& db, QString* error) {
         return fail(error, QStringLiteral("the store has version %1, newer than this program's").arg(version));
     if (version == kModelVersion) return true;
     objectstore::Transaction tx(db);
-    if (!tx.active() || !db.execute(kSchema) || !db.setUserVersion(kModelVersion) || !tx.commit())
-        return fail(error, lastError(db));
+    if (!tx.active()) return fail(error, lastError(db));
+    const bool made = version == 1 ? migrateFromListOrder(db) : db.execute(kSchema);
+    if (!made || !db.setUserVersion(kModelVersion) || !tx.commit()) return fail(error, lastError(db));
     return true;
 }
 
@@ -87,8 +124,9 @@ bool writeList(Database& db, const pn::hotspots::HotspotList& list, QString* err
     Statement insertState = db.prepare("INSERT INTO State (name, folded) VALUES (?, ?)");
     Statement insertCity = db.prepare("INSERT INTO City (name, folded, state) VALUES (?, ?, ?)");
     Statement insertType = db.prepare("INSERT INTO HotspotType (name, folded) VALUES (?, ?)");
+    if (!db.execute(kListedHotspots)) return fail(error, lastError(db));
     Statement insertHotspot = db.prepare(
-        "INSERT INTO Hotspot (name, folded, street, provider, zipcode, zipFolded, city, state, type)"
+        "INSERT INTO ListedHotspot (name, folded, street, provider, zipcode, zipFolded, city, state, type)"
         " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)");
     std::map<QString, std::int64_t> types;
     auto run = [&](Statement& st) {
@@ -132,9 +170,7 @@ bool writeList(Database& db, const pn::hotspots::HotspotList& list, QString* err
             }
         }
     }
-    // Statistics let the planner walk cities in name order rather than sort
-    // every hotspot of a whole-list search.
-    if (!db.execute("ANALYZE") || !tx.commit()) return fail(error, lastError(db));
+    if (!db.execute(kSortHotspotsByCity) || !tx.commit()) return fail(error, lastError(db));
     return true;
 }
 
@@ -153,7 +189,13 @@ OpenedStore openStore(const QString& path) {
         opened.damaged = result.damaged;
         return opened;
     }
-    if (!createTables(*result.database, &opened.error)) return opened;
+    // The finder's whole-list search reads every page: a list's store (a few
+    // megabytes) stays in the connection's cache rather than be read again.
+    if (!result.database->execute("PRAGMA cache_size=-16384") ||
+        !createTables(*result.database, &opened.error)) {
+        if (opened.error.isEmpty()) opened.error = lastError(*result.database);
+        return opened;
+    }
     opened.database = std::move(result.database);
     return opened;
 }

@@ -118,6 +118,8 @@ TEST_F(HotspotStoreTest, SearchesIgnoreCaseAndAccentsAndTakeTypedTextLiterallyBu
         {quickFind("cafe"), {}},  // the whole name
         {quickFind("cafe*"), {QStringLiteral("Café Central")}},
         {quickFind("*plaza*"), {QStringLiteral("Plaza Mayor")}},
+        {quickFind("**"), {"Café Central", "Hotel Señorial", "Gran Hotels Inn", "Aeropuerto", "Plaza Mayor",
+                           "50% Off_Outlet"}},  // everything, in list order
     };
     for (const Case& c : cases) {
         EXPECT_EQ(find(c.query), c.found)
@@ -163,6 +165,80 @@ TEST_F(HotspotStoreTest, AnEmptyQueryFindsAllSortedByCityWhenAsked) {
     EXPECT_EQ(rows.front().state, QStringLiteral("Ávila"));
     EXPECT_EQ(rows.front().type, QStringLiteral("Hotels"));
     EXPECT_EQ(rows[4].type, QString());  // no type
+}
+
+// Sorted by city: the folded name, then the name as written (byte by byte),
+// then the city's and the hotspot's places in the list; else the list order.
+TEST_F(HotspotStoreTest, CityOrderFoldsAccentsAndCaseThenKeepsTheNameAndListOrder) {
+    fill({
+        {"a", "Guanajuato", "León", "", ""},
+        {"b", "Nuevo León", "leon", "", ""},
+        {"c", "Guanajuato", "Leon", "", ""},
+        {"d", "Jalisco", "Ávila", "", ""},
+        {"e", "Zacatecas", "Zacatecas", "", ""},
+        {"f", "Jalisco", "León", "", ""},
+        {"g", "Jalisco", "avila", "", ""},
+    });
+    HotspotQuery all;
+    EXPECT_EQ(find(all), QStringList({"a", "b", "c", "d", "e", "f", "g"}));
+    all.sortByCity = true;
+    EXPECT_EQ(find(all), QStringList({"g", "d", "c", "a", "f", "b", "e"}));
+    HotspotQuery leon;
+    leon.city = QStringLiteral("LEON");  // a chosen city keeps the list order
+    EXPECT_EQ(find(leon), QStringList({"a", "b", "c", "f"}));
+    leon.sortByCity = true;
+    EXPECT_EQ(find(leon), QStringList({"c", "a", "f", "b"}));
+    HotspotQuery jalisco;
+    jalisco.state = QStringLiteral("jalisco");
+    jalisco.sortByCity = true;
+    EXPECT_EQ(find(jalisco), QStringList({"g", "d", "f"}));
+}
+
+// A store written before the hotspots were kept in city order is moved into
+// the new table when opened, every row and name as it was.
+TEST_F(HotspotStoreTest, AStoreInListOrderIsMigratedWithItsHotspots) {
+    {
+        auto old = objectstore::Database::open(QFile::encodeName(path).toStdString());
+        ASSERT_TRUE(old.database) << old.error;
+        ASSERT_TRUE(old.database->execute(
+            "CREATE TABLE State (id INTEGER PRIMARY KEY, name TEXT NOT NULL, folded TEXT NOT NULL);"
+            "CREATE TABLE City (id INTEGER PRIMARY KEY, name TEXT NOT NULL, folded TEXT NOT NULL,"
+            " state INTEGER NOT NULL REFERENCES State(id) ON DELETE CASCADE);"
+            "CREATE TABLE HotspotType (id INTEGER PRIMARY KEY, name TEXT NOT NULL UNIQUE, folded TEXT NOT "
+            "NULL);"
+            "CREATE TABLE Hotspot (id INTEGER PRIMARY KEY, name TEXT NOT NULL, folded TEXT NOT NULL,"
+            " street TEXT, provider TEXT, zipcode TEXT NOT NULL, zipFolded TEXT NOT NULL,"
+            " city INTEGER NOT NULL REFERENCES City(id) ON DELETE CASCADE,"
+            " state INTEGER NOT NULL REFERENCES State(id) ON DELETE CASCADE,"
+            " type INTEGER REFERENCES HotspotType(id) ON DELETE SET NULL);"
+            "CREATE INDEX HotspotByCity ON Hotspot(city);"
+            "INSERT INTO State VALUES (1, 'Nuevo León', 'nuevo leon'), (2, 'Ávila', 'avila');"
+            "INSERT INTO City VALUES (1, 'San Pedro', 'san pedro', 1), (2, 'Centro', 'centro', 2);"
+            "INSERT INTO HotspotType VALUES (1, 'Hotel', 'hotel');"
+            "INSERT INTO Hotspot VALUES (1, 'Plaza Mayor', 'plaza mayor', NULL, NULL, '', '', 1, 1, NULL),"
+            " (2, 'Café Central', 'cafe central', 'Av. Juárez 5', 'Kova', 'A1', 'a1', 2, 2, 1),"
+            " (3, 'Aeropuerto', 'aeropuerto', 'Km 2', 'Kova', 'B2', 'b2', 1, 1, 1);"
+            "PRAGMA user_version=1;"))
+            << old.database->lastError();
+    }
+    auto opened = store::openStore(path);
+    ASSERT_TRUE(opened.database) << opened.error.toStdString();
+    db = std::move(opened.database);
+    EXPECT_EQ(db->userVersion(), 2);
+    HotspotQuery all;
+    EXPECT_EQ(find(all), QStringList({"Plaza Mayor", "Café Central", "Aeropuerto"}));
+    all.sortByCity = true;
+    const std::vector<HotspotRow> rows = store::search(*db, all);
+    EXPECT_EQ(names(rows), QStringList({"Café Central", "Plaza Mayor", "Aeropuerto"}));
+    ASSERT_EQ(rows.size(), 3u);
+    const HotspotRow& cafe = rows[0];
+    EXPECT_EQ(QStringList({cafe.street, cafe.provider, cafe.zipcode, cafe.city, cafe.state, cafe.type}),
+              QStringList({"Av. Juárez 5", "Kova", "A1", "Centro", "Ávila", "Hotel"}));
+    EXPECT_TRUE(rows[1].street.isNull() && rows[1].type.isNull());
+    HotspotQuery byZip;
+    byZip.zipEquals = QStringLiteral("b2");
+    EXPECT_EQ(find(byZip), QStringList{QStringLiteral("Aeropuerto")});
+    EXPECT_EQ(store::cityNames(*db, {}), QStringList({"Centro", "San Pedro"}));
 }
 
 TEST_F(HotspotStoreTest, FilterListsAreDistinctSortedAndNarrowed) {
