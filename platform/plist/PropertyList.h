@@ -86,13 +86,17 @@ struct ReadResult {
 // Dictionaries and arrays nest at most this deep in a document.
 inline constexpr int kMaxDepth = 256;
 
-// A property-list file larger than this is none we wrote; it is refused
-// rather than read into memory.
+// A property-list document larger than this is none we wrote (settings
+// files, history included, take kilobytes); it is refused rather than parsed,
+// and never written.
 inline constexpr std::size_t kMaxFileBytes = std::size_t{8} << 20;
 
-// Reads an XML property list. A DOCTYPE is accepted and never resolved;
-// anything malformed (bad XML, unknown elements, bad numbers, keys without
-// values, nesting deeper than the limit, a NUL character, which XML cannot
+// Reads an XML property list in UTF-8 (the declared encoding may also be
+// US-ASCII or ISO-8859-1), UTF-16 or UTF-32; a document that declares any
+// other encoding is refused rather than misread. A DOCTYPE is accepted and
+// never resolved; anything malformed (bad XML, a truncated document, unknown
+// elements, bad numbers, keys without values, nesting deeper than the limit,
+// a document larger than kMaxFileBytes, a NUL character, which XML cannot
 // hold and behind which the parser would see nothing) gives an error, never a
 // crash. Errors never quote a value's text: a damaged file may hold a password.
 ReadResult readXml(std::string_view text);
@@ -113,7 +117,8 @@ std::string writeXml(const Value& value);
 
 // File helpers. `readXmlFile` reads only a regular file of at most
 // kMaxFileBytes (see atomicfile::readRegularFile). `writeXmlFile` refuses values that `checkWritable`
-// rejects, replaces the file atomically (atomicfile::replaceFile: temporary file in the same folder, fsync,
+// rejects or whose document would be larger than kMaxFileBytes (so it never writes what could not be read
+// back), replaces the file atomically (atomicfile::replaceFile: temporary file in the same folder, fsync,
 // rename, fsync of the folder), gives it exactly `mode`, and answers an empty string or the error; on failure
 // the former file is untouched.
 ReadResult readXmlFile(const std::string& path);

@@ -25,7 +25,12 @@ std::string writeXmlFile(const std::string& path, const Value& value, unsigned m
     if (auto problem = checkWritable(value); !problem.empty()) {
         return "cannot write " + path + ": the value holds what XML cannot carry, at " + problem;
     }
-    return atomicfile::replaceFile(path, writeXml(value), mode).message;
+    const std::string text = writeXml(value);
+    if (text.size() > kMaxFileBytes) {
+        return "cannot write " + path + ": the document would be larger than " + std::to_string(kMaxFileBytes) +
+               " bytes, more than is read back";
+    }
+    return atomicfile::replaceFile(path, text, mode).message;
 }
 
 }  // namespace plist

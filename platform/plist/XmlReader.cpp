@@ -1,6 +1,9 @@
-// Reading the XML form. pugixml builds the element tree without expanding any
-// reference (so an entity declared in a DOCTYPE is never resolved); the tree
-// is then converted with a depth bound, and every text is validated so that
+// Reading the XML form. The document is bounded before it is parsed (its
+// size, and an encoding the parser reads faithfully); pugixml then builds the
+// element tree without expanding any reference (so an entity declared in a
+// DOCTYPE is never resolved) and without recursion, however deep the
+// nesting; the tree is converted with a depth bound, so the conversion
+// recurses at most kMaxDepth levels, and every text is validated so that
 // whatever is read can be written back unchanged.
 
 #include <pugixml.hpp>
@@ -10,6 +13,7 @@
 #include "platform/plist/QuotedName.h"
 #include "platform/plist/ScalarText.h"
 #include "platform/plist/XmlText.h"
+#include "platform/xmldeclaration/XmlDeclaration.h"
 
 namespace plist {
 
@@ -66,6 +70,26 @@ std::size_t firstNul(std::string_view text) {
         if (text.substr(at, width).find_first_not_of('\0') == std::string_view::npos) return at;
     }
     return std::string_view::npos;
+}
+
+// What the parser is told the bytes are in. UTF-16 and UTF-32 it tells by
+// their width itself; an 8-bit document is read as a UTF-8 byte-order mark
+// or its declaration says, and an encoding the parser would misread as
+// UTF-8 is refused.
+std::optional<pugi::xml_encoding> parserEncoding(std::string_view text, std::string& refusal) {
+    if (codeUnitBytes(text) != 1) return pugi::encoding_auto;
+    if (text.starts_with("\xEF\xBB\xBF")) return pugi::encoding_utf8;
+    const std::string declared = platform::declaredXmlEncoding(text);
+    if (declared.empty() || declared == "utf-8" || declared == "utf8" || declared == "us-ascii" ||
+        declared == "ascii") {
+        return pugi::encoding_utf8;
+    }
+    if (declared == "iso-8859-1" || declared == "iso8859-1" || declared == "iso_8859-1" || declared == "latin1" ||
+        declared == "latin-1") {
+        return pugi::encoding_latin1;
+    }
+    refusal = "the document declares the encoding " + quotedName(declared) + ", which is not read";
+    return std::nullopt;
 }
 
 class Reader {
@@ -219,12 +243,16 @@ class Reader {
 }  // namespace
 
 ReadResult readXml(std::string_view text) {
+    // The tree the parser builds takes many times the bytes of the document.
+    if (text.size() > kMaxFileBytes) return {std::nullopt, "larger than " + std::to_string(kMaxFileBytes) + " bytes"};
     if (const std::size_t nul = firstNul(text); nul != std::string_view::npos) {
         return {std::nullopt, "a NUL character at " + lineAndColumn(text, static_cast<std::ptrdiff_t>(nul))};
     }
+    std::string refusal;
+    const std::optional<pugi::xml_encoding> encoding = parserEncoding(text, refusal);
+    if (!encoding) return {std::nullopt, refusal};
     pugi::xml_document doc;
-    const pugi::xml_parse_result parsed =
-        doc.load_buffer(text.data(), text.size(), kParseOptions, pugi::encoding_auto);
+    const pugi::xml_parse_result parsed = doc.load_buffer(text.data(), text.size(), kParseOptions, *encoding);
     if (!parsed) {
         return {std::nullopt, std::string("malformed XML: ") + parsed.description() + " at " +
                                   lineAndColumn(text, parsed.offset)};

@@ -74,8 +74,9 @@ class Route {
     // Sends the head and half the body, then the rest when the test calls
     // releaseHeld(): a slow transfer that is not silent.
     static Route pausedMidBody(HttpReply reply);
-    // `bytes` of body streamed in chunks as the client reads them (never held
-    // in memory); with `declareLength` false the end is the closed connection.
+    // `bytes` of body, all 'x', streamed in chunks as the client reads them
+    // (never held in memory); with `declareLength` false the end is the
+    // closed connection.
     static Route hugeBody(qint64 bytes, bool declareLength = true);
     // Bytes that are not HTTP, then the connection closes.
     static Route garbage(const QByteArray& bytes = "\x01\x02 not http at all \xff\xfe\r\n\r\n");

@@ -3,7 +3,9 @@
 #include <QStringConverter>
 #include <QStringDecoder>
 #include <array>
-#include <cctype>
+#include <string_view>
+
+#include "platform/xmldeclaration/XmlDeclaration.h"
 
 namespace pn::xml {
 
@@ -26,8 +28,6 @@ QByteArray fromWindows1252(const QByteArray& bytes) {
     return text.toUtf8();
 }
 
-bool isSpace(char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; }
-
 enum class Encoding { Utf8, Latin1, Windows1252, Other };
 
 Encoding encodingNamed(const QByteArray& name) {
@@ -42,30 +42,6 @@ Encoding encodingNamed(const QByteArray& name) {
 
 }  // namespace
 
-QByteArray declaredEncoding(const QByteArray& bytes) {
-    QByteArray start = bytes.left(256);
-    if (start.startsWith("\xEF\xBB\xBF")) start.remove(0, 3);
-    if (!start.startsWith("<?xml") || start.size() < 6 || !isSpace(start[5])) return {};
-    const qsizetype end = start.indexOf("?>");
-    if (end < 0) return {};
-    const QByteArray declaration = start.left(end);
-    const qsizetype name = declaration.indexOf("encoding");
-    if (name < 0) return {};
-    qsizetype at = name + 8;
-    auto skipSpace = [&] {
-        while (at < declaration.size() && isSpace(declaration[at])) ++at;
-    };
-    skipSpace();
-    if (at >= declaration.size() || declaration[at] != '=') return {};
-    ++at;
-    skipSpace();
-    if (at >= declaration.size() || (declaration[at] != '"' && declaration[at] != '\'')) return {};
-    const char quote = declaration[at];
-    const qsizetype close = declaration.indexOf(quote, at + 1);
-    if (close < 0) return {};
-    return declaration.mid(at + 1, close - at - 1).trimmed().toLower();
-}
-
 Utf8Document asUtf8(const QByteArray& bytes) {
     if (bytes.startsWith("\xEF\xBB\xBF")) return {bytes.mid(3), {}};
     // A byte order mark of UTF-16 or UTF-32, or a first "<" written in one of them.
@@ -76,7 +52,8 @@ Utf8Document asUtf8(const QByteArray& bytes) {
         if (text.startsWith(QChar::ByteOrderMark)) text.remove(0, 1);
         return {text.toUtf8(), {}};
     }
-    const QByteArray declared = declaredEncoding(bytes);
+    const QByteArray declared =
+        QByteArray::fromStdString(platform::declaredXmlEncoding(std::string_view(bytes.constData(), bytes.size())));
     switch (encodingNamed(declared)) {
         case Encoding::Utf8: return {bytes, {}};
         case Encoding::Latin1: return {QString::fromLatin1(bytes).toUtf8(), {}};

@@ -1,6 +1,6 @@
 #pragma once
 // The bytes of an XML document as UTF-8, by their byte order mark or the
-// encoding their declaration names.
+// encoding their declaration names (platform/xmldeclaration reads it).
 
 #include <QByteArray>
 #include <QString>
@@ -14,9 +14,5 @@ struct Utf8Document {
 };
 
 Utf8Document asUtf8(const QByteArray& bytes);
-
-// What the XML declaration at the start names as the encoding, in lower
-// case; empty without a declaration or an encoding in it.
-QByteArray declaredEncoding(const QByteArray& bytes);
 
 }  // namespace pn::xml

@@ -139,6 +139,7 @@ TEST_F(DefaultsTest, CorruptFileIsSetAsideAndReported) {
     const std::pair<std::string, const char*> cases[] = {
         {"<plist><dict><key>a</key></dict>", "malformed XML"},
         {"<plist><array/></plist>", "its root is not a dictionary"},
+        {"<?xml version=\"1.0\" encoding=\"koi8-r\"?><plist><dict/></plist>", "declares the encoding"},
         {"", "no root element"},
         {std::string("<plist><dict/></plist>\0<junk/>", 30), "a NUL character"},
         // The problem is logged: a damaged file's values never appear in it.

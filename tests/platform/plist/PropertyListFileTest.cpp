@@ -41,6 +41,12 @@ TEST(PropertyListFile, RefusesWhatCannotBeWrittenFaithfully) {
     const std::string error = plist::writeXmlFile(path, Value(plist::Dictionary{{"k", Value("bell\a")}}));
     EXPECT_NE(error.find("\"/k\": character U+0007"), std::string::npos) << error;
     EXPECT_EQ(*plist::readXmlFile(path).value, kOld);
+    // Nor a document the reader would refuse for its size: the file read
+    // last stays rather than one that could never be read back.
+    const Value bulky(plist::Dictionary{{"bulk", Value(plist::Data(plist::kMaxFileBytes * 3 / 4 + 1, 7))}});
+    const std::string tooLarge = plist::writeXmlFile(path, bulky);
+    EXPECT_NE(tooLarge.find("larger than 8388608 bytes"), std::string::npos) << tooLarge;
+    EXPECT_EQ(*plist::readXmlFile(path).value, kOld);
 }
 
 TEST(PropertyListFile, ReportsFilesThatCannotBeUsed) {

@@ -259,6 +259,77 @@ TEST(PropertyListRead, NeverResolvesEntitiesOfADoctype) {
               Value("ok"));
 }
 
+// Documents a settings file may turn into by damage or by a hostile hand:
+// each is refused with an error that says why, before anything is misread.
+TEST(PropertyListRead, RefusesHostileDocumentsBeforeReadingThem) {
+    const std::string laughs = "<!DOCTYPE plist [<!ENTITY a \"aaaaaaaaaa\"><!ENTITY b \"&a;&a;&a;&a;&a;&a;&a;&a;\">"
+                               "<!ENTITY c \"&b;&b;&b;&b;&b;&b;&b;&b;\">]>";
+    std::string openSubsets = "<!DOCTYPE plist [";
+    while (openSubsets.size() < 1000000) openSubsets += "<!x <![ ";
+    const struct {
+        const char* what;
+        std::string text;
+        std::string message;
+    } cases[] = {
+        {"larger than a document of ours", document("<string>" + std::string(plist::kMaxFileBytes, 'a') + "</string>"),
+         "larger than 8388608 bytes"},
+        {"an encoding that would be misread as UTF-8",
+         "<?xml version=\"1.0\" encoding=\"windows-1251\"?><plist><string>\xC0</string></plist>",
+         "declares the encoding \"windows-1251\", which is not read"},
+        {"another, in single quotes", "<?xml version='1.0' encoding = 'Shift_JIS'?><plist><true/></plist>",
+         "declares the encoding \"shift_jis\""},
+        {"UTF-16 declared over 8-bit bytes", "<?xml version=\"1.0\" encoding=\"UTF-16\"?><plist><true/></plist>",
+         "declares the encoding \"utf-16\""},
+        {"an encoding name that is no name",
+         "<?xml version=\"1.0\" encoding=\"x\nFORGED LINE\"?><plist><true/></plist>",
+         "declares the encoding \"x\\nforged line\""},
+        {"entities that would multiply", laughs + "<plist><string>&c;</string></plist>", "undeclared entity"},
+        {"a document type that never closes", openSubsets + "<plist><true/></plist>", "malformed XML"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const plist::ReadResult r = plist::readXml(c.text);
+        EXPECT_FALSE(r);
+        EXPECT_NE(r.error.find(c.message), std::string::npos) << r.error.substr(0, 300);
+        EXPECT_EQ(r.error.find('\n'), std::string::npos) << r.error.substr(0, 300);
+    }
+}
+
+TEST(PropertyListRead, ReadsTheEncodingsItDeclares) {
+    const struct {
+        const char* what;
+        std::string text;
+    } cases[] = {
+        {"UTF-8", "<?xml version=\"1.0\" encoding=\"UTF-8\"?><plist><string>Caf\xC3\xA9</string></plist>"},
+        {"no declaration", "<plist><string>Caf\xC3\xA9</string></plist>"},
+        {"a byte-order mark", "\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"utf-8\"?><plist><string>Caf\xC3\xA9</string></plist>"},
+        {"ISO-8859-1", "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><plist><string>Caf\xE9</string></plist>"},
+        {"latin1", "<?xml version='1.0' encoding='latin1'?><plist><string>Caf\xE9</string></plist>"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(readOk(c.text), Value("Caf\xC3\xA9"));
+    }
+    EXPECT_EQ(readOk("<?xml version=\"1.0\" encoding=\"US-ASCII\"?><plist><integer>7</integer></plist>"), Value(7));
+}
+
+// A file cut short (a full disk, a copy broken off) is never taken for a
+// smaller value: every prefix of a document short of its end is refused.
+TEST(PropertyListRead, RefusesEveryTruncationOfADocument) {
+    const std::string whole = plist::writeXml(Value(plist::Dictionary{
+        {"Name", Value("Caf\xC3\xA9 & <friends>")},
+        {"Counts", Value(plist::Array{Value(1), Value(2.5), Value(true)})},
+        {"Stamp", Value(plist::Date(seconds(1700000000)))},
+        {"Blob", Value(plist::Data{1, 2, 3, 4, 5})},
+    }));
+    const std::size_t end = whole.rfind("</plist>") + std::string_view("</plist>").size();
+    ASSERT_TRUE(plist::readXml(whole.substr(0, end)));
+    for (std::size_t length = 0; length < end; ++length) {
+        SCOPED_TRACE(whole.substr(0, length));
+        EXPECT_FALSE(plist::readXml(whole.substr(0, length)));
+    }
+}
+
 // `depth` containers one inside the other, the innermost holding <true/>.
 std::string nested(int depth, const std::string& open, const std::string& close) {
     std::string text = "<plist>";

@@ -91,9 +91,12 @@ TEST(PropertyListWrite, EveryCharacterXmlCanCarryRoundTrips) {
         if ((c >= 0xD800 && c <= 0xDFFF) || c == 0xFFFE || c == 0xFFFF) continue;
         append(c);
     }
-    const Value v(plist::Dictionary{{all, Value(all)}});
-    EXPECT_EQ(plist::checkWritable(v), "");
-    EXPECT_EQ(roundTrip(v), v);
+    // As a key and as a value, each in a document of its own (both in one
+    // would be larger than a document is allowed to be).
+    for (const Value& v : {Value(plist::Dictionary{{all, Value(true)}}), Value(plist::Dictionary{{"k", Value(all)}})}) {
+        EXPECT_EQ(plist::checkWritable(v), "");
+        EXPECT_EQ(roundTrip(v), v);
+    }
 }
 
 Value deeplyNested(int depth) {

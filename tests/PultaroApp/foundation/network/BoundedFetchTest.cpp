@@ -75,21 +75,30 @@ class BoundedFetchTest : public testing::Test {
 };
 
 TEST_F(BoundedFetchTest, EachEndingOfAnExchangeIsItsOwnOutcome) {
-    server_->route("GET", "/page", Route::text(200, "00"));
-    server_->route("GET", "/error", Route::reply(HttpReply::text(500, "<html>down</html>", "text/html")));
-    server_->route("GET", "/moved", Route::redirect("/register/welcome.html"));
-    server_->route("GET", "/garbage", Route::garbage());
-    server_->route("GET", "/cut", Route::closeMidBody(HttpReply::text(200, QByteArray(8000, 'c'))));
-    server_->route("GET", "/cut-error", Route::closeMidBody(HttpReply::text(500, QByteArray(8000, 'e'))));
-    server_->route("GET", "/bound", Route::hugeBody(kBound));
-    server_->route("GET", "/over", Route::hugeBody(kBound + 1, /*declareLength=*/false));
-    server_->route("GET", "/huge", Route::hugeBody(100LL * 1024 * 1024));
+    // Each case on a server of its own, on ports of its own: a connection the
+    // case before cut off may still be closing in the manager when the next
+    // request goes out, and one to the same port could be sent on it and fail
+    // unsent ("Connection closed") on a slow machine.
+    const auto serve = [] {
+        auto server = std::make_unique<LoopbackHttpServer>();
+        server->route("GET", "/page", Route::text(200, "00"));
+        server->route("GET", "/error", Route::reply(HttpReply::text(500, "<html>down</html>", "text/html")));
+        server->route("GET", "/moved", Route::redirect("/register/welcome.html"));
+        server->route("GET", "/garbage", Route::garbage());
+        server->route("GET", "/cut", Route::closeMidBody(HttpReply::text(200, QByteArray(8000, 'c'))));
+        server->route("GET", "/cut-error", Route::closeMidBody(HttpReply::text(500, QByteArray(8000, 'e'))));
+        server->route("GET", "/bound", Route::hugeBody(kBound));
+        server->route("GET", "/over", Route::hugeBody(kBound + 1, /*declareLength=*/false));
+        server->route("GET", "/huge", Route::hugeBody(100LL * 1024 * 1024));
+        return server;
+    };
     const struct {
         const char* path;
         bool errorStatusIsAnswer;
         Kind kind;
         int status;       // 0: not compared
         QByteArray body;  // "*": not compared
+        QString error = {};  // what a failure's reason says, when it matters
     } cases[] = {
         {"/page", false, Kind::Data, 200, "00"},
         {"/error", false, Kind::Failed, 500, {}},
@@ -103,13 +112,15 @@ TEST_F(BoundedFetchTest, EachEndingOfAnExchangeIsItsOwnOutcome) {
         {"/cut", false, Kind::Failed, 0, {}},
         // An error page cut off on the way is no more an answer than any other.
         {"/cut-error", true, Kind::Failed, 0, {}},
-        {"/bound", false, Kind::Data, 200, "*"},
-        {"/over", false, Kind::Failed, 200, {}},
-        {"/huge", false, Kind::Failed, 200, {}},
+        // An answer exactly at the bound is whole; one byte more is given up.
+        {"/bound", false, Kind::Data, 200, QByteArray(kBound, 'x')},
+        {"/over", false, Kind::Failed, 200, {}, QStringLiteral("larger than 65536 bytes")},
+        {"/huge", false, Kind::Failed, 200, {}, QStringLiteral("larger than 65536 bytes")},
     };
     for (const bool secure : {false, true}) {
         for (const auto& c : cases) {
             SCOPED_TRACE(std::string(secure ? "https " : "http ") + c.path);
+            server_ = serve();
             FetchRules rules;
             rules.maxBytes = kBound;
             rules.redirects = RedirectRule::Report;
@@ -124,10 +135,14 @@ TEST_F(BoundedFetchTest, EachEndingOfAnExchangeIsItsOwnOutcome) {
                 EXPECT_EQ(result.body, c.body);
             }
             EXPECT_EQ(result.redirect.isEmpty(), c.kind != Kind::Redirect);
+            EXPECT_TRUE(result.error.contains(c.error)) << result.error.toStdString();
+            // Every ending is the server's doing: the request reached it.
+            EXPECT_GE(server_->requestCount(c.path), 1);
+            // The 100 MB answer was given up near the bound, not read to the end.
+            EXPECT_LT(server_->bytesStreamed(), 12 * 1024 * 1024);
         }
     }
-    // The 100 MB answers were given up near the bound, not read to the end.
-    EXPECT_LT(server_->bytesStreamed(), 24 * 1024 * 1024);
+    server_ = serve();
     // A reported redirect names its target resolved, with the reply's body, and is not followed.
     FetchRules report;
     report.redirects = RedirectRule::Report;
@@ -215,7 +230,6 @@ TEST_F(BoundedFetchTest, CertificatesAreVerifiedWhateverTheRequestAsked) {
 
 TEST_F(BoundedFetchTest, EveryRedirectHopIsCheckedBeforeItIsTaken) {
     server_->route("GET", "/page", Route::text(200, "here"));
-    server_->route("POST", "/form", Route::text(200, "posted"));
     const QByteArray https = server_->httpsUrl(QStringLiteral("/page")).toEncoded();
     const QByteArray http = server_->url(QStringLiteral("/page")).toEncoded();
     QUrl otherHost = server_->httpsUrl(QStringLiteral("/page"));
@@ -224,7 +238,6 @@ TEST_F(BoundedFetchTest, EveryRedirectHopIsCheckedBeforeItIsTaken) {
     server_->route("GET", "/to-http", Route::redirect(http));
     server_->route("GET", "/to-other-host", Route::redirect(otherHost.toEncoded()));
     server_->route("GET", "/loop", Route::redirect("/loop"));
-    server_->route("POST", "/moved-form", Route::redirect("/form", 307));
     const struct {
         const char* what;
         bool secure;
@@ -250,7 +263,12 @@ TEST_F(BoundedFetchTest, EveryRedirectHopIsCheckedBeforeItIsTaken) {
         EXPECT_EQ(result.isData(), c.reached) << result.error.toStdString();
         EXPECT_EQ(server_->requestCount("/page"), c.reached ? 1 : 0);
     }
-    // 307 keeps the method and the form.
+    // 307 keeps the method and the form. On a server of its own: the loop
+    // above may leave its last connection closing, which a request to the
+    // same port could be sent on.
+    server_ = std::make_unique<LoopbackHttpServer>();
+    server_->route("POST", "/form", Route::text(200, "posted"));
+    server_->route("POST", "/moved-form", Route::redirect("/form", 307));
     FetchRequest form = trusting(server_->httpsUrl(QStringLiteral("/moved-form")));
     form.method = "POST";
     form.body = "a=1";
