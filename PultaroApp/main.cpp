@@ -100,6 +100,8 @@ int main(int argc, char* argv[]) {
     platform::LogindPowerEvents power;
     PultaroApplication pultaro({*defaults, tile, power, &platform::makeSystemWifiBackend});
     if (!pultaro.launch()) return 1;
+    // Looking for the tray may start the desktop's bus: after the dock is on screen.
+    pultaro.afterFirstPaint([&tile] { tile.start(); });
     QObject::connect(&instance, &SingleInstance::documentsReceived, &application,
                      [&pultaro](const QStringList& paths) { pultaro.openDocuments(paths); });
     if (!documents.isEmpty()) pultaro.openDocuments(documents);

@@ -388,8 +388,15 @@ bool PultaroApplication::launch() {
         if (wwan) wwan->releaseUnlock();
     });
     if (p.messaging) p.messaging->applicationDidFinishLaunching();
-    p.startUpdateCheck();
+    // Not needed for the dock's first paint: the update check (with the
+    // TLS set-up its request needs) comes right after it.
+    p.afterFirstPaint.watch(p.dock->window());
+    p.afterFirstPaint.queue([&p] { p.startUpdateCheck(); });
     return true;
+}
+
+void PultaroApplication::afterFirstPaint(std::function<void()> work) {
+    parts_->afterFirstPaint.queue(std::move(work));
 }
 
 void PultaroApplication::openDocuments(const QStringList& paths) {

@@ -45,6 +45,8 @@ class PultaroApplication {
 
     // Runs the start-up; false when the launch ended (the error was shown).
     bool launch();
+    // Runs `work` once the dock window has first been painted.
+    void afterFirstPaint(std::function<void()> work);
     // Documents given on the command line or by another instance.
     void openDocuments(const QStringList& paths);
     // Asks the delegate; true when the application may quit now.

@@ -59,6 +59,7 @@
 #include "PultaroApp/sms/contactimport/ui/PNContactImportWizard.h"
 #include "PultaroApp/sms/contacts/ui/PNAdressBookController.h"
 #include "PultaroApp/sms/ui/QtSmsAlerts.h"
+#include "PultaroApp/shell/AfterFirstPaint.h"
 #include "platform/defaults/Defaults.h"
 #include "platform/notifications/NotificationCenter.h"
 #include "platform/scheduler/QtScheduler.h"
@@ -144,7 +145,8 @@ struct PultaroApplication::Parts {
     QNetworkAccessManager networkAccess;
     std::unique_ptr<pn::hotspots::NimbusManager> cloudManager;
     // The news and updates: the controller made at launch (it fetches when
-    // a connection comes up) and its window, which the General pane shows.
+    // a connection comes up) and its window, made when the General pane or
+    // newly arrived items first show it.
     std::unique_ptr<PNNewsController> news;
     std::unique_ptr<pn::news::PNNewsWindow> newsWindow;
     // The connection objects. Everything below holds or reads its devices
@@ -205,6 +207,9 @@ struct PultaroApplication::Parts {
     // The update check, on the web client.
     pn::news::UpdateAlertBox updateAlert{localize, [] { return QtShellAlerts::canShowAlerts(); }};
     std::unique_ptr<PNUpdatesController> updates;
+    // What the start leaves for after the dock's first paint; it goes first,
+    // with whatever it still holds.
+    AfterFirstPaint afterFirstPaint;
 
     void classSetUp();
     void makeInterface();
@@ -221,6 +226,7 @@ struct PultaroApplication::Parts {
     void openContactImport(QWidget* parent);
     void makeServiceFactory();
     void makeNewsController(const QString& support);
+    void showNewsWindow();
     void makeSignOnManager();
     void showServiceSettings(const QString& uid);
     QString connectedAPN() const;

@@ -122,9 +122,7 @@ std::shared_ptr<PreferencePane> PultaroApplication::Parts::makeGeneralPane() {
     auto pane = std::make_shared<KVGeneralPreferencesController>(KVGeneralPreferencesController::Services{
         defaults, scheduler, workspace, *generalPaneModem, localize, icon, answers,
         QFile::decodeName(platform::installedProgramPath().c_str()), &center, &launchRequests, &alerts,
-        [this] {
-            if (newsWindow) newsWindow->showWindow();
-        },
+        [this] { showNewsWindow(); },
         ownNumberQuery.get()});
     addGeneralPaneSections(*pane);
     return pane;
