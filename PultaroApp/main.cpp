@@ -12,6 +12,7 @@
 #include "PultaroApp/foundation/strings/InterfaceLanguage.h"
 #include "PultaroApp/shell/PultaroApplication.h"
 #include "PultaroApp/shell/SingleInstance.h"
+#include "PultaroApp/shell/StartWarmUp.h"
 #include "PultaroApp/shell/TerminationSignals.h"
 #include "logcore/LCLog.h"
 #include "logcore/LCLogMacros.h"
@@ -96,6 +97,8 @@ int main(int argc, char* argv[]) {
             break;
     }
 
+    // The fonts and the texts are read beside the rest of the start.
+    const StartWarmUp warmUp;
     platform::SystemTrayAppTile tile;
     platform::LogindPowerEvents power;
     PultaroApplication pultaro({*defaults, tile, power, &platform::makeSystemWifiBackend});

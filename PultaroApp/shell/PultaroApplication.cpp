@@ -177,7 +177,7 @@ void PultaroApplication::Parts::makeInterface() {
     outlets.dockController = dock.get();
     outlets.alerts = &alerts;
     outlets.preferencesController = preferences.get();
-    outlets.paneFactory = preferencePanes.get();
+    outlets.paneFactory = preferences.get();
     outlets.appModel = appModel.get();
     outlets.cloudManager = cloudManager.get();
     makeServiceFactory();
@@ -226,8 +226,8 @@ void PultaroApplication::Parts::makeDock() {
     dockExpenses = std::make_unique<AccountingDockExpenses>(*accounting, [this] { showExpensesWindow(); });
     dockExpenses->setOpenDeviceSettings([this, missingLogged = false]() mutable {
         // Without a devices pane the window opens on the pane it shows.
-        if (preferences->pane(kDevicePreferencesPanelId))
-            preferences->showDevicesTab();
+        if (preferences->window().pane(kDevicePreferencesPanelId))
+            preferences->window().showDevicesTab();
         else if (!std::exchange(missingLogged, true))
             LC_LOG_INFO("The devices preferences pane is not part of this build");
         preferences->showWindow();
@@ -388,9 +388,11 @@ bool PultaroApplication::launch() {
         if (wwan) wwan->releaseUnlock();
     });
     if (p.messaging) p.messaging->applicationDidFinishLaunching();
-    // Not needed for the dock's first paint: the update check (with the
-    // TLS set-up its request needs) comes right after it.
+    // Not needed for the dock's first paint: the preferences window with its
+    // panes, and the update check (with the TLS set-up its request needs),
+    // come right after it.
     p.afterFirstPaint.watch(p.dock->window());
+    p.afterFirstPaint.queue([&p] { p.preferences->window(); });
     p.afterFirstPaint.queue([&p] { p.startUpdateCheck(); });
     return true;
 }

@@ -39,6 +39,7 @@
 #include "PultaroApp/shell/ApplicationSmsWindows.h"
 #include "PultaroApp/shell/ApplicationTile.h"
 #include "PultaroApp/shell/ConnectionsPaneAssembly.h"
+#include "PultaroApp/shell/DeferredPreferencesWindow.h"
 #include "PultaroApp/shell/KVNetworkController.h"
 #include "PultaroApp/shell/OpenedWindowPlacement.h"
 #include "PultaroApp/shell/PNPultaroNorvane.h"
@@ -170,9 +171,9 @@ struct PultaroApplication::Parts {
     // the prepay window and the General pane, so it outlives both.
     std::unique_ptr<pn::WWANDeviceOwnNumberModem> ownNumberModem;
     std::unique_ptr<pn::OwnNumberQuery> ownNumberQuery;
-    // The preferences window and its panes go before the accounting they write to.
-    std::unique_ptr<KVPreferencesWindowController> preferences;
-    std::unique_ptr<ShellPreferencePanes> preferencePanes;
+    // The preferences window and its panes (made after the dock's first
+    // paint) go before the accounting they write to.
+    std::unique_ptr<DeferredPreferencesWindow> preferences;
     std::unique_ptr<ShellApplicationModel> appModel;
     // The Spanish pay-and-go window.
     std::unique_ptr<KVPrepayESWindowController> prepayES;
