@@ -61,6 +61,8 @@ class FirstPaintReport final : public QObject {
 }  // namespace
 
 int main(int argc, char* argv[]) {
+    // Read while the application object is made.
+    const FontConfigurationWarmUp fontConfiguration;
     pn::startApplicationLogging(LCTTYLogger::sharedInstance(), logcore::defaultLogsDirectory());
     // Lives as long as the process.
     const auto defaults = pn::openApplicationDefaults(platform::Defaults::standardFolder());
