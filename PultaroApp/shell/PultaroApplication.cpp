@@ -150,7 +150,6 @@ void PultaroApplication::Parts::makeInterface() {
     accountingServices.installationPath = QCoreApplication::applicationFilePath();
     accountingServices.localize = localize;
     accounting = std::make_unique<KVAccounting>(std::move(accountingServices));
-    makeSignOnManager();
     makePreferences();
     makeExpensesController();
 
@@ -388,10 +387,12 @@ bool PultaroApplication::launch() {
         if (wwan) wwan->releaseUnlock();
     });
     if (p.messaging) p.messaging->applicationDidFinishLaunching();
-    // Not needed for the dock's first paint: the preferences window with its
-    // panes, and the update check (with the TLS set-up its request needs),
-    // come right after it.
+    // Not needed for the dock's first paint: the web sign-on (its password
+    // panel), the preferences window with its panes (the Services pane shows
+    // the sign-on's settings), and the update check (with the TLS set-up its
+    // request needs), come right after it.
     p.afterFirstPaint.watch(p.dock->window());
+    p.afterFirstPaint.queue([&p] { p.makeSignOnManager(); });
     p.afterFirstPaint.queue([&p] { p.preferences->window(); });
     p.afterFirstPaint.queue([&p] { p.startUpdateCheck(); });
     return true;

@@ -50,6 +50,7 @@ void PultaroApplication::Parts::makePreferences() {
             },
             &defaults, localize);
         KVExpensesManager& expensesManager = accounting->manager();
+        makeSignOnManager();
         pane->setSignOnSettings(&signOn->manager());
         pane->setSimPhoneNumber(
             {[&expensesManager]() -> std::optional<QString> {

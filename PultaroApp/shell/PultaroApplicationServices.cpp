@@ -78,9 +78,11 @@ void PultaroApplication::Parts::showNewsWindow() {
     newsWindow->showWindow();
 }
 
-// The one web sign-on manager; the launch requests' context takes
+// The one web sign-on manager, made after the dock's first paint or when the
+// Services pane is made before; the launch requests' context takes
 // signOn->manager() as its sign-on launcher.
 void PultaroApplication::Parts::makeSignOnManager() {
+    if (signOn) return;
     signOn = std::make_unique<pn::signon::SignOnManagerAssembly>(pn::signon::SignOnManagerAssembly::Services{
         defaults, workspace, scheduler, resources(), pn::applicationSupportFolder(), localize,
         [this](const QString& message) {
