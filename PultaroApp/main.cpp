@@ -99,7 +99,7 @@ int main(int argc, char* argv[]) {
             break;
     }
 
-    // The fonts and the texts are read beside the rest of the start.
+    // The fonts, the texts and the desktop's buses are reached beside the rest of the start.
     const StartWarmUp warmUp;
     platform::SystemTrayAppTile tile;
     platform::LogindPowerEvents power;

@@ -45,7 +45,7 @@ struct FetchRequest {
     QList<std::pair<QByteArray, QByteArray>> headers;
     // The authorities trusted (unset: the system's, read when the request is
     // made); the peer is verified whatever this says.
-    std::optional<QSslConfiguration> ssl;
+    std::optional<QSslConfiguration> ssl = std::nullopt;
 };
 
 struct FetchResult {

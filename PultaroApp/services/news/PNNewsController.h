@@ -76,7 +76,7 @@ class PNNewsController final : public QObject {
         // ("debug.fake.build.date" replaces it).
         QDateTime buildDate;
         // The certificates trusted for an https feed (unset: the system's).
-        std::optional<QSslConfiguration> ssl;
+        std::optional<QSslConfiguration> ssl = std::nullopt;
         // The application's subzone: a hotspot list update must be its list.
         std::function<QString()> subzone = nullptr;
     };

@@ -67,7 +67,7 @@ class PNUpdatesController final : public QObject {
         QDateTime buildDate;  // of the running program
         QUrl builtInFeedUrl = pn::news::kBuiltInUpdateFeedUrl;
         // The certificates trusted for an https feed (unset: the system's).
-        std::optional<QSslConfiguration> ssl;
+        std::optional<QSslConfiguration> ssl = std::nullopt;
     };
 
     static constexpr platform::Duration kTimeout{10000};

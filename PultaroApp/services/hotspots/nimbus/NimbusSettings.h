@@ -35,7 +35,7 @@ struct NimbusSettings {
     QUrl registrationUrl{kDefaultRegistrationUrl};
     // Every request is verified against these authorities (unset: the
     // system's, read at the first request; tests add their throw-away CA).
-    std::optional<QSslConfiguration> ssl;
+    std::optional<QSslConfiguration> ssl = std::nullopt;
     // The wait for each request of the landing page, login and log-off,
     // the redirects it is sent on included.
     std::chrono::milliseconds requestTimeout{40000};
