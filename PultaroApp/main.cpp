@@ -70,6 +70,8 @@ int main(int argc, char* argv[]) {
     // A start sets dozens of settings in a few turns of the event loop: each
     // turn's changes reach the file as one replacement.
     defaults->gatherWritesOn(platform::defaultScheduler());
+    // Those of the start reach it once the dock is on screen (released below).
+    defaults->holdWrites();
     QApplication::setApplicationName(QStringLiteral("Pultaro Norvane Latam"));
     QApplication::setApplicationVersion(QStringLiteral(PN_VERSION));
     // Ties the windows to the installed menu entry (its name and icon).
@@ -107,6 +109,7 @@ int main(int argc, char* argv[]) {
     if (!pultaro.launch()) return 1;
     // Looking for the tray may start the desktop's bus: after the dock is on screen.
     pultaro.afterFirstPaint([&tile] { tile.start(); });
+    pultaro.afterFirstPaint([&defaults = *defaults] { defaults.releaseWrites(); });
     QObject::connect(&instance, &SingleInstance::documentsReceived, &application,
                      [&pultaro](const QStringList& paths) { pultaro.openDocuments(paths); });
     if (!documents.isEmpty()) pultaro.openDocuments(documents);
