@@ -2,22 +2,18 @@
 
 #include "platform/notifications/NotificationCenter.h"
 
-namespace {
-
-enum Kind { General, Dock, Devices, NetworkProfiles, Services, Alerts };
-
-}  // namespace
+enum class DeferredPreferencesWindow::PaneKind { General, Dock, Devices, NetworkProfiles, Services, Alerts };
 
 // A pane the regional manager asked for, and what it told the Services pane.
 class DeferredPreferencesWindow::PendingPane final : public ServicesPreferencePane {
   public:
-    PendingPane(int kind, QString subzone) : kind(kind), subzone(std::move(subzone)) {}
+    PendingPane(PaneKind paneKind, QString paneSubzone) : kind(paneKind), subzone(std::move(paneSubzone)) {}
     void setShowUserDetail(bool show) override {
         showUserDetail = show;
         if (madeServices) madeServices->setShowUserDetail(show);
     }
 
-    const int kind;
+    const PaneKind kind;
     const QString subzone;
     std::optional<bool> showUserDetail;
     std::shared_ptr<ServicesPreferencePane> madeServices;
@@ -46,7 +42,7 @@ KVPreferencesWindowController& DeferredPreferencesWindow::window() {
     return *window_;
 }
 
-std::shared_ptr<DeferredPreferencesWindow::PendingPane> DeferredPreferencesWindow::pending(int kind,
+std::shared_ptr<DeferredPreferencesWindow::PendingPane> DeferredPreferencesWindow::pending(PaneKind kind,
                                                                                             const QString& subzone) {
     return std::make_shared<PendingPane>(kind, subzone);
 }
@@ -54,12 +50,12 @@ std::shared_ptr<DeferredPreferencesWindow::PendingPane> DeferredPreferencesWindo
 // The pane itself, from the factory the window was given.
 std::shared_ptr<PreferencePane> DeferredPreferencesWindow::made(PendingPane& pane) {
     switch (pane.kind) {
-        case General: return panes_->generalPane();
-        case Dock: return panes_->dockPane();
-        case Devices: return panes_->devicesPane(pane.subzone);
-        case NetworkProfiles: return panes_->networkProfilesPane();
-        case Alerts: return panes_->alertsPane();
-        case Services: {
+        case PaneKind::General: return panes_->generalPane();
+        case PaneKind::Dock: return panes_->dockPane();
+        case PaneKind::Devices: return panes_->devicesPane(pane.subzone);
+        case PaneKind::NetworkProfiles: return panes_->networkProfilesPane();
+        case PaneKind::Alerts: return panes_->alertsPane();
+        case PaneKind::Services: {
             std::shared_ptr<ServicesPreferencePane> services = panes_->servicesPane();
             if (services && pane.showUserDetail) services->setShowUserDetail(*pane.showUserDetail);
             pane.madeServices = services;
@@ -69,14 +65,18 @@ std::shared_ptr<PreferencePane> DeferredPreferencesWindow::made(PendingPane& pan
     return nullptr;
 }
 
-std::shared_ptr<PreferencePane> DeferredPreferencesWindow::generalPane() { return pending(General); }
-std::shared_ptr<PreferencePane> DeferredPreferencesWindow::dockPane() { return pending(Dock); }
+std::shared_ptr<PreferencePane> DeferredPreferencesWindow::generalPane() { return pending(PaneKind::General); }
+std::shared_ptr<PreferencePane> DeferredPreferencesWindow::dockPane() { return pending(PaneKind::Dock); }
 std::shared_ptr<PreferencePane> DeferredPreferencesWindow::devicesPane(const QString& subzone) {
-    return pending(Devices, subzone);
+    return pending(PaneKind::Devices, subzone);
 }
-std::shared_ptr<PreferencePane> DeferredPreferencesWindow::networkProfilesPane() { return pending(NetworkProfiles); }
-std::shared_ptr<ServicesPreferencePane> DeferredPreferencesWindow::servicesPane() { return pending(Services); }
-std::shared_ptr<PreferencePane> DeferredPreferencesWindow::alertsPane() { return pending(Alerts); }
+std::shared_ptr<PreferencePane> DeferredPreferencesWindow::networkProfilesPane() {
+    return pending(PaneKind::NetworkProfiles);
+}
+std::shared_ptr<ServicesPreferencePane> DeferredPreferencesWindow::servicesPane() {
+    return pending(PaneKind::Services);
+}
+std::shared_ptr<PreferencePane> DeferredPreferencesWindow::alertsPane() { return pending(PaneKind::Alerts); }
 
 void DeferredPreferencesWindow::addPanelController(std::shared_ptr<PreferencePane> pane) {
     auto pendingPane = std::dynamic_pointer_cast<PendingPane>(pane);

@@ -52,8 +52,9 @@ class DeferredPreferencesWindow final : public QObject, public PreferencesWindow
     bool hasPanes() const override;
 
   private:
+    enum class PaneKind;
     class PendingPane;
-    std::shared_ptr<PendingPane> pending(int kind, const QString& subzone = {});
+    std::shared_ptr<PendingPane> pending(PaneKind kind, const QString& subzone = {});
     std::shared_ptr<PreferencePane> made(PendingPane& pane);
 
     MakeWindow makeWindow_;
