@@ -12,6 +12,7 @@
 #include "PultaroApp/foundation/strings/InterfaceLanguage.h"
 #include "PultaroApp/shell/PultaroApplication.h"
 #include "PultaroApp/shell/SingleInstance.h"
+#include "PultaroApp/shell/StartWarmUp.h"
 #include "PultaroApp/shell/TerminationSignals.h"
 #include "logcore/LCLog.h"
 #include "logcore/LCLogMacros.h"
@@ -60,6 +61,8 @@ class FirstPaintReport final : public QObject {
 }  // namespace
 
 int main(int argc, char* argv[]) {
+    // Read while the application object is made.
+    const FontConfigurationWarmUp fontConfiguration;
     pn::startApplicationLogging(LCTTYLogger::sharedInstance(), logcore::defaultLogsDirectory());
     // Lives as long as the process.
     const auto defaults = pn::openApplicationDefaults(platform::Defaults::standardFolder());
@@ -67,6 +70,8 @@ int main(int argc, char* argv[]) {
     // A start sets dozens of settings in a few turns of the event loop: each
     // turn's changes reach the file as one replacement.
     defaults->gatherWritesOn(platform::defaultScheduler());
+    // Those of the start reach it once the dock is on screen (released below).
+    defaults->holdWrites();
     QApplication::setApplicationName(QStringLiteral("Pultaro Norvane Latam"));
     QApplication::setApplicationVersion(QStringLiteral(PN_VERSION));
     // Ties the windows to the installed menu entry (its name and icon).
@@ -96,10 +101,15 @@ int main(int argc, char* argv[]) {
             break;
     }
 
+    // The fonts, the texts and the desktop's buses are reached beside the rest of the start.
+    const StartWarmUp warmUp;
     platform::SystemTrayAppTile tile;
     platform::LogindPowerEvents power;
     PultaroApplication pultaro({*defaults, tile, power, &platform::makeSystemWifiBackend});
     if (!pultaro.launch()) return 1;
+    // Looking for the tray may start the desktop's bus: after the dock is on screen.
+    pultaro.afterFirstPaint([&tile] { tile.start(); });
+    pultaro.afterFirstPaint([&defaults = *defaults] { defaults.releaseWrites(); });
     QObject::connect(&instance, &SingleInstance::documentsReceived, &application,
                      [&pultaro](const QStringList& paths) { pultaro.openDocuments(paths); });
     if (!documents.isEmpty()) pultaro.openDocuments(documents);

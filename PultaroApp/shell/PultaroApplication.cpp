@@ -150,7 +150,6 @@ void PultaroApplication::Parts::makeInterface() {
     accountingServices.installationPath = QCoreApplication::applicationFilePath();
     accountingServices.localize = localize;
     accounting = std::make_unique<KVAccounting>(std::move(accountingServices));
-    makeSignOnManager();
     makePreferences();
     makeExpensesController();
 
@@ -177,7 +176,7 @@ void PultaroApplication::Parts::makeInterface() {
     outlets.dockController = dock.get();
     outlets.alerts = &alerts;
     outlets.preferencesController = preferences.get();
-    outlets.paneFactory = preferencePanes.get();
+    outlets.paneFactory = preferences.get();
     outlets.appModel = appModel.get();
     outlets.cloudManager = cloudManager.get();
     makeServiceFactory();
@@ -226,8 +225,8 @@ void PultaroApplication::Parts::makeDock() {
     dockExpenses = std::make_unique<AccountingDockExpenses>(*accounting, [this] { showExpensesWindow(); });
     dockExpenses->setOpenDeviceSettings([this, missingLogged = false]() mutable {
         // Without a devices pane the window opens on the pane it shows.
-        if (preferences->pane(kDevicePreferencesPanelId))
-            preferences->showDevicesTab();
+        if (preferences->window().pane(kDevicePreferencesPanelId))
+            preferences->window().showDevicesTab();
         else if (!std::exchange(missingLogged, true))
             LC_LOG_INFO("The devices preferences pane is not part of this build");
         preferences->showWindow();
@@ -388,8 +387,19 @@ bool PultaroApplication::launch() {
         if (wwan) wwan->releaseUnlock();
     });
     if (p.messaging) p.messaging->applicationDidFinishLaunching();
-    p.startUpdateCheck();
+    // Not needed for the dock's first paint: the web sign-on (its password
+    // panel), the preferences window with its panes (the Services pane shows
+    // the sign-on's settings), and the update check (with the TLS set-up its
+    // request needs), come right after it.
+    p.afterFirstPaint.watch(p.dock->window());
+    p.afterFirstPaint.queue([&p] { p.makeSignOnManager(); });
+    p.afterFirstPaint.queue([&p] { p.preferences->window(); });
+    p.afterFirstPaint.queue([&p] { p.startUpdateCheck(); });
     return true;
+}
+
+void PultaroApplication::afterFirstPaint(std::function<void()> work) {
+    parts_->afterFirstPaint.queue(std::move(work));
 }
 
 void PultaroApplication::openDocuments(const QStringList& paths) {

@@ -15,8 +15,12 @@
 // WWAN controller, which drives a plugged modem through its PIN, radio and
 // registration; the delegate's launch-finished step (connection log, first-launch notice);
 // the dock's title bar; the messaging's cycle. The modem's SIM questions wait
-// for the notice and come once the event loop runs. At quit the question
-// about unsent messages comes before the delegate's own steps.
+// for the notice and come once the event loop runs. What the dock's first
+// paint does not need comes right after it: the web sign-on, the preferences
+// window with the panes the regional manager chose for it (until then it only
+// notes them), the update check, and what main() adds (the tray); the news
+// window is made when first shown. At quit the question about unsent messages
+// comes before the delegate's own steps.
 
 #include <QString>
 #include <QStringList>
@@ -45,6 +49,9 @@ class PultaroApplication {
 
     // Runs the start-up; false when the launch ended (the error was shown).
     bool launch();
+    // Runs `work` right after the dock window's first paint (on the next turn
+    // of the event loop when that has already happened).
+    void afterFirstPaint(std::function<void()> work);
     // Documents given on the command line or by another instance.
     void openDocuments(const QStringList& paths);
     // Asks the delegate; true when the application may quit now.

@@ -33,12 +33,14 @@
 #include "PultaroApp/services/prepay/es/WWANDeviceOwnNumberModem.h"
 #include "PultaroApp/services/prepay/es/ui/KVPrepayESWindowController.h"
 #include "PultaroApp/services/signon/ui/SignOnManagerAssembly.h"
+#include "PultaroApp/shell/AfterFirstPaint.h"
 #include "PultaroApp/shell/ApplicationDockParts.h"
 #include "PultaroApp/shell/ApplicationMessaging.h"
 #include "PultaroApp/shell/ApplicationServices.h"
 #include "PultaroApp/shell/ApplicationSmsWindows.h"
 #include "PultaroApp/shell/ApplicationTile.h"
 #include "PultaroApp/shell/ConnectionsPaneAssembly.h"
+#include "PultaroApp/shell/DeferredPreferencesWindow.h"
 #include "PultaroApp/shell/KVNetworkController.h"
 #include "PultaroApp/shell/OpenedWindowPlacement.h"
 #include "PultaroApp/shell/PNPultaroNorvane.h"
@@ -144,7 +146,8 @@ struct PultaroApplication::Parts {
     QNetworkAccessManager networkAccess;
     std::unique_ptr<pn::hotspots::NimbusManager> cloudManager;
     // The news and updates: the controller made at launch (it fetches when
-    // a connection comes up) and its window, which the General pane shows.
+    // a connection comes up) and its window, made when the General pane or
+    // newly arrived items first show it.
     std::unique_ptr<PNNewsController> news;
     std::unique_ptr<pn::news::PNNewsWindow> newsWindow;
     // The connection objects. Everything below holds or reads its devices
@@ -168,9 +171,9 @@ struct PultaroApplication::Parts {
     // the prepay window and the General pane, so it outlives both.
     std::unique_ptr<pn::WWANDeviceOwnNumberModem> ownNumberModem;
     std::unique_ptr<pn::OwnNumberQuery> ownNumberQuery;
-    // The preferences window and its panes go before the accounting they write to.
-    std::unique_ptr<KVPreferencesWindowController> preferences;
-    std::unique_ptr<ShellPreferencePanes> preferencePanes;
+    // The preferences window and its panes (made after the dock's first
+    // paint) go before the accounting they write to.
+    std::unique_ptr<DeferredPreferencesWindow> preferences;
     std::unique_ptr<ShellApplicationModel> appModel;
     // The Spanish pay-and-go window.
     std::unique_ptr<KVPrepayESWindowController> prepayES;
@@ -205,6 +208,9 @@ struct PultaroApplication::Parts {
     // The update check, on the web client.
     pn::news::UpdateAlertBox updateAlert{localize, [] { return QtShellAlerts::canShowAlerts(); }};
     std::unique_ptr<PNUpdatesController> updates;
+    // What the start leaves for after the dock's first paint; it goes first,
+    // with whatever it still holds.
+    AfterFirstPaint afterFirstPaint;
 
     void classSetUp();
     void makeInterface();
@@ -221,6 +227,7 @@ struct PultaroApplication::Parts {
     void openContactImport(QWidget* parent);
     void makeServiceFactory();
     void makeNewsController(const QString& support);
+    void showNewsWindow();
     void makeSignOnManager();
     void showServiceSettings(const QString& uid);
     QString connectedAPN() const;

@@ -23,11 +23,9 @@
 #include "platform/bundle/InstalledFiles.h"
 
 // The preferences window, which the regional manager fills at launch with
-// the General, Dock, Devices, Connections, Services and alerts panes.
+// the General, Dock, Devices, Connections, Services and alerts panes; they
+// are made with the window, after the dock's first paint.
 void PultaroApplication::Parts::makePreferences() {
-    preferences = std::make_unique<KVPreferencesWindowController>(KVPreferencesWindowController::Services{
-        scheduler, center, [this]() -> QWidget* { return dock ? dock->window() : nullptr; },
-        localize(QStringLiteral("preferences.window.title")), localize});
     auto icon = [](const char* name) {
         return QIcon(pn::KVThemeManager::shared().imageNamed(QString::fromLatin1(name)).pixmap(2));
     };
@@ -52,6 +50,7 @@ void PultaroApplication::Parts::makePreferences() {
             },
             &defaults, localize);
         KVExpensesManager& expensesManager = accounting->manager();
+        makeSignOnManager();
         pane->setSignOnSettings(&signOn->manager());
         pane->setSimPhoneNumber(
             {[&expensesManager]() -> std::optional<QString> {
@@ -76,7 +75,13 @@ void PultaroApplication::Parts::makePreferences() {
     makers.networkProfiles = [this, icon] {
         return makeNetworkProfilesPane(icon("INTERNET_icon_mac_32x32"));
     };
-    preferencePanes = std::make_unique<ShellPreferencePanes>(std::move(makers));
+    preferences = std::make_unique<DeferredPreferencesWindow>(
+        [this] {
+            return std::make_unique<KVPreferencesWindowController>(KVPreferencesWindowController::Services{
+                scheduler, center, [this]() -> QWidget* { return dock ? dock->window() : nullptr; },
+                localize(QStringLiteral("preferences.window.title")), localize});
+        },
+        std::make_unique<ShellPreferencePanes>(std::move(makers)), center);
     appModel = std::make_unique<ShellApplicationModel>(preferences.get());
     if (regional.subZone() == QStringLiteral("es")) {
         ownNumberModem = std::make_unique<pn::WWANDeviceOwnNumberModem>(
@@ -122,9 +127,7 @@ std::shared_ptr<PreferencePane> PultaroApplication::Parts::makeGeneralPane() {
     auto pane = std::make_shared<KVGeneralPreferencesController>(KVGeneralPreferencesController::Services{
         defaults, scheduler, workspace, *generalPaneModem, localize, icon, answers,
         QFile::decodeName(platform::installedProgramPath().c_str()), &center, &launchRequests, &alerts,
-        [this] {
-            if (newsWindow) newsWindow->showWindow();
-        },
+        [this] { showNewsWindow(); },
         ownNumberQuery.get()});
     addGeneralPaneSections(*pane);
     return pane;
@@ -183,6 +186,6 @@ void PultaroApplication::Parts::addGeneralPaneSections(KVGeneralPreferencesContr
 // The preferences window on the Services pane with one service's settings on show.
 void PultaroApplication::Parts::showServiceSettings(const QString& uid) {
     preferences->selectPreferencesWithIdentifier(kServicesPreferencesPanelId);
-    preferences->selectService(uid);
+    preferences->window().selectService(uid);
     preferences->showWindow();
 }

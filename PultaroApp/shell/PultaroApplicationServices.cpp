@@ -65,13 +65,24 @@ void PultaroApplication::Parts::makeNewsController(const QString& support) {
         pn::news::programBuildDate()};
     services.subzone = [this] { return regional.subZone(); };
     news = std::make_unique<PNNewsController>(std::move(services));
-    if (QtShellAlerts::canShowAlerts())
-        newsWindow = std::make_unique<pn::news::PNNewsWindow>(*news, localize);
+    // New items bring the window to the front; once made, it does so itself.
+    QObject::connect(news.get(), &PNNewsController::newItemsArrived, &observers, [this] {
+        if (!newsWindow) showNewsWindow();
+    });
 }
 
-// The one web sign-on manager; the launch requests' context takes
+// The news window, made when first shown.
+void PultaroApplication::Parts::showNewsWindow() {
+    if (!QtShellAlerts::canShowAlerts()) return;
+    if (!newsWindow) newsWindow = std::make_unique<pn::news::PNNewsWindow>(*news, localize);
+    newsWindow->showWindow();
+}
+
+// The one web sign-on manager, made after the dock's first paint or when the
+// Services pane is made before; the launch requests' context takes
 // signOn->manager() as its sign-on launcher.
 void PultaroApplication::Parts::makeSignOnManager() {
+    if (signOn) return;
     signOn = std::make_unique<pn::signon::SignOnManagerAssembly>(pn::signon::SignOnManagerAssembly::Services{
         defaults, workspace, scheduler, resources(), pn::applicationSupportFolder(), localize,
         [this](const QString& message) {

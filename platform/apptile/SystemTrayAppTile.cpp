@@ -3,26 +3,39 @@
 #include <QApplication>
 #include <QMenu>
 #include <QSystemTrayIcon>
+#include <utility>
 
 namespace platform {
 
-SystemTrayAppTile::SystemTrayAppTile(QObject* parent) : QObject(parent) {
-    if (!QSystemTrayIcon::isSystemTrayAvailable()) return;
-    tray_ = std::make_unique<QSystemTrayIcon>();
-    menu_ = std::make_unique<QMenu>();
-    tray_->setContextMenu(menu_.get());
-    connect(menu_.get(), &QMenu::aboutToShow, this, [this] { rebuildMenu(); });
-    connect(tray_.get(), &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
-        if (reason == QSystemTrayIcon::Trigger && activated_) activated_();
-    });
-}
+SystemTrayAppTile::SystemTrayAppTile(QObject* parent) : QObject(parent) {}
 
 SystemTrayAppTile::~SystemTrayAppTile() = default;
+
+void SystemTrayAppTile::start() {
+    if (std::exchange(started_, true)) return;
+    if (QSystemTrayIcon::isSystemTrayAvailable()) {
+        tray_ = std::make_unique<QSystemTrayIcon>();
+        menu_ = std::make_unique<QMenu>();
+        tray_->setContextMenu(menu_.get());
+        connect(menu_.get(), &QMenu::aboutToShow, this, [this] { rebuildMenu(); });
+        connect(tray_.get(), &QSystemTrayIcon::activated, this,
+                [this](QSystemTrayIcon::ActivationReason reason) {
+                    if (reason == QSystemTrayIcon::Trigger && activated_) activated_();
+                });
+        updateToolTip();
+    }
+    showIcon();
+}
 
 void SystemTrayAppTile::setIconFile(const QString& path) {
     if (path == iconFile_) return;
     iconFile_ = path;
-    const QIcon icon(path);
+    if (started_) showIcon();
+}
+
+void SystemTrayAppTile::showIcon() {
+    if (iconFile_.isEmpty()) return;
+    const QIcon icon(iconFile_);
     if (tray_) {
         tray_->setIcon(icon);
         tray_->show();

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <utility>
 #include <charconv>
 #include <chrono>
 #include <cmath>
@@ -160,6 +161,7 @@ bool Defaults::saveChange(std::vector<std::string>& problems, bool rebuildable, 
     // A write already waiting takes this change along when it comes soon enough.
     if (writeDue_ && *writeDue_ <= due) return true;
     writeDue_ = due;
+    if (writesHeld_) return true;  // asked for at the release
     request = {true, std::chrono::ceil<std::chrono::milliseconds>(due - now), ++writeGeneration_};
     return true;
 }
@@ -174,6 +176,23 @@ void Defaults::askForWrite(const WriteRequest& request) {
     } else {
         scheduler_->after(request.delay, std::move(write));
     }
+}
+
+void Defaults::holdWrites() {
+    std::lock_guard lock(mutex_);
+    writesHeld_ = true;
+}
+
+void Defaults::releaseWrites() {
+    WriteRequest request;
+    {
+        std::lock_guard lock(mutex_);
+        if (!std::exchange(writesHeld_, false) || !unsaved_ || !writeDue_ || scheduler_ == nullptr) return;
+        const Instant now = scheduler_->clock().monotonicNow();
+        request = {true, std::chrono::ceil<std::chrono::milliseconds>(std::max(*writeDue_, now) - now),
+                   ++writeGeneration_};
+    }
+    askForWrite(request);
 }
 
 void Defaults::gatherWritesOn(Scheduler& scheduler) {

@@ -113,6 +113,11 @@ class Defaults {
     // (rebuildable ones after kRebuildableDelay). A write asked for by
     // settings that have gone since is skipped.
     void gatherWritesOn(Scheduler& scheduler);
+    // Gathered writes wait until releaseWrites() (the application holds the
+    // settings its start sets until its window is on screen); a flush still
+    // writes at once.
+    void holdWrites();
+    void releaseWrites();
     // Writes the changes not written yet, now; true when there were none or
     // they were written.
     bool flush();
@@ -159,6 +164,7 @@ class Defaults {
     std::optional<Instant> writeDue_;   // when the gathered write waiting to run is due
     std::uint64_t writeGeneration_ = 0; // a waiting write of an older generation is void
     std::optional<Instant> lastWrite_;  // the last successful gathered write
+    bool writesHeld_ = false;           // gathered writes wait for releaseWrites()
     // Lets a gathered write that outlives these settings see that they are gone.
     std::shared_ptr<char> alive_ = std::make_shared<char>();
 };

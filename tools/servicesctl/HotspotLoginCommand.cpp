@@ -44,7 +44,8 @@ int runHotspotLogin(const QStringList& args, QTextStream& out, QTextStream& err)
         } else if (option == QLatin1String("--ca")) {
             const QList<QSslCertificate> authorities = QSslCertificate::fromPath(value, QSsl::Pem);
             if (authorities.isEmpty()) return usage(err, QStringLiteral("no certificate in %1").arg(value));
-            settings.ssl.addCaCertificates(authorities);
+            if (!settings.ssl) settings.ssl = QSslConfiguration::defaultConfiguration();
+            settings.ssl->addCaCertificates(authorities);
         } else if (option == QLatin1String("--timeout")) {
             bool ok = false;
             const int seconds = value.toInt(&ok);

@@ -63,7 +63,7 @@ QNetworkRequest networkRequest(const FetchRequest& fetch, const FetchRules& rule
     if (!fetch.body.isEmpty() && !request.hasRawHeader("Content-Type"))
         request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/x-www-form-urlencoded"));
     if (QSslSocket::supportsSsl()) {
-        QSslConfiguration ssl = fetch.ssl;
+        QSslConfiguration ssl = fetch.ssl ? *fetch.ssl : QSslConfiguration::defaultConfiguration();
         ssl.setPeerVerifyMode(QSslSocket::VerifyPeer);
         request.setSslConfiguration(ssl);
     }

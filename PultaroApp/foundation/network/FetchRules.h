@@ -14,6 +14,7 @@
 #include <QString>
 #include <QUrl>
 #include <chrono>
+#include <optional>
 #include <utility>
 
 namespace pn::net {
@@ -42,9 +43,9 @@ struct FetchRequest {
     QByteArray method = "GET";
     QByteArray body;
     QList<std::pair<QByteArray, QByteArray>> headers;
-    // The authorities trusted (the system's by default); the peer is
-    // verified whatever this says.
-    QSslConfiguration ssl = QSslConfiguration::defaultConfiguration();
+    // The authorities trusted (unset: the system's, read when the request is
+    // made); the peer is verified whatever this says.
+    std::optional<QSslConfiguration> ssl = std::nullopt;
 };
 
 struct FetchResult {

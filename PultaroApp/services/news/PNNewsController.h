@@ -75,7 +75,8 @@ class PNNewsController final : public QObject {
         // The program's date: what counts as seen before the first fetch
         // ("debug.fake.build.date" replaces it).
         QDateTime buildDate;
-        QSslConfiguration ssl = QSslConfiguration::defaultConfiguration();
+        // The certificates trusted for an https feed (unset: the system's).
+        std::optional<QSslConfiguration> ssl = std::nullopt;
         // The application's subzone: a hotspot list update must be its list.
         std::function<QString()> subzone = nullptr;
     };

@@ -66,8 +66,8 @@ class PNUpdatesController final : public QObject {
         pn::news::UpdateAlert& alert;
         QDateTime buildDate;  // of the running program
         QUrl builtInFeedUrl = pn::news::kBuiltInUpdateFeedUrl;
-        // The certificates trusted for an https feed (the system's by default).
-        QSslConfiguration ssl = QSslConfiguration::defaultConfiguration();
+        // The certificates trusted for an https feed (unset: the system's).
+        std::optional<QSslConfiguration> ssl = std::nullopt;
     };
 
     static constexpr platform::Duration kTimeout{10000};

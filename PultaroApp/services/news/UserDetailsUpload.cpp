@@ -58,7 +58,7 @@ bool writeUserDetailsFile(const QString& path, const QString& broadband, const Q
 }
 
 UserDetailsSender::UserDetailsSender(QNetworkAccessManager& network, platform::Scheduler& scheduler,
-                                     QSslConfiguration ssl)
+                                     std::optional<QSslConfiguration> ssl)
     : network_(network), scheduler_(scheduler), ssl_(std::move(ssl)) {}
 
 UserDetailsSender::~UserDetailsSender() = default;

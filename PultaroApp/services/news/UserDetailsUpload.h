@@ -10,6 +10,7 @@
 #include <QString>
 #include <QUrl>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "PultaroApp/foundation/network/BoundedFetch.h"
@@ -40,9 +41,9 @@ class UserDetailsSender {
   public:
     static constexpr platform::Duration kTimeout{30000};
 
-    // `ssl`: the certificates trusted for an https address (the system's by default).
+    // `ssl`: the certificates trusted for an https address (unset: the system's).
     UserDetailsSender(QNetworkAccessManager& network, platform::Scheduler& scheduler,
-                      QSslConfiguration ssl = QSslConfiguration::defaultConfiguration());
+                      std::optional<QSslConfiguration> ssl = std::nullopt);
     ~UserDetailsSender();
     UserDetailsSender(const UserDetailsSender&) = delete;
     UserDetailsSender& operator=(const UserDetailsSender&) = delete;
@@ -59,7 +60,7 @@ class UserDetailsSender {
   private:
     QNetworkAccessManager& network_;
     platform::Scheduler& scheduler_;
-    QSslConfiguration ssl_;
+    std::optional<QSslConfiguration> ssl_;
     std::vector<std::unique_ptr<pn::net::BoundedFetch>> uploads_;
 };
 

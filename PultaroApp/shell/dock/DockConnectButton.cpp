@@ -3,6 +3,7 @@
 // button's look and tooltip, and the named-profile connection.
 
 #include <QDir>
+#include <utility>
 
 #include "PultaroApp/connection/devices/KVNetworkDevice.h"
 #include "PultaroApp/foundation/strings/LocalizedFormat.h"
@@ -171,7 +172,9 @@ void KVDockWindowController::setLook(ConnectLook look) {
     if (services_.regional.isKyraUK() || services_.regional.isDaxFamily()) title = capitalized(title);
     connectButton_->setText(title);
     connectButton_->setTitleColor(Qt::white);
-    connectButton_->setOriginalImage(themedImageNamed(connectImageName(look)));
+    // The launch shows the same look several times: its picture is read once.
+    if (std::exchange(shownLook_, look) != look)
+        connectButton_->setOriginalImage(themedImageNamed(connectImageName(look)));
 }
 
 void KVDockWindowController::updateConnectButton() { connectMachine_.refresh(); }

@@ -2,6 +2,7 @@
 // the overflow button and menu, and the security applications' menu.
 
 #include <QApplication>
+#include <QHash>
 #include <QMenu>
 #include <algorithm>
 #include <utility>
@@ -137,9 +138,21 @@ void KVDockWindowController::rebuildLauncher() {
             updateDockTile();
         }
     }
+    // An item's button is kept from one rebuild to the next: its picture is
+    // drawn once (the launch adds the items one by one).
+    QHash<const KVDockable*, KVDockButton*> made;
+    for (QWidget* view : launcherCollection_->itemViews())
+        if (auto* button = qobject_cast<KVDockButton*>(view); button && button->dockable())
+            made.insert(button->dockable().get(), button);
     QList<QWidget*> buttons;
     for (const auto& item : sortedDockables_) {
         if (item->hidden()) continue;
+        if (KVDockButton* kept = made.take(item.get())) {
+            kept->setDockable(item, dockableName(*item));
+            kept->followBadge();
+            buttons << kept;
+            continue;
+        }
         auto* button = new KVDockButton;
         button->setObjectName(QStringLiteral("dockButton_") + item->uid());
         button->resize(64, 64);

@@ -28,9 +28,14 @@ void KVDockButton::setDockable(std::shared_ptr<KVDockable> item, const QString& 
 void KVDockButton::updateImages() {
     if (!dockable_) return;
     const QString badge = dockable_->badge();
+    shownBadge_ = badge;
     setBadge(badge);
     setOriginalImage(badge.isEmpty() ? plainImage_ : imageWithBadge(plainImage_, badge));
     update();
+}
+
+void KVDockButton::followBadge() {
+    if (dockable_ && dockable_->badge() != shownBadge_) updateImages();
 }
 
 void KVDockButton::mouseExited() {

@@ -19,6 +19,8 @@ class KVDockButton : public KVRollOverButtonWithImages {
     const std::shared_ptr<KVDockable>& dockable() const { return dockable_; }
     // The picture (with the item's badge) shown now.
     void updateImages();
+    // The picture again when the item's badge is not the one shown.
+    void followBadge();
     static constexpr QSizeF kPictureSize{36, 36};
 
   protected:
@@ -27,6 +29,7 @@ class KVDockButton : public KVRollOverButtonWithImages {
   private:
     std::shared_ptr<KVDockable> dockable_;
     KVImage plainImage_;
+    QString shownBadge_;
 };
 
 // The launcher picture of an item reference (themed or plain).

@@ -21,6 +21,7 @@
 #include <QString>
 #include <QStringList>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "PultaroApp/shell/DockConnectionRoad.h"
@@ -287,6 +288,7 @@ class KVDockWindowController final : public QObject,
     ElidedLabel* candidateLabel_ = nullptr;
     KOVAProgressIndicator* newprogressIndicator_ = nullptr;
     KVRollOverButtonWithImages* connectButton_ = nullptr;
+    std::optional<ConnectLook> shownLook_;  // the connect button's picture
     KVRollOverButtonWithText* avilableNetworksButton_ = nullptr;
     KVLevelButtonImages* expensesButton_ = nullptr;
     KVCollectionView* launcherCollection_ = nullptr;

@@ -1,6 +1,7 @@
 #include "PultaroApp/widgets/image/KVImage.h"
 
 #include <QFileInfo>
+#include <QImageReader>
 #include <QSvgRenderer>
 #include <QtMath>
 #include <algorithm>
@@ -26,12 +27,20 @@ KVImage svgImage(const QString& path, const QString& name) {
                    name);
 }
 
+// Read as PNG only: a reader left to guess would first load every image
+// format plugin to ask each of them.
+QImage readPng(const QString& path) {
+    QImageReader reader(path, QByteArrayLiteral("png"));
+    reader.setAutoDetectImageFormat(false);
+    return reader.read();
+}
+
 KVImage pngImage(const QString& path, const QString& name) {
-    QImage normal(path);
+    const QImage normal = readPng(path);
     if (normal.isNull()) return {};
     QImage doubled;
     const QString twice = path.chopped(4) + QStringLiteral("@2x.png");
-    if (readable(twice)) doubled.load(twice);
+    if (readable(twice)) doubled = readPng(twice);
     const QSizeF size = normal.size();
     return KVImage(
         size,

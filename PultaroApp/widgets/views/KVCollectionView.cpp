@@ -15,7 +15,9 @@ constexpr int kSlot = 64;
 KVCollectionView::KVCollectionView(QWidget* parent) : QWidget(parent) {}
 
 void KVCollectionView::setContent(const QList<QWidget*>& itemViews) {
-    qDeleteAll(items_);
+    // The views kept in the new content stay.
+    for (QWidget* view : std::as_const(items_))
+        if (!itemViews.contains(view)) delete view;
     items_ = itemViews;
     for (int i = 0; i < items_.size(); ++i) {
         QWidget* view = items_[i];

@@ -14,7 +14,8 @@ class KVCollectionView : public QWidget {
     explicit KVCollectionView(QWidget* parent = nullptr);
 
     // The item views, one per launcher item, in order; the view takes them,
-    // places them in their slots and colours button titles "00517a".
+    // places them in their slots and colours button titles "00517a". Views
+    // of the last content left out are deleted.
     void setContent(const QList<QWidget*>& itemViews);
     const QList<QWidget*>& itemViews() const { return items_; }
     int maxVisibleServices() const;

@@ -34,6 +34,7 @@ TEST(SystemTrayAppTile, AnIconFileIsSetOnceUntilAnotherComes) {
     const QString connected = writeIcon(folder, QStringLiteral("connected.png"), Qt::green);
     const QString disconnected = writeIcon(folder, QStringLiteral("disconnected.png"), Qt::gray);
     platform::SystemTrayAppTile tile;
+    tile.start();
     ASSERT_FALSE(tile.hasMenu());
     tile.setIconFile(connected);
     const qint64 shown = QApplication::windowIcon().cacheKey();

@@ -473,6 +473,42 @@ TEST_F(DefaultsTest, ASteadyStreamOfChangesReplacesTheFileOnlyNowAndThen) {
     EXPECT_TRUE(problems.empty());
 }
 
+TEST_F(DefaultsTest, HeldWritesWaitForTheReleaseThenReachTheFileTogether) {
+    platform::FakeScheduler scheduler;
+    ReplacementCounter replacements(folder.path(), "com.example.test.plist");
+    Defaults defaults(folder.path(), "com.example.test", recorder());
+    defaults.gatherWritesOn(scheduler);
+    defaults.holdWrites();
+    EXPECT_TRUE(defaults.set("dockOrder", "sms"));
+    EXPECT_TRUE(defaults.set("roaming", true));
+    scheduler.advance(std::chrono::minutes(1));
+    EXPECT_EQ(replacements.take(), 0) << "held";
+
+    defaults.releaseWrites();
+    EXPECT_EQ(replacements.take(), 0) << "on the next turn, not within the release";
+    scheduler.runPending();
+    EXPECT_EQ(replacements.take(), 1);
+    const Defaults after(folder.path(), "com.example.test");
+    EXPECT_EQ(after.string("dockOrder"), "sms");
+    EXPECT_EQ(after.boolean("roaming"), true);
+
+    // Released, changes are gathered as before; a release with nothing held changes nothing.
+    defaults.releaseWrites();
+    EXPECT_TRUE(defaults.set("roaming", false));
+    scheduler.advance(Defaults::kMinimumWriteInterval);
+    EXPECT_EQ(replacements.take(), 1);
+
+    // A flush while held writes at once, and leaves nothing for the release.
+    defaults.holdWrites();
+    EXPECT_TRUE(defaults.set("roaming", true));
+    EXPECT_TRUE(defaults.flush());
+    EXPECT_EQ(replacements.take(), 1);
+    defaults.releaseWrites();
+    scheduler.advance(Defaults::kMinimumWriteInterval);
+    EXPECT_EQ(replacements.take(), 0);
+    EXPECT_TRUE(problems.empty());
+}
+
 TEST_F(DefaultsTest, ChangesNotWrittenYetReachTheFileWhenTheSettingsGo) {
     platform::FakeScheduler scheduler;
     {

@@ -56,7 +56,7 @@ QNetworkRequest nimbusRequest(const QUrl& url, const NimbusSettings& settings, b
         request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
     }
     if (QSslSocket::supportsSsl()) {
-        QSslConfiguration ssl = settings.ssl;
+        QSslConfiguration ssl = settings.ssl ? *settings.ssl : QSslConfiguration::defaultConfiguration();
         ssl.setPeerVerifyMode(QSslSocket::VerifyPeer);
         request.setSslConfiguration(ssl);
     }

@@ -8,6 +8,7 @@
 #include <QStringList>
 #include <QUrl>
 #include <chrono>
+#include <optional>
 
 namespace pn::hotspots {
 
@@ -32,9 +33,9 @@ struct NimbusSettings {
     QUrl defaultLogoffUrl{kDefaultLogoffUrl};
     // Used when a refused login names no registration address.
     QUrl registrationUrl{kDefaultRegistrationUrl};
-    // Every request is verified against these authorities (the system's by
-    // default; tests add their throw-away CA).
-    QSslConfiguration ssl = QSslConfiguration::defaultConfiguration();
+    // Every request is verified against these authorities (unset: the
+    // system's, read at the first request; tests add their throw-away CA).
+    std::optional<QSslConfiguration> ssl = std::nullopt;
     // The wait for each request of the landing page, login and log-off,
     // the redirects it is sent on included.
     std::chrono::milliseconds requestTimeout{40000};

@@ -195,7 +195,7 @@ TEST_F(BoundedFetchTest, AddressesTheRulesRefuseAreNeverSent) {
 TEST_F(BoundedFetchTest, CertificatesAreVerifiedWhateverTheRequestAsked) {
     server_->route("GET", "/page", Route::text(200, "secret"));
     FetchRequest lax = trusting(server_->httpsUrl(QStringLiteral("/page")));
-    lax.ssl.setPeerVerifyMode(QSslSocket::VerifyNone);
+    lax.ssl->setPeerVerifyMode(QSslSocket::VerifyNone);
     FetchRequest unknown = trusting(server_->httpsUrl(QStringLiteral("/page")));
     unknown.ssl = QSslConfiguration::defaultConfiguration();
     const auto other = pn::testing::issueFromLoopbackAuthority({QStringLiteral("gateway.example")});
@@ -221,7 +221,7 @@ TEST_F(BoundedFetchTest, CertificatesAreVerifiedWhateverTheRequestAsked) {
     }
     // Verification turned off with an unknown authority still fails.
     lax.ssl = QSslConfiguration::defaultConfiguration();
-    lax.ssl.setPeerVerifyMode(QSslSocket::VerifyNone);
+    lax.ssl->setPeerVerifyMode(QSslSocket::VerifyNone);
     server_->setServerCertificate(pn::testing::throwAwayCertificates().server,
                                   pn::testing::throwAwayCertificates().serverKey);
     network_ = std::make_unique<QNetworkAccessManager>();
@@ -353,7 +353,7 @@ TEST_F(BoundedFetchTest, AFailureNeverQuotesTheAddressQuery) {
 
 TEST_F(BoundedFetchTest, TheRequestSentTakesNothingStoredAndVerifiesPeers) {
     FetchRequest request = trusting(QUrl(QStringLiteral("https://aufladen.example.de/")));
-    request.ssl.setPeerVerifyMode(QSslSocket::VerifyNone);
+    request.ssl->setPeerVerifyMode(QSslSocket::VerifyNone);
     const QNetworkRequest sent = pn::net::networkRequest(request, {});
     EXPECT_EQ(sent.attribute(QNetworkRequest::CacheLoadControlAttribute).toInt(), QNetworkRequest::AlwaysNetwork);
     EXPECT_FALSE(sent.attribute(QNetworkRequest::CacheSaveControlAttribute).toBool());

@@ -1,0 +1,37 @@
+#pragma once
+// What the start leaves for after the main window is on screen: the work
+// queued here runs, in the order it was queued and in one turn of the event
+// loop, right after the watched window's first paint. Work queued after that
+// runs on the next turn. A window that is never painted does not hold the
+// work back for long.
+
+#include <QObject>
+#include <QPointer>
+#include <deque>
+#include <functional>
+
+class QTimer;
+class QWidget;
+
+class AfterFirstPaint final : public QObject {
+  public:
+    explicit AfterFirstPaint(QObject* parent = nullptr);
+    ~AfterFirstPaint() override;
+
+    void watch(QWidget* window);
+    void queue(std::function<void()> work);
+    // True once the window has been painted (or the wait for it is over).
+    bool released() const { return released_; }
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+  private:
+    void release();
+    void runQueued();
+
+    QPointer<QWidget> window_;
+    QTimer* fallback_;
+    std::deque<std::function<void()>> queued_;
+    bool released_ = false;
+};
