@@ -1,51 +1,56 @@
 #include "PultaroApp/shell/AfterFirstPaint.h"
 
 #include <QEvent>
-#include <QTimer>
 #include <QWidget>
 
 namespace {
 
 // Longer than any first paint; for a platform that never exposes the window.
-constexpr int kLongestWaitMs = 2000;
+constexpr platform::Duration kLongestWait{2000};
 
 }  // namespace
 
-AfterFirstPaint::AfterFirstPaint(QObject* parent) : QObject(parent), fallback_(new QTimer(this)) {
-    fallback_->setSingleShot(true);
-    fallback_->setInterval(kLongestWaitMs);
-    connect(fallback_, &QTimer::timeout, this, [this] { release(); });
-}
+AfterFirstPaint::AfterFirstPaint(platform::Scheduler& scheduler, QObject* parent)
+    : QObject(parent), scheduler_(scheduler) {}
 
 AfterFirstPaint::~AfterFirstPaint() {
     if (window_) window_->removeEventFilter(this);
+    scheduler_.cancel(fallback_);
 }
 
 void AfterFirstPaint::watch(QWidget* window) {
     if (released_ || window_) return;
     window_ = window;
     window->installEventFilter(this);
-    fallback_->start();
+    fallback_ = scheduler_.after(kLongestWait, [this, alive = std::weak_ptr<char>(alive_)] {
+        if (alive.lock()) release();
+    });
 }
 
 void AfterFirstPaint::queue(std::function<void()> work) {
     queued_.push_back(std::move(work));
-    if (released_ && queued_.size() == 1) QTimer::singleShot(0, this, [this] { runQueued(); });
+    if (released_ && queued_.size() == 1) soon(&AfterFirstPaint::runQueued);
 }
 
 bool AfterFirstPaint::eventFilter(QObject* watched, QEvent* event) {
     if (watched == window_ && event->type() == QEvent::Paint) {
         // Runs after the paint has reached the screen.
-        QTimer::singleShot(0, this, [this] { release(); });
+        soon(&AfterFirstPaint::release);
         window_->removeEventFilter(this);
     }
     return QObject::eventFilter(watched, event);
 }
 
+void AfterFirstPaint::soon(void (AfterFirstPaint::*step)()) {
+    scheduler_.soon([this, step, alive = std::weak_ptr<char>(alive_)] {
+        if (alive.lock()) (this->*step)();
+    });
+}
+
 void AfterFirstPaint::release() {
     if (released_) return;
     released_ = true;
-    fallback_->stop();
+    scheduler_.cancel(std::exchange(fallback_, 0));
     runQueued();
 }
 

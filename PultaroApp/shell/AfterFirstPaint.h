@@ -9,13 +9,16 @@
 #include <QPointer>
 #include <deque>
 #include <functional>
+#include <memory>
+#include <utility>
 
-class QTimer;
+#include "platform/scheduler/Scheduler.h"
+
 class QWidget;
 
 class AfterFirstPaint final : public QObject {
   public:
-    explicit AfterFirstPaint(QObject* parent = nullptr);
+    explicit AfterFirstPaint(platform::Scheduler& scheduler, QObject* parent = nullptr);
     ~AfterFirstPaint() override;
 
     void watch(QWidget* window);
@@ -29,9 +32,13 @@ class AfterFirstPaint final : public QObject {
   private:
     void release();
     void runQueued();
+    // Runs `step` on the scheduler's next turn, unless this has gone by then.
+    void soon(void (AfterFirstPaint::*step)());
 
+    platform::Scheduler& scheduler_;
     QPointer<QWidget> window_;
-    QTimer* fallback_;
+    platform::TimerId fallback_ = 0;
     std::deque<std::function<void()>> queued_;
     bool released_ = false;
+    std::shared_ptr<char> alive_ = std::make_shared<char>();
 };

@@ -210,7 +210,7 @@ struct PultaroApplication::Parts {
     std::unique_ptr<PNUpdatesController> updates;
     // What the start leaves for after the dock's first paint; it goes first,
     // with whatever it still holds.
-    AfterFirstPaint afterFirstPaint;
+    AfterFirstPaint afterFirstPaint{scheduler};
 
     void classSetUp();
     void makeInterface();

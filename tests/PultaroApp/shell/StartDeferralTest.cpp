@@ -34,32 +34,54 @@ void paint(QWidget& window) {
 
 TEST(AfterFirstPaint, WorkWaitsForTheWindowsFirstPaintThenRunsInOrder) {
     if (!widgetsApplication()) GTEST_SKIP() << "needs a widgets application of its own";
+    platform::FakeScheduler scheduler;
     QWidget window;
     QWidget other;
-    AfterFirstPaint after;
+    AfterFirstPaint after(scheduler);
     QStringList ran;
     after.watch(&window);
     after.queue([&] { ran << "preferences"; });
     after.queue([&] { ran << "update check"; });
-    QCoreApplication::processEvents();
+    scheduler.runPending();
     paint(other);
-    QCoreApplication::processEvents();
+    scheduler.runPending();
     EXPECT_TRUE(ran.isEmpty()) << "before the window painted";
 
     paint(window);
     EXPECT_TRUE(ran.isEmpty()) << "the paint itself is not held up";
-    QCoreApplication::processEvents();
+    scheduler.runPending();
     EXPECT_EQ(ran, QStringList({"preferences", "update check"}));
     EXPECT_TRUE(after.released());
 
     // Later work runs on the next turn.
     after.queue([&] { ran << "tray"; });
     EXPECT_EQ(ran.size(), 2);
-    QCoreApplication::processEvents();
+    scheduler.runPending();
     EXPECT_EQ(ran.last(), "tray");
     paint(window);
-    QCoreApplication::processEvents();
+    scheduler.advance(platform::Duration{5000});
     EXPECT_EQ(ran.size(), 3) << "each piece runs once";
+}
+
+// A platform that never exposes the window holds the work back two seconds at most.
+TEST(AfterFirstPaint, AWindowNeverPaintedReleasesTheWorkAfterTwoSeconds) {
+    if (!widgetsApplication()) GTEST_SKIP() << "needs a widgets application of its own";
+    platform::FakeScheduler scheduler;
+    QWidget window;
+    QStringList ran;
+    {
+        AfterFirstPaint gone(scheduler);
+        gone.watch(&window);
+        gone.queue([&] { ran << "gone"; });
+    }
+    AfterFirstPaint after(scheduler);
+    after.watch(&window);
+    after.queue([&] { ran << "preferences"; });
+    scheduler.advance(platform::Duration{1999});
+    EXPECT_TRUE(ran.isEmpty());
+    scheduler.advance(platform::Duration{1});
+    EXPECT_EQ(ran, QStringList({"preferences"})) << "a waiter that went runs nothing";
+    EXPECT_TRUE(after.released());
 }
 
 class Pane final : public KVPreferencesViewController, public ServicesPreferencePane {
