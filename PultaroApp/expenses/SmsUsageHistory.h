@@ -5,6 +5,7 @@
 // "KVPNTimeStamp" (whole seconds since 1970, times 1000, as text).
 
 #include <chrono>
+#include <cstddef>
 
 namespace platform {
 class Defaults;
@@ -15,6 +16,12 @@ namespace expenses {
 inline constexpr const char* kSmsHistoryKey = "KVPNSMSHistory";
 inline constexpr const char* kSmsReceivedServiceId = "90";
 inline constexpr const char* kSmsSentServiceId = "100";
+
+// The records wait for the next statistics report, which empties them.
+// Without reports (none sent, never online) they would grow without end, and
+// the settings file with them until it could no longer be written: at this
+// many the oldest go, and those kept are numbered again from 1.
+inline constexpr std::size_t kSmsHistoryLimit = 10000;
 
 // Adds one record of the service at `when`, numbered after those stored.
 void appendSmsUsageRecord(platform::Defaults& defaults, const char* serviceId,
