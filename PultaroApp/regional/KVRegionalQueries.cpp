@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <climits>
+#include <mutex>
+#include <string>
+#include <unordered_map>
 
 #include "PultaroApp/regional/RegionalValues.h"
 #include "PultaroApp/regional/XmlTree.h"
@@ -52,18 +55,48 @@ std::optional<QString> firstAttributeValue(const std::vector<XmlElementView>& el
 
 }  // namespace
 
+// Each element of one document under its name, in document order; made
+// again when another document is loaded. Queries may come from any thread.
+class KVRegionalQueries::ElementIndex {
+  public:
+    std::vector<pugi::xml_node> named(const std::shared_ptr<const pugi::xml_document>& document,
+                                      const char* name) {
+        std::lock_guard lock(mutex_);
+        if (indexed_.lock() != document) {
+            byName_.clear();
+            pn::xmltree::forEachDescendant(*document, {}, [this](pugi::xml_node node) {
+                byName_[node.name()].push_back(node);
+                return true;
+            });
+            indexed_ = document;
+        }
+        const auto found = byName_.find(name);
+        return found != byName_.end() ? found->second : std::vector<pugi::xml_node>{};
+    }
+
+  private:
+    std::mutex mutex_;
+    std::weak_ptr<const pugi::xml_document> indexed_;
+    std::unordered_map<std::string, std::vector<pugi::xml_node>> byName_;
+};
+
+KVRegionalQueries::KVRegionalQueries() : index_(std::make_unique<ElementIndex>()) {}
+
+KVRegionalQueries::~KVRegionalQueries() = default;
+
 std::vector<XmlElementView> KVRegionalQueries::allNamed(const char* name) const {
     std::shared_ptr<const pugi::xml_document> document = regionalDocument();
     std::vector<XmlElementView> found;
     if (!document) return found;
-    for (pugi::xml_node node : pn::xmltree::descendants(*document, name)) found.emplace_back(document, node);
+    for (pugi::xml_node node : index_->named(document, name)) found.emplace_back(document, node);
     return found;
 }
 
 XmlElementView KVRegionalQueries::firstNamed(const char* name) const {
     std::shared_ptr<const pugi::xml_document> document = regionalDocument();
     if (!document) return {};
-    return {document, pn::xmltree::firstDescendant(*document, name)};
+    const std::vector<pugi::xml_node> nodes = index_->named(document, name);
+    return {document, nodes.empty() ? pugi::xml_node() : nodes.front()};
 }
 
 XmlElementView KVRegionalQueries::firstServiceWith(const char* id, const char* cls) const {

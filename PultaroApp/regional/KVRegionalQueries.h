@@ -20,7 +20,10 @@
 
 class KVRegionalQueries {
   public:
-    virtual ~KVRegionalQueries() = default;
+    KVRegionalQueries();
+    virtual ~KVRegionalQueries();
+    KVRegionalQueries(const KVRegionalQueries&) = delete;
+    KVRegionalQueries& operator=(const KVRegionalQueries&) = delete;
 
     // Zone and subzone, lower-cased.
     virtual QString zone() const = 0;
@@ -131,7 +134,13 @@ class KVRegionalQueries {
     virtual std::shared_ptr<const pugi::xml_document> regionalDocument() const = 0;
 
   private:
+    class ElementIndex;
+
     std::vector<XmlElementView> allNamed(const char* name) const;
     XmlElementView firstNamed(const char* name) const;
     XmlElementView firstServiceWith(const char* id, const char* cls) const;
+
+    // The loaded document's elements by name: a loaded document does not
+    // change, and the accounting and the dock ask on every change of the link.
+    std::unique_ptr<ElementIndex> index_;
 };

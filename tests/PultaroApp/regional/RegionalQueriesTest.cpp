@@ -488,4 +488,42 @@ TEST(ZoneTests, FollowZoneAndSubzone) {
     EXPECT_EQ(KVRegionalQueries::techPriorities(), (QStringList{"LAN", "WI-FI", "WWAN"}));
 }
 
+// The queries keep the loaded document's elements by name; a manager that
+// loads another document is answered from the new one, in document order.
+class SwappedDocumentQueries final : public KVRegionalQueries {
+  public:
+    std::shared_ptr<const pugi::xml_document> document;
+    QString zone() const override { return QStringLiteral("latam"); }
+    QString subZone() const override { return QStringLiteral("mx"); }
+
+  protected:
+    std::shared_ptr<const pugi::xml_document> regionalDocument() const override { return document; }
+};
+
+QStringList limitNames(const KVRegionalQueries& queries) {
+    QStringList names;
+    for (const XmlElementView& limits : queries.alertXMLElements()) names << limits.attribute("name").value_or("?");
+    return names;
+}
+
+TEST(RegionalQueries, AnotherLoadedDocumentIsAnsweredFromItsOwnElements) {
+    SwappedDocumentQueries queries;
+    queries.document = pn::parseRegionalDocument(
+                           "<regional-info><monthly-limits name='a'/><plan><monthly-limits name='b'>"
+                           "<monthly-limits name='c'/></monthly-limits></plan></regional-info>")
+                           .document;
+    EXPECT_EQ(limitNames(queries), QStringList({"a", "b", "c"}));
+    EXPECT_EQ(limitNames(queries), QStringList({"a", "b", "c"})) << "asked again";
+    EXPECT_TRUE(queries.profileTemplateXMLElement().isNull());
+
+    queries.document =
+        pn::parseRegionalDocument("<regional-info><wwan-prototype/><monthly-limits name='d'/></regional-info>")
+            .document;
+    EXPECT_EQ(limitNames(queries), QStringList({"d"}));
+    EXPECT_FALSE(queries.profileTemplateXMLElement().isNull());
+
+    queries.document = nullptr;
+    EXPECT_TRUE(limitNames(queries).isEmpty());
+}
+
 }  // namespace
