@@ -17,7 +17,8 @@ ConversationPartners::ConversationPartners(const platform::AddressBook* book, QS
     : book_(book), countryCode_(std::move(countryCode)) {}
 
 QString ConversationPartners::normalizePhone(const QString& number) const {
-    return asNormalizedPhoneWithoutCountryCode(number, countryCode_);
+    // The rule that names senders: one line however it is written.
+    return nationalDigits(number, countryCode_);
 }
 
 QString ConversationPartners::namesOfPeopleWithMobile(const QString& number) const {

@@ -8,7 +8,7 @@
 namespace pn::sms {
 
 struct PNSMSContact {
-    // The number without the zone's country code: what groups the messages.
+    // The number's national digits: what groups the messages.
     QString normalizedPhone;
     // The names of the address-book people with that number among their phones, joined
     // with "/"; the number as stored when no one has it.

@@ -1,4 +1,4 @@
-// Conversation partners: numbers with and without the zone's country code
+// Conversation partners: the numbers of one line, however they are written,
 // are one partner, named after every address-book person with that number
 // among their phones; a partner's messages are found with bound values, so a name with a
 // quote works; drafts and failed messages make no partner.
@@ -6,8 +6,10 @@
 #include <gtest/gtest.h>
 
 #include <QStringList>
+#include <QTimeZone>
 
 #include "PultaroApp/sms/conversation/ConversationPartners.h"
+#include "PultaroApp/sms/store/ReceivedMessage.h"
 #include "PultaroApp/sms/store/ShortMessageStore.h"
 #include "platform/addressbook/InMemoryAddressBook.h"
 #include "platform/objectstore/Database.h"
@@ -64,6 +66,49 @@ TEST(ConversationPartnersTest, NumbersWithAndWithoutTheZonesCodeAreOnePartner) {
         const ConversationPartners finder(nullptr, QString::fromLatin1(c.countryCode));
         EXPECT_EQ(normalizedPhones(finder.allPartners(*store)), c.partners)
             << c.countryCode << " " << c.storedPhones.join(u',').toStdString();
+    }
+}
+
+// One line reaches the user written in several ways (Mexico's old "1"
+// after +52, Argentina's "9" after +54 or its national form): one partner,
+// named once, found by the rule that names senders; an answer goes to the
+// number the partner wrote from last.
+TEST(ConversationPartnersTest, TheNumbersOfOneLineAreOnePartnerNamedOnce) {
+    const struct {
+        const char* countryCode;
+        const char* bookMobile;
+        QStringList senders;  // in the order their messages came
+        const char* normalized;
+    } cases[] = {
+        {"52", "+52 1 55 1234 5671", {"+525512345671", "+5215512345671"}, "5512345671"},
+        {"52", "(55) 1234-5671", {"+5215512345671", "5512345671", "+525512345671"}, "5512345671"},
+        {"54", "011 15 3456-7890", {"+5491134567890", "1134567890"}, "1134567890"},
+        {"54", "+54 9 11 3456 7890", {"1134567890", "+541134567890", "01115 3456 7890"}, "1134567890"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.countryCode) + " " + c.senders.join(u',').toStdString());
+        platform::InMemoryAddressBook book;
+        book.add(person("Lucía", "Pérez", QString::fromUtf8(c.bookMobile)));
+        const auto store = memoryStore();
+        QStringList texts;
+        for (qsizetype i = 0; i < c.senders.size(); ++i) {
+            DecodedPdu message;
+            message.kind = DecodedPdu::Kind::Deliver;
+            message.sender = {kNumberTypeNational, 1, c.senders[i]};
+            message.text = QStringLiteral("mensaje %1").arg(i);
+            message.timeStamp = QDateTime::fromSecsSinceEpoch(1'700'000'000 + i * 60, QTimeZone::utc());
+            ASSERT_TRUE(store->insertReceived(message, QString::number(i)));
+            texts << message.text;
+        }
+        const ConversationPartners finder(&book, QString::fromLatin1(c.countryCode));
+
+        const std::vector<PNSMSContact> partners = finder.allPartners(*store);
+        ASSERT_EQ(partners.size(), 1u);
+        EXPECT_EQ(partners[0].normalizedPhone, QString::fromLatin1(c.normalized));
+        EXPECT_EQ(partners[0].displayName, QStringLiteral("Lucía Pérez"));
+        EXPECT_EQ(textsOf(finder.messagesOf(partners[0], *store)), texts);
+        EXPECT_EQ(finder.unreadFlags(partners, *store), std::vector<bool>{true});
+        EXPECT_EQ(finder.answerPhone(partners[0], *store), phoneWithoutBlanks(c.senders.last()));
     }
 }
 
