@@ -35,7 +35,9 @@ class ConversationPartners {
     // One partner a normalised number of the messages exchanged (drafts,
     // failed messages and fragments make none), ordered by that number; of
     // numbers that normalise alike, the one the store lists last names the partner;
-    // each sender named by letters (no number) is a partner of its own.
+    // each sender named by letters, and each that gave a name (an
+    // alphanumeric sender, even one spelling a number), is a partner of its
+    // own, with no number.
     std::vector<PNSMSContact> allPartners(const ShortMessageStore& store) const;
 
     // For each partner, whether any of its received messages is unread (one

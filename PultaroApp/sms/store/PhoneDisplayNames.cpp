@@ -54,6 +54,8 @@ QString PhoneDisplayNames::prettyPhoneFor(const QString& number) const {
 }
 
 QString PhoneDisplayNames::prettyPhone(const PNShortMessage& message) const {
+    // A name a sender gave is shown as given, even one that spells someone's number.
+    if (message.alphanumericSender) return message.phone;
     if (message.status != MessageStatus::Draft || message.draftRecipients.isEmpty())
         return prettyPhoneFor(message.phone);
     QStringList names;

@@ -31,8 +31,8 @@ class PhoneDisplayNames {
 
     // The first matching person's "first last", else the number.
     QString prettyPhoneFor(const QString& number) const;
-    // A draft: its recipients' names, each once, joined with ","; any other
-    // message: the name of its number.
+    // A draft: its recipients' names, each once, joined with ","; a sender
+    // that gave a name: that name; any other message: the name of its number.
     QString prettyPhone(const PNShortMessage& message) const;
 
   private:

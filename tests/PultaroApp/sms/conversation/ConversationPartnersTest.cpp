@@ -1,6 +1,7 @@
 // Conversation partners: the numbers of one line, however they are written,
 // are one partner, named after every address-book person with that number
-// among their phones; a partner's messages are found with bound values, so a name with a
+// among their phones; a sender that gave a name is a partner of
+// its own; a partner's messages are found with bound values, so a name with a
 // quote works; drafts and failed messages make no partner.
 
 #include <gtest/gtest.h>
@@ -112,6 +113,45 @@ TEST(ConversationPartnersTest, TheNumbersOfOneLineAreOnePartnerNamedOnce) {
     }
 }
 
+// A sender that gave a name (an alphanumeric address) is a partner of its
+// own, shown as it named itself, even when it spells the operator's number
+// or someone's in the book; nothing can be answered to it.
+TEST(ConversationPartnersTest, ASenderThatGaveANameIsAPartnerOfItsOwnWithNoAnswer) {
+    const auto store = memoryStore();
+    auto receive = [&store](const QString& sender, int type, const QString& text) {
+        DecodedPdu message;
+        message.kind = DecodedPdu::Kind::Deliver;
+        message.sender = {type, 1, sender};
+        message.text = text;
+        message.timeStamp = QDateTime::currentDateTimeUtc();
+        return store->insertReceived(message, text);
+    };
+    const auto balance = receive("333", kNumberTypeNational, "su saldo");
+    ASSERT_TRUE(balance);
+    ASSERT_TRUE(receive("333", kNumberTypeAlphanumeric, "gane un premio"));
+    ASSERT_TRUE(receive("Promo", kNumberTypeAlphanumeric, "oferta"));
+    ASSERT_TRUE(store->createOutgoingMessage("333", "SALDO", false));
+    platform::InMemoryAddressBook book;
+    book.add(person("Operador", "", "333"));
+    const ConversationPartners finder(&book, "52");
+
+    const std::vector<PNSMSContact> partners = finder.allPartners(*store);
+    ASSERT_EQ(partners.size(), 3u);
+    EXPECT_EQ(partners[0], (PNSMSContact{"", "333", {"333"}}));
+    EXPECT_EQ(partners[1], (PNSMSContact{"", "Promo", {"Promo"}}));
+    EXPECT_EQ(partners[2], (PNSMSContact{"333", "Operador", {"333"}}));
+    EXPECT_EQ(textsOf(finder.messagesOf(partners[0], *store)), QStringList{"gane un premio"});
+    EXPECT_EQ(textsOf(finder.messagesOf(partners[1], *store)), QStringList{"oferta"});
+    EXPECT_EQ(textsOf(finder.messagesOf(partners[2], *store)), (QStringList{"su saldo", "SALDO"}));
+    EXPECT_EQ(finder.answerPhone(partners[0], *store), QString());
+    EXPECT_EQ(finder.answerPhone(partners[2], *store), "333");
+
+    EXPECT_EQ(finder.unreadFlags(partners, *store), (std::vector<bool>{true, true, true}));
+    ASSERT_TRUE(store->setRead(balance->id, true));
+    EXPECT_EQ(finder.unreadFlags(partners, *store), (std::vector<bool>{true, true, false}))
+        << "the operator's message read leaves the name's unread";
+}
+
 TEST(ConversationPartnersTest, DraftsFailedMessagesAndFragmentsMakeNoPartner) {
     const auto store = memoryStore();
     ASSERT_TRUE(store->createDraftMessage({QVariantMap{{"phone", "600000001"}}}, "borrador", false));
@@ -148,7 +188,7 @@ TEST(ConversationPartnersTest, PartnersAreNamedAfterEveryPersonWithThatNumber) {
         {"600555666", "600555666", "Carlos Díaz/Dora Ruiz"},
         {"600777888", "600777888", "Eva"},
         {"600999000", "600999000", "Fijo Casa"},
-        {"600123456", "600123456", "Gil Paz"},  // written with separators in the book
+        {"600123456", "600123456", "Gil Paz"},     // written with separators in the book
         {"+34600222333", "600222333", "Gil Paz"},  // the second phone
         {"+52600111222", "+52600111222", "+52600111222"},
     };
