@@ -27,7 +27,9 @@ QString ConversationPartners::namesOfPeopleWithMobile(const QString& number) con
     // Every phone of a person, written however the book keeps it.
     QStringList names;
     for (const platform::Person& person : book_->people()) {
-        if (hasPhone(person, number, countryCode_)) names << (person.firstName + u' ' + person.lastName).trimmed();
+        // A person without a name adds none: the partner is never shown blank.
+        const QString name = (person.firstName + u' ' + person.lastName).trimmed();
+        if (!name.isEmpty() && hasPhone(person, number, countryCode_)) names << name;
     }
     return names.join(u'/');
 }

@@ -12,8 +12,8 @@ struct PNSMSContact {
     // sender that gave a name (or is named by letters): nothing can be sent to it.
     QString normalizedPhone;
     // The names of the address-book people with that number among their phones, joined
-    // with "/"; the number as stored when no one has it; the name a sender
-    // gave, as given.
+    // with "/"; the number as stored when no one with a name has it; the
+    // name a sender gave, as given.
     QString displayName;
     // The numbers as stored that make the partner up.
     QStringList phones;

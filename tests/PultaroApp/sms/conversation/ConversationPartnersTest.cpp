@@ -1,6 +1,6 @@
 // Conversation partners: the numbers of one line, however they are written,
-// are one partner, named after every address-book person with that number
-// among their phones; a sender that gave a name is a partner of
+// are one partner, named after every address-book person with a name and
+// that number among their phones; a sender that gave a name is a partner of
 // its own; a partner's messages are found with bound values, so a name with a
 // quote works; drafts and failed messages make no partner.
 
@@ -174,6 +174,9 @@ TEST(ConversationPartnersTest, PartnersAreNamedAfterEveryPersonWithThatNumber) {
     book.add(person("Eva", "", "600777888"));
     book.add(person("Fijo", "Casa", "", "600999000"));  // any phone names, a landline too
     book.add(person("Gil", "Paz", "(600) 12-34-56", "600 222 333"));
+    // People without a name (a SIM entry whose name could not be read) name no one.
+    book.add(person("", "", "600444555"));
+    book.add(person(" ", "", "600777888"));
     const ConversationPartners finder(&book, "34");
 
     const struct {
@@ -191,6 +194,7 @@ TEST(ConversationPartnersTest, PartnersAreNamedAfterEveryPersonWithThatNumber) {
         {"600123456", "600123456", "Gil Paz"},     // written with separators in the book
         {"+34600222333", "600222333", "Gil Paz"},  // the second phone
         {"+52600111222", "+52600111222", "+52600111222"},
+        {"600444555", "600444555", "600444555"},
     };
     for (const auto& c : cases) {
         const QString stored = QString::fromUtf8(c.stored);
