@@ -47,6 +47,7 @@ ApplicationMessaging::ApplicationMessaging(Services services)
     displayNames_ = std::make_unique<pn::sms::PhoneDisplayNames>(
         addressBook_.get(), service ? service->phoneRegex : std::nullopt,
         service ? service->phoneFormat : std::nullopt, service ? service->countryCode : QString());
+    countryCode_ = service ? service->countryCode : QString();
     if (!service) {
         LC_LOG_INFO("The regional document offers no SMS service: messaging stays off");
         return;
@@ -61,7 +62,6 @@ ApplicationMessaging::ApplicationMessaging(Services services)
         storeError_ = error;
         return;
     }
-    countryCode_ = service->countryCode;
     unread_ = std::make_unique<pn::sms::UnreadCount>(*store_, services.defaults);
     codec_ = std::make_unique<PNPDUCodec>(
         [&regional](const QString& marker) { return regional.deliveryNotificationMethodForEncoding(marker); });

@@ -72,7 +72,7 @@ class ApplicationMessaging {
     // the desktop's cannot be reached.
     platform::AddressBook* addressBook() const;
     PNSMSNotices* notices() const { return notices_.get(); }
-    // The zone's country code, which groups a number with and without it.
+    // The zone's country code, by which numbers are compared however they are written.
     const QString& countryCode() const { return countryCode_; }
     // Why the store could not be opened, when it could not.
     const std::optional<Error>& storeError() const { return storeError_; }

@@ -61,7 +61,8 @@ void PultaroApplication::Parts::makeContactsController() {
                                  QStringLiteral("kova_050"), QStringLiteral("contacts"),
                                  &why) != pn::HelpPageOpening::Opened)
                 LC_LOG_INFO("Contacts: help page not shown: %s", qUtf8Printable(why));
-        }});
+        },
+        messaging->countryCode()});
     appModel->setAddressBookController(contacts.get());
 }
 

@@ -9,8 +9,11 @@
 // A message the network delivers reaches the badge, the tray's tooltip and
 // the incoming mailbox; reading it clears them; the reply written in the
 // compose window goes out through the modem, which decodes it with its own
-// decoder, and lands in the sent mailbox. The pipeline's cycle runs on the
-// real scheduler: every wait is real time, bounded, processing events.
+// decoder, and lands in the sent mailbox. Messages as other phones send them
+// (one line written two ways, a person of the book without a name, a sender
+// that gives a name spelling the operator's number) are filed, named and
+// answered as the user expects. The pipeline's cycle runs on the real
+// scheduler: every wait is real time, bounded, processing events.
 
 #include <gtest/gtest.h>
 
@@ -23,6 +26,7 @@
 #include <QTest>
 #include <QTextBrowser>
 #include <QTreeWidget>
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <memory>
@@ -38,28 +42,32 @@
 #include "PultaroApp/modem/device/KVWWANDevice.h"
 #include "PultaroApp/modem/device/KVWWANDeviceFactory.h"
 #include "PultaroApp/regional/RegionalDocumentQueries.h"
+#include "PultaroApp/services/sms/UnreadCount.h"
 #include "PultaroApp/shell/ApplicationMessaging.h"
 #include "PultaroApp/shell/ApplicationServices.h"
 #include "PultaroApp/shell/ApplicationSmsWindows.h"
 #include "PultaroApp/shell/ApplicationTile.h"
 #include "PultaroApp/shell/contracts/KVNetworkManagerDelegate.h"
+#include "PultaroApp/shell/contracts/ToastNotifications.h"
+#include "PultaroApp/shell/contracts/ToastRequests.h"
 #include "PultaroApp/sms/compose/ui/ComposeWindowsFactory.h"
 #include "PultaroApp/sms/mailbox/MailboxRows.h"
 #include "PultaroApp/sms/mailbox/MessageTableModel.h"
 #include "PultaroApp/sms/mailbox/ui/SmsMailboxWindow.h"
 #include "PultaroApp/sms/notices/SmsAlerts.h"
-#include "PultaroApp/services/sms/UnreadCount.h"
 #include "PultaroApp/sms/store/ShortMessageStore.h"
+#include "PultaroApp/sms/ui/PNSMSChatController.h"
+#include "RoadSupport.h"
+#include "SentSubmitPdu.h"
 #include "fakes/CallRecorder.h"
 #include "fakes/FakeToasts.h"
+#include "platform/addressbook/AddressBook.h"
 #include "platform/bundle/ResourcesFolder.h"
 #include "platform/defaults/Defaults.h"
 #include "platform/notifications/NotificationCenter.h"
 #include "platform/scheduler/QtScheduler.h"
 #include "platform/workspace/RecordingWorkspace.h"
 #include "tools/modemsim/harness/ModemSimProcess.h"
-#include "RoadSupport.h"
-#include "SentSubmitPdu.h"
 
 namespace {
 
@@ -114,6 +122,34 @@ void pressMailbox(QTreeWidget& outline, Mailbox mailbox) {
 QString cellText(const QTableView& table, int row, int column) {
     return table.model()->index(row, column).data().toString();
 }
+
+// The phone column of the table, top to bottom.
+QStringList phoneColumn(const QTableView& table) {
+    QStringList shown;
+    for (int row = 0; row < table.model()->rowCount(); ++row)
+        shown << cellText(table, row, pn::sms::MessageTableModel::PhoneColumn);
+    return shown;
+}
+
+// The row whose text is `text`, or -1.
+int rowWithText(const QTableView& table, const QString& text) {
+    for (int row = 0; row < table.model()->rowCount(); ++row) {
+        if (cellText(table, row, pn::sms::MessageTableModel::TextColumn) == text) return row;
+    }
+    return -1;
+}
+
+platform::Person personWithMobile(const QString& first, const QString& last, const QString& mobile) {
+    platform::Person person;
+    person.firstName = first;
+    person.lastName = last;
+    person.phones = {{platform::kMobilePhoneLabel, mobile}};
+    return person;
+}
+
+// A deliver from the sender that gave the name "333" (an alphanumeric
+// address, type 0xD0), reading "Hola".
+const char* const kFromTheName333 = "000406D0B3D90C00005210709100000004C8373B0C";
 
 class SmsWindowRoad : public testing::Test {
   protected:
@@ -192,6 +228,23 @@ class SmsWindowRoad : public testing::Test {
         ASSERT_TRUE(waitUntil([&] { return modem->isAttached(); })) << "the modem did not register";
     }
 
+    // The senders of the SMS toasts posted from now on, in order.
+    void recordToasts() {
+        center.addObserver(&toastWatch, kPNVislNotification, {}, [this](const platform::Notification& toast) {
+            if (toast.userInfo.value(pn::kToastCategoryKey) == pn::kToastSMSCategory)
+                toastSenders << toast.userInfo.value(pn::kToastFromKey).toString();
+        });
+    }
+
+    // The window on the dock's press, and its conversation view.
+    pn::sms::SmsMailboxWindow* openWindow() {
+        service->run();
+        return windows->mailboxWindow();
+    }
+    static pn::sms::PNSMSChatController* conversations(const pn::sms::SmsMailboxWindow& window) {
+        return window.findChild<pn::sms::PNSMSChatController*>();
+    }
+
     // The modem's last commands, for a failure's message.
     std::string modemLog() const {
         const std::vector<std::string> lines = sim->receivedLines();
@@ -214,6 +267,8 @@ class SmsWindowRoad : public testing::Test {
         return state;
     }
 
+    QObject toastWatch;
+    QStringList toastSenders;
     platform::QtScheduler scheduler;
     platform::Defaults defaults = platform::Defaults::inMemory();
     platform::NotificationCenter center{scheduler};
@@ -320,6 +375,102 @@ TEST_F(SmsWindowRoad, AReceivedMessageIsBadgedReadAndAnsweredFromTheWindow) {
     EXPECT_TRUE(alerts.titles.isEmpty()) << alerts.titles.join(QStringLiteral(", ")).toStdString();
     EXPECT_TRUE(errors.empty());
     EXPECT_TRUE(workspace.openedUrls().isEmpty());
+}
+
+// One line written two ways by the network (Mexico's old "1" after +52) is
+// one conversation, named after the person of the book, and the answer goes
+// to the number it last wrote from; a person of the book without a name (a
+// SIM entry whose name could not be read) leaves the sender's number in the
+// toast, the mailbox and the conversations.
+TEST_F(SmsWindowRoad, OneLineWrittenTwoWaysIsOneConversationAndANamelessContactShowsTheNumber) {
+    platform::AddressBook* book = messaging->addressBook();
+    ASSERT_NE(book, nullptr);
+    ASSERT_FALSE(book->add(personWithMobile("Lucía", "Pérez", "+52 1 55 1234 5671")).isEmpty());
+    ASSERT_FALSE(book->add(personWithMobile("", "", "+52 55 9876 5432")).isEmpty());
+    ASSERT_NO_FATAL_FAILURE(bringUpTheModem());
+    messaging->applicationDidFinishLaunching();
+    recordToasts();
+
+    for (const char* deliver :
+         {"deliver from +525512345671 Hola", "deliver from +5215512345671 \"Vienes hoy\"",
+          "deliver from +525598765432 \"Soy yo\""}) {
+        const int before = int(toastSenders.size());
+        ASSERT_EQ(sim->control(deliver), "ok") << deliver;
+        ASSERT_TRUE(waitUntil([&] { return toastSenders.size() > before; })) << deliver << modemLog();
+    }
+    EXPECT_EQ(toastSenders, (QStringList{"Lucía Pérez", "Lucía Pérez", "+525598765432"}));
+
+    pn::sms::SmsMailboxWindow* window = openWindow();
+    ASSERT_NE(window, nullptr);
+    auto* table = outlet<QTableView>(*window, "messageListTableView");
+    ASSERT_NE(table, nullptr);
+    EXPECT_EQ(phoneColumn(*table), (QStringList{"+525598765432", "Lucía Pérez", "Lucía Pérez"}));
+
+    outlet<QPushButton>(*window, "chatButton")->click();
+    pn::sms::PNSMSChatController* chat = conversations(*window);
+    ASSERT_NE(chat, nullptr);
+    QStringList partners;
+    for (const pn::sms::PNSMSContact& partner : chat->partners()) partners << partner.displayName;
+    EXPECT_EQ(partners, (QStringList{"Lucía Pérez", "+525598765432"}));
+
+    // The answer to Lucía goes to the number her last message came from.
+    const auto lucia = std::find_if(
+        chat->partners().begin(), chat->partners().end(),
+        [](const pn::sms::PNSMSContact& partner) { return partner.displayName == "Lucía Pérez"; });
+    ASSERT_NE(lucia, chat->partners().end());
+    chat->selectPartner(int(lucia - chat->partners().begin()));
+    outlet<QPlainTextEdit>(*chat, "newMessageField")->setPlainText("Claro");
+    outlet<QPushButton>(*chat, "sendButton")->click();
+    ASSERT_TRUE(waitUntil([&] { return !sim->sentPdus().empty(); }))
+        << "nothing reached the modem" << modemLog();
+    const std::optional<e2etest::SentPart> part = e2etest::takeApart(sim->sentPdus().front());
+    ASSERT_TRUE(part);
+    EXPECT_EQ(part->submit.destination, "+5215512345671");
+    EXPECT_EQ(part->text, "Claro");
+    EXPECT_TRUE(errors.empty());
+    center.removeObserver(&toastWatch);
+}
+
+// A sender that gives a name spelling the operator's number ("333", an
+// alphanumeric address) is a conversation of its own, apart from the
+// operator's 333, and neither the mailbox's Reply nor the conversation's
+// answer field offers to write to it.
+TEST_F(SmsWindowRoad, ASenderThatGivesANameIsAConversationOfItsOwnWithoutAReply) {
+    ASSERT_NO_FATAL_FAILURE(bringUpTheModem());
+    messaging->applicationDidFinishLaunching();
+    recordToasts();
+    ASSERT_EQ(sim->control(std::string("deliver pdu ") + kFromTheName333), "ok");
+    ASSERT_TRUE(waitUntil([&] { return toastSenders.size() == 1; })) << modemLog();
+    ASSERT_EQ(sim->control("deliver from 333 \"Su saldo es 10\""), "ok");
+    ASSERT_TRUE(waitUntil([&] { return toastSenders.size() == 2; })) << modemLog();
+    EXPECT_EQ(alerts.titles.size(), 1) << "the operator's own 333 is shown in its panel, the name is not";
+
+    pn::sms::SmsMailboxWindow* window = openWindow();
+    ASSERT_NE(window, nullptr);
+    auto* table = outlet<QTableView>(*window, "messageListTableView");
+    ASSERT_NE(table, nullptr);
+    const int fromTheName = rowWithText(*table, "Hola");
+    const int fromTheNumber = rowWithText(*table, "Su saldo es 10");
+    ASSERT_TRUE(fromTheName >= 0 && fromTheNumber >= 0) << storeAndWindow();
+    pressRow(*table, fromTheName);
+    EXPECT_FALSE(outlet<QPushButton>(*window, "replyButton")->isEnabled());
+    EXPECT_TRUE(outlet<QPushButton>(*window, "resendButton")->isEnabled());
+    pressRow(*table, fromTheNumber);
+    EXPECT_TRUE(outlet<QPushButton>(*window, "replyButton")->isEnabled());
+
+    outlet<QPushButton>(*window, "chatButton")->click();
+    pn::sms::PNSMSChatController* chat = conversations(*window);
+    ASSERT_NE(chat, nullptr);
+    ASSERT_EQ(chat->partners().size(), 2u);
+    for (int row = 0; row < 2; ++row) {
+        chat->selectPartner(row);
+        const bool named = chat->partners()[std::size_t(row)].normalizedPhone.isEmpty();
+        SCOPED_TRACE(named ? "the name" : "the number");
+        EXPECT_EQ(chat->partners()[std::size_t(row)].displayName, "333");
+        EXPECT_EQ(outlet<QPlainTextEdit>(*chat, "newMessageField")->isEnabled(), !named);
+        EXPECT_EQ(outlet<QTextBrowser>(*chat, "chatWebView")->toPlainText().contains("Hola"), named);
+    }
+    center.removeObserver(&toastWatch);
 }
 
 }  // namespace

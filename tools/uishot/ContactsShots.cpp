@@ -62,7 +62,8 @@ struct Bench {
     explicit Bench(platform::AddressBook& book)
         : controller(PNAdressBookController::Services{book, center, workspace, localized, QStringLiteral("latam"),
                                                       QStringLiteral("mx"), QStringLiteral("Pultaro"),
-                                                      [] { return nullptr; }, [](QWidget*) {}, {}}) {
+                                                      [] { return nullptr; }, [](QWidget*) {}, {},
+                                                      QStringLiteral("+52")}) {
         controller.showAddressBook();
     }
     pn::sms::ContactsWindow& window() { return *controller.window(); }

@@ -1,8 +1,9 @@
 #include "PultaroApp/sms/contactimport/PNSIMContactImporter.h"
 
+#include <QStringList>
+
 #include "PultaroApp/foundation/strings/LocalizedFormat.h"
 #include "PultaroApp/modem/device/KVWWANDevice.h"
-#include "PultaroApp/sms/contactimport/SimCandidates.h"
 #include "logcore/LCLogMacros.h"
 #include "platform/addressbook/AddressBook.h"
 
@@ -15,6 +16,13 @@ const char* const kModemRemoved = "import.sim.contacts.error.modem.removed";
 const char* const kNothingToImport = "import.sim.contacts.nothing";
 const char* const kImported = "import.sim.contats.ok";
 const char* const kNotSaved = "import.sim.contats.error";
+const char* const kNameless = "import.sim.contacts.nameless";
+const char* const kNamelessEntry = "import.sim.contacts.nameless.entry";
+const char* const kNamelessMore = "import.sim.contacts.nameless.more";
+
+// The entries without a name listed one by one; past them, only their count
+// (a phonebook may hold thousands).
+constexpr std::size_t kNamelessListed = 20;
 
 }  // namespace
 
@@ -46,6 +54,8 @@ void PNSIMContactImporter::importWithModalDelegate(PNContactImportDelegate& dele
     imported_ = 0;
     skipped_ = 0;
     answered_ = 0;
+    nameless_.clear();
+    namelessCount_ = 0;
     const std::shared_ptr<KVWWANDevice> modem = services_.currentModem ? services_.currentModem() : nullptr;
     if (!modem) {
         LC_LOG_VERBOSE("No device abort");
@@ -112,6 +122,10 @@ bool PNSIMContactImporter::importAnswer(const QString& answer) {
     LC_LOG_VERBOSE("SIM Candidates amount %d", static_cast<int>(candidates.size()));
     std::vector<platform::Person> people = services_.book.people();
     for (const SimCandidate& candidate : candidates) {
+        if (candidate.name.isEmpty()) {
+            if (nameless_.size() < kNamelessListed) nameless_.push_back(candidate);
+            ++namelessCount_;
+        }
         if (isAlreadyInBook(candidate, people, services_.phones)) {
             ++skipped_;
             continue;
@@ -134,7 +148,18 @@ void PNSIMContactImporter::finish(int result, const QString& message) {
     batches_.clear();
     PNContactImportDelegate* delegate = delegate_;
     delegate_ = nullptr;
-    if (delegate) delegate->importEndedWithResult(result, message);
+    if (delegate) delegate->importEndedWithResult(result, withNamelessEntries(message));
+}
+
+QString PNSIMContactImporter::withNamelessEntries(const QString& message) const {
+    if (namelessCount_ == 0) return message;
+    QStringList lines{message, QString(), localized(kNameless)};
+    for (const SimCandidate& entry : nameless_)
+        lines << fillLocalizedFormat(localized(kNamelessEntry), {QString::number(entry.slot), entry.phone});
+    if (namelessCount_ > int(nameless_.size()))
+        lines << fillLocalizedFormat(localized(kNamelessMore),
+                                     {QString::number(namelessCount_ - int(nameless_.size()))});
+    return lines.join(u'\n');
 }
 
 }  // namespace pn::sms

@@ -4,7 +4,9 @@
 // then reads it in batches of 51 indexes, one a second, and adds each
 // batch's people to the address book as soon as it is read, leaving out
 // those the book already holds. So a modem removed halfway leaves the people
-// read until then in the book, and the wizard hears why the import stopped.
+// read until then in the book, and the wizard hears why the import stopped,
+// and which entries had no name that could be read (they come in with their
+// number only).
 //
 // Runs on the main thread; each batch waits for the modem's answer.
 
@@ -14,6 +16,7 @@
 #include <vector>
 
 #include "PultaroApp/sms/contactimport/PNContactImporterProtocol.h"
+#include "PultaroApp/sms/contactimport/SimCandidates.h"
 #include "PultaroApp/sms/contactimport/SimImportBatches.h"
 #include "platform/scheduler/Scheduler.h"
 
@@ -62,8 +65,10 @@ class PNSIMContactImporter final : public PNContactImporterProtocol {
     // Adds the answer's people the book does not hold yet; false when the
     // book refused one.
     bool importAnswer(const QString& answer);
-    // Stops the timer, gives the modem its character set back and tells the delegate.
+    // Stops the timer, gives the modem its character set back and tells the
+    // delegate, with the entries read whose name could not be read.
     void finish(int result, const QString& message);
+    QString withNamelessEntries(const QString& message) const;
     QString localized(const char* key) const;
     QString localizedCount(const char* key) const;
 
@@ -76,6 +81,9 @@ class PNSIMContactImporter final : public PNContactImporterProtocol {
     int imported_ = 0;
     int skipped_ = 0;
     int answered_ = 0;  // batches the modem answered
+    // The entries without a readable name: the first few, and how many in all.
+    std::vector<SimCandidate> nameless_;
+    int namelessCount_ = 0;
 };
 
 }  // namespace pn::sms

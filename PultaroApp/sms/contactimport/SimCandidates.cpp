@@ -40,7 +40,7 @@ QList<SimCandidate> simCandidates(const QString& answer) {
             continue;
         }
         // The regional form is only a key to compare numbers: the number is kept as the SIM holds it.
-        candidates.append({entry.number.trimmed(), name});
+        candidates.append({entry.number.trimmed(), name, entry.index});
     }
     return candidates;
 }

@@ -15,6 +15,7 @@ class PhoneDisplayNames;
 struct SimCandidate {
     QString phone;  // as the SIM holds it
     QString name;   // empty when the SIM's name could not be read
+    int slot = 0;   // the entry's index in the SIM phonebook
     friend bool operator==(const SimCandidate&, const SimCandidate&) = default;
 };
 

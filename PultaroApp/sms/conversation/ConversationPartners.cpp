@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "PultaroApp/foundation/strings/PhoneNumbers.h"
+#include "PultaroApp/sms/store/ReceivedMessage.h"
 #include "PultaroApp/sms/store/SamePhone.h"
 #include "PultaroApp/sms/store/ShortMessageStore.h"
 #include "platform/addressbook/AddressBook.h"
@@ -17,7 +18,8 @@ ConversationPartners::ConversationPartners(const platform::AddressBook* book, QS
     : book_(book), countryCode_(std::move(countryCode)) {}
 
 QString ConversationPartners::normalizePhone(const QString& number) const {
-    return asNormalizedPhoneWithoutCountryCode(number, countryCode_);
+    // The rule that names senders: one line however it is written.
+    return nationalDigits(number, countryCode_);
 }
 
 QString ConversationPartners::namesOfPeopleWithMobile(const QString& number) const {
@@ -25,7 +27,9 @@ QString ConversationPartners::namesOfPeopleWithMobile(const QString& number) con
     // Every phone of a person, written however the book keeps it.
     QStringList names;
     for (const platform::Person& person : book_->people()) {
-        if (hasPhone(person, number, countryCode_)) names << (person.firstName + u' ' + person.lastName).trimmed();
+        // A person without a name adds none: the partner is never shown blank.
+        const QString name = (person.firstName + u' ' + person.lastName).trimmed();
+        if (!name.isEmpty() && hasPhone(person, number, countryCode_)) names << name;
     }
     return names.join(u'/');
 }
@@ -49,6 +53,7 @@ std::vector<bool> ConversationPartners::unreadFlags(const std::vector<PNSMSConta
         else
             unreadNumbers.insert(partner.normalizedPhone);
     }
+    for (const QString& name : store.unreadPhones(ShortMessageStore::Party::Name)) unreadNames.insert(name);
     std::vector<bool> flags;
     flags.reserve(partners.size());
     for (const PNSMSContact& partner : partners) {
@@ -61,17 +66,20 @@ std::vector<bool> ConversationPartners::unreadFlags(const std::vector<PNSMSConta
 }
 
 std::vector<PNSMSContact> ConversationPartners::allPartners(const ShortMessageStore& store) const {
-    // Senders named by letters have no number: each is a partner of its
-    // own, after its stored name.
+    // Senders that gave a name (or are written with letters) have no
+    // number: each is a partner of its own, after its stored name, apart
+    // from the number the name may spell.
     std::map<std::pair<QString, QString>, PNSMSContact> byNumber;
-    for (const QString& phone : store.conversationPhones()) {
-        PNSMSContact partner = contactByPhone(phone);
-        std::pair<QString, QString> key{partner.normalizedPhone,
-                                        partner.normalizedPhone.isEmpty() ? phone : QString()};
+    auto add = [&byNumber](PNSMSContact partner) {
+        std::pair<QString, QString> key{
+            partner.normalizedPhone, partner.normalizedPhone.isEmpty() ? partner.phones.first() : QString()};
         const auto known = byNumber.find(key);
         if (known != byNumber.end()) partner.phones = known->second.phones + partner.phones;
         byNumber.insert_or_assign(std::move(key), std::move(partner));
-    }
+    };
+    for (const QString& phone : store.conversationPhones()) add(contactByPhone(phone));
+    for (const QString& name : store.conversationPhones(ShortMessageStore::Party::Name))
+        add(PNSMSContact{QString(), name, {name}});
     std::vector<PNSMSContact> partners;
     partners.reserve(byNumber.size());
     for (auto& [key, partner] : byNumber) partners.push_back(std::move(partner));
@@ -86,10 +94,14 @@ std::vector<PNShortMessage> ConversationPartners::messagesOf(const PNSMSContact&
     // values, so that no number that merely contains this one (another
     // country's, a longer one) joins in.
     QStringList candidates = partner.phones;
-    if (!partner.normalizedPhone.isEmpty())
-        candidates += phoneVariationsWithCountryCode(partner.normalizedPhone, countryCode_);
+    const bool named = partner.normalizedPhone.isEmpty();
+    if (!named) candidates += phoneVariationsWithCountryCode(partner.normalizedPhone, countryCode_);
     candidates.removeDuplicates();
-    return store.conversationMessages(candidates, unreadOnly);
+    // A name that spells a number ("333") is not that number's partner, nor the number the name's.
+    std::vector<PNShortMessage> messages = store.conversationMessages(candidates, unreadOnly);
+    std::erase_if(messages,
+                  [named](const PNShortMessage& message) { return hasAnswerableParty(message) == named; });
+    return messages;
 }
 
 QString ConversationPartners::answerPhone(const PNSMSContact& partner, const ShortMessageStore& store) const {

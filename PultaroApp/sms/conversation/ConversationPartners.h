@@ -1,7 +1,7 @@
 #pragma once
 // The conversation partners of the stored messages and the messages of each:
-// numbers written with the zone's country code ("+52…", "52…") and without
-// it are one partner, named from the address book.
+// the numbers of one line, however they are written ("+52 1 55…", "+52 55…",
+// "55…"; "+54 9 11…", "11…"), are one partner, named from the address book.
 
 #include <QString>
 #include <vector>
@@ -23,7 +23,9 @@ class ConversationPartners {
     // `countryCode` is the zone's, with or without its "+".
     ConversationPartners(const platform::AddressBook* book, QString countryCode);
 
-    // The number trimmed of what is not part of it, without the country code.
+    // The number's national digits (SamePhone.h), as senders are named:
+    // without separators, the zone's country code, the mobile digit after it
+    // or a national prefix.
     QString normalizePhone(const QString& number) const;
 
     // The partner of a number (its only stored number); a sender named by
@@ -33,7 +35,9 @@ class ConversationPartners {
     // One partner a normalised number of the messages exchanged (drafts,
     // failed messages and fragments make none), ordered by that number; of
     // numbers that normalise alike, the one the store lists last names the partner;
-    // each sender named by letters (no number) is a partner of its own.
+    // each sender named by letters, and each that gave a name (an
+    // alphanumeric sender, even one spelling a number), is a partner of its
+    // own, with no number.
     std::vector<PNSMSContact> allPartners(const ShortMessageStore& store) const;
 
     // For each partner, whether any of its received messages is unread (one

@@ -8,10 +8,12 @@
 namespace pn::sms {
 
 struct PNSMSContact {
-    // The number without the zone's country code: what groups the messages.
+    // The number's national digits: what groups the messages; empty for a
+    // sender that gave a name (or is named by letters): nothing can be sent to it.
     QString normalizedPhone;
     // The names of the address-book people with that number among their phones, joined
-    // with "/"; the number as stored when no one has it.
+    // with "/"; the number as stored when no one with a name has it; the
+    // name a sender gave, as given.
     QString displayName;
     // The numbers as stored that make the partner up.
     QStringList phones;

@@ -28,6 +28,9 @@ struct PNShortMessage {
     QDateTime date;  // received: when it was decoded; outgoing and drafts: creation
     QString text;
     QString phone;  // the other party, without blanks
+    // The sender gave a name (an alphanumeric address) rather than a number,
+    // whatever characters it spells: there is no number to answer.
+    bool alphanumericSender = false;
     bool read = false;
     MessageStatus status = MessageStatus::Received;
     bool deliveryNotification = false;

@@ -44,16 +44,22 @@ QString PhoneDisplayNames::prettyPhoneFor(const QString& number) const {
     if (book_ == nullptr || number.isEmpty()) return number;
     const QString normalized = normalizedPhone(number);
     for (const platform::Person& person : book_->people()) {
+        // A person without a name (a SIM entry whose name could not be
+        // read) names no one: the number shows rather than a blank.
+        const QString name = (person.firstName + u' ' + person.lastName).trimmed();
+        if (name.isEmpty()) continue;
         const bool named = hasPhone(person, number, countryCode_) ||
                            std::any_of(person.phones.begin(), person.phones.end(), [&](const auto& phone) {
                                return !phone.value.trimmed().isEmpty() && normalizedPhone(phone.value) == normalized;
                            });
-        if (named) return (person.firstName + u' ' + person.lastName).trimmed();
+        if (named) return name;
     }
     return number;
 }
 
 QString PhoneDisplayNames::prettyPhone(const PNShortMessage& message) const {
+    // A name a sender gave is shown as given, even one that spells someone's number.
+    if (message.alphanumericSender) return message.phone;
     if (message.status != MessageStatus::Draft || message.draftRecipients.isEmpty())
         return prettyPhoneFor(message.phone);
     QStringList names;

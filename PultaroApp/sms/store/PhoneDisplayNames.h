@@ -1,6 +1,6 @@
 #pragma once
 // The name under which a number is shown: the first person of the address
-// book with a phone that is that number, else the number itself. Numbers are
+// book with a name and a phone that is that number, else the number itself. Numbers are
 // compared on their national digits (the zone's country code and prefixes
 // left out, see SamePhone.h) and in the regional form (the regional
 // "phone-number" pattern and format), so "5512345678" finds a person saved
@@ -29,10 +29,11 @@ class PhoneDisplayNames {
     // and the separators "( ) - . /" never count.
     QString normalizedPhone(const QString& number) const;
 
-    // The first matching person's "first last", else the number.
+    // The first matching person's "first last", else the number (people
+    // without a name are passed over).
     QString prettyPhoneFor(const QString& number) const;
-    // A draft: its recipients' names, each once, joined with ","; any other
-    // message: the name of its number.
+    // A draft: its recipients' names, each once, joined with ","; a sender
+    // that gave a name: that name; any other message: the name of its number.
     QString prettyPhone(const PNShortMessage& message) const;
 
   private:

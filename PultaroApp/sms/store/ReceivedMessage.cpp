@@ -1,6 +1,7 @@
 #include "PultaroApp/sms/store/ReceivedMessage.h"
 
 #include "PultaroApp/foundation/strings/LocalizedFormat.h"
+#include "PultaroApp/foundation/strings/PhoneNumbers.h"
 
 namespace pn::sms {
 
@@ -28,6 +29,10 @@ QString senderPhone(const AddressInfo& sender) {
     if (sender.type == kNumberTypeInternational && !number.isEmpty() && !number.startsWith(u'+'))
         return u'+' + number;
     return number;
+}
+
+bool hasAnswerableParty(const PNShortMessage& message) {
+    return !message.alphanumericSender && isAnswerableNumber(message.phone);
 }
 
 QDateTime receivedDate(const DecodedPdu& decoded, const QDateTime& now) {
@@ -58,6 +63,7 @@ PNShortMessage receivedMessage(const DecodedPdu& decoded, const QString& rawPdu,
     message.date = receivedDate(decoded, now);
     message.text = receivedText(decoded, strings);
     message.phone = senderPhone(decoded.sender);
+    message.alphanumericSender = decoded.sender.type == kNumberTypeAlphanumeric;
     message.read = false;
     message.rawPdu = rawPdu;
     if (isFragment(decoded)) {

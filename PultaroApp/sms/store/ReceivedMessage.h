@@ -22,6 +22,10 @@ QString phoneWithoutSeparators(const QString& phone);
 // The sender as stored: "+" before an international number.
 QString senderPhone(const AddressInfo& sender);
 
+// The message's party has a number to write to: not a sender that gave a
+// name (whatever it spells), nor a party written with letters.
+bool hasAnswerableParty(const PNShortMessage& message);
+
 // The service centre's time when it reads and is not later than `now`, else
 // the moment of decoding (else `now`): a message read from the SIM long after
 // it arrived keeps the time it arrived, and a centre's clock ahead of ours

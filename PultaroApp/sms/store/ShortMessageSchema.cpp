@@ -2,6 +2,9 @@
 
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <vector>
+
+#include "PultaroApp/sms/codec/PduDecoder.h"
 
 namespace pn::sms {
 
@@ -43,10 +46,38 @@ CREATE TABLE receivedPdu (
 constexpr const char* kFragmentIndex =
     "CREATE INDEX IF NOT EXISTS message_fragment ON message(status, phone, udhiID, udhiTotal);";
 
+// A sender that gave a name ("333" spelt in letters of the alphabet) is told
+// apart from the number it may spell.
+constexpr const char* kSenderKindColumn =
+    "ALTER TABLE message ADD COLUMN alphanumericSender INTEGER NOT NULL DEFAULT 0;";
+
+// The received messages and parts stored before the sender's kind was kept:
+// the kept PDU tells it. A message without one that reads (a joined one)
+// stays a number, as it was taken before.
+bool markSendersThatGaveAName(objectstore::Database& db) {
+    std::vector<std::int64_t> named;
+    auto rows = db.prepare("SELECT id, rawPdu FROM message WHERE status IN (?1, ?2) AND rawPdu IS NOT NULL");
+    rows.bind(1, static_cast<int>(MessageStatus::Fragment))
+        .bind(2, static_cast<int>(MessageStatus::Received));
+    while (rows.step() == objectstore::Statement::Step::Row) {
+        const std::optional<DecodedPdu> decoded = decodePdu(textFromColumn(rows, 1));
+        if (decoded && decoded->sender.type == kNumberTypeAlphanumeric) named.push_back(rows.integer(0));
+    }
+    auto mark = db.prepare("UPDATE message SET alphanumericSender = 1 WHERE id = ?1");
+    for (const std::int64_t id : named) {
+        mark.reset();
+        mark.bind(1, id);
+        if (!mark.run()) return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 bool createShortMessageTables(objectstore::Database& db, int fromVersion, std::string& error) {
-    if ((fromVersion == 0 && !db.execute(kSchema)) || (fromVersion < 2 && !db.execute(kFragmentIndex))) {
+    if ((fromVersion == 0 && !db.execute(kSchema)) || (fromVersion < 2 && !db.execute(kFragmentIndex)) ||
+        (fromVersion < 3 && !db.execute(kSenderKindColumn)) ||
+        (fromVersion > 0 && fromVersion < 3 && !markSendersThatGaveAName(db))) {
         error = db.lastError();
         return false;
     }
@@ -93,6 +124,7 @@ PNShortMessage messageFromRow(const objectstore::Statement& row) {
     message.udhiTotal = static_cast<int>(row.integer(10));
     message.unreadable = row.integer(11) != 0;
     message.rawPdu = textFromColumn(row, 12);
+    message.alphanumericSender = row.integer(13) != 0;
     return message;
 }
 

@@ -200,9 +200,8 @@ bool ShortMessageStore::run(Statement& st) {
 std::optional<PNShortMessage> ShortMessageStore::insert(PNShortMessage message) {
     auto st = database_->prepare(
         "INSERT INTO message (date, text, phone, read, status, deliveryNotification, draftRecipients, "
-        "udhiID, "
-        "udhiPartNum, udhiTotal, unreadable, rawPdu) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, "
-        "?12)");
+        "udhiID, udhiPartNum, udhiTotal, unreadable, rawPdu, alphanumericSender) "
+        "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13)");
     message.phone = phoneWithoutBlanks(message.phone);
     // Stored as it will be read back: to the millisecond, in UTC.
     message.date = dateFromStore(storedDate(message.date));
@@ -222,6 +221,7 @@ std::optional<PNShortMessage> ShortMessageStore::insert(PNShortMessage message) 
         st.bindNull(12);
     else
         st.bind(12, storedText(message.rawPdu));
+    st.bind(13, message.alphanumericSender ? 1 : 0);
     if (!run(st)) return std::nullopt;
     message.id = database_->lastInsertRowId();
     return message;
@@ -319,6 +319,7 @@ std::optional<PNShortMessage> ShortMessageStore::joinFragments(const std::vector
     joined.status = MessageStatus::Received;
     joined.read = false;
     joined.phone = first.phone;
+    joined.alphanumericSender = first.alphanumericSender;
     // The group it was joined from, so that whoever is told of it knows which parts made it.
     joined.udhiID = first.udhiID;
     joined.udhiTotal = first.udhiTotal;
@@ -649,20 +650,25 @@ std::vector<PNShortMessage> ShortMessageStore::messagesWithIds(const std::vector
     return messages;
 }
 
-QStringList ShortMessageStore::conversationPhones() const {
+QStringList ShortMessageStore::conversationPhones(Party party) const {
     static const QList<MessageStatus> exchanged{MessageStatus::Received, MessageStatus::Queued,
                                                 MessageStatus::Sent, MessageStatus::Sending};
-    auto st = database_->prepare("SELECT DISTINCT phone FROM message WHERE status IN (" +
-                                 placeholders(1, exchanged.size()) + ") AND trim(phone) <> '' ORDER BY phone");
+    const int kind = int(exchanged.size()) + 1;
+    auto st = database_->prepare(
+        "SELECT DISTINCT phone FROM message WHERE status IN (" + placeholders(1, exchanged.size()) +
+        ") AND trim(phone) <> '' AND alphanumericSender = ?" + std::to_string(kind) + " ORDER BY phone");
     bindStatuses(st, 1, exchanged);
+    st.bind(kind, party == Party::Name ? 1 : 0);
     QStringList phones;
     while (st.step() == Statement::Step::Row) phones << QString::fromStdString(st.text(0).value_or(std::string()));
     return phones;
 }
 
-QStringList ShortMessageStore::unreadPhones() const {
-    auto st = database_->prepare("SELECT DISTINCT phone FROM message WHERE status = ?1 AND read = 0 AND trim(phone) <> ''");
-    st.bind(1, static_cast<int>(MessageStatus::Received));
+QStringList ShortMessageStore::unreadPhones(Party party) const {
+    auto st = database_->prepare(
+        "SELECT DISTINCT phone FROM message WHERE status = ?1 AND read = 0 AND trim(phone) <> '' AND "
+        "alphanumericSender = ?2");
+    st.bind(1, static_cast<int>(MessageStatus::Received)).bind(2, party == Party::Name ? 1 : 0);
     QStringList phones;
     while (st.step() == Statement::Step::Row) phones << QString::fromStdString(st.text(0).value_or(std::string()));
     return phones;

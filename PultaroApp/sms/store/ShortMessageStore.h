@@ -133,11 +133,14 @@ class ShortMessageStore : public QObject {
     std::vector<MessageId> idsWithStatus(const QList<MessageStatus>& statuses) const;
     // The messages of the ids, in the order given; ids no longer stored are left out.
     std::vector<PNShortMessage> messagesWithIds(const std::vector<MessageId>& ids) const;
-    // Every number of a message exchanged with someone (received, queued,
-    // being sent or sent; not drafts, failed ones or fragments), each once.
-    QStringList conversationPhones() const;
-    // The numbers of the received messages not yet read, each once.
-    QStringList unreadPhones() const;
+    // Who a message was exchanged with: a number, or a sender that gave a
+    // name (an alphanumeric address), even one that spells a number.
+    enum class Party { Number, Name };
+    // Every number (or name) of a message exchanged with someone (received,
+    // queued, being sent or sent; not drafts, failed ones or fragments), each once.
+    QStringList conversationPhones(Party party = Party::Number) const;
+    // The numbers (or names) of the received messages not yet read, each once.
+    QStringList unreadPhones(Party party = Party::Number) const;
     // The received, queued, sending and sent messages (only the unread received
     // ones when asked) whose number is one of `phones`, oldest first.
     std::vector<PNShortMessage> conversationMessages(const QStringList& phones, bool unreadOnly) const;

@@ -200,7 +200,8 @@ void PNSMSChatController::loadSelectedPartner() {
     }
     showPartners();
 
-    newMessageField_->setEnabled(partner.has_value());
+    // A sender that gave a name (or is named by letters) has no number to answer.
+    newMessageField_->setEnabled(partner && !partner->normalizedPhone.isEmpty());
     updateSendButton();
     contactNameLabel_->setText(partner ? partner->displayName : QString());
     const QString page = chatPage(partner ? finder_.messagesOf(*partner, services_.store)

@@ -13,12 +13,13 @@
 
 #include "PultaroApp/foundation/errors/Error.h"
 #include "PultaroApp/foundation/strings/LocalizedFormat.h"
-#include "PultaroApp/sms/contracts/SMSNotifications.h"
 #include "PultaroApp/sms/codec/PNPDUCodec.h"
 #include "PultaroApp/sms/compose/ui/PNContactPickerWindowController.h"
 #include "PultaroApp/sms/compose/ui/RecipientTokenField.h"
+#include "PultaroApp/sms/contracts/SMSNotifications.h"
 #include "PultaroApp/sms/pipeline/PNShortMessageController.h"
 #include "PultaroApp/sms/store/PhoneDisplayNames.h"
+#include "PultaroApp/sms/store/ReceivedMessage.h"
 #include "PultaroApp/sms/store/ShortMessageStore.h"
 #include "PultaroApp/sms/ui/MessageLengthCounter.h"
 #include "PultaroApp/sms/ui/MessageLengthGuard.h"
@@ -305,16 +306,20 @@ void PNShortMessageEditorWindowController::send() {
         QApplication::beep();
         return;
     }
-    const QStringList phones = distinctRecipients(tokens, services_.displayNames);
     // Every number is checked before any message is queued: a mistyped one
     // leaves the window as it was, and nothing is sent twice when the user
-    // mends it and sends again.
-    for (const QString& phone : phones) {
+    // mends it and sends again. A refused number is quoted as the user wrote
+    // it, not as the separators left it ("55-CALL-NOW", not "55CALLNOW").
+    for (const RecipientToken& token : tokens) {
+        const QString phone = phoneWithoutSeparators(token.phone);
+        if (phone.isEmpty()) continue;
         if (std::optional<Error> refused = PNPDUCodec::recipientError(phone)) {
-            showError(refused->localizedDescription(), refused->localizedRecoverySuggestion());
+            const Error asWritten = PNPDUCodec::recipientError(token.phone).value_or(*refused);
+            showError(asWritten.localizedDescription(), asWritten.localizedRecoverySuggestion());
             return;
         }
     }
+    const QStringList phones = distinctRecipients(tokens, services_.displayNames);
     const bool notify = deliveryNotification();
     QStringList queued;
     for (const QString& phone : phones) {
@@ -434,6 +439,8 @@ void PNShortMessageEditorWindowController::showError(const QString& title, const
 }
 
 int PNShortMessageEditorWindowController::runAlert(PNAlert& panel) {
+    // The panel's heading says what happened; its window is the application's.
+    panel.setWindowTitle(services_.title.isEmpty() ? QCoreApplication::applicationName() : services_.title);
     return services_.runAlert ? services_.runAlert(panel) : panel.run();
 }
 

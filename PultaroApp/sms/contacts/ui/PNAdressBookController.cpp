@@ -3,13 +3,13 @@
 #include <algorithm>
 
 #include "PultaroApp/preferences/contracts/PreferencesWindow.h"
+#include "PultaroApp/sms/contacts/ContactSearch.h"
 #include "PultaroApp/sms/contacts/ui/ContactsWindow.h"
 #include "PultaroApp/sms/contacts/ui/PNContactEditionController.h"
 #include "PultaroApp/sms/ui/ComposeWindows.h"
 #include "PultaroApp/sms/ui/PNAlert.h"
 #include "PultaroApp/sms/ui/SmsPetitionNotifications.h"
 #include "logcore/LCLogMacros.h"
-#include "platform/addressbook/PersonSearch.h"
 #include "platform/notifications/NotificationCenter.h"
 #include "platform/workspace/Workspace.h"
 
@@ -81,11 +81,11 @@ void PNAdressBookController::addressBookChanged() {
         return;
     }
     people_ = services_.book.people();
-    window_->showPeople(platform::peopleContaining(people_, window_->searchText()));
+    window_->showPeople(peopleForSearch(people_, window_->searchText(), services_.countryCode));
 }
 
 void PNAdressBookController::searchStringChanged(const QString& text) {
-    if (window_) window_->showPeople(platform::peopleContaining(people_, text));
+    if (window_) window_->showPeople(peopleForSearch(people_, text, services_.countryCode));
 }
 
 std::optional<platform::Person> PNAdressBookController::selectedPerson() const {

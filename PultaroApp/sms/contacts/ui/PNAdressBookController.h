@@ -52,6 +52,9 @@ class PNAdressBookController final : public QObject, public AddressBookControlli
         // Opens the import wizard on the window; none: the import button stays off.
         std::function<void(QWidget* parent)> startImport;
         std::function<void()> showHelp;
+        // The zone's, for a search written as a number; empty: numbers are
+        // found only as they are written.
+        QString countryCode;
     };
 
     explicit PNAdressBookController(Services services, QObject* parent = nullptr);

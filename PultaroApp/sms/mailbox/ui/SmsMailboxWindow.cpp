@@ -18,12 +18,12 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
-#include "PultaroApp/foundation/strings/PhoneNumbers.h"
 #include "PultaroApp/sms/mailbox/MailboxNotifications.h"
 #include "PultaroApp/sms/mailbox/MessageTableModel.h"
 #include "PultaroApp/sms/pipeline/PNShortMessageController.h"
 #include "PultaroApp/sms/render/MessageMarkup.h"
 #include "PultaroApp/sms/render/SmsPages.h"
+#include "PultaroApp/sms/store/ReceivedMessage.h"
 #include "PultaroApp/sms/store/ShortMessageStore.h"
 #include "PultaroApp/sms/ui/ComposeWindows.h"
 #include "PultaroApp/sms/ui/PNAlert.h"
@@ -433,10 +433,10 @@ void SmsMailboxWindow::applyToolbar() {
     // Without a store nothing can be written or deleted.
     toolbar_ = services_.store == nullptr ? ToolbarState{}
                                           : pn::sms::toolbarState(prepayWarning(), firstSelectedStatus(), mode_);
-    // A sender named by letters has no number to reply to.
+    // A sender that gave a name, or is named by letters, has no number to reply to.
     const QList<int> rows = selectedRows();
     const std::optional<PNShortMessage> first = rows.isEmpty() ? std::nullopt : model_->messageAt(rows.front());
-    if (first && !isAnswerableNumber(first->phone)) toolbar_.reply = false;
+    if (first && !hasAnswerableParty(*first)) toolbar_.reply = false;
     newButton_->setEnabled(toolbar_.newMessage);
     replyButton_->setEnabled(toolbar_.reply);
     resendButton_->setEnabled(toolbar_.forward);
@@ -452,7 +452,9 @@ void SmsMailboxWindow::newMessage() {
 
 void SmsMailboxWindow::replyToSelected() {
     if (!toolbar_.reply || services_.composeWindows == nullptr) return;
-    for (const PNShortMessage& message : selectedMessages()) services_.composeWindows->reply(message.phone);
+    for (const PNShortMessage& message : selectedMessages()) {
+        if (hasAnswerableParty(message)) services_.composeWindows->reply(message.phone);
+    }
 }
 
 void SmsMailboxWindow::forwardSelected() {

@@ -53,9 +53,10 @@ inline QString localize(const QString& key) {
 
 // An alert panel as the user saw it.
 struct ShownAlert {
-    QString title;
+    QString title;  // the heading in bold
     QString message;
     QStringList buttons;
+    QString windowTitle;
 };
 
 class ComposeTest : public ::testing::Test {
@@ -107,7 +108,8 @@ class ComposeTest : public ::testing::Test {
     }
 
     int answer(PNAlert& panel) {
-        ShownAlert shown{panel.windowTitle(), {}, {}};
+        ShownAlert shown{{}, {}, {}, panel.windowTitle()};
+        if (auto* heading = panel.findChild<QLabel*>("titleLabel")) shown.title = heading->text();
         if (auto* message = panel.findChild<QTextBrowser*>("messageLabel"))
             shown.message = message->toPlainText();
         for (const char* name : {"defaultButton", "secondButton", "thirdButton"}) {

@@ -161,21 +161,29 @@ TEST_F(ComposeWindowTest, NothingIsSentWithoutTextOrRecipients) {
     }
 }
 
+// The alert quotes the number as the user wrote it, under the
+// application's title rather than its own heading again.
 TEST_F(ComposeWindowTest, ARefusedRecipientQueuesNothingAndKeepsTheWindowAsItWas) {
-    auto compose = window();
-    write(*compose, {"5598765432", "55-CASA"}, "hola");
+    for (const char* typed : {"55-CASA", "55-CALL-NOW", "(55) 1234-CASA"}) {
+        SCOPED_TRACE(typed);
+        alerts.clear();
+        auto compose = window();
+        write(*compose, {"5598765432", typed}, "hola");
 
-    compose->send();
+        compose->send();
 
-    EXPECT_TRUE(queuedPhones().isEmpty()) << "checked before anything is queued";
-    ASSERT_EQ(alerts.size(), 1u);
-    EXPECT_TRUE(alerts[0].title.contains("55CASA")) << alerts[0].title.toStdString();
-    // A short title, and the explanation in the message rather than repeated in the title.
-    EXPECT_FALSE(alerts[0].message.isEmpty());
-    EXPECT_FALSE(alerts[0].title.contains(alerts[0].message)) << alerts[0].title.toStdString();
-    EXPECT_TRUE(compose->isVisible());
-    EXPECT_EQ(compose->tokens().size(), 2u);
-    EXPECT_EQ(part<QPlainTextEdit>(*compose, "messageField")->toPlainText(), "hola");
+        EXPECT_TRUE(queuedPhones().isEmpty()) << "checked before anything is queued";
+        ASSERT_EQ(alerts.size(), 1u);
+        EXPECT_TRUE(alerts[0].title.contains(QString::fromUtf8(typed))) << alerts[0].title.toStdString();
+        EXPECT_EQ(alerts[0].windowTitle, "Norvane");
+        // A short title, and the explanation in the message rather than repeated in the title.
+        EXPECT_FALSE(alerts[0].message.isEmpty());
+        EXPECT_FALSE(alerts[0].title.contains(alerts[0].message)) << alerts[0].title.toStdString();
+        EXPECT_TRUE(compose->isVisible());
+        EXPECT_EQ(compose->tokens().size(), 2u);
+        EXPECT_EQ(part<QPlainTextEdit>(*compose, "messageField")->toPlainText(), "hola");
+        compose->setWindowModified(false);
+    }
 }
 
 // Letters the GSM alphabet lacks go replaced when the text travels in it:
@@ -239,6 +247,7 @@ TEST_F(ComposeWindowTest, APickedNumberWrittenWithSeparatorsIsSentToItsDigits) {
         if (c.queued == nullptr) {
             EXPECT_TRUE(queuedPhones().isEmpty());
             ASSERT_EQ(alerts.size(), 1u);
+            EXPECT_TRUE(alerts[0].title.contains(written)) << "quoted as the book keeps it";
             compose->setWindowModified(false);
             alerts.clear();
             continue;

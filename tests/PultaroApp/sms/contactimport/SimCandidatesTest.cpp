@@ -11,7 +11,8 @@
 namespace pn::sms {
 
 void PrintTo(const SimCandidate& candidate, std::ostream* out) {
-    *out << '{' << qPrintable(candidate.phone) << ", " << qPrintable(candidate.name) << '}';
+    *out << '{' << qPrintable(candidate.phone) << ", " << qPrintable(candidate.name) << ", " << candidate.slot
+         << '}';
 }
 
 namespace {
@@ -35,18 +36,19 @@ TEST(SimCandidates, ReadsNamesAndNumbersOfUcs2Answers) {
         // A GSM-alphabet name and one that needs UCS2, as a modem in UCS2 sends them.
         {"+CPBR: 1,\"+525510000001\",145,\"0043006F006E0074006100630074006F\"\r\n"
          "+CPBR: 2,\"5520000002\",129,\"0052006100FA006C\"\r\n",
-         {{"+525510000001", "Contacto"}, {"5520000002", QStringLiteral("Raúl")}}},
-        // Hexadecimal that does not decode: the number still comes, without a name.
-        {"+CPBR: 7,\"+525510000007\",145,\"4A6FZZ\"", {{"+525510000007", ""}}},
-        {"+CPBR: 8,\"5520000008\",129,\"004\"", {{"5520000008", ""}}},
+         {{"+525510000001", "Contacto", 1}, {"5520000002", QStringLiteral("Raúl"), 2}}},
+        // Hexadecimal that does not decode: the number still comes, without a
+        // name, with its slot to tell the user which entry it was.
+        {"+CPBR: 7,\"+525510000007\",145,\"4A6FZZ\"", {{"+525510000007", "", 7}}},
+        {"+CPBR: 8,\"5520000008\",129,\"004\"", {{"5520000008", "", 8}}},
         // Numbers in UCS2 too; any number stays as the SIM holds it.
         {"+CPBR: 3,\"002B003500320035003500310030003000300030003000330033\",145,\"0041\"",
-         {{"+525510000033", "A"}}},
-        {"+CPBR: 4,\"*111#\",129,\"0042\"", {{"*111#", "B"}}},
-        {"+CPBR: 6,\"+5491123456789\",145,\"0042\"", {{"+5491123456789", "B"}}},
+         {{"+525510000033", "A", 3}}},
+        {"+CPBR: 4,\"*111#\",129,\"0042\"", {{"*111#", "B", 4}}},
+        {"+CPBR: 6,\"+5491123456789\",145,\"0042\"", {{"+5491123456789", "B", 6}}},
         // A name without a number, its number field empty or left out: the name comes.
-        {"+CPBR: 5,\"\",129,\"0043\"", {{"", "C"}}},
-        {"+CPBR: 5,,129,\"0043\"\r\n+CPBR: 6,\"\",,\"0044\"", {{"", "C"}, {"", "D"}}},
+        {"+CPBR: 5,\"\",129,\"0043\"", {{"", "C", 5}}},
+        {"+CPBR: 5,,129,\"0043\"\r\n+CPBR: 6,\"\",,\"0044\"", {{"", "C", 5}, {"", "D", 6}}},
         // Neither name nor number: an empty slot. A line that is not an entry adds nobody.
         {"+CPBR: 5,\"\",129,\"\"", {}},
         {"+CPBR: 5,\"\",129,\"FFFF\"", {}},
@@ -77,7 +79,7 @@ TEST(SimCandidates, NamesLoseTheSimsPaddingAndControlCharacters) {
     for (const auto& c : cases) {
         const QString answer =
             QStringLiteral("+CPBR: 1,\"5512345678\",129,\"%1\"").arg(QLatin1String(c.hexName));
-        EXPECT_EQ(simCandidates(answer), (QList<SimCandidate>{{"5512345678", c.name}})) << c.hexName;
+        EXPECT_EQ(simCandidates(answer), (QList<SimCandidate>{{"5512345678", c.name, 1}})) << c.hexName;
     }
 }
 

@@ -17,8 +17,17 @@ namespace {
 using namespace std::chrono_literals;
 using modemtest::SimulatedDevice;
 
-// The key and, for the formats, the count after it.
-QString keyAndCount(const QString& key) { return key + QStringLiteral(" %@"); }
+// The key and, for the formats, the count after it (the slot and number of
+// a nameless entry; nothing after the heading of those).
+QString keyAndCount(const QString& key) {
+    if (key == QLatin1String("import.sim.contacts.nameless")) return key;
+    if (key == QLatin1String("import.sim.contacts.nameless.entry")) return key + QStringLiteral(" %@: %@");
+    return key + QStringLiteral(" %@");
+}
+
+// What the ending adds for the sample's slot 7, whose name does not decode.
+const QString kSlotSevenNameless =
+    QStringLiteral("\n\nimport.sim.contacts.nameless\nimport.sim.contacts.nameless.entry 7: +525510000007");
 
 class RecordingDelegate final : public PNContactImportDelegate {
   public:
@@ -131,8 +140,8 @@ TEST(SimContactImport, ReadsTwoHundredAndFiftySlotsInFiveBatchesASecondApart) {
     EXPECT_FALSE(bench.importer().isImporting());
     EXPECT_EQ(bench.delegate.endings, 1);
     EXPECT_EQ(bench.delegate.result, kContactImportSucceeded);
-    // 225 entries, two of them already there.
-    EXPECT_EQ(bench.delegate.message, QStringLiteral("import.sim.contats.ok 223"));
+    // 225 entries, two of them already there; slot 7's name does not read.
+    EXPECT_EQ(bench.delegate.message, QStringLiteral("import.sim.contats.ok 223") + kSlotSevenNameless);
     EXPECT_EQ(bench.importer().skippedCount(), 2);
     EXPECT_EQ(bench.book.people().size(), 3u + 223u);
 
@@ -170,6 +179,32 @@ TEST(SimContactImport, ANameWithoutNumberIsImportedOnce) {
     const std::vector<platform::Person> people = bench.book.people();
     EXPECT_EQ(std::count_if(people.begin(), people.end(), [](const platform::Person& p) { return p.firstName == "Eva"; }),
               1);
+}
+
+// Entries whose name could not be read come in with their number only, and
+// the end says which they were: the first twenty by slot and number, then
+// how many more.
+TEST(SimContactImport, TheEndSaysWhichEntriesHadNoReadableName) {
+    std::string script = "phonebook-sample 30";
+    for (int slot = 1; slot <= 25; ++slot)
+        script += "\nphonebook " + std::to_string(slot) + " 55100000" + (slot < 10 ? "0" : "") +
+                  std::to_string(slot) + " \"\"";
+    ImportBench bench(script);
+    bench.importer().importWithModalDelegate(bench.delegate);
+    for (int waited = 0; waited < 5 && bench.importer().isImporting(); ++waited) bench.tick();
+    ASSERT_FALSE(bench.importer().isImporting());
+
+    QString expected = QStringLiteral("import.sim.contats.ok 29\n\nimport.sim.contacts.nameless");
+    for (int slot = 1; slot <= 20; ++slot)
+        expected += QStringLiteral("\nimport.sim.contacts.nameless.entry %1: 55100000%2")
+                        .arg(slot)
+                        .arg(slot, 2, 10, QLatin1Char('0'));
+    expected += QStringLiteral("\nimport.sim.contacts.nameless.more 5");
+    EXPECT_EQ(bench.delegate.result, kContactImportSucceeded);
+    EXPECT_EQ(bench.delegate.message, expected);
+    const auto nameless = bench.personNamed("");
+    ASSERT_TRUE(nameless);
+    EXPECT_EQ(nameless->mobilePhone(), QStringLiteral("5510000001"));
 }
 
 TEST(SimContactImport, EndsAtOnceWithoutAModemARangeOrAnyIndex) {
@@ -216,7 +251,8 @@ TEST(SimContactImport, AModemRemovedHalfwayStopsAndWhatWasImportedStays) {
     EXPECT_FALSE(bench.importer().isImporting());
     EXPECT_EQ(bench.delegate.endings, 1);
     EXPECT_EQ(bench.delegate.result, kContactImportNoSource);
-    EXPECT_EQ(bench.delegate.message, QStringLiteral("import.sim.contacts.error.modem.removed 92"));
+    EXPECT_EQ(bench.delegate.message,
+              QStringLiteral("import.sim.contacts.error.modem.removed 92") + kSlotSevenNameless);
     EXPECT_EQ(bench.book.people().size(), 92u);
     bench.tick();
     EXPECT_EQ(bench.delegate.endings, 1);
@@ -229,7 +265,7 @@ TEST(SimContactImport, ABatchTheModemRefusesIsLeftOutAndTheNextOnesStillCome) {
     EXPECT_EQ(bench.newReads().size(), 5u);
     EXPECT_EQ(bench.delegate.result, kContactImportSucceeded);
     // 225 entries less the 46 of slots 52 to 102.
-    EXPECT_EQ(bench.delegate.message, QStringLiteral("import.sim.contats.ok 179"));
+    EXPECT_EQ(bench.delegate.message, QStringLiteral("import.sim.contats.ok 179") + kSlotSevenNameless);
     EXPECT_EQ(bench.book.people().size(), 179u);
 }
 

@@ -109,7 +109,8 @@ class ContactsWindowTest : public testing::Test {
                                                   "Pultaro",
                                                   [this] { return &compose; },
                                                   {},
-                                                  {}};
+                                                  {},
+                                                  "+52"};
         if (withImport) services.startImport = [this](QWidget* parent) { importParents << parent; };
         auto made = std::make_unique<PNAdressBookController>(std::move(services));
         made->setRemoveConfirmation([this](const pn::sms::RemovalQuestion& question) {
@@ -175,6 +176,28 @@ TEST_F(ContactsWindowTest, ShowsEveryoneAndSearchesIgnoringCaseAndAccents) {
         {"example", {"Ana", "Luis"}},
         {"553333", {"Luis"}},
         {"", {"Ana", "José", "Luis"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.search);
+        search(*controller, QString::fromUtf8(c.search));
+        EXPECT_EQ(shownFirstNames(*controller), c.shown);
+    }
+}
+
+// A number as the mailbox shows it finds the person whose book keeps it
+// otherwise, compared as senders are named.
+TEST_F(ContactsWindowTest, AWholeNumberFindsThePersonHoweverTheBookWritesIt) {
+    book.add(someone("Lucía", "Pérez", "+52 1 55 1234 5674"));
+    book.add(someone("Marta", "Ruiz", "(55) 1234-5671"));
+    auto controller = makeController();
+    controller->showAddressBook();
+    const struct {
+        const char* search;
+        QStringList shown;
+    } cases[] = {
+        {"+525512345674", {"Lucía"}},
+        {"+52 55 1234 5671", {"Marta"}},
+        {"5512345", {"Lucía", "Marta"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.search);

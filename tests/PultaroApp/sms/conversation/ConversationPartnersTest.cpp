@@ -1,13 +1,16 @@
-// Conversation partners: numbers with and without the zone's country code
-// are one partner, named after every address-book person with that number
-// among their phones; a partner's messages are found with bound values, so a name with a
+// Conversation partners: the numbers of one line, however they are written,
+// are one partner, named after every address-book person with a name and
+// that number among their phones; a sender that gave a name is a partner of
+// its own; a partner's messages are found with bound values, so a name with a
 // quote works; drafts and failed messages make no partner.
 
 #include <gtest/gtest.h>
 
 #include <QStringList>
+#include <QTimeZone>
 
 #include "PultaroApp/sms/conversation/ConversationPartners.h"
+#include "PultaroApp/sms/store/ReceivedMessage.h"
 #include "PultaroApp/sms/store/ShortMessageStore.h"
 #include "platform/addressbook/InMemoryAddressBook.h"
 #include "platform/objectstore/Database.h"
@@ -67,6 +70,88 @@ TEST(ConversationPartnersTest, NumbersWithAndWithoutTheZonesCodeAreOnePartner) {
     }
 }
 
+// One line reaches the user written in several ways (Mexico's old "1"
+// after +52, Argentina's "9" after +54 or its national form): one partner,
+// named once, found by the rule that names senders; an answer goes to the
+// number the partner wrote from last.
+TEST(ConversationPartnersTest, TheNumbersOfOneLineAreOnePartnerNamedOnce) {
+    const struct {
+        const char* countryCode;
+        const char* bookMobile;
+        QStringList senders;  // in the order their messages came
+        const char* normalized;
+    } cases[] = {
+        {"52", "+52 1 55 1234 5671", {"+525512345671", "+5215512345671"}, "5512345671"},
+        {"52", "(55) 1234-5671", {"+5215512345671", "5512345671", "+525512345671"}, "5512345671"},
+        {"54", "011 15 3456-7890", {"+5491134567890", "1134567890"}, "1134567890"},
+        {"54", "+54 9 11 3456 7890", {"1134567890", "+541134567890", "01115 3456 7890"}, "1134567890"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.countryCode) + " " + c.senders.join(u',').toStdString());
+        platform::InMemoryAddressBook book;
+        book.add(person("Lucía", "Pérez", QString::fromUtf8(c.bookMobile)));
+        const auto store = memoryStore();
+        QStringList texts;
+        for (qsizetype i = 0; i < c.senders.size(); ++i) {
+            DecodedPdu message;
+            message.kind = DecodedPdu::Kind::Deliver;
+            message.sender = {kNumberTypeNational, 1, c.senders[i]};
+            message.text = QStringLiteral("mensaje %1").arg(i);
+            message.timeStamp = QDateTime::fromSecsSinceEpoch(1'700'000'000 + i * 60, QTimeZone::utc());
+            ASSERT_TRUE(store->insertReceived(message, QString::number(i)));
+            texts << message.text;
+        }
+        const ConversationPartners finder(&book, QString::fromLatin1(c.countryCode));
+
+        const std::vector<PNSMSContact> partners = finder.allPartners(*store);
+        ASSERT_EQ(partners.size(), 1u);
+        EXPECT_EQ(partners[0].normalizedPhone, QString::fromLatin1(c.normalized));
+        EXPECT_EQ(partners[0].displayName, QStringLiteral("Lucía Pérez"));
+        EXPECT_EQ(textsOf(finder.messagesOf(partners[0], *store)), texts);
+        EXPECT_EQ(finder.unreadFlags(partners, *store), std::vector<bool>{true});
+        EXPECT_EQ(finder.answerPhone(partners[0], *store), phoneWithoutBlanks(c.senders.last()));
+    }
+}
+
+// A sender that gave a name (an alphanumeric address) is a partner of its
+// own, shown as it named itself, even when it spells the operator's number
+// or someone's in the book; nothing can be answered to it.
+TEST(ConversationPartnersTest, ASenderThatGaveANameIsAPartnerOfItsOwnWithNoAnswer) {
+    const auto store = memoryStore();
+    auto receive = [&store](const QString& sender, int type, const QString& text) {
+        DecodedPdu message;
+        message.kind = DecodedPdu::Kind::Deliver;
+        message.sender = {type, 1, sender};
+        message.text = text;
+        message.timeStamp = QDateTime::currentDateTimeUtc();
+        return store->insertReceived(message, text);
+    };
+    const auto balance = receive("333", kNumberTypeNational, "su saldo");
+    ASSERT_TRUE(balance);
+    ASSERT_TRUE(receive("333", kNumberTypeAlphanumeric, "gane un premio"));
+    ASSERT_TRUE(receive("Promo", kNumberTypeAlphanumeric, "oferta"));
+    ASSERT_TRUE(store->createOutgoingMessage("333", "SALDO", false));
+    platform::InMemoryAddressBook book;
+    book.add(person("Operador", "", "333"));
+    const ConversationPartners finder(&book, "52");
+
+    const std::vector<PNSMSContact> partners = finder.allPartners(*store);
+    ASSERT_EQ(partners.size(), 3u);
+    EXPECT_EQ(partners[0], (PNSMSContact{"", "333", {"333"}}));
+    EXPECT_EQ(partners[1], (PNSMSContact{"", "Promo", {"Promo"}}));
+    EXPECT_EQ(partners[2], (PNSMSContact{"333", "Operador", {"333"}}));
+    EXPECT_EQ(textsOf(finder.messagesOf(partners[0], *store)), QStringList{"gane un premio"});
+    EXPECT_EQ(textsOf(finder.messagesOf(partners[1], *store)), QStringList{"oferta"});
+    EXPECT_EQ(textsOf(finder.messagesOf(partners[2], *store)), (QStringList{"su saldo", "SALDO"}));
+    EXPECT_EQ(finder.answerPhone(partners[0], *store), QString());
+    EXPECT_EQ(finder.answerPhone(partners[2], *store), "333");
+
+    EXPECT_EQ(finder.unreadFlags(partners, *store), (std::vector<bool>{true, true, true}));
+    ASSERT_TRUE(store->setRead(balance->id, true));
+    EXPECT_EQ(finder.unreadFlags(partners, *store), (std::vector<bool>{true, true, false}))
+        << "the operator's message read leaves the name's unread";
+}
+
 TEST(ConversationPartnersTest, DraftsFailedMessagesAndFragmentsMakeNoPartner) {
     const auto store = memoryStore();
     ASSERT_TRUE(store->createDraftMessage({QVariantMap{{"phone", "600000001"}}}, "borrador", false));
@@ -89,6 +174,9 @@ TEST(ConversationPartnersTest, PartnersAreNamedAfterEveryPersonWithThatNumber) {
     book.add(person("Eva", "", "600777888"));
     book.add(person("Fijo", "Casa", "", "600999000"));  // any phone names, a landline too
     book.add(person("Gil", "Paz", "(600) 12-34-56", "600 222 333"));
+    // People without a name (a SIM entry whose name could not be read) name no one.
+    book.add(person("", "", "600444555"));
+    book.add(person(" ", "", "600777888"));
     const ConversationPartners finder(&book, "34");
 
     const struct {
@@ -103,9 +191,10 @@ TEST(ConversationPartnersTest, PartnersAreNamedAfterEveryPersonWithThatNumber) {
         {"600555666", "600555666", "Carlos Díaz/Dora Ruiz"},
         {"600777888", "600777888", "Eva"},
         {"600999000", "600999000", "Fijo Casa"},
-        {"600123456", "600123456", "Gil Paz"},  // written with separators in the book
+        {"600123456", "600123456", "Gil Paz"},     // written with separators in the book
         {"+34600222333", "600222333", "Gil Paz"},  // the second phone
         {"+52600111222", "+52600111222", "+52600111222"},
+        {"600444555", "600444555", "600444555"},
     };
     for (const auto& c : cases) {
         const QString stored = QString::fromUtf8(c.stored);

@@ -145,17 +145,38 @@ TEST_F(SmsMailboxWindowTest, ChoosingAnUnreadMessageReadsItShowsItAndTheCountGoe
     EXPECT_FALSE(enabled(*window, "deleteButton"));
 }
 
-TEST_F(SmsMailboxWindowTest, ASenderNamedByLettersCannotBeRepliedTo) {
-    received("5512345678", "Hola");
-    auto fromOperator = sms_store_test::deliver("Telcel2", "Promoción");
-    fromOperator.sender = {pn::sms::kNumberTypeAlphanumeric, 1, "Telcel2"};
-    ASSERT_TRUE(bench.store().insertReceived(fromOperator, "RAW"));
-    const auto window = makeWindow();
-    selectRows(*window, {0});
-    EXPECT_FALSE(enabled(*window, "replyButton")) << "the newest row is the operator's";
-    EXPECT_TRUE(enabled(*window, "resendButton"));
-    selectRows(*window, {1});
-    EXPECT_TRUE(enabled(*window, "replyButton"));
+// A sender that gave a name has no number to reply to, whether the name is
+// letters or spells a number ("333", the operator's own); it shows as it
+// named itself, not as the person of the book with that number.
+TEST_F(SmsMailboxWindowTest, ASenderThatGaveANameCannotBeRepliedTo) {
+    platform::Person operatorLine;
+    operatorLine.firstName = "Operador";
+    operatorLine.phones = {{platform::kMobilePhoneLabel, "333"}};
+    ASSERT_FALSE(book.add(operatorLine).isEmpty());
+    for (const char* name : {"Telcel2", "333"}) {
+        SCOPED_TRACE(name);
+        for (const auto& message : bench.store().allMessages())
+            ASSERT_TRUE(bench.store().deleteMessage(message.id));
+        auto fromOperator = sms_store_test::deliver(name, "Promoción");
+        fromOperator.sender = {pn::sms::kNumberTypeAlphanumeric, 1, name};
+        fromOperator.timeStamp = QDateTime::currentDateTimeUtc().addSecs(-60);
+        ASSERT_TRUE(bench.store().insertReceived(fromOperator, "RAW"));
+        received("5512345678", "Hola");
+        const auto window = makeWindow();
+        auto* table = outlet<QTableView>(*window, "messageListTableView");
+        EXPECT_EQ(table->model()->index(1, 0).data().toString(), QString::fromLatin1(name));
+
+        selectRows(*window, {1});
+        EXPECT_FALSE(enabled(*window, "replyButton")) << "the older row is the name's";
+        EXPECT_TRUE(enabled(*window, "resendButton"));
+        selectRows(*window, {0});
+        EXPECT_TRUE(enabled(*window, "replyButton"));
+        // Both chosen, the number first: only the number is replied to.
+        selectRows(*window, {0, 1});
+        compose.calls.clear();
+        outlet<QPushButton>(*window, "replyButton")->click();
+        EXPECT_EQ(compose.calls, QStringList{"reply 5512345678"});
+    }
 }
 
 TEST_F(SmsMailboxWindowTest, NamesFollowTheAddressBook) {

@@ -141,6 +141,36 @@ TEST_F(PhoneDisplayNamesTest, WithoutOrWithABadPatternNumbersCompareAsText) {
     }
 }
 
+// A person without a name (a SIM entry whose name could not be read comes
+// in nameless) never blanks a sender: a named person with the number still
+// names it, else the number shows. A name a sender gave shows as given.
+TEST_F(PhoneDisplayNamesTest, APersonWithoutANameLeavesTheNumberAndAGivenNameShowsAsGiven) {
+    platform::InMemoryAddressBook own;
+    own.add(person("", "", "+52 55 1111 2222"));
+    own.add(person(" ", "  ", "5533334444"));
+    own.add(person("", "", "5555556666"));
+    own.add(person("Rosa", "", "+52 1 55 5555 6666"));
+    own.add(person("Operador", "", "333"));
+    const PhoneDisplayNames names(&own, kPattern, kFormat, "+52");
+    const struct {
+        const char* phone;
+        bool alphanumeric;
+        const char* shown;
+    } cases[] = {
+        {"+525511112222", false, "+525511112222"},
+        {"5533334444", false, "5533334444"},  // blanks are no name
+        {"+525555556666", false, "Rosa"},     // the nameless person first, the named one names it
+        {"333", false, "Operador"},
+        {"333", true, "333"},  // a sender that spells a number is not that number's
+    };
+    for (const auto& c : cases) {
+        PNShortMessage message;
+        message.phone = QString::fromUtf8(c.phone);
+        message.alphanumericSender = c.alphanumeric;
+        EXPECT_EQ(names.prettyPhone(message), QString::fromUtf8(c.shown)) << c.phone << " " << c.alphanumeric;
+    }
+}
+
 TEST_F(PhoneDisplayNamesTest, DraftShowsEachRecipientOnce) {
     const PhoneDisplayNames names(&book, kPattern, kFormat);
     PNShortMessage draft;

@@ -3,6 +3,7 @@
 #include <QSignalSpy>
 #include <filesystem>
 
+#include "PultaroApp/sms/store/ShortMessageSchema.h"
 #include "PultaroApp/sms/store/ShortMessageStore.h"
 #include "SmsStoreFixtures.h"
 #include "platform/objectstore/Database.h"
@@ -264,12 +265,50 @@ TEST(ShortMessageStoreFileTest, DamagedStoreIsSetAsideAndANewOneOpens) {
     }
 }
 
+// A deliver from the alphanumeric sender "333" and one from the number 333,
+// both reading "Hola".
+const QString kFromTheName333 = "000406D0B3D90C00005210709100000004C8373B0C";
+const QString kFromTheNumber333 = "0004038133F300005210709100000004C8373B0C";
+
+// A store written before the sender's kind was kept opens with its messages
+// and learns, from the PDUs it kept, which senders gave a name; a message
+// without its PDU (a joined one) stays as it was.
+TEST(ShortMessageStoreFileTest, AStoreOfThePreviousVersionLearnsWhichSendersGaveAName) {
+    TempFolder folder;
+    const std::string path = folder / "sms.db";
+    MessageId named = 0, numbered = 0, joined = 0, sent = 0;
+    {
+        auto store = openStore(path);
+        ASSERT_TRUE(store);
+        named = store->insertReceived(deliver("333", "Hola"), kFromTheName333).value().id;
+        numbered = store->insertReceived(deliver("333", "Hola"), kFromTheNumber333).value().id;
+        joined = store->insertReceived(deliver("Promo", "Hola"), QString()).value().id;
+        sent = store->createOutgoingMessage("333", "Hola", false).value().id;
+    }
+    {
+        // The store as the previous version left it.
+        auto old = objectstore::Database::open(path);
+        ASSERT_TRUE(old.database);
+        ASSERT_TRUE(old.database->execute("ALTER TABLE message DROP COLUMN alphanumericSender;"));
+        ASSERT_TRUE(old.database->setUserVersion(2));
+    }
+    auto store = openStore(path);
+    ASSERT_TRUE(store);
+    EXPECT_EQ(store->allMessages().size(), 4u);
+    EXPECT_TRUE(store->message(named)->alphanumericSender);
+    EXPECT_FALSE(store->message(numbered)->alphanumericSender);
+    EXPECT_FALSE(store->message(joined)->alphanumericSender);
+    EXPECT_FALSE(store->message(sent)->alphanumericSender);
+    EXPECT_EQ(store->conversationPhones(ShortMessageStore::Party::Name), QStringList{"333"});
+    EXPECT_EQ(store->conversationPhones(), (QStringList{"333", "Promo"}));
+}
+
 TEST(ShortMessageStoreFileTest, UnusableStoreIsRefusedWithAClearError) {
     TempFolder folder;
     const std::string newer = folder / "newer.db";
     {
         auto db = objectstore::Database::open(newer);
-        ASSERT_TRUE(db.database && db.database->setUserVersion(2));
+        ASSERT_TRUE(db.database && db.database->setUserVersion(kShortMessageSchemaVersion + 1));
     }
     TempFolder::write(folder / "afile", "not a folder");
     const struct {
@@ -349,6 +388,31 @@ TEST_F(ShortMessageStoreWindowQueriesTest, DraftIsEditedInPlaceAndNothingElseIs)
     EXPECT_EQ(store->message(sent)->text, "texto");
 }
 
+// A sender that gave a name ("333" in letters of the alphabet) is listed
+// apart from the number it spells, however the message came (whole or in parts).
+TEST_F(ShortMessageStoreWindowQueriesTest, ASenderThatGaveANameIsListedApartFromTheNumberItSpells) {
+    ASSERT_TRUE(store->insertReceived(deliver("333", "saldo"), "01"));
+    ASSERT_TRUE(store->insertReceived(deliver("333", "promoción", kNumberTypeAlphanumeric), "02"));
+    DecodedPdu first = sms_store_test::fragment("333", 4, 1, 2, "pro");
+    first.sender.type = kNumberTypeAlphanumeric;
+    DecodedPdu second = sms_store_test::fragment("333", 4, 2, 2, "mo");
+    second.sender.type = kNumberTypeAlphanumeric;
+    ASSERT_TRUE(store->insertReceived(first, "03") && store->insertReceived(second, "04"));
+    const std::vector<PNShortMessage> joined =
+        store->assembleMultipartMessages({{"333", 4, 2}}, QDateTime::currentDateTimeUtc());
+    ASSERT_EQ(joined.size(), 1u);
+    EXPECT_TRUE(joined[0].alphanumericSender);
+    outgoing("333", MessageStatus::Sent);
+
+    EXPECT_EQ(store->conversationPhones(), QStringList{"333"});
+    EXPECT_EQ(store->conversationPhones(ShortMessageStore::Party::Name), QStringList{"333"});
+    EXPECT_EQ(store->unreadPhones(), QStringList{"333"});
+    EXPECT_EQ(store->unreadPhones(ShortMessageStore::Party::Name), QStringList{"333"});
+    int named = 0;
+    for (const PNShortMessage& message : store->allMessages()) named += message.alphanumericSender ? 1 : 0;
+    EXPECT_EQ(named, 2) << "the one whole message and the one joined";
+}
+
 TEST_F(ShortMessageStoreWindowQueriesTest, ConversationFindsItsNumbersExactlyWithBoundValues) {
     const MessageId plain = received("600111222", "2026-12-01T08:00:00.000");
     const MessageId international = received("+34600111222", "2026-12-01T09:00:00.000", true);
@@ -372,6 +436,7 @@ TEST_F(ShortMessageStoreWindowQueriesTest, ConversationFindsItsNumbersExactlyWit
     ASSERT_EQ(unread.size(), 1u);
     EXPECT_EQ(unread[0].id, plain);
 
+    EXPECT_TRUE(store->conversationPhones(ShortMessageStore::Party::Name).isEmpty());
     EXPECT_EQ(store->conversationMessages({"O'Brien"}, false).size(), 1u) << "a quote is only a character";
     EXPECT_TRUE(store->conversationMessages({"61_%"}, false).empty()) << "no wildcard in a number";
     EXPECT_TRUE(store->conversationMessages({}, false).empty());

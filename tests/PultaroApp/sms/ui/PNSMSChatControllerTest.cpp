@@ -12,8 +12,9 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTableWidget>
-#include <QTimeZone>
 #include <QTest>
+#include <QTimeZone>
+#include <algorithm>
 
 #include "PultaroApp/sms/contracts/SMSNotifications.h"
 #include "PultaroApp/sms/notices/SmsAlerts.h"
@@ -244,25 +245,36 @@ TEST_F(PNSMSChatControllerTest, AnAnswerWithLettersTheAlphabetLacksIsAnnouncedAn
     EXPECT_TRUE(page(*view).contains("Si, ahi voy")) << page(*view).toStdString();
 }
 
-TEST_F(PNSMSChatControllerTest, ASenderNamedByLettersCannotBeAnswered) {
-    // An operator's sender named by letters and digits: no number to answer
-    // to, and none made of its digits ("Telcel2" is not the number "2").
-    for (const char* name : {"MiOperador", "Telcel2"}) {
+TEST_F(PNSMSChatControllerTest, ASenderThatGaveANameCannotBeAnswered) {
+    // An operator's sender that gave a name, letters, letters and digits or
+    // only digits: no number to answer to, and none made of its digits
+    // ("Telcel2" is not the number "2", the name "333" not the number 333).
+    for (const char* name : {"MiOperador", "Telcel2", "333"}) {
         DecodedPdu fromOperator = received(name, "Promoción");
         fromOperator.sender = {kNumberTypeAlphanumeric, 1, name};
         ASSERT_TRUE(bench.store().insertReceived(fromOperator, QStringLiteral("RAW") + name));
     }
+    receive("333", "Su saldo");
     const auto view = makeView();
     view->show();
-    ASSERT_EQ(view->partners().size(), 2u) << "each sender is a partner of its own";
-    for (int row = 0; row < 2; ++row) {
+    ASSERT_EQ(view->partners().size(), 4u) << "each sender is a partner of its own";
+    for (int row = 0; row < 4; ++row) {
         view->selectPartner(row);
-        EXPECT_TRUE(page(*view).contains("Promoción"));
+        const bool named = view->selectedPartner()->normalizedPhone.isEmpty();
+        SCOPED_TRACE(view->selectedPartner()->displayName.toStdString() +
+                     (named ? " (a name)" : " (a number)"));
+        EXPECT_EQ(page(*view).contains("Promoción"), named);
+        EXPECT_EQ(page(*view).contains("Su saldo"), !named);
+        EXPECT_EQ(part<QPlainTextEdit>(*view, "newMessageField")->isEnabled(), !named);
+        if (!named) continue;
         part<QPlainTextEdit>(*view, "newMessageField")->setPlainText("Baja");
-        EXPECT_FALSE(part<QPushButton>(*view, "sendButton")->isEnabled()) << row;
+        EXPECT_FALSE(part<QPushButton>(*view, "sendButton")->isEnabled());
         part<QPushButton>(*view, "sendButton")->click();
         EXPECT_EQ(part<QPlainTextEdit>(*view, "newMessageField")->toPlainText(), "Baja");
     }
+    EXPECT_EQ(std::count_if(view->partners().begin(), view->partners().end(),
+                            [](const PNSMSContact& partner) { return partner.normalizedPhone.isEmpty(); }),
+              3);
     EXPECT_TRUE(bench.withStatus(MessageStatus::Queued).empty());
 }
 
