@@ -115,7 +115,7 @@ INSTANTIATE_TEST_SUITE_P(
                  {QString::fromUtf8("2025-06-13T09:00:00Z\t\u201cCaf\u00e9\u201d \u2013 5\u20ac\thttps://a.example/1")}},
         FeedCase{"Rss091WithItsPublicDocumentType",
                  "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n"
-                 "<!DOCTYPE rss PUBLIC \"-//Norvane//DTD RSS 0.91//EN\"\n"
+                 "<!DOCTYPE rss PUBLIC \"-//Netscape Communications//DTD RSS 0.91//EN\"\n"
                  "  \"http://127.0.0.1:1/publish/formats/rss-0.91.dtd\">\n"
                  "<rss version=\"0.91\"><channel><title>Norvane</title><link>https://news.norvane.example/mx/</link>"
                  "<description>d</description><language>es</language>" +

@@ -160,7 +160,7 @@ INSTANTIATE_TEST_SUITE_P(
         // the HTML entities it would define stay as written.
         ShapeCase{"Rss091WithItsPublicDocumentType",
                   R"(<?xml version="1.0"?>
-<!DOCTYPE rss PUBLIC "-//Norvane//DTD RSS 0.91//EN" "http://127.0.0.1:1/rss-0.91.dtd">
+<!DOCTYPE rss PUBLIC "-//Netscape Communications//DTD RSS 0.91//EN" "http://127.0.0.1:1/rss-0.91.dtd">
 <rss version="0.91"><channel><title>Noticias</title><language>es</language>
 <item><title>Caf&eacute; &amp; datos</title><link>https://a.example/1</link></item></channel></rss>)",
                   {{"title", "Noticias"}, {"language", "es"}},
@@ -225,7 +225,7 @@ INSTANTIATE_TEST_SUITE_P(
                                 "RSSCreateHeaderDictionaryFailed"},
                     RefusalCase{"DocumentType", kExpandingEntities, "document type"},
                     RefusalCase{"PublicDocumentTypeWithAnInternalSubset",
-                                "<!DOCTYPE rss PUBLIC \"-//Norvane//DTD RSS 0.91//EN\" "
+                                "<!DOCTYPE rss PUBLIC \"-//Netscape Communications//DTD RSS 0.91//EN\" "
                                 "\"rss-0.91.dtd\" [<!ENTITY e \"x\">]><rss version=\"0.91\"><channel>"
                                 "<title>&e;</title></channel></rss>",
                                 "document type"},
