@@ -205,7 +205,10 @@ void PNStatisticsController::startSend() {
     pn::net::FetchRequest request;
     request.url = QUrl(address_);
     request.method = "POST";
-    request.body = QByteArray("data=") + QByteArray::fromStdString(pn::zorvEncode(report.toStdString()));
+    // A form: the scrambled report's Base64 "+", "/" and "=" are escaped, or
+    // the server reads each "+" as a space.
+    request.body = QByteArray("data=") +
+                   QUrl::toPercentEncoding(QByteArray::fromStdString(pn::zorvEncode(report.toStdString())));
     pn::net::FetchRules rules;
     rules.silence = rules.total = kSendTimeout;
     // The answer is not read: only its status counts.

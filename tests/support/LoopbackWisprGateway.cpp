@@ -42,6 +42,8 @@ LoopbackWisprGateway::LoopbackWisprGateway() {
     server_.route("POST", kLogoffPath, Route::reply(HttpReply::html(page("Logged off", logoff))));
     server_.route("POST", kDefaultLogoffPath, Route::reply(HttpReply::html(page("Logged off", logoff))));
     server_.route("GET", kRedirectTargetPath, Route::reply(HttpReply::html(page("Welcome", {}))));
+    server_.route("GET", kStartPagePath, Route::reply(HttpReply::html(page("Start", {}))));
+    server_.route("GET", kWelcomePath, Route::reply(HttpReply::html(page("Welcome to Harbourzone", {}))));
 }
 
 QUrl LoopbackWisprGateway::address(const char* path) const {
@@ -102,7 +104,7 @@ Route LoopbackWisprGateway::login(const RecordedRequest& request) {
     const QString mac = fields.value(QStringLiteral("Password"));
     if (login_ == Login::Moved307)
         return Route::redirect(address(kMovedLoginPath).toEncoded(), 307);
-    if (login_ == Login::Pending) {
+    if (login_ == Login::Pending || login_ == Login::PendingAcceptInRedirect) {
         pendingPair_ = imsi + '|' + mac;
         const QByteArray reply = element("MessageType", "120") + element("ResponseCode", "201") +
                                  element("LoginResultsURL", escaped(address(kResultsPath).toString())) +
@@ -110,22 +112,43 @@ Route LoopbackWisprGateway::login(const RecordedRequest& request) {
         return Route::reply(HttpReply::html(
             page("Logging in", block("<AuthenticationReply>\r\n" + reply + "</AuthenticationReply>\r\n"))));
     }
-    const bool accepted = login_ == Login::AcceptAll || (login_ == Login::AcceptRegistered && isRegistered(imsi, mac));
+    const bool inRedirect =
+        login_ == Login::AcceptInRedirectToStartPage || login_ == Login::AcceptInRedirectToWelcomePage;
+    const bool accepted = login_ == Login::AcceptAll ||
+                          ((login_ == Login::AcceptRegistered || inRedirect) && isRegistered(imsi, mac));
+    if (accepted && inRedirect) {
+        // The browser is sent on, the smart client reads the block on the way.
+        HttpReply moved = HttpReply::html(authenticationReplyPage(true));
+        moved.status = 302;
+        const QUrl next = login_ == Login::AcceptInRedirectToStartPage
+                              ? server_.url(QString::fromLatin1(kStartPagePath))
+                              : address(kWelcomePath);
+        moved.headers.emplaceBack("Location", next.toEncoded());
+        return Route::reply(moved);
+    }
     return authenticationReply(accepted);
 }
 
 Route LoopbackWisprGateway::results() const {
     if (pendingPair_.isEmpty()) return Route::text(404, "no login pending");
-    const QByteArray reply = element("MessageType", "120") +
-                             element("ResponseCode", registered_.contains(pendingPair_) ? "50" : "100") +
-                             (registered_.contains(pendingPair_)
-                                  ? element("LogoffURL", escaped(logoffUrl().toString()))
-                                  : element("ReplyMessage", escaped(registrationUrl().toString())));
-    return Route::reply(HttpReply::html(
-        page("Login results", block("<AuthenticationPollReply>\r\n" + reply + "</AuthenticationPollReply>\r\n"))));
+    const bool accepted = registered_.contains(pendingPair_);
+    const QByteArray reply = element("MessageType", "120") + element("ResponseCode", accepted ? "50" : "100") +
+                             (accepted ? element("LogoffURL", escaped(logoffUrl().toString()))
+                                       : element("ReplyMessage", escaped(registrationUrl().toString())));
+    HttpReply answer = HttpReply::html(
+        page("Login results", block("<AuthenticationPollReply>\r\n" + reply + "</AuthenticationPollReply>\r\n")));
+    if (accepted && login_ == Login::PendingAcceptInRedirect) {
+        answer.status = 302;
+        answer.headers.emplaceBack("Location", address(kWelcomePath).toEncoded());
+    }
+    return Route::reply(answer);
 }
 
 Route LoopbackWisprGateway::authenticationReply(bool accepted) const {
+    return Route::reply(HttpReply::html(authenticationReplyPage(accepted)));
+}
+
+QByteArray LoopbackWisprGateway::authenticationReplyPage(bool accepted) const {
     QByteArray reply = element("MessageType", "120");
     if (accepted) {
         reply += element("ResponseCode", "50") + element("LogoffURL", escaped(logoffUrl().toString()));
@@ -134,8 +157,8 @@ Route LoopbackWisprGateway::authenticationReply(bool accepted) const {
         if (login_ != Login::RefuseWithoutMessage)
             reply += element("ReplyMessage", escaped(registrationUrl().toString()));
     }
-    return Route::reply(HttpReply::html(
-        page(accepted ? "Logged in" : "Login refused", block("<AuthenticationReply>\r\n" + reply + "</AuthenticationReply>\r\n"))));
+    return page(accepted ? "Logged in" : "Login refused",
+                block("<AuthenticationReply>\r\n" + reply + "</AuthenticationReply>\r\n"));
 }
 
 Route LoopbackWisprGateway::registration(const RecordedRequest& request) {

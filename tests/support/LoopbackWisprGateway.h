@@ -39,6 +39,14 @@ class LoopbackWisprGateway {
         RefuseWithoutMessage,  // 100 without ReplyMessage
         Pending,               // 201 with LoginResultsURL and Delay; the results answer as AcceptRegistered
         Moved307,              // 307 to kMovedLoginPath, which answers as AcceptRegistered
+        // As AcceptRegistered, but an accepted login is a 302 with the
+        // AuthenticationReply in its body, to the user's plain-http start page
+        // or to the partner's https welcome page.
+        AcceptInRedirectToStartPage,
+        AcceptInRedirectToWelcomePage,
+        // As Pending, but accepted results come as a 302 to the welcome page
+        // with the poll reply in its body.
+        PendingAcceptInRedirect,
     };
     enum class Registration {
         CheckChallenge,  // "00" and the pair registered when "hi" is right, else an error text
@@ -53,6 +61,8 @@ class LoopbackWisprGateway {
     static constexpr const char* kMovedLoginPath = "/wispr/login-moved";
     static constexpr const char* kResultsPath = "/wispr/results";
     static constexpr const char* kPortalPath = "/portal";
+    static constexpr const char* kStartPagePath = "/start";            // the user's own page, plain http
+    static constexpr const char* kWelcomePath = "/wispr/welcome.html";  // the partner's page after a login
     static constexpr const char* kRegistrationPath = "/kyraSmartClientRegistration/register.php";
     static constexpr const char* kLogoffPath = "/wispr/logoff";         // the LogoffURL the login hands out
     static constexpr const char* kDefaultLogoffPath = "/wbacClose";     // the client's built-in log-off
@@ -97,6 +107,7 @@ class LoopbackWisprGateway {
     QByteArray redirectBlock() const;
     Route login(const RecordedRequest& request);
     Route authenticationReply(bool accepted) const;
+    QByteArray authenticationReplyPage(bool accepted) const;
     Route results() const;
     Route registration(const RecordedRequest& request);
 

@@ -26,7 +26,8 @@ int runHotspotLoginCommand(const QStringList& arguments) {
 }
 
 constexpr Subcommand kSubcommands[] = {
-    {"feed", "FILE", "the items the news window takes of a feed", servicesctl::runFeedCommand},
+    {"feed", "FILE [SINCE]", "the items the news window shows of a feed, those it leaves out on the standard error",
+     servicesctl::runFeedCommand},
     {"hotspots", "FILE ZONE", "the hotspot-list reader's verdict and counts", servicesctl::runHotspotsCommand},
     {"favourite", "FILE", "the favourite import's verdict", servicesctl::runFavouriteCommand},
     {"hotspot-login", "--landing URL --imsi IMSI --mac MAC --partner SUFFIX...",

@@ -55,11 +55,31 @@ bool refersToCharacterZero(const QByteArray& bytes) {
     return false;
 }
 
+// A '[' outside the quoted identifiers opens the internal subset.
+bool hasInternalSubset(const char* declaration) {
+    char quote = 0;
+    for (const char* p = declaration; *p; ++p) {
+        if (quote != 0) {
+            if (*p == quote) quote = 0;
+        } else if (*p == '"' || *p == '\'') {
+            quote = *p;
+        } else if (*p == '[') {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool isSkippedDocumentType(pugi::xml_node doctypeNode, DocumentType doctype) {
+    return doctype == DocumentType::SkippedWithoutSubset && !hasInternalSubset(doctypeNode.value());
+}
+
 // One pass over every node: the document type, the depth and every text.
-QString boundsProblem(const pugi::xml_document& document, const XmlLimits& limits) {
+QString boundsProblem(const pugi::xml_document& document, const XmlLimits& limits, DocumentType doctype) {
     QString problem;
     walkXml(document, [&](pugi::xml_node node, int depth) {
-        if (node.type() == pugi::node_doctype)
+        // Only the prolog's: the one node left out of the tree below.
+        if (node.type() == pugi::node_doctype && !(depth == 1 && isSkippedDocumentType(node, doctype)))
             problem = QStringLiteral("the document declares a document type, which is refused");
         else if (depth > limits.depth)
             problem = QStringLiteral("elements nest deeper than %1 levels").arg(limits.depth);
@@ -90,7 +110,8 @@ QString textProblem(pugi::xml_node subtree, qsizetype textLength) {
     return problem;
 }
 
-XmlRead parseBoundedXml(const QByteArray& raw, const XmlLimits& limits, Damage damage, BlankText blanks) {
+XmlRead parseBoundedXml(const QByteArray& raw, const XmlLimits& limits, Damage damage, BlankText blanks,
+                        DocumentType doctype) {
     if (raw.size() > limits.bytes) return invalid(QStringLiteral("larger than %1 bytes").arg(limits.bytes));
     if (raw.count('<') > limits.tags)
         return invalid(QStringLiteral("more than %1 tags in one document").arg(limits.tags));
@@ -117,7 +138,13 @@ XmlRead parseBoundedXml(const QByteArray& raw, const XmlLimits& limits, Damage d
                            .arg(QLatin1String(result.description()))
                            .arg(result.offset));
     }
-    if (QString problem = boundsProblem(*document, limits); !problem.isEmpty()) return invalid(problem);
+    if (QString problem = boundsProblem(*document, limits, doctype); !problem.isEmpty()) return invalid(problem);
+    // A document type that passed is of no use to any reader.
+    for (pugi::xml_node node = document->first_child(); node;) {
+        const pugi::xml_node next = node.next_sibling();
+        if (node.type() == pugi::node_doctype) document->remove_child(node);
+        node = next;
+    }
     if (!document->document_element()) return invalid(QStringLiteral("the document has no element"));
     return {XmlRead::Status::Read, std::move(document), {}};
 }

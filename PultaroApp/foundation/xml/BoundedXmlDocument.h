@@ -3,11 +3,13 @@
 // downloaded updates) becomes a tree. Every document is bounded by a set of
 // limits before and while it is read: its size, the tags it holds, the
 // nesting depth and every single name, text and attribute value. A document
-// type declaration is refused (its entities are never expanded), and so is a
-// character XML cannot carry. The declared encoding is honoured: the bytes
-// are read as UTF-8, UTF-16 or UTF-32 (by their byte order mark), US-ASCII,
-// ISO-8859-1 or windows-1252, and any other declared encoding is refused
-// rather than misread. Each reader then applies only its own element rules.
+// type declaration is refused (its entities are never expanded, nothing it
+// names is loaded), and so is a character XML cannot carry. The declared
+// encoding is honoured: the bytes are read as UTF-8, UTF-16 or UTF-32 (by
+// their byte order mark), US-ASCII and ISO-8859-1 as windows-1252 (as
+// browsers do), ISO-8859-15, or another common single-byte encoding the
+// platform converts, and any other declared encoding is refused rather than
+// misread. Each reader then applies only its own element rules.
 
 #include <QByteArray>
 #include <QString>
@@ -38,6 +40,15 @@ enum class BlankText {
     KeptWhenAlone,  // only one that is an element's whole content
 };
 
+// What becomes of a document type declaration.
+enum class DocumentType {
+    Refused,
+    // One without an internal subset (a public identifier only, as old feeds
+    // carry) is passed over and left out of the tree; one with a subset, where
+    // entities are declared, is still refused.
+    SkippedWithoutSubset,
+};
+
 struct XmlRead {
     enum class Status { Read, Missing, Invalid };
     Status status = Status::Invalid;
@@ -48,7 +59,7 @@ struct XmlRead {
 };
 
 XmlRead parseBoundedXml(const QByteArray& bytes, const XmlLimits& limits, Damage damage = Damage::Refused,
-                        BlankText blanks = BlankText::Dropped);
+                        BlankText blanks = BlankText::Dropped, DocumentType doctype = DocumentType::Refused);
 // Reads a regular file (never a FIFO or a device), refusing it by its size
 // before anything is parsed; a missing file is Missing. Errors name the path.
 XmlRead readBoundedXml(const QString& path, const XmlLimits& limits, Damage damage = Damage::Refused,

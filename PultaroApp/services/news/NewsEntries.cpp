@@ -66,17 +66,37 @@ QString writtenDate(const RSSFields& item) {
     return pubDate.isEmpty() ? item.value(kDcDateField).trimmed() : pubDate;
 }
 
-QString identityOf(const RSSFields& item, const QString& link, const QString& title, const QString& date) {
+// The identity the item names itself by; empty when it names none.
+QString namedIdentityOf(const RSSFields& item) {
     for (const QString& key : {kGuidField, kAboutField}) {
         if (QString identity = item.value(key).trimmed(); !identity.isEmpty()) return identity;
     }
-    if (!link.isEmpty()) return link;
+    return {};
+}
+
+QString identityOf(const QString& link, const QString& title, const QString& date) {
+    if (!link.isEmpty()) return link + u'\n' + title + u'\n' + date;
     if (title.isEmpty() && date.isEmpty()) return {};
     return title + u'\n' + date;
 }
 
-bool isStored(const MergedEntries& stored, const QString& identity) {
-    return stored.news.contains(identity) || stored.updates.contains(identity);
+const NewsEntries& entriesOfKind(const MergedEntries& entries, const NewsEntry& entry) {
+    return updateKindOf(entry.category) ? entries.updates : entries.news;
+}
+
+// The stored entry of the item: by its identity, else the one stored under
+// its former identity when that entry is this item.
+const NewsEntry* storedEntryOf(const FeedItem& item, const NewsEntries& stored) {
+    if (const auto found = stored.find(item.entry.guid); found != stored.end()) return &found->second;
+    if (item.formerIdentity.isEmpty()) return nullptr;
+    const auto former = stored.find(item.formerIdentity);
+    if (former == stored.end() || former->second.title != item.entry.title) return nullptr;
+    if (item.dated && former->second.pubDate != item.entry.pubDate) return nullptr;
+    return &former->second;
+}
+
+bool isStored(const MergedEntries& stored, const FeedItem& item) {
+    return storedEntryOf(item, stored.news) != nullptr || storedEntryOf(item, stored.updates) != nullptr;
 }
 
 }  // namespace
@@ -92,7 +112,11 @@ std::vector<FeedItem> feedItems(const RSSFeed& feed, const QDateTime& arrival, Q
         entry.description = pn::htmlToPlainText(fields.value(kDescriptionField));
         entry.link = itemLink(fields.value(kLinkField), channelLink);
         const QString date = writtenDate(fields);
-        entry.guid = identityOf(fields, entry.link, entry.title, date);
+        entry.guid = namedIdentityOf(fields);
+        if (entry.guid.isEmpty()) {
+            entry.guid = identityOf(entry.link, entry.title, date);
+            item.formerIdentity = entry.link;
+        }
         if (entry.guid.isEmpty()) {
             if (notes) *notes << QStringLiteral("an item without guid, link, title or date is left out");
             continue;
@@ -123,20 +147,48 @@ std::optional<QDateTime> newestItemDate(const std::vector<FeedItem>& items, cons
     return newest;
 }
 
+std::vector<ItemVerdict> itemVerdicts(const std::vector<FeedItem>& items, const MergedEntries& stored,
+                                      const QDateTime& reference) {
+    std::vector<ItemVerdict> verdicts;
+    verdicts.reserve(items.size());
+    // The last new item of each kind and identity is the one taken.
+    std::map<std::pair<bool, QString>, std::size_t> lastNew;
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        const FeedItem& item = items[i];
+        if (item.dated && item.entry.pubDate <= reference) {
+            verdicts.push_back(ItemVerdict::NotAfterReference);
+        } else if (!item.dated && isStored(stored, item)) {
+            verdicts.push_back(ItemVerdict::AlreadyStored);
+        } else {
+            verdicts.push_back(ItemVerdict::Taken);
+            lastNew[{updateKindOf(item.entry.category) != nullptr, item.entry.guid}] = i;
+        }
+    }
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        const std::pair<bool, QString> key{updateKindOf(items[i].entry.category) != nullptr, items[i].entry.guid};
+        if (verdicts[i] == ItemVerdict::Taken && lastNew.at(key) != i) verdicts[i] = ItemVerdict::RepeatedLater;
+    }
+    return verdicts;
+}
+
 std::optional<MergedEntries> mergeFeedItems(const std::vector<FeedItem>& items, const MergedEntries& stored,
                                             const QDateTime& reference) {
+    const std::vector<ItemVerdict> verdicts = itemVerdicts(items, stored, reference);
     MergedEntries merged = stored;
     bool brought = false;
-    for (const FeedItem& item : items) {
-        const bool isNew = item.dated ? item.entry.pubDate > reference : !isStored(stored, item.entry.guid);
-        if (!isNew) continue;
-        NewsEntry entry = item.entry;
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        if (verdicts[i] != ItemVerdict::Taken) continue;
+        NewsEntry entry = items[i].entry;
         const bool isUpdate = updateKindOf(entry.category) != nullptr;
         NewsEntries& into = isUpdate ? merged.updates : merged.news;
-        const NewsEntries& seen = isUpdate ? stored.updates : stored.news;
-        if (const auto old = seen.find(entry.guid); old != seen.end()) {
-            entry.read = old->second.read;
-            if (isUpdate) entry.installed = old->second.installed;
+        if (const NewsEntry* old = storedEntryOf(items[i], entriesOfKind(stored, entry))) {
+            entry.read = old->read;
+            if (isUpdate) entry.installed = old->installed;
+            // The entry under the former identity becomes this one.
+            if (old->guid != entry.guid) {
+                if (const auto former = into.find(old->guid); former != into.end() && former->second == *old)
+                    into.erase(former);
+            }
         }
         into[entry.guid] = std::move(entry);
         brought = true;

@@ -51,10 +51,14 @@ struct FeedItem {
     // date cannot be read.
     NewsEntry entry;
     bool dated = true;
+    // An item known by its link alone was once stored under the link: an
+    // entry there with the item's title (and date) is this item.
+    QString formerIdentity;
 };
 
 // The items of `feed` as the window takes them, in the feed's order. An item
-// is identified by its guid, else its rdf:about, else its link, else its
+// is identified by its guid, else its rdf:about, else its link, title and
+// date together (items that share a link are different items), else its
 // title and date; one with none of them is left out. Its date is its pubDate
 // or dc:date (RSS 1.0); an item whose date cannot be read is dated
 // `arrival`. Its link is resolved against the channel's link. `notes` gets a
@@ -70,12 +74,24 @@ struct MergedEntries {
     NewsEntries updates;
 };
 
-// The items new to the window merged into the stored entries: the dated
-// items strictly after `reference`, and the undated ones whose identity is
-// not stored yet. A news item keeps the read flag of the entry with its
-// identity, an update item its read and installed flags; a later item with
-// the same identity replaces an earlier one; other entries stay as they
-// are. Nothing when no item is new.
+// What the window makes of each item of a feed: taken, or why not.
+enum class ItemVerdict {
+    Taken,
+    NotAfterReference,  // dated at or before the reference date
+    AlreadyStored,      // undated, and stored before
+    RepeatedLater,      // a later item of the feed is the same item and is taken instead
+};
+
+// The verdicts of `items`, one each, in order: new are the dated items
+// strictly after `reference` and the undated ones not stored yet; of two new
+// items of one kind (news or update) with one identity the later is taken.
+std::vector<ItemVerdict> itemVerdicts(const std::vector<FeedItem>& items, const MergedEntries& stored,
+                                      const QDateTime& reference);
+
+// The items taken merged into the stored entries. A news item keeps the read
+// flag of the entry with its identity (or, stored under its former identity,
+// of that entry, which it replaces), an update item its read and installed
+// flags; other entries stay as they are. Nothing when no item is taken.
 std::optional<MergedEntries> mergeFeedItems(const std::vector<FeedItem>& items, const MergedEntries& stored,
                                             const QDateTime& reference);
 

@@ -109,7 +109,10 @@ std::optional<RSSFeed> refuse(QString* error, const QString& reason) {
 }  // namespace
 
 std::optional<RSSFeed> readRSSFeed(const QByteArray& bytes, bool normalize, QString* error) {
-    const pn::xml::XmlRead read = pn::xml::parseBoundedXml(bytes, kFeedLimits);
+    // RSS 0.91 feeds carry their standard's public document type: passed over.
+    const pn::xml::XmlRead read = pn::xml::parseBoundedXml(bytes, kFeedLimits, pn::xml::Damage::Refused,
+                                                           pn::xml::BlankText::Dropped,
+                                                           pn::xml::DocumentType::SkippedWithoutSubset);
     if (!read) return refuse(error, read.error);
     const pugi::xml_document& document = *read.document;
     const Channel found = findChannel(document);

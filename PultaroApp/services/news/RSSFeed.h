@@ -9,7 +9,8 @@
 // parent, answers std::nullopt with the reason in `error` ("RSSCreateHeader
 // DictionaryFailed", "RSSCreateItemsArrayFailed", or the parser's message).
 // The feed is read as a bounded XML document (kMaxFeedBytes, kMaxFeedDepth,
-// its declared encoding honoured) of at most kMaxFeedItems items.
+// its declared encoding honoured, a document type without an internal
+// subset passed over) of at most kMaxFeedItems items.
 
 #include <QByteArray>
 #include <QMap>

@@ -109,6 +109,8 @@ class LocalServer {
                     const int length = at < 0 ? 0 : header.mid(at + 15, header.indexOf('\r', at) - at - 15).trimmed().toInt();
                     if (request_.size() < headerEnd + 4 + length) return;
                     body = request_.mid(headerEnd + 4, length);
+                    const qsizetype type = header.indexOf("content-type:");
+                    contentType = type < 0 ? QByteArray() : header.mid(type + 13, header.indexOf('\r', type) - type - 13).trimmed();
                     ++requests;
                     socket->write("HTTP/1.1 " + QByteArray::number(status_) + " X\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
                     socket->disconnectFromHost();
@@ -119,6 +121,7 @@ class LocalServer {
     }
     QString url() const { return QStringLiteral("http://127.0.0.1:%1/stats").arg(server_.serverPort()); }
     QByteArray body;
+    QByteArray contentType;  // lower case
     int requests = 0;
 
   private:
@@ -126,6 +129,15 @@ class LocalServer {
     QTcpServer server_;
     QByteArray request_;
 };
+
+// A form's field as a server reads it: "+" is a space, "%XX" the byte.
+QByteArray formField(const QByteArray& body, const QByteArray& name) {
+    for (QByteArray pair : body.split('&')) {
+        if (!pair.startsWith(name + '=')) continue;
+        return QByteArray::fromPercentEncoding(pair.mid(name.size() + 1).replace('+', ' '));
+    }
+    return {};
+}
 
 class StatisticsTest : public testing::Test {
   protected:
@@ -226,7 +238,9 @@ TEST_F(StatisticsTest, AFailedSendKeepsTheFiles) {
     EXPECT_FALSE(awaitSend());
     EXPECT_EQ(server.requests, 1);
     EXPECT_TRUE(server.body.startsWith("data="));
-    EXPECT_EQ(QString::fromStdString(pn::descramble(server.body.mid(5).toStdString())), report);
+    // Read back as the server reads the form: Base64's "+" must arrive as "+".
+    EXPECT_EQ(server.contentType, "application/x-www-form-urlencoded");
+    EXPECT_EQ(QString::fromStdString(pn::descramble(formField(server.body, "data").toStdString())), report);
     EXPECT_EQ(read(controller->reportFilename()), report);
     EXPECT_NE(read(controller->statsFilename()), "<missing>");
 }

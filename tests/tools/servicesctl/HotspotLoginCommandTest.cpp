@@ -79,6 +79,22 @@ TEST_F(HotspotLoginCommandTest, PrintsEachStepOfALoginWithARegistration) {
     EXPECT_FALSE(output_.contains(QLatin1String(kImsi)));
 }
 
+// Gateways that answer an accepted login with a redirect, the block in its body.
+TEST_F(HotspotLoginCommandTest, ALoginAcceptedInARedirectIsALogin) {
+    for (const Gateway::Login login :
+         {Gateway::Login::AcceptInRedirectToStartPage, Gateway::Login::AcceptInRedirectToWelcomePage}) {
+        Gateway gateway;
+        gateway.registerPair(QString::fromLatin1(kImsi), QStringLiteral("001122AABBCC"));
+        gateway.setLogin(login);
+        QStringList args = arguments();
+        args[1] = gateway.landingUrl().toString();
+        EXPECT_EQ(run(args), 0) << output_.toStdString() << errors_.toStdString();
+        EXPECT_TRUE(output_.contains(QLatin1String("result: logged in"))) << output_.toStdString();
+        EXPECT_EQ(gateway.server().requestCount(Gateway::kLoginPath), 1);
+        EXPECT_EQ(gateway.server().requestCount(Gateway::kRegistrationPath), 0);
+    }
+}
+
 TEST_F(HotspotLoginCommandTest, AnotherHostsPortalIsNotLoggedInto) {
     gateway_.setLoginHost(QStringLiteral("localhost"));
     EXPECT_EQ(run(arguments()), 1);

@@ -57,9 +57,12 @@ struct FeedCase {
 
 class ServicesctlFeed : public Servicesctl, public testing::WithParamInterface<FeedCase> {};
 
+// A window that took the items up to this date before; the shapes' items are newer.
+const QString kSince = QStringLiteral("2025-01-01T00:00:00Z");
+
 TEST_P(ServicesctlFeed, PrintsTheItemsTheNewsWindowTakes) {
     const FeedCase& c = GetParam();
-    const ToolRun result = run({QStringLiteral("feed"), write(QStringLiteral("feed.xml"), c.feed)});
+    const ToolRun result = run({QStringLiteral("feed"), write(QStringLiteral("feed.xml"), c.feed), kSince});
     ASSERT_EQ(result.exitCode, 0) << qPrintable(result.err);
     EXPECT_EQ(result.out, c.lines.join(u'\n') + u'\n') << qPrintable(result.err);
 }
@@ -102,6 +105,29 @@ INSTANTIATE_TEST_SUITE_P(
                  rss2(item("\x93" "Caf\xE9" "\x94 \x96 5\x80", "https://a.example/1", "Fri, 13 Jun 2025 09:00:00 GMT"),
                       "<?xml version=\"1.0\" encoding=\"windows-1252\"?>"),
                  {QString::fromUtf8("2025-06-13T09:00:00Z\t\u201cCaf\u00e9\u201d \u2013 5\u20ac\thttps://a.example/1")}},
+        FeedCase{"Latin9",
+                 rss2(item("Tarifa 5\xA4, \xA6" "koda", "https://a.example/1", "Fri, 13 Jun 2025 09:00:00 GMT"),
+                      "<?xml version=\"1.0\" encoding=\"ISO-8859-15\"?>"),
+                 {QString::fromUtf8("2025-06-13T09:00:00Z\tTarifa 5\u20ac, \u0160koda\thttps://a.example/1")}},
+        FeedCase{"Latin1WithWindows1252Quotes",
+                 rss2(item("\x93" "Caf\xE9" "\x94 \x96 5\x80", "https://a.example/1", "Fri, 13 Jun 2025 09:00:00 GMT"),
+                      "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>"),
+                 {QString::fromUtf8("2025-06-13T09:00:00Z\t\u201cCaf\u00e9\u201d \u2013 5\u20ac\thttps://a.example/1")}},
+        FeedCase{"Rss091WithItsPublicDocumentType",
+                 "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n"
+                 "<!DOCTYPE rss PUBLIC \"-//Netscape Communications//DTD RSS 0.91//EN\"\n"
+                 "  \"http://127.0.0.1:1/publish/formats/rss-0.91.dtd\">\n"
+                 "<rss version=\"0.91\"><channel><title>Norvane</title><link>https://news.norvane.example/mx/</link>"
+                 "<description>d</description><language>es</language>" +
+                     item("Cobertura", "https://a.example/1", "Fri, 13 Jun 2025 09:00:00 GMT") + "</channel></rss>",
+                 {"2025-06-13T09:00:00Z\tCobertura\thttps://a.example/1"}},
+        FeedCase{"ItemsWithoutGuidSharingALink",
+                 rss2(item("Ofertas", "https://a.example/ofertas", "Fri, 13 Jun 2025 09:00:00 GMT") +
+                      item("Datos al doble", "https://a.example/ofertas", "Fri, 13 Jun 2025 09:00:00 GMT") +
+                      item("Ofertas", "https://a.example/ofertas", "Sat, 14 Jun 2025 09:00:00 GMT")),
+                 {"2025-06-13T09:00:00Z\tOfertas\thttps://a.example/ofertas",
+                  "2025-06-13T09:00:00Z\tDatos al doble\thttps://a.example/ofertas",
+                  "2025-06-14T09:00:00Z\tOfertas\thttps://a.example/ofertas"}},
         FeedCase{"BadLinks",
                  rss2(item("spaces", "  https://a.example/trimmed  ", "Fri, 13 Jun 2025 09:00:00 GMT") +
                       item("upper case", "HTTP://A.EXAMPLE/Up", "Fri, 13 Jun 2025 09:00:00 GMT") +
@@ -145,13 +171,47 @@ TEST_F(Servicesctl, AnUndatedItemIsDatedByItsArrivalAndNamed) {
     EXPECT_TRUE(result.err.contains(QStringLiteral("\"pronto\""))) << qPrintable(result.err);
 }
 
+// What the window leaves out is not printed but named, with the reason.
+TEST_F(Servicesctl, ItemsTheWindowLeavesOutAreNamedWithTheReason) {
+    const QByteArray feed = rss2(
+        item("A la hora", "https://a.example/1", "Fri, 13 Jun 2025 09:00:00 GMT") +
+        item("Nueva", "https://a.example/2", "Fri, 13 Jun 2025 10:00:00 GMT") +
+        item("Primera", "https://a.example/3", "Fri, 13 Jun 2025 11:00:00 GMT").replace("</item>", "<guid>g</guid></item>") +
+        item("Corregida", "https://a.example/3", "Fri, 13 Jun 2025 12:00:00 GMT").replace("</item>", "<guid>g</guid></item>"));
+    const ToolRun since = run({QStringLiteral("feed"), write(QStringLiteral("feed.xml"), feed),
+                               QStringLiteral("Fri, 13 Jun 2025 09:00:00 GMT")});
+    ASSERT_EQ(since.exitCode, 0) << qPrintable(since.err);
+    EXPECT_EQ(since.out, QStringLiteral("2025-06-13T10:00:00Z\tNueva\thttps://a.example/2\n"
+                                        "2025-06-13T12:00:00Z\tCorregida\thttps://a.example/3\n"));
+    EXPECT_TRUE(since.err.contains(QStringLiteral("\"A la hora\" (2025-06-13T09:00:00Z): dated at or before "
+                                                  "2025-06-13T09:00:00Z")))
+        << qPrintable(since.err);
+    EXPECT_TRUE(since.err.contains(QStringLiteral("\"Primera\" (2025-06-13T11:00:00Z): already seen")))
+        << qPrintable(since.err);
+
+    // A window that never took a feed takes what is newer than its build.
+    const ToolRun fresh = run({QStringLiteral("feed"),
+                               write(QStringLiteral("old.xml"), rss2(item("Antigua", "https://a.example/1",
+                                                                          "Mon, 01 Jan 2001 09:00:00 GMT") +
+                                                                     item("Sin fecha", "https://a.example/2", "pronto")))});
+    ASSERT_EQ(fresh.exitCode, 0) << qPrintable(fresh.err);
+    EXPECT_TRUE(fresh.out.contains(QStringLiteral("\tSin fecha\t"))) << qPrintable(fresh.out);
+    EXPECT_FALSE(fresh.out.contains(QStringLiteral("Antigua"))) << qPrintable(fresh.out);
+    EXPECT_TRUE(fresh.err.contains(QStringLiteral("\"Antigua\" (2001-01-01T09:00:00Z): dated at or before")) &&
+                fresh.err.contains(QStringLiteral("build date")))
+        << qPrintable(fresh.err);
+
+    const ToolRun badDate = run({QStringLiteral("feed"), write(QStringLiteral("feed.xml"), feed), QStringLiteral("ayer")});
+    EXPECT_EQ(badDate.exitCode, 64);
+}
+
 TEST_F(Servicesctl, AFeedThatDoesNotReadIsRefusedWithItsReason) {
     const struct {
         QByteArray feed;
         const char* reason;
     } cases[] = {
         {"<rss><channel><item>", "not an XML document"},
-        {"<!DOCTYPE rss><rss version=\"2.0\"><channel/></rss>", "document type"},
+        {"<!DOCTYPE rss [<!ENTITY e \"x\">]><rss version=\"2.0\"><channel/></rss>", "document type"},
         {"<feed/>", "RSSCreateHeaderDictionaryFailed"},
     };
     for (const auto& c : cases) {

@@ -26,6 +26,19 @@ std::optional<WisprBlock> loggedBlock(const QByteArray& body) {
     return block;
 }
 
+// A reply that carries the gateway's word: an answer, or a redirect with
+// the block in its body (fetch returns no other redirect).
+bool isGatewayReply(const KVSyncRequestDelegate::Outcome& reply) {
+    return reply.isData() || reply.kind == KVSyncRequestDelegate::Outcome::Kind::Redirect;
+}
+
+// A block in a redirect's body that answers the request: the gateway decided
+// there and only sends the browser on, to a page of its own or the user's.
+bool isAnswerInRedirect(const QByteArray& body) {
+    const std::optional<WisprBlock> block = wisprBlockFromReply(QString::fromUtf8(body));
+    return block && block->responseCode().has_value();
+}
+
 QString kindText(KVSyncRequestDelegate::Outcome::Kind kind) {
     using Kind = KVSyncRequestDelegate::Outcome::Kind;
     switch (kind) {
@@ -187,7 +200,7 @@ NimbusSyncLogin::LoginOutcome NimbusSyncLogin::loginWith(const QString& imsi, co
     const Outcome reply = fetch(loginUrl, form);
     step(QStringLiteral("login %1").arg(outcomeText(reply)));
     if (formSentAway_) return LoginOutcome::NotPartner;
-    if (!reply.isData() || reply.data.isEmpty()) return LoginOutcome::Failed;
+    if (!isGatewayReply(reply) || reply.data.isEmpty()) return LoginOutcome::Failed;
     std::optional<WisprBlock> block = loggedBlock(reply.data);
     if (!block) {
         step(QStringLiteral("the login reply holds no WISPr block"));
@@ -235,7 +248,7 @@ std::optional<NimbusSyncLogin::LoginOutcome> NimbusSyncLogin::pendingLogin(const
         if (!waitUntil(Clock::now() + wait)) return LoginOutcome::Failed;
         const Outcome reply = fetch(*resultsUrl, std::nullopt, false, deadline);
         step(QStringLiteral("login results %1").arg(outcomeText(reply)));
-        if (!reply.isData()) return LoginOutcome::Failed;
+        if (!isGatewayReply(reply)) return LoginOutcome::Failed;
         const std::optional<WisprBlock> block = loggedBlock(reply.data);
         if (!block) return LoginOutcome::Failed;
         if (block->responseCode() != kWisprAuthenticationPending) {
@@ -303,7 +316,7 @@ void NimbusSyncLogin::logoutForImsi(const QString& imsi, const QString& mac) {
     LC_LOG_INFO("Logging %s off at %s", qUtf8Printable(imsiForLog(imsi)), qUtf8Printable(urlForLog(url)));
     const Outcome reply = fetch(url, form);
     step(QStringLiteral("log-off %1").arg(outcomeText(reply)));
-    if (reply.isData()) loggedBlock(reply.data);
+    if (isGatewayReply(reply)) loggedBlock(reply.data);
 }
 
 namespace {
@@ -354,7 +367,10 @@ NimbusSyncLogin::Outcome NimbusSyncLogin::fetch(const QUrl& url, const std::opti
         Outcome outcome = helper.sendSynchronousRequest(nimbusRequest(address, settings_, false, body),
                                                         body ? "POST" : "GET", body.value_or(QByteArray()));
         if (outcome.kind != Outcome::Kind::Redirect) return outcome;
-        if (landing && wisprBlockFromReply(QString::fromUtf8(outcome.data))) return outcome;
+        // The block is read before the redirect is followed or refused.
+        if (landing ? wisprBlockFromReply(QString::fromUtf8(outcome.data)).has_value()
+                    : isAnswerInRedirect(outcome.data))
+            return outcome;
         const std::optional<QUrl> next = webAddress(outcome.redirect.toString());
         // 307 and 308 send the same request again; the others fetch the target.
         const bool keepForm = body && (outcome.status == 307 || outcome.status == 308);

@@ -92,7 +92,8 @@ class NimbusSyncLogin {
     // 307 or 308 keeps the method and the form, which then goes only to a
     // partner's address), all within one requestTimeout. Plain http only on
     // the landing page's way; there a redirect whose own reply holds a block
-    // is the answer.
+    // is the answer, elsewhere one whose block holds a ResponseCode (an
+    // accepted login sent on to the user's start page is still a login).
     Outcome fetch(const QUrl& url, const std::optional<QByteArray>& formBody, bool landing = false,
                   std::optional<Clock::time_point> until = std::nullopt);
 

@@ -6,10 +6,15 @@
 // worker without an event loop and stops on its flag.
 #include <gtest/gtest.h>
 
+#include <sched.h>
+#include <unistd.h>
+
 #include <QCoreApplication>
 #include <QNetworkAccessManager>
+#include <QProcess>
 #include <QSslSocket>
 #include <QTcpServer>
+#include <QTcpSocket>
 #include <QThread>
 #include <atomic>
 #include <memory>
@@ -36,6 +41,14 @@ using Kind = FetchResult::Kind;
 
 constexpr qint64 kBound = 64 * 1024;
 
+// Why nothing reaches the loopback server's port; empty when it can be reached.
+QString loopbackProblem(quint16 port) {
+    QTcpSocket probe;
+    probe.connectToHost(QHostAddress::LocalHost, port);
+    if (probe.waitForConnected(5000)) return {};
+    return probe.errorString();
+}
+
 class BoundedFetchTest : public testing::Test {
   protected:
     BoundedFetchTest() {
@@ -49,6 +62,13 @@ class BoundedFetchTest : public testing::Test {
         pn::net::setLoopbackHttpAllowed(true);
     }
     ~BoundedFetchTest() override { pn::net::setLoopbackHttpAllowed(false); }
+
+    // Every case talks to the server on 127.0.0.1: without it none can say anything.
+    void SetUp() override {
+        if (const QString problem = loopbackProblem(server_->httpPort()); !problem.isEmpty())
+            FAIL() << "the loopback server on 127.0.0.1 cannot be reached (" << problem.toStdString()
+                   << "): these cases need the loopback interface up";
+    }
 
     static FetchRequest trusting(const QUrl& url) {
         FetchRequest request;
@@ -273,6 +293,7 @@ TEST_F(BoundedFetchTest, EveryRedirectHopIsCheckedBeforeItIsTaken) {
     form.method = "POST";
     form.body = "a=1";
     EXPECT_EQ(run(form, {}).body, "posted");
+    ASSERT_FALSE(server_->requests().empty());
     EXPECT_EQ(server_->requests().back().body, "a=1");
 }
 
@@ -408,11 +429,12 @@ TEST_F(BoundedFetchTest, TheBlockingFormRunsOnAWorkerAndStopsOnItsFlag) {
                                         &stop);
         done = true;
     });
-    ASSERT_TRUE(pumpEventsUntil([&] { return server_->requestCount("/slow") == 2; }));
+    const bool bothSent = pumpEventsUntil([&] { return server_->requestCount("/slow") == 2; });
     stop = true;
     const bool finished = pumpEventsUntil([&] { return done.load(); });
     server_->releaseHeld();
     worker.join();
+    ASSERT_TRUE(bothSent);
     ASSERT_TRUE(finished);
     EXPECT_EQ(onWorker.body, "00");
     EXPECT_EQ(withForeignManager.kind, Kind::Failed);
@@ -420,6 +442,33 @@ TEST_F(BoundedFetchTest, TheBlockingFormRunsOnAWorkerAndStopsOnItsFlag) {
     EXPECT_EQ(timedOut.kind, Kind::TimedOut);
     EXPECT_EQ(stopped.kind, Kind::Failed);
     EXPECT_TRUE(stopped.error.contains(QStringLiteral("stopped")));
+}
+
+// With the loopback interface down, as in a fresh network namespace, each
+// case fails saying so, and none takes the suite down with it.
+TEST(BoundedFetchWithoutLoopback, EachCaseFailsWithTheReasonAndNoneCrashes) {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root for a network namespace";
+    static int argc = 1;
+    static char name[] = "fetch";
+    static char* argv[] = {name, nullptr};
+    std::unique_ptr<QCoreApplication> application;
+    if (QCoreApplication::instance() == nullptr) application = std::make_unique<QCoreApplication>(argc, argv);
+    constexpr int kNoNamespace = 77;
+    QProcess suite;
+    suite.setChildProcessModifier([] {
+        if (::unshare(CLONE_NEWNET) != 0) ::_exit(kNoNamespace);
+    });
+    suite.setProcessChannelMode(QProcess::MergedChannels);
+    suite.start(QStringLiteral("/proc/self/exe"), {QStringLiteral("--gtest_filter=BoundedFetchTest.*")});
+    ASSERT_TRUE(suite.waitForFinished(120000));
+    if (suite.exitStatus() == QProcess::NormalExit && suite.exitCode() == kNoNamespace)
+        GTEST_SKIP() << "no network namespaces here";
+    const QString output = QString::fromUtf8(suite.readAll());
+    EXPECT_EQ(suite.exitStatus(), QProcess::NormalExit) << "the suite crashed:\n" << output.right(2000).toStdString();
+    EXPECT_NE(suite.exitCode(), 0) << output.right(2000).toStdString();
+    EXPECT_FALSE(output.contains(QStringLiteral("Sanitizer"))) << output.right(2000).toStdString();
+    EXPECT_TRUE(output.contains(QStringLiteral("the loopback interface up"))) << output.right(2000).toStdString();
+    EXPECT_FALSE(output.contains(QStringLiteral("[       OK ]"))) << "no case passes without the server";
 }
 
 }  // namespace

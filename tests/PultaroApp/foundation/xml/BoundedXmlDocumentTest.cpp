@@ -125,6 +125,23 @@ INSTANTIATE_TEST_SUITE_P(
         // Its quotes, dash and euro sign are where ISO-8859-1 has control codes.
         EncodingCase{"Windows1252", "<?xml version=\"1.0\" encoding=\"windows-1252\"?><k>\x93" "Caf\xE9\x94 \x96 5\x80</k>",
                      QStringLiteral("“Café” – 5€")},
+        // As browsers read them: windows-1252, not invisible control codes.
+        EncodingCase{"Latin1WithWindows1252Quotes",
+                     "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><k>\x93" "Caf\xE9\x94 \x96 5\x80</k>",
+                     QStringLiteral("“Café” – 5€")},
+        EncodingCase{"UsAsciiAsWindows1252", "<?xml version=\"1.0\" encoding=\"US-ASCII\"?><k>5\x80</k>",
+                     QStringLiteral("5€")},
+        // Its euro sign, Š, Ž, Œ and Ÿ are where ISO-8859-1 has ¤, ¦, ´, ¼ and ¾.
+        EncodingCase{"Latin9", "<?xml version=\"1.0\" encoding=\"ISO-8859-15\"?><k>5\xA4 \xA6\xB4\xBC\xBE \xE9</k>",
+                     QStringLiteral("5€ ŠŽŒŸ é")},
+        EncodingCase{"Latin9ByItsOtherName", "<?xml version=\"1.0\" encoding=\"latin9\"?><k>\xA4</k>",
+                     QStringLiteral("€")},
+        EncodingCase{"CentralEuropeanWindows", "<?xml version=\"1.0\" encoding=\"windows-1250\"?><k>\xA3\xF3" "d\x9F</k>",
+                     QStringLiteral("Łódź")},
+        EncodingCase{"CentralEuropeanIso", "<?xml version=\"1.0\" encoding=\"iso-8859-2\"?><k>\xA3\xF3" "d\xBC</k>",
+                     QStringLiteral("Łódź")},
+        EncodingCase{"Cyrillic", "<?xml version=\"1.0\" encoding=\"KOI8-R\"?><k>\xED\xCF\xD3\xCB\xD7\xC1</k>",
+                     QStringLiteral("Москва")},
         EncodingCase{"Utf16LittleEndian", utf16(QStringLiteral("<k>Café</k>"), false), QStringLiteral("Café")},
         EncodingCase{"Utf16BigEndian", utf16(QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-16\"?><k>Café</k>"), true),
                      QStringLiteral("Café")}),
@@ -139,6 +156,42 @@ TEST(BoundedDocument, ReadsUnclosedElementsAsFarAsTheyGoOnlyWhenAsked) {
     // A repair never takes what is not a document at all, nor hostile content.
     EXPECT_FALSE(parseBoundedXml("<k a=", kLimits, Damage::ReadAsFarAsItGoes));
     EXPECT_FALSE(parseBoundedXml("<!DOCTYPE k><k><a>", kLimits, Damage::ReadAsFarAsItGoes));
+}
+
+// A reader may pass over a document type that declares nothing (as old feeds
+// carry their standard's); one with an internal subset is refused all the
+// same, and nothing it names is ever fetched.
+TEST(BoundedDocument, SkipsADocumentTypeWithoutSubsetOnlyWhenAsked) {
+    using pn::xml::DocumentType;
+    const struct {
+        const char* what;
+        QByteArray bytes;
+        bool skipped;  // read when asked; refused either way otherwise
+    } cases[] = {
+        {"a public identifier",
+         "<?xml version=\"1.0\"?><!DOCTYPE k PUBLIC \"-//Norvane//DTD K 0.91//EN\" "
+         "\"http://127.0.0.1:1/k-0.91.dtd\"><k>caf&eacute;</k>",
+         true},
+        {"a name only", "<!DOCTYPE k><k>caf&eacute;</k>", true},
+        {"a bracket inside the system identifier", "<!DOCTYPE k SYSTEM \"k[1].dtd\"><k>caf&eacute;</k>", true},
+        {"an empty internal subset", "<!DOCTYPE k []><k>caf&eacute;</k>", false},
+        {"an entity after a public identifier",
+         "<!DOCTYPE k PUBLIC \"-//x//EN\" \"k.dtd\" [<!ENTITY eacute \"\xC3\xA9\">]><k>caf&eacute;</k>", false},
+        {"an external entity", "<!DOCTYPE k [<!ENTITY f SYSTEM \"file:///etc/passwd\">]><k>&f;</k>", false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_FALSE(parseBoundedXml(c.bytes, kLimits)) << c.what;
+        const XmlRead read = parseBoundedXml(c.bytes, kLimits, Damage::Refused, pn::xml::BlankText::Dropped,
+                                             DocumentType::SkippedWithoutSubset);
+        EXPECT_EQ(static_cast<bool>(read), c.skipped) << c.what << ": " << read.error.toStdString();
+        if (!read) {
+            EXPECT_TRUE(read.error.contains(QLatin1String("document type"))) << read.error.toStdString();
+            continue;
+        }
+        // Left out of the tree; an entity it might have defined stays as written.
+        EXPECT_EQ(read.document->first_child(), read.document->document_element()) << c.what;
+        EXPECT_STREQ(read.document->document_element().child_value(), "caf&eacute;") << c.what;
+    }
 }
 
 TEST(BoundedDocument, KeepsBlankTextsOnlyWhenAsked) {

@@ -209,9 +209,9 @@ TEST_F(NewsController, AFetchedFeedFillsBothListsWithUnreadCountsAndSurvivesARes
     EXPECT_EQ(controller_->unreadNews(), 0);
 }
 
-// Items without guid are known by their link, and one whose date does not
-// read is taken once, dated by its arrival, without moving the date of the
-// last feed taken.
+// Items without guid are known by their link, title and date, and one whose
+// date does not read is taken once, dated by its arrival, without moving the
+// date of the last feed taken.
 TEST_F(NewsController, ItemsWithoutGuidOrDateAreTakenOnce) {
     serveFeed("<item><title>Sin guid</title><link>https://www.norvane.example/a</link>"
               "<pubDate>Tue, 01 Dec 2026 12:00:00 GMT</pubDate></item>"
@@ -225,12 +225,14 @@ TEST_F(NewsController, ItemsWithoutGuidOrDateAreTakenOnce) {
     QStringList identities;
     for (const NewsEntry& entry : news) identities << entry.guid;
     identities.sort();
-    EXPECT_EQ(identities, (QStringList{"https://www.norvane.example/a", "https://www.norvane.example/b"}));
+    const QString undated = QStringLiteral("https://www.norvane.example/b\nSin fecha\npronto");
+    EXPECT_EQ(identities,
+              (QStringList{"https://www.norvane.example/a\nSin guid\nTue, 01 Dec 2026 12:00:00 GMT", undated}));
     EXPECT_EQ(defaults_.value("PNRSSLastUpdateDate")->asDate()->time_since_epoch().count(),
               QDateTime(QDate(2026, 12, 1), QTime(12, 0), Qt::UTC).toSecsSinceEpoch());
 
     // Read, the undated item stays read: the same feed again brings nothing.
-    controller_->selectNews(QStringLiteral("https://www.norvane.example/b"));
+    controller_->selectNews(undated);
     ASSERT_EQ(controller_->unreadNews(), 1);
     refreshAndWait();
     EXPECT_EQ(arrived, 1);

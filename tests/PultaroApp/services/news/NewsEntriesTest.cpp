@@ -45,7 +45,7 @@ NewsEntry stored(const QString& guid, bool read, bool installed = false,
     return entry;
 }
 
-TEST(NewsFeedItems, EachItemIsIdentifiedByItsGuidAboutLinkOrTitleAndDate) {
+TEST(NewsFeedItems, EachItemIsIdentifiedByItsGuidAboutLinkTitleAndDateOrTitleAndDate) {
     auto fields = [](std::initializer_list<std::pair<const char*, const char*>> pairs) {
         RSSFields item;
         for (const auto& [name, value] : pairs) item.insert(QString::fromLatin1(name), QString::fromLatin1(value));
@@ -62,9 +62,9 @@ TEST(NewsFeedItems, EachItemIsIdentifiedByItsGuidAboutLinkOrTitleAndDate) {
     ASSERT_EQ(items.size(), 4u);
     EXPECT_EQ(items[0].entry.guid, "g-1");
     EXPECT_EQ(items[1].entry.guid, "urn:b");
-    // A relative link is resolved against the channel's, and is then the identity.
+    // A relative link is resolved against the channel's, and is then part of the identity.
     EXPECT_EQ(items[2].entry.link, "https://www.norvane.example/news/uno.html");
-    EXPECT_EQ(items[2].entry.guid, items[2].entry.link);
+    EXPECT_EQ(items[2].entry.guid, items[2].entry.link + "\nC\n");
     EXPECT_EQ(items[3].entry.link, "");
     EXPECT_EQ(items[3].entry.guid, "D\nTue, 01 Dec 2026 12:00:00 GMT");
     EXPECT_TRUE(notes.filter(QStringLiteral("left out")).size() == 1) << notes.join(u'|').toStdString();
@@ -127,7 +127,8 @@ TEST(NewsMerge, ItemsMergeByIdentityKeepingWhatTheUserDid) {
     EXPECT_EQ(merged->news.at("fresh").category, kNewsCategory);
     EXPECT_EQ(merged->news.at("kept"), before.news.at("kept"));
     EXPECT_FALSE(merged->news.contains("old"));
-    EXPECT_EQ(merged->news.at("https://www.norvane.example/").title, "no guid");
+    EXPECT_EQ(merged->news.at("https://www.norvane.example/\nno guid\nTue, 01 Dec 2026 12:00:00 GMT").title,
+              "no guid");
 
     ASSERT_EQ(merged->updates.size(), 2u);
     EXPECT_TRUE(merged->updates.at("upd").read);
@@ -145,6 +146,88 @@ TEST(NewsMerge, TheLaterOfTwoItemsWithOneIdentityWins) {
     ASSERT_TRUE(merged);
     ASSERT_EQ(merged->news.size(), 1u);
     EXPECT_EQ(merged->news.at("a").title, "second");
+}
+
+// Items without guid that share a link (a page of offers, a channel's home)
+// are told apart by their titles and dates.
+TEST(NewsMerge, ItemsWithoutGuidSharingALinkAreEachTheirOwn) {
+    const auto unnamed = [](const char* title, const char* date) {
+        RSSFields fields = item(QString(), QString::fromLatin1(date), {}, QString::fromLatin1(title));
+        fields.insert(QStringLiteral("link"), QStringLiteral("https://www.norvane.example/ofertas"));
+        return fields;
+    };
+    const struct {
+        const char* what;
+        RSSFields second;
+    } cases[] = {
+        {"another title", unnamed("Datos al doble", "Tue, 01 Dec 2026 12:00:00 GMT")},
+        {"another date", unnamed("Ofertas", "Tue, 01 Dec 2026 13:00:00 GMT")},
+    };
+    for (const auto& c : cases) {
+        const std::vector<FeedItem> feed = taken({unnamed("Ofertas", "Tue, 01 Dec 2026 12:00:00 GMT"), c.second});
+        const std::optional<MergedEntries> merged = mergeFeedItems(feed, {}, kReference);
+        ASSERT_TRUE(merged) << c.what;
+        EXPECT_EQ(merged->news.size(), 2u) << c.what;
+        EXPECT_EQ(itemVerdicts(feed, {}, kReference),
+                  (std::vector<ItemVerdict>{ItemVerdict::Taken, ItemVerdict::Taken}))
+            << c.what;
+    }
+}
+
+// Entries stored when such an item was known by its link alone keep
+// applying: the item whose title (and date) they hold keeps its flags and
+// takes the entry's place; another item of that link starts unread.
+TEST(NewsMerge, AnEntryStoredUnderTheLinkAloneStaysTheItemsOwn) {
+    const QString link = QStringLiteral("https://www.norvane.example/ofertas");
+    const auto unnamed = [&](const char* title, const char* date, const QString& category = {}) {
+        RSSFields fields = item(QString(), QString::fromLatin1(date), category, QString::fromLatin1(title));
+        fields.insert(QStringLiteral("link"), link);
+        return fields;
+    };
+    const auto storedUnderLink = [&](const char* title, const QDateTime& date, bool installed = false,
+                                     const QString& category = kNewsCategory) {
+        NewsEntry entry = stored(link, true, installed, category);
+        entry.link = link;
+        entry.title = QString::fromLatin1(title);
+        entry.pubDate = date;
+        return entry;
+    };
+    const QDateTime noon = kReference.addSecs(7200);
+    const char* const noonText = "Tue, 01 Dec 2026 12:00:00 GMT";
+    // Dated after the reference (a new last date, or a first feed after an update of the application).
+    {
+        const MergedEntries before{{{link, storedUnderLink("Ofertas", noon)}}, {}};
+        const std::optional<MergedEntries> merged =
+            mergeFeedItems(taken({unnamed("Ofertas", noonText), unnamed("Datos al doble", noonText)}), before,
+                           kReference.addSecs(-60));
+        ASSERT_TRUE(merged);
+        ASSERT_EQ(merged->news.size(), 2u);
+        EXPECT_FALSE(merged->news.contains(link));
+        EXPECT_TRUE(merged->news.at(link + "\nOfertas\n" + noonText).read);
+        EXPECT_FALSE(merged->news.at(link + "\nDatos al doble\n" + noonText).read);
+    }
+    // An update keeps its installed flag; one whose date moved is another item.
+    {
+        const QString category = QStringLiteral("update-favorites");
+        const MergedEntries before{{}, {{link, storedUnderLink("Favoritos", noon, true, category)}}};
+        const std::optional<MergedEntries> same =
+            mergeFeedItems(taken({unnamed("Favoritos", noonText, category)}), before, kReference.addSecs(-60));
+        ASSERT_TRUE(same);
+        ASSERT_EQ(same->updates.size(), 1u);
+        EXPECT_TRUE(same->updates.begin()->second.installed);
+        const std::optional<MergedEntries> moved = mergeFeedItems(
+            taken({unnamed("Favoritos", "Tue, 01 Dec 2026 14:00:00 GMT", category)}), before, kReference);
+        ASSERT_TRUE(moved);
+        EXPECT_EQ(moved->updates.size(), 2u);
+        EXPECT_FALSE(moved->updates.at(link + "\nFavoritos\nTue, 01 Dec 2026 14:00:00 GMT").installed);
+    }
+    // Undated: stored under its link, it is seen already.
+    {
+        const MergedEntries before{{{link, storedUnderLink("Ofertas", kArrival.addDays(-5))}}, {}};
+        const std::vector<FeedItem> feed = taken({unnamed("Ofertas", "pronto"), unnamed("Otra", "pronto")});
+        EXPECT_EQ(itemVerdicts(feed, before, kReference),
+                  (std::vector<ItemVerdict>{ItemVerdict::AlreadyStored, ItemVerdict::Taken}));
+    }
 }
 
 // An undated item is new until its identity is stored; it never moves the

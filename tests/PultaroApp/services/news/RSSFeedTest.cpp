@@ -156,6 +156,17 @@ INSTANTIATE_TEST_SUITE_P(
                     {"category", "abrb"}}},
                   {},
                   ""},
+        // RSS 0.91's own public document type is passed over, never fetched;
+        // the HTML entities it would define stay as written.
+        ShapeCase{"Rss091WithItsPublicDocumentType",
+                  R"(<?xml version="1.0"?>
+<!DOCTYPE rss PUBLIC "-//Netscape Communications//DTD RSS 0.91//EN" "http://127.0.0.1:1/rss-0.91.dtd">
+<rss version="0.91"><channel><title>Noticias</title><language>es</language>
+<item><title>Caf&eacute; &amp; datos</title><link>https://a.example/1</link></item></channel></rss>)",
+                  {{"title", "Noticias"}, {"language", "es"}},
+                  {{{"title", "Caf&eacute; & datos"}, {"link", "https://a.example/1"}}},
+                  {},
+                  "0.91"},
         ShapeCase{"SourceAttributes",
                   R"(<rss version="2.0"><channel>
                      <item><source url="http://x/rss?a=1&amp;b=2" homeUrl="http://x/">X</source></item>
@@ -213,6 +224,11 @@ INSTANTIATE_TEST_SUITE_P(
                     RefusalCase{"RssWithoutChannel", "<rss version=\"2.0\"><item/></rss>",
                                 "RSSCreateHeaderDictionaryFailed"},
                     RefusalCase{"DocumentType", kExpandingEntities, "document type"},
+                    RefusalCase{"PublicDocumentTypeWithAnInternalSubset",
+                                "<!DOCTYPE rss PUBLIC \"-//Netscape Communications//DTD RSS 0.91//EN\" "
+                                "\"rss-0.91.dtd\" [<!ENTITY e \"x\">]><rss version=\"0.91\"><channel>"
+                                "<title>&e;</title></channel></rss>",
+                                "document type"},
                     RefusalCase{"HundredThousandItems", itemsFeed(100000), "more than"}),
     [](const testing::TestParamInfo<RefusalCase>& each) { return std::string(each.param.name); });
 

@@ -349,7 +349,9 @@ TEST(NimbusSyncLoginTest, NothingIsSentOutsideThePartnersSecureHosts) {
 }
 
 // Gateways as WISPr 1.0 has them: the block in the redirect's body, a block
-// that is not well-formed, a login answered later, a login moved with 307.
+// that is not well-formed, a login answered later, a login moved with 307,
+// an accepted login or result whose reply is a redirect with the block in its
+// body (to a plain page or a partner's one: read, not followed).
 TEST(NimbusSyncLoginTest, TheProtocolsOtherShapesLogIn) {
     const struct {
         const char* what;
@@ -364,6 +366,12 @@ TEST(NimbusSyncLoginTest, TheProtocolsOtherShapesLogIn) {
         {"a pending login", [](Gateway& g) { g.setLogin(Gateway::Login::Pending); }, Gateway::kLoginPath, 1},
         {"a login moved with 307", [](Gateway& g) { g.setLogin(Gateway::Login::Moved307); },
          Gateway::kMovedLoginPath, 0},
+        {"accepted in a 302 to the user's plain start page",
+         [](Gateway& g) { g.setLogin(Gateway::Login::AcceptInRedirectToStartPage); }, Gateway::kLoginPath, 0},
+        {"accepted in a 302 to the partner's welcome page",
+         [](Gateway& g) { g.setLogin(Gateway::Login::AcceptInRedirectToWelcomePage); }, Gateway::kLoginPath, 0},
+        {"pending, the results accepted in a 302 to the welcome page",
+         [](Gateway& g) { g.setLogin(Gateway::Login::PendingAcceptInRedirect); }, Gateway::kLoginPath, 1},
     };
     for (const auto& c : cases) {
         NimbusTestBench bench;
@@ -375,6 +383,11 @@ TEST(NimbusSyncLoginTest, TheProtocolsOtherShapesLogIn) {
         EXPECT_EQ(storedImsi(bench), kTestImsi.toStdString()) << c.what;
         EXPECT_EQ(bench.gateway.server().requestCount(Gateway::kRegistrationPath), 0) << c.what;
         EXPECT_EQ(bench.gateway.server().requestCount(Gateway::kResultsPath), c.resultsAsked) << c.what;
+        EXPECT_EQ(bench.defaults.string(kHarbourzoneLastLogoffUrlKey.toStdString()),
+                  bench.gateway.logoffUrl().toString().toStdString())
+            << c.what;
+        EXPECT_EQ(bench.gateway.server().requestCount(Gateway::kStartPagePath), 0) << c.what;
+        EXPECT_EQ(bench.gateway.server().requestCount(Gateway::kWelcomePath), 0) << c.what;
         bool posted = false;
         for (const auto& request : bench.gateway.server().requests()) {
             if (request.path != c.loginPath) continue;
