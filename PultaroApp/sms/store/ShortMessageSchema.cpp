@@ -43,10 +43,28 @@ CREATE TABLE receivedPdu (
 constexpr const char* kFragmentIndex =
     "CREATE INDEX IF NOT EXISTS message_fragment ON message(status, phone, udhiID, udhiTotal);";
 
+// A received message's replace type, to find the one a newer message of its
+// type replaces; the parts of a message shown before they all came, kept so
+// that a part coming late fills its gap.
+constexpr const char* kVersion3 = R"(
+ALTER TABLE message ADD COLUMN replaceType INTEGER NOT NULL DEFAULT 0;
+CREATE INDEX message_replace ON message(replaceType, status);
+CREATE TABLE keptPart (
+  id INTEGER PRIMARY KEY AUTOINCREMENT,
+  message INTEGER NOT NULL REFERENCES message(id),
+  part INTEGER NOT NULL,
+  date INTEGER NOT NULL,
+  text TEXT NOT NULL DEFAULT '',
+  rawPdu TEXT
+);
+CREATE INDEX keptPart_message ON keptPart(message);
+)";
+
 }  // namespace
 
 bool createShortMessageTables(objectstore::Database& db, int fromVersion, std::string& error) {
-    if ((fromVersion == 0 && !db.execute(kSchema)) || (fromVersion < 2 && !db.execute(kFragmentIndex))) {
+    if ((fromVersion == 0 && !db.execute(kSchema)) || (fromVersion < 2 && !db.execute(kFragmentIndex)) ||
+        (fromVersion < 3 && !db.execute(kVersion3))) {
         error = db.lastError();
         return false;
     }
@@ -93,6 +111,7 @@ PNShortMessage messageFromRow(const objectstore::Statement& row) {
     message.udhiTotal = static_cast<int>(row.integer(10));
     message.unreadable = row.integer(11) != 0;
     message.rawPdu = textFromColumn(row, 12);
+    message.replaceType = static_cast<int>(row.integer(13));
     return message;
 }
 
