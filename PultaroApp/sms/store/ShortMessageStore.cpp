@@ -437,6 +437,7 @@ std::optional<PNShortMessage> ShortMessageStore::fillShownMessage(const Fragment
     const auto window = std::chrono::duration_cast<std::chrono::milliseconds>(kLatePartWindow).count();
     for (const PNShortMessage& message : candidates) {
         const std::vector<PNShortMessage> kept = keptParts(message);
+        if (kept.empty()) continue;
         PartsByNumber parts;
         qint64 firstArrival = std::numeric_limits<qint64>::max();
         for (const PNShortMessage& part : kept) {
