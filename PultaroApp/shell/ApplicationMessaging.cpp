@@ -62,6 +62,7 @@ ApplicationMessaging::ApplicationMessaging(Services services)
         storeError_ = error;
         return;
     }
+    store_->setCountryCode(countryCode_);
     unread_ = std::make_unique<pn::sms::UnreadCount>(*store_, services.defaults);
     codec_ = std::make_unique<PNPDUCodec>(
         [&regional](const QString& marker) { return regional.deliveryNotificationMethodForEncoding(marker); });

@@ -25,7 +25,9 @@
 
 #include "PultaroApp/regional/profiles/ApplicationSupportFolder.h"
 #include "PultaroApp/sms/store/ShortMessageStore.h"
+#include "PultaroApp/foundation/codecs/Gsm7NationalTables.h"
 #include "support/DialupTestBed.h"
+#include "support/SmsDeliverPdus.h"
 #include "tools/modemsim/harness/ModemSimProcess.h"
 #include "SentSubmitPdu.h"
 #include "SimulatedModemScript.h"
@@ -198,6 +200,113 @@ TEST_F(SmsRoad, AMessageDeliveredInReverseOrderIsStoredOnceAndJoinedInOrder) {
     EXPECT_EQ(stored[0].state, "unread");
     EXPECT_EQ(stored[0].text, text);
     EXPECT_EQ(count(run.out, "Notice: new message from +5215511112222\n"), 1u) << run.out;
+}
+
+// Messages as other phones and gateways send them, delivered by the network
+// and listed as they were written.
+TEST_F(SmsRoad, MessagesAsOtherPhonesSendThemAreListedAsWritten) {
+    using smsdeliver::escaped;
+    using smsdeliver::septets;
+    const QByteArray spanish = smsdeliver::singleShift(pn::gsm7::kLanguageSpanish);
+    const auto spanishPart = [&](const char* sender, int part, const QByteArray& userData) {
+        return smsdeliver::pduHex(
+            {.sender = sender, .elements = smsdeliver::concatenation(21, 2, part) + spanish, .userData = userData});
+    };
+    const auto ucs2Part = [](const char* sender, int part, const char* octets) {
+        return smsdeliver::pduHex({.sender = sender,
+                                   .scheme = 0x08,
+                                   .elements = smsdeliver::concatenation(22, 2, part),
+                                   .userData = QByteArray::fromHex(octets)});
+    };
+    const struct {
+        const char* name;
+        const char* sender;
+        QStringList pdus;
+        QString text;
+    } cases[] = {
+        {"the Spanish table named in the header", "+5215500000011",
+         {smsdeliver::pduHex({.sender = "+5215500000011",
+                              .elements = spanish,
+                              .userData = septets(u"Est") + escaped('a') + septets(u" aqu") + escaped('i') +
+                                          septets(u", ") + escaped('A') + septets(u"vila")})},
+         QStringLiteral("Est\u00E1 aqu\u00ED, \u00C1vila")},
+        {"the Spanish table named in each part, an escape split", "+5215500000012",
+         {spanishPart("+5215500000012", 1, septets(u"Est\x1B")),
+          spanishPart("+5215500000012", 2, septets(u"a aqu") + escaped('i'))},
+         QStringLiteral("Est\u00E1 aqu\u00ED")},
+        {"a long UCS-2 message whose first part ends in a stray octet", "+5215500000013",
+         {ucs2Part("+5215500000013", 1, "0061006200"), ucs2Part("+5215500000013", 2, "00630064")},
+         QStringLiteral("abcd")},
+    };
+    modemsim::ModemSimProcess sim(wholeModem());
+    for (const auto& c : cases)
+        ASSERT_EQ(sim.control("deliver pdu " + c.pdus.join(u' ').toStdString()), "ok") << c.name;
+
+    const Outcome run = wwanctl(sim, {"--sms-list"});
+    EXPECT_EQ(run.status, 0) << run.out << run.err;
+    const std::vector<Listed> stored = listed(run.out);
+    EXPECT_EQ(stored.size(), std::size(cases)) << run.out;
+    for (const auto& c : cases) {
+        const std::string text = c.text.toStdString();
+        EXPECT_TRUE(std::any_of(stored.begin(), stored.end(), [&](const Listed& m) {
+            return m.box == "inbox" && m.party == c.sender && m.text == text;
+        })) << c.name << "\n" << run.out;
+    }
+}
+
+// An operator's balance notice carries a replace type: the newer one from
+// the same sender takes the place of the one before.
+TEST_F(SmsRoad, ABalanceNoticeOfAReplaceTypeTakesThePlaceOfTheOneBefore) {
+    modemsim::ModemSimProcess sim(wholeModem());
+    const auto notice = [](int protocolId, const char16_t* text) {
+        smsdeliver::Deliver deliver;
+        deliver.sender = QStringLiteral("+5215500000020");
+        deliver.protocolId = protocolId;
+        deliver.userData = smsdeliver::septets(text);
+        return smsdeliver::pduHex(deliver);
+    };
+    ASSERT_EQ(sim.control("deliver pdu " + notice(0x41, u"Saldo: 10").toStdString()), "ok");
+    EXPECT_EQ(countListed(listed(wwanctl(sim, {"--sms-list"}).out), "inbox", "Saldo: 10"), 1u);
+
+    ASSERT_EQ(sim.control("deliver pdu " + notice(0x41, u"Saldo: 5").toStdString() + " " +
+                          notice(0x00, u"Hola").toStdString()),
+              "ok");
+    const Outcome run = wwanctl(sim, {"--sms-list"});
+    EXPECT_EQ(run.status, 0) << run.out << run.err;
+    const std::vector<Listed> stored = listed(run.out);
+    EXPECT_EQ(stored.size(), 2u) << run.out;
+    EXPECT_EQ(countListed(stored, "inbox", "Saldo: 5"), 1u) << run.out;
+    EXPECT_EQ(countListed(stored, "inbox", "Hola"), 1u) << "an ordinary message replaces nothing: " << run.out;
+}
+
+// A sender with more than ten long messages waiting has the oldest shown,
+// marked incomplete; its part that comes after fills the gap at once.
+TEST_F(SmsRoad, APartComingAfterItsMessageWasShownIncompleteFillsItsGap) {
+    modemsim::ModemSimProcess sim(wholeModem());
+    const std::string sender = "+5215500000030";
+    const auto text = [](int reference) { return std::string(200, char('a' + reference)); };
+    for (int reference = 1; reference <= 11; ++reference) {
+        const std::string deliver =
+            "deliver from " + sender + " " + text(reference) + " ref=" + std::to_string(reference) + " order=1";
+        ASSERT_EQ(sim.control(deliver), "ok") << deliver;
+    }
+    const Outcome shown = wwanctl(sim, {"--sms-list"});
+    EXPECT_EQ(shown.status, 0) << shown.out << shown.err;
+    const std::vector<Listed> incomplete = listed(shown.out);
+    const auto oldest = std::find_if(incomplete.begin(), incomplete.end(), [&](const Listed& m) {
+        return m.box == "inbox" && m.state == "unread";
+    });
+    ASSERT_NE(oldest, incomplete.end()) << shown.out;
+    EXPECT_TRUE(oldest->text.starts_with(std::string(153, 'b')) && oldest->text != text(1)) << shown.out;
+    EXPECT_EQ(count(shown.out, "\tpart 1 of 2\t"), 10u) << shown.out;
+
+    ASSERT_EQ(sim.control("deliver from " + sender + " " + text(1) + " ref=1 order=2"), "ok");
+    const Outcome filled = wwanctl(sim, {"--sms-list"});
+    EXPECT_EQ(filled.status, 0) << filled.out << filled.err;
+    const std::vector<Listed> stored = listed(filled.out);
+    EXPECT_EQ(countListed(stored, "inbox", text(1)), 1u) << "the whole message, no notice left: " << filled.out;
+    EXPECT_EQ(stored.size(), 11u) << "filled, not a second message: " << filled.out;
+    EXPECT_EQ(count(filled.out, "Notice: new message from " + sender + "\n"), 1u) << filled.out;
 }
 
 TEST_F(SmsRoad, TwoSendersUsingTheSameReferenceAreStoredApart) {

@@ -95,6 +95,8 @@ SmsRunner::SmsRunner(SmsRequest request, Services services, std::unique_ptr<Regi
       regional_(std::move(regional)),
       store_(std::move(store)) {
     const RegionalDocumentQueries& queries = *regional_;
+    if (const std::optional<SmsServiceSettings> service = queries.smsServiceSettings())
+        store_->setCountryCode(service->countryCode);
     codec_ = std::make_unique<PNPDUCodec>(
         [&queries](const QString& marker) { return queries.deliveryNotificationMethodForEncoding(marker); });
     std::weak_ptr<char> alive = alive_;

@@ -3,6 +3,7 @@
 #include <array>
 #include <optional>
 
+#include "PultaroApp/foundation/codecs/Gsm7NationalTables.h"
 #include "PultaroApp/foundation/codecs/Hex.h"
 
 namespace pn::gsm7 {
@@ -10,7 +11,7 @@ namespace {
 
 // The default alphabet. The escape's slot holds the no-break space so that the
 // table has a character for every septet; decoding never reads it.
-constexpr std::array<char16_t, 128> kDefaultAlphabet = {
+constexpr ShiftTable kDefaultAlphabet = {
     u'@',      u'\u00A3', u'$',      u'\u00A5', u'\u00E8', u'\u00E9', u'\u00F9', u'\u00EC',  // 0x00
     u'\u00F2', u'\u00C7', u'\n',     u'\u00D8', u'\u00F8', u'\r',     u'\u00C5', u'\u00E5',  // 0x08
     u'\u0394', u'_',      u'\u03A6', u'\u0393', u'\u039B', u'\u03A9', u'\u03A0', u'\u03A8',  // 0x10
@@ -183,24 +184,42 @@ std::optional<char16_t> extensionCharacter(uint8_t septet) {
     return std::nullopt;
 }
 
-char16_t escapedCharacter(uint8_t septet) {
-    // Outside the extension table (a second escape, announcing a table this
-    // alphabet does not have, included) there is no character to show.
-    return extensionCharacter(septet).value_or(u'?');
+namespace {
+
+// The character of the septet after an escape: the single-shift table's (or
+// the extension table's), else the main table's, as TS 23.038 has a phone
+// show an escape it cannot read; a second escape announces a table not yet
+// defined, shown as a blank.
+char16_t shiftedCharacter(uint8_t septet, const ShiftTable* singleShift, const ShiftTable& main) {
+    if (septet >= 128) return u'?';
+    if (septet == kEscape) return u' ';
+    if (singleShift) {
+        if (const char16_t c = (*singleShift)[septet]; c != 0) return c;
+    } else if (const std::optional<char16_t> c = extensionCharacter(septet)) {
+        return *c;
+    }
+    return main[septet];
 }
 
-std::u16string toUtf16(std::span<const uint8_t> septets) {
+}  // namespace
+
+char16_t escapedCharacter(uint8_t septet) { return shiftedCharacter(septet, nullptr, kDefaultAlphabet); }
+
+std::u16string toUtf16(std::span<const uint8_t> septets, ShiftTables tables) {
+    const ShiftTable* locking = lockingShiftTable(tables.locking);
+    const ShiftTable& main = locking ? *locking : kDefaultAlphabet;
+    const ShiftTable* singleShift = singleShiftTable(tables.single);
     std::u16string text;
     text.reserve(septets.size());
     bool escape = false;
     for (uint8_t s : septets) {
         if (escape) {
-            text.push_back(escapedCharacter(s));
+            text.push_back(shiftedCharacter(s, singleShift, main));
             escape = false;
         } else if (s == kEscape) {
             escape = true;
         } else {
-            text.push_back(defaultCharacter(s));
+            text.push_back(s < 128 ? main[s] : u'?');
         }
     }
     return text;

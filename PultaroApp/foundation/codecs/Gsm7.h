@@ -14,6 +14,15 @@ namespace pn::gsm7 {
 inline constexpr uint8_t kEscape = 0x1B;
 inline constexpr uint8_t kCarriageReturn = 0x0D;
 
+// The national-language tables a message's header names (see
+// Gsm7NationalTables.h), by language identifier; 0, or a language without
+// such a table here, leaves the default alphabet or its extension table.
+struct ShiftTables {
+    uint8_t locking = 0;
+    uint8_t single = 0;
+    friend bool operator==(const ShiftTables&, const ShiftTables&) = default;
+};
+
 struct Septets {
     std::vector<uint8_t> septets;  // one septet per byte; an extension character takes two
     size_t unencodable = 0;        // characters written as "?" for want of a GSM value
@@ -45,10 +54,11 @@ std::string packToHex(std::span<const uint8_t> septets);
 // Every full septet of the octets, floor(8m / 7) of them; trailing bits are fill.
 std::vector<uint8_t> unpack(std::span<const uint8_t> octets);
 
-// The text of the septets: an escape makes the next septet an extension
-// character (see escapedCharacter); an escape at the end gives nothing; a
+// The text of the septets, read with the tables: an escape makes the next
+// septet a character of the single-shift table, or of the extension table
+// without one (see escapedCharacter); an escape at the end gives nothing; a
 // value above 127 gives "?".
-std::u16string toUtf16(std::span<const uint8_t> septets);
+std::u16string toUtf16(std::span<const uint8_t> septets, ShiftTables tables = {});
 
 // The text of hexadecimal packed septets (USSD answers, SIM texts): the first
 // length / 2 octets, non-hex digits counting as 0. A CR in the last septet of
@@ -61,8 +71,10 @@ char16_t defaultCharacter(uint8_t septet);
 // The extension-table character of a septet, none outside the table.
 std::optional<char16_t> extensionCharacter(uint8_t septet);
 
-// The character of a septet that follows an escape: its extension character,
-// else "?".
+// The character of a septet that follows an escape: its extension character;
+// outside the extension table the default alphabet's character, as a phone
+// that lacks the sender's table shows it; a second escape (announcing a
+// table not yet defined) a blank.
 char16_t escapedCharacter(uint8_t septet);
 
 }  // namespace pn::gsm7

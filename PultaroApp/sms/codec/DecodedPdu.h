@@ -7,6 +7,8 @@
 #include <QString>
 #include <optional>
 
+#include "PultaroApp/foundation/codecs/Gsm7.h"
+
 namespace pn::sms {
 
 // Types of number (bits 6..4 of the type-of-address octet).
@@ -85,6 +87,9 @@ struct DecodedPdu {
     // parts of a long message are joined on it, so that a character split
     // between two parts (an escape and its letter, a surrogate pair) is whole.
     QByteArray userData;
+    // GSM 7-bit: the national-language tables the header names, with which
+    // the septets are read.
+    gsm7::ShiftTables shiftTables;
     // Present when the header holds a concatenation element.
     std::optional<MultipartInfo> multipart;
 

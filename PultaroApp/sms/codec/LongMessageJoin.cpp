@@ -22,15 +22,22 @@ DecodedPdu joinedParts(const std::vector<DecodedPdu>& parts) {
     whole.userData.clear();
     whole.binaryData.clear();
     const int alphabet = alphabetOf(parts.front());
-    const bool oneAlphabet =
-        alphabet >= 0 && std::all_of(parts.begin(), parts.end(),
-                                     [&](const DecodedPdu& part) { return alphabetOf(part) == alphabet; });
+    const gsm7::ShiftTables tables = parts.front().shiftTables;
+    // Joined user data is read one way: parts in another alphabet, or naming
+    // other national-language tables, join by their own texts.
+    const bool oneReading = alphabet >= 0 && std::all_of(parts.begin(), parts.end(), [&](const DecodedPdu& part) {
+                                return alphabetOf(part) == alphabet && part.shiftTables == tables;
+                            });
     for (const DecodedPdu& part : parts) {
-        whole.userData += part.userData;
+        QByteArray data = part.userData;
+        // A stray octet some gateways leave at the end of a UCS-2 part is no
+        // half of a character: joined, it would shift every one after it.
+        if (alphabetOf(part) == kAlphabetUcs2 && data.size() % 2 != 0) data.chop(1);
+        whole.userData += data;
         whole.binaryData += part.binaryData;
-        if (!oneAlphabet) whole.text += part.text;
+        if (!oneReading) whole.text += part.text;
     }
-    if (oneAlphabet) whole.text = userDataText(alphabet, whole.userData);
+    if (oneReading) whole.text = userDataText(alphabet, whole.userData, tables);
     return whole;
 }
 

@@ -11,10 +11,11 @@
 namespace pn::sms {
 
 // The parts, in part order, as one message: the first part's sender, times
-// and coding; the user data (and 8-bit data) of all joined, and its text.
-// Parts in different alphabets, or whose user data is unknown (alphabet -1:
-// a part kept only as text), join by their texts. No concatenation element
-// remains. An empty list gives an empty deliver.
+// and coding; the user data (and 8-bit data) of all joined, a UCS-2 part's
+// odd last octet left out, and its text. Parts in different alphabets or
+// naming different national-language tables, or whose user data is unknown
+// (alphabet -1: a part kept only as text), join by their texts. No
+// concatenation element remains. An empty list gives an empty deliver.
 DecodedPdu joinedParts(const std::vector<DecodedPdu>& parts);
 
 }  // namespace pn::sms

@@ -136,10 +136,11 @@ bool readUserData(std::span<const std::uint8_t> rest, int length, DecodedPdu& pd
             if (data.empty() || headerSeptets > septets.size())
                 return refuseUserData(reason, "user-data header longer than the user data");
             if (!readUserDataHeader(data.first(headerOctets), pdu, reason)) return false;
+            pdu.shiftTables = nationalLanguageTables(data.subspan(1, headerOctets - 1));
         }
         const auto text = std::span<const std::uint8_t>(septets).subspan(headerSeptets);
         pdu.userData = QByteArray(reinterpret_cast<const char*>(text.data()), static_cast<qsizetype>(text.size()));
-        pdu.text = userDataText(alphabet, pdu.userData);
+        pdu.text = userDataText(alphabet, pdu.userData, pdu.shiftTables);
         return true;
     }
     if (alphabet != kAlphabetUcs2 && alphabet != kAlphabet8Bit) return true;  // nothing this codec can show
@@ -211,10 +212,10 @@ std::optional<DecodedPdu> readStatusReport(PduReader& reader, DecodedPdu pdu, QS
 
 }  // namespace
 
-QString userDataText(int alphabet, const QByteArray& userData) {
+QString userDataText(int alphabet, const QByteArray& userData, gsm7::ShiftTables shiftTables) {
     const auto units = std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(userData.constData()),
                                                      static_cast<std::size_t>(userData.size()));
-    if (alphabet == kAlphabetGsm7) return QString::fromStdU16String(gsm7::toUtf16(units));
+    if (alphabet == kAlphabetGsm7) return QString::fromStdU16String(gsm7::toUtf16(units, shiftTables));
     if (alphabet != kAlphabetUcs2) return {};
     QString text;
     text.reserve(static_cast<qsizetype>(units.size() / 2));

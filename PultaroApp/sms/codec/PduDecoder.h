@@ -17,7 +17,8 @@ namespace pn::sms {
 std::optional<DecodedPdu> decodePdu(QStringView hex, QString* reason = nullptr);
 
 // The text of user data (see DecodedPdu::userData) in the alphabet: GSM
-// 7-bit or UCS-2; empty for any other alphabet.
-QString userDataText(int alphabet, const QByteArray& userData);
+// 7-bit (read with the national-language tables) or UCS-2; empty for any
+// other alphabet.
+QString userDataText(int alphabet, const QByteArray& userData, gsm7::ShiftTables shiftTables = {});
 
 }  // namespace pn::sms

@@ -1,6 +1,6 @@
 #pragma once
 // The user-data header of a received PDU: its information elements, of which
-// only concatenation matters here.
+// concatenation and the national-language tables matter here.
 
 #include <cstdint>
 #include <optional>
@@ -17,5 +17,10 @@ namespace pn::sms {
 // runs past the header's end makes the header malformed: `malformed` is set.
 std::optional<MultipartInfo> concatenationElement(std::span<const std::uint8_t> elements,
                                                   bool* malformed = nullptr);
+
+// The national-language tables the header's elements name: the single-shift
+// element (identifier 0x24) and the locking-shift element (0x25), one octet
+// each, the first of each kind counting. The defaults when there is none.
+gsm7::ShiftTables nationalLanguageTables(std::span<const std::uint8_t> elements);
 
 }  // namespace pn::sms

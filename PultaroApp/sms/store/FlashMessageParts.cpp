@@ -51,9 +51,17 @@ std::optional<FlashMessageParts> flashPartsFrom(const plist::Value& value) {
         const plist::Data& octets = *data->second.asData();
         FlashPart kept{static_cast<int>(alphabet->second.asInteger().value_or(-1)),
                        QByteArray(reinterpret_cast<const char*>(octets.data()),
-                                  static_cast<qsizetype>(std::min<std::size_t>(octets.size(), kMaxFlashPartData)))};
+                                  static_cast<qsizetype>(std::min<std::size_t>(octets.size(), kMaxFlashPartData))),
+                       {}};
         if (kept.alphabet != kAlphabetGsm7 && kept.alphabet != kAlphabetUcs2 && kept.alphabet != kAlphabet8Bit)
             return std::nullopt;
+        // Absent from what an earlier version kept: the default tables.
+        const auto language = [&](const char* key) {
+            const auto found = fields->find(key);
+            const std::int64_t identifier = found == fields->end() ? 0 : found->second.asInteger().value_or(0);
+            return static_cast<std::uint8_t>(identifier >= 0 && identifier <= 0xFF ? identifier : 0);
+        };
+        kept.shiftTables = {language("lockingShift"), language("singleShift")};
         parts.parts[part] = std::move(kept);
     }
     if (parts.parts.empty() || static_cast<int>(parts.parts.size()) >= parts.total) return std::nullopt;
@@ -64,9 +72,11 @@ plist::Value valueOf(const FlashMessageParts& parts) {
     plist::Dictionary texts;
     for (const auto& [number, part] : parts.parts) {
         const auto* octets = reinterpret_cast<const std::uint8_t*>(part.userData.constData());
-        texts[std::to_string(number)] =
-            plist::Dictionary{{"alphabet", part.alphabet},
-                              {"data", plist::Data(octets, octets + part.userData.size())}};
+        plist::Dictionary fields{{"alphabet", part.alphabet},
+                                 {"data", plist::Data(octets, octets + part.userData.size())}};
+        if (part.shiftTables.locking != 0) fields["lockingShift"] = int(part.shiftTables.locking);
+        if (part.shiftTables.single != 0) fields["singleShift"] = int(part.shiftTables.single);
+        texts[std::to_string(number)] = std::move(fields);
     }
     return plist::Dictionary{{"sender", parts.sender.toStdString()},
                              {"reference", parts.reference},
@@ -91,7 +101,7 @@ std::optional<DecodedPdu> gatherFlashPart(FlashGathering& gathering, const QStri
         message = gathering.end() - 1;
     }
     const int alphabet = received.dataCoding ? received.dataCoding->msgalphabet : kAlphabetGsm7;
-    message->parts[part.partno] = {alphabet, received.userData.left(kMaxFlashPartData)};
+    message->parts[part.partno] = {alphabet, received.userData.left(kMaxFlashPartData), received.shiftTables};
     if (static_cast<int>(message->parts.size()) < message->total) return std::nullopt;
     std::vector<DecodedPdu> parts;
     for (const auto& [number, kept] : message->parts) {
@@ -100,7 +110,8 @@ std::optional<DecodedPdu> gatherFlashPart(FlashGathering& gathering, const QStri
         earlier.dataCoding->msgalphabet = kept.alphabet;
         earlier.userData = kept.userData;
         earlier.binaryData = kept.alphabet == kAlphabet8Bit ? kept.userData : QByteArray();
-        earlier.text = userDataText(kept.alphabet, kept.userData);
+        earlier.shiftTables = kept.shiftTables;
+        earlier.text = userDataText(kept.alphabet, kept.userData, kept.shiftTables);
         parts.push_back(std::move(earlier));
     }
     gathering.erase(message);

@@ -28,7 +28,8 @@ inline constexpr std::size_t kMaxGatheredFlashMessages = 8;
 
 struct FlashPart {
     int alphabet = kAlphabetGsm7;
-    QByteArray userData;  // see DecodedPdu::userData
+    QByteArray userData;            // see DecodedPdu::userData
+    gsm7::ShiftTables shiftTables;  // see DecodedPdu::shiftTables
     friend bool operator==(const FlashPart&, const FlashPart&) = default;
 };
 

@@ -45,6 +45,10 @@ struct PNShortMessage {
     // as unreadable, never lost.
     bool unreadable = false;
     QString rawPdu;
+    // Received messages and their parts: the replace type (protocol
+    // identifier 0x41 to 0x47) it came with, 0 for none. A newer message of
+    // the type from the same sender takes its place.
+    int replaceType = 0;
     friend bool operator==(const PNShortMessage&, const PNShortMessage&) = default;
 };
 

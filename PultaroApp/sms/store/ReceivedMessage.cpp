@@ -57,6 +57,14 @@ bool isFragment(const DecodedPdu& decoded) {
     return part.total >= 2 && part.partno >= 1 && part.partno <= part.total;
 }
 
+int replaceTypeOf(const DecodedPdu& decoded) {
+    static constexpr int kFirstReplaceType = 0x41;
+    static constexpr int kLastReplaceType = 0x47;
+    if (decoded.kind != DecodedPdu::Kind::Deliver) return 0;
+    return decoded.protocolId >= kFirstReplaceType && decoded.protocolId <= kLastReplaceType ? decoded.protocolId
+                                                                                              : 0;
+}
+
 PNShortMessage receivedMessage(const DecodedPdu& decoded, const QString& rawPdu, const QDateTime& now,
                                const StringsTables& strings) {
     PNShortMessage message;
@@ -66,6 +74,7 @@ PNShortMessage receivedMessage(const DecodedPdu& decoded, const QString& rawPdu,
     message.alphanumericSender = decoded.sender.type == kNumberTypeAlphanumeric;
     message.read = false;
     message.rawPdu = rawPdu;
+    message.replaceType = replaceTypeOf(decoded);
     if (isFragment(decoded)) {
         message.status = MessageStatus::Fragment;
         message.udhiID = decoded.multipart->id;

@@ -42,8 +42,13 @@ QString receivedText(const DecodedPdu& decoded, const StringsTables& strings);
 // rather than waiting for ever.
 bool isFragment(const DecodedPdu& decoded);
 
+// The replace type of a deliver (protocol identifier 0x41 to 0x47: operators'
+// balance and voicemail notices, each newer one replacing the one before),
+// 0 for any other.
+int replaceTypeOf(const DecodedPdu& decoded);
+
 // The new message (no id yet): a fragment with its reference, part and total,
-// else received. Unread.
+// else received. Unread, with its replace type.
 PNShortMessage receivedMessage(const DecodedPdu& decoded, const QString& rawPdu, const QDateTime& now,
                                const StringsTables& strings);
 

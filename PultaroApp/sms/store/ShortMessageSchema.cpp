@@ -72,11 +72,28 @@ bool markSendersThatGaveAName(objectstore::Database& db) {
     return true;
 }
 
+// A received message's replace type, to find the one a newer message of its
+// type replaces; the parts of a message shown before they all came, kept so
+// that a part coming late fills its gap.
+constexpr const char* kVersion3 = R"(
+ALTER TABLE message ADD COLUMN replaceType INTEGER NOT NULL DEFAULT 0;
+CREATE INDEX message_replace ON message(replaceType, status);
+CREATE TABLE keptPart (
+  id INTEGER PRIMARY KEY AUTOINCREMENT,
+  message INTEGER NOT NULL REFERENCES message(id),
+  part INTEGER NOT NULL,
+  date INTEGER NOT NULL,
+  text TEXT NOT NULL DEFAULT '',
+  rawPdu TEXT
+);
+CREATE INDEX keptPart_message ON keptPart(message);
+)";
+
 }  // namespace
 
 bool createShortMessageTables(objectstore::Database& db, int fromVersion, std::string& error) {
     if ((fromVersion == 0 && !db.execute(kSchema)) || (fromVersion < 2 && !db.execute(kFragmentIndex)) ||
-        (fromVersion < 3 && !db.execute(kSenderKindColumn)) ||
+        (fromVersion < 3 && (!db.execute(kSenderKindColumn) || !db.execute(kVersion3))) ||
         (fromVersion > 0 && fromVersion < 3 && !markSendersThatGaveAName(db))) {
         error = db.lastError();
         return false;
@@ -125,6 +142,7 @@ PNShortMessage messageFromRow(const objectstore::Statement& row) {
     message.unreadable = row.integer(11) != 0;
     message.rawPdu = textFromColumn(row, 12);
     message.alphanumericSender = row.integer(13) != 0;
+    message.replaceType = static_cast<int>(row.integer(14));
     return message;
 }
 

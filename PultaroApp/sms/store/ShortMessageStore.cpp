@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <algorithm>
+#include <limits>
 #include <map>
 #include <set>
 #include <tuple>
@@ -12,6 +13,7 @@
 #include "PultaroApp/sms/codec/LongMessageJoin.h"
 #include "PultaroApp/sms/codec/PduDecoder.h"
 #include "PultaroApp/sms/store/ReceivedMessage.h"
+#include "PultaroApp/sms/store/SamePhone.h"
 #include "PultaroApp/sms/store/ShortMessageSchema.h"
 #include "logcore/LCLogMacros.h"
 #include "platform/atomicfile/SetAside.h"
@@ -88,6 +90,39 @@ DecodedPdu decodedFragment(const PNShortMessage& fragment) {
     DecodedPdu kept;
     kept.text = fragment.text;
     return kept;
+}
+
+struct JoinedParts {
+    QString text;
+    QDateTime date;  // the first part's that came
+};
+
+// The parts of one message: runs of consecutive parts joined on their user
+// data, a notice standing where parts are missing.
+JoinedParts joinedPartsText(const std::map<int, const PNShortMessage*>& parts, int total) {
+    const StringsTables& strings = StringsTables::shared();
+    const QString missing = strings.localizedString(QStringLiteral("sms.message.part.missing"));
+    QStringList segments;
+    std::vector<DecodedPdu> consecutive;
+    std::optional<DecodedPdu> firstCame;
+    auto endRun = [&] {
+        if (!consecutive.empty()) segments << receivedText(joinedParts(consecutive), strings);
+        consecutive.clear();
+    };
+    for (int part = 1; part <= total; ++part) {
+        const auto found = parts.find(part);
+        if (found == parts.end()) {
+            endRun();
+            if (segments.isEmpty() || segments.last() != missing) segments << missing;
+            continue;
+        }
+        DecodedPdu decoded = decodedFragment(*found->second);
+        decoded.timeStamp = found->second->date;
+        if (!firstCame) firstCame = decoded;
+        consecutive.push_back(std::move(decoded));
+    }
+    endRun();
+    return {segments.join(u' '), firstCame ? receivedDate(*firstCame, firstCame->timeStamp) : now()};
 }
 
 }  // namespace
@@ -200,8 +235,8 @@ bool ShortMessageStore::run(Statement& st) {
 std::optional<PNShortMessage> ShortMessageStore::insert(PNShortMessage message) {
     auto st = database_->prepare(
         "INSERT INTO message (date, text, phone, read, status, deliveryNotification, draftRecipients, "
-        "udhiID, udhiPartNum, udhiTotal, unreadable, rawPdu, alphanumericSender) "
-        "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13)");
+        "udhiID, udhiPartNum, udhiTotal, unreadable, rawPdu, alphanumericSender, replaceType) "
+        "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14)");
     message.phone = phoneWithoutBlanks(message.phone);
     // Stored as it will be read back: to the millisecond, in UTC.
     message.date = dateFromStore(storedDate(message.date));
@@ -222,6 +257,7 @@ std::optional<PNShortMessage> ShortMessageStore::insert(PNShortMessage message) 
     else
         st.bind(12, storedText(message.rawPdu));
     st.bind(13, message.alphanumericSender ? 1 : 0);
+    st.bind(14, message.replaceType);
     if (!run(st)) return std::nullopt;
     message.id = database_->lastInsertRowId();
     return message;
@@ -244,7 +280,33 @@ std::optional<PNShortMessage> ShortMessageStore::insertReceived(const DecodedPdu
     // A part waits dated by its arrival, which bounds the wait; the whole
     // message takes the first part's own date when it is joined.
     if (message.status == MessageStatus::Fragment) message.date = arrived.isValid() ? arrived : now();
-    return insertInTransaction(message);
+    std::optional<PNShortMessage> stored;
+    transaction([&] {
+        stored = insert(message);
+        return stored && replaceEarlier(*stored);
+    });
+    return stored;
+}
+
+void ShortMessageStore::setCountryCode(QString countryCode) { countryCode_ = std::move(countryCode); }
+
+bool ShortMessageStore::replaceEarlier(const PNShortMessage& newer) {
+    if (newer.replaceType == 0 || newer.status != MessageStatus::Received) return true;
+    const QString sender = nationalDigits(newer.phone, countryCode_);
+    if (sender.isEmpty()) return true;
+    auto st = database_->prepare("SELECT id, phone FROM message WHERE replaceType = ?1 AND status = ?2 AND id != ?3");
+    st.bind(1, newer.replaceType).bind(2, static_cast<int>(MessageStatus::Received)).bind(3, newer.id);
+    std::vector<MessageId> replaced;
+    while (st.step() == Statement::Step::Row) {
+        if (nationalDigits(textFromColumn(st, 1), countryCode_) == sender) replaced.push_back(st.integer(0));
+    }
+    for (MessageId id : replaced) {
+        if (!removeMessage(id)) return false;
+    }
+    if (!replaced.empty())
+        LC_LOG_INFO("SMS: a message of replace type 0x%02X took the place of %d earlier one(s)", newer.replaceType,
+                    static_cast<int>(replaced.size()));
+    return true;
 }
 
 std::optional<PNShortMessage> ShortMessageStore::insertUnreadable(const QString& rawPdu) {
@@ -277,7 +339,7 @@ std::optional<PNShortMessage> ShortMessageStore::joinFragments(const std::vector
                                                                bool missingAllowed) {
     if (fragments.empty() || fragments.front().udhiTotal < 1) return std::nullopt;
     const PNShortMessage& first = fragments.front();
-    std::map<int, const PNShortMessage*> parts;
+    PartsByNumber parts;
     for (std::size_t i = 0; i < fragments.size(); ++i) {
         const PNShortMessage& fragment = fragments[i];
         if (groupKey(fragment) != groupKey(first)) {
@@ -290,31 +352,6 @@ std::optional<PNShortMessage> ShortMessageStore::joinFragments(const std::vector
     }
     if (!missingAllowed && int(parts.size()) < first.udhiTotal) return std::nullopt;  // the fragments stay
 
-    // Runs of consecutive parts are joined on their user data; a notice
-    // stands where parts are missing.
-    const StringsTables& strings = StringsTables::shared();
-    const QString missing = strings.localizedString(QStringLiteral("sms.message.part.missing"));
-    QStringList segments;
-    std::vector<DecodedPdu> consecutive;
-    std::optional<DecodedPdu> firstCame;
-    auto endRun = [&] {
-        if (!consecutive.empty()) segments << receivedText(joinedParts(consecutive), strings);
-        consecutive.clear();
-    };
-    for (int part = 1; part <= first.udhiTotal; ++part) {
-        const auto found = parts.find(part);
-        if (found == parts.end()) {
-            endRun();
-            if (segments.isEmpty() || segments.last() != missing) segments << missing;
-            continue;
-        }
-        DecodedPdu decoded = decodedFragment(*found->second);
-        decoded.timeStamp = found->second->date;
-        if (!firstCame) firstCame = decoded;
-        consecutive.push_back(std::move(decoded));
-    }
-    endRun();
-
     PNShortMessage joined;
     joined.status = MessageStatus::Received;
     joined.read = false;
@@ -323,25 +360,120 @@ std::optional<PNShortMessage> ShortMessageStore::joinFragments(const std::vector
     // The group it was joined from, so that whoever is told of it knows which parts made it.
     joined.udhiID = first.udhiID;
     joined.udhiTotal = first.udhiTotal;
-    joined.text = segments.join(u' ');
-    joined.date = receivedDate(*firstCame, firstCame->timeStamp);
+    joined.replaceType = first.replaceType;
+    const JoinedParts whole = joinedPartsText(parts, first.udhiTotal);
+    joined.text = whole.text;
+    joined.date = whole.date;
+    const bool incomplete = int(parts.size()) < first.udhiTotal;
 
     std::optional<PNShortMessage> stored;
     transaction([&] {
-        auto remove = database_->prepare("DELETE FROM message WHERE id = ?1 AND status = ?2");
-        for (const PNShortMessage& fragment : fragments) {
-            remove.reset();
-            remove.bind(1, fragment.id).bind(2, static_cast<int>(MessageStatus::Fragment));
-            // A fragment no longer stored was joined already: nothing is joined twice.
-            if (!run(remove) || database_->changes() != 1) return false;
-        }
+        if (!removeFragments(fragments)) return false;
         stored = insert(joined);
-        return stored.has_value();
+        // Shown incomplete, it keeps its parts: one that comes late fills its gap.
+        return stored && (!incomplete || keepParts(stored->id, parts)) && replaceEarlier(*stored);
     });
     if (!stored) return std::nullopt;
     LC_LOG_INFO("Assembled with phone %s  text of %d characters%s", qUtf8Printable(stored->phone),
-                static_cast<int>(stored->text.size()), int(parts.size()) < first.udhiTotal ? ", incomplete" : "");
+                static_cast<int>(stored->text.size()), incomplete ? ", incomplete" : "");
     return stored;
+}
+
+bool ShortMessageStore::removeFragments(const std::vector<PNShortMessage>& fragments) {
+    auto remove = database_->prepare("DELETE FROM message WHERE id = ?1 AND status = ?2");
+    for (const PNShortMessage& fragment : fragments) {
+        remove.reset();
+        remove.bind(1, fragment.id).bind(2, static_cast<int>(MessageStatus::Fragment));
+        // A fragment no longer stored was joined already: nothing is joined twice.
+        if (!run(remove) || database_->changes() != 1) return false;
+    }
+    return true;
+}
+
+bool ShortMessageStore::keepParts(MessageId message, const PartsByNumber& parts) {
+    auto keep = database_->prepare(
+        "INSERT INTO keptPart (message, part, date, text, rawPdu) VALUES (?1, ?2, ?3, ?4, ?5)");
+    for (const auto& [number, part] : parts) {
+        keep.reset();
+        keep.bind(1, message).bind(2, number).bind(3, storedDate(part->date)).bind(4, storedText(part->text));
+        if (part->rawPdu.isEmpty())
+            keep.bindNull(5);
+        else
+            keep.bind(5, storedText(part->rawPdu));
+        if (!run(keep)) return false;
+    }
+    return true;
+}
+
+std::vector<PNShortMessage> ShortMessageStore::keptParts(const PNShortMessage& shown) const {
+    auto st = database_->prepare("SELECT part, date, text, rawPdu FROM keptPart WHERE message = ?1 ORDER BY id");
+    st.bind(1, shown.id);
+    std::vector<PNShortMessage> parts;
+    while (st.step() == Statement::Step::Row) {
+        PNShortMessage part;
+        part.status = MessageStatus::Fragment;
+        part.phone = shown.phone;
+        part.udhiID = shown.udhiID;
+        part.udhiTotal = shown.udhiTotal;
+        part.udhiPartNum = static_cast<int>(st.integer(0));
+        part.date = dateFromStore(st.integer(1));
+        part.text = textFromColumn(st, 2);
+        part.rawPdu = textFromColumn(st, 3);
+        parts.push_back(std::move(part));
+    }
+    return parts;
+}
+
+std::optional<PNShortMessage> ShortMessageStore::fillShownMessage(const FragmentGroup& group) {
+    const std::vector<PNShortMessage> late = fragmentsOf(group);
+    if (late.empty()) return std::nullopt;
+    auto shown = database_->prepare(selectMessages(
+        "WHERE status = ?1 AND phone = ?2 AND udhiID = ?3 AND udhiTotal = ?4 AND "
+        "EXISTS (SELECT 1 FROM keptPart WHERE keptPart.message = message.id) ORDER BY date DESC, id DESC"));
+    shown.bind(1, static_cast<int>(MessageStatus::Received))
+        .bind(2, storedText(group.phone))
+        .bind(3, group.reference)
+        .bind(4, group.total);
+    const std::vector<PNShortMessage> candidates = readMessages(shown);
+    const auto window = std::chrono::duration_cast<std::chrono::milliseconds>(kLatePartWindow).count();
+    for (const PNShortMessage& message : candidates) {
+        const std::vector<PNShortMessage> kept = keptParts(message);
+        if (kept.empty()) continue;
+        PartsByNumber parts;
+        qint64 firstArrival = std::numeric_limits<qint64>::max();
+        for (const PNShortMessage& part : kept) {
+            parts[part.udhiPartNum] = &part;
+            firstArrival = std::min(firstArrival, part.date.toMSecsSinceEpoch());
+        }
+        // Only parts it lacks, coming while its own could still be on their
+        // way: anything else is a new message that reuses the reference.
+        const bool itsLateParts = std::all_of(late.begin(), late.end(), [&](const PNShortMessage& part) {
+            return !parts.contains(part.udhiPartNum) && part.date.toMSecsSinceEpoch() - firstArrival <= window;
+        });
+        if (!itsLateParts) continue;
+        for (const PNShortMessage& part : late) parts[part.udhiPartNum] = &part;
+        const JoinedParts whole = joinedPartsText(parts, group.total);
+        const bool complete = int(parts.size()) == group.total;
+        const bool filled = transaction([&] {
+            auto fill = database_->prepare("UPDATE message SET text = ?1, date = ?2, read = 0 WHERE id = ?3");
+            fill.bind(1, storedText(whole.text)).bind(2, storedDate(whole.date)).bind(3, message.id);
+            PartsByNumber lateParts;
+            for (const PNShortMessage& part : late) lateParts[part.udhiPartNum] = &part;
+            return removeFragments(late) && run(fill) &&
+                   (complete ? removeKeptParts(message.id) : keepParts(message.id, lateParts));
+        });
+        if (!filled) return std::nullopt;
+        LC_LOG_INFO("A late part filled the message from %s: %d of %d parts", qUtf8Printable(message.phone),
+                    static_cast<int>(parts.size()), group.total);
+        return this->message(message.id);
+    }
+    return std::nullopt;
+}
+
+bool ShortMessageStore::removeKeptParts(MessageId message) {
+    auto st = database_->prepare("DELETE FROM keptPart WHERE message = ?1");
+    st.bind(1, message);
+    return run(st);
 }
 
 std::vector<FragmentGroup> ShortMessageStore::overdueGroups(const std::vector<FragmentGroup>& touched,
@@ -380,7 +512,11 @@ std::vector<PNShortMessage> ShortMessageStore::assembleMultipartMessages(const s
                                                                          const QDateTime& now) {
     std::vector<PNShortMessage> assembled;
     for (const FragmentGroup& group : touched) {
-        if (auto joined = joinFragments(fragmentsOf(group), false)) assembled.push_back(*joined);
+        if (auto filled = fillShownMessage(group)) {
+            assembled.push_back(*filled);
+        } else if (auto joined = joinFragments(fragmentsOf(group), false)) {
+            assembled.push_back(*joined);
+        }
     }
     for (const FragmentGroup& group : overdueGroups(touched, now)) {
         if (auto shown = joinFragments(fragmentsOf(group), true)) assembled.push_back(*shown);
@@ -604,13 +740,15 @@ bool ShortMessageStore::setRead(MessageId id, bool read) {
 }
 
 bool ShortMessageStore::deleteMessage(MessageId id) {
-    return transaction([&] {
-        auto pdus = database_->prepare("DELETE FROM pdu WHERE message = ?1");
-        pdus.bind(1, id);
-        auto row = database_->prepare("DELETE FROM message WHERE id = ?1");
-        row.bind(1, id);
-        return run(pdus) && run(row) && database_->changes() == 1;
-    });
+    return transaction([&] { return removeMessage(id); });
+}
+
+bool ShortMessageStore::removeMessage(MessageId id) {
+    auto pdus = database_->prepare("DELETE FROM pdu WHERE message = ?1");
+    pdus.bind(1, id);
+    auto row = database_->prepare("DELETE FROM message WHERE id = ?1");
+    row.bind(1, id);
+    return run(pdus) && removeKeptParts(id) && run(row) && database_->changes() == 1;
 }
 
 int ShortMessageStore::unreadCount() const {

@@ -11,6 +11,7 @@
 #include <QStringList>
 #include <chrono>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -62,12 +63,23 @@ class ShortMessageStore : public QObject {
     // shown, marked where parts are missing.
     static constexpr std::chrono::hours kFragmentWaitLimit{24};
     static constexpr int kMaxWaitingMessagesPerSender = 10;
+    // A part that comes within this of the first of a shown message's parts,
+    // and is one it lacks, fills its gap; later, it is taken for a part of a
+    // new message that reuses the reference. Longer than a centre keeps
+    // trying to deliver.
+    static constexpr std::chrono::hours kLatePartWindow{24 * 7};
+
+    // The zone's country code (with or without its "+"), with which the
+    // senders of replace-type messages are compared (see SamePhone.h).
+    void setCountryCode(QString countryCode);
 
     // ---- Received messages ----
     // A decoded deliver or status report as a new message: a fragment (status
     // 0, with its reference, part and total, dated when it arrived: `arrived`,
     // else now) when it carries a concatenation element, else received
-    // (status 2). Unread. The sender gets "+" when international.
+    // (status 2). Unread. The sender gets "+" when international. A received
+    // message of a replace type takes the place of the earlier received ones
+    // of its type from the same sender: they are deleted with it stored.
     std::optional<PNShortMessage> insertReceived(const DecodedPdu& decoded, const QString& rawPdu,
                                                  const QDateTime& arrived = {});
     // A PDU that could not be decoded, kept with its raw text.
@@ -78,14 +90,18 @@ class ShortMessageStore : public QObject {
     std::vector<PNShortMessage> fragmentsOf(const FragmentGroup& group) const;
     // Joins the fragments of one message (one sender, reference and total)
     // when every part is there: the new received message, dated as its first
-    // part, the fragments gone. None when the group is empty, inconsistent or
-    // incomplete (the fragments then stay).
+    // part, the fragments gone (and, of a replace type, the earlier one it
+    // replaces). None when the group is empty, inconsistent or incomplete
+    // (the fragments then stay).
     std::optional<PNShortMessage> mergeMultipartMessages(const std::vector<PNShortMessage>& fragments);
     // After an arrival: joins each of the `touched` groups that is complete,
     // then shows, marked incomplete, the messages waiting too long: those
     // whose first part arrived kFragmentWaitLimit or more before `now`, and a
-    // touched sender's oldest beyond kMaxWaitingMessagesPerSender. Only those
-    // groups are read. The new messages, in that order.
+    // touched sender's oldest beyond kMaxWaitingMessagesPerSender. A message
+    // shown incomplete keeps its parts; a touched group's parts that it lacks
+    // (see kLatePartWindow) fill its gap instead: its text joined again, the
+    // notice gone once it is whole, unread again. Only those groups are read.
+    // The new and the filled messages, in that order.
     std::vector<PNShortMessage> assembleMultipartMessages(const std::vector<FragmentGroup>& touched,
                                                           const QDateTime& now);
 
@@ -165,14 +181,28 @@ class ShortMessageStore : public QObject {
     std::optional<PNShortMessage> insert(PNShortMessage message);
     std::optional<PNShortMessage> insertInTransaction(const PNShortMessage& message);
     bool updateStatus(MessageId id, MessageStatus status);
+    // A message's parts by part number.
+    using PartsByNumber = std::map<int, const PNShortMessage*>;
     // The fragments as one received message in place of them; with
     // `missingAllowed`, the parts that came with a notice where parts are
-    // missing.
+    // missing, the parts kept.
     std::optional<PNShortMessage> joinFragments(const std::vector<PNShortMessage>& fragments, bool missingAllowed);
+    // The group's waiting parts into the gap of the message shown without
+    // them; none when no shown message lacks them.
+    std::optional<PNShortMessage> fillShownMessage(const FragmentGroup& group);
+    bool removeFragments(const std::vector<PNShortMessage>& fragments);
+    bool keepParts(MessageId message, const PartsByNumber& parts);
+    std::vector<PNShortMessage> keptParts(const PNShortMessage& shown) const;
+    bool removeKeptParts(MessageId message);
+    // Deletes the message with its PDUs and kept parts, inside the caller's transaction.
+    bool removeMessage(MessageId id);
+    // Deletes what a received message of a replace type replaces.
+    bool replaceEarlier(const PNShortMessage& newer);
     std::vector<FragmentGroup> overdueGroups(const std::vector<FragmentGroup>& touched, const QDateTime& now) const;
     int pduCount(MessageId message) const;
 
     std::unique_ptr<objectstore::Database> database_;
+    QString countryCode_;
     int transactionDepth_ = 0;
     bool changed_ = false;  // in the outermost transaction running
 };

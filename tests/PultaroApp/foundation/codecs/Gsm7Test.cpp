@@ -91,10 +91,11 @@ TEST(Gsm7, DecodesEscapesAndOutOfRangeSeptets) {
         std::u16string text;
     } cases[] = {
         {{0x61, 0x1B}, u"a"},  // escape at the end gives nothing
-        // Outside the extension table: no character to show.
-        {{0x1B, 0x41}, u"?"},
-        {{0x1B, 0x00, 0x1B, 0x0D}, u"??"},
-        {{0x1B, 0x1B, 0x61}, u"?a"},  // a second escape, a table unknown here
+        // Outside the extension table: the default alphabet's character, as a
+        // phone without the sender's table shows it.
+        {{0x1B, 0x41}, u"A"},
+        {{0x1B, 0x00, 0x1B, 0x0D}, u"@\r"},
+        {{0x1B, 0x1B, 0x61}, u" a"},  // a second escape announces a table not yet defined: a blank
         {{0x1B, 0x80}, u"?"},
         {{0x80, 0xFF}, u"??"},
         {{0x7F, 0x00, 0x09}, u"\u00E0@\u00C7"},

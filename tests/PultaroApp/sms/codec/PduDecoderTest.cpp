@@ -6,7 +6,9 @@
 #include <QDateTime>
 #include <QTimeZone>
 
+#include "PultaroApp/foundation/codecs/Gsm7NationalTables.h"
 #include "PultaroApp/sms/codec/PduDecoder.h"
+#include "support/SmsDeliverPdus.h"
 
 namespace {
 
@@ -84,8 +86,9 @@ TEST(PduDeliverText, GsmSeptetsDecodeToTheirCharacters) {
          t64},
         {"septet 0x7F", QStringLiteral("02E13F"), QStringLiteral("a\u00E0")},
         {"escape then 0x65", QStringLiteral("039B720C"), QStringLiteral("\u20AC1")},
+        // A phone without the sender's table shows the default alphabet's letter.
         {"escape then a septet outside the extension table", QStringLiteral("03E14D10"),
-         QStringLiteral("a?")},
+         QStringLiteral("aA")},
         {"lone escape at the end", QStringLiteral("0361F106"), QStringLiteral("ab")},
         {"no user data", QStringLiteral("00"), QString()},
     };
@@ -192,6 +195,56 @@ TEST(PduDeliverHeader, ConcatenationElementGivesThePart) {
         EXPECT_EQ(pdu.text, c.text) << c.name;
         EXPECT_EQ(pdu.binaryData, c.binary) << c.name;
         EXPECT_EQ(pdu.header.size(), c.headerOctets * 8) << c.name;
+    }
+}
+
+// Spanish- and Portuguese-speaking phones name their national-language
+// tables in the header, alone or beside a concatenation element; the text
+// starts at the septet after the header, whatever its length.
+TEST(PduDeliverHeader, NationalLanguageTablesReadTheText) {
+    using smsdeliver::escaped;
+    using smsdeliver::septets;
+    const QByteArray spanish = smsdeliver::singleShift(pn::gsm7::kLanguageSpanish);
+    const QByteArray portugueseSingle = smsdeliver::singleShift(pn::gsm7::kLanguagePortuguese);
+    const QByteArray portugueseLocking = smsdeliver::lockingShift(pn::gsm7::kLanguagePortuguese);
+    const QByteArray part = smsdeliver::concatenation(42, 2, 1);
+    const QByteArray ista = septets(u"Est") + escaped('a') + septets(u" aqu") + escaped('i') + septets(u", ") +
+                            escaped('A') + septets(u"vila");
+    QByteArray everySpanishLetter;
+    for (const char septet : {'a', 'i', 'o', 'u', 'A', 'I', 'O', 'U', '\x09', 'e'})
+        everySpanishLetter += escaped(septet) + ' ';
+    everySpanishLetter.chop(1);
+    struct Case {
+        const char* name;
+        QByteArray elements;
+        QByteArray septets;
+        QString text;
+        std::optional<MultipartInfo> multipart;
+    };
+    const std::vector<Case> cases = {
+        {"Spanish single shift", spanish, ista, QStringLiteral("Est\u00E1 aqu\u00ED, \u00C1vila"), std::nullopt},
+        {"every letter of the Spanish table", spanish, everySpanishLetter,
+         QStringLiteral("\u00E1 \u00ED \u00F3 \u00FA \u00C1 \u00CD \u00D3 \u00DA \u00E7 \u20AC"), std::nullopt},
+        {"after a concatenation element", part + spanish, ista, QStringLiteral("Est\u00E1 aqu\u00ED, \u00C1vila"),
+         MultipartInfo{42, 2, 1}},
+        {"before a concatenation element", spanish + part, ista, QStringLiteral("Est\u00E1 aqu\u00ED, \u00C1vila"),
+         MultipartInfo{42, 2, 1}},
+        {"an escape outside the Spanish table shows the default letter", spanish,
+         escaped('B') + escaped('\x1B') + septets(u"o"), QStringLiteral("B o"), std::nullopt},
+        {"Portuguese locking and single shift", portugueseLocking + portugueseSingle + part,
+         septets(u"cora\x09\x7Bo \x04 ") + escaped(0x5B) + escaped('e') + escaped(0x04),
+         QStringLiteral("cora\u00E7\u00E3o \u00EA \u00C3\u20AC\u00EA"), MultipartInfo{42, 2, 1}},
+        {"Portuguese locking shift, the default extension table", portugueseLocking,
+         septets(u"\x24\x12\x7D") + escaped('e'), QStringLiteral("\u00BA\u00AA`\u20AC"), std::nullopt},
+        {"Spanish has no locking-shift table", smsdeliver::lockingShift(pn::gsm7::kLanguageSpanish),
+         septets(u"\x7B\x24"), QStringLiteral("\u00E4\u00A4"), std::nullopt},
+        {"a language without tables here", smsdeliver::lockingShift(9) + smsdeliver::singleShift(9),
+         septets(u"\x7B") + escaped('e') + escaped('A'), QStringLiteral("\u00E4\u20ACA"), std::nullopt},
+    };
+    for (const Case& c : cases) {
+        const DecodedPdu pdu = decodedOrFail(smsdeliver::pduHex({.elements = c.elements, .userData = c.septets}));
+        EXPECT_EQ(pdu.text, c.text) << c.name;
+        EXPECT_EQ(pdu.multipart, c.multipart) << c.name;
     }
 }
 

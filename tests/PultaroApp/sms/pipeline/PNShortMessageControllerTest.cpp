@@ -9,6 +9,7 @@
 #include "PultaroApp/modem/contracts/KVWWANDeviceNotifications.h"
 #include "PultaroApp/sms/contracts/SMSNotifications.h"
 #include "logcore/LCLog.h"
+#include "support/SmsDeliverPdus.h"
 #include "support/TempFolder.h"
 #include "tests/PultaroApp/sms/pipeline/PipelineTestSupport.h"
 #include "tests/logcore/LogTestSupport.h"
@@ -137,6 +138,41 @@ TEST(SmsPipelineReceiving, AFailedCommitLeavesTheMessagesOnTheSim) {
 
     EXPECT_TRUE(bench.modem->sim().isEmpty());
     EXPECT_EQ(bench.withStatus(MessageStatus::Received).size(), 2u);
+}
+
+// Balance notices carry a replace type: the newer takes the place of the one
+// before, in the commit after which the SIM deletes it.
+TEST(SmsPipelineReceiving, AReplaceTypeMessageTakesTheEarlierOnesPlaceOnceItsReadIsCommitted) {
+    FileBench file;
+    PipelineBench& bench = file.bench;
+    const auto notice = [](const char16_t* text) {
+        smsdeliver::Deliver deliver;
+        deliver.protocolId = 0x41;
+        deliver.userData = smsdeliver::septets(text);
+        return smsdeliver::pduHex(deliver);
+    };
+    const auto texts = [&] {
+        QStringList stored;
+        for (const auto& message : bench.withStatus(MessageStatus::Received)) stored << message.text;
+        return stored;
+    };
+    bench.modem->putOnSim(notice(u"Saldo: 10"));
+    bench.tick();
+    ASSERT_EQ(texts(), QStringList{"Saldo: 10"});
+
+    ASSERT_TRUE(file.sabotage(kRefuseNewMessages));
+    const QString five = notice(u"Saldo: 5");
+    bench.modem->putOnSim(five);
+    bench.tick();
+    EXPECT_EQ(texts(), QStringList{"Saldo: 10"}) << "the earlier one stays while the newer cannot be stored";
+    EXPECT_EQ(bench.modem->sim(), QStringList{five});
+
+    ASSERT_TRUE(file.sabotage("DROP TRIGGER refuse;"));
+    bench.modem->putOnSim(notice(u"Saldo: 4"));
+    bench.tick();
+    EXPECT_EQ(texts(), QStringList{"Saldo: 4"}) << "two in one read: the last stands";
+    EXPECT_TRUE(bench.modem->sim().isEmpty());
+    EXPECT_EQ(bench.controller().unreadCount(), 1);
 }
 
 TEST(SmsPipelineReceiving, AFlashPartOfARolledBackReadIsGatheredOnce) {

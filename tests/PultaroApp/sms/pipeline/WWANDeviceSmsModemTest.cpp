@@ -8,11 +8,13 @@
 #include <chrono>
 #include <thread>
 
+#include "PultaroApp/foundation/codecs/Gsm7NationalTables.h"
 #include "PultaroApp/foundation/strings/LocalizedFormat.h"
 #include "PultaroApp/foundation/strings/StringsTables.h"
 #include "PultaroApp/sms/contracts/SMSNotifications.h"
 #include "PultaroApp/sms/pipeline/WWANDeviceSmsModem.h"
 #include "tests/PultaroApp/modem/device/DeviceTestSupport.h"
+#include "support/SmsDeliverPdus.h"
 #include "tests/PultaroApp/sms/pipeline/PipelineTestSupport.h"
 
 namespace {
@@ -122,8 +124,10 @@ TEST(SmsPipelineThroughTheModem, AModemThatRefusesFailsTheMessageOnceAndSendsThe
 
 // The sender's equipment may split a character between two parts: an
 // escape and its letter, the halves of a surrogate pair. Parts arriving from
-// the network are joined before they are read, stored and flash alike; 8-bit
-// data in two parts is one message of all its octets.
+// the network are joined before they are read, stored and flash alike, each
+// read with the national-language table its header names, a UCS-2 part's
+// stray last octet left out; 8-bit data in two parts is one message of all
+// its octets.
 TEST(SmsPipelineThroughTheModem, PartsAreJoinedBeforeTheirTextIsRead) {
     using pipelinetest::deliverOctetsPdu;
     using pipelinetest::deliverPdu;
@@ -132,6 +136,15 @@ TEST(SmsPipelineThroughTheModem, PartsAreJoinedBeforeTheirTextIsRead) {
     const QChar escape(0x1B);
     const QString emoji = QString(QChar(0xD83D)) + QChar(0xDE00);
     constexpr char kUcs2 = 0x08, kEightBit = 0x04, kFlash = 0x10, kUcs2Flash = 0x18, kEightBitFlash = 0x14;
+    using smsdeliver::septets;
+    // The Spanish single-shift table named beside the part's concatenation element.
+    const auto spanishPart = [&](int reference, int part, const QByteArray& userData, char scheme = 0x00) {
+        return smsdeliver::pduHex({.sender = sender,
+                                   .scheme = scheme,
+                                   .elements = smsdeliver::concatenation(reference, 2, part) +
+                                               smsdeliver::singleShift(pn::gsm7::kLanguageSpanish),
+                                   .userData = userData});
+    };
     const QString dataNotice = pn::fillLocalizedFormat(
         pn::StringsTables::shared().localizedString(QStringLiteral("sms.data.message.text")), {"17"});
     const struct {
@@ -169,6 +182,19 @@ TEST(SmsPipelineThroughTheModem, PartsAreJoinedBeforeTheirTextIsRead) {
           deliverOctetsPdu(sender, QByteArray(7, '\x01'), PartOf{10, 2, 2}, kEightBitFlash)},
          {},
          "flash: " + sender + " | " + dataNotice},
+        {"a UCS-2 part ending in a stray octet",
+         {deliverOctetsPdu(sender, QByteArray::fromHex("0061006200"), PartOf{11, 1, 2}, kUcs2),
+          deliverOctetsPdu(sender, QByteArray::fromHex("00630064"), PartOf{11, 2, 2}, kUcs2)},
+         QStringLiteral("abcd"),
+         {}},
+        {"a Spanish message, its table named in each part, an escape split",
+         {spanishPart(12, 1, septets(u"Est\x1B")), spanishPart(12, 2, septets(u"a aqu\x1Bi"))},
+         QStringLiteral("Est\u00E1 aqu\u00ED"),
+         {}},
+        {"a Spanish flash message in two parts",
+         {spanishPart(13, 1, septets(u"Est\x1B"), kFlash), spanishPart(13, 2, septets(u"a aqu\x1Bi"), kFlash)},
+         {},
+         "flash: " + sender + QStringLiteral(" | Est\u00E1 aqu\u00ED")},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -208,11 +208,24 @@ TEST(ReceivedPduRoutingTest, FlashPartsWaitingAreBoundedAndASingleFlashLeavesThe
 
 TEST(ReceivedPduRoutingTest, TheGatheringKeptInTheSettingsReadsBackAndIgnoresWhatIsNotOne) {
     platform::Defaults defaults = platform::Defaults::inMemory();
+    // A part keeps the national-language tables its header named.
     const FlashGathering gathering{
-        {"+5215512345678", 300, 3, {{1, {kAlphabetGsm7, "\x48\x6F\x1B"}}, {3, {kAlphabetUcs2, "\xD8\x3D"}}}},
-        {"Banco", 7, 2, {{2, {kAlphabet8Bit, QByteArray("\x00\x01", 2)}}}}};
+        {"+5215512345678", 300, 3,
+         {{1, {kAlphabetGsm7, "\x48\x6F\x1B", {.locking = 3, .single = 2}}}, {3, {kAlphabetUcs2, "\xD8\x3D", {}}}}},
+        {"Banco", 7, 2, {{2, {kAlphabet8Bit, QByteArray("\x00\x01", 2), {}}}}}};
     writeFlashGathering(defaults, gathering);
     EXPECT_EQ(readFlashGathering(defaults), gathering);
+
+    // Kept by an earlier version, without tables: the default ones.
+    const plist::Value earlier = plist::Array{plist::Dictionary{
+        {"sender", "5511"},
+        {"reference", 1},
+        {"total", 2},
+        {"parts", plist::Dictionary{{"1", plist::Dictionary{{"alphabet", kAlphabetGsm7}, {"data", plist::Data{0x61}}}}}}}};
+    defaults.set(kFlashMultipartDefaultsKey, earlier);
+    const FlashGathering read = readFlashGathering(defaults);
+    ASSERT_EQ(read.size(), 1u);
+    EXPECT_EQ(read[0].parts.at(1), (FlashPart{kAlphabetGsm7, "a", {}}));
 
     auto entry = [](plist::Value sender, std::int64_t reference, std::int64_t total,
                     plist::Dictionary parts) {

@@ -167,6 +167,69 @@ TEST_F(ShortMessageFragmentsTest, WhatCameOfAMessageWaitingTooLongIsShownMarkedI
     }
 }
 
+// A part that comes after its message was shown incomplete fills the gap at
+// once: the text joined again, the notice gone once the message is whole,
+// the message unread again. A part the message has already, or one coming
+// more than a week after it, is a new message's and waits as any part does.
+TEST_F(ShortMessageFragmentsTest, ALatePartFillsTheGapOfTheMessageShownWithoutIt) {
+    const QString missing = pn::StringsTables::shared().localizedString("sms.message.part.missing");
+    const QDateTime arrival = sms_store_test::utc("2026-12-13T08:00:00.000");
+    const QDateTime shownAt = arrival.addSecs(24 * 3600);
+    const struct {
+        const char* name;
+        std::vector<int> came;                // the parts of three there when it was shown
+        std::vector<std::vector<int>> late;   // parts coming later, a read each
+        std::chrono::hours after;             // how long after the first part they come
+        std::vector<QString> texts;           // the shown message after each read
+        std::size_t waiting;                  // parts left waiting at the end
+    } cases[] = {
+        {"the middle part", {1, 3}, {{2}}, std::chrono::hours(25), {"unodostres"}, 0},
+        {"the first part", {2, 3}, {{1}}, std::chrono::hours(30), {"unodostres"}, 0},
+        {"both missing parts in one read", {1}, {{3, 2}}, std::chrono::hours(26), {"unodostres"}, 0},
+        {"the missing parts one read after the other", {1}, {{3}, {2}}, std::chrono::hours(26),
+         {"uno " + missing + " tres", "unodostres"}, 0},
+        {"a part it has already", {1, 3}, {{3}}, std::chrono::hours(25), {"uno " + missing + " tres"}, 1},
+        {"a week and more later", {1, 3}, {{2}}, std::chrono::hours(24 * 7 + 1), {"uno " + missing + " tres"}, 1},
+    };
+    const char* texts[] = {"", "uno", "dos", "tres"};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        store = ShortMessageStore::open(QString::fromUtf8(objectstore::kInMemoryPath.data()));
+        for (int part : c.came)
+            ASSERT_TRUE(store->insertReceived(fragment("5511", 4, part, 3, texts[part]), "RAW", arrival));
+        const auto shown = store->assembleMultipartMessages({}, shownAt);
+        ASSERT_EQ(shown.size(), 1u);
+        ASSERT_TRUE(store->setRead(shown[0].id, true));
+
+        const QDateTime lateArrival = arrival.addSecs(std::chrono::seconds(c.after).count());
+        for (std::size_t read = 0; read < c.late.size(); ++read) {
+            for (int part : c.late[read])
+                ASSERT_TRUE(store->insertReceived(fragment("5511", 4, part, 3, texts[part]), "RAW", lateArrival));
+            const auto filled = store->assembleMultipartMessages({{"5511", 4, 3}}, lateArrival);
+            const bool changed = c.texts[read] != shown[0].text;
+            ASSERT_EQ(filled.size(), changed ? 1u : 0u) << "at once, not a day later";
+            if (changed) {
+                EXPECT_EQ(filled[0].id, shown[0].id) << "the shown message itself";
+                EXPECT_FALSE(filled[0].read);
+            }
+            ASSERT_TRUE(store->message(shown[0].id));
+            EXPECT_EQ(store->message(shown[0].id)->text, c.texts[read]);
+        }
+        EXPECT_EQ(received().size(), 1u);
+        EXPECT_EQ(store->incompleteMessages().size(), c.waiting);
+    }
+
+    // Deleted, the shown message leaves nothing for a late part to fill: it waits.
+    store = ShortMessageStore::open(QString::fromUtf8(objectstore::kInMemoryPath.data()));
+    ASSERT_TRUE(store->insertReceived(fragment("5511", 4, 1, 2, "uno"), "RAW", arrival));
+    const auto shown = store->assembleMultipartMessages({}, shownAt);
+    ASSERT_EQ(shown.size(), 1u);
+    ASSERT_TRUE(store->deleteMessage(shown[0].id));
+    ASSERT_TRUE(store->insertReceived(fragment("5511", 4, 2, 2, "dos"), "RAW", shownAt));
+    EXPECT_TRUE(store->assembleMultipartMessages({{"5511", 4, 2}}, shownAt).empty());
+    EXPECT_EQ(store->incompleteMessages().size(), 1u);
+}
+
 TEST_F(ShortMessageFragmentsTest, ASendersMessagesWaitingBeyondTheCountShowTheOldestAndOnlyTouchedGroupsAreRead) {
     const QDateTime arrival = sms_store_test::utc("2026-12-13T08:00:00.000");
     const int waiting = ShortMessageStore::kMaxWaitingMessagesPerSender;

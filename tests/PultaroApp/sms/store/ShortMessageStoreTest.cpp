@@ -184,6 +184,69 @@ TEST_F(ShortMessageStoreTest, ChangesAreSignalledOncePerOutermostCommit) {
     EXPECT_EQ(changed.size(), 3);
 }
 
+// Operators send balance and voicemail notices with a replace type: the
+// newer one from the same sender takes the place of the one before.
+TEST_F(ShortMessageStoreTest, AReplaceTypeMessageTakesThePlaceOfTheEarlierOneOfItsTypeFromItsSender) {
+    const auto received = [](const QString& phone, int replaceType, const QString& text) {
+        DecodedPdu pdu = phone.startsWith(u'+') ? deliver(phone.mid(1), text, kNumberTypeInternational)
+                                                : deliver(phone, text);
+        pdu.protocolId = replaceType;
+        return pdu;
+    };
+    const struct {
+        const char* name;
+        const char* earlierPhone;
+        int earlierType;
+        const char* newerPhone;
+        int newerType;
+        bool replaced;
+    } cases[] = {
+        {"same type, same sender", "+5215512345678", 0x41, "+5215512345678", 0x41, true},
+        {"the sender written the national way", "+5215512345678", 0x47, "5512345678", 0x47, true},
+        {"another replace type", "+5215512345678", 0x41, "+5215512345678", 0x42, false},
+        {"an ordinary newer message", "+5215512345678", 0x41, "+5215512345678", 0x00, false},
+        {"an ordinary earlier message", "+5215512345678", 0x00, "+5215512345678", 0x41, false},
+        {"another sender", "+5215512345678", 0x41, "+5215587654321", 0x41, false},
+        {"a protocol beside the replace types", "+5215512345678", 0x48, "+5215512345678", 0x48, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        store = openStore(std::string(objectstore::kInMemoryPath));
+        store->setCountryCode("+52");
+        const auto earlier = store->insertReceived(received(c.earlierPhone, c.earlierType, "saldo 10"), "RAW1");
+        const auto newer = store->insertReceived(received(c.newerPhone, c.newerType, "saldo 5"), "RAW2");
+        ASSERT_TRUE(earlier && newer);
+        EXPECT_EQ(store->message(earlier->id).has_value(), !c.replaced);
+        EXPECT_TRUE(store->message(newer->id));
+        EXPECT_EQ(store->unreadCount(), c.replaced ? 1 : 2) << "the replaced message's unread count goes with it";
+    }
+
+    // Replaced only with the newer one committed.
+    store = openStore(std::string(objectstore::kInMemoryPath));
+    const auto kept = store->insertReceived(received("+5215512345678", 0x41, "buzon: 1"), "RAW1");
+    ASSERT_TRUE(kept);
+    EXPECT_FALSE(store->transaction([&] {
+        store->insertReceived(received("+5215512345678", 0x41, "buzon: 2"), "RAW2");
+        return false;
+    }));
+    EXPECT_EQ(store->allMessages(), std::vector<PNShortMessage>{*kept});
+
+    // A long message of the type replaces once it is joined.
+    for (int part : {1, 2}) {
+        DecodedPdu pdu = sms_store_test::fragment("+5215512345678", 8, part, 2, part == 1 ? "buzon: " : "3");
+        pdu.sender.type = kNumberTypeInternational;
+        pdu.sender.number = "5215512345678";
+        pdu.protocolId = 0x41;
+        ASSERT_TRUE(store->insertReceived(pdu, "RAW"));
+    }
+    EXPECT_TRUE(store->message(kept->id)) << "not while its parts wait";
+    const auto joined = store->assembleMultipartMessages({{"+5215512345678", 8, 2}}, QDateTime::currentDateTimeUtc());
+    ASSERT_EQ(joined.size(), 1u);
+    EXPECT_EQ(joined[0].text, "buzon: 3");
+    EXPECT_EQ(joined[0].replaceType, 0x41);
+    EXPECT_FALSE(store->message(kept->id));
+}
+
 // ---- The store file ----
 
 TEST(ShortMessageStoreFileTest, PduLeftInDeliveryByACrashReturnsToTheQueue) {
@@ -289,7 +352,9 @@ TEST(ShortMessageStoreFileTest, AStoreOfThePreviousVersionLearnsWhichSendersGave
         // The store as the previous version left it.
         auto old = objectstore::Database::open(path);
         ASSERT_TRUE(old.database);
-        ASSERT_TRUE(old.database->execute("ALTER TABLE message DROP COLUMN alphanumericSender;"));
+        ASSERT_TRUE(old.database->execute(
+            "ALTER TABLE message DROP COLUMN alphanumericSender; DROP INDEX message_replace; "
+            "ALTER TABLE message DROP COLUMN replaceType; DROP TABLE keptPart;"));
         ASSERT_TRUE(old.database->setUserVersion(2));
     }
     auto store = openStore(path);
@@ -301,6 +366,50 @@ TEST(ShortMessageStoreFileTest, AStoreOfThePreviousVersionLearnsWhichSendersGave
     EXPECT_FALSE(store->message(sent)->alphanumericSender);
     EXPECT_EQ(store->conversationPhones(ShortMessageStore::Party::Name), QStringList{"333"});
     EXPECT_EQ(store->conversationPhones(), (QStringList{"333", "Promo"}));
+}
+
+// A store the earlier version wrote (schema 2) opens with what it held: a
+// message, and a part still waiting, which joins with its other part.
+TEST(ShortMessageStoreFileTest, AStoreOfTheEarlierVersionKeepsItsMessages) {
+    TempFolder folder;
+    const std::string path = folder / "sms.db";
+    {
+        auto db = objectstore::Database::open(path);
+        ASSERT_TRUE(db.database);
+        ASSERT_TRUE(db.database->execute(R"(
+CREATE TABLE message (
+  id INTEGER PRIMARY KEY AUTOINCREMENT, date INTEGER NOT NULL, text TEXT NOT NULL DEFAULT '',
+  phone TEXT NOT NULL DEFAULT '', read INTEGER NOT NULL DEFAULT 0, status INTEGER NOT NULL,
+  deliveryNotification INTEGER NOT NULL DEFAULT 0, draftRecipients TEXT, udhiID INTEGER NOT NULL DEFAULT 0,
+  udhiPartNum INTEGER NOT NULL DEFAULT 0, udhiTotal INTEGER NOT NULL DEFAULT 0,
+  unreadable INTEGER NOT NULL DEFAULT 0, rawPdu TEXT);
+CREATE INDEX message_status ON message(status, date);
+CREATE TABLE pdu (
+  id INTEGER PRIMARY KEY AUTOINCREMENT, message INTEGER NOT NULL REFERENCES message(id),
+  rawData TEXT NOT NULL, inDelivery INTEGER NOT NULL DEFAULT 0, date INTEGER NOT NULL,
+  retries INTEGER NOT NULL DEFAULT 0);
+CREATE INDEX pdu_message ON pdu(message);
+CREATE TABLE receivedPdu (rawPdu TEXT PRIMARY KEY);
+CREATE INDEX message_fragment ON message(status, phone, udhiID, udhiTotal);
+INSERT INTO message (date, text, phone, read, status, rawPdu)
+  VALUES (1796000000000, 'saldo 10', '+5215512345678', 0, 2, 'RAW1');
+INSERT INTO message (date, text, phone, status, udhiID, udhiPartNum, udhiTotal, rawPdu)
+  VALUES (1796000000000, 'Hola ', '5511', 0, 7, 1, 2, 'RAW2');
+)"));
+        ASSERT_TRUE(db.database->setUserVersion(2));
+    }
+    auto store = openStore(path);
+    ASSERT_TRUE(store);
+    const std::vector<PNShortMessage> kept = store->messagesWithStatus(MessageStatus::Received);
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_EQ(kept[0].text, "saldo 10");
+    EXPECT_EQ(kept[0].replaceType, 0);
+    EXPECT_EQ(store->unreadCount(), 1);
+
+    ASSERT_TRUE(store->insertReceived(sms_store_test::fragment("5511", 7, 2, 2, "mundo"), "RAW3"));
+    const auto joined = store->assembleMultipartMessages({{"5511", 7, 2}}, QDateTime::currentDateTimeUtc());
+    ASSERT_EQ(joined.size(), 1u);
+    EXPECT_EQ(joined[0].text, "Hola mundo");
 }
 
 TEST(ShortMessageStoreFileTest, UnusableStoreIsRefusedWithAClearError) {
