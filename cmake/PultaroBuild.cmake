@@ -22,6 +22,21 @@ if(PN_HAVE_LLD)
   add_link_options(-fuse-ld=lld)
 endif()
 
+# The distribution's hardening, as dpkg-buildflags gives it to a package
+# built with hardening=+all: the setuid helper and the hooks the PPP daemon
+# runs as root above all. The release tree (which CI packages) and the
+# package's build have it; the sanitizers' build does not (fortified
+# functions and AddressSanitizer do not mix).
+option(PN_HARDENING "Build with the distribution's hardening flags (stack protector, fortified functions, full RELRO, PIE)" OFF)
+if(PN_HARDENING)
+  add_compile_options(-fstack-protector-strong -Wformat -Werror=format-security)
+  add_compile_definitions(_FORTIFY_SOURCE=2)
+  add_link_options(LINKER:-z,relro LINKER:-z,now)
+  # Executables linked as PIE (CMAKE_POSITION_INDEPENDENT_CODE), whatever the compiler's default.
+  include(CheckPIESupported)
+  check_pie_supported()
+endif()
+
 if(PN_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=address,undefined)

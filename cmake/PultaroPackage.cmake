@@ -17,7 +17,8 @@ string(JOIN "\n" CPACK_PACKAGE_DESCRIPTION
 set(CPACK_PACKAGING_INSTALL_PREFIX ${CMAKE_INSTALL_PREFIX})
 set(CPACK_GENERATOR DEB)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
-set(CPACK_DEBIAN_PACKAGE_SECTION net)
+# The licence (data/package/copyright) allows use only: not free software.
+set(CPACK_DEBIAN_PACKAGE_SECTION non-free/net)
 # The libraries the programs link are found by dpkg-shlibdeps (the dial
 # library's client links the package's own library); what they run or
 # load is declared: pppd, the authority that allows the helper, udev for the
@@ -49,7 +50,15 @@ else()
   file(WRITE ${package_control}/conffiles "")
 endif()
 file(WRITE ${package_control}/triggers "activate-noawait ldconfig\n")
-set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA "${package_control}/conffiles;${package_control}/triggers")
+# A purge removes what the helper made in its folder (its store, the secrets,
+# the PPP daemon's files and log) and nothing else there. It takes the place
+# of CPack's own postrm, whose one ldconfig call the trigger makes needless.
+if(NOT IS_ABSOLUTE "${PN_VANTREL_SYSTEM_ROOT}" OR PN_VANTREL_SYSTEM_ROOT MATCHES "^/+$|'")
+  message(FATAL_ERROR "PN_VANTREL_SYSTEM_ROOT=${PN_VANTREL_SYSTEM_ROOT}: the helper's folder must be an absolute path "
+                      "other than / and without quotes")
+endif()
+configure_file(${PROJECT_SOURCE_DIR}/data/package/postrm.in ${package_control}/postrm @ONLY)
+set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA "${package_control}/conffiles;${package_control}/triggers;${package_control}/postrm")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_CURRENT_LIST_DIR}/PultaroPackageChecks.cmake)
 include(CPack)

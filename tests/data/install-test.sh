@@ -4,7 +4,9 @@
 # icon, its installation file and its private library; then the installed
 # application started on Qt's offscreen platform, from its staged copy, with
 # an empty environment: nothing but what the installation put there.
-#   install-test.sh CMAKE BINARY_DIR BINDIR DATADIR INSTALL_FILE LIBRARIES_DIR   (all but the first two absolute, as configured)
+# Then the installation again with another prefix given at install time:
+# every file under that prefix, and the menu entry starting the program there.
+#   install-test.sh CMAKE BINARY_DIR BINDIR DATADIR INSTALL_FILE LIBRARIES_DIR PREFIX   (all but the first two absolute, as configured)
 set -uo pipefail
 cmake=$1
 binary_dir=$2
@@ -12,6 +14,7 @@ bindir=$3
 datadir=$4
 install_file=$5
 libraries_dir=$6
+configured_prefix=$7
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 failures=0
@@ -42,6 +45,7 @@ if [ -f "$entry" ]; then
     echo "desktop-file-validate is not installed: the entry's validation is skipped"
   fi
   grep -qx "Exec=$bindir/pultaro %F" "$entry" || fail "menu entry: does not start $bindir/pultaro"
+  grep -qx "TryExec=$bindir/pultaro" "$entry" || fail "menu entry: does not try $bindir/pultaro"
   grep -qx "Name=Pultaro Norvane Latam" "$entry" || fail "menu entry: no name from the strings table"
   grep -q "desktop\.entry" "$entry" && fail "menu entry: a raw key"
   grep -qx "MimeType=application/x-pultaro-kova;" "$entry" || fail "menu entry: no type for the .kova files"
@@ -91,6 +95,22 @@ if [ -x "$program" ]; then
     fail "installed application: not its own installation file: $(grep -hs 'Latam subzone' "$log"/kovalog-*.txt)"
   grep -qs "Dock window shown" "$log"/kovalog-*.txt || fail "installed application: the dock did not open"
   grep -qs "v0.1.0" "$log"/kovalog.txt || fail "installed application: no connection log"
+fi
+
+# Another prefix, given at install time: nothing of it may land under the
+# configured prefix, and the menu entry names the program where it now is.
+prefix=$work/elsewhere/usr
+if "$cmake" --install "$binary_dir" --prefix "$prefix" >"$work/prefix-install.out" 2>&1; then
+  outside=$(grep -v "^$prefix/" "$binary_dir/install_manifest.txt")
+  [ -z "$outside" ] || fail "installed outside the prefix $prefix: $outside"
+  moved_program=$prefix/${bindir#"$configured_prefix"/}/pultaro
+  [ -x "$moved_program" ] || fail "no application at $moved_program"
+  moved_entry=$prefix/${datadir#"$configured_prefix"/}/applications/pultaro.desktop
+  grep -qx "Exec=$moved_program %F" "$moved_entry" || fail "menu entry with --prefix: $(grep "^Exec=" "$moved_entry")"
+  grep -qx "TryExec=$moved_program" "$moved_entry" || fail "menu entry with --prefix: $(grep TryExec "$moved_entry")"
+else
+  cat "$work/prefix-install.out"
+  fail "the install with --prefix $prefix failed"
 fi
 
 [ $failures -eq 0 ] && echo "installation checks passed"
