@@ -32,6 +32,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <iostream>
 #include <memory>
 #include <sstream>
@@ -46,6 +47,7 @@
 #include "fakes/CallRecorder.h"
 #include "fakes/FakeToasts.h"
 #include "platform/defaults/Defaults.h"
+#include "platform/ndis/NetworkLink.h"
 #include "platform/netconnection/PppNetConnection.h"
 #include "platform/notifications/NotificationCenter.h"
 #include "platform/scheduler/QtScheduler.h"
@@ -496,6 +498,42 @@ class HeadlessRoadOverNdis : public HeadlessRoadOverEthernet {
 
 TEST_F(HeadlessRoadOverNdis, AnInterruptWhileDiallingEndsTheAttemptAndExitsCleanly) {
     expectAnInterruptWhileDiallingToEndCleanly(*sim, "AT%IPDPACT=1,1");
+}
+
+// A modem that takes 4 s to answer each query of the call's state (longer
+// than the 3 s an interrupt may wait to be taken): Ctrl-C once connected, or
+// while the attempt waits for the first answer, still hangs up, and wwanctl
+// ends with 0 after "disconnected" with the link down.
+TEST_F(HeadlessRoadOverNdis, AnInterruptWhileTheModemIsSlowToAnswerTakesTheLinkDown) {
+    ASSERT_EQ(sim->control("on AT%IPDPACT? delay 4000"), "ok");
+    const auto count = [&](const char* line) { return std::ranges::count(sim->receivedLines(), std::string(line)); };
+    const struct {
+        const char* moment;
+        std::function<bool(WwanctlChild&, std::ptrdiff_t stateQueriesBefore)> reached;
+    } moments[] = {
+        {"connected", [](WwanctlChild& run, std::ptrdiff_t) { return run.waitForOutput("connected (", 90s); }},
+        {"the first state query unanswered",
+         [&](WwanctlChild&, std::ptrdiff_t before) {
+             return waitUntil([&] { return count("AT%IPDPACT?") > before; }, 90s);
+         }},
+    };
+    for (const auto& m : moments) {
+        SCOPED_TRACE(m.moment);
+        const std::ptrdiff_t hangUpsBefore = count("AT%IPDPACT=1,0");
+        const std::ptrdiff_t stateQueriesBefore = count("AT%IPDPACT?");
+        WwanctlChild run({"--pin", "1234", "--connect"});
+        ASSERT_TRUE(m.reached(run, stateQueriesBefore)) << run.output().out << run.output().err;
+        run.signal(SIGINT);
+        const WwanctlRun& ended = run.finish();
+        EXPECT_EQ(ended.status, 0) << ended.out << ended.err;
+        const std::size_t disconnecting = ended.out.find("Disconnecting");
+        EXPECT_NE(disconnecting, std::string::npos) << ended.out;
+        EXPECT_NE(ended.out.find("disconnected", disconnecting == std::string::npos ? 0 : disconnecting),
+                  std::string::npos)
+            << ended.out;
+        EXPECT_EQ(count("AT%IPDPACT=1,0"), hangUpsBefore + 1);
+        EXPECT_FALSE(ndis::readLink("wwsim0").up) << "the call outlived the run";
+    }
 }
 
 // A run killed while connected leaves the data call up; the next run takes

@@ -274,7 +274,11 @@ void KVNetworkManager::notifyCancelStartConnection() {
 
 std::optional<QString> KVNetworkManager::passwordForProfile(const QVariantMap& request) {
     ++passwordRetryCount_;
-    return delegate_ ? delegate_->passwordForProfile(request) : std::nullopt;
+    std::optional<QString> password = delegate_ ? delegate_->passwordForProfile(request) : std::nullopt;
+    // A profile asks at its next connect for a stored password it lost, and keeps the answer.
+    if (password && profiles_ && technologyOf(request) == KVWWANTechnology)
+        profiles_->passwordGivenAtConnect(nameOf(request), *password);
+    return password;
 }
 
 void KVNetworkManager::queueFailureToast(const std::optional<Error>& error, const QVariantMap& request) {

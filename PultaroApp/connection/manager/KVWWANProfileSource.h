@@ -21,16 +21,21 @@ class KVWWANProfileSource {
     virtual std::vector<std::shared_ptr<KVProfilev2>> profiles() const = 0;
     // The first profile with exactly this name, or null.
     virtual KVProfilev2* profileFromName(const QString& name) const = 0;
+    // The password the user gave at the connect of the profile named
+    // `name`: a profile whose stored password was lost keeps it.
+    virtual void passwordGivenAtConnect(const QString& name, const QString& password);
 };
 
 // The profile manager as the network manager's source; the manager outlives it.
 class KVProfileManagerProfiles final : public KVWWANProfileSource {
   public:
-    explicit KVProfileManagerProfiles(const KVProfileManager& profiles) : profiles_(profiles) {}
+    explicit KVProfileManagerProfiles(KVProfileManager& profiles) : profiles_(profiles) {}
     QStringList profilesOrder() const override;
     std::vector<std::shared_ptr<KVProfilev2>> profiles() const override;
     KVProfilev2* profileFromName(const QString& name) const override;
+    // Kept, and the profiles file saved.
+    void passwordGivenAtConnect(const QString& name, const QString& password) override;
 
   private:
-    const KVProfileManager& profiles_;
+    KVProfileManager& profiles_;
 };

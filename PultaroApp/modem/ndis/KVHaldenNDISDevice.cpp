@@ -6,6 +6,7 @@
 
 #include <cstring>
 #include <mutex>
+#include <utility>
 
 #include "PultaroApp/connection/devices/KVDeviceConnectionDelegate.h"
 #include "PultaroApp/connection/helper/DialupToolRequest.h"
@@ -16,8 +17,6 @@
 #include "platform/bundle/InstalledFiles.h"
 
 namespace {
-
-constexpr int kConnected = 1;  // "NdisGetConnState" of a connected library
 
 // The device follows the link through its data port; the library's reports are not needed.
 void HaldenNdisConnectionStatusCallback(int32_t) {}
@@ -147,6 +146,7 @@ void KVHaldenNDISDevice::removePort(const std::shared_ptr<KVDevicePort>& port, c
         link_.abandon();
         dialupAttempt().fail("the modem went away");
     }
+    libraryCallUp_ = false;
     KVWWANDevice::removePort(port, role);
     // Without its data port the modem has no link any more.
     updateLinkStatus();
@@ -214,13 +214,19 @@ std::int32_t KVHaldenNDISDevice::connectToProfile(QVariantMap request, KVDeviceC
         return -1;
     }
     link_.prepare(entries_, *params);
+    // The attempt dials the modem anew: its own hang-up ends whatever call
+    // an earlier run left.
+    linkFromEarlierRun_ = false;
     dialupAttempt().begin(link_, {.startDelay = kServiceSettlePause}, std::move(prepared->request), delegate,
                           iterate);
     return 1;
 }
 
 void KVHaldenNDISDevice::dialupAttemptEnded(bool succeeded) {
-    if (succeeded) linkFromEarlierRun_ = false;
+    if (succeeded) {
+        linkFromEarlierRun_ = false;
+        libraryCallUp_ = true;
+    }
     updateLinkStatus();
 }
 
@@ -233,6 +239,13 @@ void KVHaldenNDISDevice::hangUp(bool logIt) {
 
 bool KVHaldenNDISDevice::disconnect() {
     hangUp(true);
+    if (isConnectionAttemptRunning()) {
+        // The link can be up while its attempt still reads the library's
+        // state: the attempt ends, and what it dialled is hung up on the
+        // connect worker after the call under way there.
+        dialupAttempt().cancel();
+        return true;
+    }
     return endLibraryCall();
 }
 
@@ -247,17 +260,16 @@ void KVHaldenNDISDevice::disconnectStop() {
 
 bool KVHaldenNDISDevice::endLibraryCall() {
     if (!entries_) return false;
-    bool connected = entries_->getConnState() == kConnected;
-    if (!connected && linkFromEarlierRun_ && !isConnectionAttemptRunning()) {
-        // A link taken up as the modem arrived (left by an earlier run) has
-        // no session of this process's library yet: one is opened to read
-        // and end the call.
-        linkFromEarlierRun_ = false;
-        if (!entries_->open()) return false;
-        connected = entries_->getConnState() == kConnected;
-        if (!connected && !entries_->close()) LC_LOG_ERROR("Closing ndis.... FAILED");
-    }
-    if (!connected) return false;
+    // The device's own record tells whether there is a call to end. The
+    // library's state is not read first: that read waits for the modem's
+    // answer on the main thread, and a modem slow to give it would hold the
+    // hang-up (and everything else) that long.
+    const bool dialledHere = std::exchange(libraryCallUp_, false);
+    const bool leftByEarlierRun = std::exchange(linkFromEarlierRun_, false);
+    if (!dialledHere && !leftByEarlierRun) return false;
+    // A link taken up as the modem arrived (left by an earlier run) has no
+    // session of this process's library yet.
+    if (!dialledHere && !entries_->open()) return false;
     entries_->disconnect();
     if (!entries_->close()) LC_LOG_ERROR("Closing ndis.... FAILED");
     updateLinkStatus();

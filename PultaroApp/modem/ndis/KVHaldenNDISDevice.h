@@ -67,8 +67,10 @@ class KVHaldenNDISDevice : public KVHaldenWWANDevice {
     // dial record, the service not written, or an attempt already running.
     std::int32_t connectToProfile(QVariantMap request, KVDeviceConnectionDelegate* delegate,
                                   bool iterate) override;
-    // When the library reads connected: hangs up and closes it; true. False
-    // (nothing called) otherwise.
+    // When a call of this process's library is up (or one an earlier run
+    // left, taken up as the modem arrived): hangs it up and closes the
+    // library; true. While an attempt runs, it ends as with disconnectStop();
+    // true. False (nothing called) otherwise.
     bool disconnect() override;
     // Cancels: an attempt under way ends now with its failure callback, its
     // next step is dropped and a library session it opened is hung up and
@@ -101,8 +103,8 @@ class KVHaldenNDISDevice : public KVHaldenWWANDevice {
     // The helper-tool step shared with the PPP connection, through the configurator.
     bool configureService(const QVariantMap& request, const std::optional<QString>& typedPassword);
     void hangUp(bool logIt);
-    // Hangs up the library's call when it reads connected and closes its
-    // session; false when there was no call to end.
+    // Hangs up the library's call and closes its session; false when there
+    // was no call to end.
     bool endLibraryCall();
 
     std::shared_ptr<const NdisEntryPoints> entries_;
@@ -112,4 +114,6 @@ class KVHaldenNDISDevice : public KVHaldenWWANDevice {
     // The data port's link was up as the modem arrived, before any attempt
     // of this process: its call is the library's of an earlier run.
     bool linkFromEarlierRun_ = false;
+    // An attempt of this process connected, and its call was not hung up yet.
+    bool libraryCallUp_ = false;
 };

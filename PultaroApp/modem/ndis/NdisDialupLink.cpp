@@ -21,7 +21,11 @@ NdisDialupLink::~NdisDialupLink() {
     if (stepTimer_ != 0) scheduler_.cancel(stepTimer_);
 }
 
-void NdisDialupLink::endWorker() { worker_.reset(); }
+void NdisDialupLink::endWorker() {
+    // Every task runs in the order queued: a task queued now runs after the hang-up.
+    if (worker_ && queuedHangUps_ > 0) worker_->runAndWait([] {});
+    worker_.reset();
+}
 
 void NdisDialupLink::prepare(std::shared_ptr<const NdisEntryPoints> entries, const tagNDISDIALPARAMS& params) {
     entries_ = std::move(entries);
@@ -124,12 +128,14 @@ void NdisDialupLink::hangUp(bool dialled) {
     std::weak_ptr<int> alive = alive_;
     platform::Scheduler* scheduler = &scheduler_;
     ++pendingCalls_;
+    ++queuedHangUps_;
     worker_->addTask([entries, alive, scheduler, dialled, this] {
         if (dialled) entries->disconnect();
         if (!entries->close()) LC_LOG_ERROR("Closing ndis.... FAILED");
         scheduler->soon([alive, this] {
             if (!alive.expired() && linkChanged_) linkChanged_();
         });
+        --queuedHangUps_;
         --pendingCalls_;
     });
 }

@@ -29,7 +29,7 @@ class NdisDialupLink final : public DialupLink {
 
     // `linkChanged` runs on the main thread after a hang-up, while the link lives.
     NdisDialupLink(platform::Scheduler& scheduler, std::function<void()> linkChanged);
-    // Waits for a library call under way; queued ones are dropped.
+    // As endWorker().
     ~NdisDialupLink() override;
 
     // What the next start() dials with.
@@ -37,7 +37,9 @@ class NdisDialupLink final : public DialupLink {
     std::optional<Refusal> start(DialupLinkEvents& events) override;
     void stop() override;
     void abandon();
-    // Ends the worker, waiting for a library call under way.
+    // Ends the worker, waiting for a library call under way and for a
+    // queued hang-up (the call it ends would otherwise outlive the link);
+    // other queued calls are dropped.
     void endWorker();
     // A library call is queued or runs on the worker (its result then goes
     // to the main thread through the scheduler).
@@ -66,6 +68,7 @@ class NdisDialupLink final : public DialupLink {
     // Tasks posted back to the main thread run only while this lives.
     std::shared_ptr<int> alive_ = std::make_shared<int>(0);
     std::atomic<int> pendingCalls_{0};
+    std::atomic<int> queuedHangUps_{0};
     std::unique_ptr<KVOperationQueue> worker_;
 };
 

@@ -283,6 +283,14 @@ void KVProfileManager::removeProfile(const KVProfilev2* profile) {
     }
 }
 
+void KVProfileManager::passwordGivenAtConnect(const QString& name, const QString& password) {
+    KVProfilev2* profile = profileFromName(name);
+    KVSubProfilev2* sub = profile && profile->isUserDefined() ? profile->subProfile() : nullptr;
+    if (!sub || !sub->keepPasswordGivenAtConnect(password)) return;
+    QString error;
+    if (!saveUserDefinedProfiles(&error)) presentFailure(QStringLiteral("error.profiles.not.saved"), error);
+}
+
 bool KVProfileManager::saveUserDefinedProfiles(QString* error) {
     const QString path = userProfilesPath();
     QString problem;

@@ -81,6 +81,11 @@ class KVProfileManager final : public QObject, public ProfileLoading, private Op
     // Removes the profile from the list and the order; saves when it was the
     // user's, presenting a failed save.
     void removeProfile(const KVProfilev2* profile);
+    // The password the user gave at the connect of the profile named `name`:
+    // a profile whose stored password was lost keeps it (see
+    // KVSubProfilev2::keepPasswordGivenAtConnect) and the profiles file is
+    // saved, a failed save presented.
+    void passwordGivenAtConnect(const QString& name, const QString& password);
 
     KVProfilev2* profileFromName(const QString& name) const;
     int indexOfProfileWithName(const QString& name) const;  // -1 when none
@@ -152,6 +157,9 @@ class KVProfileManager final : public QObject, public ProfileLoading, private Op
     OldProfileFate migrateUserDefinedProfile(const KVUserDefinedProfile& old);
     void loadOldVersionProfiles();
     OldProfileFate importOldProfile(const plist::Dictionary& entry);
+    // The clear text of a stored password; one that does not decode is not
+    // carried over in any form: it is logged, and the next connect asks.
+    void carryStoredPassword(KVUserDefinedProfilev2& profile, const QString& stored);
     KVUserDefinedProfilev2* createNamedUserProfile(const QString& name);
     void keepOrderAfterUpdate();
     std::optional<QStringList> storedOrder() const;

@@ -206,7 +206,7 @@ KVProfileManager::OldProfileFate KVProfileManager::migrateUserDefinedProfile(
     KVSubProfilev2* sub = profile->subProfile();
     if (source) {
         sub->setLogin(source->login);
-        sub->setPassword(pn::profiletext::decodedPassword(source->password));
+        carryStoredPassword(*profile, source->password);
         sub->setAskPassword(source->askPassword);
         sub->setApn(source->apn);
         sub->setUseDNS(source->useDNS);
@@ -264,7 +264,7 @@ KVProfileManager::OldProfileFate KVProfileManager::importOldProfile(const plist:
     if (!profile) return OldProfileFate::NotMigrated;
     KVSubProfilev2* sub = profile->subProfile();
     sub->setLogin(textValue(entry, "login"));
-    sub->setPassword(pn::profiletext::decodedPassword(textValue(entry, "password")));
+    carryStoredPassword(*profile, textValue(entry, "password"));
     sub->setAskPassword(integerValue(entry, "askPassword") != 0);
     sub->setApn(textValue(entry, "longAPN"));
     sub->setUseDNS(!boolValue(entry, "automaticDNS"));
@@ -282,6 +282,18 @@ KVProfileManager::OldProfileFate KVProfileManager::importOldProfile(const plist:
     sub->setHttpProxyAddress(proxy);
     sub->setHttpProxyPort(proxyPort);
     return OldProfileFate::Migrated;
+}
+
+void KVProfileManager::carryStoredPassword(KVUserDefinedProfilev2& profile, const QString& stored) {
+    KVSubProfilev2* sub = profile.subProfile();
+    const QString clear = pn::profiletext::decodedPassword(stored);
+    sub->setPassword(clear);
+    if (!clear.isNull() || stored.isEmpty()) return;
+    // Written with another key, or damaged: an empty password would only
+    // fail at every connect, unexplained.
+    LC_LOG_WARN("The stored password of profile %s could not be read: its next connect asks for it",
+                qUtf8Printable(pn::profiletext::quotedName(profile.name())));
+    sub->setAskPasswordOnce(true);
 }
 
 bool KVProfileManager::UpdateConnections() {

@@ -103,6 +103,9 @@ bool KVProfileXMLCodec::loadAuthInfoIntoSubProfile(KVSubProfilev2& sub, pugi::xm
     sub.setLogin(*username);
     sub.setPassword(decodedPassword(*password));
     sub.setAskPassword(boolFromText(*askPassword));
+    // Optional: written only while a lost password is awaited.
+    const auto askPasswordOnce = textForUniqueChildNamed(auth, "ask-password-once");
+    sub.setAskPasswordOnce(askPasswordOnce && boolFromText(*askPasswordOnce));
     return true;
 }
 

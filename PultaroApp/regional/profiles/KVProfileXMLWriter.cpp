@@ -48,6 +48,8 @@ void writeConnection(pugi::xml_node parent, const KVProfilev2& profile, ProxyInf
     addText(auth, "password", pn::profiletext::encodedPassword(fields.password));
     addFlag(auth, "ask-password", fields.askPassword);
     addFlag(auth, "cypher-password", false);
+    // Only when set, so that a file without it reads as before.
+    if (fields.askPasswordOnce) addFlag(auth, "ask-password-once", true);
 
     pugi::xml_node dns = element.append_child("dns-info");
     addFlag(dns, "manual-dns-server", fields.useDNS);

@@ -39,6 +39,9 @@ struct KVSubProfileFields {
     bool sameProxyConfiguration = false;
     bool useFTPPassiveMode = false;
     bool askPassword = false;
+    // The stored password was lost (it could not be read when an older store
+    // was moved): the next connect asks for it, once, and keeps the answer.
+    bool askPasswordOnce = false;
     bool useDNS = false;
     bool useProxy = false;
 

@@ -10,9 +10,19 @@ QString orEmpty(const QString& text) { return text.isNull() ? QStringLiteral("")
 }  // namespace
 
 void KVSubProfilev2::setFields(const KVSubProfileFields& fields) {
-    if (f_ == fields) return;
-    f_ = fields;
+    KVSubProfileFields next = fields;
+    if (f_.askPasswordOnce && next.password != f_.password) next.askPasswordOnce = false;
+    if (f_ == next) return;
+    f_ = next;
     emit changed();
+}
+
+bool KVSubProfilev2::keepPasswordGivenAtConnect(const QString& password) {
+    if (!f_.askPasswordOnce) return false;
+    f_.password = password;
+    f_.askPasswordOnce = false;
+    emit changed();
+    return true;
 }
 
 QVariantMap KVSubProfilev2::asDictionary() const {
@@ -26,7 +36,7 @@ QVariantMap KVSubProfilev2::asDictionary() const {
     d.insert(pn::request::key(pn::request::kUseProxyKey), f_.useProxy);
     d.insert(pn::request::key(pn::request::kCustomProfileKey), true);
     d.insert(pn::request::key(pn::request::kCypheredPasswordKey), false);
-    d.insert(pn::request::key(pn::request::kAskPasswordKey), f_.askPassword);
+    d.insert(pn::request::key(pn::request::kAskPasswordKey), f_.askPassword || f_.askPasswordOnce);
     d.insert(pn::request::key(pn::request::kPrimaryDNSKey), orEmpty(f_.primaryDNS));
     d.insert(pn::request::key(pn::request::kSecondaryDNSKey), orEmpty(f_.secondaryDNS));
     d.insert(pn::request::key(pn::request::kSearchDomainsKey), orEmpty(f_.searchDomains));

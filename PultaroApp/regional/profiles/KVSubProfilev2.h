@@ -14,6 +14,7 @@ class KVSubProfilev2 final : public QObject {
     Q_OBJECT
     Q_PROPERTY(QString apn READ apn WRITE setApn NOTIFY changed)
     Q_PROPERTY(bool askPassword READ askPassword WRITE setAskPassword NOTIFY changed)
+    Q_PROPERTY(bool askPasswordOnce READ askPasswordOnce WRITE setAskPasswordOnce NOTIFY changed)
     Q_PROPERTY(QString login READ login WRITE setLogin NOTIFY changed)
     Q_PROPERTY(QString password READ password WRITE setPassword NOTIFY changed)
     Q_PROPERTY(QString primaryDNS READ primaryDNS WRITE setPrimaryDNS NOTIFY changed)
@@ -48,16 +49,25 @@ class KVSubProfilev2 final : public QObject {
     explicit KVSubProfilev2(QObject* parent = nullptr) : QObject(parent) {}
 
     // The connection request dictionary: exactly the 30 keys every dialling
-    // path reads, unset texts as "", unset ports as 0, the password encoded.
+    // path reads, unset texts as "", unset ports as 0, the password encoded;
+    // "askPassword" also while the lost password is awaited.
     QVariantMap asDictionary() const;
 
     const KVSubProfileFields& fields() const { return f_; }
+    // A new password in `fields` (the editor's) ends the wait for a lost one.
     void setFields(const KVSubProfileFields& fields);
+
+    // The password the user gave at a connect: kept, when the lost one is
+    // awaited (askPasswordOnce), which ends the wait; false, changing
+    // nothing, otherwise (an "askPassword" profile keeps no typed password).
+    bool keepPasswordGivenAtConnect(const QString& password);
 
     QString apn() const { return f_.apn; }
     void setApn(const QString& value) { assign(f_.apn, value); }
     bool askPassword() const { return f_.askPassword; }
     void setAskPassword(bool value) { assign(f_.askPassword, value); }
+    bool askPasswordOnce() const { return f_.askPasswordOnce; }
+    void setAskPasswordOnce(bool value) { assign(f_.askPasswordOnce, value); }
     QString login() const { return f_.login; }
     void setLogin(const QString& value) { assign(f_.login, value); }
     QString password() const { return f_.password; }

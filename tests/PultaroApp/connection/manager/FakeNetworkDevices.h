@@ -119,13 +119,22 @@ class FakeDevice : public KVNetworkDevice {
     bool link_ = false;
 };
 
-// A modem: hands back its own copy of the request without "device" and no
-// error; a stop fails the attempt under way (on the main thread's next turn).
+// A modem: asks the delegate for the password when the request says
+// "askPassword" (none given fails at once), hands back its own copy of the
+// request without "device" and no error; a stop fails the attempt under way
+// (on the main thread's next turn).
 class FakeWWANDevice final : public FakeDevice, public KVNetworkManagerModem {
   public:
     FakeWWANDevice(platform::Scheduler& scheduler, QString name = QStringLiteral("Modem"),
                    QString interfaceName = QStringLiteral("ppp0"))
         : FakeDevice(scheduler, std::move(name), KVWWANTechnology, std::move(interfaceName)) {}
+
+    std::int32_t connectToProfile(QVariantMap request, KVDeviceConnectionDelegate* delegate,
+                                  bool iterate) override {
+        if (request.value(QStringLiteral("askPassword")).toBool() && !delegate->passwordForProfile(request))
+            return -1;
+        return FakeDevice::connectToProfile(std::move(request), delegate, iterate);
+    }
 
     bool isRadioEnabled() const override { return radio; }
     int signalLevel() const override { return signal; }

@@ -3,6 +3,7 @@
 // an attempt, and the connection-log lines.
 
 #include "NetworkManagerTestSupport.h"
+#include "PultaroApp/foundation/codecs/ObfuscatedPassword.h"
 #include "PultaroApp/regional/profiles/KVProfileManagerNotifications.h"
 
 using namespace nmtest;
@@ -226,6 +227,46 @@ TEST_F(NetworkManagerAttempts, AWWANRequestForAProfileThatIsGoneIsRefusedQuietly
     EXPECT_TRUE(modem->requests.empty());
     EXPECT_TRUE(notes().empty());
     EXPECT_FALSE(manager().connecting());
+}
+
+// The modem asks for the password of a profile whose request says so. The
+// answer for a profile whose stored password was lost is kept: its next
+// connect asks nothing and dials with it. A profile that always asks keeps
+// nothing; a stored password is never asked for.
+TEST_F(NetworkManagerAttempts, AProfileThatLostItsPasswordAsksOnlyAtItsNextConnect) {
+    profiles_.add(QStringLiteral("Lost")).subProfile()->setAskPasswordOnce(true);
+    profiles_.add(QStringLiteral("Asking")).subProfile()->setAskPassword(true);
+    profiles_.add(QStringLiteral("Stored")).subProfile()->setPassword(QStringLiteral("clave"));
+    auto modem = plug<FakeWWANDevice>();
+    delegate_.typedPassword = QStringLiteral("tecleada");
+    const struct {
+        const char* name;
+        std::vector<std::string> questions;  // over two connects
+        std::string passwordAfter;
+    } cases[] = {
+        {"Lost", {"delegate.passwordForProfile Lost"}, "tecleada"},
+        {"Asking", {"delegate.passwordForProfile Asking", "delegate.passwordForProfile Asking"}, ""},
+        {"Stored", {}, "clave"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        calls_.clear();
+        for (int connect = 0; connect < 2; ++connect) {
+            QVariantMap row;
+            for (const QVariant& each : rows())
+                if (each.toMap().value(QStringLiteral("name")) == c.name) row = each.toMap();
+            ASSERT_EQ(manager().connectToProfile(row), 1);
+            wait(std::chrono::seconds(1));
+            EXPECT_TRUE(modem->hasActiveLink());
+            modem->disconnect();
+        }
+        EXPECT_EQ(calls_.callsStartingWith("delegate.passwordForProfile"), c.questions);
+        EXPECT_EQ(profiles_.profileFromName(c.name)->subProfile()->password().toStdString(), c.passwordAfter);
+        EXPECT_EQ(pn::ObfuscatedPassword::defaultDecode(
+                      modem->requests.back().value(QStringLiteral("password")).toString().toStdString()),
+                  c.passwordAfter)
+            << "what the last connect dialled with";
+    }
 }
 
 class WiFiPasswordRetry : public NetworkManagerAttempts {

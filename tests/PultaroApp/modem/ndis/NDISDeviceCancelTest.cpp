@@ -173,7 +173,7 @@ INSTANTIATE_TEST_SUITE_P(
                     CancelCase{"MidPoll", FAKE_NDIS_NEVER_CONNECTED, 5000ms, true, {kCanceled, kLinkWentDown[0], kLinkWentDown[1]},
                                "open connect state state state disconnect close "},
                     CancelCase{"AfterConnected", FAKE_NDIS_CONNECTED_AT_ONCE, 2000ms, true, kLinkWentDown,
-                               "open connect state state disconnect close "}),
+                               "open connect state disconnect close "}),
     [](const testing::TestParamInfo<CancelCase>& param) { return std::string(param.param.moment); });
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <thread>
 
 #include "PultaroApp/connection/devices/KVDeviceConnectionDelegate.h"
@@ -184,9 +185,9 @@ TEST_F(NDISDeviceTest, StateOneAtOnceConnectsWithoutAnyPause) {
     EXPECT_EQ(params.mode, 2);
 
     EXPECT_TRUE(device->disconnect());
-    EXPECT_EQ(calls(FAKE_NDIS_CONNECTED_AT_ONCE), "open connect state state disconnect close ");
+    EXPECT_EQ(calls(FAKE_NDIS_CONNECTED_AT_ONCE), "open connect state disconnect close ");
     EXPECT_FALSE(device->disconnect()) << "not connected: nothing is called";
-    EXPECT_EQ(calls(FAKE_NDIS_CONNECTED_AT_ONCE), "open connect state state disconnect close state ");
+    EXPECT_EQ(calls(FAKE_NDIS_CONNECTED_AT_ONCE), "open connect state disconnect close ");
 
     // The next connection opens the library again.
     ASSERT_EQ(device->connectToProfile(profile(), &delegate, true), 1);
@@ -214,6 +215,43 @@ TEST_F(NDISDeviceTest, StateNeverOneFailsAfterFifteenPollsTwoSecondsApart) {
         EXPECT_FALSE(device->isConnecting());
         // "lo" is up, so the device counts a link: its watch and the data session's tick run on.
         EXPECT_EQ(scheduler.pendingCount(), 2u) << "nothing left but the link watch and the session's tick";
+    }
+}
+
+// A disconnect reads no state of the library first (a modem slow to answer
+// that read would hold the main thread): the device's own record says
+// whether there is a call to hang up. While the attempt still polls, the
+// attempt ends and its call is hung up on the connect worker.
+TEST_F(NDISDeviceTest, ADisconnectHangsUpWithoutReadingTheStateFirst) {
+    const struct {
+        const char* what;
+        const char* library;
+        std::function<void(KVHaldenNDISDevice&)> before;
+        std::string calls;  // the library's, all told
+        QStringList outcomes;
+    } cases[] = {
+        {"the link left by an earlier run", FAKE_NDIS_CONNECTED_AT_ONCE, [](KVHaldenNDISDevice&) {},
+         "open disconnect close ", {}},
+        {"while the attempt polls", FAKE_NDIS_NEVER_CONNECTED,
+         [&](KVHaldenNDISDevice& device) {
+             ASSERT_EQ(device.connectToProfile(profile(), &delegate, false), 1);
+             run(device, 3000ms);
+         },
+         "open connect state state disconnect close ", {"failed"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto device = makeDevice(c.library);  // "lo": the link is up as the modem arrives
+        setResults(c.library, true, true);
+        delegate.outcomes.clear();
+        c.before(*device);
+        EXPECT_TRUE(device->disconnect());
+        EXPECT_EQ(delegate.outcomes, c.outcomes) << "an attempt ends at once";
+        run(*device, 10000ms);
+        EXPECT_EQ(calls(c.library), c.calls);
+        EXPECT_FALSE(device->isConnecting());
+        EXPECT_FALSE(device->disconnect()) << "nothing left to hang up";
+        EXPECT_EQ(calls(c.library), c.calls);
     }
 }
 

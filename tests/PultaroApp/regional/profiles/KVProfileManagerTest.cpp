@@ -5,6 +5,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <functional>
+
 #include "ProfileFixtures.h"
 #include "logcore/LogTestSupport.h"
 #include "PultaroApp/foundation/codecs/ObfuscatedPassword.h"
@@ -557,6 +559,83 @@ TEST_F(MigrationTest, VersionOneProfilesAreWrittenWithEverySettingThenDeleted) {
     ASSERT_TRUE(saved);
     ASSERT_EQ(saved->size(), 2u);
     EXPECT_EQ((*saved)[1]->subProfile()->fields(), sub->fields());
+}
+
+// A stored password that does not decode is not migrated as an empty one in
+// silence: the log names the profile (never the stored text) and the profile
+// asks for its password at its next connect, also once the profiles file is
+// read back; the password given then is kept and saved. An empty or a good
+// stored password migrates as it is, and nothing is asked.
+TEST_F(MigrationTest, AStoredPasswordThatDoesNotDecodeIsAskedForAtTheNextConnect) {
+    logtest::resetLogging();
+    auto recorder = std::make_shared<logtest::RecordingLogger>();
+    LCLog::addLogger(recorder);
+    // A lone UTF-8 lead byte: no text decodes from it.
+    const std::string undecodable = pn::ObfuscatedPassword::encodeWithKey("\xC3", pn::PNDefaultPassword);
+    const auto versionOneStore = [this](const char* name, const std::string& stored) {
+        writeVersionOneStore(std::string("INSERT INTO Profile (id, name) VALUES (1, '") + name +
+                             "'); INSERT INTO SubProfile (profile, apn, password) VALUES (1, 'old.apn', '" + stored +
+                             "');");
+    };
+    const auto previousPreferences = [this](const char* name, const std::string& stored) {
+        writeText(oldPreferences(),
+                  std::string("<?xml version=\"1.0\"?><plist version=\"1.0\"><dict><key>connections</key><array>"
+                              "<dict><key>name</key><string>") +
+                      name + "</string><key>erasable</key><true/><key>password</key><string>" + stored +
+                      "</string></dict></array></dict></plist>");
+    };
+    struct Case {
+        const char* name;
+        std::function<void(const char*, const std::string&)> store;
+        std::string stored;
+        QString password;
+        bool asks;
+    };
+    const Case cases[] = {
+        {"Undecodable", versionOneStore, undecodable, "", true},
+        {"Empty", versionOneStore, "", "", false},
+        {"Good", versionOneStore, pn::ObfuscatedPassword::defaultEncode("clave"), "clave", false},
+        {"Undecodable preferences", previousPreferences, undecodable, "", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        manager_.reset();
+        const std::string logged = std::string("The stored password of profile \"") + c.name + "\" could not be read";
+        const std::size_t loggedBefore = recorder->countContaining(logged);
+        c.store(c.name, c.stored);
+        manager().loadProfiles();
+        LCLog::flushLog();
+        ASSERT_NE(manager().profileFromName(c.name), nullptr);
+        const KVSubProfilev2* sub = manager().profileFromName(c.name)->subProfile();
+        EXPECT_EQ(sub->password(), c.password);
+        EXPECT_EQ(sub->askPasswordOnce(), c.asks);
+        EXPECT_EQ(sub->asDictionary()["askPassword"].toBool(), c.asks) << "the connect asks";
+        EXPECT_EQ(recorder->countContaining(logged) - loggedBefore, c.asks ? 1u : 0u);
+        if (!c.stored.empty()) {
+            EXPECT_EQ(recorder->countContaining(c.stored), 0u) << "the stored text is not logged";
+        }
+
+        KVProfileXMLCodec codec;
+        const auto readBack = [&] {
+            const auto saved = codec.importProfiles(file("Profilesv2.xml"));
+            if (saved) {
+                for (const auto& profile : *saved) {
+                    if (profile->name() == c.name) return profile->subProfile()->fields();
+                }
+            }
+            ADD_FAILURE() << "not in the profiles file";
+            return KVSubProfileFields{};
+        };
+        EXPECT_EQ(readBack(), sub->fields());
+
+        // The password the user gives at that connect.
+        manager().passwordGivenAtConnect(c.name, "tecleada");
+        EXPECT_EQ(sub->password(), c.asks ? "tecleada" : c.password);
+        EXPECT_FALSE(sub->askPasswordOnce());
+        EXPECT_EQ(readBack(), sub->fields()) << "saved";
+    }
+    EXPECT_TRUE(alerts.errors.empty());
+    logtest::resetLogging();
 }
 
 // A start that migrates nothing leaves the user's file as it is: the same

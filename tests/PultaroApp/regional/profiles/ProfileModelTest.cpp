@@ -100,6 +100,36 @@ TEST(SubProfileDictionaryTest, SettersAnnounceChangesOnlyWhenTheValueChanges) {
     EXPECT_TRUE(sub.useDNS());
 }
 
+// A sub-profile whose stored password was lost asks for it (the request's
+// "askPassword") until one is given: at a connect, or in the editor.
+TEST(SubProfileDictionaryTest, ALostPasswordIsAskedForUntilOneIsGiven) {
+    KVSubProfilev2 atConnect;
+    atConnect.setAskPasswordOnce(true);
+    EXPECT_TRUE(atConnect.asDictionary()["askPassword"].toBool());
+    EXPECT_TRUE(atConnect.keepPasswordGivenAtConnect("tecleada"));
+    EXPECT_EQ(atConnect.password(), "tecleada");
+    EXPECT_FALSE(atConnect.askPasswordOnce());
+    EXPECT_FALSE(atConnect.asDictionary()["askPassword"].toBool());
+    EXPECT_FALSE(atConnect.keepPasswordGivenAtConnect("otra")) << "kept once";
+    EXPECT_EQ(atConnect.password(), "tecleada");
+
+    KVSubProfilev2 asking;  // the user's choice: a typed password is never kept
+    asking.setAskPassword(true);
+    EXPECT_FALSE(asking.keepPasswordGivenAtConnect("tecleada"));
+    EXPECT_EQ(asking.password(), "");
+
+    KVSubProfilev2 inTheEditor;
+    inTheEditor.setAskPasswordOnce(true);
+    KVSubProfileFields edited = inTheEditor.fields();  // the editor carries the fields it loaded
+    edited.apn = "otro.apn";
+    inTheEditor.setFields(edited);
+    EXPECT_TRUE(inTheEditor.askPasswordOnce()) << "no password given yet";
+    edited.password = "nueva";
+    inTheEditor.setFields(edited);
+    EXPECT_FALSE(inTheEditor.askPasswordOnce());
+    EXPECT_EQ(inTheEditor.password(), "nueva");
+}
+
 struct SelectionCase {
     const char* what;
     std::vector<QString> criteria;

@@ -60,6 +60,13 @@ KVSubProfileFields secondaryDnsOnly() {
     f.primaryDNS.clear();
     return f;
 }
+// A profile whose stored password was lost, waiting for it at its next connect.
+KVSubProfileFields awaitingItsPassword() {
+    KVSubProfileFields f = fullySetFields();
+    f.password.clear();
+    f.askPasswordOnce = true;
+    return f;
+}
 KVSubProfileFields nothingOptional() {
     KVSubProfileFields f;
     f.apn = "apn";
@@ -107,6 +114,8 @@ TEST_P(RoundTripTest, ReadsBackEverySettingItWrote) {
         EXPECT_EQ(readText(file).find(written.password.toStdString()), std::string::npos)
             << "password in clear";
     }
+    // Written only while set: a file without it reads as before.
+    EXPECT_EQ(readText(file).find("ask-password-once") != std::string::npos, written.askPasswordOnce);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -114,6 +123,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(RoundTripCase{"full", Place::ProfilesFile, fullySetFields},
                       RoundTripCase{"full", Place::ExchangeFile, fullySetFields},
                       RoundTripCase{"full", Place::FavouriteFile, fullySetFields},
+                      RoundTripCase{"awaiting its password", Place::ProfilesFile, awaitingItsPassword},
+                      RoundTripCase{"awaiting its password", Place::ExchangeFile, awaitingItsPassword},
                       RoundTripCase{"no dns", Place::ProfilesFile, withoutDns},
                       RoundTripCase{"no dns", Place::ExchangeFile, withoutDns},
                       RoundTripCase{"primary only", Place::ProfilesFile, primaryDnsOnly},
