@@ -19,6 +19,9 @@ using FormFields = std::vector<std::pair<QString, QString>>;
 // A redirect chain longer than this is a loop, not a portal.
 inline constexpr int kMaxNimbusRedirects = 8;
 
+// 307 and 308 send the same request again; the other redirects fetch the target.
+inline bool redirectKeepsForm(int status) { return status == 307 || status == 308; }
+
 // Appended to "IMSI|MAC|" before the digest.
 inline const QString kRegistrationSalt = QStringLiteral("Vr3kQpL8wmZt2hXy");
 

@@ -71,15 +71,28 @@ bool NimbusManager::loginWithImsi(const QString& imsi, const QString& mac) {
     return true;
 }
 
+// One wait covers the request and the redirects it is sent on.
 bool NimbusManager::startRequest(const QUrl& url, const std::optional<QByteArray>& formBody) {
     resetConnection();
     if (!url.isValid() || url.isEmpty()) return false;
-    QNetworkRequest request = nimbusRequest(url, services_.settings, true, formBody);
-    // The login and the registration carry the IMSI and the MAC: each hop of
-    // their redirects must stay on the partner's https hosts, as on the
-    // background road, or it is not taken.
-    if (formBody)
-        request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::UserVerifiedRedirectPolicy);
+    formChain_ = formBody.has_value();
+    formBody_ = formBody;
+    formRedirects_ = 0;
+    if (!sendRequest(url, formBody)) return false;
+    timeout_ = services_.scheduler.after(services_.settings.requestTimeout, [this] {
+        timeout_ = 0;
+        if (!reply_) return;
+        timedOut_ = true;
+        reply_->abort();
+    });
+    return true;
+}
+
+bool NimbusManager::sendRequest(const QUrl& url, const std::optional<QByteArray>& formBody) {
+    // The login and the registration carry the IMSI and the MAC: their
+    // redirects are not left to the network manager, which drops a
+    // redirect's body, where a gateway may have answered the login.
+    const QNetworkRequest request = nimbusRequest(url, services_.settings, !formChain_, formBody);
     QNetworkReply* reply =
         formBody ? services_.network.post(request, *formBody) : services_.network.get(request);
     if (!reply) return false;
@@ -89,36 +102,42 @@ bool NimbusManager::startRequest(const QUrl& url, const std::optional<QByteArray
     receivedData_.clear();
     timedOut_ = false;
     tooLarge_ = false;
-    redirectRefused_ = false;
-    connect(reply, &QNetworkReply::redirected, this, [this, reply](const QUrl& next) {
-        if (reply != reply_) return;
-        if (isPartnerAddress(next, services_.settings.partnerHostSuffixes)) {
-            emit reply->redirectAllowed();
-            return;
-        }
-        LC_LOG_WARN("Harbourzone: a redirect off the partner's hosts (to %s) is not followed",
-                    qUtf8Printable(urlForLog(next)));
-        redirectRefused_ = true;
-        reply->abort();
-    });
     connect(reply, &QNetworkReply::readyRead, this, [this, reply] {
         if (reply == reply_) replyArrived();
     });
     connect(reply, &QNetworkReply::finished, this, [this, reply] {
         if (reply == reply_) replyFinished();
     });
-    timeout_ = services_.scheduler.after(services_.settings.requestTimeout, [this, reply] {
-        timeout_ = 0;
-        if (reply != reply_) return;
-        timedOut_ = true;
-        reply->abort();
-    });
     return true;
+}
+
+// Each hop of a form's redirects must stay on the partner's https hosts, as
+// on the background road, or it is not taken.
+void NimbusManager::followFormRedirect(const QUrl& next, int status) {
+    if (++formRedirects_ > kMaxNimbusRedirects) {
+        resetConnection();
+        return fail("the form's redirects do not end");
+    }
+    if (!isPartnerAddress(next, services_.settings.partnerHostSuffixes)) {
+        LC_LOG_WARN("Harbourzone: a redirect off the partner's hosts (to %s) is not followed",
+                    qUtf8Printable(urlForLog(next)));
+        resetConnection();
+        return setState(kNimbusFailed);
+    }
+    if (!redirectKeepsForm(status)) formBody_.reset();
+    if (!sendRequest(next, formBody_)) {
+        resetConnection();
+        fail("the redirect could not be followed");
+    }
 }
 
 void NimbusManager::resetConnection() {
     if (timeout_ != 0) services_.scheduler.cancel(timeout_);
     timeout_ = 0;
+    dropReply();
+}
+
+void NimbusManager::dropReply() {
     receivedData_.clear();
     if (QNetworkReply* reply = reply_) {
         reply_ = nullptr;
@@ -145,25 +164,33 @@ void NimbusManager::replyArrived() {
 
 void NimbusManager::replyFinished() {
     QNetworkReply* reply = reply_;
-    if (!tooLarge_ && !timedOut_ && !redirectRefused_ && reply->error() == QNetworkReply::NoError) replyArrived();
+    if (!tooLarge_ && !timedOut_ && reply->error() == QNetworkReply::NoError) replyArrived();
     const QByteArray data = std::move(receivedData_);
     const bool timedOut = timedOut_;
     const bool tooLarge = tooLarge_;
-    const bool redirectRefused = redirectRefused_;
     const QNetworkReply::NetworkError networkError = reply->error();
-    const bool answered = !reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).isNull();
+    const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    const bool answered = !status.isNull();
+    const QUrl redirect = reply->attribute(QNetworkRequest::RedirectionTargetAttribute).toUrl();
+    const QUrl url = reply->url();
     const QString errorText = reply->errorString();
-    const QString address = urlForLog(reply->url());
+    const QString address = urlForLog(url);
+    dropReply();
+
+    // A gateway may answer a login in the body of a redirect that sends the
+    // browser on (to the user's start page, or a page of its own): that
+    // answer counts, and only a redirect without one is followed.
+    if (formChain_ && !timedOut && !tooLarge && networkError == QNetworkReply::NoError && !redirect.isEmpty() &&
+        !isAnswerInRedirect(QString::fromUtf8(data))) {
+        followFormRedirect(url.resolved(redirect), status.toInt());
+        return;
+    }
     resetConnection();
 
     if (timedOut) {
         LC_LOG_WARN("Connection failed! Error - no answer within %lld s %s",
                     static_cast<long long>(services_.settings.requestTimeout.count() / 1000),
                     qUtf8Printable(address));
-        setState(kNimbusFailed);
-        return;
-    }
-    if (redirectRefused) {
         setState(kNimbusFailed);
         return;
     }

@@ -92,8 +92,11 @@ class NimbusManager final : public QObject, public KVNimbusManager, public KVWif
   private:
     void setState(int state);
     bool startRequest(const QUrl& url, const std::optional<QByteArray>& formBody);
+    bool sendRequest(const QUrl& url, const std::optional<QByteArray>& formBody);
+    void followFormRedirect(const QUrl& next, int status);
     bool startLoginRequest(const QString& loginUrl);
     void resetConnection();
+    void dropReply();
     void fail(const char* reason);
     void replyArrived();
     void replyFinished();
@@ -110,7 +113,11 @@ class NimbusManager final : public QObject, public KVNimbusManager, public KVWif
     platform::TimerId timeout_ = 0;
     bool timedOut_ = false;
     bool tooLarge_ = false;
-    bool redirectRefused_ = false;  // a form's request was redirected off the partner's hosts
+    // The login's and the registration's redirects are followed here, hop by
+    // hop, each hop's reply read before it is weighed.
+    bool formChain_ = false;
+    std::optional<QByteArray> formBody_;  // sent again by a 307 or 308
+    int formRedirects_ = 0;
     QString deviceImsi_;
     QString wifiMac_;
     QString lastLoginUrl_;

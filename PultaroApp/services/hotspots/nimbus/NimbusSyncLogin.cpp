@@ -32,13 +32,6 @@ bool isGatewayReply(const KVSyncRequestDelegate::Outcome& reply) {
     return reply.isData() || reply.kind == KVSyncRequestDelegate::Outcome::Kind::Redirect;
 }
 
-// A block in a redirect's body that answers the request: the gateway decided
-// there and only sends the browser on, to a page of its own or the user's.
-bool isAnswerInRedirect(const QByteArray& body) {
-    const std::optional<WisprBlock> block = wisprBlockFromReply(QString::fromUtf8(body));
-    return block && block->responseCode().has_value();
-}
-
 QString kindText(KVSyncRequestDelegate::Outcome::Kind kind) {
     using Kind = KVSyncRequestDelegate::Outcome::Kind;
     switch (kind) {
@@ -369,11 +362,10 @@ NimbusSyncLogin::Outcome NimbusSyncLogin::fetch(const QUrl& url, const std::opti
         if (outcome.kind != Outcome::Kind::Redirect) return outcome;
         // The block is read before the redirect is followed or refused.
         if (landing ? wisprBlockFromReply(QString::fromUtf8(outcome.data)).has_value()
-                    : isAnswerInRedirect(outcome.data))
+                    : isAnswerInRedirect(QString::fromUtf8(outcome.data)))
             return outcome;
         const std::optional<QUrl> next = webAddress(outcome.redirect.toString());
-        // 307 and 308 send the same request again; the others fetch the target.
-        const bool keepForm = body && (outcome.status == 307 || outcome.status == 308);
+        const bool keepForm = body && redirectKeepsForm(outcome.status);
         if (redirects == kMaxNimbusRedirects)
             outcome.error = QStringLiteral("more than %1 redirects").arg(kMaxNimbusRedirects);
         else if (!next)

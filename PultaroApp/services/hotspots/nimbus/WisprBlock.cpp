@@ -121,6 +121,11 @@ void WisprBlock::add(const QString& name, const QString& text) {
     unique_.insert(name, text.trimmed());
 }
 
+bool isAnswerInRedirect(const QString& body) {
+    const std::optional<WisprBlock> block = wisprBlockFromReply(body);
+    return block && block->responseCode().has_value();
+}
+
 bool isPartnersPartnerLocation(const QString& accessLocation) {
     static const QRegularExpression partner(QStringLiteral("\\Aowfch[0-9]{3}\\z"));
     return partner.match(accessLocation).hasMatch();

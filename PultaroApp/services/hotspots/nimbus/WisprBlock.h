@@ -54,6 +54,11 @@ class WisprBlock {
 // can be read.
 std::optional<WisprBlock> wisprBlockFromReply(const QString& reply);
 
+// True when the body of a redirect answers the request itself: its block
+// holds a ResponseCode, so the gateway decided there and only sends the
+// browser on, to a page of its own or the user's.
+bool isAnswerInRedirect(const QString& body);
+
 // True for the partner's partner locations ("owfch" and three digits), where
 // the client does not log in.
 bool isPartnersPartnerLocation(const QString& accessLocation);

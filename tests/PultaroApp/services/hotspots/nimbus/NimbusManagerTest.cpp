@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "NimbusTestBench.h"
+#include "PultaroApp/services/hotspots/nimbus/NimbusForms.h"
 #include "PultaroApp/services/hotspots/nimbus/NimbusManager.h"
 
 namespace pn::hotspots {
@@ -59,6 +60,20 @@ TEST(NimbusManagerTest, EveryWayThroughTheGatewayEndsInItsState) {
         {"registration redirected to a page",
          [](NimbusTestBench& b) { b.gateway.setRegistration(Gateway::Registration::Redirect); },
          {kNimbusLoginSent, kNimbusRegistering, kNimbusFailed}},
+        // The gateway answers the login in a redirect's body and sends the
+        // browser on: to the user's plain start page, or the partner's page.
+        {"accepted in a 302 to the user's plain start page",
+         [](NimbusTestBench& b) {
+             b.gateway.registerPair(kTestImsi, kTestMac);
+             b.gateway.setLogin(Gateway::Login::AcceptInRedirectToStartPage);
+         },
+         {kNimbusLoginSent, kNimbusLoggedIn}},
+        {"accepted in a 302 to the partner's welcome page",
+         [](NimbusTestBench& b) {
+             b.gateway.registerPair(kTestImsi, kTestMac);
+             b.gateway.setLogin(Gateway::Login::AcceptInRedirectToWelcomePage);
+         },
+         {kNimbusLoginSent, kNimbusLoggedIn}},
         {"partner's partner",
          [](NimbusTestBench& b) { b.gateway.setAccessLocation(QStringLiteral("owfch123")); },
          {kNimbusPartnersPartner}},
@@ -89,6 +104,9 @@ TEST(NimbusManagerTest, EveryWayThroughTheGatewayEndsInItsState) {
         std::unique_ptr<NimbusManager> manager = bench.makeManager();
         const AsyncRun run = loginAndWait(bench, *manager);
         EXPECT_EQ(run.states, c.states) << c.what;
+        // A login answered in a redirect is read there, not followed.
+        EXPECT_EQ(bench.gateway.server().requestCount(Gateway::kStartPagePath), 0) << c.what;
+        EXPECT_EQ(bench.gateway.server().requestCount(Gateway::kWelcomePath), 0) << c.what;
         // Every request but none other carries the user agent.
         for (const auto& request : bench.gateway.server().requests())
             EXPECT_EQ(request.header("User-Agent"), QByteArray("Kyra-CM-Phase2"))
@@ -145,6 +163,17 @@ TEST(NimbusManagerTest, TheFormsAreRedirectedOnlyOverThePartnersSecureHosts) {
         EXPECT_EQ(bench.gateway.server().requestCount(Gateway::kMovedLoginPath), c.loggedIn ? 1 : 0) << c.what;
     }
 
+    {
+        // A login sent round in a loop is given up after a few hops.
+        NimbusTestBench bench;
+        bench.gateway.registerPair(kTestImsi, kTestMac);
+        bench.gateway.server().route("POST", Gateway::kLoginPath,
+                                     Route::redirect(bench.gateway.loginUrl().toEncoded(), 307));
+        std::unique_ptr<NimbusManager> manager = bench.makeManager();
+        EXPECT_EQ(loginAndWait(bench, *manager).finalState, kNimbusFailed);
+        EXPECT_EQ(bench.gateway.server().requestCount(Gateway::kLoginPath), 1 + kMaxNimbusRedirects);
+    }
+
     NimbusTestBench bench;
     QUrl elsewhere = bench.gateway.registrationRedirectTarget();
     elsewhere.setHost(QStringLiteral("localhost"));
@@ -181,6 +210,32 @@ TEST(NimbusManagerTest, AGatewayThatNeverAnswersFailsAfterFortySeconds) {
     QCoreApplication::processEvents();
     EXPECT_EQ(manager->state(), kNimbusDetected);
     bench.scheduler.advance(platform::Duration(1));
+    pn::testing::pumpEventsUntil([&] { return finished(manager->state()); });
+    EXPECT_EQ(manager->state(), kNimbusFailed);
+}
+
+// The login's redirects are followed within its one wait: a gateway slow at
+// every hop gets no fresh forty seconds for each.
+TEST(NimbusManagerTest, ALoginsRedirectsShareItsFortySeconds) {
+    NimbusTestBench bench;
+    bench.gateway.registerPair(kTestImsi, kTestMac);
+    pn::testing::HttpReply moved = pn::testing::HttpReply::text(307, "moved");
+    moved.headers.emplaceBack(
+        "Location", bench.gateway.server().httpsUrl(QString::fromLatin1(Gateway::kMovedLoginPath)).toEncoded());
+    bench.gateway.server().route("POST", Gateway::kLoginPath, Route::held(moved));
+    bench.gateway.server().route("POST", Gateway::kMovedLoginPath,
+                                 Route::held(pn::testing::HttpReply::html("late")));
+    std::unique_ptr<NimbusManager> manager = bench.makeManager();
+    manager->loginWithImsi(kTestImsi, kTestMac);
+    ASSERT_TRUE(pn::testing::pumpEventsUntil([&] { return bench.gateway.server().heldCount() == 1; }));
+    bench.scheduler.advance(platform::Duration(30000));
+    bench.gateway.server().releaseHeld();
+    ASSERT_TRUE(pn::testing::pumpEventsUntil([&] {
+        return bench.gateway.server().requestCount(Gateway::kMovedLoginPath) == 1 &&
+               bench.gateway.server().heldCount() == 1;
+    }));
+    EXPECT_EQ(manager->state(), kNimbusLoginSent);
+    bench.scheduler.advance(platform::Duration(10000));
     pn::testing::pumpEventsUntil([&] { return finished(manager->state()); });
     EXPECT_EQ(manager->state(), kNimbusFailed);
 }

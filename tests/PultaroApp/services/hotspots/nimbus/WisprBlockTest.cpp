@@ -116,6 +116,28 @@ TEST(WisprBlockTest, OnlyTheFirstBlockIsReadAndRepeatedFieldsCountAsMissing) {
     EXPECT_FALSE(block->responseCode());
 }
 
+// A redirect's body answers the request only with a code in its block;
+// anything else is a page the browser is merely sent to.
+TEST(WisprBlockTest, ARedirectAnswersWhenItsBlockHoldsACode) {
+    const struct {
+        const char* what;
+        QString body;
+        bool answer;
+    } cases[] = {
+        {"a refused login", kRefusedLogin, true},
+        {"a block without a code",
+         QStringLiteral("<WISPAccessGatewayParam><Redirect><LoginURL>https://gw.example.net/login</LoginURL>"
+                        "</Redirect></WISPAccessGatewayParam>"),
+         false},
+        {"a code that is not a number",
+         QStringLiteral("<WISPAccessGatewayParam><AuthenticationReply><ResponseCode>ok</ResponseCode>"
+                        "</AuthenticationReply></WISPAccessGatewayParam>"),
+         false},
+        {"no block", QStringLiteral("moved to https://gw.example.net/welcome.html"), false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(isAnswerInRedirect(c.body), c.answer) << c.what;
+}
+
 TEST(WisprBlockTest, PartnersPartnerLocationsAreOwfchAndThreeDigits) {
     const struct {
         const char* location;
