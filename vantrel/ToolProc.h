@@ -25,7 +25,10 @@ struct VantrelConfig {
 
 // Results: 0 done (a started PPP daemon's pid and interface in `response`,
 // vantrel/PppDaemon.h); 1 a service-order request without an order; -50 a request
-// that VantrelValidateRequest refuses (nothing changed);
+// that VantrelValidateRequest refuses, or an order naming a service the
+// current set lacks or a link the machine has no LAN or Wi-Fi interface for
+// (nothing changed); a link of an order that has no service yet gets one
+// (LinkServices.h), in the same commit as the order;
 // sysconfig::kSavedNotAppliedErr when the request's configuration was saved
 // but what the PPP daemon reads could not all be written
 // (NetPrefCommitAndApply); otherwise the status of the step that failed, and
