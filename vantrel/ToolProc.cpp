@@ -129,7 +129,8 @@ std::int32_t configureDialup(const VantrelConfig& config, const plist::Dictionar
 }
 
 LinkSetupConfig linkSetup(const VantrelConfig& config) {
-    return {sysconfig::NetPrefGetSystemRoot(), config.resolver, sysconfig::NetPrefGetLockPatience()};
+    return {sysconfig::NetPrefGetSystemRoot(), config.resolver, sysconfig::NetPrefGetLockPatience(),
+            config.linkDefaultRoute};
 }
 
 // What links whose daemon was killed left on the resolver goes before a

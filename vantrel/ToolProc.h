@@ -21,6 +21,7 @@ struct VantrelConfig {
     PortLookup isModemPort = VantrelIsModemPort;
     std::string pppDaemon = "/usr/sbin/pppd";  // the program startPPP runs
     ResolverPlaces resolver;  // the machine's resolver, for links left by a killed daemon
+    bool linkDefaultRoute = true;  // dial-up links take a default route (LinkSetup.h)
 };
 
 // Results: 0 done (a started PPP daemon's pid and interface in `response`,
