@@ -7,6 +7,10 @@ namespace sysconfig::toolrequest {
 inline constexpr const char* kCommandKey = "cmd";
 inline constexpr const char* kChangeServiceOrderCommand = "changeServiceOrder";
 inline constexpr const char* kServiceOrderKey = "ServiceOrder";
+// An entry of the order is a service's identifier, or a LAN or Wi-Fi link of
+// the machine that has no service yet, {kLinkDeviceNameKey: interface name}:
+// the tool gives it one in the current set (or takes the one it has).
+inline constexpr const char* kLinkDeviceNameKey = "DeviceName";
 
 // Starting and stopping the PPP daemon of a dial-up service the tool has
 // rendered: only "cmd" and the service's identifier. A start answers the

@@ -1,7 +1,8 @@
 #pragma once
 // The link setup compiled into a copy of the tool and its link hooks: the
-// system root, the machine's resolver and the lock patience, all fixed at
-// build time (nothing comes from the environment of whoever runs them).
+// system root, the resolver, whether links take a default route and the lock
+// patience, all fixed at build time (nothing comes from the environment of
+// whoever runs them).
 
 #include <chrono>
 
@@ -22,6 +23,9 @@
 #ifndef PN_VANTREL_RESOLVCONF
 #error "PN_VANTREL_RESOLVCONF must name the resolvconf program (used where it is installed)"
 #endif
+#ifndef PN_VANTREL_DEFAULT_ROUTE
+#error "PN_VANTREL_DEFAULT_ROUTE must say whether a dial-up link takes a default route (1) or not (0)"
+#endif
 
 namespace vantrel {
 
@@ -32,6 +36,7 @@ inline LinkSetupConfig builtLinkSetup() {
     config.resolver.systemBus = PN_VANTREL_SYSTEM_BUS;
     config.resolver.resolvConf = PN_VANTREL_RESOLV_CONF;
     config.resolver.resolvconf = PN_VANTREL_RESOLVCONF;
+    config.defaultRoute = PN_VANTREL_DEFAULT_ROUTE != 0;
     return config;
 }
 

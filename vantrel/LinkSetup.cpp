@@ -162,6 +162,7 @@ std::int32_t VantrelLinkUp(const LinkSetupConfig& config, const std::string& ser
                 break;
         }
     }
+    if (!config.defaultRoute) return result;
     if (const int error = placeRoute(record.interfaceIndex, mobileBroadbandFirst(config.root)); error != 0 && result == 0)
         result = error;
     return result;
@@ -180,6 +181,7 @@ std::int32_t VantrelUndoLeftLinks(const LinkSetupConfig& config) {
 }
 
 std::int32_t VantrelPlaceLinkRoutes(const LinkSetupConfig& config) {
+    if (!config.defaultRoute) return 0;
     netprefs::FileLock lock(linksLockPath(config.root));
     if (const std::int32_t status = takeLinksLock(lock, config); status != 0) return status;
     const bool mobileFirst = mobileBroadbandFirst(config.root);

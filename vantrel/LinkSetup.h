@@ -7,7 +7,9 @@
 //  - the link's IPv4 default route, at a metric below every other link's
 //    when the technology priority puts mobile broadband first, above them
 //    otherwise (a change of the priority moves it: VantrelPlaceLinkRoutes).
-//    The route goes with the link's interface.
+//    The route goes with the link's interface. A copy whose links lead
+//    nowhere (the simulated modem's) leaves the default routes alone: its
+//    links keep the route to their peer only.
 // The PPP daemon's up and down hooks (vantrel/LinkHookMain.cpp) call the
 // first two; a start or stop of a daemon undoes what a link whose daemon no
 // longer runs left (killed before its down hook ran). Each takes the links'
@@ -29,6 +31,7 @@ struct LinkSetupConfig {
     std::string root;  // the system root: the store, the rendered files, the records
     ResolverPlaces resolver;
     std::chrono::milliseconds lockPatience = netprefs::kDefaultLockPatience;
+    bool defaultRoute = true;  // links take a default route
 };
 
 // The default-route metrics the link takes when no other link has one.

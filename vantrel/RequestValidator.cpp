@@ -26,7 +26,8 @@ using sysconfig::toolrequest::DialupKey;
 using sysconfig::toolrequest::TextFault;
 using sysconfig::toolrequest::ValueKind;
 
-constexpr int kMaxNesting = 2;  // the request, and the service order inside it
+constexpr int kMaxNesting = 3;            // the request, the service order inside it, and a link in the order
+constexpr std::size_t kMaxLinkName = 15;  // an interface name's length (IFNAMSIZ less its end)
 
 // Keys and texts are UTF-8, and nothing nests deeper than a request needs.
 RequestCheck checkStructure(const plist::Value& value, int depth, const std::string& key) {
@@ -54,6 +55,20 @@ bool isPppInterfaceName(const std::string& name) {
            name.find_first_not_of("0123456789", 3) == std::string::npos;
 }
 
+// A link of the order: its interface's name and nothing else.
+RequestCheck checkOrderLink(const plist::Dictionary& link) {
+    for (const auto& [key, value] : link) {
+        if (key != kLinkDeviceNameKey) return {RequestFault::UnknownKey, key};
+    }
+    auto name = link.find(kLinkDeviceNameKey);
+    if (name == link.end()) return {RequestFault::MissingKey, kLinkDeviceNameKey};
+    const std::string* text = name->second.asString();
+    if (text == nullptr) return {RequestFault::WrongType, kLinkDeviceNameKey};
+    if (text->size() > kMaxLinkName || !sysconfig::PppIsValidDeviceName(*text))
+        return {RequestFault::BadLinkName, kLinkDeviceNameKey};
+    return {};
+}
+
 RequestCheck checkServiceOrderRequest(const plist::Dictionary& request) {
     for (const auto& [key, value] : request) {
         if (key != kCommandKey && key != kServiceOrderKey) return {RequestFault::UnknownKey, key};
@@ -63,7 +78,11 @@ RequestCheck checkServiceOrderRequest(const plist::Dictionary& request) {
     const plist::Array* ids = order->second.asArray();
     if (ids == nullptr) return {RequestFault::WrongType, kServiceOrderKey};
     for (const auto& id : *ids) {
-        if (id.isDictionary() || id.isArray()) return {RequestFault::TooDeep, kServiceOrderKey};
+        if (const plist::Dictionary* link = id.asDictionary()) {
+            if (RequestCheck check = checkOrderLink(*link); !check) return check;
+            continue;
+        }
+        if (id.isArray()) return {RequestFault::TooDeep, kServiceOrderKey};
         if (!id.isString()) return {RequestFault::WrongType, kServiceOrderKey};
     }
     return {};
@@ -218,6 +237,10 @@ const char* RequestFaultText(RequestFault fault) {
             return "no dial-up service of that identifier has been configured";
         case RequestFault::BadInterfaceName:
             return "interface is not a PPP unit's (\"ppp\" and up to three digits)";
+        case RequestFault::BadLinkName:
+            return "link is not an interface name (letters, digits, \".\", \"-\" and \"_\"; at most 15)";
+        case RequestFault::NoSuchLink:
+            return "link is no LAN or Wi-Fi interface of this machine";
     }
     return "unknown fault";
 }

@@ -32,6 +32,9 @@ enum class RequestFault {
     BadServiceID,          // not a service identifier (letters, digits, "-", "_"; at most 64)
     NoDialupService,       // no PPP daemon options rendered for the service
     BadInterfaceName,      // not a PPP unit's interface ("ppp" and up to three digits)
+    BadLinkName,  // a link of the order not named as an interface (letters, digits, ".", "-", "_"; at most
+                  // 15)
+    NoSuchLink,   // a link of the order that is no LAN or Wi-Fi interface of the machine
 };
 
 struct RequestCheck {
@@ -64,7 +67,8 @@ RequestCheck VantrelValidateLinkEvent(const plist::Dictionary& event);
 // texts stand for (VantrelIsIPv4Address), never the texts.
 std::vector<std::string> VantrelPeerServers(const plist::Dictionary& event);
 
-// The order's identifiers against the current set's services.
+// The order's identifiers (its links already turned into their services,
+// LinkServices.h) against the current set's services.
 RequestCheck VantrelValidateServiceOrder(const plist::Array& order,
                                          const std::vector<std::string>& setServices);
 

@@ -11,6 +11,7 @@
 #include "sysconfig/SysconfigStatus.h"
 #include "sysconfig/VantrelRequest.h"
 #include "vantrel/DialupSettings.h"
+#include "vantrel/LinkServices.h"
 #include "vantrel/LinkSetup.h"
 #include "vantrel/ModemScriptInstall.h"
 #include "vantrel/PppDaemon.h"
@@ -26,10 +27,26 @@ std::int32_t refuse(const RequestCheck& check) {
     return sysconfig::kParamErr;
 }
 
-// The order is checked against the set and written in one locked session, so
-// that no other writer can change the set in between.
-std::int32_t changeServiceOrder(const plist::Array& order) {
+// The order's links become their services, and the order is checked against
+// the set and written, in one locked session with one commit, so that no
+// other writer can change the set in between and a refused order leaves no
+// new service behind.
+std::int32_t changeServiceOrder(const plist::Array& requested) {
     std::int32_t status = sysconfig::NetPrefOpen(true, true);
+    plist::Array order;
+    for (const plist::Value& entry : requested) {
+        if (status != sysconfig::kNoErr) break;
+        const plist::Dictionary* link = entry.asDictionary();
+        if (link == nullptr) {
+            order.push_back(entry);
+            continue;
+        }
+        std::string serviceID;
+        RequestCheck check;
+        status = VantrelServiceOfLink(*link->at(kLinkDeviceNameKey).asString(), serviceID, check);
+        if (!check) status = refuse(check);
+        if (status == sysconfig::kNoErr) order.emplace_back(serviceID);
+    }
     plist::Dictionary links;
     if (status == sysconfig::kNoErr) status = sysconfig::NetPrefCopyServicesDict("", &links, nullptr);
     if (status == sysconfig::kNoErr) {
@@ -38,6 +55,7 @@ std::int32_t changeServiceOrder(const plist::Array& order) {
         if (RequestCheck check = VantrelValidateServiceOrder(order, services); !check) status = refuse(check);
     }
     if (status == sysconfig::kNoErr) status = sysconfig::NetPrefSetServicesDict("", nullptr, &order);
+    if (status != sysconfig::kNoErr) sysconfig::NetPrefDiscardChanges();
     sysconfig::NetPrefClose(status, true);
     if (status != sysconfig::kNoErr) std::fputs("ERROR: Falied to save servide order\n", stderr);
     return status;
@@ -111,7 +129,8 @@ std::int32_t configureDialup(const VantrelConfig& config, const plist::Dictionar
 }
 
 LinkSetupConfig linkSetup(const VantrelConfig& config) {
-    return {sysconfig::NetPrefGetSystemRoot(), config.resolver, sysconfig::NetPrefGetLockPatience()};
+    return {sysconfig::NetPrefGetSystemRoot(), config.resolver, sysconfig::NetPrefGetLockPatience(),
+            config.linkDefaultRoute};
 }
 
 // What links whose daemon was killed left on the resolver goes before a

@@ -21,11 +21,15 @@ struct VantrelConfig {
     PortLookup isModemPort = VantrelIsModemPort;
     std::string pppDaemon = "/usr/sbin/pppd";  // the program startPPP runs
     ResolverPlaces resolver;  // the machine's resolver, for links left by a killed daemon
+    bool linkDefaultRoute = true;  // dial-up links take a default route (LinkSetup.h)
 };
 
 // Results: 0 done (a started PPP daemon's pid and interface in `response`,
 // vantrel/PppDaemon.h); 1 a service-order request without an order; -50 a request
-// that VantrelValidateRequest refuses (nothing changed);
+// that VantrelValidateRequest refuses, or an order naming a service the
+// current set lacks or a link the machine has no LAN or Wi-Fi interface for
+// (nothing changed); a link of an order that has no service yet gets one
+// (LinkServices.h), in the same commit as the order;
 // sysconfig::kSavedNotAppliedErr when the request's configuration was saved
 // but what the PPP daemon reads could not all be written
 // (NetPrefCommitAndApply); otherwise the status of the step that failed, and

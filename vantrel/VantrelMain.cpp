@@ -66,6 +66,7 @@ int main(int argc, char** argv) {
     config.scriptsFolder = PN_VANTREL_SCRIPTS_DIR;
     config.pppDaemon = PN_VANTREL_PPPD;
     config.resolver = vantrel::builtLinkSetup().resolver;
+    config.linkDefaultRoute = vantrel::builtLinkSetup().defaultRoute;
     sysconfig::PppSetLinkHooks(PN_VANTREL_LINK_UP_HOOK, PN_VANTREL_LINK_DOWN_HOOK);
     // A test copy's modems are terminals in its own device folder (links to
     // a simulator's pseudo-terminals), which no /sys class lists.

@@ -46,9 +46,9 @@ QVariantList ShellConnectionsPaneNetwork::orderedInterfaces() const {
     return controller_.networkManager().orderedInterfaces();
 }
 
-bool ShellConnectionsPaneNetwork::changeServiceOrder(const QStringList& serviceIDs, QString* reason) {
+bool ShellConnectionsPaneNetwork::changeServiceOrder(const QVariantList& serviceOrder, QString* reason) {
     std::int32_t status = 0;
-    if (controller_.networkManager().changeServiceOrder(serviceIDs, &status)) return true;
+    if (controller_.networkManager().changeServiceOrder(serviceOrder, &status)) return true;
     // A failure before the tool ran has no answer of its own: the general text.
     const std::optional<Error> error = pn::helperToolError(status != 0 ? status : -1);
     if (reason) *reason = error ? error->localizedRecoverySuggestion() : QString();

@@ -18,7 +18,7 @@ class ShellConnectionsPaneNetwork final : public pn::ConnectionsPaneNetwork {
     ~ShellConnectionsPaneNetwork() override;
 
     QVariantList orderedInterfaces() const override;
-    bool changeServiceOrder(const QStringList& serviceIDs, QString* reason) override;
+    bool changeServiceOrder(const QVariantList& serviceOrder, QString* reason) override;
     void orderChangedInterfaces() override;
 
     bool isConnecting() const override;

@@ -24,7 +24,8 @@ const PortLookup& copysPorts() {
 }
 
 // Both checks the tool makes, the second one against a current set of "7"
-// and "9" as the tool would read it from the store.
+// and "9" as the tool would read it from the store (the order's links have
+// become services by then: LinkServices.h).
 RequestFault validate(const plist::Dictionary& request, const std::string& root = "/nonexistent-root") {
     RequestCheck check = VantrelValidateRequest(request, copysPorts());
     if (!check) return check.fault;
@@ -34,7 +35,10 @@ RequestFault validate(const plist::Dictionary& request, const std::string& root 
     }
     auto order = request.find("ServiceOrder");
     if (order == request.end()) return RequestFault::None;
-    return VantrelValidateServiceOrder(*order->second.asArray(), {"7", "9"}).fault;
+    plist::Array services;
+    for (const plist::Value& entry : *order->second.asArray())
+        if (!entry.isDictionary()) services.push_back(entry);
+    return VantrelValidateServiceOrder(services, {"7", "9"}).fault;
 }
 
 class Rejected : public testing::TestWithParam<RejectedRequest> {};
@@ -123,6 +127,9 @@ TEST(Accepted, RequestsAsTheApplicationSendsThem) {
                  plist::Value("secure-proxy.example"))},
         {"password with blanks and symbols", changed(dialup, "password", plist::Value("p a$$ w;rd\\ñ"))},
         {"new order of the set's services", serviceOrderRequest({"9", "7"})},
+        {"links of the machine among the services",
+         serviceOrderRequest(
+             {orderLink("eth0"), "9", orderLink("wlp2s0.1_a-b"), "7", orderLink(std::string(15, 'e'))})},
         {"service order without its order", without(serviceOrderRequest({}), "ServiceOrder")},
     };
     for (const auto& [name, request] : accepted) {

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <tuple>
 
 #include "VantrelTestSupport.h"
 #include "sysconfig/PppFiles.h"
@@ -58,6 +59,59 @@ TEST_F(ToolProcTest, AServiceOrderRequestThatChangesNothing) {
     EXPECT_EQ(run(without(serviceOrderRequest({}), "ServiceOrder")), 1);
     EXPECT_EQ(run(serviceOrderRequest({"7", "5"})), sysconfig::kParamErr);
     EXPECT_EQ(storeBytes(), before);
+}
+
+// A cable or Wi-Fi of the machine without a service gets one where the
+// order places it, made from what the hardware says it is; a link that
+// already has a service (Wi-Fi "7" on wlan0) is that service.
+TEST_F(ToolProcTest, AnOrderPlacesTheMachinesLinksGivingThemServices) {
+    hardware->network = {{"eth0", "Ethernet", "eth0", "52:54:00:12:34:56"},
+                         {"wlan0", "IEEE80211", "wlan0", "52:54:00:ab:cd:ef"},
+                         {"wlan1", "IEEE80211", "wlan1", "52:54:00:ab:cd:f0"}};
+    writeStore(root.path(), "ttyUSB0");
+    ASSERT_EQ(run(serviceOrderRequest({orderLink("eth0"), "9", orderLink("wlan0"), orderLink("wlan1")})), 0);
+    const plist::Value prefs = content();
+    EXPECT_EQ(*at(prefs, {"Sets", "1", "Network", "Global", "IPv4", "ServiceOrder"}),
+              plist::Value(plist::Array{"10", "9", "7", "11"}));
+    for (const auto& [id, device, hardwareName] :
+         {std::tuple{"10", "eth0", "Ethernet"}, std::tuple{"11", "wlan1", "AirPort"}}) {
+        SCOPED_TRACE(device);
+        ASSERT_NE(at(prefs, {"Sets", "1", "Network", "Service", id}), nullptr)
+            << "linked into the current set";
+        EXPECT_EQ(*at(prefs, {"NetworkServices", id, "Interface", "DeviceName"}), plist::Value(device));
+        EXPECT_EQ(*at(prefs, {"NetworkServices", id, "Interface", "Hardware"}), plist::Value(hardwareName));
+        EXPECT_EQ(*at(prefs, {"NetworkServices", id, "Interface", "Type"}), plist::Value("Ethernet"));
+    }
+
+    // The same links again: their services, none new.
+    ASSERT_EQ(run(serviceOrderRequest({"9", orderLink("wlan1"), orderLink("eth0"), orderLink("wlan0")})), 0);
+    EXPECT_EQ(*at(content(), {"Sets", "1", "Network", "Global", "IPv4", "ServiceOrder"}),
+              plist::Value(plist::Array{"9", "11", "10", "7"}));
+    EXPECT_EQ(at(content(), {"NetworkServices"})->asDictionary()->size(), 5u);
+}
+
+// A link the machine has no cable or Wi-Fi for is refused, and a refused
+// order leaves no new service behind.
+TEST_F(ToolProcTest, AnOrderWithALinkTheMachineLacksChangesNothing) {
+    hardware->network = {{"eth0", "Ethernet", "eth0", "52:54:00:12:34:56"},
+                         {"tun0", "Ethernet", "tun0", std::nullopt},
+                         {"ttyACM0", "Modem", "ttyACM0", std::nullopt}};
+    writeStore(root.path(), "ttyUSB0");
+    const std::string before = storeBytes();
+    const struct {
+        const char* name;
+        plist::Array order;
+    } cases[] = {
+        {"no such interface", {"9", orderLink("eth1")}},
+        {"no hardware address", {orderLink("tun0"), "9"}},
+        {"a modem's port", {orderLink("ttyACM0")}},
+        {"a new link with a service of another set", {orderLink("eth0"), "5"}},
+        {"a new link twice", {orderLink("eth0"), orderLink("eth0")}},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(run(serviceOrderRequest(c.order)), sysconfig::kParamErr) << c.name;
+        EXPECT_EQ(storeBytes(), before) << c.name;
+    }
 }
 
 TEST_F(ToolProcTest, ADialupRequestConfiguresTheCurrentSetAndRetiresTheOldSet) {

@@ -41,6 +41,11 @@ inline plist::Dictionary serviceOrderRequest(plist::Array order) {
     return {{"cmd", plist::Value("changeServiceOrder")}, {"ServiceOrder", plist::Value(std::move(order))}};
 }
 
+// An entry of a service order for a link of the machine without a service.
+inline plist::Value orderLink(const std::string& deviceName) {
+    return plist::Dictionary{{"DeviceName", plist::Value(deviceName)}};
+}
+
 // Starting or stopping the PPP daemon of a service ("startPPP", "stopPPP").
 inline plist::Dictionary pppDaemonRequest(const std::string& command, const std::string& serviceID) {
     return {{"cmd", plist::Value(command)}, {"serviceID", plist::Value(serviceID)}};

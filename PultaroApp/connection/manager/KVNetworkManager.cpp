@@ -12,6 +12,7 @@
 #include "logcore/LCLogMacros.h"
 #include "platform/notifications/NotificationCenter.h"
 #include "sysconfig/UnixIO.h"
+#include "sysconfig/VantrelRequest.h"
 
 namespace {
 
@@ -27,6 +28,9 @@ KVNetworkManager::KVNetworkManager(KVDeviceManager& deviceManager, KVNetworkMana
                                    QObject* parent)
     : QObject(parent), deviceManager_(deviceManager), services_(std::move(services)) {
     deviceManager_.setDelegate(this);
+    // The links without a service follow the devices the watchers find.
+    connect(&deviceManager_, &KVDeviceManager::devicesChanged, this,
+            &KVNetworkManager::updateOrderedInterfaces);
     startPrimaryInterfaceMonitoring();
     if (services_.networkState) lastIPStatus_ = services_.networkState->globalIPv4State();
     updatePrimaryInterface();
@@ -250,11 +254,28 @@ std::vector<std::pair<QString, QVariantMap>> KVNetworkManager::serviceInterfaces
 
 void KVNetworkManager::updateOrderedInterfaces() {
     QVariantList ordered;
+    QStringList served;
     for (auto& [serviceID, entity] : serviceInterfaces()) {
         QVariantMap entry = entity;
         entry.insert(QStringLiteral("serviceID"), serviceID);
         entry.insert(QStringLiteral("technology"), technologyForInterface(entity));
         ordered.append(entry);
+        served << entity.value(KVDeviceNameKey).toString();
+    }
+    // A machine's cable or Wi-Fi is part of the priority before the system
+    // has a service for it: the helper makes one when an order places it.
+    for (const KVNetworkDevicePtr& device : deviceManager_.devices()) {
+        const QString technology = device->technology();
+        const QString name = device->interfaceName();
+        if ((technology != KVLANTechnology && technology != KVWIFITechnology) || name.isEmpty() ||
+            served.contains(name))
+            continue;
+        served << name;
+        ordered.append(
+            QVariantMap{{KVDeviceNameKey, name},
+                        {KVHardwareKey, technology == KVWIFITechnology ? QStringLiteral("AirPort")
+                                                                       : QStringLiteral("Ethernet")},
+                        {QStringLiteral("technology"), technology}});
     }
     if (ordered == orderedInterfaces_) return;
     orderedInterfaces_ = ordered;
@@ -276,12 +297,23 @@ QString KVNetworkManager::technologyForInterface(const QVariantMap& interfaceEnt
     return KVWWANTechnology;
 }
 
-bool KVNetworkManager::changeServiceOrder(const QStringList& serviceOrder, std::int32_t* status) {
+bool KVNetworkManager::changeServiceOrder(const QVariantList& serviceOrder, std::int32_t* status) {
     plist::Array order;
-    for (const QString& serviceID : serviceOrder) order.emplace_back(serviceID.toStdString());
+    QStringList logged;
+    for (const QVariant& entry : serviceOrder) {
+        if (entry.typeId() == QMetaType::QVariantMap) {
+            const QString deviceName = entry.toMap().value(KVDeviceNameKey).toString();
+            order.emplace_back(plist::Dictionary{
+                {sysconfig::toolrequest::kLinkDeviceNameKey, plist::Value(deviceName.toStdString())}});
+            logged << deviceName;
+        } else {
+            order.emplace_back(entry.toString().toStdString());
+            logged << entry.toString();
+        }
+    }
     const plist::Dictionary request{{"cmd", plist::Value("changeServiceOrder")},
                                     {"ServiceOrder", plist::Value(std::move(order))}};
-    LC_LOG_VERBOSE("New Order --------> %s", qUtf8Printable(serviceOrder.join(QStringLiteral(", "))));
+    LC_LOG_VERBOSE("New Order --------> %s", qUtf8Printable(logged.join(QStringLiteral(", "))));
     std::int32_t answer = sysconfig::UnixIOIgnoreSIGPIPE();
     if (answer == 0)
         answer = services_.runHelperTool ? services_.runHelperTool(request) : pn::runInHelperTool(request);

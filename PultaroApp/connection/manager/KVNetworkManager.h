@@ -127,7 +127,11 @@ class KVNetworkManager final : public QObject, public KVDeviceConnectionDelegate
     bool isRealCallback(const QStringList& changedKeys);
     void updatePrimaryInterface();
     void updateOrderedInterfaces();
-    // The interface entities of the service order, each with "serviceID" and "technology".
+    // The interface entities of the service order, each with "serviceID" and
+    // "technology"; then the LAN and Wi-Fi links the device watchers found
+    // that no service names, in the order they were found, each with
+    // "DeviceName", "Hardware" and "technology" but no "serviceID" (they
+    // count after every service until an order places them).
     QVariantList orderedInterfaces() const { return orderedInterfaces_; }
     static QString technologyForInterface(const QVariantMap& interfaceEntity);
     // The system's network state the manager follows; null without one.
@@ -141,8 +145,11 @@ class KVNetworkManager final : public QObject, public KVDeviceConnectionDelegate
     bool isWiFimorePriorityThanWWAN() const;
     KVNetworkDevice* highestPriorityDeviceAmong(KVNetworkDevice* first, KVNetworkDevice* second) const;
     // Has the helper tool set the service order; blocks while it runs and 1 s
-    // after. `status` gets the tool's answer (0 done).
-    bool changeServiceOrder(const QStringList& serviceOrder, std::int32_t* status = nullptr);
+    // after. Each entry is a service identifier (text), or a link without a
+    // service as orderedInterfaces() lists it (a map: its "DeviceName" is
+    // sent, and the tool gives it a service). `status` gets the tool's
+    // answer (0 done).
+    bool changeServiceOrder(const QVariantList& serviceOrder, std::int32_t* status = nullptr);
 
     // ---- Network lists ----
     QVariantList wwanAvailableNetworksOrdered() const;

@@ -25,11 +25,15 @@ class ConnectionsPaneNetwork : public QObject {
     // ---- Service order ----
     // The system's network services in service order, each a map with at
     // least "serviceID" and "technology" ("WWAN", "WI-FI", "LAN", or another
-    // value for services of other kinds).
+    // value for services of other kinds); then the machine's LAN and Wi-Fi
+    // links that have no service yet, each with "DeviceName" and
+    // "technology" but no "serviceID".
     virtual QVariantList orderedInterfaces() const = 0;
-    // Has the privileged helper write this service order. False when it was
-    // not applied, with the reason (a text for people) when one is known.
-    virtual bool changeServiceOrder(const QStringList& serviceIDs, QString* reason) = 0;
+    // Has the privileged helper write this service order: service IDs, and
+    // maps of a "DeviceName" for links without a service (the helper makes
+    // theirs). False when it was not applied, with the reason (a text for
+    // people) when one is known.
+    virtual bool changeServiceOrder(const QVariantList& serviceOrder, QString* reason) = 0;
     // The order changed: the controller refreshes the device it follows.
     virtual void orderChangedInterfaces() = 0;
 

@@ -179,7 +179,7 @@ void KVNetworkProfilesPreferencesController::reorderTechnologyPriorities() {
 
 bool KVNetworkProfilesPreferencesController::changeTechPrioritiesTo(const QStringList& technologies,
                                                                     QString* reason) {
-    const QStringList serviceOrder =
+    const QVariantList serviceOrder =
         pn::serviceOrderForTechnologies(services_.network.orderedInterfaces(), technologies);
     LC_LOG_INFO("Technology priority %s", qUtf8Printable(technologies.join(u',')));
     const bool applied = services_.network.changeServiceOrder(serviceOrder, reason);

@@ -12,6 +12,7 @@ namespace {
 
 const QString kTechnologyKey = QStringLiteral("technology");
 const QString kServiceIDKey = QStringLiteral("serviceID");
+const QString kDeviceNameKey = QStringLiteral("DeviceName");
 
 bool isShownTechnology(const QString& technology) {
     return technology == KVWWANTechnology || technology == KVWIFITechnology || technology == KVLANTechnology;
@@ -29,21 +30,29 @@ QStringList technologyOrder(const QVariantList& orderedInterfaces) {
     return order;
 }
 
-QStringList serviceOrderForTechnologies(const QVariantList& orderedInterfaces, const QStringList& technologies) {
+QVariantList serviceOrderForTechnologies(const QVariantList& orderedInterfaces,
+                                         const QStringList& technologies) {
     QStringList chosen;
     for (const QString& technology : technologies)
         if (isShownTechnology(technology) && !chosen.contains(technology)) chosen << technology;
-    QList<QStringList> groups(chosen.size());
-    QStringList others;
+    QList<QVariantList> groups(chosen.size());
+    QVariantList others;
     for (const QVariant& entry : orderedInterfaces) {
         const QVariantMap map = entry.toMap();
         const QString serviceID = map.value(kServiceIDKey).toString();
-        if (serviceID.isEmpty()) continue;
+        const QString deviceName = map.value(kDeviceNameKey).toString();
+        QVariant written;
+        if (!serviceID.isEmpty())
+            written = serviceID;
+        else if (!deviceName.isEmpty())
+            written = QVariantMap{{kDeviceNameKey, deviceName}};
+        else
+            continue;
         const qsizetype group = chosen.indexOf(map.value(kTechnologyKey).toString());
-        (group >= 0 ? groups[group] : others) << serviceID;
+        (group >= 0 ? groups[group] : others) << written;
     }
-    QStringList order;
-    for (const QStringList& group : groups) order << group;
+    QVariantList order;
+    for (const QVariantList& group : groups) order << group;
     return order << others;
 }
 

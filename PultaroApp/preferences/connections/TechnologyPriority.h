@@ -1,8 +1,9 @@
 #pragma once
 // The technology priority as the Connections pane shows and changes it: the
-// system's service order reduced to WWAN, WI-FI and LAN, the service order
-// that a chosen technology order gives, and where a drop in the priority
-// editor's list puts the dragged technologies.
+// system's service order (with the machine's links that have no service yet
+// after it) reduced to WWAN, WI-FI and LAN, the service order that a chosen
+// technology order gives, and where a drop in the priority editor's list
+// puts the dragged technologies.
 
 #include <QList>
 #include <QString>
@@ -19,11 +20,15 @@ namespace pn {
 // no modem service.
 QStringList technologyOrder(const QVariantList& orderedInterfaces);
 
-// The service IDs to write for `technologies`: every service of the first
+// The service order to write for `technologies`: every service of the first
 // technology, in their former order, then those of the second, and so on;
 // the services of the technologies not named follow, in their former order,
-// so none is dropped. Entries without a service ID are left out.
-QStringList serviceOrderForTechnologies(const QVariantList& orderedInterfaces, const QStringList& technologies);
+// so none is dropped. A service is its ID (a text); a link without a service
+// yet (an entry with a "DeviceName" but no "serviceID") is a map of its
+// "DeviceName", for which the helper makes the service. Entries with neither
+// are left out.
+QVariantList serviceOrderForTechnologies(const QVariantList& orderedInterfaces,
+                                         const QStringList& technologies);
 
 enum class DropPlace { BetweenRows, OntoRow };
 

@@ -145,6 +145,54 @@ TEST_F(NetworkManagerDevices, OrderedInterfacesFollowTheServiceOrder) {
     EXPECT_EQ(manager().orderedInterfaces().size(), 3);
 }
 
+// The cables and Wi-Fi the device watchers find are part of the priority
+// before the system has a service for them: they follow the services, each
+// once, and leave with their device; an order that places one sends its
+// device name for the helper to give it a service.
+TEST_F(NetworkManagerDevices, LinksWithoutAServiceFollowTheServiceOrder) {
+    orderServices({"modem", "lan"});
+    int announced = 0;
+    QObject::connect(&manager(), &KVNetworkManager::orderedInterfacesChanged, [&announced] { ++announced; });
+    plug<FakeDevice>(QStringLiteral("Ethernet"), KVLANTechnology, QStringLiteral("eth0"));  // served
+    auto cable = plug<FakeDevice>(QStringLiteral("Ethernet 2"), KVLANTechnology, QStringLiteral("eth1"));
+    plug<FakeWiFiDevice>();
+    plug<FakeWWANDevice>();
+    plug<FakeDevice>(QStringLiteral("Ethernet 3"), KVLANTechnology, QString());  // no interface
+    EXPECT_EQ(announced, 2) << "a cable and a Wi-Fi device without a service";
+
+    auto entry = [](const QString& deviceName, const QString& hardware, const QString& technology) {
+        return QVariant(QVariantMap{{QStringLiteral("DeviceName"), deviceName},
+                                    {QStringLiteral("Hardware"), hardware},
+                                    {QStringLiteral("technology"), technology}});
+    };
+    QVariantList ordered = manager().orderedInterfaces();
+    ASSERT_EQ(ordered.size(), 4);
+    EXPECT_EQ(ordered[0].toMap().value("serviceID").toString(), "modem");
+    EXPECT_EQ(ordered[1].toMap().value("serviceID").toString(), "lan");
+    EXPECT_EQ(ordered[2], entry("eth1", "Ethernet", "LAN"));
+    EXPECT_EQ(ordered[3], entry("wlan0", "AirPort", "WI-FI"));
+
+    unplug(cable);
+    ordered = manager().orderedInterfaces();
+    ASSERT_EQ(ordered.size(), 3);
+    EXPECT_EQ(ordered[2], entry("wlan0", "AirPort", "WI-FI"));
+
+    // Once the helper gave the Wi-Fi a service, the service stands for it.
+    orderServices({"wifi", "modem", "lan"});
+    ordered = manager().orderedInterfaces();
+    ASSERT_EQ(ordered.size(), 3);
+    EXPECT_EQ(ordered[0].toMap().value("serviceID").toString(), "wifi");
+
+    EXPECT_TRUE(
+        manager().changeServiceOrder({QVariantMap{{QStringLiteral("DeviceName"), QStringLiteral("eth1")},
+                                                  {QStringLiteral("Hardware"), "Ethernet"}},
+                                      "modem"}));
+    ASSERT_EQ(helperRequests_.size(), 1u);
+    EXPECT_EQ(helperRequests_[0].at("ServiceOrder"),
+              plist::Value(plist::Array{plist::Dictionary{{"DeviceName", plist::Value("eth1")}},
+                                        plist::Value("modem")}));
+}
+
 TEST_F(NetworkManagerDevices, PrimaryDeviceFollowsThePrimaryInterface) {
     orderServices({"modem", "wifi", "lan", "bluetooth"});
     auto modem = plug<FakeWWANDevice>();

@@ -150,7 +150,7 @@ TEST_F(ConnectionsPane, AnAcceptedOrderIsWrittenAsTheServiceOrder) {
 
     editor.sheet()->findChild<QPushButton*>(QStringLiteral("acceptButton"))->click();
     ASSERT_EQ(network.ordersAsked.size(), 1);
-    EXPECT_EQ(network.ordersAsked[0], (QStringList{"w", "m", "e1", "e2", "b"}));
+    EXPECT_EQ(network.ordersAsked[0], (QVariantList{"w", "m", "e1", "e2", "b"}));
     EXPECT_EQ(network.orderChangesTold, 1);
     EXPECT_FALSE(editor.sheet()->isVisible());
     EXPECT_EQ(editor.refusalAlert(), nullptr);

@@ -25,16 +25,23 @@ class FakeConnectionsPaneNetwork final : public pn::ConnectionsPaneNetwork {
     }
 
     QVariantList orderedInterfaces() const override { return interfaces; }
-    bool changeServiceOrder(const QStringList& serviceIDs, QString* reason) override {
-        ordersAsked << serviceIDs;
+    bool changeServiceOrder(const QVariantList& serviceOrder, QString* reason) override {
+        ordersAsked << serviceOrder;
         if (!applies) {
             if (reason) *reason = refusalReason;
             return false;
         }
+        // A service by its ID, a link without one by its device name.
+        auto names = [](const QVariant& entry, const QVariantMap& interface) {
+            return entry.typeId() == QMetaType::QVariantMap
+                       ? entry.toMap().value(QStringLiteral("DeviceName")) ==
+                             interface.value(QStringLiteral("DeviceName"))
+                       : entry.toString() == interface.value(QStringLiteral("serviceID")).toString();
+        };
         QVariantList reordered;
-        for (const QString& id : serviceIDs)
+        for (const QVariant& wanted : serviceOrder)
             for (const QVariant& entry : interfaces)
-                if (entry.toMap().value(QStringLiteral("serviceID")).toString() == id) reordered << entry;
+                if (names(wanted, entry.toMap())) reordered << entry;
         interfaces = reordered;
         emit orderedInterfacesChanged();
         return true;
@@ -56,7 +63,7 @@ class FakeConnectionsPaneNetwork final : public pn::ConnectionsPaneNetwork {
     }
 
     QVariantList interfaces;
-    QList<QStringList> ordersAsked;
+    QList<QVariantList> ordersAsked;
     int orderChangesTold = 0;
     bool applies = true;
     QString refusalReason;

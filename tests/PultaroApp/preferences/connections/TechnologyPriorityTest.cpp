@@ -10,16 +10,21 @@
 
 namespace {
 
-// Services as "serviceID:technology".
+// Services as "serviceID:technology", links without a service as
+// ":technology:deviceName".
 QVariantList services(const QStringList& entries) {
     QVariantList list;
     for (const QString& entry : entries) {
         const QStringList parts = entry.split(u':');
-        list.append(QVariantMap{{QStringLiteral("serviceID"), parts.value(0)},
-                                {QStringLiteral("technology"), parts.value(1)}});
+        QVariantMap described{{QStringLiteral("technology"), parts.value(1)}};
+        if (!parts.value(0).isEmpty()) described.insert(QStringLiteral("serviceID"), parts.value(0));
+        if (parts.size() > 2) described.insert(QStringLiteral("DeviceName"), parts.value(2));
+        list.append(described);
     }
     return list;
 }
+
+QVariantMap linkNamed(const QString& deviceName) { return {{QStringLiteral("DeviceName"), deviceName}}; }
 
 struct OrderCase {
     const char* name;
@@ -36,6 +41,7 @@ TEST(TechnologyPriority, TheOrderFollowsTheFirstServiceOfEachTechnology) {
         {"other kinds skipped", {"b:KVBluetooth", "e:LAN", "f:KVFireWire", "m:WWAN"}, {"LAN", "WWAN"}},
         {"modem only", {"m:WWAN"}, {"WWAN"}},
         {"no services", {}, {"WWAN"}},
+        {"a cable without a service after the services", {"m:WWAN", ":LAN:eth0"}, {"WWAN", "LAN"}},
     };
     for (const OrderCase& c : cases) EXPECT_EQ(pn::technologyOrder(services(c.services)), c.order) << c.name;
 }
@@ -44,7 +50,7 @@ struct ServiceOrderCase {
     const char* name;
     QStringList services;
     QStringList technologies;
-    QStringList sent;
+    QVariantList sent;
 };
 
 TEST(TechnologyPriority, TheServiceOrderGroupsEachTechnologyAndKeepsTheOthersAfter) {
@@ -69,7 +75,14 @@ TEST(TechnologyPriority, TheServiceOrderGroupsEachTechnologyAndKeepsTheOthersAft
          {"e:LAN", "w:WI-FI"},
          {"WI-FI", "WI-FI", "KVBluetooth", "LAN"},
          {"w", "e"}},
-        {"an entry without a service ID is left out", {"e:LAN", ":WI-FI", "w:WI-FI"}, {"WI-FI", "LAN"}, {"w", "e"}},
+        {"an entry without a service ID or a device name is left out",
+         {"e:LAN", ":WI-FI", "w:WI-FI"},
+         {"WI-FI", "LAN"},
+         {"w", "e"}},
+        {"links without a service go with their technology, by their device name",
+         {"m:WWAN", ":LAN:eth0", ":WI-FI:wlan0", "e:LAN"},
+         {"LAN", "WWAN", "WI-FI"},
+         {linkNamed("eth0"), "e", "m", linkNamed("wlan0")}},
     };
     for (const ServiceOrderCase& c : cases)
         EXPECT_EQ(pn::serviceOrderForTechnologies(services(c.services), c.technologies), c.sent) << c.name;
