@@ -245,7 +245,8 @@ void AvailableNetworksWindow::showRows() {
         auto* name = new QStandardItem(row.value(pn::kRowName).toString());
         name->setToolTip(pn::plainHtml(row.value(pn::kRowTooltip).toString()));
         auto* kind = new QStandardItem(technologyText(row));
-        kind->setToolTip(pn::plainHtml(name->toolTip()));
+        // The name's tooltip is escaped already: escaped again, its markup would show as text.
+        kind->setToolTip(name->toolTip());
         model_->appendRow({name, kind});
         if (selected && selected->value(pn::kRowName) == row.value(pn::kRowName)) reselect = model_->rowCount() - 1;
     }
