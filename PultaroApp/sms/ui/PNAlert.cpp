@@ -2,9 +2,11 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QCheckBox>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
 #include <QTextBrowser>
 #include <QTextDocument>
 #include <QTextOption>
@@ -19,6 +21,10 @@ constexpr int kIconSide = 64;
 constexpr int kButtonMinimumWidth = 80;
 // What the message's height gets above its text's, as the designed panel had.
 constexpr int kMessageSlack = 10;
+// A scrolled message shows at least these lines, however small the screen.
+constexpr int kLeastScrolledLines = 3;
+// Kept free of the screen's height for a window manager's title bar and borders.
+constexpr int kFrameAllowance = 40;
 
 QLabel* wrappedLabel(const char* name) {
     auto* label = pn::plainLabel();
@@ -161,10 +167,27 @@ void PNAlert::sizeToFit() {
     const int height = int(std::ceil(heightForDrawingString(text, messageLabel_->font(), kMessageWidth))) +
                        kMessageSlack;
     messageLabel_->setFixedHeight(height);
+    messageLabel_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     // The layout's fixed size follows the message; the buttons take their
     // titles' sizes, the default one staying at the right edge.
     layout()->activate();
+    // A text taller than the screen (an operator's message of a hundred
+    // parts) scrolls: the panel stays within the screen's usable height,
+    // its buttons on it.
+    const int overflow = sizeHint().height() - maximumPanelHeight();
+    if (overflow > 0) {
+        const int lines = QFontMetrics(messageLabel_->font()).lineSpacing() * kLeastScrolledLines;
+        messageLabel_->setFixedHeight(std::max(lines, height - overflow));
+        messageLabel_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+        layout()->activate();
+    }
     adjustSize();
+}
+
+int PNAlert::maximumPanelHeight() const {
+    const QScreen* shownOn = screen() ? screen() : QGuiApplication::primaryScreen();
+    if (!shownOn) return QWIDGETSIZE_MAX;
+    return shownOn->availableGeometry().height() - kFrameAllowance;
 }
 
 void PNAlert::buttonClicked(int code) {
