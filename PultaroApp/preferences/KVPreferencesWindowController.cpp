@@ -214,9 +214,7 @@ void KVPreferencesWindowController::showWindow() {
         initObserver_ = true;
     }
     centerWindow();
-    shown->show();
-    shown->raise();
-    shown->activateWindow();
+    pn::showInFront(shown);
 }
 
 bool KVPreferencesWindowController::mayClose() {
