@@ -2,17 +2,16 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QCheckBox>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QScreen>
 #include <QTextBrowser>
 #include <QTextDocument>
 #include <QTextOption>
 #include <QVBoxLayout>
 #include <cmath>
 
+#include "PultaroApp/widgets/drawing/WindowPlacement.h"
 #include "PultaroApp/widgets/text/PlainText.h"
 
 namespace {
@@ -23,8 +22,6 @@ constexpr int kButtonMinimumWidth = 80;
 constexpr int kMessageSlack = 10;
 // A scrolled message shows at least these lines, however small the screen.
 constexpr int kLeastScrolledLines = 3;
-// Kept free of the screen's height for a window manager's title bar and borders.
-constexpr int kFrameAllowance = 40;
 
 QLabel* wrappedLabel(const char* name) {
     auto* label = pn::plainLabel();
@@ -174,7 +171,7 @@ void PNAlert::sizeToFit() {
     // A text taller than the screen (an operator's message of a hundred
     // parts) scrolls: the panel stays within the screen's usable height,
     // its buttons on it.
-    const int overflow = sizeHint().height() - maximumPanelHeight();
+    const int overflow = sizeHint().height() - pn::tallestContentHeight(*this);
     if (overflow > 0) {
         const int lines = QFontMetrics(messageLabel_->font()).lineSpacing() * kLeastScrolledLines;
         messageLabel_->setFixedHeight(std::max(lines, height - overflow));
@@ -182,12 +179,6 @@ void PNAlert::sizeToFit() {
         layout()->activate();
     }
     adjustSize();
-}
-
-int PNAlert::maximumPanelHeight() const {
-    const QScreen* shownOn = screen() ? screen() : QGuiApplication::primaryScreen();
-    if (!shownOn) return QWIDGETSIZE_MAX;
-    return shownOn->availableGeometry().height() - kFrameAllowance;
 }
 
 void PNAlert::buttonClicked(int code) {

@@ -72,8 +72,6 @@ class PNAlert final : public QDialog {
     void linkActivated(const QUrl& link);
 
   private:
-    // The tallest the window may be on its screen, its frame left room.
-    int maximumPanelHeight() const;
     QPushButton* addButton(const char* name, const QString& title, int code);
     void buttonClicked(int code);
 

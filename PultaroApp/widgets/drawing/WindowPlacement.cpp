@@ -11,6 +11,8 @@ namespace pn {
 namespace {
 
 constexpr int kGap = 8;  // between the opener and the window
+// A window manager's title bar and borders, before the window has them.
+constexpr int kFrameAllowance = 40;
 
 // The start moved into [low, high - length], the low end winning when the length does not fit.
 int slideInto(int start, int length, int low, int high) { return std::max(low, std::min(start, high - length)); }
@@ -50,6 +52,13 @@ QRect placementNear(const QRect& area, const QRect& anchor, const QSize& size) {
         if (area.contains(frame) && !frame.intersects(anchor)) return frame;
     }
     return inside(centredOn(anchor));
+}
+
+int tallestContentHeight(const QWidget& window) {
+    const QScreen* screen = window.screen() ? window.screen() : QGuiApplication::primaryScreen();
+    if (!screen) return QWIDGETSIZE_MAX;
+    const int frame = window.frameGeometry().height() - window.height();
+    return screen->availableGeometry().height() - (frame > 0 ? frame : kFrameAllowance);
 }
 
 void placeNear(QWidget* window, const QWidget* anchor) {

@@ -20,6 +20,11 @@ namespace pn {
 // moved as little as the area needs. An empty anchor centres it in the area.
 QRect placementNear(const QRect& area, const QRect& anchor, const QSize& size);
 
+// The tallest the window's contents may be on its screen (the primary one
+// before it shows): the screen's usable height less the window's frame, or
+// less room for a title bar while a window manager has not framed it yet.
+int tallestContentHeight(const QWidget& window);
+
 // Places the window near `anchor` (shown or not: without one, or with one
 // hidden, the window is centred on the screen's area) on the screen the
 // anchor is on, the primary one otherwise; a window larger than the area is
