@@ -29,7 +29,8 @@ int slideInto(int start, int length, int low, int high) { return std::max(low, s
 // The frame on that side of the anchor, cut to the room there but no
 // smaller than `least`, slid along the side into the area; empty when the
 // room is less than `least`.
-QRect frameBesideAnchor(PlacementSide side, const QRect& area, const QRect& anchor, const QSize& size, const QSize& least) {
+QRect frameBesideAnchor(PlacementSide side, const QRect& area, const QRect& anchor, const QSize& size,
+                        const QSize& least) {
     const int areaRight = area.x() + area.width();
     const int areaBottom = area.y() + area.height();
     const int anchorRight = anchor.x() + anchor.width();
@@ -113,7 +114,8 @@ QRect placementNear(const QRect& area, const QRect& anchor, const QSize& size, c
     };
     const auto taken = [&](const QRect& frame) {
         return std::any_of(room.open.begin(), room.open.end(), [&frame](const QRect& open) {
-            return std::abs(open.x() - frame.x()) < kPlacementCascadeStep && std::abs(open.y() - frame.y()) < kPlacementCascadeStep;
+            return std::abs(open.x() - frame.x()) < kPlacementCascadeStep &&
+                   std::abs(open.y() - frame.y()) < kPlacementCascadeStep;
         });
     };
     // Stepped down and to the right (or along one of the two) past the open
