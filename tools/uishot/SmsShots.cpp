@@ -107,9 +107,9 @@ QList<std::pair<QString, QImage>> renderSmsShots(qreal scale) {
         QStringLiteral("Recarga $100 y recibe 1 GB de regalo. Consulta tu saldo en www.example.com"));
     // An operator's message of 131 parts: it scrolls inside a panel the screen's height.
     QString longNews;
-    for (int part = 1; part <= 131; ++part)
+    for (int segment = 1; segment <= 131; ++segment)
         longNews += QStringLiteral("%1. Recarga $100 y recibe 1 GB de regalo en tu plan, consulta www.example.com. ")
-                        .arg(part)
+                        .arg(segment)
                         .repeated(2);
     notices.showSpecialSMSAlert(longNews);
     const QStringList names = {QStringLiteral("failure-prepaid"), QStringLiteral("failure"),

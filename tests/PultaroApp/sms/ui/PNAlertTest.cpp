@@ -90,8 +90,8 @@ TEST_F(PNAlertTest, AWordTooLongForALineIsBrokenNotCut) {
 // with its button off the screen.
 TEST_F(PNAlertTest, AMessageTallerThanTheScreenScrollsWithTheButtonsOnTheScreen) {
     QString longText;
-    for (int part = 1; part <= 131; ++part)
-        longText += QStringLiteral("Part %1 of the operator's news about its plans and offers, ").arg(part).repeated(2);
+    for (int segment = 1; segment <= 131; ++segment)
+        longText += QStringLiteral("News %1 about the operator's plans and offers, ").arg(segment).repeated(2);
     PNAlert panel(QStringLiteral("Operator"), longText, QStringLiteral("Accept"), {}, {}, false);
     panel.show();
     const QRect usable = panel.screen()->availableGeometry();
