@@ -3,7 +3,10 @@
 #include <QAction>
 #include <QActionGroup>
 #include <QCloseEvent>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QStackedWidget>
+#include <QStyle>
 #include <QToolBar>
 #include <QWidget>
 #include <cmath>
@@ -12,6 +15,7 @@
 #include "PultaroApp/preferences/PreferencePaneRoles.h"
 #include "PultaroApp/shell/contracts/ToastRequests.h"
 #include "PultaroApp/widgets/drawing/DrawingAdditions.h"
+#include "PultaroApp/widgets/drawing/WindowPlacement.h"
 #include "logcore/LCLogMacros.h"
 #include "platform/notifications/NotificationCenter.h"
 #include "platform/scheduler/Scheduler.h"
@@ -52,8 +56,13 @@ KVPreferencesWindowController::KVPreferencesWindowController(Services services, 
     toolbar_->setIconSize(QSize(32, 32));
     toolbarGroup_ = new QActionGroup(toolbar_);
     toolbarGroup_->setExclusionPolicy(QActionGroup::ExclusionPolicy::ExclusiveOptional);
-    preferencesTabView_ = new QStackedWidget(window_.get());
+    pageScroller_ = new QScrollArea(window_.get());
+    pageScroller_->setObjectName(QStringLiteral("preferencesPageScroller"));
+    pageScroller_->setFrameShape(QFrame::NoFrame);
+    pageScroller_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    preferencesTabView_ = new QStackedWidget;
     preferencesTabView_->setObjectName(QStringLiteral("preferencesTabView"));
+    pageScroller_->setWidget(preferencesTabView_);
     window_->onResize = [this] { layoutWindow(); };
     services_.notifications.addObserver(this, kShowWindowTrasFailCheck, {},
                                         [this](const platform::Notification&) { showWindow(); });
@@ -116,11 +125,20 @@ void KVPreferencesWindowController::windowDidLoad() {
     }
 }
 
+int KVPreferencesWindowController::scrollBarWidth() const {
+    return pageScroller_->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr,
+                                               pageScroller_->verticalScrollBar());
+}
+
 void KVPreferencesWindowController::layoutWindow() {
     const int toolbarHeight = toolbar_->sizeHint().height();
     toolbar_->setGeometry(0, 0, window_->width(), toolbarHeight);
-    preferencesTabView_->setGeometry(0, toolbarHeight, window_->width(),
-                                     std::max(0, window_->height() - toolbarHeight));
+    const QRect page(0, toolbarHeight, window_->width(), std::max(0, window_->height() - toolbarHeight));
+    pageScroller_->setGeometry(page);
+    // The pane keeps its designed height; what the page lacks of it scrolls.
+    const bool scrolls = paneHeight_ > page.height();
+    preferencesTabView_->resize(std::max(0, page.width() - (scrolls ? scrollBarWidth() : 0)),
+                                std::max(page.height(), paneHeight_));
 }
 
 void KVPreferencesWindowController::setSelectedToolbarIdentifier(const QString& id) {
@@ -135,12 +153,21 @@ void KVPreferencesWindowController::selectAndResizeTabViewWithIdentifier(const Q
     if (tab >= 0) preferencesTabView_->setCurrentIndex(tab);
     if (selectedId_ != id && found != preferencePanelControllersById_.end()) setSelectedToolbarIdentifier(id);
     if (found == preferencePanelControllersById_.end()) return;
-    // The window takes the pane's size under the toolbar; its top-left corner stays.
+    // The window takes the pane's size under the toolbar; its top-left corner
+    // stays. Taller than the screen allows, it is cut to it and the pane
+    // scrolls beside a scroll bar of its own width.
     const QRectF frame = found->second->viewFrame();
     const int width = static_cast<int>(std::ceil(frame.width()));
-    const int height = static_cast<int>(std::ceil(frame.height())) + toolbar_->sizeHint().height();
+    paneHeight_ = static_cast<int>(std::ceil(frame.height()));
+    const int toolbarHeight = toolbar_->sizeHint().height();
+    const int tallest = std::max(toolbarHeight, pn::tallestContentHeight(*window_));
+    const bool scrolls = paneHeight_ + toolbarHeight > tallest;
+    const int height = scrolls ? tallest : paneHeight_ + toolbarHeight;
     const QRect current = window_->geometry();
-    window_->setGeometry(current.x(), current.y(), std::max(width, toolbar_->sizeHint().width()), height);
+    window_->setGeometry(current.x(), current.y(),
+                         std::max(width + (scrolls ? scrollBarWidth() : 0), toolbar_->sizeHint().width()), height);
+    // Grown on show, its bottom would leave the screen.
+    if (window_->isVisible()) pn::keepOnScreen(window_.get());
     layoutWindow();
 }
 
@@ -214,9 +241,7 @@ void KVPreferencesWindowController::showWindow() {
         initObserver_ = true;
     }
     centerWindow();
-    shown->show();
-    shown->raise();
-    shown->activateWindow();
+    pn::showInFront(shown);
 }
 
 bool KVPreferencesWindowController::mayClose() {

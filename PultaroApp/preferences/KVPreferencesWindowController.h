@@ -1,8 +1,10 @@
 #pragma once
 // The preferences window: a toolbar with one item per pane above a stack
 // with one page per pane. It keeps the panes in the order they were added,
-// sizes the window to the selected pane (keeping its top-left corner), and
-// is how the rest of the application opens the window on a given pane.
+// sizes the window to the selected pane (keeping its top-left corner; a pane
+// taller than the screen scrolls in a window cut to the screen's usable
+// height, moved up as far as it must), and is how the rest of the
+// application opens the window on a given pane.
 //
 // The window works with the panes it is given: identifiers without a pane
 // select nothing, and what goes to the General or the Services pane is
@@ -25,6 +27,7 @@
 class KVPreferencesViewController;
 class QAction;
 class QActionGroup;
+class QScrollArea;
 class QStackedWidget;
 class QToolBar;
 class QWidget;
@@ -89,6 +92,7 @@ class KVPreferencesWindowController final : public QObject, public PreferencesWi
     void selectAndResizeTabViewWithIdentifier(const QString& id);
     void setSelectedToolbarIdentifier(const QString& id);
     void layoutWindow();
+    int scrollBarWidth() const;
 
     class Window;
     Services services_;
@@ -98,7 +102,10 @@ class KVPreferencesWindowController final : public QObject, public PreferencesWi
     std::unique_ptr<Window> window_;
     QToolBar* toolbar_ = nullptr;
     QActionGroup* toolbarGroup_ = nullptr;
+    // The page scrolls in a window cut to the screen's height.
+    QScrollArea* pageScroller_ = nullptr;
     QStackedWidget* preferencesTabView_ = nullptr;
+    int paneHeight_ = 0;  // the selected pane's height, as it was designed
     QStringList tabIdentifiers_;
     QString baseTitle_;
     QString appName_;  // the title it was given

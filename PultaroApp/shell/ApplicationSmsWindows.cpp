@@ -8,6 +8,7 @@
 #include "PultaroApp/sms/ui/PNSMSChatController.h"
 #include "PultaroApp/sms/ui/SmsPageView.h"
 #include "PultaroApp/sms/ui/SmsPetitions.h"
+#include "PultaroApp/widgets/drawing/DrawingAdditions.h"
 #include "logcore/LCLogMacros.h"
 #include "platform/addressbook/AddressBook.h"
 #include "platform/workspace/Workspace.h"
@@ -78,9 +79,7 @@ void ApplicationSmsWindows::makeWindows() {
 
 void ApplicationSmsWindows::showWindow() {
     if (!window_) makeWindows();
-    window_->show();
-    window_->raise();
-    window_->activateWindow();
+    pn::showInFront(window_.get());
 }
 
 void ApplicationSmsWindows::showIncoming() {

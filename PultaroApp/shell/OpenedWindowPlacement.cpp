@@ -5,18 +5,12 @@
 #include <QTimer>
 #include <QVariant>
 #include <QWidget>
+#include <algorithm>
 
 #include "PultaroApp/widgets/drawing/DrawingAdditions.h"
 #include "PultaroApp/widgets/drawing/WindowPlacement.h"
 
 namespace pn {
-
-namespace {
-
-// Set on a window once the rule placed it.
-constexpr char kPlacedProperty[] = "pn.placedNearDock";
-
-}  // namespace
 
 OpenedWindowPlacement::OpenedWindowPlacement(std::function<QWidget*()> dock, QObject* parent)
     : QObject(parent), dock_(std::move(dock)) {}
@@ -38,11 +32,17 @@ bool OpenedWindowPlacement::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() != QEvent::Show || !watched->isWidgetType()) return false;
     auto* window = static_cast<QWidget*>(watched);
     if (!placesWindow(*window)) return false;
-    if (window->property(kPlacedProperty).toBool()) {
+    if (window->property(kPlacedNearOpenerProperty).toBool()) {
         keepOnScreen(window);
     } else {
-        window->setProperty(kPlacedProperty, true);
-        placeNear(window, dock_ ? dock_() : nullptr);
+        window->setProperty(kPlacedNearOpenerProperty, true);
+        std::vector<QRect> open;
+        for (const QPointer<QWidget>& other : placed_)
+            if (other && other != window && other->isVisible()) open.push_back(other->frameGeometry());
+        placed_.erase(std::remove_if(placed_.begin(), placed_.end(), [](const auto& gone) { return gone.isNull(); }),
+                      placed_.end());
+        placed_.emplace_back(window);
+        placeNear(window, dock_ ? dock_() : nullptr, open);
         // A window manager adds its frame once the window is mapped: kept on the screen with it.
         QTimer::singleShot(0, window, [shown = QPointer<QWidget>(window)] {
             if (shown) keepOnScreen(shown);

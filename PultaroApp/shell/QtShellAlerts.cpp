@@ -14,6 +14,7 @@
 
 #include "PultaroApp/foundation/strings/StringsTables.h"
 #include "PultaroApp/widgets/drawing/DrawingAdditions.h"
+#include "PultaroApp/widgets/drawing/WindowPlacement.h"
 #include "PultaroApp/widgets/text/PlainText.h"
 #include "logcore/LCLogMacros.h"
 
@@ -65,9 +66,14 @@ AlertAnswer QtShellAlerts::runAlert(const AlertRequest& request) {
         suppression = new QCheckBox(request.suppressionText);
         box.setCheckBox(suppression);
     }
-    // Placed once shown, at the size its texts gave it.
-    QTimer::singleShot(0, &box, [&box, over = owner] {
-        pn::placeOver(&box, over.data());
+    // Placed once shown, at the size its texts gave it: the dock's own alerts
+    // (the first-launch notice) beside the dock, as its windows open, and
+    // following it while a window manager settles it; others over their window.
+    QTimer::singleShot(0, &box, [&box, over = owner, dock = parentWindow_] {
+        if (over && over == dock)
+            pn::placeBeside(&box, over.data());
+        else
+            pn::placeOver(&box, over.data());
         box.raise();
         box.activateWindow();
     });

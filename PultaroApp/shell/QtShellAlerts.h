@@ -18,7 +18,7 @@ class QtShellAlerts final : public ShellAlerts, public UserAlerts {
     // `canShow` false: no one can answer (by default, on Qt's offscreen platform).
     explicit QtShellAlerts(std::function<bool()> canShow = &QtShellAlerts::canShowAlerts)
         : canShow_(std::move(canShow)) {}
-    // The window the alerts belong to (the dock): they open over it and in
+    // The window the alerts belong to (the dock): they open beside it and in
     // front of it, unless another of the application's windows is the active
     // one, which they then open over. None: they open where the screen
     // places them.

@@ -78,6 +78,81 @@ struct EdsAddressBook::Connection {
     EBookClientView* view = nullptr;
 };
 
+// A try to open the book again, made of the service's calls one after the
+// other, each answered on the main context: while a service that does not
+// answer keeps it waiting (the bus's time-out, 25 s a call), the windows go
+// on being painted and used. The try owns itself and ends at its last answer.
+struct EdsAddressBook::Reopening {
+    explicit Reopening(EdsAddressBook* book) : owner(book), connection(std::make_unique<Connection>(book)) {}
+    ~Reopening() { g_object_unref(cancellable); }
+    Reopening(const Reopening&) = delete;
+    Reopening& operator=(const Reopening&) = delete;
+
+    // Ends the try: the book (unless it went meanwhile) learns how it went.
+    static void end(Reopening* reopening, const char* failure, GError* error) {
+        if (EdsAddressBook* book = reopening->owner) {
+            book->reopening_ = nullptr;
+            if (failure) {
+                book->reportFailure(failure, error);
+            } else {
+                book->reopened();
+            }
+        } else {
+            g_clear_error(&error);
+        }
+        delete reopening;
+    }
+    static void registryMade(GObject*, GAsyncResult* result, gpointer data) {
+        auto* reopening = static_cast<Reopening*>(data);
+        GError* error = nullptr;
+        ESourceRegistry* registry = e_source_registry_new_finish(result, &error);
+        if (!registry) return end(reopening, "no source registry", error);
+        reopening->connection->registry = registry;
+        if (!reopening->owner) return end(reopening, nullptr, nullptr);
+        ESource* source = e_source_registry_ref_default_address_book(registry);
+        if (!source) return end(reopening, "no default address book", nullptr);
+        e_book_client_connect(source, static_cast<guint32>(-1), reopening->cancellable, clientConnected, reopening);
+        g_object_unref(source);
+    }
+    static void clientConnected(GObject*, GAsyncResult* result, gpointer data) {
+        auto* reopening = static_cast<Reopening*>(data);
+        GError* error = nullptr;
+        EClient* client = e_book_client_connect_finish(result, &error);
+        if (!client) return end(reopening, "the address book does not open", error);
+        reopening->connection->client = E_BOOK_CLIENT(client);
+        if (!reopening->owner) return end(reopening, nullptr, nullptr);
+        e_book_client_get_view(reopening->connection->client, kEveryone, reopening->cancellable, viewMade, reopening);
+    }
+    static void viewMade(GObject*, GAsyncResult* result, gpointer data) {
+        auto* reopening = static_cast<Reopening*>(data);
+        GError* error = nullptr;
+        Connection& connection = *reopening->connection;
+        if (!e_book_client_get_view_finish(connection.client, result, &connection.view, &error))
+            return end(reopening, "no view of the address book", error);
+        if (!reopening->owner) return end(reopening, nullptr, nullptr);
+        if (!reopening->owner->startView(connection, &error))
+            return end(reopening, "the view of the address book does not start", error);
+        e_book_client_get_contacts(connection.client, kEveryone, reopening->cancellable, contactsRead, reopening);
+    }
+    static void contactsRead(GObject*, GAsyncResult* result, gpointer data) {
+        auto* reopening = static_cast<Reopening*>(data);
+        GError* error = nullptr;
+        GSList* contacts = nullptr;
+        if (!e_book_client_get_contacts_finish(reopening->connection->client, result, &contacts, &error))
+            return end(reopening, "the address book cannot be read", error);
+        if (EdsAddressBook* book = reopening->owner) {
+            book->install(std::move(reopening->connection), contacts);
+        } else {
+            g_slist_free_full(contacts, g_object_unref);
+        }
+        end(reopening, nullptr, nullptr);
+    }
+
+    EdsAddressBook* owner;  // none once the book is gone
+    GCancellable* cancellable = g_cancellable_new();
+    std::unique_ptr<Connection> connection;
+};
+
 EdsAddressBook::EdsAddressBook(Scheduler& scheduler, QObject* parent)
     : AddressBook(parent), scheduler_(scheduler) {
     // The backend's notices come through GLib's main context, which Qt's
@@ -94,21 +169,30 @@ EdsAddressBook::EdsAddressBook(Scheduler& scheduler, QObject* parent)
 EdsAddressBook::~EdsAddressBook() {
     scheduler_.cancel(reopenTimer_);
     scheduler_.cancel(pumpTimer_);
+    // A try still under way ends with nothing to tell.
+    if (reopening_) {
+        reopening_->owner = nullptr;
+        g_cancellable_cancel(reopening_->cancellable);
+    }
 }
 
 bool EdsAddressBook::isAvailable() const { return connection_ != nullptr; }
+
+void EdsAddressBook::reportFailure(const char* what, GError* error) const {
+    // Warned once until the book opens again: the tries go on quietly.
+    const QString why = takeErrorText(error);
+    if (reopenTimer_) {
+        qCDebug(edsAddressBookLog, "Address book: %s: %s", what, qPrintable(why));
+    } else {
+        qCWarning(edsAddressBookLog, "Address book: %s: %s", what, qPrintable(why));
+    }
+}
 
 bool EdsAddressBook::open() {
     auto connection = std::make_unique<Connection>(this);
     GError* error = nullptr;
     auto failed = [&](const char* what) {
-        // Warned once until the book opens again: the tries go on quietly.
-        const QString why = takeErrorText(error);
-        if (reopenTimer_) {
-            qCDebug(edsAddressBookLog, "Address book: %s: %s", what, qPrintable(why));
-        } else {
-            qCWarning(edsAddressBookLog, "Address book: %s: %s", what, qPrintable(why));
-        }
+        reportFailure(what, error);
         return false;
     };
     connection->registry = e_source_registry_new_sync(nullptr, &error);
@@ -125,36 +209,50 @@ bool EdsAddressBook::open() {
     // meanwhile is missed: its notices, applied afterwards, repeat at worst.
     if (!e_book_client_get_view_sync(connection->client, kEveryone, &connection->view, nullptr, &error))
         return failed("no view of the address book");
-    g_signal_connect(connection->view, "objects-added", G_CALLBACK(onObjectsAddedOrModified), this);
-    g_signal_connect(connection->view, "objects-modified", G_CALLBACK(onObjectsAddedOrModified), this);
-    g_signal_connect(connection->view, "objects-removed", G_CALLBACK(onObjectsRemoved), this);
-    e_book_client_view_set_flags(connection->view, E_BOOK_CLIENT_VIEW_FLAGS_NONE, &error);
-    if (!error) e_book_client_view_start(connection->view, &error);
-    if (error) return failed("the view of the address book does not start");
+    if (!startView(*connection, &error)) return failed("the view of the address book does not start");
 
     GSList* contacts = nullptr;
     if (!e_book_client_get_contacts_sync(connection->client, kEveryone, &contacts, nullptr, &error))
         return failed("the address book cannot be read");
+    install(std::move(connection), contacts);
+    return true;
+}
+
+bool EdsAddressBook::startView(Connection& connection, GError** error) {
+    g_signal_connect(connection.view, "objects-added", G_CALLBACK(onObjectsAddedOrModified), this);
+    g_signal_connect(connection.view, "objects-modified", G_CALLBACK(onObjectsAddedOrModified), this);
+    g_signal_connect(connection.view, "objects-removed", G_CALLBACK(onObjectsRemoved), this);
+    e_book_client_view_set_flags(connection.view, E_BOOK_CLIENT_VIEW_FLAGS_NONE, error);
+    if (!*error) e_book_client_view_start(connection.view, error);
+    return !*error;
+}
+
+void EdsAddressBook::install(std::unique_ptr<Connection> connection, GSList* contacts) {
     std::vector<Person> people;
     for (GSList* item = contacts; item; item = item->next)
         people.push_back(personFromVCard(cardOf(E_CONTACT(item->data))));
     g_slist_free_full(contacts, g_object_unref);
-
     g_signal_connect(connection->client, "backend-died", G_CALLBACK(onBackendDied), this);
     people_ = std::move(people);
     connection_ = std::move(connection);
-    return true;
 }
 
 void EdsAddressBook::startReopening() {
     if (reopenTimer_) return;
     reopenTimer_ = scheduler_.every(kReopenInterval, [this] {
-        if (!open()) return;
-        scheduler_.cancel(reopenTimer_);
-        reopenTimer_ = 0;
-        qCInfo(edsAddressBookLog, "Address book: open again");
-        emit changed(ids());
+        // One try at a time: a service that answers slowly is not asked again meanwhile.
+        if (reopening_) return;
+        reopening_ = new Reopening(this);
+        e_source_registry_new(reopening_->cancellable, Reopening::registryMade, reopening_);
     });
+}
+
+void EdsAddressBook::reopened() {
+    if (!connection_) return;
+    scheduler_.cancel(reopenTimer_);
+    reopenTimer_ = 0;
+    qCInfo(edsAddressBookLog, "Address book: open again");
+    emit changed(ids());
 }
 
 void EdsAddressBook::serviceLost() {

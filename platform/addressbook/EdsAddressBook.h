@@ -10,8 +10,10 @@
 // `changed` names everyone it held; it tries to open again every
 // kReopenInterval and, once open, signals everyone it then holds.
 //
-// Threads: main thread only. Every call to the service is made on it and
-// waits for the answer (D-Bus's time-out at most).
+// Threads: main thread only. The first opening and every change wait for the
+// service's answer (D-Bus's time-out at most); the tries to open again do not
+// wait: each call's answer comes through the main context, so that a service
+// that hangs never holds the windows unpainted (one try at a time).
 
 #include <QString>
 #include <memory>
@@ -19,6 +21,10 @@
 
 #include "platform/addressbook/AddressBook.h"
 #include "platform/scheduler/Scheduler.h"
+
+// GLib's, as its headers name them.
+typedef struct _GError GError;
+typedef struct _GSList GSList;
 
 namespace platform {
 
@@ -45,9 +51,16 @@ class EdsAddressBook final : public AddressBook {
 
   private:
     struct Connection;
+    struct Reopening;
 
     bool open();
+    // Connects the view's notices and starts it; false with `error` set when it does not start.
+    bool startView(Connection& connection, GError** error);
+    // The open book, and everyone read from it (the list is freed).
+    void install(std::unique_ptr<Connection> connection, GSList* contacts);
+    void reportFailure(const char* what, GError* error) const;
     void startReopening();
+    void reopened();
     QStringList ids() const;
 
     Scheduler& scheduler_;
@@ -55,6 +68,7 @@ class EdsAddressBook final : public AddressBook {
     std::vector<Person> people_;
     TimerId reopenTimer_ = 0;
     TimerId pumpTimer_ = 0;
+    Reopening* reopening_ = nullptr;  // the try under way, which owns itself
 };
 
 }  // namespace platform

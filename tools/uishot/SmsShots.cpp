@@ -105,8 +105,16 @@ QList<std::pair<QString, QImage>> renderSmsShots(qreal scale) {
     notices.showPendingMessageWarnning();
     notices.showSpecialSMSAlert(
         QStringLiteral("Recarga $100 y recibe 1 GB de regalo. Consulta tu saldo en www.example.com"));
+    // An operator's message of 131 parts: it scrolls inside a panel the screen's height.
+    QString longNews;
+    for (int segment = 1; segment <= 131; ++segment)
+        longNews += QStringLiteral("%1. Recarga $100 y recibe 1 GB de regalo en tu plan, consulta www.example.com. ")
+                        .arg(segment)
+                        .repeated(2);
+    notices.showSpecialSMSAlert(longNews);
     const QStringList names = {QStringLiteral("failure-prepaid"), QStringLiteral("failure"),
-                               QStringLiteral("offline"), QStringLiteral("pending"), QStringLiteral("operator")};
+                               QStringLiteral("offline"),         QStringLiteral("pending"),
+                               QStringLiteral("operator"),        QStringLiteral("operator-long")};
     QList<std::pair<QString, QImage>> shots;
     for (qsizetype i = 0; i < names.size() && i < alerts.pictures.size(); ++i)
         shots.append({names[i], alerts.pictures[i]});

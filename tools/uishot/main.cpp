@@ -19,7 +19,8 @@
 //       the preferences window on each pane: DIR/preferences-<state>.png
 //   uishot sms [--out DIR] [--scale 1|2]
 //       the messaging's alerts: failures (prepaid and not), the offline warning,
-//       the question at quit and the operator's panel; the alert panel with one,
+//       the question at quit and the operator's panel (and one of 131 parts,
+//       scrolled); the alert panel with one,
 //       two and three buttons and with a long message; the SMS preferences pane,
 //       empty and with an own message centre; the SMS window (mailboxes, a long
 //       message, the conversation tab, an empty mailbox, no store), the compose

@@ -13,6 +13,7 @@
 #include "PultaroApp/expenses/ui/PNGraphView.h"
 #include "PultaroApp/expenses/window/KVPNExpensesController.h"
 #include "PultaroApp/foundation/strings/LocalizedFormat.h"
+#include "PultaroApp/widgets/drawing/DrawingAdditions.h"
 #include "PultaroApp/widgets/text/PlainText.h"
 #include "PultaroApp/widgets/views/TwoDGraphView.h"
 #include "PultaroApp/widgets/views/ZoneBanner.h"
@@ -279,9 +280,7 @@ void KVExpensesWindow::showWindow() {
     banner_->setTitle(controller_.bannerTitle());
     applyLinkTooltips();
     refreshFigures();
-    show();
-    raise();
-    activateWindow();
+    pn::showInFront(this);
 }
 
 void KVExpensesWindow::setCustomBillingDay() {

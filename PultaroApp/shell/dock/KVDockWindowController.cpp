@@ -519,9 +519,7 @@ void KVDockWindowController::showHelp() {
     thehelpText_ = calculateHelpDeviceText();
     thehelpTextLabel_->setText(thehelpText_);
     helpPanel_->adjustSize();
-    helpPanel_->show();
-    helpPanel_->raise();
-    helpPanel_->activateWindow();
+    pn::showInFront(helpPanel_);
 }
 
 void KVDockWindowController::closeHelp() { helpPanel_->hide(); }

@@ -242,10 +242,12 @@ void AvailableNetworksWindow::showRows() {
     int reselect = -1;
     for (const QVariant& value : availableNetworksComplete_) {
         const QVariantMap row = value.toMap();
+        // Both columns show the row's tooltip, each escaped once from the row's text.
+        const QString tooltip = row.value(pn::kRowTooltip).toString();
         auto* name = new QStandardItem(row.value(pn::kRowName).toString());
-        name->setToolTip(pn::plainHtml(row.value(pn::kRowTooltip).toString()));
+        name->setToolTip(pn::plainHtml(tooltip));
         auto* kind = new QStandardItem(technologyText(row));
-        kind->setToolTip(pn::plainHtml(name->toolTip()));
+        kind->setToolTip(pn::plainHtml(tooltip));
         model_->appendRow({name, kind});
         if (selected && selected->value(pn::kRowName) == row.value(pn::kRowName)) reselect = model_->rowCount() - 1;
     }

@@ -11,6 +11,7 @@
 #include "PultaroApp/shell/wwan/KVWWANModem.h"
 #include "PultaroApp/shell/wwan/ShellTexts.h"
 #include "PultaroApp/widgets/drawing/DrawingAdditions.h"
+#include "PultaroApp/widgets/drawing/WindowPlacement.h"
 #include "PultaroApp/widgets/text/PlainText.h"
 #include "logcore/LCLogMacros.h"
 
@@ -88,9 +89,11 @@ int KVWWANDeviceWindowControllerBase::runForDevice(std::shared_ptr<KVWWANModem> 
 }
 
 int KVWWANDeviceWindowControllerBase::runWindowOnce() {
-    // Over the window it is modal to, every time: that one may have moved.
-    // Once shown, its frame is known and kept on the screen too.
-    pn::placeOver(window_, window_->parentWidget());
+    // Beside the window it is modal to (the dock, whose connect button it
+    // must not cover), every time: that one may have moved, and may still
+    // move while a window manager places it. Once shown, its frame is known
+    // and kept on the screen too.
+    pn::placeBeside(window_, window_->parentWidget());
     QTimer::singleShot(0, window_, [shown = window_] { pn::keepOnScreen(shown); });
     return window_->exec();
 }

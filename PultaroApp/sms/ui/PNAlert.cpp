@@ -11,6 +11,7 @@
 #include <QVBoxLayout>
 #include <cmath>
 
+#include "PultaroApp/widgets/drawing/WindowPlacement.h"
 #include "PultaroApp/widgets/text/PlainText.h"
 
 namespace {
@@ -19,6 +20,8 @@ constexpr int kIconSide = 64;
 constexpr int kButtonMinimumWidth = 80;
 // What the message's height gets above its text's, as the designed panel had.
 constexpr int kMessageSlack = 10;
+// A scrolled message shows at least these lines, however small the screen.
+constexpr int kLeastScrolledLines = 3;
 
 QLabel* wrappedLabel(const char* name) {
     auto* label = pn::plainLabel();
@@ -161,9 +164,20 @@ void PNAlert::sizeToFit() {
     const int height = int(std::ceil(heightForDrawingString(text, messageLabel_->font(), kMessageWidth))) +
                        kMessageSlack;
     messageLabel_->setFixedHeight(height);
+    messageLabel_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     // The layout's fixed size follows the message; the buttons take their
     // titles' sizes, the default one staying at the right edge.
     layout()->activate();
+    // A text taller than the screen (an operator's message of a hundred
+    // parts) scrolls: the panel stays within the screen's usable height,
+    // its buttons on it.
+    const int overflow = sizeHint().height() - pn::tallestContentHeight(*this);
+    if (overflow > 0) {
+        const int lines = QFontMetrics(messageLabel_->font()).lineSpacing() * kLeastScrolledLines;
+        messageLabel_->setFixedHeight(std::max(lines, height - overflow));
+        messageLabel_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+        layout()->activate();
+    }
     adjustSize();
 }
 

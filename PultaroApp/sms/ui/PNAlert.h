@@ -60,7 +60,8 @@ class PNAlert final : public QDialog {
     void setMessage(const QString& message);
     // Fits the message's height to its text (plus 10) and the window's height
     // by the same difference; the buttons to their titles, the default one
-    // keeping its right edge.
+    // keeping its right edge. A message that would make the window taller
+    // than the screen's usable height is cut to fit and scrolls.
     void sizeToFit();
     // The height `text` takes in `font`, wrapped at `width`, without padding.
     static qreal heightForDrawingString(const QString& text, const QFont& font, qreal width);

@@ -139,4 +139,12 @@ void placeOver(QWidget* window, const QWidget* over) {
     keepOnScreen(window);
 }
 
+void showInFront(QWidget* window) {
+    if (!window) return;
+    window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
+    window->show();
+    window->raise();
+    window->activateWindow();
+}
+
 }  // namespace pn

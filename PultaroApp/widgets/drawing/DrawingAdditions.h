@@ -2,7 +2,7 @@
 // Small drawing and window helpers the widgets and windows share: rounded
 // rectangles with chosen corners, the stadium plate, an inner shadow, fonts
 // that never fail, recolouring a button's title, popping a menu up over a
-// view and centring a window on another.
+// view, centring a window on another and bringing one to the front.
 
 #include <QColor>
 #include <QFont>
@@ -58,5 +58,10 @@ void keepOnScreen(QWidget* window);
 // shown, then keeps it on the screen. Without a window manager nothing
 // else places a dialog: it would open at the screen's corner.
 void placeOver(QWidget* window, const QWidget* over);
+
+// Shows the window in front of the others and makes it the active one; a
+// minimised window comes back first (showing and raising it leaves it
+// minimised). Every window the dock opens comes forward through here.
+void showInFront(QWidget* window);
 
 }  // namespace pn

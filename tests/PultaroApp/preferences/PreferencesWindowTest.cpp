@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QToolBar>
 #include <QWidget>
 
@@ -156,6 +159,34 @@ TEST_F(PreferencesWindowTest, SwitchingPanesKeepsTheTopLeftCorner) {
         EXPECT_EQ(window.window()->height(), window.pane(id)->viewFrame().height() + toolbarHeight());
         EXPECT_EQ(window.selectedTabIdentifier(), id);
     }
+}
+
+// On a 1280x720 screen the Services pane made the window 721 pixels tall, its
+// bottom off the screen: the window is cut to the screen and the pane scrolls.
+TEST_F(PreferencesWindowTest, APaneTallerThanTheScreenScrollsInAWindowOnTheScreen) {
+    const QRect usable = QGuiApplication::primaryScreen()->availableGeometry();
+    const QSize tall(500, usable.height() + 1);
+    window.addPanelController(general);
+    window.addPanelController(std::make_shared<SizedPane>(kServicesPreferencesPanelId, tall));
+    window.showWindow();
+    window.window()->move(usable.x() + 20, usable.y() + 172);
+
+    window.toolbarPressed(kServicesPreferencesPanelId);
+    EXPECT_TRUE(usable.contains(window.window()->frameGeometry()))
+        << window.window()->y() << " " << window.window()->height();
+    const auto* scroller = window.window()->findChild<QScrollArea*>(QStringLiteral("preferencesPageScroller"));
+    ASSERT_NE(scroller, nullptr);
+    EXPECT_GT(scroller->verticalScrollBar()->maximum(), 0) << "the rest of the pane is scrolled to";
+    const QWidget* view = window.pane(kServicesPreferencesPanelId)->view();
+    EXPECT_EQ(view->height(), tall.height()) << "the pane keeps its height";
+    EXPECT_GE(view->width(), tall.width()) << "and its width, beside the scroll bar";
+    EXPECT_EQ(window.window()->x(), usable.x() + 20) << "moved up only";
+
+    // A pane that fits: the window is its size again, nothing scrolls.
+    window.toolbarPressed(kPNPrefMain);
+    EXPECT_EQ(window.window()->size(), windowSizeFor(540, 480));
+    EXPECT_EQ(scroller->verticalScrollBar()->maximum(), 0);
+    window.window()->close();
 }
 
 TEST_F(PreferencesWindowTest, SelectingATabAlwaysEndsOnGeneral) {

@@ -2,7 +2,8 @@
 // support folder, the pipeline's cycle only once launching has finished, a
 // store that cannot open reported once with the rest going on, and the
 // question about unsent messages answered while the store is still open;
-// the SMS service the launch makes over it, also without a store.
+// the SMS service the launch makes over it, also without a store, and the
+// SMS window it brings forward.
 
 #include <gtest/gtest.h>
 
@@ -15,6 +16,8 @@
 #include "PultaroApp/regional/RegionalDocumentQueries.h"
 #include "PultaroApp/shell/ApplicationMessaging.h"
 #include "PultaroApp/shell/ApplicationServices.h"
+#include "PultaroApp/shell/ApplicationSmsWindows.h"
+#include "PultaroApp/sms/mailbox/ui/SmsMailboxWindow.h"
 #include "PultaroApp/sms/notices/SmsAlerts.h"
 #include "PultaroApp/sms/pipeline/PNShortMessageController.h"
 #include "PultaroApp/services/KVServiceManager.h"
@@ -28,6 +31,7 @@
 #include "platform/defaults/Defaults.h"
 #include "platform/notifications/NotificationCenter.h"
 #include "platform/scheduler/FakeScheduler.h"
+#include "platform/workspace/RecordingWorkspace.h"
 
 namespace {
 
@@ -238,6 +242,45 @@ TEST_F(ApplicationMessagingTest, TheSmsServiceIsMadeOverTheMessaging) {
     registry.addService(nullptr);
     ASSERT_EQ(registry.services().size(), 1u);
     EXPECT_EQ(registry.servicesById().value(QStringLiteral("sms")), made);
+}
+
+// A minimised SMS window comes back when the dock's SMS item is pressed, and
+// when a new message's toast brings the incoming mailbox forward.
+TEST_F(ApplicationMessagingTest, TheSmsItemAndTheToastBringAMinimisedWindowBack) {
+    static int argc = 1;
+    static char name[] = "application_messaging_test";
+    static char* argv[] = {name, nullptr};
+    if (QCoreApplication::instance() == nullptr) new QApplication(argc, argv);
+    if (qobject_cast<QApplication*>(QCoreApplication::instance()) == nullptr)
+        GTEST_SKIP() << "needs a widgets application of its own";
+    auto messaging = make(support.path());
+    platform::RecordingWorkspace workspace;
+    const auto localize = [](const QString& key) { return key; };
+    ApplicationSmsWindows windows({*messaging, defaults, center, scheduler, workspace, alerts, localize, false,
+                                   QStringLiteral("mx"), QStringLiteral("Pultaro"), {}, {}, {}, {}});
+    ApplicationServiceFactory services({defaults, center, scheduler, regional, localize,
+                                        [&messaging] { return messaging.get(); }, [&windows] { return &windows; },
+                                        [this](const Error& error) { errors.push_back(error); }});
+    const std::shared_ptr<KVService> sms = services.smsDirectService(*regional.smsServiceSettings());
+    ASSERT_NE(sms, nullptr);
+    sms->run();
+    QWidget* window = windows.mailboxWindow();
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(window->isVisible());
+
+    const std::pair<const char*, std::function<void()>> roads[] = {
+        {"the dock's SMS item", [&sms] { sms->run(); }},
+        {"a new message's toast", [&windows] { windows.showIncoming(); }},
+    };
+    for (const auto& [road, press] : roads) {
+        SCOPED_TRACE(road);
+        window->showMinimized();
+        ASSERT_TRUE(window->isMinimized());
+        press();
+        EXPECT_FALSE(window->isMinimized());
+        EXPECT_TRUE(window->isVisible());
+    }
+    EXPECT_TRUE(errors.empty());
 }
 
 TEST_F(ApplicationMessagingTest, WithoutAStoreTheServiceShowsAndItsPressSaysWhy) {

@@ -1,7 +1,7 @@
 // Windows the dock opens, placed when they first show: beside the dock and
-// wholly on the screen (the offscreen platform's small 800x600 one), the
-// user's place kept later; other windows' sheets, the dock and frameless
-// windows left alone.
+// wholly on the screen (the offscreen platform's small one), stepped past
+// the dock's windows showing there, the user's place kept later; other
+// windows' sheets, the dock and frameless windows left alone.
 
 #include <gtest/gtest.h>
 
@@ -58,6 +58,43 @@ TEST(OpenedWindowPlacement, AWindowOfTheDockOpensBesideItWhollyOnTheScreen) {
     EXPECT_TRUE(placement.placesWindow(helpPanel));
     QDialog dockAlert(&dock);
     EXPECT_TRUE(placement.placesWindow(dockAlert));
+    qApp->removeEventFilter(&placement);
+}
+
+// Without a window manager the dock's windows all opened at one place: each
+// now steps past the ones showing there, and one too wide for the room beside
+// the dock is cut to it rather than opened over the dock.
+TEST(OpenedWindowPlacement, TheDocksWindowsStepPastEachOtherAndAreCutToTheRoomBesideIt) {
+    if (qobject_cast<QApplication*>(QCoreApplication::instance()) == nullptr)
+        GTEST_SKIP() << "needs a widgets application of its own";
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    QWidget dock;
+    dock.setGeometry(area.x(), area.y(), 300, 200);
+    dock.show();
+    pn::OpenedWindowPlacement placement([&dock]() -> QWidget* { return &dock; });
+    qApp->installEventFilter(&placement);
+
+    QWidget sms, contacts, expenses;
+    for (QWidget* window : {&sms, &contacts, &expenses}) window->resize(320, 300);
+    sms.show();
+    contacts.show();
+    EXPECT_EQ(contacts.pos(), sms.pos() + QPoint(24, 24)) << "stepped past the SMS window";
+    sms.hide();
+    expenses.show();
+    EXPECT_EQ(expenses.pos(), sms.pos()) << "the place is free again once the SMS window is closed";
+
+    // Wider than the room right of the dock, and no room elsewhere: cut to the room.
+    contacts.hide();
+    expenses.hide();
+    QWidget wide;
+    wide.setMinimumSize(200, 100);
+    wide.resize(area.width() - 250, area.height());
+    wide.show();
+    EXPECT_FALSE(wide.frameGeometry().intersects(dock.frameGeometry()));
+    EXPECT_TRUE(area.contains(wide.frameGeometry()));
+    const QRect dockFrame = dock.frameGeometry();
+    EXPECT_EQ(wide.frameGeometry().x(), dockFrame.x() + dockFrame.width() + 8) << "right of the dock";
+    EXPECT_EQ(wide.frameGeometry().right(), area.right()) << "as wide as the room there";
     qApp->removeEventFilter(&placement);
 }
 

@@ -1,5 +1,7 @@
-// The shell's alerts on screen (the first-launch notice among them): over
-// the dock window they belong to, in front of it, and on the screen.
+// The shell's alerts on screen (the first-launch notice among them): the
+// dock's beside it (not over its connect button), in front of it, on the
+// screen, following the dock while a window manager places it; others over
+// the window the user works in.
 
 #include <gtest/gtest.h>
 
@@ -13,7 +15,25 @@
 
 namespace {
 
-TEST(ShellAlerts, AnAlertOpensOverTheDockInFrontOfItAndOnTheScreen) {
+AlertRequest firstLaunchNotice() {
+    AlertRequest notice;
+    notice.title = QStringLiteral("Pultaro Norvane Latam");
+    notice.message = QStringLiteral("The first start's notice");
+    notice.buttons = {QStringLiteral("Accept"), QStringLiteral("Cancel")};
+    return notice;
+}
+
+// Beside the dock: not over it, and no further than the gap and the frames.
+bool besideTheDock(const QRect& shown, const QWidget& dock) {
+    const QRect frame = dock.frameGeometry();
+    return !shown.intersects(frame) && shown.intersects(frame.adjusted(-16, -16, 16, 16));
+}
+
+void acceptTheNotice(QDialog& box) {
+    if (auto* message = qobject_cast<QMessageBox*>(&box)) message->buttons().front()->click();
+}
+
+TEST(ShellAlerts, TheDocksAlertOpensBesideItInFrontOfItAndOnTheScreen) {
     static int argc = 1;
     static char name[] = "shell_alerts_test";
     static char* argv[] = {name, nullptr};
@@ -34,10 +54,10 @@ TEST(ShellAlerts, AnAlertOpensOverTheDockInFrontOfItAndOnTheScreen) {
     const struct {
         const char* name;
         QPoint dockAt;
-        bool centred;
     } cases[] = {
-        {"dock in the middle", screen.center() - QPoint(300, 100), true},
-        {"dock past the bottom right", screen.bottomRight() - QPoint(100, 50), false},
+        {"dock in the screen's corner, where no window manager moves it", screen.topLeft()},
+        {"dock in the middle", screen.center() - QPoint(300, 100)},
+        {"dock past the bottom right", screen.bottomRight() - QPoint(100, 50)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -48,22 +68,52 @@ TEST(ShellAlerts, AnAlertOpensOverTheDockInFrontOfItAndOnTheScreen) {
         script.then([&](QDialog& box) {
             shownAt = box.frameGeometry();
             transientParent = box.windowHandle() ? box.windowHandle()->transientParent() : nullptr;
-            if (auto* message = qobject_cast<QMessageBox*>(&box)) message->buttons().front()->click();
+            acceptTheNotice(box);
         });
-        AlertRequest notice;
-        notice.title = QStringLiteral("Pultaro Norvane Latam");
-        notice.message = QStringLiteral("The first start's notice");
-        notice.buttons = {QStringLiteral("Accept"), QStringLiteral("Cancel")};
-        alerts.runAlert(notice);
+        EXPECT_EQ(alerts.runAlert(firstLaunchNotice()).button, 0);
         ASSERT_EQ(script.shown(), 1);
         EXPECT_EQ(transientParent, dock.windowHandle());
         EXPECT_TRUE(screen.contains(shownAt)) << shownAt.x() << "," << shownAt.y();
-        if (c.centred) {
-            // Within the width of the frames, which come with the showing.
-            EXPECT_LE((shownAt.center() - dock.frameGeometry().center()).manhattanLength(), 8)
-                << shownAt.x() << "," << shownAt.y();
-        }
+        EXPECT_TRUE(besideTheDock(shownAt, dock)) << shownAt.x() << "," << shownAt.y();
     }
+}
+
+// A window manager places the dock once it is mapped, after the notice was
+// placed by where it stood: the notice follows it to where it settles. One
+// the user moved stays where the user put it.
+TEST(ShellAlerts, TheFirstLaunchNoticeFollowsTheDockToItsFinalPlace) {
+    if (qobject_cast<QApplication*>(QCoreApplication::instance()) == nullptr)
+        GTEST_SKIP() << "needs a widgets application of its own";
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    QWidget dock;
+    dock.setGeometry(QRect(screen.topLeft(), QSize(600, 200)));
+    dock.show();
+    QtShellAlerts alerts([] { return true; });
+    alerts.setParentWindow(&dock);
+
+    const QPoint settled = screen.center() - QPoint(300, 100);
+    QRect first, followed, userPlaced;
+    const QPoint userPlace = screen.topLeft() + QPoint(5, 5);
+    ModalScript script;
+    script.then([&](QDialog& box) {
+        first = box.frameGeometry();
+        dock.move(settled);
+        QCoreApplication::processEvents();
+        followed = box.frameGeometry();
+        box.move(userPlace);
+        dock.move(settled + QPoint(40, 40));
+        QCoreApplication::processEvents();
+        userPlaced = box.frameGeometry();
+        acceptTheNotice(box);
+    });
+    alerts.runAlert(firstLaunchNotice());
+    ASSERT_EQ(script.shown(), 1);
+    EXPECT_FALSE(first.intersects(QRect(screen.topLeft(), QSize(600, 200)))) << "beside where the dock stood";
+    EXPECT_TRUE(screen.contains(followed));
+    EXPECT_FALSE(followed.intersects(QRect(settled, QSize(600, 200)))) << followed.x() << "," << followed.y();
+    EXPECT_TRUE(followed.intersects(QRect(settled, QSize(600, 200)).adjusted(-16, -16, 16, 16)))
+        << "beside where the dock settled: " << followed.x() << "," << followed.y();
+    EXPECT_EQ(userPlaced.topLeft(), userPlace) << "the user's place is kept";
 }
 
 // An alert while another window of the application is the active one (the

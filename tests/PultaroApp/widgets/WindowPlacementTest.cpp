@@ -1,7 +1,10 @@
 // Where a window opens near the dock: beside it, wholly on the screen's
-// usable area, on a large screen and on a laptop's 768 pixels.
+// usable area, on a large screen, on a laptop's 768 pixels and on 1280x720
+// (cut to the room beside the dock), stepped past the windows open there.
 
 #include <gtest/gtest.h>
+
+#include <vector>
 
 #include "PultaroApp/widgets/drawing/WindowPlacement.h"
 
@@ -13,13 +16,15 @@ struct PlacementCase {
     QRect dock;
     QSize window;
     QRect expected;
+    QSize minimum = {};            // none: the window is never cut
+    std::vector<QRect> open = {};  // the dock's windows already open
 };
 
 class WindowPlacement : public ::testing::TestWithParam<PlacementCase> {};
 
 TEST_P(WindowPlacement, BesideTheDockAndWhollyOnTheScreen) {
     const PlacementCase& c = GetParam();
-    const QRect placed = pn::placementNear(c.area, c.dock, c.window);
+    const QRect placed = pn::placementNear(c.area, c.dock, c.window, {c.minimum, c.open});
     EXPECT_EQ(placed, c.expected) << placed.x() << "," << placed.y() << " " << placed.width() << "x"
                                   << placed.height();
     EXPECT_TRUE(c.area.contains(placed)) << "wholly inside the usable area";
@@ -27,6 +32,9 @@ TEST_P(WindowPlacement, BesideTheDockAndWhollyOnTheScreen) {
 
 const QRect kLargeScreen(0, 0, 1600, 1000);
 const QRect kLaptop(0, 27, 1366, 741);  // 768 pixels less a top panel
+const QRect kSmallScreen(0, 0, 1280, 720);
+// The latam dock where no window manager places it: the screen's corner.
+const QRect kDockInTheCorner(0, 0, 902, 164);
 
 INSTANTIATE_TEST_SUITE_P(
     Table, WindowPlacement,
@@ -44,7 +52,26 @@ INSTANTIATE_TEST_SUITE_P(
         // No room beside a wide dock on a small screen: over it, still wholly on the screen.
         PlacementCase{"LaptopNoRoomBeside", kLaptop, {300, 200, 760, 300}, {760, 560}, {300, 70, 760, 560}},
         PlacementCase{"LargerThanTheLaptopIsCutToIt", kLaptop, {0, 27, 420, 260}, {1400, 900}, {0, 27, 1366, 741}},
-        PlacementCase{"NoDockCentredOnTheArea", kLaptop, {}, {760, 560}, {303, 117, 760, 560}}),
+        PlacementCase{"NoDockCentredOnTheArea", kLaptop, {}, {760, 560}, {303, 117, 760, 560}},
+        // The SMS window covered the dock and its launcher on 1280x720: it is
+        // cut to the room below the dock, as far as its minimum lets it.
+        PlacementCase{"SmallScreenCutToTheRoomBelow", kSmallScreen, kDockInTheCorner, {760, 560},
+                      {0, 172, 760, 548}, {600, 400}},
+        PlacementCase{"SmallScreenCutToTheRoomLeft", kSmallScreen, {600, 200, 680, 300}, {760, 560},
+                      {0, 160, 592, 560}, {500, 400}},
+        PlacementCase{"SmallScreenNoRoomEvenCutOverTheDock", kSmallScreen, kDockInTheCorner, {760, 560},
+                      {71, 0, 760, 560}, {700, 556}},
+        // Without a window manager the dock's windows all opened at one place: each steps past those there.
+        PlacementCase{"SteppedPastAWindowRightOfTheDock", kLargeScreen, {100, 100, 420, 260}, {760, 560},
+                      {552, 124, 760, 560}, {}, {{528, 100, 760, 560}}},
+        PlacementCase{"SteppedPastAWindowBelowTheDock", kSmallScreen, kDockInTheCorner, {720, 520},
+                      {24, 196, 720, 520}, {}, {{0, 172, 720, 520}}},
+        PlacementCase{"SteppedAsideWhenTheScreenEndsBelow", kSmallScreen, kDockInTheCorner, {720, 520},
+                      {24, 172, 720, 520}, {}, {{0, 172, 720, 520}, {24, 196, 720, 520}}},
+        PlacementCase{"AWindowOpenElsewhereIsNoHindrance", kLargeScreen, {100, 100, 420, 260}, {760, 560},
+                      {528, 100, 760, 560}, {}, {{900, 600, 300, 200}}},
+        PlacementCase{"SteppedInTheAreaOverTheDockWithoutRoom", kSmallScreen, kDockInTheCorner, {760, 560},
+                      {95, 24, 760, 560}, {}, {{71, 0, 760, 560}}}),
     [](const auto& test) { return std::string(test.param.name); });
 
 }  // namespace

@@ -2,8 +2,8 @@
 // Evolution Data Server and the same book loaded from its plugin at first use
 // (in a private session; skipped, with the reason, where the service cannot
 // start). Then what only the service's book does:
-// changes made by another program, and a service that goes away and comes
-// back.
+// changes made by another program, a service that goes away and comes back,
+// and one that hangs while the book tries to open again.
 
 #include <gtest/gtest.h>
 
@@ -284,9 +284,33 @@ TEST_F(EdsAddressBookService, AServiceThatGoesAwayLeavesTheBookUnavailableUntilI
     // The next try opens it again (the bus starts the service anew) and says so.
     spy.clear();
     scheduler.advance(EdsAddressBook::kReopenInterval);
-    ASSERT_TRUE(book->isAvailable());
+    ASSERT_TRUE(becomes([&] { return book->isAvailable(); }, spy));
     EXPECT_EQ(idsOf(book->people()), QStringList{id});
     EXPECT_TRUE(signalledChangeOf(spy, id));
+}
+
+// A try to open the book again waited on the main thread for a service that
+// did not answer, the bus's time-out for each call: every window of the
+// application stayed unpainted meanwhile (a contact editor black for about a
+// minute). The try now waits for nothing, and is answered once the service
+// answers.
+TEST_F(EdsAddressBookService, ATryToOpenAgainWaitsForNoServiceThatHangs) {
+    QSignalSpy spy(book.get(), &AddressBook::changed);
+    EdsPrivateSession& session = EdsPrivateSession::instance();
+    session.endFactory();
+    ASSERT_TRUE(becomes([&] { return !book->isAvailable(); }, spy)) << "the factory's end is noticed";
+    session.holdRegistry(true);
+
+    // The try asks the registry, which hangs: waited for here, the registry
+    // would still be held when the wait ended (at the bus's time-out, a failed try).
+    scheduler.advance(EdsAddressBook::kReopenInterval);
+    session.holdRegistry(false);
+    spy.clear();
+    EXPECT_TRUE(becomes([&] { return book->isAvailable(); }, spy))
+        << "the try goes on once the registry answers, with no further try";
+    // A try that does not end keeps the next ones from starting another.
+    scheduler.advance(EdsAddressBook::kReopenInterval);
+    EXPECT_TRUE(book->isAvailable());
 }
 
 }  // namespace

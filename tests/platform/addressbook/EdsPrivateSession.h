@@ -41,6 +41,18 @@ class EdsPrivateSession {
         while (!servicePids().empty() && waited.elapsed() < 10000) QThread::msleep(10);
     }
 
+    // Stops the source registry's process, or lets it go on: stopped, it
+    // keeps its name on the bus and answers nothing, as a service that hangs.
+    void holdRegistry(bool held) {
+        for (const uint pid : servicePids("Sources")) ::kill(static_cast<pid_t>(pid), held ? SIGSTOP : SIGCONT);
+    }
+
+    // Ends the address-book factory's process by its id, as when it crashes;
+    // the bus starts it again at the next call.
+    void endFactory() {
+        for (const uint pid : servicePids("AddressBook")) ::kill(static_cast<pid_t>(pid), SIGKILL);
+    }
+
     ~EdsPrivateSession() {
         if (missing_.isEmpty()) endService();
         connection_.reset();
@@ -100,12 +112,13 @@ class EdsPrivateSession {
         static QCoreApplication application(argc, argv);
     }
 
-    // The processes owning the service's names on the private bus.
-    std::vector<uint> servicePids() {
+    // The processes owning the service's names on the private bus (those
+    // whose name goes on with `kind` when one is given).
+    std::vector<uint> servicePids(const char* kind = "") {
         std::vector<uint> pids;
         QDBusConnectionInterface* bus = connection_->interface();
         for (const QString& name : bus->registeredServiceNames().value()) {
-            if (!name.startsWith(QLatin1String(kServicePrefix))) continue;
+            if (!name.startsWith(QLatin1String(kServicePrefix) + QLatin1String(kind))) continue;
             const uint pid = bus->servicePid(name).value();
             if (pid > 1) pids.push_back(pid);
         }

@@ -4,6 +4,7 @@
 #include <QVBoxLayout>
 #include <QWidget>
 
+#include "PultaroApp/widgets/drawing/DrawingAdditions.h"
 #include "PultaroApp/widgets/image/ImageAdditions.h"
 #include "PultaroApp/widgets/views/ZoneBanner.h"
 #include "logcore/LCLogMacros.h"
@@ -92,9 +93,7 @@ void KVFavouritesWindowController::showWindow() {
     // The list may have changed while the window was hidden; the pictures follow the theme.
     list_->setImages({operatorFavouriteImage(services_.list.region.zone), fileTypeImage(QStringLiteral("html"))});
     list_->reload();
-    shown->show();
-    shown->raise();
-    shown->activateWindow();
+    pn::showInFront(shown);
 }
 
 }  // namespace pn::favourites

@@ -22,6 +22,7 @@
 #include "PultaroApp/services/hotspots/ui/HotspotResultsList.h"
 #include "PultaroApp/services/mobilityplan/PNMobilityPlanWindowController.h"
 #include "PultaroApp/services/mobilityplan/ui/MobilityPlanRequestPanels.h"
+#include "PultaroApp/widgets/drawing/DrawingAdditions.h"
 #include "PultaroApp/widgets/text/PlainText.h"
 #include "PultaroApp/widgets/views/ZoneBanner.h"
 #include "logcore/LCLogMacros.h"
@@ -361,9 +362,7 @@ void PNWifiHotspotController::openWindow() {
     results_->setRows({});
     hotspotsResult_->setCurrentIndex(kListTab);
     followPlan();
-    window_->show();
-    window_->raise();
-    window_->activateWindow();
+    pn::showInFront(window_);
 }
 
 void PNWifiHotspotController::fillWebNote() {

@@ -6,6 +6,7 @@
 #include <QVBoxLayout>
 
 #include "PultaroApp/services/mobilityplan/PNMobilityPlanWindowController.h"
+#include "PultaroApp/widgets/drawing/DrawingAdditions.h"
 #include "PultaroApp/widgets/text/PlainText.h"
 
 PNMobilityPlanWindow::PNMobilityPlanWindow(PNMobilityPlanWindowController& controller,
@@ -42,9 +43,7 @@ PNMobilityPlanWindow::PNMobilityPlanWindow(PNMobilityPlanWindowController& contr
     connect(&controller_, &PNMobilityPlanWindowController::changed, this, [this] { refresh(); });
     connect(&controller_, &PNMobilityPlanWindowController::planWindowRequested, this, [this] {
         refresh();
-        show();
-        raise();
-        activateWindow();
+        pn::showInFront(this);
     });
     refresh();
 }

@@ -18,6 +18,7 @@
 #include <set>
 
 #include "PultaroApp/services/news/PNNewsController.h"
+#include "PultaroApp/widgets/drawing/DrawingAdditions.h"
 #include "PultaroApp/widgets/image/ImageAdditions.h"
 #include "PultaroApp/widgets/text/PlainText.h"
 
@@ -270,9 +271,7 @@ void PNNewsWindow::sync() {
 
 void PNNewsWindow::showWindow() {
     controller_.windowWillShow();
-    show();
-    raise();
-    activateWindow();
+    pn::showInFront(this);
 }
 
 }  // namespace pn::news

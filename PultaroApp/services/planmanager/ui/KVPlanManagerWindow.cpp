@@ -11,6 +11,7 @@
 #include <QVBoxLayout>
 
 #include "PultaroApp/services/planmanager/KVPlanManagerController.h"
+#include "PultaroApp/widgets/drawing/DrawingAdditions.h"
 #include "PultaroApp/widgets/text/PlainText.h"
 
 namespace {
@@ -86,9 +87,7 @@ KVPlanManagerWindow::KVPlanManagerWindow(KVPlanManagerController& controller,
 }
 
 void KVPlanManagerWindow::showWindow() {
-    show();
-    raise();
-    activateWindow();
+    pn::showInFront(this);
     controller_.showWindow();
 }
 

@@ -1,6 +1,7 @@
 #include "PultaroApp/sms/compose/ui/ComposeWindowsFactory.h"
 
 #include "PultaroApp/sms/compose/ui/PNContactPickerWindowController.h"
+#include "PultaroApp/widgets/drawing/DrawingAdditions.h"
 #include "logcore/LCLogMacros.h"
 
 namespace pn::sms {
@@ -50,10 +51,7 @@ void ComposeWindowsFactory::editDraft(const PNShortMessage& draft) {
     // One window a draft: two would each keep their own copy of it.
     for (PNShortMessageEditorWindowController* open : openWindows()) {
         if (open->draftId() == draft.id) {
-            open->setWindowState(open->windowState() & ~Qt::WindowMinimized);
-            open->show();
-            open->raise();
-            open->activateWindow();
+            pn::showInFront(open);
             return;
         }
     }

@@ -9,6 +9,7 @@
 #include "PultaroApp/sms/ui/ComposeWindows.h"
 #include "PultaroApp/sms/ui/PNAlert.h"
 #include "PultaroApp/sms/ui/SmsPetitionNotifications.h"
+#include "PultaroApp/widgets/drawing/DrawingAdditions.h"
 #include "logcore/LCLogMacros.h"
 #include "platform/notifications/NotificationCenter.h"
 #include "platform/workspace/Workspace.h"
@@ -64,9 +65,7 @@ void PNAdressBookController::loadWindow() {
 
 void PNAdressBookController::showAddressBook() {
     if (!window_) loadWindow();
-    window_->show();
-    window_->raise();
-    window_->activateWindow();
+    pn::showInFront(window_);
 }
 
 void PNAdressBookController::addressBookChanged() {

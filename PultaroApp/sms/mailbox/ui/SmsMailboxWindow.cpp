@@ -30,6 +30,7 @@
 #include "PultaroApp/sms/ui/SmsPageView.h"
 #include "PultaroApp/widgets/buttons/KVRollOverButtonWithImages.h"
 #include "PultaroApp/widgets/buttons/PictureButton.h"
+#include "PultaroApp/widgets/drawing/DrawingAdditions.h"
 #include "PultaroApp/widgets/image/ImageAdditions.h"
 #include "PultaroApp/widgets/text/PlainText.h"
 #include "PultaroApp/widgets/views/ZoneBanner.h"
@@ -274,9 +275,7 @@ void SmsMailboxWindow::showConversationMode() {
 void SmsMailboxWindow::showMailboxAndIncoming() {
     showMailboxMode();
     selectMailbox(Mailbox::Incoming);
-    show();
-    raise();
-    activateWindow();
+    pn::showInFront(this);
 }
 
 void SmsMailboxWindow::setServiceInstalled(bool installed) {

@@ -170,8 +170,11 @@ TEST_F(AvailableNetworksWindowTest, ASearchFillsTheTableAndAConnectedWiFiRowCann
     window->selectRow(0);
     EXPECT_EQ(window->connectButton()->text(), text("button.label.conect"));
     EXPECT_TRUE(window->connectButton()->isEnabled());
-    EXPECT_EQ(window->table()->model()->index(0, 0).data(Qt::ToolTipRole).toString(),
-              pn::plainHtml(QStringLiteral("Norvane tip")));
+    // Both columns show the row's tip as written, escaped once.
+    for (int column : {0, 1})
+        EXPECT_EQ(window->table()->model()->index(0, column).data(Qt::ToolTipRole).toString().toStdString(),
+                  pn::plainHtml(QStringLiteral("Norvane tip")).toStdString())
+            << "column " << column;
 }
 
 // Centred on a dock at the screen's top edge, the window would open partly

@@ -197,9 +197,11 @@ TEST_F(WWANControllerTest, AHeldUnlockAsksForThePinOnlyOnTheRelease) {
     }
 }
 
-// The PIN dialog opens over the window it is modal to (the dock), wherever
-// that is, and on the screen even when the dock reaches past its edge.
-TEST_F(WWANControllerTest, ThePinDialogOpensOverTheDockAndOnTheScreen) {
+// The PIN dialog opens beside the window it is modal to (the dock), wherever
+// that is, and on the screen even when the dock reaches past its edge. After
+// a wrong PIN it showed again over the dock's connect button (without a
+// window manager): it stays beside the dock.
+TEST_F(WWANControllerTest, ThePinDialogOpensBesideTheDockAndStaysThereAfterAWrongPin) {
     const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
     QWidget dock;
     dock.resize(600, 200);
@@ -210,33 +212,63 @@ TEST_F(WWANControllerTest, ThePinDialogOpensOverTheDockAndOnTheScreen) {
     const struct {
         const char* name;
         QPoint dockAt;
-        bool centred;
     } cases[] = {
-        {"dock in the middle", screen.center() - QPoint(300, 100), true},
-        {"dock moved since", screen.topLeft() + QPoint(40, 60), true},
-        {"dock past the bottom right", screen.bottomRight() - QPoint(100, 50), false},
+        {"dock in the screen's corner, where no window manager moves it", screen.topLeft()},
+        {"dock in the middle", screen.center() - QPoint(300, 100)},
+        {"dock moved since", screen.topLeft() + QPoint(40, 60)},
+        {"dock past the bottom right", screen.bottomRight() - QPoint(100, 50)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         dock.move(c.dockAt);
         modem = std::make_shared<FakeModem>();
         modem->state = KVWWANDevice::kPinStatusSimPin;
-        QRect shownAt;
+        std::vector<QRect> shownAt;
         ModalScript script;
-        script.then([&shownAt](QDialog& dialog) {
-            shownAt = dialog.frameGeometry();
-            answer("pin 1234")(dialog);
-        });
+        for (const char* step : {"pin 9999", "pin 1234"}) {
+            script.then([&shownAt, step](QDialog& dialog) {
+                shownAt.push_back(dialog.frameGeometry());
+                answer(QString::fromLatin1(step))(dialog);
+            });
+        }
         std::optional<bool> unlocked;
         controller().unlockDevice(modem, [&](bool result) { unlocked = result; });
         ASSERT_EQ(unlocked, std::optional<bool>(true));
-        EXPECT_TRUE(screen.contains(shownAt)) << shownAt.x() << "," << shownAt.y();
-        if (c.centred) {
-            // Within the width of the frames, which come with the showing.
-            EXPECT_LE((shownAt.center() - dock.frameGeometry().center()).manhattanLength(), 8)
-                << shownAt.x() << "," << shownAt.y();
+        ASSERT_EQ(shownAt.size(), 2u) << "shown again after the wrong PIN";
+        for (const QRect& shown : shownAt) {
+            EXPECT_TRUE(screen.contains(shown)) << shown.x() << "," << shown.y();
+            EXPECT_FALSE(shown.intersects(dock.frameGeometry())) << "beside the dock: " << shown.x() << ","
+                                                                 << shown.y();
         }
     }
+}
+
+// At start the PIN question may come before a window manager has placed the
+// dock: the dialog follows the dock to its final place.
+TEST_F(WWANControllerTest, ThePinDialogFollowsTheDockToItsFinalPlace) {
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    QWidget dock;
+    dock.setGeometry(QRect(screen.topLeft(), QSize(600, 200)));
+    dock.show();
+    KVWWANControllerServices services{scheduler, defaults, center, alerts, zone, [this] { return modem; },
+                                      {}, &dock, [] { return true; }};
+    controller_ = std::make_unique<KVWWANController>(std::move(services));
+    modem->state = KVWWANDevice::kPinStatusSimPin;
+    const QRect settled(screen.center() - QPoint(300, 100), QSize(600, 200));
+    QRect followed;
+    ModalScript script;
+    script.then([&](QDialog& dialog) {
+        dock.move(settled.topLeft());
+        QCoreApplication::processEvents();
+        followed = dialog.frameGeometry();
+        answer("pin 1234")(dialog);
+    });
+    std::optional<bool> unlocked;
+    controller().unlockDevice(modem, [&](bool result) { unlocked = result; });
+    ASSERT_EQ(unlocked, std::optional<bool>(true));
+    EXPECT_FALSE(followed.intersects(settled)) << followed.x() << "," << followed.y();
+    EXPECT_TRUE(followed.intersects(settled.adjusted(-16, -16, 16, 16)))
+        << "beside where the dock settled: " << followed.x() << "," << followed.y();
 }
 
 TEST_F(WWANControllerTest, AModemThatStaysLockedIsSwitchedOffAndStillMaintained) {

@@ -397,6 +397,18 @@ TEST_F(ContactsWindowTest, AnUnreachableBookIsSaidAndTheListComesBackWithIt) {
     EXPECT_TRUE(shownFirstNames(*controller).isEmpty());
 }
 
+// The dock's Contacts item shows the window again: a minimised one comes back.
+TEST_F(ContactsWindowTest, AMinimisedWindowComesBackWhenShownAgain) {
+    auto controller = makeController();
+    controller->showAddressBook();
+    QWidget* window = controller->window();
+    window->showMinimized();
+    ASSERT_TRUE(window->isMinimized());
+    controller->showAddressBook();
+    EXPECT_FALSE(window->isMinimized());
+    EXPECT_TRUE(window->isVisible());
+}
+
 TEST_F(ContactsWindowTest, ObserversAreRegisteredOnceHoweverOftenTheWindowIsShown) {
     auto controller = makeController();
     for (int i = 0; i < 3; ++i) {

@@ -1,7 +1,8 @@
 // The alert panel: the message's height follows its text and the window's
 // follows the message; the buttons shown are those given titles, the default
 // one keeping the right edge; each button ends the panel with its code and
-// records the box, the close box ends it with -2. No modal loop runs.
+// records the box, the close box ends it with -2; a text taller than the
+// screen scrolls. No modal loop runs.
 
 #include <gtest/gtest.h>
 
@@ -9,6 +10,8 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
 #include <QTextEdit>
 #include <cmath>
 
@@ -80,6 +83,32 @@ TEST_F(PNAlertTest, AWordTooLongForALineIsBrokenNotCut) {
     EXPECT_LE(shown->idealWidth(), PNAlert::kMessageWidth) << "every line within the message's width";
     EXPECT_LE(shown->size().height(), message->height()) << "every line within its height";
     EXPECT_EQ(shown->toPlainText(), QStringLiteral("Visit ") + address + QStringLiteral(" today."));
+    panel.hide();
+}
+
+// An operator's message of 131 parts made a window four thousand pixels tall
+// with its button off the screen.
+TEST_F(PNAlertTest, AMessageTallerThanTheScreenScrollsWithTheButtonsOnTheScreen) {
+    QString longText;
+    for (int segment = 1; segment <= 131; ++segment)
+        longText += QStringLiteral("News %1 about the operator's plans and offers, ").arg(segment).repeated(2);
+    PNAlert panel(QStringLiteral("Operator"), longText, QStringLiteral("Accept"), {}, {}, false);
+    panel.show();
+    const QRect usable = panel.screen()->availableGeometry();
+    EXPECT_LE(panel.frameGeometry().height(), usable.height());
+    const QPushButton* accept = part<QPushButton>(panel, "defaultButton");
+    EXPECT_TRUE(panel.rect().contains(accept->geometry())) << "the button within the window";
+
+    const auto* message = part<QTextEdit>(panel, "messageLabel");
+    EXPECT_GT(message->verticalScrollBar()->maximum(), 0) << "the rest of the text is scrolled to";
+    EXPECT_TRUE(message->verticalScrollBar()->isVisible());
+    EXPECT_EQ(message->toPlainText(), longText) << "nothing of the text is cut";
+
+    // Back to a short text: no scroll bar, the height the text's again.
+    panel.setMessage(QStringLiteral("Short."));
+    panel.sizeToFit();
+    EXPECT_EQ(message->height(), textHeight(panel, QStringLiteral("Short.")) + 10);
+    EXPECT_FALSE(message->verticalScrollBar()->isVisible());
     panel.hide();
 }
 

@@ -12,6 +12,7 @@
 
 #include "PultaroApp/services/prepay/cz/KVPrepayCZWindowController.h"
 #include "PultaroApp/services/prepay/cz/VoucherCode.h"
+#include "PultaroApp/widgets/drawing/DrawingAdditions.h"
 #include "PultaroApp/widgets/text/PlainText.h"
 
 KVPrepayCZWindow::KVPrepayCZWindow(KVPrepayCZWindowController& controller,
@@ -93,9 +94,7 @@ KVPrepayCZWindow::~KVPrepayCZWindow() = default;
 
 void KVPrepayCZWindow::showWindow() {
     refresh();
-    show();
-    raise();
-    activateWindow();
+    pn::showInFront(this);
 }
 
 bool KVPrepayCZWindow::event(QEvent* event) {

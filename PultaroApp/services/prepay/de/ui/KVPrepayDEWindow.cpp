@@ -13,6 +13,7 @@
 
 #include "PultaroApp/services/prepay/de/KVPrepayWindowController.h"
 #include "PultaroApp/services/prepay/de/PrepayCodes.h"
+#include "PultaroApp/widgets/drawing/DrawingAdditions.h"
 #include "PultaroApp/widgets/text/PlainText.h"
 #include "logcore/LCLogMacros.h"
 
@@ -171,16 +172,12 @@ QDialog* KVPrepayDEWindow::makePanel(QLabel** text) {
 }
 
 void KVPrepayDEWindow::showWindow() {
-    show();
-    raise();
-    activateWindow();
+    pn::showInFront(this);
 }
 
 void KVPrepayDEWindow::showBankTransfer() {
     if (!bankTransferWindow_) return;
-    bankTransferWindow_->show();
-    bankTransferWindow_->raise();
-    bankTransferWindow_->activateWindow();
+    pn::showInFront(bankTransferWindow_);
 }
 
 void KVPrepayDEWindow::refresh() {

@@ -9,6 +9,7 @@
 #include "PultaroApp/preferences/contracts/KVPreferencesNotifications.h"
 #include "PultaroApp/preferences/contracts/PreferencesWindow.h"
 #include "PultaroApp/services/prepay/es/ui/OwnNumberQueryPanel.h"
+#include "PultaroApp/widgets/drawing/DrawingAdditions.h"
 #include "PultaroApp/widgets/text/PlainText.h"
 #include "logcore/LCLogMacros.h"
 #include "platform/notifications/NotificationCenter.h"
@@ -85,9 +86,7 @@ KVPrepayESWindowController::KVPrepayESWindowController(Parts parts, QWidget* par
 KVPrepayESWindowController::~KVPrepayESWindowController() = default;
 
 void KVPrepayESWindowController::showPrepayServiceWindow() {
-    show();
-    raise();
-    activateWindow();
+    pn::showInFront(this);
 }
 
 void KVPrepayESWindowController::sendSMSToGetPhoneNumber() { queryPanel_->startQuery(); }
