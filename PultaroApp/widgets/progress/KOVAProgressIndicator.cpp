@@ -44,6 +44,12 @@ KOVAProgressIndicator::~KOVAProgressIndicator() {
     if (timer_) widgetScheduler().cancel(timer_);
 }
 
+void KOVAProgressIndicator::setBackdrop(Backdrop backdrop) {
+    backdrop_ = std::move(backdrop);
+    setAttribute(Qt::WA_OpaquePaintEvent, bool(backdrop_));
+    update();
+}
+
 void KOVAProgressIndicator::setProgressTextAlign(int align) { position_ = align == 1 ? Right : align == 0 ? Left : Centred; }
 
 qreal KOVAProgressIndicator::alignTextOnProgress(qreal width, qreal textWidth) const {
@@ -125,9 +131,24 @@ void KOVAProgressIndicator::makeIndeterminatePole() const {
     for (int i = 0; i < tiles; ++i) p.drawImage(QPointF(i * s, 0), tile_);
 }
 
+const std::pair<QString, qreal>& KOVAProgressIndicator::fittedText(const QFontMetricsF& metrics,
+                                                                    qreal boxWidth) const {
+    if (fitted_.boxWidth != boxWidth || fitted_.text != progressText_) {
+        const QString text = metrics.elidedText(progressText_, Qt::ElideRight, std::max(0.0, boxWidth - 20));
+        fitted_ = {progressText_, boxWidth, {text, metrics.horizontalAdvance(text)}};
+    }
+    return fitted_.fitted;
+}
+
 void KOVAProgressIndicator::paintEvent(QPaintEvent*) {
-    if (width() <= 0 || height() <= 1) return;
+    if (width() <= 0 || height() <= 0) return;
     QPainter painter(this);
+    if (backdrop_) {
+        painter.save();
+        backdrop_(painter);
+        painter.restore();
+    }
+    if (height() <= 1) return;
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF r = rect();
     const QRectF holder(r.x(), r.y(), r.width(), r.height() - 1);
@@ -143,8 +164,7 @@ void KOVAProgressIndicator::paintEvent(QPaintEvent*) {
     const QFont& font = *textFont_;
     const QFontMetricsF metrics(font);
     const auto drawText = [&](const QRectF& box, const QColor& colour) {
-        const QString text = metrics.elidedText(progressText_, Qt::ElideRight, std::max(0.0, box.width() - 20));
-        const qreal textWidth = metrics.horizontalAdvance(text);
+        const auto& [text, textWidth] = fittedText(metrics, box.width());
         const QPointF origin(box.x() + alignTextOnProgress(box.width(), textWidth),
                              box.y() + box.height() / 2 - metrics.height() / 2 + metrics.ascent());
         painter.setFont(font);

@@ -2,17 +2,23 @@
 // The dock's connection progress bar: a rounded holder with an inner shadow,
 // a glossy fill, and a text that is drawn in one colour over the empty part
 // and in another where the fill lies under it. Indeterminate: diagonal
-// stripes that move one point every 0.05 s, on the widget scheduler.
+// stripes that move one point every 0.05 s, on the widget scheduler. Given
+// what lies under it (its backdrop) the bar paints opaque, so that each of
+// its updates redraws the bar alone rather than its window beneath it too.
 
 #include <QColor>
 #include <QFont>
 #include <QImage>
 #include <QString>
 #include <QWidget>
+#include <utility>
 #include <atomic>
+#include <functional>
 #include <optional>
 
 #include "platform/scheduler/Scheduler.h"
+
+class QFontMetricsF;
 
 namespace pn {
 
@@ -45,6 +51,10 @@ class KOVAProgressIndicator : public QWidget {
 
     QColor progressHolderColor, progressColor, backgroundTextColor, frontTextColor, shadowColor;
 
+    // Paints what lies under the bar, in the bar's coordinates.
+    using Backdrop = std::function<void(QPainter&)>;
+    void setBackdrop(Backdrop backdrop);
+
     void startAnimation();
     void stopAnimation();
     bool isAnimating() const { return timer_ != 0; }
@@ -59,6 +69,8 @@ class KOVAProgressIndicator : public QWidget {
 
   private:
     void makeIndeterminatePole() const;
+    // The text as it fits a box of that width, and its width.
+    const std::pair<QString, qreal>& fittedText(const QFontMetricsF& metrics, qreal boxWidth) const;
     void stopTimer();
     void tick();
 
@@ -74,6 +86,14 @@ class KOVAProgressIndicator : public QWidget {
     // The text's type, chosen on the first paint rather than asking the font
     // database again on every frame of the animation.
     std::optional<QFont> textFont_;
+    // The text fitted to its box, measured once per text and width.
+    struct FittedText {
+        QString text;
+        qreal boxWidth = -1;
+        std::pair<QString, qreal> fitted;
+    };
+    mutable FittedText fitted_;
+    Backdrop backdrop_;
     std::atomic<int> step_{0};
     platform::TimerId timer_ = 0;
     mutable QImage tile_;
