@@ -14,6 +14,7 @@
 #include "PultaroApp/shell/SingleInstance.h"
 #include "PultaroApp/shell/StartWarmUp.h"
 #include "PultaroApp/shell/TerminationSignals.h"
+#include "PultaroApp/widgets/theme/ApplicationStyle.h"
 #include "logcore/LCLog.h"
 #include "logcore/LCLogMacros.h"
 #include "logcore/LCLogsDirectory.h"
@@ -67,6 +68,8 @@ int main(int argc, char* argv[]) {
     // Lives as long as the process.
     const auto defaults = pn::openApplicationDefaults(platform::Defaults::standardFolder());
     QApplication application(argc, argv);
+    // The desktop's style, with the few pictures a start asks of it drawn by us.
+    QApplication::setStyle(new pn::ApplicationStyle(QApplication::style()->name()));
     // A start sets dozens of settings in a few turns of the event loop: each
     // turn's changes reach the file as one replacement.
     defaults->gatherWritesOn(platform::defaultScheduler());
