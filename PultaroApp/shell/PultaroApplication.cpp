@@ -389,8 +389,8 @@ bool PultaroApplication::launch() {
     if (p.messaging) p.messaging->applicationDidFinishLaunching();
     // Not needed for the dock's first paint: the web sign-on (its password
     // panel), the preferences window with its panes (the Services pane shows
-    // the sign-on's settings), and the update check (with the TLS set-up its
-    // request needs), come right after it.
+    // the sign-on's settings), and the update check (its request, with the
+    // TLS set-up it needs, later still), come right after it, one a turn.
     p.afterFirstPaint.watch(p.dock->window());
     p.afterFirstPaint.queue([&p] { p.makeSignOnManager(); });
     p.afterFirstPaint.queue([&p] { p.preferences->window(); });
