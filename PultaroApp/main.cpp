@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QFileOpenEvent>
+#include <QVariant>
 #include <cstdio>
 #include <ctime>
 
@@ -44,19 +45,33 @@ class QuitGuard final : public QObject {
 
 // For start-up measurements (bench/startup): with PULTARO_REPORT_FIRST_PAINT
 // set, prints "first-paint-ns N" (CLOCK_REALTIME) on standard output when the
-// dock window is first painted.
+// dock window is first painted, and "toast-paint-ns N" when each toast is.
 class FirstPaintReport final : public QObject {
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::Paint && watched->objectName() == QLatin1String("dockWindow")) {
-            timespec now{};
-            ::clock_gettime(CLOCK_REALTIME, &now);
-            std::printf("first-paint-ns %lld\n", static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec);
-            std::fflush(stdout);
-            QCoreApplication::instance()->removeEventFilter(this);
+        if (event->type() == QEvent::Paint) {
+            if (!dockPainted_ && watched->objectName() == QLatin1String("dockWindow")) {
+                dockPainted_ = true;
+                report("first-paint-ns");
+            } else if (watched->objectName() == QLatin1String("PNVisualNotificationWindow") &&
+                       !watched->property(kReported).toBool()) {
+                watched->setProperty(kReported, true);
+                report("toast-paint-ns");
+            }
         }
         return QObject::eventFilter(watched, event);
     }
+
+  private:
+    static void report(const char* what) {
+        timespec now{};
+        ::clock_gettime(CLOCK_REALTIME, &now);
+        std::printf("%s %lld\n", what, static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec);
+        std::fflush(stdout);
+    }
+
+    static constexpr const char* kReported = "pultaroPaintReported";
+    bool dockPainted_ = false;
 };
 
 }  // namespace
