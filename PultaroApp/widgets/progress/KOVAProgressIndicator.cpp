@@ -9,6 +9,7 @@
 #include "PultaroApp/foundation/strings/StringsTables.h"
 #include "PultaroApp/widgets/WidgetScheduler.h"
 #include "PultaroApp/widgets/drawing/DrawingAdditions.h"
+#include "PultaroApp/widgets/image/KVImage.h"
 
 namespace pn {
 
@@ -46,6 +47,7 @@ KOVAProgressIndicator::~KOVAProgressIndicator() {
 
 void KOVAProgressIndicator::setBackdrop(Backdrop backdrop) {
     backdrop_ = std::move(backdrop);
+    layer_.reset();
     setAttribute(Qt::WA_OpaquePaintEvent, bool(backdrop_));
     update();
 }
@@ -140,14 +142,38 @@ const std::pair<QString, qreal>& KOVAProgressIndicator::fittedText(const QFontMe
     return fitted_.fitted;
 }
 
-void KOVAProgressIndicator::paintEvent(QPaintEvent*) {
-    if (width() <= 0 || height() <= 0) return;
-    QPainter painter(this);
+const QPixmap& KOVAProgressIndicator::holderLayer(qreal scale) const {
+    const QSize pixels = (QSizeF(size()) * scale).toSize();
+    if (layer_ && layer_->pixels == pixels && layer_->holder == progressHolderColor &&
+        layer_->shadow == shadowColor && layer_->cornerRadius == cornerRadius_ && layer_->shadowBlur == shadowBlur_)
+        return layer_->pixmap;
+    QImage image(pixels, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    image.setDevicePixelRatio(scale);
+    QPainter painter(&image);
     if (backdrop_) {
         painter.save();
         backdrop_(painter);
         painter.restore();
     }
+    if (height() > 1) {
+        painter.setRenderHint(QPainter::Antialiasing);
+        const QRectF holder(0, 0, width(), height() - 1);
+        const QPainterPath holderPath = roundedRectPath(holder, cornerRadius_);
+        painter.fillPath(holderPath, progressHolderColor);
+        fillWithInnerShadow(painter, holderPath, shadowColor, shadowBlur_);
+    }
+    painter.end();
+    layer_ = HolderLayer{pixels, progressHolderColor, shadowColor, cornerRadius_, shadowBlur_,
+                         QPixmap::fromImage(std::move(image))};
+    return layer_->pixmap;
+}
+
+void KOVAProgressIndicator::paintEvent(QPaintEvent*) {
+    if (width() <= 0 || height() <= 0) return;
+    QPainter painter(this);
+    const QPixmap& layer = holderLayer(KVImage::paintScale(painter));
+    painter.drawPixmap(QRectF(rect()), layer, QRectF(layer.rect()));
     if (height() <= 1) return;
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF r = rect();
@@ -156,8 +182,6 @@ void KOVAProgressIndicator::paintEvent(QPaintEvent*) {
     const QRectF fill(holder.x(), holder.y(), holder.width() * std::clamp(part, 0.0, 4.0), holder.height());
 
     const QPainterPath holderPath = roundedRectPath(holder, cornerRadius_);
-    painter.fillPath(holderPath, progressHolderColor);
-    fillWithInnerShadow(painter, holderPath, shadowColor, shadowBlur_);
     painter.setClipPath(holderPath);
 
     if (!textFont_) textFont_ = createSecureFont(QStringLiteral("Arial"), 11, true);

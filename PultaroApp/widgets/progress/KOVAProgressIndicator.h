@@ -4,11 +4,13 @@
 // and in another where the fill lies under it. Indeterminate: diagonal
 // stripes that move one point every 0.05 s, on the widget scheduler. Given
 // what lies under it (its backdrop) the bar paints opaque, so that each of
-// its updates redraws the bar alone rather than its window beneath it too.
+// its updates redraws the bar alone rather than its window beneath it too;
+// the backdrop and the holder are drawn once per size, then copied.
 
 #include <QColor>
 #include <QFont>
 #include <QImage>
+#include <QPixmap>
 #include <QString>
 #include <QWidget>
 #include <utility>
@@ -69,6 +71,9 @@ class KOVAProgressIndicator : public QWidget {
 
   private:
     void makeIndeterminatePole() const;
+    // What stays from one tick to the next, at the scale painted: the
+    // backdrop, the holder and its inner shadow.
+    const QPixmap& holderLayer(qreal scale) const;
     // The text as it fits a box of that width, and its width.
     const std::pair<QString, qreal>& fittedText(const QFontMetricsF& metrics, qreal boxWidth) const;
     void stopTimer();
@@ -93,6 +98,14 @@ class KOVAProgressIndicator : public QWidget {
         std::pair<QString, qreal> fitted;
     };
     mutable FittedText fitted_;
+    struct HolderLayer {
+        QSize pixels;
+        QColor holder, shadow;
+        double cornerRadius = 0;
+        float shadowBlur = 0;
+        QPixmap pixmap;
+    };
+    mutable std::optional<HolderLayer> layer_;
     Backdrop backdrop_;
     std::atomic<int> step_{0};
     platform::TimerId timer_ = 0;
