@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
+#include <QHash>
 #include <QUrl>
 #include <utility>
 
@@ -38,7 +39,12 @@ QString PultaroApplication::Parts::imagePath(const QString& name) {
 
 QString PultaroApplication::Parts::existingImagePath(const QString& name) {
     const QString path = imagePath(name);
-    return QFile::exists(path) ? path : QString();
+    // The zone's pictures stay as they are while the program runs; the tile
+    // asks for its few at every change of connection.
+    static QHash<QString, bool> exists;
+    auto known = exists.find(path);
+    if (known == exists.end()) known = exists.insert(path, QFile::exists(path));
+    return *known ? path : QString();
 }
 
 // The operator's Wi-Fi networks of the regional document; those that can't

@@ -935,6 +935,10 @@ TEST_F(DockWindow, WindowIconTileShowsTheTilePicture) {
     EXPECT_EQ(window.windowIcon().cacheKey(), drawn);
     tile.showTile(QStringLiteral("icon_noconect_sms.icns"), QStringLiteral("4"));
     EXPECT_NE(window.windowIcon().cacheKey(), drawn);
+    // Back to a tile shown before: the icon drawn then (a connect and its
+    // disconnect go back and forth between the same few).
+    tile.showTile(QStringLiteral("icon_noconect_sms.icns"), QStringLiteral("3"));
+    EXPECT_EQ(window.windowIcon().cacheKey(), drawn);
     QWidget other;
     pn::dock::WindowIconTile missing(&other);
     missing.showTile(QStringLiteral("no-such-picture.icns"), QString());
