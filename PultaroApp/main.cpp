@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QFileOpenEvent>
+#include <QVariant>
 #include <cstdio>
 #include <ctime>
 
@@ -14,6 +15,7 @@
 #include "PultaroApp/shell/SingleInstance.h"
 #include "PultaroApp/shell/StartWarmUp.h"
 #include "PultaroApp/shell/TerminationSignals.h"
+#include "PultaroApp/widgets/theme/ApplicationStyle.h"
 #include "logcore/LCLog.h"
 #include "logcore/LCLogMacros.h"
 #include "logcore/LCLogsDirectory.h"
@@ -43,19 +45,33 @@ class QuitGuard final : public QObject {
 
 // For start-up measurements (bench/startup): with PULTARO_REPORT_FIRST_PAINT
 // set, prints "first-paint-ns N" (CLOCK_REALTIME) on standard output when the
-// dock window is first painted.
+// dock window is first painted, and "toast-paint-ns N" when each toast is.
 class FirstPaintReport final : public QObject {
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::Paint && watched->objectName() == QLatin1String("dockWindow")) {
-            timespec now{};
-            ::clock_gettime(CLOCK_REALTIME, &now);
-            std::printf("first-paint-ns %lld\n", static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec);
-            std::fflush(stdout);
-            QCoreApplication::instance()->removeEventFilter(this);
+        if (event->type() == QEvent::Paint) {
+            if (!dockPainted_ && watched->objectName() == QLatin1String("dockWindow")) {
+                dockPainted_ = true;
+                report("first-paint-ns");
+            } else if (watched->objectName() == QLatin1String("PNVisualNotificationWindow") &&
+                       !watched->property(kReported).toBool()) {
+                watched->setProperty(kReported, true);
+                report("toast-paint-ns");
+            }
         }
         return QObject::eventFilter(watched, event);
     }
+
+  private:
+    static void report(const char* what) {
+        timespec now{};
+        ::clock_gettime(CLOCK_REALTIME, &now);
+        std::printf("%s %lld\n", what, static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec);
+        std::fflush(stdout);
+    }
+
+    static constexpr const char* kReported = "pultaroPaintReported";
+    bool dockPainted_ = false;
 };
 
 }  // namespace
@@ -67,6 +83,8 @@ int main(int argc, char* argv[]) {
     // Lives as long as the process.
     const auto defaults = pn::openApplicationDefaults(platform::Defaults::standardFolder());
     QApplication application(argc, argv);
+    // The desktop's style, with the few pictures a start asks of it drawn by us.
+    QApplication::setStyle(new pn::ApplicationStyle(QApplication::style()->name()));
     // A start sets dozens of settings in a few turns of the event loop: each
     // turn's changes reach the file as one replacement.
     defaults->gatherWritesOn(platform::defaultScheduler());

@@ -29,7 +29,7 @@ void AfterFirstPaint::watch(QWidget* window) {
 
 void AfterFirstPaint::queue(std::function<void()> work) {
     queued_.push_back(std::move(work));
-    if (released_ && queued_.size() == 1) soon(&AfterFirstPaint::runQueued);
+    if (released_) runNextSoon();
 }
 
 bool AfterFirstPaint::eventFilter(QObject* watched, QEvent* event) {
@@ -51,14 +51,22 @@ void AfterFirstPaint::release() {
     if (released_) return;
     released_ = true;
     scheduler_.cancel(std::exchange(fallback_, 0));
-    runQueued();
+    runNext();
 }
 
-// In one turn, so that nothing the event loop delivers comes between them.
-void AfterFirstPaint::runQueued() {
-    while (!queued_.empty()) {
-        std::function<void()> work = std::move(queued_.front());
-        queued_.pop_front();
-        work();
-    }
+void AfterFirstPaint::runNextSoon() {
+    if (nextPending_ || queued_.empty()) return;
+    nextPending_ = true;
+    soon(&AfterFirstPaint::runNext);
+}
+
+// One piece a turn: what arrives meanwhile (the modem's answers, the windows'
+// events) is taken between two pieces rather than after all of them.
+void AfterFirstPaint::runNext() {
+    nextPending_ = false;
+    if (queued_.empty()) return;
+    std::function<void()> work = std::move(queued_.front());
+    queued_.pop_front();
+    work();
+    runNextSoon();
 }

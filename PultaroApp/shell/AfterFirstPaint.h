@@ -1,9 +1,9 @@
 #pragma once
 // What the start leaves for after the main window is on screen: the work
-// queued here runs, in the order it was queued and in one turn of the event
-// loop, right after the watched window's first paint. Work queued after that
-// runs on the next turn. A window that is never painted does not hold the
-// work back for long.
+// queued here runs in the order it was queued, one piece a turn of the event
+// loop, from right after the watched window's first paint. Work queued after
+// that runs in turn. A window that is never painted does not hold the work
+// back for long.
 
 #include <QObject>
 #include <QPointer>
@@ -31,7 +31,8 @@ class AfterFirstPaint final : public QObject {
 
   private:
     void release();
-    void runQueued();
+    void runNext();
+    void runNextSoon();
     // Runs `step` on the scheduler's next turn, unless this has gone by then.
     void soon(void (AfterFirstPaint::*step)());
 
@@ -40,5 +41,6 @@ class AfterFirstPaint final : public QObject {
     platform::TimerId fallback_ = 0;
     std::deque<std::function<void()>> queued_;
     bool released_ = false;
+    bool nextPending_ = false;  // a turn that runs the next piece is queued
     std::shared_ptr<char> alive_ = std::make_shared<char>();
 };

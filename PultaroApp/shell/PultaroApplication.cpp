@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
+#include <QHash>
 #include <QUrl>
 #include <utility>
 
@@ -38,7 +39,12 @@ QString PultaroApplication::Parts::imagePath(const QString& name) {
 
 QString PultaroApplication::Parts::existingImagePath(const QString& name) {
     const QString path = imagePath(name);
-    return QFile::exists(path) ? path : QString();
+    // The zone's pictures stay as they are while the program runs; the tile
+    // asks for its few at every change of connection.
+    static QHash<QString, bool> exists;
+    auto known = exists.find(path);
+    if (known == exists.end()) known = exists.insert(path, QFile::exists(path));
+    return *known ? path : QString();
 }
 
 // The operator's Wi-Fi networks of the regional document; those that can't
@@ -389,8 +395,8 @@ bool PultaroApplication::launch() {
     if (p.messaging) p.messaging->applicationDidFinishLaunching();
     // Not needed for the dock's first paint: the web sign-on (its password
     // panel), the preferences window with its panes (the Services pane shows
-    // the sign-on's settings), and the update check (with the TLS set-up its
-    // request needs), come right after it.
+    // the sign-on's settings), and the update check (its request, with the
+    // TLS set-up it needs, later still), come right after it, one a turn.
     p.afterFirstPaint.watch(p.dock->window());
     p.afterFirstPaint.queue([&p] { p.makeSignOnManager(); });
     p.afterFirstPaint.queue([&p] { p.preferences->window(); });

@@ -7,6 +7,13 @@
 #include "PultaroApp/shell/PultaroApplicationParts.h"
 #include "logcore/LCLogMacros.h"
 
+namespace {
+
+// From the dock's first paint; a start, the modem's registration included, is over by then.
+constexpr platform::Duration kUpdateCheckDelay{10000};
+
+}  // namespace
+
 // The services' factory: the SMS service over the messaging, which the
 // launch makes before the regional manager makes the services.
 void PultaroApplication::Parts::makeServiceFactory() {
@@ -93,14 +100,20 @@ void PultaroApplication::Parts::makeSignOnManager() {
 }
 
 // The update check runs once at launch, when the user lets the application
-// look for news and updates (the regional default until the user chose).
+// look for news and updates (the regional default until the user chose). Its
+// request waits until the start is over: its TLS set-up (the TLS library, the
+// system's certificates) would hold up the modem's first answers, and nothing
+// of the start needs it.
 void PultaroApplication::Parts::startUpdateCheck() {
     updateAlert.setParentWindow(dock->window());
     updates = std::make_unique<PNUpdatesController>(PNUpdatesController::Services{
         webClient, scheduler, defaults, center, workspace, updateAlert, pn::news::programBuildDate()});
     updates->awakeFromNib();
-    if (defaults.boolean("checkForNews").value_or(regional.isDefaultCheckForUpdates()))
-        updates->checkForUpdate();
-    else
-        LC_LOG_INFO("Update check: off in the preferences");
+    scheduler.after(kUpdateCheckDelay, [this, controller = QPointer<PNUpdatesController>(updates.get())] {
+        if (!controller) return;
+        if (defaults.boolean("checkForNews").value_or(regional.isDefaultCheckForUpdates()))
+            controller->checkForUpdate();
+        else
+            LC_LOG_INFO("Update check: off in the preferences");
+    });
 }

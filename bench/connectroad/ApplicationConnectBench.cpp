@@ -3,12 +3,19 @@
 // core, network controller, dock, accounting, SMS pipeline, services), with
 // a simulated modem, the helper tool's test copy and the PPP daemon's
 // stand-in. Counted is the process's CPU time, all threads, from the click
-// to the dock showing "connected"; it includes this side of the helper runs
-// (about 0.5 ms, as connectroad_bench shows), and the tool's processes are
-// printed beside it. Prints each round and the median; the aim is under
-// 10 ms. Widgets are drawn offscreen; settings, logs and stores lie in a
-// folder of their own that is removed at the end (kept, with the
-// application's logs, when the run fails or APPCONNECT_KEEP is set).
+// to the dock showing "connected", and of it the main thread's; it includes
+// this side of the helper runs (about 0.5 ms, as connectroad_bench shows),
+// and the tool's processes are printed beside it. Prints the build, the
+// display, the machine's load before and after, each round and the medians;
+// the aim is under 10 ms. CPU time on a shared machine grows with its load
+// (the same work takes longer when other work shares the caches and cores),
+// so a figure goes with the load it was taken at. Widgets are drawn
+// offscreen unless QT_QPA_PLATFORM says otherwise; settings, logs and stores
+// lie in a folder of their own that is removed at the end (kept, with the
+// application's logs, when the run fails or APPCONNECT_KEEP is set). The
+// update check, a request to the operator's server some seconds after the
+// start that a connect does not make, is off, so that it cannot fall into a
+// round.
 //
 // Needs root (TUN interfaces), as connectroad_bench does.
 //   appconnect_bench [--rounds N]
@@ -24,6 +31,7 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QTimer>
 #include <algorithm>
@@ -31,6 +39,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -47,15 +56,18 @@
 #include "platform/scheduler/QtScheduler.h"
 #include "support/DialupTestBed.h"
 #include "tools/modemsim/harness/ModemSimProcess.h"
+#include "BuildDescription.h"
 #include "CpuClocks.h"
 
 namespace {
 
 using namespace connectbench;
 
-constexpr int kDefaultRounds = 5;
+constexpr int kDefaultRounds = 7;
 constexpr int kWaitMs = 30000;
-constexpr int kLookMs = 250;  // how often a wait looks at the dock besides its paints
+// How often a wait looks at the dock besides its paints: rarely, as each look
+// wakes the application and counts as its CPU.
+constexpr int kLookMs = 1000;
 
 // Checks the wait's condition whenever the watched widget paints: the dock's
 // own repaint of a changed line ends the wait, without waking the
@@ -136,6 +148,24 @@ private:
     int ack_ = -1;
 };
 
+bool toastShown() {
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (window->objectName() == QLatin1String("PNVisualNotificationWindow") && window->isVisible()) return true;
+    return false;
+}
+
+std::string loadAverage() {
+    std::ifstream in("/proc/loadavg");
+    std::string one, five, fifteen;
+    in >> one >> five >> fifteen;
+    return one + " " + five + " " + fifteen;
+}
+
+double median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
 int fail(const std::string& why) {
     std::fprintf(stderr, "appconnect_bench: %s\n", why.c_str());
     return 1;
@@ -174,6 +204,7 @@ int main(int argc, char** argv) {
 
     pn::startApplicationLogging(LCTTYLogger::sharedInstance(), logcore::defaultLogsDirectory());
     const auto defaults = pn::openApplicationDefaults(platform::Defaults::standardFolder());
+    defaults->set("checkForNews", plist::Value(false));
     QApplication application(argc, argv);
     defaults->gatherWritesOn(platform::defaultScheduler());
     const QStringList arguments = application.arguments();
@@ -228,10 +259,14 @@ int main(int argc, char** argv) {
         QTimer::singleShot(3000, &application, [] { QCoreApplication::exit(0); });
         application.exec();
 
+        std::printf("build: %s; display: %s; load (1, 5, 15 min) before the rounds: %s\n", PN_BUILD_DESCRIPTION,
+                    QGuiApplication::platformName().toUtf8().constData(), loadAverage().c_str());
         std::vector<double> roadMs;
+        std::vector<double> mainMs;
         PerfWindow perf;
         for (int round = 0; round < rounds && status == 0; ++round) {
             const double before = processCpuMs();
+            const double mainBefore = threadCpuMs();
             const double toolBefore = childrenCpuMs();
             perf.enable();
             button->click();
@@ -242,11 +277,13 @@ int main(int argc, char** argv) {
                 break;
             }
             const double total = processCpuMs() - before;
+            const double mainThread = threadCpuMs() - mainBefore;
             const double toolMs = childrenCpuMs() - toolBefore;
             roadMs.push_back(total);
-            std::printf("round %d: %.2f ms application CPU from the click to \"connected\", all threads; "
-                        "%.2f ms in the tool's processes\n",
-                        round + 1, total, toolMs);
+            mainMs.push_back(mainThread);
+            std::printf("round %d: %.2f ms application CPU from the click to \"connected\", all threads (%.2f ms "
+                        "the main thread's); %.2f ms in the tool's processes\n",
+                        round + 1, total, mainThread, toolMs);
             std::fflush(stdout);
             if (!waitUntil([&] { return button->isEnabled(); }, button)) {
                 status = fail("the button stayed disabled");
@@ -257,16 +294,21 @@ int main(int argc, char** argv) {
                 status = fail("the link did not go down");
                 break;
             }
-            // The disconnect's own reactions end before the next round.
+            // The disconnect's own reactions end before the next round, and
+            // the toasts of this one have faded (a toast closes 5 s after it
+            // shows): each round counts one connect's work.
+            if (!waitUntil([] { return !toastShown(); })) {
+                status = fail("a toast stayed on screen");
+                break;
+            }
             QTimer::singleShot(1000, &application, [] { QCoreApplication::exit(0); });
             application.exec();
         }
         if (!roadMs.empty()) {
-            std::sort(roadMs.begin(), roadMs.end());
-            const double median = roadMs[roadMs.size() / 2];
-            std::printf("application connect: median %.2f ms of the application's own CPU, all threads "
-                        "(aim: under 10 ms: %s)\n",
-                        median, median < 10.0 ? "met" : "missed");
+            const double all = median(roadMs);
+            std::printf("application connect: median %.2f ms of the application's own CPU, all threads, %.2f ms "
+                        "the main thread's (aim: under 10 ms: %s); load after the rounds: %s\n",
+                        all, median(mainMs), all < 10.0 ? "met" : "missed", loadAverage().c_str());
         }
         pultaro.willTerminate();
     }

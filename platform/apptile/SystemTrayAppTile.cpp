@@ -5,6 +5,8 @@
 #include <QSystemTrayIcon>
 #include <utility>
 
+#include "platform/apptile/TileIcon.h"
+
 namespace platform {
 
 SystemTrayAppTile::SystemTrayAppTile(QObject* parent) : QObject(parent) {}
@@ -35,7 +37,7 @@ void SystemTrayAppTile::setIconFile(const QString& path) {
 
 void SystemTrayAppTile::showIcon() {
     if (iconFile_.isEmpty()) return;
-    const QIcon icon(iconFile_);
+    const QIcon icon = tileIconFromFile(iconFile_);
     if (tray_) {
         tray_->setIcon(icon);
         tray_->show();

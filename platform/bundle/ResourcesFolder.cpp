@@ -47,9 +47,19 @@ std::string chooseResourcesFolder(const ResourcesCandidates& candidates,
 }
 
 std::string resourcesFolder() {
-    return chooseResourcesFolder({std::getenv("PULTARO_RESOURCES"), runningProgramPath(), PN_RESOURCES_FROM_PROGRAM_DIR,
-                                  PN_SOURCE_RESOURCES_DIR, installedResourcesFolder()},
-                                 isFolder);
+    const char* fromEnvironment = std::getenv("PULTARO_RESOURCES");
+    if (fromEnvironment != nullptr && fromEnvironment[0] == '/') {
+        ResourcesCandidates candidates;
+        candidates.fromEnvironment = fromEnvironment;
+        return chooseResourcesFolder(candidates, isFolder);
+    }
+    // Where the program lies and which folders exist do not change while it
+    // runs: looked up once, not at each picture a window asks for.
+    static const std::string found =
+        chooseResourcesFolder({nullptr, runningProgramPath(), PN_RESOURCES_FROM_PROGRAM_DIR, PN_SOURCE_RESOURCES_DIR,
+                               installedResourcesFolder()},
+                              isFolder);
+    return found;
 }
 
 std::string installedResourcesFolder() { return PN_INSTALLED_RESOURCES_DIR; }

@@ -12,7 +12,8 @@ namespace platform {
 // resources beside the running program (<prefix>/bin/pultaro finds
 // <prefix>/share/pultaro, wherever the prefix was copied to); else the source
 // tree's resources of the zone when they exist (runs from the build tree);
-// else <prefix>/share/pultaro. Never ends in "/".
+// else <prefix>/share/pultaro. Never ends in "/". Apart from the environment,
+// chosen once per process.
 std::string resourcesFolder();
 
 // <prefix>/share/pultaro, fixed at build time: for what must not come from the

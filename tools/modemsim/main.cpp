@@ -1,5 +1,5 @@
 // modemsim --link PATH | --device-dir DIR [--late-port MS] [--tun NAME] [--profile NAME] [--script FILE]
-//          [--log FILE] [--control PATH] [--manual-clock]
+//          [--log FILE [--log-times]] [--control PATH] [--manual-clock]
 // An AT modem on pseudo-terminals; see README.md.
 #include <fcntl.h>
 #include <signal.h>
@@ -29,7 +29,7 @@ void onStopSignal(int) {
 void usage(std::ostream& out) {
     out << "usage: modemsim --link PATH | --device-dir DIR [--late-port MS] [--tun NAME] [--profile NAME] [--script "
            "FILE]\n"
-           "                [--log FILE] [--control PATH] [--manual-clock]\n"
+           "                [--log FILE [--log-times]] [--control PATH] [--manual-clock]\n"
            "profiles:";
     for (std::string_view name : modemsim::familyNames()) out << " " << name;
     out << "\n";
@@ -59,6 +59,10 @@ int main(int argc, char** argv) {
         }
         if (arg == "--manual-clock") {
             options.manualClock = true;
+            continue;
+        }
+        if (arg == "--log-times") {
+            options.logTimes = true;
             continue;
         }
         if (i + 1 >= argc) {
@@ -96,7 +100,7 @@ int main(int argc, char** argv) {
     const modemsim::Family* family = modemsim::findFamily(profile);
     bool device = !options.deviceDir.empty();
     if (options.link.empty() == !device || !family || (options.latePortMillis && !device) ||
-        (!options.tunName.empty() && !device)) {
+        (!options.tunName.empty() && !device) || (options.logTimes && options.logPath.empty())) {
         if (!family) std::cerr << "modemsim: unknown profile " << profile << "\n";
         usage(std::cerr);
         return 2;

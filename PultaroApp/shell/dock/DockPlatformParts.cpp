@@ -41,13 +41,21 @@ void WindowIconTile::setWindow(QWidget* window) {
 
 void WindowIconTile::showTile(const QString& imageName, const QString& badge) {
     if (!window_) return;
-    if (shown_ && shown_->first == imageName && shown_->second == badge) return;
-    KVImage picture = namedImage(imageName);
-    if (picture.isNull()) return;
-    picture = picture.resized(QSizeF(128, 128));
-    if (!badge.isEmpty()) picture = iconWithBadge(picture, badge);
-    window_->setWindowIcon(QIcon(picture.pixmap(1)));
-    shown_.emplace(imageName, badge);
+    const std::pair<QString, QString> tile(imageName, badge);
+    if (shown_ == tile) return;
+    auto drawn = drawn_.find(tile);
+    if (drawn == drawn_.end()) {
+        KVImage picture = namedImage(imageName);
+        if (picture.isNull()) return;
+        picture = picture.resized(QSizeF(128, 128));
+        if (!badge.isEmpty()) picture = iconWithBadge(picture, badge);
+        // Unread counts come and go: only the last few are kept.
+        constexpr std::size_t kKept = 8;
+        if (drawn_.size() >= kKept) drawn_.clear();
+        drawn = drawn_.emplace(tile, QIcon(picture.pixmap(1))).first;
+    }
+    window_->setWindowIcon(drawn->second);
+    shown_ = tile;
 }
 
 }  // namespace pn::dock

@@ -3,8 +3,10 @@
 // manager's answers, alerts as message boxes, and the tile as the window's
 // icon (the shell may give a tray icon instead).
 
+#include <QIcon>
 #include <QPointer>
 #include <QWidget>
+#include <map>
 #include <optional>
 #include <utility>
 
@@ -55,6 +57,9 @@ class WindowIconTile final : public DockTile {
   private:
     QPointer<QWidget> window_;
     std::optional<std::pair<QString, QString>> shown_;  // picture name and badge
+    // The icons drawn so far: a connect and its disconnect go back and forth
+    // between the same few.
+    std::map<std::pair<QString, QString>, QIcon> drawn_;
 };
 
 }  // namespace pn::dock

@@ -72,9 +72,13 @@ KVDockWindow::KVDockWindow(QWidget* parent) : QWidget(parent, Qt::Window | Qt::F
 
 void KVDockWindow::paintEvent(QPaintEvent*) {
     QPainter painter(this);
+    paintBackground(painter);
+}
+
+void KVDockWindow::paintBackground(QPainter& painter) const {
     painter.setRenderHint(QPainter::Antialiasing);
     const KVThemeManager& theme = KVThemeManager::shared();
-    painter.setClipPath(roundedRectPath(QRectF(rect()), 5));
+    painter.setClipPath(roundedRectPath(QRectF(rect()), 5), Qt::IntersectClip);
     const QRectF title(0, 0, width(), kTitleBarHeight);
     if (titleColor1_.isValid() && titleColor2_.isValid())
         KVGradient::gradientWithBeginningColor(titleColor1_, titleColor2_).fillRect(painter, title, 90);

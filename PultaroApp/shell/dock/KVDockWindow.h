@@ -10,6 +10,8 @@
 #include <QWidget>
 #include <functional>
 
+class QPainter;
+
 namespace pn {
 class KVRollOverButtonWithImages;
 }
@@ -45,6 +47,8 @@ class KVDockWindow : public QWidget {
     QColor titleBoxColor2() const { return titleColor2_; }
 
     QRect contentRect() const { return QRect(0, kTitleBarHeight, width(), height() - kTitleBarHeight); }
+    // The window's own painting (title bar and side boxes) under its children.
+    void paintBackground(QPainter& painter) const;
     QPointF initialLocation() const { return initialLocation_; }
     // The title bar's area for the controller's own buttons (x 70 to the end).
     QWidget* frameView() const { return frameView_; }

@@ -7,6 +7,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
+#include <QPainter>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QVBoxLayout>
@@ -197,6 +198,11 @@ void KVDockWindowController::buildWindow() {
     newprogressIndicator_ = new KOVAProgressIndicator(window);
     newprogressIndicator_->setObjectName(QStringLiteral("newprogressIndicator"));
     newprogressIndicator_->setGeometry(24, top + 76, 234, 20);
+    newprogressIndicator_->setBackdrop([window, bar = newprogressIndicator_](QPainter& painter) {
+        painter.translate(-bar->pos());
+        painter.setClipRect(bar->geometry());
+        window->paintBackground(painter);
+    });
     newprogressIndicator_->hide();
     smartConnectionImage_ =
         pictureLabel(window, QStringLiteral("smartConnectionImage"), QRect(22, top + 104, 20, 20));

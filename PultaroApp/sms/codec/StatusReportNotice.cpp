@@ -4,11 +4,17 @@
 
 #include "PultaroApp/foundation/strings/LocalizedFormat.h"
 #include "PultaroApp/foundation/strings/StringsTables.h"
+#include "PultaroApp/foundation/time/SystemTimeZone.h"
 
 namespace pn::sms {
 
 std::optional<QString> smsBodyForStatus(int status, const QString& recipient, const QDateTime& smscDate,
                                         const QDateTime& deliveryDate) {
+    return smsBodyForStatus(status, recipient, smscDate, deliveryDate, SystemTimeZone::shared());
+}
+
+std::optional<QString> smsBodyForStatus(int status, const QString& recipient, const QDateTime& smscDate,
+                                        const QDateTime& deliveryDate, SystemTimeZone& zone) {
     static constexpr int kDelivered = 0x00;
     static constexpr int kForwardedUnconfirmed = 0x01;
     static constexpr int kStoredByCentre = 0x30;
@@ -35,8 +41,8 @@ std::optional<QString> smsBodyForStatus(int status, const QString& recipient, co
         QString time;
     };
     // Shown in the user's zone, whatever zone the centre stamped.
-    const auto shown = [](const QDateTime& moment) {
-        const QDateTime local = moment.toLocalTime();
+    const auto shown = [&zone](const QDateTime& moment) {
+        const QDateTime local = zone.toSystemZone(moment);
         return ShownMoment{locale.toString(local.date(), QLocale::ShortFormat),
                            locale.toString(local.time(), QLocale::ShortFormat)};
     };

@@ -6,11 +6,18 @@
 #include <QString>
 #include <optional>
 
+namespace pn {
+class SystemTimeZone;
+}
+
 namespace pn::sms {
 
 // The notice for the status; none for a status that has none (the centre is
-// still trying).
+// still trying). Its moments are shown in the system's zone.
 std::optional<QString> smsBodyForStatus(int status, const QString& recipient, const QDateTime& smscDate,
                                         const QDateTime& deliveryDate);
+// The same, in the zone that `zone` follows.
+std::optional<QString> smsBodyForStatus(int status, const QString& recipient, const QDateTime& smscDate,
+                                        const QDateTime& deliveryDate, SystemTimeZone& zone);
 
 }  // namespace pn::sms

@@ -65,6 +65,21 @@ void PictureButton::leaveEvent(QEvent* event) {
     mouseExited();
 }
 
+const QPixmap& PictureButton::renderedPicture(const KVImage& picture, QSizeF size, qreal scale) const {
+    const QSize pixels = (size * scale).toSize().expandedTo(QSize(1, 1));
+    if (!rendered_.picture.isSameAs(picture) || rendered_.pixels != pixels) {
+        QImage image(pixels, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        image.setDevicePixelRatio(scale);
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::Antialiasing);
+        picture.draw(painter, QRectF(QPointF(0, 0), QSizeF(pixels) / scale));
+        painter.end();
+        rendered_ = {picture, pixels, QPixmap::fromImage(std::move(image))};
+    }
+    return rendered_.pixmap;
+}
+
 void PictureButton::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
@@ -90,7 +105,8 @@ void PictureButton::paintEvent(QPaintEvent*) {
             target = QRectF(QPointF(0, 0), shown);
             target.moveCenter(pictureArea.center());
         }
-        picture.draw(painter, target);
+        painter.drawPixmap(target, renderedPicture(picture, target.size(), KVImage::paintScale(painter)),
+                           QRectF(QPointF(0, 0), rendered_.pixels));
     }
     if (titleHeight > 0) {
         const QRectF textArea = titleArea.adjusted(2, 0, -2, 0);

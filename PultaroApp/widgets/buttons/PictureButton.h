@@ -6,6 +6,7 @@
 // when the pointer enters and leaves.
 
 #include <QColor>
+#include <QPixmap>
 #include <QPushButton>
 
 #include "PultaroApp/widgets/image/KVImage.h"
@@ -48,6 +49,16 @@ class PictureButton : public QPushButton {
     virtual void mouseExited() {}
 
   private:
+    // The shown picture's pixels at the size and scale it was last painted
+    // at: painting a drawing (SVG) costs far more than copying its pixels.
+    const QPixmap& renderedPicture(const KVImage& picture, QSizeF size, qreal scale) const;
+
+    struct RenderedPicture {
+        KVImage picture;
+        QSize pixels;
+        QPixmap pixmap;
+    };
+    mutable RenderedPicture rendered_;
     KVImage image_;
     KVImage alternateImage_;
     TitlePosition position_ = TitlePosition::OverPicture;

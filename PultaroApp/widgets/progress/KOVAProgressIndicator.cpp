@@ -9,6 +9,7 @@
 #include "PultaroApp/foundation/strings/StringsTables.h"
 #include "PultaroApp/widgets/WidgetScheduler.h"
 #include "PultaroApp/widgets/drawing/DrawingAdditions.h"
+#include "PultaroApp/widgets/image/KVImage.h"
 
 namespace pn {
 
@@ -42,6 +43,13 @@ KOVAProgressIndicator::KOVAProgressIndicator(QWidget* parent)
 
 KOVAProgressIndicator::~KOVAProgressIndicator() {
     if (timer_) widgetScheduler().cancel(timer_);
+}
+
+void KOVAProgressIndicator::setBackdrop(Backdrop backdrop) {
+    backdrop_ = std::move(backdrop);
+    layer_.reset();
+    setAttribute(Qt::WA_OpaquePaintEvent, bool(backdrop_));
+    update();
 }
 
 void KOVAProgressIndicator::setProgressTextAlign(int align) { position_ = align == 1 ? Right : align == 0 ? Left : Centred; }
@@ -125,9 +133,48 @@ void KOVAProgressIndicator::makeIndeterminatePole() const {
     for (int i = 0; i < tiles; ++i) p.drawImage(QPointF(i * s, 0), tile_);
 }
 
+const std::pair<QString, qreal>& KOVAProgressIndicator::fittedText(const QFontMetricsF& metrics,
+                                                                    qreal boxWidth) const {
+    if (fitted_.boxWidth != boxWidth || fitted_.text != progressText_) {
+        const QString text = metrics.elidedText(progressText_, Qt::ElideRight, std::max(0.0, boxWidth - 20));
+        fitted_ = {progressText_, boxWidth, {text, metrics.horizontalAdvance(text)}};
+    }
+    return fitted_.fitted;
+}
+
+const QPixmap& KOVAProgressIndicator::holderLayer(qreal scale) const {
+    const QSize pixels = (QSizeF(size()) * scale).toSize();
+    if (layer_ && layer_->pixels == pixels && layer_->holder == progressHolderColor &&
+        layer_->shadow == shadowColor && layer_->cornerRadius == cornerRadius_ && layer_->shadowBlur == shadowBlur_)
+        return layer_->pixmap;
+    QImage image(pixels, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    image.setDevicePixelRatio(scale);
+    QPainter painter(&image);
+    if (backdrop_) {
+        painter.save();
+        backdrop_(painter);
+        painter.restore();
+    }
+    if (height() > 1) {
+        painter.setRenderHint(QPainter::Antialiasing);
+        const QRectF holder(0, 0, width(), height() - 1);
+        const QPainterPath holderPath = roundedRectPath(holder, cornerRadius_);
+        painter.fillPath(holderPath, progressHolderColor);
+        fillWithInnerShadow(painter, holderPath, shadowColor, shadowBlur_);
+    }
+    painter.end();
+    layer_ = HolderLayer{pixels, progressHolderColor, shadowColor, cornerRadius_, shadowBlur_,
+                         QPixmap::fromImage(std::move(image))};
+    return layer_->pixmap;
+}
+
 void KOVAProgressIndicator::paintEvent(QPaintEvent*) {
-    if (width() <= 0 || height() <= 1) return;
+    if (width() <= 0 || height() <= 0) return;
     QPainter painter(this);
+    const QPixmap& layer = holderLayer(KVImage::paintScale(painter));
+    painter.drawPixmap(QRectF(rect()), layer, QRectF(layer.rect()));
+    if (height() <= 1) return;
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF r = rect();
     const QRectF holder(r.x(), r.y(), r.width(), r.height() - 1);
@@ -135,16 +182,13 @@ void KOVAProgressIndicator::paintEvent(QPaintEvent*) {
     const QRectF fill(holder.x(), holder.y(), holder.width() * std::clamp(part, 0.0, 4.0), holder.height());
 
     const QPainterPath holderPath = roundedRectPath(holder, cornerRadius_);
-    painter.fillPath(holderPath, progressHolderColor);
-    fillWithInnerShadow(painter, holderPath, shadowColor, shadowBlur_);
     painter.setClipPath(holderPath);
 
     if (!textFont_) textFont_ = createSecureFont(QStringLiteral("Arial"), 11, true);
     const QFont& font = *textFont_;
     const QFontMetricsF metrics(font);
     const auto drawText = [&](const QRectF& box, const QColor& colour) {
-        const QString text = metrics.elidedText(progressText_, Qt::ElideRight, std::max(0.0, box.width() - 20));
-        const qreal textWidth = metrics.horizontalAdvance(text);
+        const auto& [text, textWidth] = fittedText(metrics, box.width());
         const QPointF origin(box.x() + alignTextOnProgress(box.width(), textWidth),
                              box.y() + box.height() / 2 - metrics.height() / 2 + metrics.ascent());
         painter.setFont(font);

@@ -2,17 +2,25 @@
 // The dock's connection progress bar: a rounded holder with an inner shadow,
 // a glossy fill, and a text that is drawn in one colour over the empty part
 // and in another where the fill lies under it. Indeterminate: diagonal
-// stripes that move one point every 0.05 s, on the widget scheduler.
+// stripes that move one point every 0.05 s, on the widget scheduler. Given
+// what lies under it (its backdrop) the bar paints opaque, so that each of
+// its updates redraws the bar alone rather than its window beneath it too;
+// the backdrop and the holder are drawn once per size, then copied.
 
 #include <QColor>
 #include <QFont>
 #include <QImage>
+#include <QPixmap>
 #include <QString>
 #include <QWidget>
+#include <utility>
 #include <atomic>
+#include <functional>
 #include <optional>
 
 #include "platform/scheduler/Scheduler.h"
+
+class QFontMetricsF;
 
 namespace pn {
 
@@ -45,6 +53,10 @@ class KOVAProgressIndicator : public QWidget {
 
     QColor progressHolderColor, progressColor, backgroundTextColor, frontTextColor, shadowColor;
 
+    // Paints what lies under the bar, in the bar's coordinates.
+    using Backdrop = std::function<void(QPainter&)>;
+    void setBackdrop(Backdrop backdrop);
+
     void startAnimation();
     void stopAnimation();
     bool isAnimating() const { return timer_ != 0; }
@@ -59,6 +71,11 @@ class KOVAProgressIndicator : public QWidget {
 
   private:
     void makeIndeterminatePole() const;
+    // What stays from one tick to the next, at the scale painted: the
+    // backdrop, the holder and its inner shadow.
+    const QPixmap& holderLayer(qreal scale) const;
+    // The text as it fits a box of that width, and its width.
+    const std::pair<QString, qreal>& fittedText(const QFontMetricsF& metrics, qreal boxWidth) const;
     void stopTimer();
     void tick();
 
@@ -74,6 +91,22 @@ class KOVAProgressIndicator : public QWidget {
     // The text's type, chosen on the first paint rather than asking the font
     // database again on every frame of the animation.
     std::optional<QFont> textFont_;
+    // The text fitted to its box, measured once per text and width.
+    struct FittedText {
+        QString text;
+        qreal boxWidth = -1;
+        std::pair<QString, qreal> fitted;
+    };
+    mutable FittedText fitted_;
+    struct HolderLayer {
+        QSize pixels;
+        QColor holder, shadow;
+        double cornerRadius = 0;
+        float shadowBlur = 0;
+        QPixmap pixmap;
+    };
+    mutable std::optional<HolderLayer> layer_;
+    Backdrop backdrop_;
     std::atomic<int> step_{0};
     platform::TimerId timer_ = 0;
     mutable QImage tile_;

@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QKeyEvent>
+#include <QPaintEvent>
 #include <QMenu>
 #include <QTextDocument>
 
@@ -848,6 +849,57 @@ TEST_F(DockWindow, PixelsOfTheWindow) {
     EXPECT_GT(led.green(), led.red());  // green while connected
 }
 
+// Counts the paints of a widget that reach into an area of it.
+class PaintCounter final : public QObject {
+  public:
+    PaintCounter(QWidget* watched, QRect area) : area_(area) { watched->installEventFilter(this); }
+    int paints = 0;
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Paint && static_cast<QPaintEvent*>(event)->region().intersects(area_)) ++paints;
+        return QObject::eventFilter(watched, event);
+    }
+
+  private:
+    QRect area_;
+};
+
+// While connecting, each tick of the progress bar repaints the bar alone: it
+// paints what lies under it (the window's side box, seen in its rounded
+// corners) itself, so the window beneath is not painted again at every tick.
+TEST_F(DockWindow, TheProgressBarsTicksRepaintTheBarAlone) {
+    registeredModem();
+    dock().showWindow();
+    rig.source.isConnecting = true;
+    rig.source.changed(QStringLiteral("connecting"));
+    QWidget* bar = outlet("newprogressIndicator");
+    ASSERT_TRUE(bar->isVisible());
+    QCoreApplication::processEvents();
+
+    PaintCounter windowPaints(dock().window(), bar->geometry());
+    PaintCounter barPaints(bar, bar->rect());
+    for (int tick = 0; tick < 3; ++tick) {
+        advance(1200ms);
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+    }
+    EXPECT_GE(barPaints.paints, 3);
+    EXPECT_EQ(windowPaints.paints, 0) << "the window painted again under the bar";
+
+    // The bar's corner shows the side box just as the window paints it.
+    QImage whole(dock().window()->size(), QImage::Format_ARGB32_Premultiplied);
+    whole.fill(Qt::transparent);
+    dock().window()->render(&whole, QPoint(), QRegion(), QWidget::DrawChildren);
+    QImage background(dock().window()->size(), QImage::Format_ARGB32_Premultiplied);
+    background.fill(Qt::transparent);
+    dock().window()->render(&background, QPoint(), QRegion(), {});
+    for (const QPoint corner : {bar->geometry().topLeft() + QPoint(1, 1), bar->geometry().bottomRight() - QPoint(1, 1)})
+        EXPECT_EQ(whole.pixelColor(corner), background.pixelColor(corner)) << corner.x() << "," << corner.y();
+    const QColor fill = whole.pixelColor(bar->geometry().left() + 12, bar->geometry().center().y());
+    EXPECT_GT(fill.blue(), fill.red()) << "the bar's blue fill";
+}
+
 }  // namespace
 
 namespace {
@@ -883,6 +935,10 @@ TEST_F(DockWindow, WindowIconTileShowsTheTilePicture) {
     EXPECT_EQ(window.windowIcon().cacheKey(), drawn);
     tile.showTile(QStringLiteral("icon_noconect_sms.icns"), QStringLiteral("4"));
     EXPECT_NE(window.windowIcon().cacheKey(), drawn);
+    // Back to a tile shown before: the icon drawn then (a connect and its
+    // disconnect go back and forth between the same few).
+    tile.showTile(QStringLiteral("icon_noconect_sms.icns"), QStringLiteral("3"));
+    EXPECT_EQ(window.windowIcon().cacheKey(), drawn);
     QWidget other;
     pn::dock::WindowIconTile missing(&other);
     missing.showTile(QStringLiteral("no-such-picture.icns"), QString());

@@ -63,6 +63,29 @@ TEST(AfterFirstPaint, WorkWaitsForTheWindowsFirstPaintThenRunsInOrder) {
     EXPECT_EQ(ran.size(), 3) << "each piece runs once";
 }
 
+// One piece a turn: what arrives while a piece runs (a modem's answer, a
+// window's event) is taken before the next piece.
+TEST(AfterFirstPaint, WhatArrivesDuringAPieceIsTakenBeforeTheNext) {
+    if (!widgetsApplication()) GTEST_SKIP() << "needs a widgets application of its own";
+    platform::FakeScheduler scheduler;
+    QWidget window;
+    AfterFirstPaint after(scheduler);
+    QStringList ran;
+    after.watch(&window);
+    after.queue([&] {
+        ran << "sign-on";
+        scheduler.soon([&] { ran << "modem answer"; });
+    });
+    after.queue([&] {
+        ran << "preferences";
+        scheduler.soon([&] { ran << "toast"; });
+    });
+    after.queue([&] { ran << "tray"; });
+    paint(window);
+    scheduler.runPending();
+    EXPECT_EQ(ran, QStringList({"sign-on", "modem answer", "preferences", "toast", "tray"}));
+}
+
 // A platform that never exposes the window holds the work back two seconds at most.
 TEST(AfterFirstPaint, AWindowNeverPaintedReleasesTheWorkAfterTwoSeconds) {
     if (!widgetsApplication()) GTEST_SKIP() << "needs a widgets application of its own";

@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
 # The started application, without a modem and with the desktop's address book
 # as configured by default, maps none of the desktop stack its address book
-# and secret store stand on (they are loaded when first used), and at most 65
-# libraries of its own. A count of libraries, not a timing. Asked to end
-# by SIGTERM, it quits as from its menu.
+# and secret store stand on (they are loaded when first used), at most 65
+# libraries of its own, no image-format or icon-engine plugin of Qt's (its
+# pictures are PNG and SVG read directly), no TLS backend (the update check's
+# request comes later), and at most 65 shared objects in all, five seconds
+# after its first paint. A count of libraries, not a timing. Asked to end by
+# SIGTERM, it quits as from its menu.
 #   started-libraries.sh PULTARO
 set -uo pipefail
 program=$1
@@ -38,8 +41,8 @@ if ! grep -qs "^first-paint-ns " "$work/app.out"; then
   cat "$work/app.err"
   exit 1
 fi
-# A moment for what the first turns of the event loop load.
-sleep 1
+# What the start leaves for after the first paint has run by then.
+sleep 5
 libraries=$(awk '$6 ~ /\.so/ { print $6 }' "/proc/$pid/maps" | sort -u)
 
 # Libraries only the address book over Evolution Data Server and the secret
@@ -48,9 +51,15 @@ stack='libebook|libebook-contacts|libedataserver|libedata-book|libebackend|libca
 loaded=$(grep -E "/($stack)[^/]*$" <<<"$libraries" || true)
 [ -z "$loaded" ] || fail "the desktop stack is mapped at start:"$'\n'"$loaded"
 grep -qE '/(addressbook-eds|secrets-libsecret)\.so$' <<<"$libraries" && fail "a plugin is loaded at start"
+pictures=$(grep -E '/plugins/(imageformats|iconengines)/' <<<"$libraries" || true)
+[ -z "$pictures" ] || fail "Qt's picture plugins are mapped at start:"$'\n'"$pictures"
+tls=$(grep -E '/plugins/tls/' <<<"$libraries" || true)
+[ -z "$tls" ] || fail "a TLS backend is mapped at start:"$'\n'"$tls"
+all=$(grep -c . <<<"$libraries")
+[ "$all" -le 65 ] || fail "$all shared objects mapped at start (at most 65):"$'\n'"$libraries"
 # The program's own libraries, those it links, all mapped at start: at most
-# 65. (Qt adds the plugins of the platform and of the formats used, as it does
-# for any Qt program; the start bench reports everything mapped.)
+# 65. (Qt adds its platform's plugin, as it does for any Qt program; the start
+# bench reports everything mapped.)
 linked=$(ldd "$program" | awk '$3 ~ /^\// { print $3 } $1 ~ /^\// { print $1 }' | xargs -r realpath | sort -u)
 own=$(comm -12 <(sort -u <<<"$libraries") <(sort -u <<<"$linked"))
 count=$(grep -c . <<<"$own")
@@ -62,5 +71,5 @@ wait "$pid" || status=$?
 pid=""
 [ "$status" -eq 0 ] || fail "ended by SIGTERM with status $status, not as from its menu"
 
-[ $failures -eq 0 ] && echo "started application: $count of its libraries mapped ($(grep -c . <<<"$libraries") with Qt's plugins), none of the desktop stack"
+[ $failures -eq 0 ] && echo "started application: $count of its libraries mapped ($all with Qt's plugins), none of the desktop stack, of Qt's picture plugins or of its TLS backends"
 exit $((failures > 0))

@@ -11,6 +11,7 @@
 #include "PultaroApp/widgets/buttons/KVRollOverButtonDevice.h"
 #include "PultaroApp/widgets/buttons/KVRollOverButtonWithImages.h"
 #include "PultaroApp/widgets/buttons/KVRollOverButtonWithText.h"
+#include "PultaroApp/widgets/buttons/PictureButton.h"
 #include "PultaroApp/widgets/buttons/WKRollOverButton.h"
 #include "PultaroApp/widgets/controls/SmallControls.h"
 #include "PultaroApp/widgets/drawing/DrawingAdditions.h"
@@ -152,6 +153,35 @@ TEST_F(WidgetBehaviourTest, ProgressTextChangesColourWhereTheFillLies) {
     renderWidget(bar);  // no division by zero
 }
 
+// Over a backdrop the bar is opaque; what lies under it and its holder are
+// drawn once per size and copied at each later tick, the fill and the text
+// drawn anew.
+TEST_F(WidgetBehaviourTest, ProgressBackdropAndHolderAreDrawnOncePerSize) {
+    KOVAProgressIndicator bar;
+    bar.resize(200, 20);
+    int backdrops = 0;
+    bar.setBackdrop([&backdrops](QPainter& painter) {
+        ++backdrops;
+        painter.fillRect(QRect(0, 0, 200, 20), QColor(0, 128, 0));
+    });
+    EXPECT_TRUE(bar.testAttribute(Qt::WA_OpaquePaintEvent));
+    bar.setCornerRadius(10);
+    for (const double value : {10.0, 20.0, 30.0}) {
+        bar.setDoubleValue(value);
+        const QImage drawn = renderWidget(bar);
+        EXPECT_THAT(pixel(drawn, 0, 0), NearColor(QColor(0, 128, 0), 2)) << "the backdrop in the corner";
+        EXPECT_THAT(pixel(drawn, int(value * 2) - 6, 10), NearColor(bar.progressColor, 60)) << value;
+        EXPECT_THAT(pixel(drawn, 190, 10), NearColor(bar.progressHolderColor, 40)) << value;
+    }
+    EXPECT_EQ(backdrops, 1);
+    bar.resize(100, 20);
+    renderWidget(bar);
+    EXPECT_EQ(backdrops, 2) << "another size";
+    bar.progressHolderColor = QColor(200, 0, 0);
+    EXPECT_THAT(pixel(renderWidget(bar), 90, 10), NearColor(QColor(200, 0, 0), 40)) << "another holder colour";
+    EXPECT_EQ(backdrops, 3);
+}
+
 TEST_F(WidgetBehaviourTest, StripesAndTheirTimer) {
     QWidget window;
     auto* bar = new KOVAProgressIndicator(&window);
@@ -193,6 +223,36 @@ TEST_F(WidgetBehaviourTest, ImageSequenceWrapsAtItsOwnPace) {
     sequence.stopAnimation();
     scheduler.advance(500ms);
     EXPECT_EQ(sequence.index(), 0);
+}
+
+// A button draws its picture once for the size and scale it shows it at, and
+// copies those pixels at each later paint (a press, a change of title, the
+// window painted again); another picture or size is drawn anew.
+TEST_F(WidgetBehaviourTest, PictureButtonsDrawTheirPictureOncePerSize) {
+    int drawn = 0;
+    const auto square = [&drawn](QColor colour) {
+        return KVImage(QSizeF(20, 20), [&drawn, colour](QPainter& painter, const QRectF& target) {
+            ++drawn;
+            painter.fillRect(target, colour);
+        });
+    };
+    const KVImage blue = square(Qt::blue);
+    PictureButton button;
+    button.resize(20, 20);
+    button.setImage(blue);
+    for (int i = 0; i < 3; ++i) EXPECT_THAT(pixel(renderWidget(button), 10, 10), NearColor(QColor(Qt::blue), 2));
+    EXPECT_EQ(drawn, 1);
+    button.setText(QStringLiteral("Connect"));
+    renderWidget(button);
+    EXPECT_EQ(drawn, 1) << "the title alone changed";
+    renderWidget(button, 2.0);
+    EXPECT_EQ(drawn, 2) << "another scale";
+    button.setImage(square(Qt::red));
+    EXPECT_THAT(pixel(renderWidget(button, 2.0), 10, 10), NearColor(QColor(Qt::red), 2));
+    EXPECT_EQ(drawn, 3);
+    button.setEnabled(false);
+    EXPECT_THAT(pixel(renderWidget(button, 2.0), 3, 3), NearColor(QColor(255, 0, 0, 127), 3)) << "half opaque";
+    EXPECT_EQ(drawn, 3);
 }
 
 TEST_F(WidgetBehaviourTest, PictureButtonsUseCompanionsOrDerivedPictures) {

@@ -2,7 +2,9 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
+#include <regex>
 
 #include "tools/modemsim/harness/ModemSimProcess.h"
 #include "tools/modemsim/harness/SerialClient.h"
@@ -24,6 +26,37 @@ TEST(PseudoTerminal, AnswersOnTheLinkedPortAndLogsEachLine) {
     EXPECT_TRUE(contains(port.command("AT+CPIN?"), "+CPIN: READY"));
     EXPECT_TRUE(contains(port.command("AT+CPBS=\"SM\""), "OK"));
     EXPECT_EQ(sim.receivedLines(), (std::vector<std::string>{"AT", "AT+CPIN?", "AT+CPBS=\"SM\""}));
+}
+
+// Stamped, each logged line tells when the modem read it: a bench times from
+// an answer to what the other side does with it.
+TEST(PseudoTerminal, StampsEachLoggedLineWithTheTimeItCame) {
+    ModemSimProcess::Options options;
+    options.logTimes = true;
+    ModemSimProcess sim(options);
+    SerialClient port(sim.slavePath());
+    const auto nanoseconds = [] {
+        return std::chrono::duration_cast<std::chrono::nanoseconds>(
+                   std::chrono::system_clock::now().time_since_epoch())
+            .count();
+    };
+    const long long before = nanoseconds();
+    EXPECT_TRUE(contains(port.command("AT"), "OK"));
+    EXPECT_TRUE(contains(port.command("AT+CSQ"), "+CSQ:"));
+    const long long after = nanoseconds();
+    const std::vector<std::string> lines = sim.receivedLines();
+    ASSERT_EQ(lines.size(), 2u);
+    const std::regex stamped(R"(^(\d+)\.(\d{9}) (.*)$)");
+    long long previous = before;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        std::smatch match;
+        ASSERT_TRUE(std::regex_match(lines[i], match, stamped)) << lines[i];
+        EXPECT_EQ(match[3].str(), i == 0 ? "AT" : "AT+CSQ");
+        const long long at = std::stoll(match[1].str()) * 1000000000LL + std::stoll(match[2].str());
+        EXPECT_GE(at, previous) << lines[i];
+        EXPECT_LE(at, after) << lines[i];
+        previous = at;
+    }
 }
 
 TEST(PseudoTerminal, StartsFromAScriptAndTakesDirectivesWhileRunning) {

@@ -73,6 +73,7 @@ ModemSimProcess::ModemSimProcess(const Options& options) {
         args.insert(args.end(), {"--link", linkPath_});
     }
     if (options.manualClock) args.push_back("--manual-clock");
+    if (options.logTimes) args.push_back("--log-times");
     if (!options.script.empty()) {
         std::string scriptPath = directory_ + "/script";
         std::ofstream(scriptPath) << options.script;

@@ -27,6 +27,8 @@ class ModemSimProcess {
         bool manualClock = false;
         // Whole modem: the network data port's TUN interface (needs root); none when empty.
         std::string tun{};
+        // Each received line begins with the time it came ("SECONDS.NANOSECONDS ").
+        bool logTimes = false;
     };
 
     // Starts the simulator and waits for its slave path; throws std::runtime_error on failure.

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <termios.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -173,7 +174,13 @@ void Host::enqueue(Output output) {
 
 void Host::log(const std::vector<std::string>& lines) {
     if (!log_) return;
-    for (const std::string& line : lines) std::fprintf(log_, "%s\n", printable(redactSecrets(line)).c_str());
+    timespec received{};
+    if (options_.logTimes) ::clock_gettime(CLOCK_REALTIME, &received);
+    for (const std::string& line : lines) {
+        if (options_.logTimes)
+            std::fprintf(log_, "%lld.%09ld ", static_cast<long long>(received.tv_sec), received.tv_nsec);
+        std::fprintf(log_, "%s\n", printable(redactSecrets(line)).c_str());
+    }
     std::fflush(log_);
 }
 

@@ -24,6 +24,9 @@ struct HostOptions {
     std::string deviceDir;  // whole-modem mode: the device directory
     std::string controlPath;
     std::string logPath;
+    // Each logged line begins with the time it was received (CLOCK_REALTIME, seconds with
+    // nanoseconds) and a blank: for benches that time the other side's reaction to an answer.
+    bool logTimes = false;
     // Time moves only on the control socket's "advance MS".
     bool manualClock = false;
     // Whole-modem mode: the legacy-data port appears this long after the start.

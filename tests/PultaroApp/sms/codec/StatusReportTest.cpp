@@ -7,6 +7,7 @@
 #include <QTimeZone>
 
 #include "PultaroApp/foundation/strings/StringsTables.h"
+#include "PultaroApp/foundation/time/SystemTimeZone.h"
 #include "PultaroApp/sms/codec/PduDecoder.h"
 #include "PultaroApp/sms/codec/StatusReportNotice.h"
 
@@ -120,6 +121,49 @@ TEST(SmsStatusNotice, DeliveredNoticeNamesBothMoments) {
     ASSERT_TRUE(failed.has_value());
     EXPECT_TRUE(failed->contains(shortTime(taken)));
     EXPECT_FALSE(failed->contains(shortTime(delivered)));
+}
+
+// The notice shows its moments in the zone the system has when it is made:
+// a change of zone between two reports shows in the second.
+TEST(SmsStatusNotice, MomentsShowInTheSystemsZoneOfTheTime) {
+    struct Case {
+        const char* zone;
+        QDateTime taken, delivered;  // UTC
+        QDate shownDate;
+        QTime shownTaken, shownDelivered;
+    };
+    const QTimeZone utc = QTimeZone::utc();
+    const Case cases[] = {
+        {"America/Mexico_City", QDateTime(QDate(2026, 12, 13), QTime(10, 32), utc),
+         QDateTime(QDate(2026, 12, 13), QTime(10, 35), utc), QDate(2026, 12, 13), QTime(4, 32), QTime(4, 35)},
+        {"Europe/Madrid", QDateTime(QDate(2026, 12, 13), QTime(10, 32), utc),
+         QDateTime(QDate(2026, 12, 13), QTime(10, 35), utc), QDate(2026, 12, 13), QTime(11, 32), QTime(11, 35)},
+        // The day before, in the zone.
+        {"America/Mexico_City", QDateTime(QDate(2027, 1, 1), QTime(2, 5), utc),
+         QDateTime(QDate(2027, 1, 1), QTime(5, 50), utc), QDate(2026, 12, 31), QTime(20, 5), QTime(23, 50)},
+        // Summer time.
+        {"Europe/Madrid", QDateTime(QDate(2026, 7, 1), QTime(21, 59), utc),
+         QDateTime(QDate(2026, 7, 1), QTime(21, 59, 30), utc), QDate(2026, 7, 1), QTime(23, 59), QTime(23, 59, 30)},
+    };
+    QTimeZone current;
+    std::chrono::steady_clock::time_point now{};
+    pn::SystemTimeZone zone({[&current] { return current.id(); }, [&current] { return current; }, [&now] { return now; }});
+    const QLocale locale = pn::StringsTables::shared().textsLocale();
+    for (const Case& c : cases) {
+        current = QTimeZone(QByteArray(c.zone));
+        ASSERT_TRUE(current.isValid()) << c.zone;
+        now += pn::SystemTimeZone::kRecheck;
+        const std::optional<QString> notice =
+            pn::sms::smsBodyForStatus(0, QStringLiteral("+5491122334455"), c.taken, c.delivered, zone);
+        ASSERT_TRUE(notice.has_value()) << c.zone;
+        const QString date = locale.toString(c.shownDate, QLocale::ShortFormat);
+        const QString taken = locale.toString(c.shownTaken, QLocale::ShortFormat);
+        const QString delivered = locale.toString(c.shownDelivered, QLocale::ShortFormat);
+        EXPECT_TRUE(notice->contains(date)) << c.zone << ": " << qPrintable(*notice);
+        EXPECT_TRUE(notice->contains(taken)) << c.zone << ": " << qPrintable(*notice);
+        EXPECT_TRUE(notice->contains(delivered)) << c.zone << ": " << qPrintable(*notice);
+        EXPECT_LT(notice->indexOf(taken), notice->lastIndexOf(delivered)) << qPrintable(*notice);
+    }
 }
 
 }  // namespace
