@@ -9,6 +9,7 @@
 #include "PultaroApp/shell/PultaroApplicationParts.h"
 #include "PultaroApp/sms/contactimport/ContactImportSources.h"
 #include "PultaroApp/services/sms/UnreadCount.h"
+#include "PultaroApp/widgets/drawing/DrawingAdditions.h"
 #include "logcore/LCLogMacros.h"
 #include "platform/addressbook/AddressBook.h"
 #include "platform/apptile/AppTile.h"
@@ -72,7 +73,7 @@ void PultaroApplication::Parts::openContactImport(QWidget* parent) {
     platform::AddressBook* book = messaging ? messaging->addressBook() : nullptr;
     if (book == nullptr || messaging->displayNames() == nullptr) return;
     if (contactImport) {
-        contactImport->raise();
+        pn::showInFront(contactImport.data());
         return;
     }
     QPointer<KVNetworkManager> held(&core->networkManager());

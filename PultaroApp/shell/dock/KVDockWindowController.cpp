@@ -467,6 +467,8 @@ void KVDockWindowController::showWindow() {
     if (services_.regional.isLATAM() && window_->width() < kLatamWidth)
         window_->resize(kLatamWidth, window_->height());
     if (services_.regional.isLATAM()) window_->setMinimumWidth(kLatamWidth);
+    // The tray's "show the window" brings a minimised dock back too.
+    window_->setWindowState(window_->windowState() & ~Qt::WindowMinimized);
     window_->show();
     window_->raise();
     updateMoreButton();

@@ -575,6 +575,15 @@ TEST_F(DockWindow, CommandKeysInZoneLatam) {
     EXPECT_EQ(rig.app.terminations, 1);
 }
 
+TEST_F(DockWindow, ShowingTheWindowBringsAMinimisedDockBack) {
+    dock().showWindow();
+    dock().window()->showMinimized();
+    ASSERT_TRUE(dock().window()->isMinimized());
+    dock().showWindow();
+    EXPECT_FALSE(dock().window()->isMinimized());
+    EXPECT_TRUE(dock().window()->isVisible());
+}
+
 TEST_F(DockWindow, ClosingTheWindowQuits) {
     dock().showWindow();
     EXPECT_FALSE(dock().window()->close());

@@ -439,7 +439,9 @@ TEST_F(NewsController, AFailedOrWrongDownloadKeepsTheInstalledUpdate) {
             ASSERT_TRUE(pumpEventsUntil([this] { return server_.heldCount() == 1; }));
             scheduler_.advance(PNNewsController::kDownloadTimeout);
         }
-        ASSERT_TRUE(pumpEventsUntil([this] { return !controller_->isTransferring(); }));
+        // A bound for the transfer only: the 100 MB body is cut at the download's
+        // size bound, which takes a while in a sanitizer build under load.
+        ASSERT_TRUE(pumpEventsUntil([this] { return !controller_->isTransferring(); }, std::chrono::seconds(60)));
         scheduler_.advance(PNNewsController::kDownloadEndPause);
 
         ASSERT_EQ(alerts_.shown.size(), 1);
