@@ -99,6 +99,17 @@ bool received(const modemsim::ModemSimProcess& sim, const std::string& start) {
     return std::any_of(lines.begin(), lines.end(), [&](const std::string& line) { return line.starts_with(start); });
 }
 
+// A run interrupted with Ctrl-C ends with 0 after saying "Disconnecting"
+// and then "disconnected".
+void expectAnInterruptedRunToEndDisconnected(const WwanctlRun& ended) {
+    EXPECT_EQ(ended.status, 0) << ended.out << ended.err;
+    const std::size_t disconnecting = ended.out.find("Disconnecting");
+    EXPECT_NE(disconnecting, std::string::npos) << ended.out;
+    EXPECT_NE(ended.out.find("disconnected", disconnecting == std::string::npos ? 0 : disconnecting),
+              std::string::npos)
+        << ended.out;
+}
+
 // Ctrl-C while the modem is dialling (its answer to the lines starting with
 // `dialLine` held back):
 // the attempt ends, and wwanctl exits with 0 after "disconnected", leaving
@@ -109,12 +120,7 @@ void expectAnInterruptWhileDiallingToEndCleanly(modemsim::ModemSimProcess& sim, 
     ASSERT_TRUE(waitUntil([&] { return received(sim, dialLine); }, 60s)) << run.output().out << run.output().err;
     run.signal(SIGINT);
     const WwanctlRun& ended = run.finish();
-    EXPECT_EQ(ended.status, 0) << ended.out << ended.err;
-    const std::size_t disconnecting = ended.out.find("Disconnecting");
-    EXPECT_NE(disconnecting, std::string::npos) << ended.out;
-    EXPECT_NE(ended.out.find("disconnected", disconnecting == std::string::npos ? 0 : disconnecting),
-              std::string::npos)
-        << ended.out;
+    expectAnInterruptedRunToEndDisconnected(ended);
     EXPECT_EQ(ended.out.find("connected ("), std::string::npos) << ended.out;
     EXPECT_TRUE(waitUntil([] { return pn::testing::processesNaming(DialupTestBed::root()).empty(); }, 10s));
     sim.control("clear-rules");
@@ -525,12 +531,7 @@ TEST_F(HeadlessRoadOverNdis, AnInterruptWhileTheModemIsSlowToAnswerTakesTheLinkD
         ASSERT_TRUE(m.reached(run, stateQueriesBefore)) << run.output().out << run.output().err;
         run.signal(SIGINT);
         const WwanctlRun& ended = run.finish();
-        EXPECT_EQ(ended.status, 0) << ended.out << ended.err;
-        const std::size_t disconnecting = ended.out.find("Disconnecting");
-        EXPECT_NE(disconnecting, std::string::npos) << ended.out;
-        EXPECT_NE(ended.out.find("disconnected", disconnecting == std::string::npos ? 0 : disconnecting),
-                  std::string::npos)
-            << ended.out;
+        expectAnInterruptedRunToEndDisconnected(ended);
         EXPECT_EQ(count("AT%IPDPACT=1,0"), hangUpsBefore + 1);
         EXPECT_FALSE(ndis::readLink("wwsim0").up) << "the call outlived the run";
     }
