@@ -1,7 +1,10 @@
 #include "PultaroApp/expenses/ExpenseCalendar.h"
 
 #include <QDateTime>
+#include <QTimeZone>
 #include <algorithm>
+
+#include "PultaroApp/foundation/time/SystemTimeZone.h"
 
 namespace expenses {
 
@@ -38,9 +41,16 @@ QDate periodStartSinceInstallation(const QDate& date, int billingDay, const std:
     return start;
 }
 
-Millis localMidnight(const QDate& date) { return date.startOfDay().toMSecsSinceEpoch(); }
+// The system's zone as read once (a connect's billing figures convert about
+// twenty days and instants, and the C library looks at the zone file at each).
+Millis localMidnight(const QDate& date) {
+    const QTimeZone zone = pn::SystemTimeZone::shared().zone();
+    return (zone.isValid() ? date.startOfDay(zone) : date.startOfDay()).toMSecsSinceEpoch();
+}
 
-QDate localDate(Millis instant) { return QDateTime::fromMSecsSinceEpoch(instant).toLocalTime().date(); }
+QDate localDate(Millis instant) {
+    return pn::SystemTimeZone::shared().toSystemZone(QDateTime::fromMSecsSinceEpoch(instant, QTimeZone::utc())).date();
+}
 
 PeriodBounds currentPeriod(const QDate& today, int billingDay) {
     const QDate begin = periodStart(today, billingDay);

@@ -1,8 +1,8 @@
 #include "PultaroApp/shell/PNVisualNotificationCenter.h"
 
 #include <QGuiApplication>
-#include <QPropertyAnimation>
 #include <QScreen>
+#include <memory>
 
 #include "PultaroApp/shell/PNVisualNotificationWindow.h"
 #include "PultaroApp/shell/ToastPlacement.h"
@@ -26,6 +26,7 @@ PNVisualNotificationCenter::PNVisualNotificationCenter(platform::NotificationCen
 
 PNVisualNotificationCenter::~PNVisualNotificationCenter() {
     for (const auto& [id, timer] : closeTimers_) scheduler_.cancel(timer);
+    for (const platform::TimerId timer : fadeTimers_) scheduler_.cancel(timer);
     for (const auto& [id, window] : activeWindows_) delete window.data();
 }
 
@@ -80,13 +81,28 @@ void PNVisualNotificationCenter::removeWindowWithKey(const QString& id) {
     activeWindows_.erase(open);
     forget(id);
     if (!window) return;
-    auto* fade = new QPropertyAnimation(window, "windowOpacity", window);
-    fade->setDuration(kFadeMilliseconds);
-    fade->setStartValue(1.0);
-    fade->setEndValue(0.0);
-    fade->setEasingCurve(QEasingCurve::InQuad);
-    connect(fade, &QPropertyAnimation::finished, window, &QWidget::close);
-    fade->start(QAbstractAnimation::DeleteWhenStopped);
+    fadeOut(window);
+}
+
+// Lowers the window's opacity from 1 to 0 over kFadeMilliseconds, slowly at
+// first (a quadratic ease-in), then closes it. A window closed meanwhile
+// (its close box) ends its fade.
+void PNVisualNotificationCenter::fadeOut(PNVisualNotificationWindow* window) {
+    constexpr int steps = kFadeMilliseconds / static_cast<int>(kFadeStep.count());
+    auto timer = std::make_shared<platform::TimerId>(0);
+    auto step = std::make_shared<int>(0);
+    *timer = scheduler_.every(kFadeStep, [this, guarded = QPointer<PNVisualNotificationWindow>(window), timer, step] {
+        const QPointer<PNVisualNotificationWindow> fading = guarded;
+        const double progress = static_cast<double>(++*step) / steps;
+        if (fading && fading->isVisible() && progress < 1.0) {
+            fading->setWindowOpacity(1.0 - progress * progress);
+            return;
+        }
+        fadeTimers_.erase(*timer);
+        scheduler_.cancel(*timer);
+        if (fading && fading->isVisible()) fading->close();
+    });
+    fadeTimers_.insert(*timer);
 }
 
 QRect PNVisualNotificationCenter::newNotificationRectForSize(QSize size) const {

@@ -9,6 +9,7 @@
 #include <QPointer>
 #include <functional>
 #include <map>
+#include <set>
 
 #include "platform/notifications/Notification.h"
 #include "platform/scheduler/Scheduler.h"
@@ -23,6 +24,10 @@ class PNVisualNotificationCenter final : public QObject {
   public:
     static constexpr platform::Duration kCloseDelay{5000};
     static constexpr int kFadeMilliseconds = 1500;
+    // The fade's step: a visible fade at the dock's progress tick, not the
+    // display's rate, so a fading toast wakes the application 30 times and
+    // not about 90.
+    static constexpr platform::Duration kFadeStep{50};
 
     // `visibleFrame` answers the screen's area for toasts (the primary
     // screen's available geometry when unset; all zero without a screen).
@@ -40,10 +45,12 @@ class PNVisualNotificationCenter final : public QObject {
 
   private:
     void forget(const QString& id);
+    void fadeOut(PNVisualNotificationWindow* window);
 
     platform::NotificationCenter& center_;
     platform::Scheduler& scheduler_;
     std::function<QRect()> visibleFrame_;
     std::map<QString, QPointer<PNVisualNotificationWindow>> activeWindows_;
     std::map<QString, platform::TimerId> closeTimers_;
+    std::set<platform::TimerId> fadeTimers_;
 };

@@ -10,6 +10,7 @@
 #include <QWindow>
 
 #include "PultaroApp/widgets/drawing/DrawingAdditions.h"
+#include "PultaroApp/widgets/image/KVImage.h"
 #include "PultaroApp/widgets/theme/KVThemeManager.h"
 
 namespace pn::dock {
@@ -70,9 +71,23 @@ KVDockWindow::KVDockWindow(QWidget* parent) : QWidget(parent, Qt::Window | Qt::F
     frameView_->setObjectName(QStringLiteral("frameView"));
 }
 
+// The title bar and the side boxes change only with the size, the zone and
+// the title colours, while the texts and pictures on them change at each step
+// of a connect: they are drawn once and the part under a changed child copied.
 void KVDockWindow::paintEvent(QPaintEvent*) {
     QPainter painter(this);
-    paintBackground(painter);
+    const qreal scale = KVImage::paintScale(painter);
+    const QSize pixels = (QSizeF(size()) * scale).toSize();
+    if (background_.size() != pixels || background_.devicePixelRatio() != scale) {
+        QImage image(pixels, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        image.setDevicePixelRatio(scale);
+        QPainter layer(&image);
+        paintBackground(layer);
+        layer.end();
+        background_ = QPixmap::fromImage(std::move(image));
+    }
+    painter.drawPixmap(QPointF(0, 0), background_);
 }
 
 void KVDockWindow::paintBackground(QPainter& painter) const {

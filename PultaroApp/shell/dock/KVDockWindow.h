@@ -6,6 +6,7 @@
 // the pointer leaves it.
 
 #include <QColor>
+#include <QPixmap>
 #include <QPointF>
 #include <QWidget>
 #include <functional>
@@ -28,6 +29,7 @@ class KVDockWindow : public QWidget {
     // The zone decides the side boxes' look (dax and latam: one framed box).
     void setZone(const QString& zone) {
         zone_ = zone.toLower();
+        background_ = {};
         update();
     }
     // Answers whether the window hides when the pointer leaves it.
@@ -41,6 +43,7 @@ class KVDockWindow : public QWidget {
     void setTitleBoxColors(const QColor& color1, const QColor& color2) {
         titleColor1_ = color1;
         titleColor2_ = color2;
+        background_ = {};
         update();
     }
     QColor titleBoxColor1() const { return titleColor1_; }
@@ -70,6 +73,9 @@ class KVDockWindow : public QWidget {
     std::function<void()> resizeHandler_;
     QPointF initialLocation_;
     QColor titleColor1_, titleColor2_;
+    // paintBackground's pixels for the window's size and scale, copied at
+    // each repaint of a part of the window.
+    QPixmap background_;
     bool dragging_ = false;
     QWidget* frameView_ = nullptr;
     QWidget* closeButton_ = nullptr;

@@ -80,6 +80,12 @@ const QPixmap& PictureButton::renderedPicture(const KVImage& picture, QSizeF siz
     return rendered_.pixmap;
 }
 
+const QString& PictureButton::shownTitle(const QFontMetricsF& metrics, qreal width) const {
+    if (title_.width != width || title_.text != text() || title_.font != font())
+        title_ = {text(), font(), width, metrics.elidedText(text(), Qt::ElideRight, width)};
+    return title_.shown;
+}
+
 void PictureButton::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
@@ -110,10 +116,10 @@ void PictureButton::paintEvent(QPaintEvent*) {
     }
     if (titleHeight > 0) {
         const QRectF textArea = titleArea.adjusted(2, 0, -2, 0);
-        const QString shown = metrics.elidedText(text(), Qt::ElideRight, textArea.width());
         painter.setPen(titleColor());
         painter.setFont(font());
-        painter.drawText(textArea, int(alignment_ | Qt::AlignVCenter | Qt::TextSingleLine), shown);
+        painter.drawText(textArea, int(alignment_ | Qt::AlignVCenter | Qt::TextSingleLine),
+                         shownTitle(metrics, textArea.width()));
     }
 }
 

@@ -6,10 +6,13 @@
 // when the pointer enters and leaves.
 
 #include <QColor>
+#include <QFont>
 #include <QPixmap>
 #include <QPushButton>
 
 #include "PultaroApp/widgets/image/KVImage.h"
+
+class QFontMetricsF;
 
 namespace pn {
 
@@ -59,6 +62,16 @@ class PictureButton : public QPushButton {
         QPixmap pixmap;
     };
     mutable RenderedPicture rendered_;
+    // The title as last shown, cut to the width it had: cutting it measures
+    // the whole text, and a repaint rarely changes either.
+    const QString& shownTitle(const QFontMetricsF& metrics, qreal width) const;
+    struct ShownTitle {
+        QString text;
+        QFont font;
+        qreal width = -1;
+        QString shown;
+    };
+    mutable ShownTitle title_;
     KVImage image_;
     KVImage alternateImage_;
     TitlePosition position_ = TitlePosition::OverPicture;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QDateTime>
+
 #include "ExpensesTestSupport.h"
 #include "PultaroApp/expenses/ExpenseCalendar.h"
 #include "PultaroApp/expenses/ExpenseTotals.h"
@@ -50,6 +52,23 @@ INSTANTIATE_TEST_SUITE_P(
         PeriodCase{"day 31, 31 May: a session on 30 May is the period before", 31, QDate(2011, 5, 31),
                    QDate(2011, 5, 30), false}),
     [](const testing::TestParamInfo<PeriodCase>& param) { return "case" + std::to_string(param.index); });
+
+// Days and their bounds in the system's zone are those Qt's local time gives,
+// at each month's first day (a daylight-saving change falls on some) and on
+// either side of a midnight.
+TEST(ExpenseCalendar, LocalDaysAndMidnightsAreTheSystemZones) {
+    for (int month = 1; month <= 12; ++month) {
+        for (const int day : {1, 15, 28}) {
+            const QDate date(2026, month, day);
+            const expenses::Millis midnight = expenses::localMidnight(date);
+            EXPECT_EQ(midnight, date.startOfDay().toMSecsSinceEpoch()) << date.toString(Qt::ISODate).toStdString();
+            EXPECT_EQ(expenses::localDate(midnight), date);
+            EXPECT_EQ(expenses::localDate(midnight - 1), date.addDays(-1));
+            const expenses::Millis noon = midnight + 12 * 3600 * 1000;
+            EXPECT_EQ(expenses::localDate(noon), QDateTime::fromMSecsSinceEpoch(noon).toLocalTime().date());
+        }
+    }
+}
 
 TEST(ExpenseCalendar, PeriodStartsStepByMonthWithoutDrift) {
     // Day 31 through a year: clamped where a month is shorter, back on 31 after.

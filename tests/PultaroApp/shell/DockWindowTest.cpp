@@ -858,6 +858,41 @@ TEST_F(DockWindow, PixelsOfTheWindow) {
     EXPECT_GT(led.green(), led.red());  // green while connected
 }
 
+// The window keeps its title bar and side boxes between paints: another
+// title colour, zone or width shows at once, and a repaint of a part alone
+// shows the same pixels there as a whole paint.
+TEST_F(DockWindow, TheKeptBackgroundFollowsTheTitleColourTheZoneAndTheWidth) {
+    registeredModem();
+    dock().showWindow();
+    auto* window = dock().window();
+    const auto background = [window](QRegion part = {}) {
+        QImage image(window->size(), QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        window->render(&image, part.boundingRect().topLeft(), part, {});
+        return image;
+    };
+    const QImage first = background();
+    const QRect part(100, 40, 30, 30);
+    const QImage partly = background(QRegion(part));
+    EXPECT_EQ(partly.pixelColor(part.center()), first.pixelColor(part.center()));
+    EXPECT_EQ(partly.pixelColor(part.topLeft() - QPoint(5, 5)).alpha(), 0) << "outside the part";
+
+    window->setTitleBoxColors(QColor(200, 0, 0), QColor(200, 0, 0));
+    EXPECT_EQ(background().pixelColor(300, 6), QColor(200, 0, 0));
+
+    const QPoint leftBox(200, window->contentRect().center().y());
+    window->setZone(QStringLiteral("other"));
+    EXPECT_NE(background().pixelColor(leftBox), first.pixelColor(leftBox)) << "the other zone's side boxes";
+    window->setZone(QStringLiteral("latam"));
+    EXPECT_EQ(background().pixelColor(leftBox), first.pixelColor(leftBox));
+
+    window->resize(window->width() + 40, window->height());
+    const QImage wider = background();
+    EXPECT_EQ(wider.pixelColor(wider.width() - 20, window->contentRect().center().y()),
+              first.pixelColor(first.width() - 20, window->contentRect().center().y()))
+        << "the right box reaches the new edge";
+}
+
 // Counts the paints of a widget that reach into an area of it.
 class PaintCounter final : public QObject {
   public:

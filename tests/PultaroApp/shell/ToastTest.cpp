@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QImage>
 #include <QLabel>
+#include <QPointer>
 #include <algorithm>
 
 #include "PultaroApp/shell/PNVisualNotification.h"
@@ -178,6 +179,38 @@ TEST(ToastCenter, GoesAfterFiveSeconds) {
     EXPECT_TRUE(f.isOpen(QStringLiteral("a")));
     f.scheduler.advance(milliseconds(1));
     EXPECT_FALSE(f.isOpen(QStringLiteral("a")));
+}
+
+// The fade runs on the scheduler at the progress tick: 30 steps over 1.5 s,
+// each lower than the last, then the window closes and its timer is gone.
+// A toast closed by its close box mid-fade stops its fade.
+TEST(ToastCenter, FadesInThirtyFallingStepsThenCloses) {
+    CenterFixture f;
+    f.post(QStringLiteral("a"), QStringLiteral("m"));
+    const QPointer<PNVisualNotificationWindow> window = f.toasts.activeWindows().at(QStringLiteral("a"));
+    f.scheduler.advance(milliseconds(5000));
+    ASSERT_TRUE(window && window->isVisible());
+    EXPECT_DOUBLE_EQ(window->windowOpacity(), 1.0);
+    int steps = 0;
+    double last = 1.0;
+    while (window && window->isVisible() && steps < 100) {
+        f.scheduler.advance(PNVisualNotificationCenter::kFadeStep);
+        ++steps;
+        if (!window || !window->isVisible()) break;
+        EXPECT_LT(window->windowOpacity(), last) << "step " << steps;
+        last = window->windowOpacity();
+    }
+    EXPECT_EQ(steps, 30);
+    EXPECT_LT(last, 0.1);
+    EXPECT_EQ(f.scheduler.pendingCount(), 0u);
+
+    f.post(QStringLiteral("b"), QStringLiteral("m"));
+    const QPointer<PNVisualNotificationWindow> closed = f.toasts.activeWindows().at(QStringLiteral("b"));
+    f.scheduler.advance(milliseconds(5000) + PNVisualNotificationCenter::kFadeStep * 3);
+    ASSERT_TRUE(closed && closed->windowOpacity() < 1.0);
+    closed->close();
+    f.scheduler.advance(PNVisualNotificationCenter::kFadeStep);
+    EXPECT_EQ(f.scheduler.pendingCount(), 0u);
 }
 
 TEST(ToastCenter, AToastReopenedAfterItsCloseBoxKeepsItsFullTime) {

@@ -225,6 +225,33 @@ TEST_F(WidgetBehaviourTest, ImageSequenceWrapsAtItsOwnPace) {
     EXPECT_EQ(sequence.index(), 0);
 }
 
+// The title is cut to the button's width once and kept between paints;
+// another width or text cuts it again.
+TEST_F(WidgetBehaviourTest, APictureButtonsCutTitleFollowsItsWidthAndText) {
+    PictureButton button;
+    button.setTitleColor(Qt::black);
+    // How wide the drawn title is, from its first inked column to its last.
+    const auto inkReach = [&button] {
+        const QImage drawn = renderWidget(button);
+        int first = drawn.width(), last = -1;
+        for (int x = 0; x < drawn.width(); ++x)
+            for (int y = 0; y < drawn.height(); ++y)
+                if (drawn.pixelColor(x, y).alpha() > 100) {
+                    first = std::min(first, x);
+                    last = std::max(last, x);
+                }
+        return last - first;
+    };
+    button.setText(QStringLiteral("Connecting to Internet Pultaro"));
+    button.resize(60, 20);
+    const int narrow = inkReach();
+    button.resize(200, 20);
+    const int wide = inkReach();
+    EXPECT_GT(wide, narrow + 40) << "the wider button shows more of the title";
+    button.setText(QStringLiteral("Go"));
+    EXPECT_LT(inkReach(), narrow) << "the shorter title";
+}
+
 // A button draws its picture once for the size and scale it shows it at, and
 // copies those pixels at each later paint (a press, a change of title, the
 // window painted again); another picture or size is drawn anew.
