@@ -30,9 +30,11 @@ namespace sorvik_testing {
 
 using namespace std::chrono_literals;
 
-// Waits in real time, bounded, for another thread to get there.
+// Waits in real time, bounded, for another thread (or the simulated modem's
+// process) to get there. The bound is generous: a sanitizer build on a loaded
+// machine can take seconds for what takes milliseconds otherwise.
 template <typename Done>
-bool eventually(Done done, std::chrono::milliseconds deadline = 5s) {
+bool eventually(Done done, std::chrono::milliseconds deadline = 20s) {
     const auto end = std::chrono::steady_clock::now() + deadline;
     while (!done()) {
         if (std::chrono::steady_clock::now() > end) return false;
