@@ -65,8 +65,9 @@ int main(int argc, char** argv) {
     config.privileged = PN_VANTREL_PRIVILEGED != 0;
     config.scriptsFolder = PN_VANTREL_SCRIPTS_DIR;
     config.pppDaemon = PN_VANTREL_PPPD;
-    config.resolver = vantrel::builtLinkSetup().resolver;
-    config.linkDefaultRoute = vantrel::builtLinkSetup().defaultRoute;
+    const auto built = vantrel::builtLinkSetup();
+    config.resolver = built.resolver;
+    config.linkDefaultRoute = built.defaultRoute;
     sysconfig::PppSetLinkHooks(PN_VANTREL_LINK_UP_HOOK, PN_VANTREL_LINK_DOWN_HOOK);
     // A test copy's modems are terminals in its own device folder (links to
     // a simulator's pseudo-terminals), which no /sys class lists.

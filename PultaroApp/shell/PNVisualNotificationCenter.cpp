@@ -26,7 +26,11 @@ PNVisualNotificationCenter::PNVisualNotificationCenter(platform::NotificationCen
 
 PNVisualNotificationCenter::~PNVisualNotificationCenter() {
     for (const auto& [id, timer] : closeTimers_) scheduler_.cancel(timer);
-    for (const platform::TimerId timer : fadeTimers_) scheduler_.cancel(timer);
+    // A fading toast goes with its fade, as the open ones do.
+    for (const auto& [timer, window] : fadeTimers_) {
+        scheduler_.cancel(timer);
+        delete window.data();
+    }
     for (const auto& [id, window] : activeWindows_) delete window.data();
 }
 
@@ -102,7 +106,7 @@ void PNVisualNotificationCenter::fadeOut(PNVisualNotificationWindow* window) {
         scheduler_.cancel(*timer);
         if (fading && fading->isVisible()) fading->close();
     });
-    fadeTimers_.insert(*timer);
+    fadeTimers_.emplace(*timer, window);
 }
 
 QRect PNVisualNotificationCenter::newNotificationRectForSize(QSize size) const {

@@ -9,7 +9,6 @@
 #include <QPointer>
 #include <functional>
 #include <map>
-#include <set>
 
 #include "platform/notifications/Notification.h"
 #include "platform/scheduler/Scheduler.h"
@@ -52,5 +51,5 @@ class PNVisualNotificationCenter final : public QObject {
     std::function<QRect()> visibleFrame_;
     std::map<QString, QPointer<PNVisualNotificationWindow>> activeWindows_;
     std::map<QString, platform::TimerId> closeTimers_;
-    std::set<platform::TimerId> fadeTimers_;
+    std::map<platform::TimerId, QPointer<PNVisualNotificationWindow>> fadeTimers_;
 };

@@ -203,8 +203,6 @@ char16_t shiftedCharacter(uint8_t septet, const ShiftTable* singleShift, const S
 
 }  // namespace
 
-char16_t escapedCharacter(uint8_t septet) { return shiftedCharacter(septet, nullptr, kDefaultAlphabet); }
-
 std::u16string toUtf16(std::span<const uint8_t> septets, ShiftTables tables) {
     const ShiftTable* locking = lockingShiftTable(tables.locking);
     const ShiftTable& main = locking ? *locking : kDefaultAlphabet;

@@ -56,8 +56,10 @@ std::vector<uint8_t> unpack(std::span<const uint8_t> octets);
 
 // The text of the septets, read with the tables: an escape makes the next
 // septet a character of the single-shift table, or of the extension table
-// without one (see escapedCharacter); an escape at the end gives nothing; a
-// value above 127 gives "?".
+// without one; outside that table the main table's character, as a phone that
+// lacks the sender's table shows it, and a second escape (a table not yet
+// defined) a blank; an escape at the end gives nothing; a value above 127
+// gives "?".
 std::u16string toUtf16(std::span<const uint8_t> septets, ShiftTables tables = {});
 
 // The text of hexadecimal packed septets (USSD answers, SIM texts): the first
@@ -70,11 +72,5 @@ char16_t defaultCharacter(uint8_t septet);
 
 // The extension-table character of a septet, none outside the table.
 std::optional<char16_t> extensionCharacter(uint8_t septet);
-
-// The character of a septet that follows an escape: its extension character;
-// outside the extension table the default alphabet's character, as a phone
-// that lacks the sender's table shows it; a second escape (announcing a
-// table not yet defined) a blank.
-char16_t escapedCharacter(uint8_t septet);
 
 }  // namespace pn::gsm7

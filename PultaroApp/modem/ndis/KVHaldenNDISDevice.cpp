@@ -215,8 +215,10 @@ std::int32_t KVHaldenNDISDevice::connectToProfile(QVariantMap request, KVDeviceC
     }
     link_.prepare(entries_, *params);
     // The attempt dials the modem anew: its own hang-up ends whatever call
-    // an earlier run left.
+    // an earlier run, or an earlier attempt of this one, left; it records a
+    // call again once it succeeds.
     linkFromEarlierRun_ = false;
+    libraryCallUp_ = false;
     dialupAttempt().begin(link_, {.startDelay = kServiceSettlePause}, std::move(prepared->request), delegate,
                           iterate);
     return 1;

@@ -594,9 +594,7 @@ void KVDockWindowController::fillGotoSettings() {
     cannotConnectPanel_->setWindowTitle(tr_(QStringLiteral("window.dock.nodevice.text.advice.title")));
     if (auto* title = cannotConnectPanel_->findChild<QLabel*>(QStringLiteral("canntConnectTitle")))
         title->setText(cannotConnectPanel_->windowTitle());
-    cannotConnectPanel_->show();
-    cannotConnectPanel_->raise();
-    cannotConnectPanel_->activateWindow();
+    pn::showInFront(cannotConnectPanel_);
 }
 
 void KVDockWindowController::gotoSettings() {

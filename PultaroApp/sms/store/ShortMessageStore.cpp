@@ -265,11 +265,11 @@ std::optional<PNShortMessage> ShortMessageStore::insert(PNShortMessage message) 
 
 std::optional<PNShortMessage> ShortMessageStore::insertInTransaction(const PNShortMessage& message) {
     std::optional<PNShortMessage> stored;
-    transaction([&] {
+    const bool committed = transaction([&] {
         stored = insert(message);
         return stored.has_value();
     });
-    return stored;
+    return committed ? stored : std::nullopt;
 }
 
 // ---- Received messages ----
@@ -281,11 +281,12 @@ std::optional<PNShortMessage> ShortMessageStore::insertReceived(const DecodedPdu
     // message takes the first part's own date when it is joined.
     if (message.status == MessageStatus::Fragment) message.date = arrived.isValid() ? arrived : now();
     std::optional<PNShortMessage> stored;
-    transaction([&] {
+    // Rolled back (the earlier message not replaced), the message is not stored.
+    const bool committed = transaction([&] {
         stored = insert(message);
         return stored && replaceEarlier(*stored);
     });
-    return stored;
+    return committed ? stored : std::nullopt;
 }
 
 void ShortMessageStore::setCountryCode(QString countryCode) { countryCode_ = std::move(countryCode); }
@@ -294,8 +295,11 @@ bool ShortMessageStore::replaceEarlier(const PNShortMessage& newer) {
     if (newer.replaceType == 0 || newer.status != MessageStatus::Received) return true;
     const QString sender = nationalDigits(newer.phone, countryCode_);
     if (sender.isEmpty()) return true;
-    auto st = database_->prepare("SELECT id, phone FROM message WHERE replaceType = ?1 AND status = ?2 AND id != ?3");
+    // A sender that gave a name is another sender than the number it spells.
+    auto st = database_->prepare("SELECT id, phone FROM message WHERE replaceType = ?1 AND status = ?2 AND id != ?3"
+                                 " AND alphanumericSender = ?4");
     st.bind(1, newer.replaceType).bind(2, static_cast<int>(MessageStatus::Received)).bind(3, newer.id);
+    st.bind(4, newer.alphanumericSender ? 1 : 0);
     std::vector<MessageId> replaced;
     while (st.step() == Statement::Step::Row) {
         if (nationalDigits(textFromColumn(st, 1), countryCode_) == sender) replaced.push_back(st.integer(0));
@@ -367,13 +371,13 @@ std::optional<PNShortMessage> ShortMessageStore::joinFragments(const std::vector
     const bool incomplete = int(parts.size()) < first.udhiTotal;
 
     std::optional<PNShortMessage> stored;
-    transaction([&] {
+    const bool committed = transaction([&] {
         if (!removeFragments(fragments)) return false;
         stored = insert(joined);
         // Shown incomplete, it keeps its parts: one that comes late fills its gap.
         return stored && (!incomplete || keepParts(stored->id, parts)) && replaceEarlier(*stored);
     });
-    if (!stored) return std::nullopt;
+    if (!committed) return std::nullopt;
     LC_LOG_INFO("Assembled with phone %s  text of %d characters%s", qUtf8Printable(stored->phone),
                 static_cast<int>(stored->text.size()), incomplete ? ", incomplete" : "");
     return stored;

@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QPointer>
 #include <algorithm>
+#include <memory>
 
 #include "PultaroApp/shell/PNVisualNotification.h"
 #include "PultaroApp/shell/PNVisualNotificationCenter.h"
@@ -211,6 +212,22 @@ TEST(ToastCenter, FadesInThirtyFallingStepsThenCloses) {
     closed->close();
     f.scheduler.advance(PNVisualNotificationCenter::kFadeStep);
     EXPECT_EQ(f.scheduler.pendingCount(), 0u);
+}
+
+// The toasts go with the application's end, a fading one included.
+TEST(ToastCenter, AFadingToastGoesWithItsCenter) {
+    prepareWidgets();
+    platform::FakeScheduler scheduler;
+    platform::NotificationCenter center{scheduler};
+    auto toasts = std::make_unique<PNVisualNotificationCenter>(center, scheduler, [] { return kFrame; });
+    center.post(kPNVislNotification, {},
+                {{pn::kToastIdKey, QStringLiteral("a")}, {pn::kToastMessageKey, QStringLiteral("m")}});
+    const QPointer<PNVisualNotificationWindow> fading = toasts->activeWindows().at(QStringLiteral("a"));
+    scheduler.advance(milliseconds(5000) + PNVisualNotificationCenter::kFadeStep * 3);
+    ASSERT_TRUE(fading && fading->isVisible() && fading->windowOpacity() < 1.0);
+    toasts.reset();
+    EXPECT_FALSE(fading);
+    EXPECT_EQ(scheduler.pendingCount(), 0u);
 }
 
 TEST(ToastCenter, AToastReopenedAfterItsCloseBoxKeepsItsFullTime) {

@@ -187,9 +187,10 @@ TEST_F(ShortMessageStoreTest, ChangesAreSignalledOncePerOutermostCommit) {
 // Operators send balance and voicemail notices with a replace type: the
 // newer one from the same sender takes the place of the one before.
 TEST_F(ShortMessageStoreTest, AReplaceTypeMessageTakesThePlaceOfTheEarlierOneOfItsTypeFromItsSender) {
-    const auto received = [](const QString& phone, int replaceType, const QString& text) {
-        DecodedPdu pdu = phone.startsWith(u'+') ? deliver(phone.mid(1), text, kNumberTypeInternational)
-                                                : deliver(phone, text);
+    const auto received = [](const QString& phone, int replaceType, const QString& text, bool name = false) {
+        DecodedPdu pdu = name                     ? deliver(phone, text, kNumberTypeAlphanumeric)
+                         : phone.startsWith(u'+') ? deliver(phone.mid(1), text, kNumberTypeInternational)
+                                                  : deliver(phone, text);
         pdu.protocolId = replaceType;
         return pdu;
     };
@@ -200,6 +201,7 @@ TEST_F(ShortMessageStoreTest, AReplaceTypeMessageTakesThePlaceOfTheEarlierOneOfI
         const char* newerPhone;
         int newerType;
         bool replaced;
+        bool newerGaveAName = false;
     } cases[] = {
         {"same type, same sender", "+5215512345678", 0x41, "+5215512345678", 0x41, true},
         {"the sender written the national way", "+5215512345678", 0x47, "5512345678", 0x47, true},
@@ -208,13 +210,15 @@ TEST_F(ShortMessageStoreTest, AReplaceTypeMessageTakesThePlaceOfTheEarlierOneOfI
         {"an ordinary earlier message", "+5215512345678", 0x00, "+5215512345678", 0x41, false},
         {"another sender", "+5215512345678", 0x41, "+5215587654321", 0x41, false},
         {"a protocol beside the replace types", "+5215512345678", 0x48, "+5215512345678", 0x48, false},
+        {"a sender that gave a name spelling the number", "333", 0x41, "333", 0x41, false, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         store = openStore(std::string(objectstore::kInMemoryPath));
         store->setCountryCode("+52");
         const auto earlier = store->insertReceived(received(c.earlierPhone, c.earlierType, "saldo 10"), "RAW1");
-        const auto newer = store->insertReceived(received(c.newerPhone, c.newerType, "saldo 5"), "RAW2");
+        const auto newer =
+            store->insertReceived(received(c.newerPhone, c.newerType, "saldo 5", c.newerGaveAName), "RAW2");
         ASSERT_TRUE(earlier && newer);
         EXPECT_EQ(store->message(earlier->id).has_value(), !c.replaced);
         EXPECT_TRUE(store->message(newer->id));
