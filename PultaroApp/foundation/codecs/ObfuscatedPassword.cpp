@@ -37,6 +37,12 @@ std::optional<std::string> decodeWithKey(std::string_view encoded, std::string_v
     const std::vector<uint8_t> plain = xorWithKey(DecodeBase64(base64), key);
     std::string text(plain.begin(), plain.end());
     if (!plist::isValidUtf8(text)) return std::nullopt;
+    // The encoder writes exactly one form for each text, and the lenient
+    // Base64 reader takes much more: a cut or lengthened text, characters
+    // outside the alphabet, "=", set unused bits, a byte 0 the key rule never
+    // writes. Whatever the encoder would not write again was damaged, or not
+    // written with this key, and would give a wrong text in silence.
+    if (encodeWithKey(text, key) != encoded) return std::nullopt;
     return text;
 }
 

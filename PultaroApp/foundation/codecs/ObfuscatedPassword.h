@@ -27,8 +27,11 @@ namespace ObfuscatedPassword {
 // written as "*". "" for "".
 std::string encodeWithKey(std::string_view text, std::string_view key);
 
-// The inverse of encodeWithKey; nothing when the result is not valid UTF-8
-// (for instance text written with another key). "" for "".
+// The inverse of encodeWithKey; nothing for a text encodeWithKey would not
+// have written (damaged, or plain Base64 without the key) or whose result is
+// not valid UTF-8 (for instance text written with another key). "" for "".
+// A text written with another key, or without one, that happens to decode
+// to valid UTF-8 cannot be told from a good one here.
 std::optional<std::string> decodeWithKey(std::string_view encoded, std::string_view key);
 
 // The two forms every caller uses, with PNDefaultPassword.

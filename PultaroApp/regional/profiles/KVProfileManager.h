@@ -157,9 +157,14 @@ class KVProfileManager final : public QObject, public ProfileLoading, private Op
     OldProfileFate migrateUserDefinedProfile(const KVUserDefinedProfile& old);
     void loadOldVersionProfiles();
     OldProfileFate importOldProfile(const plist::Dictionary& entry);
-    // The clear text of a stored password; one that does not decode is not
-    // carried over in any form: it is logged, and the next connect asks.
+    // The clear text of a stored password; one that does not decode, or that
+    // no connection could use, is not carried over in any form: it is
+    // logged, and the next connect asks.
     void carryStoredPassword(KVUserDefinedProfilev2& profile, const QString& stored);
+    // Migrated, when the profiles file can hold the profile just made of an
+    // older store's entry; otherwise it leaves the list and the order again,
+    // logged, and its entry is not migrated.
+    OldProfileFate keptIfWritable(const KVUserDefinedProfilev2& profile);
     KVUserDefinedProfilev2* createNamedUserProfile(const QString& name);
     void keepOrderAfterUpdate();
     std::optional<QStringList> storedOrder() const;

@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QScopedValueRollback>
+#include <algorithm>
 
 #include "PultaroApp/regional/profiles/KVProfileManager.h"
 #include "PultaroApp/regional/profiles/KVUserDefinedProfile.h"
@@ -13,6 +14,8 @@
 #include "platform/atomicfile/SetAside.h"
 #include "platform/pattern/PatternMatch.h"
 #include "platform/plist/PropertyList.h"
+#include "sysconfig/DialupRequestRules.h"
+#include "sysconfig/VantrelRequest.h"
 
 namespace {
 
@@ -31,6 +34,18 @@ std::int64_t integerValue(const plist::Dictionary& entry, const char* key) {
     if (auto real = it->second.asReal()) return static_cast<std::int64_t>(*real);
     if (auto text = it->second.asString()) return platform::leadingInteger(QString::fromStdString(*text));
     return 0;
+}
+
+// Why a stored password that decoded to `clear` (null: it did not) can be of
+// no use; null when it can. The helper tool refuses at every connect what
+// its account rule refuses; a password stored without the key mostly
+// decodes to such characters.
+const char* whyPasswordIsOfNoUse(const QString& clear) {
+    namespace toolrequest = sysconfig::toolrequest;
+    if (clear.isNull()) return "damaged, or not written with the key";
+    const toolrequest::TextFault fault = toolrequest::DialupTextFault(
+        toolrequest::DialupKeyNamed(toolrequest::kPasswordKey)->kind, clear.toStdString());
+    return fault == toolrequest::TextFault::None ? nullptr : toolrequest::DialupTextFaultText(fault);
 }
 
 bool boolValue(const plist::Dictionary& entry, const char* key) {
@@ -222,7 +237,7 @@ KVProfileManager::OldProfileFate KVProfileManager::migrateUserDefinedProfile(
     sub->setUseBypassLocalAddresses(false);
     sub->setSameProxyConfiguration(false);
     sub->setUseFTPPassiveMode(false);
-    return OldProfileFate::Migrated;
+    return keptIfWritable(*profile);
 }
 
 void KVProfileManager::loadOldVersionProfiles() {
@@ -281,19 +296,37 @@ KVProfileManager::OldProfileFate KVProfileManager::importOldProfile(const plist:
     sub->setProxyPort(proxyPort);
     sub->setHttpProxyAddress(proxy);
     sub->setHttpProxyPort(proxyPort);
-    return OldProfileFate::Migrated;
+    return keptIfWritable(*profile);
 }
 
 void KVProfileManager::carryStoredPassword(KVUserDefinedProfilev2& profile, const QString& stored) {
     KVSubProfilev2* sub = profile.subProfile();
     const QString clear = pn::profiletext::decodedPassword(stored);
-    sub->setPassword(clear);
-    if (!clear.isNull() || stored.isEmpty()) return;
-    // Written with another key, or damaged: an empty password would only
-    // fail at every connect, unexplained.
-    LC_LOG_WARN("The stored password of profile %s could not be read: its next connect asks for it",
-                qUtf8Printable(pn::profiletext::quotedName(profile.name())));
+    const char* lost = stored.isEmpty() ? nullptr : whyPasswordIsOfNoUse(clear);
+    if (!lost) {
+        sub->setPassword(clear);
+        return;
+    }
+    // An empty or a wrong password would only fail at every connect, unexplained.
+    LC_LOG_WARN("The stored password of profile %s is lost (%s): its next connect asks for it",
+                qUtf8Printable(pn::profiletext::quotedName(profile.name())), lost);
+    sub->setPassword(QString());
     sub->setAskPasswordOnce(true);
+}
+
+KVProfileManager::OldProfileFate KVProfileManager::keptIfWritable(const KVUserDefinedProfilev2& profile) {
+    const QString problem = codec_.exportProblem(profile);
+    if (problem.isEmpty()) return OldProfileFate::Migrated;
+    // In the list it would stop every save of the profiles file; cut short,
+    // a setting would be wrong in silence. It goes, and its source stays.
+    const QString name = profile.name();
+    LC_LOG_WARN("Old profile %s cannot be written to the profiles file: %s",
+                qUtf8Printable(pn::profiletext::quotedName(name)), qUtf8Printable(problem));
+    const auto at = std::find_if(profiles_.begin(), profiles_.end(),
+                                 [&](const ProfilePointer& each) { return each.get() == &profile; });
+    removeObjectFromProfilesAtIndex(static_cast<int>(at - profiles_.begin()));
+    removeProfileFromOrderedList(name);
+    return OldProfileFate::NotMigrated;
 }
 
 bool KVProfileManager::UpdateConnections() {

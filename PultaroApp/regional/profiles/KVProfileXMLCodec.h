@@ -41,6 +41,9 @@ class KVProfileXMLCodec {
     // the former file stays as it was.
     bool exportProfiles(const std::vector<const KVProfilev2*>& profiles, const QString& path,
                         QString* error = nullptr) const;
+    // Why exportProfiles would refuse this user profile (a blank name, a
+    // text beyond the reader's limits as written); empty when it would write it.
+    QString exportProblem(const KVProfilev2& profile) const;
     // Writes an exchange file with this one profile; `zone` becomes the root's
     // "country". Refuses, as above, what an import would not read back.
     bool exportProfile(const KVProfilev2& profile, const QString& path, const QString& zone,

@@ -102,17 +102,21 @@ bool refuse(QString* error, const QString& text) {
     return false;
 }
 
-// Appends the profile's element, refusing what the reader would not take
-// back: a name of blanks only, or a text beyond the reader's limits.
-bool appendReadableConnection(pugi::xml_node parent, const KVProfilev2& profile, ProxyInfoLayout layout,
-                              const QString& path, QString* error) {
-    if (pn::profiletext::trimBlanks(profile.name()).isEmpty()) {
-        return refuse(error, QStringLiteral("a profile without a name cannot be written to %1").arg(path));
-    }
+// Appends the profile's element unless the reader would not take it back:
+// a name of blanks only, or a text beyond the reader's limits. Answers why
+// not, or empty.
+QString appendIfReadable(pugi::xml_node parent, const KVProfilev2& profile, ProxyInfoLayout layout) {
+    if (pn::profiletext::trimBlanks(profile.name()).isEmpty()) return QStringLiteral("it is without a name");
     writeConnection(parent, profile, layout);
     const QString problem = pn::profilexml::textProblem(parent.last_child());
+    if (!problem.isEmpty()) parent.remove_child(parent.last_child());
+    return problem;
+}
+
+bool appendReadableConnection(pugi::xml_node parent, const KVProfilev2& profile, ProxyInfoLayout layout,
+                              const QString& path, QString* error) {
+    const QString problem = appendIfReadable(parent, profile, layout);
     if (problem.isEmpty()) return true;
-    parent.remove_child(parent.last_child());
     return refuse(error, QStringLiteral("the profile %1 cannot be written to %2: %3")
                              .arg(pn::profiletext::quotedName(profile.name()), path, problem));
 }
@@ -142,6 +146,11 @@ bool save(const pugi::xml_document& document, const QString& path, QString* erro
 
 void KVProfileXMLCodec::exportProfileFavourite(const KVProfilev2& profile, pugi::xml_node parent) const {
     writeConnection(parent, profile, ProxyInfoLayout::ExchangeFile);
+}
+
+QString KVProfileXMLCodec::exportProblem(const KVProfilev2& profile) const {
+    pugi::xml_document scratch;
+    return appendIfReadable(scratch, profile, ProxyInfoLayout::ProfilesFile);
 }
 
 bool KVProfileXMLCodec::exportProfiles(const std::vector<const KVProfilev2*>& profiles, const QString& path,

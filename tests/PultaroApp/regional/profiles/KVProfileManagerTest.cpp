@@ -561,17 +561,22 @@ TEST_F(MigrationTest, VersionOneProfilesAreWrittenWithEverySettingThenDeleted) {
     EXPECT_EQ((*saved)[1]->subProfile()->fields(), sub->fields());
 }
 
-// A stored password that does not decode is not migrated as an empty one in
-// silence: the log names the profile (never the stored text) and the profile
-// asks for its password at its next connect, also once the profiles file is
-// read back; the password given then is kept and saved. An empty or a good
-// stored password migrates as it is, and nothing is asked.
+// A stored password that is damaged, or that no connection could use, is
+// not migrated as an empty or a wrong one in silence: the log names the
+// profile (never the stored text) and the profile asks for its password at
+// its next connect, also once the profiles file is read back; the password
+// given then is kept and saved. An empty or a good stored password migrates
+// as it is, and nothing is asked.
 TEST_F(MigrationTest, AStoredPasswordThatDoesNotDecodeIsAskedForAtTheNextConnect) {
     logtest::resetLogging();
     auto recorder = std::make_shared<logtest::RecordingLogger>();
     LCLog::addLogger(recorder);
+    using pn::ObfuscatedPassword::defaultEncode;
     // A lone UTF-8 lead byte: no text decodes from it.
     const std::string undecodable = pn::ObfuscatedPassword::encodeWithKey("\xC3", pn::PNDefaultPassword);
+    const std::string good = defaultEncode("clave");
+    std::string outsideTheAlphabet = good;
+    outsideTheAlphabet[3] = '!';
     const auto versionOneStore = [this](const char* name, const std::string& stored) {
         writeVersionOneStore(std::string("INSERT INTO Profile (id, name) VALUES (1, '") + name +
                              "'); INSERT INTO SubProfile (profile, apn, password) VALUES (1, 'old.apn', '" + stored +
@@ -593,14 +598,30 @@ TEST_F(MigrationTest, AStoredPasswordThatDoesNotDecodeIsAskedForAtTheNextConnect
     };
     const Case cases[] = {
         {"Undecodable", versionOneStore, undecodable, "", true},
+        {"Three characters", versionOneStore, good.substr(0, 3), "", true},
+        {"Outside Base64", versionOneStore, outsideTheAlphabet, "", true},
+        // Plain Base64 of "clave" and of "secret": padded with "=", and not.
+        {"Without the key", versionOneStore, "Y2xhdmU=", "", true},
+        {"Without the key, unpadded", versionOneStore, "c2VjcmV0", "", true},
+        {"In quotes", versionOneStore, '"' + good + '"', "", true},
+        {"With a line break", versionOneStore, good + "\n", "", true},
+        // Good forms of passwords the helper tool refuses at every connect.
+        {"Decodes to a quote", versionOneStore, defaultEncode("cla\"ve"), "", true},
+        {"Decodes to a line break", versionOneStore, defaultEncode("clave\r\n"), "", true},
+        {"Decodes too long", versionOneStore, defaultEncode(std::string(256, 'a')), "", true},
         {"Empty", versionOneStore, "", "", false},
-        {"Good", versionOneStore, pn::ObfuscatedPassword::defaultEncode("clave"), "clave", false},
+        {"Good", versionOneStore, good, "clave", false},
+        {"Good, accented", versionOneStore, defaultEncode("contraseña"), "contraseña", false},
+        {"Good, as the key", versionOneStore, defaultEncode("QmRvTz"), "QmRvTz", false},
+        {"Good, longest", versionOneStore, defaultEncode(std::string(255, 'a')), QString(255, u'a'), false},
         {"Undecodable preferences", previousPreferences, undecodable, "", true},
+        {"Without the key, preferences", previousPreferences, "c2VjcmV0", "", true},
+        {"Good preferences", previousPreferences, good, "clave", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         manager_.reset();
-        const std::string logged = std::string("The stored password of profile \"") + c.name + "\" could not be read";
+        const std::string logged = std::string("The stored password of profile \"") + c.name + "\" is lost";
         const std::size_t loggedBefore = recorder->countContaining(logged);
         c.store(c.name, c.stored);
         manager().loadProfiles();
@@ -611,7 +632,7 @@ TEST_F(MigrationTest, AStoredPasswordThatDoesNotDecodeIsAskedForAtTheNextConnect
         EXPECT_EQ(sub->askPasswordOnce(), c.asks);
         EXPECT_EQ(sub->asDictionary()["askPassword"].toBool(), c.asks) << "the connect asks";
         EXPECT_EQ(recorder->countContaining(logged) - loggedBefore, c.asks ? 1u : 0u);
-        if (!c.stored.empty()) {
+        if (c.stored.size() >= 8) {  // a shorter text could match any log line by chance
             EXPECT_EQ(recorder->countContaining(c.stored), 0u) << "the stored text is not logged";
         }
 
@@ -794,6 +815,92 @@ INSTANTIATE_TEST_SUITE_P(
         MigrationSourceCase{"everything migrated", true, oldEntry("Antigua") + oldEntry("Casa"), 0, false},
         MigrationSourceCase{"no template", false, oldEntry("Antigua") + oldEntry("Casa"), 1, true},
         MigrationSourceCase{"no template, only names already there", false, oldEntry("Casa"), 1, false}));
+
+// An old profile with a text the profiles file cannot hold (over 4096 bytes
+// as written) stays behind alone, logged, with its source: the others
+// migrate, and neither the first save nor any later one fails for it. A
+// password that long is lost like any unusable one: its profile migrates and
+// asks for it.
+struct OverLongCase {
+    const char* what;
+    std::string name;
+    const char* field;  // the version-1 column, or the previous generation's key
+    std::string value;
+    bool fromPreferences;
+    bool migrates;
+};
+
+void PrintTo(const OverLongCase& c, std::ostream* out) { *out << c.what; }
+
+class OverLongFieldTest : public MigrationTest, public ::testing::WithParamInterface<OverLongCase> {};
+
+TEST_P(OverLongFieldTest, OnlyThatProfileStaysBehindAndSavesGoOn) {
+    const OverLongCase& c = GetParam();
+    logtest::resetLogging();
+    auto recorder = std::make_shared<logtest::RecordingLogger>();
+    LCLog::addLogger(recorder);
+    std::string rows =
+        "INSERT INTO Profile (id, name) VALUES (1, 'Buena');"
+        "INSERT INTO SubProfile (profile, apn) VALUES (1, 'buena.apn');";
+    if (c.fromPreferences) {
+        writeText(oldPreferences(),
+                  "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict><key>connections</key><array>"
+                  "<dict><key>name</key><string>" +
+                      c.name + "</string><key>erasable</key><true/><key>" + c.field + "</key><string>" + c.value +
+                      "</string></dict></array></dict></plist>");
+    } else {
+        // A proxy's port is written only with its host.
+        const bool proxy = c.field == std::string("proxyAddress");
+        rows += "INSERT INTO Profile (id, name) VALUES (2, '" + c.name + "'); INSERT INTO SubProfile (profile, " +
+                c.field + ", proxyPort) VALUES (2, '" + c.value + "', " + (proxy ? "3128" : "0") + ");";
+    }
+    writeVersionOneStore(rows);
+    const QString name = QString::fromStdString(c.name);
+    const QStringList expected = c.migrates ? QStringList{"Alfa", "Beta", "Buena", name}
+                                            : QStringList{"Alfa", "Beta", "Buena"};
+
+    manager().loadProfiles();
+    LCLog::flushLog();
+    EXPECT_TRUE(alerts.errors.empty());
+    EXPECT_EQ(names(), expected);
+    EXPECT_EQ(manager().profilesOrder(), expected);
+    EXPECT_EQ(storedProfiles(), c.migrates || c.fromPreferences ? 0 : 1);
+    EXPECT_EQ(QFile::exists(oldPreferences()), c.fromPreferences && !c.migrates);
+    EXPECT_EQ(recorder->countContaining("cannot be written to the profiles file"), c.migrates ? 0u : 1u);
+    KVProfileXMLCodec codec;
+    const auto saved = codec.importProfiles(file("Profilesv2.xml"));
+    ASSERT_TRUE(saved);
+    ASSERT_EQ(saved->size(), c.migrates ? 2u : 1u);
+    if (c.migrates) {
+        const KVSubProfilev2* sub = manager().profileFromName(name)->subProfile();
+        EXPECT_EQ(saved->back()->subProfile()->fields(), sub->fields());
+        EXPECT_EQ(sub->askPasswordOnce(), c.field == std::string("password"));
+    }
+
+    // A later save, and the next start, go through.
+    EXPECT_TRUE(manager().saveUserDefinedProfiles());
+    manager_.reset();
+    manager().loadProfiles();
+    EXPECT_TRUE(alerts.errors.empty());
+    EXPECT_EQ(names(), expected);
+    logtest::resetLogging();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Fields, OverLongFieldTest,
+    ::testing::Values(
+        OverLongCase{"name", std::string(5000, 'n'), "login", "yo", false, false},
+        OverLongCase{"login", "Larga", "login", std::string(5000, 'x'), false, false},
+        OverLongCase{"access point name", "Larga", "apn", std::string(5000, 'x'), false, false},
+        OverLongCase{"search domains", "Larga", "searchDomains", std::string(5000, 'x'), false, false},
+        // Written as "<host>:3128", one byte over.
+        OverLongCase{"proxy with its port", "Larga", "proxyAddress", std::string(4092, 'x'), false, false},
+        OverLongCase{"login at the limit", "Larga", "login", std::string(4096, 'x'), false, true},
+        OverLongCase{"password", "Larga", "password",
+                     pn::ObfuscatedPassword::defaultEncode(std::string(3500, 'p')), false, true},
+        OverLongCase{"login, previous generation", "Larga", "login", std::string(5000, 'x'), true, false},
+        OverLongCase{"password, previous generation", "Larga", "password",
+                     pn::ObfuscatedPassword::defaultEncode(std::string(3500, 'p')), true, true}));
 
 // ---- the user's file
 
