@@ -383,7 +383,7 @@ bool PultaroApplication::launch() {
     if (p.regional.isLATAM()) {
         auto files = std::make_shared<LCLogFileManagerDefaultConnections>();
         files->setMaximumNumberOfLogFiles(1);
-        p.connectionLogger = pn::makeConnectionLogger(p.defaults, p.regional.isActiveLog(), files);
+        p.connectionLogger = pn::makeConnectionLogger(p.defaults, files);
         LCLog::addLogger(p.connectionLogger);
     }
     p.makeWWANController();
