@@ -20,6 +20,7 @@
 #include "PultaroApp/shell/ShellNetwork.h"
 #include "PultaroApp/shell/ShellProfiles.h"
 #include "PultaroApp/shell/ShellRegional.h"
+#include "PultaroApp/shell/UserDisconnectionLog.h"
 #include "PultaroApp/shell/contracts/ShellDefaults.h"
 #include "logcore/LCLogMacros.h"
 #include "platform/defaults/Defaults.h"
@@ -229,6 +230,7 @@ bool PNPultaroNorvane::applicationShouldTerminate() {
             return false;
         }
         network->disconnectWWAN();
+        logUserDisconnection();
         network->setActualProfile(QString());
         if (outlets_.dock) outlets_.dock->clearTimerSpeed();
         services_.center.post(PNNetworkControllerDisconnectedNotification, QStringLiteral("WWAN"),

@@ -14,6 +14,7 @@
 #include "PultaroApp/regional/profiles/ApplicationSupportFolder.h"
 #include "PultaroApp/shell/ConnectionSelectionPanel.h"
 #include "PultaroApp/shell/PultaroApplicationParts.h"
+#include "PultaroApp/shell/StartUpFirstRun.h"
 #include "PultaroApp/shell/SystemPowerNotifications.h"
 #include "PultaroApp/shell/ValueTransformers.h"
 #include "PultaroApp/shell/contracts/ShellDefaults.h"
@@ -363,8 +364,13 @@ bool PultaroApplication::launch() {
 
     // The launch sequence makes the SMS service over the messaging, which
     // needs the regional document; a document that cannot be read ends the
-    // launch below.
-    if (!p.regional.loadConfiguration()) p.makeMessaging();
+    // launch below. The start-up options' first-run values are written
+    // first, before the event loop brings a modem's registration, drop or
+    // connect, which read them.
+    if (!p.regional.loadConfiguration()) {
+        writeStartUpFirstRunValues(p.defaults, p.regional);
+        p.makeMessaging();
+    }
     if (const std::optional<Error> error = p.regional.applicationWillFinishLaunching()) {
         LC_LOG_ERROR("The regional configuration could not be loaded (%s %d)",
                      error->domain.toUtf8().constData(), error->code);
@@ -377,7 +383,7 @@ bool PultaroApplication::launch() {
     if (p.regional.isLATAM()) {
         auto files = std::make_shared<LCLogFileManagerDefaultConnections>();
         files->setMaximumNumberOfLogFiles(1);
-        p.connectionLogger = pn::makeConnectionLogger(p.defaults, p.regional.isActiveLog(), files);
+        p.connectionLogger = pn::makeConnectionLogger(p.defaults, files);
         LCLog::addLogger(p.connectionLogger);
     }
     p.makeWWANController();

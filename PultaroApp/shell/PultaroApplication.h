@@ -7,13 +7,14 @@
 // runner, device and network managers) and the network controller over it
 // (process monitor; discovery starts), the toast centre and the alert
 // panels, the profile manager, the accounting, the dock window; the
-// delegate's interface-loaded step; the messaging (the SMS store, pipeline
-// and unread count) once the regional document is read; the regional
-// manager's launch sequence, which makes the operator services (the SMS
-// service over the messaging) and the preferences panes (a missing or
-// invalid regional document ends the launch with its error of code 100); the
-// WWAN controller, which drives a plugged modem through its PIN, radio and
-// registration; the delegate's launch-finished step (connection log, first-launch notice);
+// delegate's interface-loaded step; once the regional document is read, the
+// start-up options' first-run values (whether or not the preferences window
+// is ever made) and the messaging (the SMS store, pipeline and unread
+// count); the regional manager's launch sequence, which makes the operator
+// services (the SMS service over the messaging) and the preferences panes (a
+// missing or invalid regional document ends the launch with its error of
+// code 100); the WWAN controller, which drives a plugged modem through its
+// PIN, radio and registration; the delegate's launch-finished step (connection log, first-launch notice);
 // the dock's title bar; the messaging's cycle. The modem's SIM questions wait
 // for the notice and come once the event loop runs. What the dock's first
 // paint does not need comes right after it: the web sign-on, the preferences

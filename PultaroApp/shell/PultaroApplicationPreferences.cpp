@@ -19,6 +19,7 @@
 #include "PultaroApp/regional/KVRegionalManagerNotifications.h"
 #include "PultaroApp/shell/GeneralPaneSections.h"
 #include "PultaroApp/shell/PultaroApplicationParts.h"
+#include "PultaroApp/shell/StartUpFirstRun.h"
 #include "PultaroApp/widgets/theme/KVThemeManager.h"
 #include "platform/bundle/InstalledFiles.h"
 
@@ -115,9 +116,7 @@ std::shared_ptr<PreferencePane> PultaroApplication::Parts::makeGeneralPane() {
     KVGeneralPreferencesController::Regional answers;
     answers.subzone = regional.subZone();
     answers.appName = regional.appName();
-    answers.checkForNews = regional.isDefaultCheckForUpdates();
-    answers.connectAtLaunch = regional.isDefaultCheckPolicy(QStringLiteral("connect-startup"));
-    answers.reconnect = regional.isDefaultCheckPolicy(QStringLiteral("reconnect"));
+    answers.firstRun = zoneFirstRunValues(regional);
     answers.launchAtLogin = regional.isDefaultCheckPolicy(QStringLiteral("launch-startup"));
     answers.showBillingInfo = pn::sections::SectionRegion::from(regional).groupG();
     answers.webDomain = pn::general::webDomainOf(regional.helpurl());

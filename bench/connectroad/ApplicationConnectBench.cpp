@@ -204,7 +204,9 @@ int main(int argc, char** argv) {
 
     pn::startApplicationLogging(LCTTYLogger::sharedInstance(), logcore::defaultLogsDirectory());
     const auto defaults = pn::openApplicationDefaults(platform::Defaults::standardFolder());
+    // Chosen as a user chooses, with its marker: the start keeps it.
     defaults->set("checkForNews", plist::Value(false));
+    defaults->set("YaIniciadoNewsUpdates", plist::Value(std::string("Yes")));
     QApplication application(argc, argv);
     defaults->gatherWritesOn(platform::defaultScheduler());
     const QStringList arguments = application.arguments();

@@ -113,8 +113,8 @@ QImage shootGeneral(const QString& subzone, int tab, bool modemPresent, bool ref
     KVGeneralPreferencesController::Regional regional;
     regional.subzone = subzone;
     regional.appName = QStringLiteral("Pultaro Latam");
-    regional.checkForNews = true;
-    regional.connectAtLaunch = true;
+    regional.firstRun.checkForNews = true;
+    regional.firstRun.connectAtLaunch = true;
     regional.launchAtLogin = true;
     // Spain and the UK keep billing details (the scenes have no German brand).
     regional.showBillingInfo = subzone == QLatin1String("es") || subzone == QLatin1String("gb");

@@ -15,21 +15,13 @@ constexpr double kConnectionLogRollingFrequency = 315'360'000;  // 3,650 days
 
 }  // namespace
 
-bool isConnectionLogOn(const std::optional<std::string>& stored, bool regionalSwitch) {
-    if (!stored) return regionalSwitch;
-    return *stored == "YES";
-}
-
 std::shared_ptr<LCFileLoggerConnections> makeConnectionLogger(
-    const platform::Defaults& defaults, bool regionalSwitch, std::shared_ptr<LCLogFileManagerDefaultConnections> files) {
+    const platform::Defaults& defaults, std::shared_ptr<LCLogFileManagerDefaultConnections> files) {
     auto logger = std::make_shared<LCFileLoggerConnections>(std::move(files));
     logger->setRollingFrequency(kConnectionLogRollingFrequency);
     logger->logFileManager()->setMaximumNumberOfLogFiles(kArchivedConnectionLogs);
-    // The logger stops only at the text "NO": it is given the answer in those terms.
-    logger->setActivationSwitch([&defaults, regionalSwitch]() -> std::optional<std::string> {
-        if (isConnectionLogOn(defaults.string(kActivateConnectionLogKey), regionalSwitch)) return std::nullopt;
-        return "NO";
-    });
+    // The logger itself stops at the text "NO" only.
+    logger->setActivationSwitch([&defaults] { return defaults.string(kActivateConnectionLogKey); });
     return logger;
 }
 

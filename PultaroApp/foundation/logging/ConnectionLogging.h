@@ -14,16 +14,12 @@ class Defaults;
 
 namespace pn {
 
-// Whether the connection log is kept, by the user default
-// "ActivateConnectionLog" as the preferences write it: the text "YES" keeps
-// it, any other value stops it; unset, the region's switch decides. The
-// preferences' check box and the logger both follow it.
-bool isConnectionLogOn(const std::optional<std::string>& stored, bool regionalSwitch);
-
-// The connection logger over `files`, on and off as isConnectionLogOn()
-// says. The default is read at every connection event, on the logging
-// thread, so `defaults` must outlive the logger. The caller adds it to LCLog.
+// The connection logger over `files`. It is off only while the user default
+// "ActivateConnectionLog" is the text "NO" (as the preferences write it when
+// the user unticks the log); unset, or any other value, it writes. The
+// default is read at every connection event, on the logging thread, so
+// `defaults` must outlive the logger. The caller adds it to LCLog.
 std::shared_ptr<LCFileLoggerConnections> makeConnectionLogger(
-    const platform::Defaults& defaults, bool regionalSwitch, std::shared_ptr<LCLogFileManagerDefaultConnections> files);
+    const platform::Defaults& defaults, std::shared_ptr<LCLogFileManagerDefaultConnections> files);
 
 }  // namespace pn

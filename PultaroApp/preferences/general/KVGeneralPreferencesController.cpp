@@ -29,12 +29,6 @@
 
 namespace {
 
-const char* const kCheckForNews = "checkForNews";
-const char* const kConnectAtLaunch = "connectAtLaunch";
-const char* const kAutoReconnect = "autoReconect";
-const char* const kNewsMarker = "YaIniciadoNewsUpdates";
-const char* const kConnectAtLaunchMarker = "YaIniciadoConnectAtLaunch";
-const char* const kReconnectMarker = "YaIniciadoMustReConnect";
 const char* const kStartUpMarker = "YaIniciadoMustStartUp";
 const char* const kCarrierSelection = "carrierSelection";
 const char* const kAutomatic = "Automatic";
@@ -149,23 +143,11 @@ bool KVGeneralPreferencesController::saveMPNyMBN() {
 
 // ---- Set-up ----
 
-void KVGeneralPreferencesController::writeFirstRunValue(const char* marker, const char* key, bool value) {
-    if (!pn::general::needsFirstRunValue(stringDefault(services_.defaults, marker))) return;
-    services_.defaults.set(key, plist::Value(value));
-    services_.defaults.set(marker, plist::Value(std::string("Yes")));
-}
-
 void KVGeneralPreferencesController::awakeFromNib() {
     if (awake_) return;
     awake_ = true;
-    // The news marker is only tested for existence.
-    if (!services_.defaults.hasStoredValue(kNewsMarker)) {
-        services_.defaults.set(kCheckForNews, plist::Value(services_.regional.checkForNews));
-        services_.defaults.set(kNewsMarker, plist::Value(std::string("Yes")));
-    }
+    pn::general::writeFirstRunValues(services_.defaults, services_.regional.firstRun);
     if (!selectedTabFromOutside_) showTab(kApplicationTab);
-    writeFirstRunValue(kConnectAtLaunchMarker, kConnectAtLaunch, services_.regional.connectAtLaunch);
-    writeFirstRunValue(kReconnectMarker, kAutoReconnect, services_.regional.reconnect);
 
     // Opening the pane writes no login item: the region's default is shown
     // until the pane is saved or the user chooses. A program that is not
@@ -641,9 +623,9 @@ QWidget* KVGeneralPreferencesController::makeView() {
     showTab(shownTab_);
     placeSections();
     awakeFromNib();
-    bindDefault(c.connectAtLaunch, kConnectAtLaunch);
-    bindDefault(c.reconnect, kAutoReconnect);
-    bindDefault(c.checkForNews, kCheckForNews);
+    bindDefault(c.connectAtLaunch, pn::general::kConnectAtLaunchKey);
+    bindDefault(c.reconnect, pn::general::kAutoReconnectKey);
+    bindDefault(c.checkForNews, pn::general::kCheckForNewsKey);
     syncView();
     return view;
 }

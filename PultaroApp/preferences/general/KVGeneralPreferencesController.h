@@ -19,6 +19,7 @@
 
 #include "PultaroApp/preferences/contracts/KVPreferencesViewController.h"
 #include "PultaroApp/preferences/PreferencePaneRoles.h"
+#include "PultaroApp/preferences/general/GeneralPaneFirstRun.h"
 #include "platform/scheduler/Scheduler.h"
 
 class QDialog;
@@ -57,10 +58,8 @@ class KVGeneralPreferencesController final : public QObject,
     struct Regional {
         QString subzone;
         QString appName;
-        bool checkForNews = false;    // the regional manager's default for the news check
-        bool connectAtLaunch = false;  // policy "connect-startup"
-        bool reconnect = false;        // policy "reconnect"
-        bool launchAtLogin = false;    // policy "launch-startup"
+        pn::general::FirstRunValues firstRun;  // news check, connect at launch, reconnect
+        bool launchAtLogin = false;  // policy "launch-startup"
         // The operator keeps billing details (Spain, the UK, the German
         // brands): elsewhere the my-details tab is never shown.
         bool showBillingInfo = true;
@@ -196,7 +195,6 @@ class KVGeneralPreferencesController final : public QObject,
     void registerLoginItem();
     void unregisterLoginItem();
     void keepLaunchAtLogin(bool on);
-    void writeFirstRunValue(const char* marker, const char* key, bool value);
     void refreshModem();
     void showRefusal(const QString& key);
     void placeSections();

@@ -8,6 +8,7 @@
 #include "PultaroApp/connection/devices/KVNetworkDevice.h"
 #include "PultaroApp/foundation/strings/LocalizedFormat.h"
 #include "PultaroApp/regional/profiles/ConnectionRequestKeys.h"
+#include "PultaroApp/shell/UserDisconnectionLog.h"
 #include "PultaroApp/shell/dock/ElidedLabel.h"
 #include "PultaroApp/shell/dock/KVDockWindowController.h"
 #include "PultaroApp/widgets/buttons/KVRollOverButtonWithImages.h"
@@ -15,7 +16,6 @@
 #include "PultaroApp/widgets/progress/KOVAProgressIndicator.h"
 #include "PultaroApp/widgets/text/PlainText.h"
 #include "PultaroApp/widgets/theme/KVThemeManager.h"
-#include "logcore/LCLogMacros.h"
 
 namespace pn::dock {
 
@@ -86,7 +86,7 @@ void KVDockWindowController::performConnectRequest(ConnectRequest request) {
         case ConnectRequest::Disconnect:
             services_.appModel.cancelConnection();
             if (KVNetworkDevice* link = modemDevice()) link->disconnect();
-            LC_LOG_CONNECTION("WWAN user disconnection");
+            logUserDisconnection();
             if (source_) source_->updateNetManagerActualProfile(QString());
             clearTimerSpeed();
             break;

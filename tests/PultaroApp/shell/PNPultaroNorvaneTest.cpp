@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "ShellTestSupport.h"
+#include "logcore/LCLog.h"
 #include "platform/workspace/RecordingWorkspace.h"
+#include "tests/logcore/LogTestSupport.h"
 
 namespace {
 
@@ -55,6 +57,27 @@ struct QuitCase {
     bool asked;
     bool quits;
     Calls calls;
+    Calls connectionLog;
+};
+
+// The connection log's lines (level 32) while it lives; no other logger meanwhile.
+class ConnectionEvents final : public LCAbstractLogger {
+  public:
+    ConnectionEvents() = default;
+    void logMessage(const LCLogMessage& message) override {
+        std::lock_guard lock(mutex_);
+        if (message.logLevel == 32) lines_.push_back(message.logMsg);
+    }
+    std::string loggerName() const override { return "connection events"; }
+    Calls lines() const {
+        LCLog::flushLog();
+        std::lock_guard lock(mutex_);
+        return lines_;
+    }
+
+  private:
+    mutable std::mutex mutex_;
+    Calls lines_;
 };
 
 class DelegateQuit : public ::testing::TestWithParam<QuitCase> {};
@@ -66,9 +89,15 @@ TEST_P(DelegateQuit, AsksOnlyWhileAModemLinkIsUp) {
     f.network.wifiLink = c.wifiLink;
     f.set(kKOVAIsConnected, true);
     f.alerts.answers.push_back({c.answer, false});
+    logtest::resetLogging();
+    auto log = std::make_shared<ConnectionEvents>();
+    LCLog::addLogger(log);
     EXPECT_EQ(f.delegate.applicationShouldTerminate(), c.quits);
     EXPECT_EQ(f.alerts.asked.size(), c.asked ? 1u : 0u);
     EXPECT_EQ(f.recorder.calls(), c.calls);
+    // Quitting ends the modem's link as the dock's disconnect does, in the same words.
+    EXPECT_EQ(log->lines(), c.connectionLog);
+    logtest::resetLogging();
     // A cancelled quit leaves the application running as before.
     EXPECT_EQ(f.delegate.shouldterminateApp(), c.quits);
     EXPECT_EQ(f.flag(kKOVAIsConnected), !c.quits);
@@ -79,10 +108,11 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         QuitCase{"WwanAccepted", true, false, 0, true, true,
                  {"network.disconnectWWAN", "network.setActualProfile ", "dock.clearTimerSpeed",
-                  "posted.disconnected WWAN"}},
-        QuitCase{"WwanCancelled", true, false, 1, true, false, {}},
-        QuitCase{"WifiOnly", false, true, 0, false, true, {"posted.disconnected WI-FI"}},
-        QuitCase{"NothingUp", false, false, 0, false, true, {}}),
+                  "posted.disconnected WWAN"},
+                 {"WWAN user disconnection"}},
+        QuitCase{"WwanCancelled", true, false, 1, true, false, {}, {}},
+        QuitCase{"WifiOnly", false, true, 0, false, true, {"posted.disconnected WI-FI"}, {}},
+        QuitCase{"NothingUp", false, false, 0, false, true, {}, {}}),
     [](const auto& test) { return std::string(test.param.name); });
 
 TEST(DelegateRegistration, ConnectsByItselfOnceOnly) {

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The application's launch as a user meets it, on Qt's offscreen platform:
 # a missing or unusable regional document ends it with the error of code
-# 100; a good one leaves it idle; a second instance hands its document to
-# the first and exits; a favourites file handed over is imported.
+# 100; a good one leaves it idle with the start-up options' first-run values
+# stored; a second instance hands its document to the first and exits; a
+# favourites file handed over is imported.
 #   launch-test.sh PULTARO_BINARY SOURCE_DIR
 set -uo pipefail
 binary=$1
@@ -63,6 +64,24 @@ grep -qs "Launch finished" "$log"/kovalog-*.txt || fail "first instance: no laun
 grep -qs 'Creating "sms"' "$log"/kovalog-*.txt || fail "first instance: the dock did not place the SMS item"
 grep -qs 'Unsupported dockable "sms"' "$log"/kovalog-*.txt && fail "first instance: no SMS service in the dock"
 grep -qs "v0.1.0" "$log"/kovalog.txt || fail "first instance: no start-up lines in the connection log"
+# Though the preferences window is never opened, the first start stores
+# Mexico's first-run values of the start-up options with their markers.
+first_run_values() {
+  python3 - "$XDG_CONFIG_HOME/pultaro/com.pultaro.norvane.plist" <<'PY' 2>/dev/null
+import plistlib, sys
+with open(sys.argv[1], "rb") as f:
+    settings = plistlib.load(f)
+print(" ".join(f"{k}={settings.get(k)}" for k in ("checkForNews", "connectAtLaunch", "autoReconect",
+      "YaIniciadoNewsUpdates", "YaIniciadoConnectAtLaunch", "YaIniciadoMustReConnect", "YaIniciadoMustStartUp")))
+PY
+}
+first_run="checkForNews=True connectAtLaunch=False autoReconect=True YaIniciadoNewsUpdates=Yes"
+first_run="$first_run YaIniciadoConnectAtLaunch=Yes YaIniciadoMustReConnect=Yes YaIniciadoMustStartUp=None"
+for _ in $(seq 1 50); do
+  [ "$(first_run_values)" = "$first_run" ] && break
+  sleep 0.1
+done
+[ "$(first_run_values)" = "$first_run" ] || fail "first instance: first-run values: $(first_run_values)"
 support="$XDG_DATA_HOME/Pultaro Norvane Latam"
 [ -f "$support/UserDefinedProfiles.db-wal" ] || fail "first instance: no profile store in the support folder"
 open_to_others=$(find "$support" \( -type d ! -perm 0700 \) -o \( -type f ! -perm 0600 \) | sed "s|^$support|.|")

@@ -15,7 +15,6 @@
 #include <algorithm>
 
 #include "PultaroApp/connection/wifi/KVWIFIDevice.h"
-#include "PultaroApp/foundation/logging/ConnectionLogging.h"
 #include "PultaroApp/foundation/strings/LocalizedFormat.h"
 #include "PultaroApp/preferences/connections/ConnectionsPaneNetwork.h"
 #include "PultaroApp/preferences/connections/profiles/ConnectionLogText.h"
@@ -241,7 +240,8 @@ QString KVProfilePreferencesController::logPathLabel() const {
 }
 
 bool KVProfilePreferencesController::isConnectionLogOn() const {
-    return pn::isConnectionLogOn(services_.defaults.string(kActivateConnectionLog), services_.regional.isActiveLog);
+    return pn::profiles::isConnectionLogBoxTicked(services_.defaults.string(kActivateConnectionLog),
+                                                  services_.regional.isActiveLog);
 }
 
 bool KVProfilePreferencesController::isSendLogShown() const { return services_.regional.isActiveLog && isLatam(); }

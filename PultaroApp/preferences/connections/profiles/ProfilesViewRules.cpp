@@ -31,6 +31,11 @@ QString profilesPrologue(const QString& firstLanguage, const QString& subzone, c
     return localize(QStringLiteral("preferences.profiles.prologue"));
 }
 
+bool isConnectionLogBoxTicked(const std::optional<std::string>& stored, bool regionalSwitch) {
+    if (!stored) return regionalSwitch;
+    return *stored == "YES";
+}
+
 QString logPathLabelText(const QString& path) {
     const qsizetype n = path.size();
     if (n <= kLongestWholeLogPath) return path;

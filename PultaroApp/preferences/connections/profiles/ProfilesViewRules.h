@@ -1,10 +1,12 @@
 #pragma once
 // The WWAN profiles view's decisions, apart from its widgets: whether the
-// selected profile may be deleted, the text above the list and how the
-// connection log's path is shown.
+// selected profile may be deleted, the text above the list, whether the
+// connection log's box is ticked and how the log's path is shown.
 
 #include <QString>
 #include <functional>
+#include <optional>
+#include <string>
 
 namespace pn::profiles {
 
@@ -30,6 +32,11 @@ bool canRemoveSelectedConnection(const RemovalFacts& facts);
 // preferred language ("de", "de-AT", "es_MX").
 QString profilesPrologue(const QString& firstLanguage, const QString& subzone, const QString& appName,
                          const std::function<QString(const QString&)>& localize);
+
+// The connection log's box by the user default "ActivateConnectionLog" as
+// the box writes it: ticked for the text "YES", unticked for any other text;
+// unset, the region's log sending decides. (The log itself stops only at "NO".)
+bool isConnectionLogBoxTicked(const std::optional<std::string>& stored, bool regionalSwitch);
 
 // The log's path as its label shows it: whole below 75 characters, else
 // its two ends (about 71 characters) with "..." in place of the middle.

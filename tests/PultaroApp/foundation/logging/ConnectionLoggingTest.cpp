@@ -17,8 +17,8 @@ class ConnectionLoggingTest : public ::testing::Test {
     }
 
     std::shared_ptr<LCFileLoggerConnections> addConnectionLog() {
-        auto logger = pn::makeConnectionLogger(
-            defaults, /*regionalSwitch=*/true, std::make_shared<LCLogFileManagerDefaultConnections>(folder.path()));
+        auto logger =
+            pn::makeConnectionLogger(defaults, std::make_shared<LCLogFileManagerDefaultConnections>(folder.path()));
         LCLog::addLogger(logger);
         return logger;
     }
@@ -35,42 +35,26 @@ class ConnectionLoggingTest : public ::testing::Test {
     platform::Defaults defaults = platform::Defaults::inMemory();
 };
 
-TEST(ConnectionLogSwitch, TheStoredChoiceWinsOverTheRegionalSwitch) {
-    const struct {
-        std::optional<std::string> stored;
-        bool regionalSwitch;
-        bool on;
-    } cases[] = {
-        {std::nullopt, true, true}, {std::nullopt, false, false}, {"YES", false, true},
-        {"NO", true, false},        {"yes", true, false},          {"", true, false},
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(pn::isConnectionLogOn(c.stored, c.regionalSwitch), c.on)
-            << c.stored.value_or("unset") << " " << c.regionalSwitch;
-}
-
 struct SwitchCase {
     const char* name;
     std::optional<plist::Value> stored;
-    bool regionalSwitch;
     bool written;
 };
 
-// The logger writes exactly when the preferences' check box shows it on.
-TEST_F(ConnectionLoggingTest, TheLogIsWrittenAsTheSwitchSays) {
+// Only the text "NO" stops it.
+TEST_F(ConnectionLoggingTest, TheLogIsOffOnlyWhileTheSettingIsNo) {
     const SwitchCase cases[] = {
-        {"unset in a region that keeps the log", std::nullopt, true, true},
-        {"unset in a region that keeps none", std::nullopt, false, false},
-        {"text YES in a region that keeps none", plist::Value("YES"), false, true},
-        {"text NO", plist::Value("NO"), true, false},
-        {"lower-case no", plist::Value("no"), true, false},
+        {"unset", std::nullopt, true},
+        {"text YES", plist::Value("YES"), true},
+        {"text NO", plist::Value("NO"), false},
+        {"lower-case no", plist::Value("no"), true},
+        {"empty text", plist::Value(""), true},
+        {"a boolean false", plist::Value(false), true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         logtest::resetLogging();
-        auto logger = pn::makeConnectionLogger(
-            defaults, c.regionalSwitch, std::make_shared<LCLogFileManagerDefaultConnections>(folder.path()));
-        LCLog::addLogger(logger);
+        addConnectionLog();
         if (c.stored) {
             defaults.set("ActivateConnectionLog", *c.stored);
         } else {

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "PultaroApp/preferences/general/GeneralPaneFirstRun.h"
 #include "PultaroApp/preferences/general/GeneralPaneRules.h"
+#include "platform/defaults/Defaults.h"
 
 using namespace pn::general;
 
@@ -38,6 +40,41 @@ TEST(GeneralPaneRules, FirstRunMarker) {
         {QString(), false},   {QStringLiteral("no"), false},
     };
     for (const auto& [marker, seeds] : cases) EXPECT_EQ(needsFirstRunValue(marker), seeds) << marker.value_or("-").toStdString();
+}
+
+// Each option over a value the user left at false, the zone saying true:
+// whether its marker as found lets the zone's value in.
+TEST(GeneralPaneRules, FirstRunValuesFollowTheirMarkers) {
+    const struct {
+        const char* key;
+        const char* marker;
+        std::optional<std::string> found;
+        bool written;
+    } cases[] = {
+        {"checkForNews", "YaIniciadoNewsUpdates", std::nullopt, true},
+        {"checkForNews", "YaIniciadoNewsUpdates", "No", false},  // only tested for existence
+        {"checkForNews", "YaIniciadoNewsUpdates", "Yes", false},
+        {"connectAtLaunch", "YaIniciadoConnectAtLaunch", std::nullopt, true},
+        {"connectAtLaunch", "YaIniciadoConnectAtLaunch", "No", true},
+        {"connectAtLaunch", "YaIniciadoConnectAtLaunch", "Yes", false},
+        {"autoReconect", "YaIniciadoMustReConnect", std::nullopt, true},
+        {"autoReconect", "YaIniciadoMustReConnect", "No", true},
+        {"autoReconect", "YaIniciadoMustReConnect", "Yes", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.marker) + " " + c.found.value_or("absent"));
+        platform::Defaults defaults = platform::Defaults::inMemory();
+        for (const char* marker : {"YaIniciadoNewsUpdates", "YaIniciadoConnectAtLaunch", "YaIniciadoMustReConnect"})
+            defaults.set(marker, plist::Value(std::string("Yes")));
+        defaults.set(c.key, plist::Value(false));
+        if (c.found)
+            defaults.set(c.marker, plist::Value(*c.found));
+        else
+            defaults.remove(c.marker);
+        writeFirstRunValues(defaults, {true, true, true});
+        EXPECT_EQ(defaults.boolean(c.key), c.written);
+        EXPECT_EQ(defaults.string(c.marker), c.written ? std::optional<std::string>("Yes") : c.found);
+    }
 }
 
 TEST(GeneralPaneRules, TextsOfTheLabels) {

@@ -47,9 +47,7 @@ class GeneralPaneTest : public ::testing::Test {
         KVGeneralPreferencesController::Regional answers;
         answers.subzone = subzone;
         answers.appName = QStringLiteral("Pultaro Latam");
-        answers.checkForNews = regional.checkForNews;
-        answers.connectAtLaunch = regional.connectAtLaunch;
-        answers.reconnect = regional.reconnect;
+        answers.firstRun = regional.firstRun;
         answers.launchAtLogin = regional.launchAtLogin;
         answers.showBillingInfo = regional.showBillingInfo;
         return std::make_unique<KVGeneralPreferencesController>(KVGeneralPreferencesController::Services{
@@ -80,7 +78,7 @@ class GeneralPaneTest : public ::testing::Test {
     }
 
     QString program = kProgram;
-    KVGeneralPreferencesController::Regional regional{QString(), QString(), true, true, false, true};
+    KVGeneralPreferencesController::Regional regional{QString(), QString(), {true, true, false}, true};
     platform::Defaults defaults = platform::Defaults::inMemory();
     platform::FakeScheduler scheduler;
     platform::RecordingWorkspace workspace;
@@ -115,7 +113,7 @@ TEST_F(GeneralPaneTest, FirstOpeningWritesTheRegionalValuesOnce) {
     control<QCheckBox>(*pane, "connectAtLoginButton")->click();
     control<QCheckBox>(*pane, "launchAtLoginButton")->click();
     EXPECT_FALSE(loginItemRegistered());
-    regional = {QString(), QString(), false, true, true, true};
+    regional = {QString(), QString(), {false, true, true}, true};
     auto again = openPane();
     EXPECT_EQ(defaults.boolean("checkForNews"), true);
     EXPECT_EQ(defaults.boolean("connectAtLaunch"), false);

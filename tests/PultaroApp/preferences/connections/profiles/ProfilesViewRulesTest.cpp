@@ -57,6 +57,20 @@ TEST(ProfilesViewRules, ThePrologueFollowsTheLanguageThenTheSubzone) {
         EXPECT_EQ(pn::profiles::profilesPrologue(c.language, c.subzone, c.appName, localize), c.expected) << c.language;
 }
 
+TEST(ProfilesViewRules, TheLogBoxShowsTheStoredChoiceElseTheRegions) {
+    const struct {
+        std::optional<std::string> stored;
+        bool regionalSwitch;
+        bool ticked;
+    } cases[] = {
+        {std::nullopt, true, true}, {std::nullopt, false, false}, {"YES", false, true},
+        {"NO", true, false},        {"yes", true, false},          {"", true, false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(pn::profiles::isConnectionLogBoxTicked(c.stored, c.regionalSwitch), c.ticked)
+            << c.stored.value_or("unset") << " " << c.regionalSwitch;
+}
+
 TEST(ProfilesViewRules, ALogPathOf75CharactersIsCutAroundItsMiddle) {
     const QString folder = QStringLiteral("/home/usuario/.local/share/Pultaro Norvane Latam/Logs/");
     const QString of74 = folder + QString(74 - folder.size() - 4, QLatin1Char('k')) + QStringLiteral(".txt");

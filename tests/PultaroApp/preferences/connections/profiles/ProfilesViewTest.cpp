@@ -569,8 +569,7 @@ TEST_F(ProfilesViewTest, TurningTheLogOnWritesItsHeaderIntoTheConnectionLog) {
     logtest::resetLogging();
     TempFolder logs;
     LCLog::addLogger(
-        pn::makeConnectionLogger(defaults, regionalAnswers.isActiveLog,
-                                 std::make_shared<LCLogFileManagerDefaultConnections>(logs.path())));
+        pn::makeConnectionLogger(defaults, std::make_shared<LCLogFileManagerDefaultConnections>(logs.path())));
     auto view = openView();
     view->changeActivateConnectionLog(true);
     LCLog::flushLog();
