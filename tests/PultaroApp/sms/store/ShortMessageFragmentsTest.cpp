@@ -122,7 +122,7 @@ TEST_F(ShortMessageFragmentsTest, InconsistentGroupIsRefusedAndItsFragmentsStay)
 // of its group still missing it. Parts as the modem lists them, a read each
 // inner list, each read's groups assembled after it.
 TEST_F(ShortMessageFragmentsTest, PartsOfMessagesSharingAReferenceJoinOnlyTheirOwnMessage) {
-    struct Part {
+    struct PartOfTwo {
         int part;
         const char16_t* text;
         int reference = 32;
@@ -132,7 +132,7 @@ TEST_F(ShortMessageFragmentsTest, PartsOfMessagesSharingAReferenceJoinOnlyTheirO
     };
     const struct {
         const char* name;
-        std::vector<std::vector<Part>> reads;
+        std::vector<std::vector<PartOfTwo>> reads;
         QStringList shown;  // "party: text", a name's party marked
         std::size_t waiting = 0;
     } cases[] = {
@@ -176,9 +176,9 @@ TEST_F(ShortMessageFragmentsTest, PartsOfMessagesSharingAReferenceJoinOnlyTheirO
         SCOPED_TRACE(c.name);
         store = ShortMessageStore::open(QString::fromUtf8(objectstore::kInMemoryPath.data()));
         QStringList shown;
-        for (const std::vector<Part>& read : c.reads) {
+        for (const std::vector<PartOfTwo>& read : c.reads) {
             std::vector<FragmentGroup> touched;
-            for (const Part& p : read) {
+            for (const PartOfTwo& p : read) {
                 const smsdeliver::Deliver deliver = sms_store_test::longMessagePart(
                     p.reference, p.sixteenBit, p.part, 2, QString::fromUtf16(p.text), p.scheme);
                 const QString raw =

@@ -347,10 +347,11 @@ void asEarlierVersion(const std::string& path, int version) {
     ASSERT_TRUE(old.database);
     ASSERT_TRUE(old.database->execute(
         "ALTER TABLE message DROP COLUMN udhiID16Bit; UPDATE message SET replaceType = 0;"));
-    if (version < 3)
+    if (version < 3) {
         ASSERT_TRUE(old.database->execute(
             "ALTER TABLE message DROP COLUMN alphanumericSender; DROP INDEX message_replace; "
             "ALTER TABLE message DROP COLUMN replaceType; DROP TABLE keptPart;"));
+    }
     ASSERT_TRUE(old.database->setUserVersion(version));
 }
 
@@ -398,8 +399,11 @@ TEST(ShortMessageStoreFileTest, AStoreOfVersion2LearnsWhichSendersGaveAName) {
 // is gone are dropped, never sent.
 TEST(ShortMessageStoreFileTest, AStoreOfAnEarlierVersionLearnsWhatItDidNotKeepAndDropsPdusWithoutAMessage) {
     const auto notice = [](const char16_t* text) {
-        return smsdeliver::pduHex(
-            {.sender = "+5215500000020", .protocolId = 0x41, .userData = smsdeliver::septets(text)});
+        smsdeliver::Deliver deliver;
+        deliver.sender = "+5215500000020";
+        deliver.protocolId = 0x41;
+        deliver.userData = smsdeliver::septets(text);
+        return smsdeliver::pduHex(deliver);
     };
     const auto part = [](int reference, bool sixteenBit, int number, const char* text) {
         return smsdeliver::pduHex(sms_store_test::longMessagePart(reference, sixteenBit, number, 2, text));

@@ -6,7 +6,7 @@
 #include <QString>
 
 #include "PultaroApp/sms/codec/DecodedPdu.h"
-#include "support/SmsDeliverPdus.h"
+#include "tests/support/SmsDeliverPdus.h"
 
 namespace sms_store_test {
 
@@ -41,7 +41,9 @@ inline QDateTime utc(const char* isoText) {
 // or the 16-bit element; `text` in GSM 7-bit (`scheme` 0x00) or UCS-2 (0x08).
 inline smsdeliver::Deliver longMessagePart(int reference, bool sixteenBit, int part, int total,
                                            const QString& text, int scheme = 0x00) {
-    smsdeliver::Deliver deliver{.sender = QStringLiteral("333"), .scheme = scheme};
+    smsdeliver::Deliver deliver;
+    deliver.sender = QStringLiteral("333");
+    deliver.scheme = scheme;
     deliver.elements = sixteenBit ? QByteArray::fromHex("0804") + char(reference >> 8) + char(reference) +
                                         char(total) + char(part)
                                   : smsdeliver::concatenation(reference, total, part);
