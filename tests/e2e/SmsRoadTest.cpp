@@ -309,25 +309,43 @@ TEST_F(SmsRoad, APartComingAfterItsMessageWasShownIncompleteFillsItsGap) {
     EXPECT_EQ(count(filled.out, "Notice: new message from " + sender + "\n"), 1u) << filled.out;
 }
 
-TEST_F(SmsRoad, TwoSendersUsingTheSameReferenceAreStoredApart) {
+// Two senders using one reference, their parts interleaved; one sender
+// reusing a reference for a message after another, and for two whose parts
+// come interleaved. Each message is stored whole, none lost or glued.
+TEST_F(SmsRoad, MessagesSharingAReferenceAreStoredApart) {
     modemsim::ModemSimProcess sim(wholeModem());
-    const std::string ana(200, 'a');
-    const std::string luis(200, 'l');
-    // Their parts interleaved: Ana's first, Luis's two, Ana's second.
-    for (const std::string& deliver : {"deliver from +5215500000001 " + ana + " ref=9 order=1",
-                                       "deliver from +5215500000002 " + luis + " ref=9",
-                                       "deliver from +5215500000001 " + ana + " ref=9 order=2"})
-        ASSERT_EQ(sim.control(deliver), "ok") << deliver;
+    const struct {
+        std::string party, text;
+    } messages[] = {
+        {"+5215500000001", std::string(200, 'a')}, {"+5215500000002", std::string(200, 'l')},
+        {"+525500000401", std::string(200, 'A')},  {"+525500000401", std::string(200, 'B')},
+        {"+525500000402", std::string(200, 'C')},  {"+525500000402", std::string(200, 'D')},
+    };
+    const auto deliver = [&](const auto& message, const std::string& options) {
+        return "deliver from " + message.party + " " + message.text + " " + options;
+    };
+    for (const std::string& directive :
+         {deliver(messages[0], "ref=9 order=1"), deliver(messages[1], "ref=9"),
+          deliver(messages[0], "ref=9 order=2"), deliver(messages[2], "ref=32"),
+          deliver(messages[3], "ref=32"), deliver(messages[4], "ref=33 order=1"),
+          deliver(messages[5], "ref=33 order=1"), deliver(messages[4], "ref=33 order=2"),
+          deliver(messages[5], "ref=33 order=2")})
+        ASSERT_EQ(sim.control(directive), "ok") << directive;
 
     const Outcome run = wwanctl(sim, {"--sms-list"});
     EXPECT_EQ(run.status, 0) << run.out << run.err;
     const std::vector<Listed> stored = listed(run.out);
-    ASSERT_EQ(stored.size(), 2u) << run.out;
-    for (const Listed& message : stored) {
-        EXPECT_EQ(message.state, "unread");
-        EXPECT_EQ(message.text, message.party == "+5215500000001" ? ana : luis) << message.party;
+    EXPECT_EQ(stored.size(), std::size(messages)) << run.out;
+    for (const auto& message : messages) {
+        EXPECT_EQ(std::count_if(stored.begin(), stored.end(),
+                                [&](const Listed& m) {
+                                    return m.party == message.party && m.text == message.text &&
+                                           m.state == "unread";
+                                }),
+                  1)
+            << message.party << " " << message.text.front() << "\n"
+            << run.out;
     }
-    EXPECT_NE(stored[0].party, stored[1].party);
 }
 
 // Cut short after its coding scheme: no time stamp, no text.

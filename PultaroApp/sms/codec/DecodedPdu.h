@@ -54,6 +54,9 @@ struct MultipartInfo {
     int id = 0;  // the concatenation reference, 8 or 16 bits
     int total = 0;
     int partno = 0;
+    // The reference came in the 16-bit element: another reference than the
+    // 8-bit one of the same value.
+    bool sixteenBitReference = false;
     friend bool operator==(const MultipartInfo&, const MultipartInfo&) = default;
 };
 

@@ -33,7 +33,7 @@ std::optional<MultipartInfo> concatenationElement(std::span<const std::uint8_t> 
             if (identifier == kConcatenation8Bit && data.size() == 3) {
                 part = {data[0], data[1], data[2]};
             } else if (identifier == kConcatenation16Bit && data.size() == 4) {
-                part = {data[0] << 8 | data[1], data[2], data[3]};
+                part = {data[0] << 8 | data[1], data[2], data[3], true};
             } else {
                 return;
             }

@@ -240,7 +240,7 @@ bool PNShortMessageController::storeReceivedPdu(const QString& rawPdu, std::vect
     if (message->status == MessageStatus::Received)
         arrivals.push_back({Arrival::Kind::Message, *message, {}, {}, fromOperator});
     if (message->status == MessageStatus::Fragment) {
-        const FragmentGroup group{message->phone, message->udhiID, message->udhiTotal};
+        const FragmentGroup group = fragmentGroupOf(*message);
         if (std::find(touched.begin(), touched.end(), group) == touched.end()) touched.push_back(group);
         arrivals.push_back({Arrival::Kind::Part, *message, {}, {}, fromOperator});
     }
@@ -272,11 +272,11 @@ void PNShortMessageController::assembleMultipartMessages(const std::vector<Fragm
     if (joined.empty()) return;
     const PNShortMessage& last = joined.back();
     // From the operator when a part that completed it came from one of its
-    // numbers (a numeric sender): the stored phone alone cannot tell.
+    // numbers (a numeric sender): the stored phone alone cannot tell, and a
+    // name spelling the number is another group.
     const bool fromOperator = std::any_of(arrivals.begin(), arrivals.end(), [&](const Arrival& arrival) {
-        const PNShortMessage& part = arrival.message;
-        return arrival.kind == Arrival::Kind::Part && arrival.fromOperator && part.phone == last.phone &&
-               part.udhiID == last.udhiID && part.udhiTotal == last.udhiTotal;
+        return arrival.kind == Arrival::Kind::Part && arrival.fromOperator &&
+               fragmentGroupOf(arrival.message) == fragmentGroupOf(last);
     });
     if (fromOperator) services_.notices.showSpecialSMSAlert(last.text);
     post(kPNSMSRecivedNotification);

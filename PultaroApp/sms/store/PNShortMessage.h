@@ -37,10 +37,13 @@ struct PNShortMessage {
     // Drafts: the recipients of the compose window, each a map with at least
     // "phone" (and "label", "contactId" when known).
     QVariantList draftRecipients;
-    // Fragments: reference, part number (from 1) and number of parts.
+    // Fragments: reference, part number (from 1) and number of parts; the
+    // reference came in the 16-bit element (another reference than the 8-bit
+    // one of its value). A message joined from parts keeps their reference.
     int udhiID = 0;
     int udhiPartNum = 0;
     int udhiTotal = 0;
+    bool udhiID16Bit = false;
     // A received PDU that could not be decoded: kept with its raw text, shown
     // as unreadable, never lost.
     bool unreadable = false;

@@ -80,6 +80,7 @@ PNShortMessage receivedMessage(const DecodedPdu& decoded, const QString& rawPdu,
         message.udhiID = decoded.multipart->id;
         message.udhiPartNum = decoded.multipart->partno;
         message.udhiTotal = decoded.multipart->total;
+        message.udhiID16Bit = decoded.multipart->sixteenBitReference;
     } else {
         message.status = MessageStatus::Received;
     }

@@ -2,9 +2,11 @@
 
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <map>
 #include <vector>
 
 #include "PultaroApp/sms/codec/PduDecoder.h"
+#include "PultaroApp/sms/store/ReceivedMessage.h"
 
 namespace pn::sms {
 
@@ -51,27 +53,6 @@ constexpr const char* kFragmentIndex =
 constexpr const char* kSenderKindColumn =
     "ALTER TABLE message ADD COLUMN alphanumericSender INTEGER NOT NULL DEFAULT 0;";
 
-// The received messages and parts stored before the sender's kind was kept:
-// the kept PDU tells it. A message without one that reads (a joined one)
-// stays a number, as it was taken before.
-bool markSendersThatGaveAName(objectstore::Database& db) {
-    std::vector<std::int64_t> named;
-    auto rows = db.prepare("SELECT id, rawPdu FROM message WHERE status IN (?1, ?2) AND rawPdu IS NOT NULL");
-    rows.bind(1, static_cast<int>(MessageStatus::Fragment))
-        .bind(2, static_cast<int>(MessageStatus::Received));
-    while (rows.step() == objectstore::Statement::Step::Row) {
-        const std::optional<DecodedPdu> decoded = decodePdu(textFromColumn(rows, 1));
-        if (decoded && decoded->sender.type == kNumberTypeAlphanumeric) named.push_back(rows.integer(0));
-    }
-    auto mark = db.prepare("UPDATE message SET alphanumericSender = 1 WHERE id = ?1");
-    for (const std::int64_t id : named) {
-        mark.reset();
-        mark.bind(1, id);
-        if (!mark.run()) return false;
-    }
-    return true;
-}
-
 // A received message's replace type, to find the one a newer message of its
 // type replaces; the parts of a message shown before they all came, kept so
 // that a part coming late fills its gap.
@@ -89,12 +70,81 @@ CREATE TABLE keptPart (
 CREATE INDEX keptPart_message ON keptPart(message);
 )";
 
+// The kind of a part's reference, so that a 16-bit reference is not taken
+// for the 8-bit one of its value. PDUs whose message is gone (an earlier
+// version left some behind) would be sent at the next start for no message.
+constexpr const char* kVersion4 = R"(
+ALTER TABLE message ADD COLUMN udhiID16Bit INTEGER NOT NULL DEFAULT 0;
+DELETE FROM pdu WHERE message NOT IN (SELECT id FROM message);
+)";
+
+// What a received message or part is known by, read from its PDU.
+struct KeptPduFacts {
+    bool alphanumericSender = false;
+    int replaceType = 0;
+    bool udhiID16Bit = false;
+    friend bool operator==(const KeptPduFacts&, const KeptPduFacts&) = default;
+};
+
+KeptPduFacts factsOf(const DecodedPdu& decoded, bool fragment) {
+    return {decoded.sender.type == kNumberTypeAlphanumeric, replaceTypeOf(decoded),
+            fragment && decoded.multipart && decoded.multipart->sixteenBitReference};
+}
+
+// The received messages and parts stored by an earlier version learn from
+// the PDUs they kept what it did not keep: whether the sender gave a name,
+// the replace type (version 3 took 0 for every message it found), the kind of
+// a part's reference; a message shown incomplete learns its kind from its
+// kept parts. A message without a PDU that reads (a joined one) stays as it
+// was taken before. One pass; only rows that change are written.
+bool learnFromKeptPdus(objectstore::Database& db) {
+    std::map<std::int64_t, KeptPduFacts> learned;
+    auto rows = db.prepare(
+        "SELECT id, status, rawPdu, alphanumericSender, replaceType, udhiID16Bit FROM message "
+        "WHERE status IN (?1, ?2) AND rawPdu IS NOT NULL");
+    rows.bind(1, static_cast<int>(MessageStatus::Fragment))
+        .bind(2, static_cast<int>(MessageStatus::Received));
+    while (rows.step() == objectstore::Statement::Step::Row) {
+        const std::optional<DecodedPdu> decoded = decodePdu(textFromColumn(rows, 2));
+        if (!decoded) continue;
+        const KeptPduFacts stored{rows.integer(3) != 0, static_cast<int>(rows.integer(4)),
+                                  rows.integer(5) != 0};
+        const KeptPduFacts facts =
+            factsOf(*decoded, rows.integer(1) == static_cast<int>(MessageStatus::Fragment));
+        if (facts != stored) learned[rows.integer(0)] = facts;
+    }
+    auto update = db.prepare(
+        "UPDATE message SET alphanumericSender = ?2, replaceType = ?3, udhiID16Bit = ?4 WHERE id = ?1");
+    for (const auto& [id, facts] : learned) {
+        update.reset();
+        update.bind(1, id)
+            .bind(2, facts.alphanumericSender ? 1 : 0)
+            .bind(3, facts.replaceType)
+            .bind(4, facts.udhiID16Bit ? 1 : 0);
+        if (!update.run()) return false;
+    }
+    std::vector<std::int64_t> shownWith16Bit;
+    auto kept = db.prepare("SELECT DISTINCT message, rawPdu FROM keptPart WHERE rawPdu IS NOT NULL");
+    while (kept.step() == objectstore::Statement::Step::Row) {
+        const std::optional<DecodedPdu> decoded = decodePdu(textFromColumn(kept, 1));
+        if (decoded && factsOf(*decoded, true).udhiID16Bit) shownWith16Bit.push_back(kept.integer(0));
+    }
+    auto mark = db.prepare("UPDATE message SET udhiID16Bit = 1 WHERE id = ?1");
+    for (const std::int64_t id : shownWith16Bit) {
+        mark.reset();
+        mark.bind(1, id);
+        if (!mark.run()) return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 bool createShortMessageTables(objectstore::Database& db, int fromVersion, std::string& error) {
     if ((fromVersion == 0 && !db.execute(kSchema)) || (fromVersion < 2 && !db.execute(kFragmentIndex)) ||
         (fromVersion < 3 && (!db.execute(kSenderKindColumn) || !db.execute(kVersion3))) ||
-        (fromVersion > 0 && fromVersion < 3 && !markSendersThatGaveAName(db))) {
+        (fromVersion < 4 && !db.execute(kVersion4)) ||
+        (fromVersion > 0 && fromVersion < 4 && !learnFromKeptPdus(db))) {
         error = db.lastError();
         return false;
     }
@@ -143,6 +193,7 @@ PNShortMessage messageFromRow(const objectstore::Statement& row) {
     message.rawPdu = textFromColumn(row, 12);
     message.alphanumericSender = row.integer(13) != 0;
     message.replaceType = static_cast<int>(row.integer(14));
+    message.udhiID16Bit = row.integer(15) != 0;
     return message;
 }
 

@@ -14,20 +14,21 @@
 
 namespace pn::sms {
 
-inline constexpr int kShortMessageSchemaVersion = 3;
+inline constexpr int kShortMessageSchemaVersion = 4;
 
 // Creates the tables of a new store (version 0), or brings an older one up
 // to date (version 2 indexes the parts of long messages by their message;
-// version 3 keeps whether a sender gave a name, read from the kept PDUs of
-// the messages already stored, a received message's replace type and the
-// parts of a message shown incomplete), inside the caller's transaction; false with
-// `error` set otherwise.
+// version 3 keeps whether a sender gave a name, a received message's replace
+// type and the parts of a message shown incomplete; version 4 the kind of a
+// part's reference, and drops PDUs whose message is gone), inside the
+// caller's transaction; false with `error` set otherwise. What the messages
+// already stored did not keep is read from their kept PDUs.
 bool createShortMessageTables(objectstore::Database& db, int fromVersion, std::string& error);
 
 // The columns every message query selects, in the order messageFromRow reads them.
 inline constexpr const char* kMessageColumns =
     "id, date, text, phone, read, status, deliveryNotification, draftRecipients, udhiID, udhiPartNum, "
-    "udhiTotal, unreadable, rawPdu, alphanumericSender, replaceType";
+    "udhiTotal, unreadable, rawPdu, alphanumericSender, replaceType, udhiID16Bit";
 inline constexpr const char* kPduColumns = "id, message, rawData, inDelivery, date, retries";
 
 PNShortMessage messageFromRow(const objectstore::Statement& row);

@@ -12,6 +12,7 @@
 #include "PultaroApp/foundation/strings/StringsTables.h"
 #include "PultaroApp/sms/codec/LongMessageJoin.h"
 #include "PultaroApp/sms/codec/PduDecoder.h"
+#include "PultaroApp/sms/store/PartPlacementRules.h"
 #include "PultaroApp/sms/store/ReceivedMessage.h"
 #include "PultaroApp/sms/store/SamePhone.h"
 #include "PultaroApp/sms/store/ShortMessageSchema.h"
@@ -76,9 +77,27 @@ void report(Error* out, const Error& error) {
     if (out) *out = error;
 }
 
-// The fragments' grouping: one message is one sender's parts of one
-// reference and one total.
-auto groupKey(const PNShortMessage& m) { return std::tie(m.phone, m.udhiID, m.udhiTotal); }
+// The fragments of one group: "phone = ?first AND ..." for bindGroup() to fill.
+std::string groupCondition(int first) {
+    const auto at = [&](int offset) { return "?" + std::to_string(first + offset); };
+    return "phone = " + at(0) + " AND udhiID = " + at(1) + " AND udhiTotal = " + at(2) +
+           " AND alphanumericSender = " + at(3) + " AND udhiID16Bit = " + at(4);
+}
+
+void bindGroup(Statement& st, int first, const FragmentGroup& group) {
+    st.bind(first, storedText(group.phone))
+        .bind(first + 1, group.reference)
+        .bind(first + 2, group.total)
+        .bind(first + 3, group.alphanumericSender ? 1 : 0)
+        .bind(first + 4, group.sixteenBitReference ? 1 : 0);
+}
+
+// The columns phone, udhiID, udhiTotal, alphanumericSender, udhiID16Bit from `first` on.
+FragmentGroup groupFromRow(const Statement& row, int first) {
+    return {textFromColumn(row, first), static_cast<int>(row.integer(first + 1)),
+            static_cast<int>(row.integer(first + 2)), row.integer(first + 3) != 0,
+            row.integer(first + 4) != 0};
+}
 
 // A fragment as its kept PDU reads, for its user data to be joined with the
 // others'; one kept without a PDU that reads (stored by an earlier version)
@@ -90,6 +109,13 @@ DecodedPdu decodedFragment(const PNShortMessage& fragment) {
     DecodedPdu kept;
     kept.text = fragment.text;
     return kept;
+}
+
+// What tells the copies of a part apart.
+PartContent contentOf(const PNShortMessage& fragment) {
+    const DecodedPdu decoded = decodedFragment(fragment);
+    if (!decoded.dataCoding) return {-1, {}, fragment.text.toUtf8()};
+    return {decoded.dataCoding->msgalphabet, decoded.shiftTables, decoded.userData};
 }
 
 struct JoinedParts {
@@ -126,6 +152,11 @@ JoinedParts joinedPartsText(const std::map<int, const PNShortMessage*>& parts, i
 }
 
 }  // namespace
+
+FragmentGroup fragmentGroupOf(const PNShortMessage& message) {
+    return {message.phone, message.udhiID, message.udhiTotal, message.alphanumericSender,
+            message.udhiID16Bit};
+}
 
 // ---- Opening ----
 
@@ -235,8 +266,8 @@ bool ShortMessageStore::run(Statement& st) {
 std::optional<PNShortMessage> ShortMessageStore::insert(PNShortMessage message) {
     auto st = database_->prepare(
         "INSERT INTO message (date, text, phone, read, status, deliveryNotification, draftRecipients, "
-        "udhiID, udhiPartNum, udhiTotal, unreadable, rawPdu, alphanumericSender, replaceType) "
-        "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14)");
+        "udhiID, udhiPartNum, udhiTotal, unreadable, rawPdu, alphanumericSender, replaceType, udhiID16Bit) "
+        "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, ?15)");
     message.phone = phoneWithoutBlanks(message.phone);
     // Stored as it will be read back: to the millisecond, in UTC.
     message.date = dateFromStore(storedDate(message.date));
@@ -258,6 +289,7 @@ std::optional<PNShortMessage> ShortMessageStore::insert(PNShortMessage message) 
         st.bind(12, storedText(message.rawPdu));
     st.bind(13, message.alphanumericSender ? 1 : 0);
     st.bind(14, message.replaceType);
+    st.bind(15, message.udhiID16Bit ? 1 : 0);
     if (!run(st)) return std::nullopt;
     message.id = database_->lastInsertRowId();
     return message;
@@ -318,19 +350,18 @@ std::optional<PNShortMessage> ShortMessageStore::insertUnreadable(const QString&
 }
 
 std::vector<PNShortMessage> ShortMessageStore::incompleteMessages() const {
-    auto st = database_->prepare(
-        selectMessages("WHERE status = ?1 ORDER BY phone, udhiID, udhiTotal, udhiPartNum, id"));
+    auto st =
+        database_->prepare(selectMessages("WHERE status = ?1 ORDER BY phone, alphanumericSender, "
+                                          "udhiID16Bit, udhiID, udhiTotal, udhiPartNum, id"));
     st.bind(1, static_cast<int>(MessageStatus::Fragment));
     return readMessages(st);
 }
 
 std::vector<PNShortMessage> ShortMessageStore::fragmentsOf(const FragmentGroup& group) const {
-    auto st = database_->prepare(selectMessages(
-        "WHERE status = ?1 AND phone = ?2 AND udhiID = ?3 AND udhiTotal = ?4 ORDER BY udhiPartNum, id"));
-    st.bind(1, static_cast<int>(MessageStatus::Fragment))
-        .bind(2, storedText(group.phone))
-        .bind(3, group.reference)
-        .bind(4, group.total);
+    auto st = database_->prepare(
+        selectMessages(("WHERE status = ?1 AND " + groupCondition(2) + " ORDER BY udhiPartNum, id").c_str()));
+    st.bind(1, static_cast<int>(MessageStatus::Fragment));
+    bindGroup(st, 2, group);
     return readMessages(st);
 }
 
@@ -343,28 +374,37 @@ std::optional<PNShortMessage> ShortMessageStore::joinFragments(const std::vector
                                                                bool missingAllowed) {
     if (fragments.empty() || fragments.front().udhiTotal < 1) return std::nullopt;
     const PNShortMessage& first = fragments.front();
+    const FragmentGroup group = fragmentGroupOf(first);
     PartsByNumber parts;
     for (std::size_t i = 0; i < fragments.size(); ++i) {
         const PNShortMessage& fragment = fragments[i];
-        if (groupKey(fragment) != groupKey(first)) {
+        if (fragmentGroupOf(fragment) != group) {
             LC_LOG_WARN("Invalid Fragment ID (%d!=%d) Count (%d != %d)  Part (%d != %d)", fragment.udhiID,
                         first.udhiID, fragment.udhiTotal, first.udhiTotal, fragment.udhiPartNum,
                         static_cast<int>(i + 1));
             return std::nullopt;
         }
-        parts[fragment.udhiPartNum] = &fragment;  // a later copy of a part replaces the earlier
+        // A copy of a part counts once; a different part never takes its place.
+        const auto [held, added] = parts.try_emplace(fragment.udhiPartNum, &fragment);
+        if (!added && contentOf(*held->second) != contentOf(fragment)) {
+            LC_LOG_WARN("Part %d of %d came twice with different content: not joined", fragment.udhiPartNum,
+                        first.udhiTotal);
+            return std::nullopt;
+        }
     }
     if (!missingAllowed && int(parts.size()) < first.udhiTotal) return std::nullopt;  // the fragments stay
 
+    const PNShortMessage& lowest = *parts.begin()->second;
     PNShortMessage joined;
     joined.status = MessageStatus::Received;
     joined.read = false;
-    joined.phone = first.phone;
-    joined.alphanumericSender = first.alphanumericSender;
+    joined.phone = lowest.phone;
+    joined.alphanumericSender = lowest.alphanumericSender;
     // The group it was joined from, so that whoever is told of it knows which parts made it.
-    joined.udhiID = first.udhiID;
-    joined.udhiTotal = first.udhiTotal;
-    joined.replaceType = first.replaceType;
+    joined.udhiID = lowest.udhiID;
+    joined.udhiTotal = lowest.udhiTotal;
+    joined.udhiID16Bit = lowest.udhiID16Bit;
+    joined.replaceType = lowest.replaceType;
     const JoinedParts whole = joinedPartsText(parts, first.udhiTotal);
     joined.text = whole.text;
     joined.date = whole.date;
@@ -417,8 +457,10 @@ std::vector<PNShortMessage> ShortMessageStore::keptParts(const PNShortMessage& s
         PNShortMessage part;
         part.status = MessageStatus::Fragment;
         part.phone = shown.phone;
+        part.alphanumericSender = shown.alphanumericSender;
         part.udhiID = shown.udhiID;
         part.udhiTotal = shown.udhiTotal;
+        part.udhiID16Bit = shown.udhiID16Bit;
         part.udhiPartNum = static_cast<int>(st.integer(0));
         part.date = dateFromStore(st.integer(1));
         part.text = textFromColumn(st, 2);
@@ -428,50 +470,82 @@ std::vector<PNShortMessage> ShortMessageStore::keptParts(const PNShortMessage& s
     return parts;
 }
 
-std::optional<PNShortMessage> ShortMessageStore::fillShownMessage(const FragmentGroup& group) {
-    const std::vector<PNShortMessage> late = fragmentsOf(group);
-    if (late.empty()) return std::nullopt;
-    auto shown = database_->prepare(selectMessages(
-        "WHERE status = ?1 AND phone = ?2 AND udhiID = ?3 AND udhiTotal = ?4 AND "
-        "EXISTS (SELECT 1 FROM keptPart WHERE keptPart.message = message.id) ORDER BY date DESC, id DESC"));
-    shown.bind(1, static_cast<int>(MessageStatus::Received))
-        .bind(2, storedText(group.phone))
-        .bind(3, group.reference)
-        .bind(4, group.total);
-    const std::vector<PNShortMessage> candidates = readMessages(shown);
-    const auto window = std::chrono::duration_cast<std::chrono::milliseconds>(kLatePartWindow).count();
-    for (const PNShortMessage& message : candidates) {
-        const std::vector<PNShortMessage> kept = keptParts(message);
-        if (kept.empty()) continue;
-        PartsByNumber parts;
+std::vector<PNShortMessage> ShortMessageStore::shownIncomplete(const FragmentGroup& group) const {
+    auto st = database_->prepare(
+        selectMessages(("WHERE status = ?1 AND " + groupCondition(2) +
+                        " AND EXISTS (SELECT 1 FROM keptPart WHERE keptPart.message = message.id)"
+                        " ORDER BY (SELECT MIN(date) FROM keptPart WHERE keptPart.message = message.id), id")
+                           .c_str()));
+    st.bind(1, static_cast<int>(MessageStatus::Received));
+    bindGroup(st, 2, group);
+    return readMessages(st);
+}
+
+ShortMessageStore::PlacedParts ShortMessageStore::placeWaitingParts(const FragmentGroup& group,
+                                                                    std::vector<PNShortMessage> shown) const {
+    auto st = database_->prepare(
+        selectMessages(("WHERE status = ?1 AND " + groupCondition(2) + " ORDER BY id").c_str()));
+    st.bind(1, static_cast<int>(MessageStatus::Fragment));
+    bindGroup(st, 2, group);
+    const std::vector<PNShortMessage> waiting = readMessages(st);
+    PlacedParts placed;
+    if (waiting.empty()) return placed;
+
+    std::vector<ShownParts> shownParts;
+    for (PNShortMessage& message : shown) {
+        ShownParts parts;
         qint64 firstArrival = std::numeric_limits<qint64>::max();
-        for (const PNShortMessage& part : kept) {
-            parts[part.udhiPartNum] = &part;
+        for (const PNShortMessage& part : keptParts(message)) {
+            parts.parts[part.udhiPartNum] = contentOf(part);
             firstArrival = std::min(firstArrival, part.date.toMSecsSinceEpoch());
         }
-        // Only parts it lacks, coming while its own could still be on their
-        // way: anything else is a new message that reuses the reference.
-        const bool itsLateParts = std::all_of(late.begin(), late.end(), [&](const PNShortMessage& part) {
-            return !parts.contains(part.udhiPartNum) && part.date.toMSecsSinceEpoch() - firstArrival <= window;
-        });
-        if (!itsLateParts) continue;
-        for (const PNShortMessage& part : late) parts[part.udhiPartNum] = &part;
-        const JoinedParts whole = joinedPartsText(parts, group.total);
-        const bool complete = int(parts.size()) == group.total;
-        const bool filled = transaction([&] {
-            auto fill = database_->prepare("UPDATE message SET text = ?1, date = ?2, read = 0 WHERE id = ?3");
-            fill.bind(1, storedText(whole.text)).bind(2, storedDate(whole.date)).bind(3, message.id);
-            PartsByNumber lateParts;
-            for (const PNShortMessage& part : late) lateParts[part.udhiPartNum] = &part;
-            return removeFragments(late) && run(fill) &&
-                   (complete ? removeKeptParts(message.id) : keepParts(message.id, lateParts));
-        });
-        if (!filled) return std::nullopt;
-        LC_LOG_INFO("A late part filled the message from %s: %d of %d parts", qUtf8Printable(message.phone),
-                    static_cast<int>(parts.size()), group.total);
-        return this->message(message.id);
+        // A part coming later than this is a new message's that reuses the reference.
+        parts.openUntil = dateFromStore(firstArrival).addSecs(std::chrono::seconds(kLatePartWindow).count());
+        shownParts.push_back(std::move(parts));
+        placed.shown.push_back({std::move(message), {}, {}});
     }
-    return std::nullopt;
+    std::vector<WaitingPart> parts;
+    for (const PNShortMessage& part : waiting)
+        parts.push_back({part.udhiPartNum, contentOf(part), part.date});
+    const std::vector<PartPlacement> placements = placeParts(std::move(shownParts), parts);
+    for (std::size_t i = 0; i < waiting.size(); ++i) {
+        const PartPlacement& placement = placements[i];
+        if (placement.intoShown) {
+            ShownGap& gap = placed.shown[placement.message];
+            (placement.repeat ? gap.copies : gap.late).push_back(waiting[i]);
+            continue;
+        }
+        if (placement.message >= int(placed.waiting.size())) placed.waiting.resize(placement.message + 1);
+        placed.waiting[placement.message].push_back(waiting[i]);
+    }
+    return placed;
+}
+
+std::optional<PNShortMessage> ShortMessageStore::fillShownMessage(const ShownGap& gap) {
+    if (gap.late.empty()) {
+        // The centre sent again a part the message has: nothing to fill.
+        if (!gap.copies.empty()) transaction([&] { return removeFragments(gap.copies); });
+        return std::nullopt;
+    }
+    const PNShortMessage& message = gap.shown;
+    const std::vector<PNShortMessage> kept = keptParts(message);
+    PartsByNumber parts;
+    for (const PNShortMessage& part : kept) parts[part.udhiPartNum] = &part;
+    PartsByNumber lateParts;
+    for (const PNShortMessage& part : gap.late) lateParts[part.udhiPartNum] = &part;
+    parts.insert(lateParts.begin(), lateParts.end());
+    const JoinedParts whole = joinedPartsText(parts, message.udhiTotal);
+    const bool complete = int(parts.size()) == message.udhiTotal;
+    const bool filled = transaction([&] {
+        auto fill = database_->prepare("UPDATE message SET text = ?1, date = ?2, read = 0 WHERE id = ?3");
+        fill.bind(1, storedText(whole.text)).bind(2, storedDate(whole.date)).bind(3, message.id);
+        return removeFragments(gap.late) && removeFragments(gap.copies) && run(fill) &&
+               (complete ? removeKeptParts(message.id) : keepParts(message.id, lateParts));
+    });
+    if (!filled) return std::nullopt;
+    LC_LOG_INFO("A late part filled the message from %s: %d of %d parts", qUtf8Printable(message.phone),
+                static_cast<int>(parts.size()), message.udhiTotal);
+    return this->message(message.id);
 }
 
 bool ShortMessageStore::removeKeptParts(MessageId message) {
@@ -480,34 +554,70 @@ bool ShortMessageStore::removeKeptParts(MessageId message) {
     return run(st);
 }
 
-std::vector<FragmentGroup> ShortMessageStore::overdueGroups(const std::vector<FragmentGroup>& touched,
-                                                            const QDateTime& now) const {
-    std::vector<FragmentGroup> overdue;
-    auto add = [&](FragmentGroup group) {
-        if (std::find(overdue.begin(), overdue.end(), group) == overdue.end()) overdue.push_back(std::move(group));
+bool ShortMessageStore::dropExpiredKeptParts(const QDateTime& now) {
+    const QDateTime cutoff = now.addSecs(-std::chrono::seconds(kLatePartWindow).count());
+    return transaction([&] {
+        // Kept parts are not shown: their going changes no message.
+        auto st = database_->prepare(
+            "DELETE FROM keptPart WHERE message IN "
+            "(SELECT message FROM keptPart GROUP BY message HAVING MIN(date) < ?1)");
+        st.bind(1, storedDate(cutoff));
+        return st.run();
+    });
+}
+
+std::vector<std::vector<PNShortMessage>> ShortMessageStore::overdueMessages(
+    const std::vector<FragmentGroup>& touched, const QDateTime& now) const {
+    std::vector<std::vector<PNShortMessage>> overdue;
+    auto add = [&](std::vector<PNShortMessage> message) {
+        const bool known = std::any_of(overdue.begin(), overdue.end(), [&](const auto& listed) {
+            return listed.front().id == message.front().id;
+        });
+        if (!known) overdue.push_back(std::move(message));
+    };
+    const auto firstArrival = [](const std::vector<PNShortMessage>& message) {
+        return std::min_element(message.begin(), message.end(),
+                                [](const auto& a, const auto& b) {
+                                    return std::tie(a.date, a.id) < std::tie(b.date, b.id);
+                                })
+            ->date;
     };
     const QDateTime cutoff = now.addSecs(-std::chrono::seconds(kFragmentWaitLimit).count());
     auto old = database_->prepare(
-        "SELECT phone, udhiID, udhiTotal FROM message WHERE status = ?1 AND date <= ?2 "
-        "GROUP BY phone, udhiID, udhiTotal ORDER BY MIN(date)");
+        "SELECT phone, udhiID, udhiTotal, alphanumericSender, udhiID16Bit FROM message WHERE status = ?1 AND "
+        "date <= ?2 GROUP BY phone, udhiID, udhiTotal, alphanumericSender, udhiID16Bit ORDER BY MIN(date)");
     old.bind(1, static_cast<int>(MessageStatus::Fragment)).bind(2, storedDate(cutoff));
-    while (old.step() == Statement::Step::Row)
-        add({textFromColumn(old, 0), static_cast<int>(old.integer(1)), static_cast<int>(old.integer(2))});
-
-    QStringList senders;
-    for (const FragmentGroup& group : touched) {
-        if (!senders.contains(group.phone)) senders << group.phone;
+    while (old.step() == Statement::Step::Row) {
+        for (std::vector<PNShortMessage>& message : placeWaitingParts(groupFromRow(old, 0), {}).waiting) {
+            if (firstArrival(message) <= cutoff) add(std::move(message));
+        }
     }
-    auto waiting = database_->prepare(
-        "SELECT udhiID, udhiTotal FROM message WHERE status = ?1 AND phone = ?2 "
-        "GROUP BY udhiID, udhiTotal ORDER BY MIN(date), MIN(id)");
-    for (const QString& sender : senders) {
-        waiting.reset();
-        waiting.bind(1, static_cast<int>(MessageStatus::Fragment)).bind(2, storedText(sender));
-        std::vector<FragmentGroup> groups;
-        while (waiting.step() == Statement::Step::Row)
-            groups.push_back({sender, static_cast<int>(waiting.integer(0)), static_cast<int>(waiting.integer(1))});
-        for (std::size_t i = 0; i + kMaxWaitingMessagesPerSender < groups.size(); ++i) add(groups[i]);
+
+    // A sender: its phone, and whether it gave a name.
+    std::vector<std::pair<QString, bool>> senders;
+    for (const FragmentGroup& group : touched) {
+        const std::pair sender{group.phone, group.alphanumericSender};
+        if (std::find(senders.begin(), senders.end(), sender) == senders.end()) senders.push_back(sender);
+    }
+    auto groups = database_->prepare(
+        "SELECT DISTINCT phone, udhiID, udhiTotal, alphanumericSender, udhiID16Bit FROM message "
+        "WHERE status = ?1 AND phone = ?2 AND alphanumericSender = ?3");
+    for (const auto& [phone, gaveAName] : senders) {
+        groups.reset();
+        groups.bind(1, static_cast<int>(MessageStatus::Fragment))
+            .bind(2, storedText(phone))
+            .bind(3, gaveAName ? 1 : 0);
+        std::vector<std::vector<PNShortMessage>> waiting;
+        while (groups.step() == Statement::Step::Row) {
+            for (std::vector<PNShortMessage>& message :
+                 placeWaitingParts(groupFromRow(groups, 0), {}).waiting)
+                waiting.push_back(std::move(message));
+        }
+        std::sort(waiting.begin(), waiting.end(), [&](const auto& a, const auto& b) {
+            return std::pair(firstArrival(a), a.front().id) < std::pair(firstArrival(b), b.front().id);
+        });
+        for (std::size_t i = 0; i + kMaxWaitingMessagesPerSender < waiting.size(); ++i)
+            add(std::move(waiting[i]));
     }
     return overdue;
 }
@@ -516,15 +626,19 @@ std::vector<PNShortMessage> ShortMessageStore::assembleMultipartMessages(const s
                                                                          const QDateTime& now) {
     std::vector<PNShortMessage> assembled;
     for (const FragmentGroup& group : touched) {
-        if (auto filled = fillShownMessage(group)) {
-            assembled.push_back(*filled);
-        } else if (auto joined = joinFragments(fragmentsOf(group), false)) {
-            assembled.push_back(*joined);
+        PlacedParts placed = placeWaitingParts(group, shownIncomplete(group));
+        for (const ShownGap& gap : placed.shown) {
+            if (auto filled = fillShownMessage(gap)) assembled.push_back(*filled);
+        }
+        for (const std::vector<PNShortMessage>& message : placed.waiting) {
+            if (auto joined = joinFragments(message, false)) assembled.push_back(*joined);
         }
     }
-    for (const FragmentGroup& group : overdueGroups(touched, now)) {
-        if (auto shown = joinFragments(fragmentsOf(group), true)) assembled.push_back(*shown);
+    for (const std::vector<PNShortMessage>& message : overdueMessages(touched, now)) {
+        if (auto shown = joinFragments(message, true)) assembled.push_back(*shown);
     }
+    if (!dropExpiredKeptParts(now))
+        LC_LOG_WARN("SMS: expired kept parts not dropped: %s", qUtf8Printable(lastError()));
     return assembled;
 }
 

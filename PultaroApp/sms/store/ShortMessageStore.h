@@ -27,13 +27,21 @@ class Statement;
 
 namespace pn::sms {
 
-// The parts of one long message: one sender's, of one reference and total.
+// One sender's parts of long messages under one reference and total: the
+// parts of one message, or of several when the sender reused the reference.
+// A sender that gave a name is another sender than the number it spells, and
+// a 16-bit reference another reference than the 8-bit one of its value.
 struct FragmentGroup {
     QString phone;
     int reference = 0;
     int total = 0;
+    bool alphanumericSender = false;
+    bool sixteenBitReference = false;
     friend bool operator==(const FragmentGroup&, const FragmentGroup&) = default;
 };
+
+// The group of a part, or of a message joined from parts.
+FragmentGroup fragmentGroupOf(const PNShortMessage& message);
 
 class ShortMessageStore : public QObject {
     Q_OBJECT
@@ -86,22 +94,26 @@ class ShortMessageStore : public QObject {
     std::optional<PNShortMessage> insertUnreadable(const QString& rawPdu);
     // Every fragment, by sender, reference, total and part number.
     std::vector<PNShortMessage> incompleteMessages() const;
-    // The fragments of one message, by part number (then arrival).
+    // The fragments of one group, by part number (then arrival).
     std::vector<PNShortMessage> fragmentsOf(const FragmentGroup& group) const;
-    // Joins the fragments of one message (one sender, reference and total)
-    // when every part is there: the new received message, dated as its first
-    // part, the fragments gone (and, of a replace type, the earlier one it
-    // replaces). None when the group is empty, inconsistent or incomplete
-    // (the fragments then stay).
+    // Joins the fragments of one message (one group, each part once; an
+    // identical copy of a part counts once) when every part is there: the
+    // new received message, dated as its first part, the fragments and
+    // copies gone (and, of a replace type, the earlier one it replaces). None
+    // when the list is empty, mixes groups, holds a part twice with different
+    // content, or is incomplete (the fragments then stay).
     std::optional<PNShortMessage> mergeMultipartMessages(const std::vector<PNShortMessage>& fragments);
-    // After an arrival: joins each of the `touched` groups that is complete,
-    // then shows, marked incomplete, the messages waiting too long: those
-    // whose first part arrived kFragmentWaitLimit or more before `now`, and a
-    // touched sender's oldest beyond kMaxWaitingMessagesPerSender. A message
-    // shown incomplete keeps its parts; a touched group's parts that it lacks
-    // (see kLatePartWindow) fill its gap instead: its text joined again, the
-    // notice gone once it is whole, unread again. Only those groups are read.
-    // The new and the filled messages, in that order.
+    // After an arrival: places the waiting parts of each of the `touched`
+    // groups in their messages (see PartPlacementRules.h), dropping identical
+    // copies, and joins each message that is complete; then shows, marked
+    // incomplete, the messages waiting too long: those whose first part
+    // arrived kFragmentWaitLimit or more before `now`, and a touched sender's
+    // oldest beyond kMaxWaitingMessagesPerSender. A message shown incomplete
+    // keeps its parts for kLatePartWindow after its first arrived; a touched
+    // group's part that it lacks, coming within that window, fills its gap
+    // instead: its text joined again, the notice gone once it is whole,
+    // unread again. Only those groups are read. The filled and the new
+    // messages, group by group, then the ones shown incomplete.
     std::vector<PNShortMessage> assembleMultipartMessages(const std::vector<FragmentGroup>& touched,
                                                           const QDateTime& now);
 
@@ -187,18 +199,41 @@ class ShortMessageStore : public QObject {
     // `missingAllowed`, the parts that came with a notice where parts are
     // missing, the parts kept.
     std::optional<PNShortMessage> joinFragments(const std::vector<PNShortMessage>& fragments, bool missingAllowed);
-    // The group's waiting parts into the gap of the message shown without
-    // them; none when no shown message lacks them.
-    std::optional<PNShortMessage> fillShownMessage(const FragmentGroup& group);
+    // A message shown incomplete and the group's waiting parts placed in it:
+    // the parts it lacked, and copies of parts it has.
+    struct ShownGap {
+        PNShortMessage shown;
+        std::vector<PNShortMessage> late;
+        std::vector<PNShortMessage> copies;
+    };
+    // A group's waiting parts, by arrival, in the messages they belong to:
+    // the gaps of messages shown incomplete (when `shown` lists those), and
+    // the messages still waiting, each part with its identical copies.
+    struct PlacedParts {
+        std::vector<ShownGap> shown;
+        std::vector<std::vector<PNShortMessage>> waiting;
+    };
+    PlacedParts placeWaitingParts(const FragmentGroup& group, std::vector<PNShortMessage> shown) const;
+    // The group's messages shown incomplete whose kept parts a late part may
+    // fill, oldest first.
+    std::vector<PNShortMessage> shownIncomplete(const FragmentGroup& group) const;
+    // Fills the gap with the late parts (the copies only go); none when
+    // nothing was filled.
+    std::optional<PNShortMessage> fillShownMessage(const ShownGap& gap);
     bool removeFragments(const std::vector<PNShortMessage>& fragments);
     bool keepParts(MessageId message, const PartsByNumber& parts);
     std::vector<PNShortMessage> keptParts(const PNShortMessage& shown) const;
     bool removeKeptParts(MessageId message);
+    // Kept parts of messages whose first part came more than kLatePartWindow
+    // before `now`: no part can fill those any more.
+    bool dropExpiredKeptParts(const QDateTime& now);
     // Deletes the message with its PDUs and kept parts, inside the caller's transaction.
     bool removeMessage(MessageId id);
     // Deletes what a received message of a replace type replaces.
     bool replaceEarlier(const PNShortMessage& newer);
-    std::vector<FragmentGroup> overdueGroups(const std::vector<FragmentGroup>& touched, const QDateTime& now) const;
+    // The waiting messages to show incomplete, each its parts with their copies.
+    std::vector<std::vector<PNShortMessage>> overdueMessages(const std::vector<FragmentGroup>& touched,
+                                                             const QDateTime& now) const;
     int pduCount(MessageId message) const;
 
     std::unique_ptr<objectstore::Database> database_;

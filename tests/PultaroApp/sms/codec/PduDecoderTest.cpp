@@ -168,7 +168,7 @@ TEST(PduDeliverHeader, ConcatenationElementGivesThePart) {
          6},
         {"16-bit reference",
          QStringLiteral("00") + kStamp + QStringLiteral("0D06080412340201E6B47C4E07"),
-         MultipartInfo{0x1234, 2, 1},
+         MultipartInfo{0x1234, 2, 1, true},
          QStringLiteral("first"),
          {},
          7},

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <thread>
 
 #include "PultaroApp/modem/contracts/KVWWANDeviceNotifications.h"
@@ -294,6 +295,22 @@ TEST(SmsPipelineReceiving, ANameSpellingTheOperatorsNumberGetsNoOperatorPopUp) {
     bench.tick();
     EXPECT_EQ(bench.notices.shown,
               (QStringList{"special: Saldo 10", "new: 333", "special: Saldo 20", "new: 333"}));
+
+    // The name's long message and the number's first part under one
+    // reference, in one read: the name's message stays its own, without the
+    // pop-up; the number's part waits for its own second part.
+    bench.notices.shown.clear();
+    bench.modem->putOnSim(deliverPduFrom(alphanumericAddress("333"), "Gane", PartOf{5, 1, 2}));
+    bench.modem->putOnSim(deliverPdu("333", "Saldo", PartOf{5, 1, 2}));
+    bench.modem->putOnSim(deliverPduFrom(alphanumericAddress("333"), " ya", PartOf{5, 2, 2}));
+    bench.tick();
+    EXPECT_EQ(bench.notices.shown, QStringList{"new: 333"});
+    const auto all = bench.withStatus(MessageStatus::Received);
+    const auto named =
+        std::find_if(all.begin(), all.end(), [](const auto& m) { return m.text == "Gane ya"; });
+    ASSERT_NE(named, all.end());
+    EXPECT_TRUE(named->alphanumericSender);
+    EXPECT_EQ(bench.withStatus(MessageStatus::Fragment).size(), 1u);
 }
 
 TEST(SmsPipelineReceiving, AnOwnNumberAnswerIsStoredOnlyWhenItIsANumberOfTheZone) {

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 
 #include "PultaroApp/foundation/strings/StringsTables.h"
+#include "PultaroApp/sms/codec/PduDecoder.h"
 #include "PultaroApp/sms/store/ShortMessageStore.h"
 #include "SmsStoreFixtures.h"
 #include "platform/objectstore/Database.h"
@@ -40,7 +42,7 @@ class ShortMessageFragmentsTest : public ::testing::Test {
     std::vector<PNShortMessage> assembleAll() {
         std::vector<FragmentGroup> groups;
         for (const PNShortMessage& m : store->incompleteMessages()) {
-            const FragmentGroup group{m.phone, m.udhiID, m.udhiTotal};
+            const FragmentGroup group = fragmentGroupOf(m);
             if (std::find(groups.begin(), groups.end(), group) == groups.end()) groups.push_back(group);
         }
         return store->assembleMultipartMessages(groups, QDateTime::currentDateTimeUtc());
@@ -113,12 +115,89 @@ TEST_F(ShortMessageFragmentsTest, InconsistentGroupIsRefusedAndItsFragmentsStay)
     EXPECT_TRUE(received().empty());
 }
 
-TEST_F(ShortMessageFragmentsTest, LaterCopyOfAPartReplacesTheEarlierAndBothGo) {
-    receive({{"1", 4, 1, 2, "old "}, {"1", 4, 2, 2, "end"}, {"1", 4, 1, 2, "new "}});
-    const auto joined = assembleAll();
-    ASSERT_EQ(joined.size(), 1u);
-    EXPECT_EQ(joined[0].text, "new end");
-    EXPECT_TRUE(store->incompleteMessages().empty());
+// Senders reuse references: an 8-bit one wraps every 256 messages, and some
+// gateways always send the same one. A part never takes the place of a
+// different part: one whose number a waiting message holds with other
+// content starts a message of its own, and a part goes to the oldest message
+// of its group still missing it. Parts as the modem lists them, a read each
+// inner list, each read's groups assembled after it.
+TEST_F(ShortMessageFragmentsTest, PartsOfMessagesSharingAReferenceJoinOnlyTheirOwnMessage) {
+    struct PartOfTwo {
+        int part;
+        const char16_t* text;
+        int reference = 32;
+        int scheme = 0x00;  // 0x08: UCS-2
+        bool sixteenBit = false;
+        bool named = false;  // from the name "333", else from the number 333
+    };
+    const struct {
+        const char* name;
+        std::vector<std::vector<PartOfTwo>> reads;
+        QStringList shown;  // "party: text", a name's party marked
+        std::size_t waiting = 0;
+    } cases[] = {
+        {"two messages one after the other, one read",
+         {{{1, u"Hola "}, {2, u"mundo"}, {1, u"Chao "}, {2, u"amigo"}}},
+         {"333: Chao amigo", "333: Hola mundo"}},
+        {"two messages interleaved, one read",
+         {{{1, u"Hola "}, {1, u"Chao "}, {2, u"mundo"}, {2, u"amigo"}}},
+         {"333: Chao amigo", "333: Hola mundo"}},
+        {"two messages interleaved, a read each part",
+         {{{1, u"Hola "}}, {{1, u"Chao "}}, {{2, u"mundo"}}, {{2, u"amigo"}}},
+         {"333: Chao amigo", "333: Hola mundo"}},
+        {"the same texts in another alphabet are another message",
+         {{{1, u"Hola "}, {1, u"Hola ", 32, 0x08}, {2, u"mundo"}, {2, u"mundo", 32, 0x08}}},
+         {"333: Hola mundo", "333: Hola mundo"}},
+        {"one message whose parts came in two alphabets",
+         {{{1, u"Hola "}, {2, u"mundo", 32, 0x08}}},
+         {"333: Hola mundo"}},
+        {"an 8-bit and a 16-bit reference of one value",
+         {{{1, u"Hola ", 18},
+           {2, u"amigo", 18, 0x00, true},
+           {2, u"mundo", 18},
+           {1, u"Chao ", 18, 0x00, true}}},
+         {"333: Chao amigo", "333: Hola mundo"}},
+        {"a name and the number it spells",
+         {{{1, u"Gane ", 32, 0x00, false, true},
+           {2, u" 20"},
+           {2, u"ya", 32, 0x00, false, true},
+           {1, u"Saldo"}}},
+         {"333 (name): Gane ya", "333: Saldo 20"}},
+        {"a part sent again, one read", {{{1, u"Hola "}, {1, u"Hola "}, {2, u"mundo"}}}, {"333: Hola mundo"}},
+        {"a part sent again, a read each part",
+         {{{1, u"Hola "}}, {{1, u"Hola "}}, {{2, u"mundo"}}},
+         {"333: Hola mundo"}},
+        {"a second message still missing its part",
+         {{{1, u"Hola "}, {1, u"Chao "}, {2, u"mundo"}}},
+         {"333: Hola mundo"},
+         1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        store = ShortMessageStore::open(QString::fromUtf8(objectstore::kInMemoryPath.data()));
+        QStringList shown;
+        for (const std::vector<PartOfTwo>& read : c.reads) {
+            std::vector<FragmentGroup> touched;
+            for (const PartOfTwo& p : read) {
+                const smsdeliver::Deliver deliver = sms_store_test::longMessagePart(
+                    p.reference, p.sixteenBit, p.part, 2, QString::fromUtf16(p.text), p.scheme);
+                const QString raw =
+                    p.named ? sms_store_test::pduFromAName("333", deliver) : smsdeliver::pduHex(deliver);
+                const std::optional<DecodedPdu> decoded = decodePdu(raw);
+                ASSERT_TRUE(decoded) << raw.toStdString();
+                const auto stored = store->insertReceived(*decoded, raw);
+                ASSERT_TRUE(stored);
+                touched.push_back(fragmentGroupOf(*stored));
+            }
+            for (const PNShortMessage& m :
+                 store->assembleMultipartMessages(touched, QDateTime::currentDateTimeUtc()))
+                shown << m.phone + (m.alphanumericSender ? " (name): " : ": ") + m.text;
+        }
+        shown.sort();
+        EXPECT_EQ(shown, c.shown);
+        EXPECT_EQ(received().size(), std::size_t(c.shown.size())) << "each shown once, nothing else";
+        EXPECT_EQ(store->incompleteMessages().size(), c.waiting);
+    }
 }
 
 TEST_F(ShortMessageFragmentsTest, GroupAlreadyJoinedIsNotJoinedAgain) {
@@ -169,8 +248,9 @@ TEST_F(ShortMessageFragmentsTest, WhatCameOfAMessageWaitingTooLongIsShownMarkedI
 
 // A part that comes after its message was shown incomplete fills the gap at
 // once: the text joined again, the notice gone once the message is whole,
-// the message unread again. A part the message has already, or one coming
-// more than a week after it, is a new message's and waits as any part does.
+// the message unread again. A copy of a part the message has is dropped; a
+// different part under a number it has, or one coming more than a week after
+// it, is a new message's and waits as any part does.
 TEST_F(ShortMessageFragmentsTest, ALatePartFillsTheGapOfTheMessageShownWithoutIt) {
     const QString missing = pn::StringsTables::shared().localizedString("sms.message.part.missing");
     const QDateTime arrival = sms_store_test::utc("2026-12-13T08:00:00.000");
@@ -178,7 +258,7 @@ TEST_F(ShortMessageFragmentsTest, ALatePartFillsTheGapOfTheMessageShownWithoutIt
     const struct {
         const char* name;
         std::vector<int> came;                // the parts of three there when it was shown
-        std::vector<std::vector<int>> late;   // parts coming later, a read each
+        std::vector<std::vector<int>> late;   // parts coming later, a read each (negative: other content)
         std::chrono::hours after;             // how long after the first part they come
         std::vector<QString> texts;           // the shown message after each read
         std::size_t waiting;                  // parts left waiting at the end
@@ -186,10 +266,31 @@ TEST_F(ShortMessageFragmentsTest, ALatePartFillsTheGapOfTheMessageShownWithoutIt
         {"the middle part", {1, 3}, {{2}}, std::chrono::hours(25), {"unodostres"}, 0},
         {"the first part", {2, 3}, {{1}}, std::chrono::hours(30), {"unodostres"}, 0},
         {"both missing parts in one read", {1}, {{3, 2}}, std::chrono::hours(26), {"unodostres"}, 0},
-        {"the missing parts one read after the other", {1}, {{3}, {2}}, std::chrono::hours(26),
-         {"uno " + missing + " tres", "unodostres"}, 0},
-        {"a part it has already", {1, 3}, {{3}}, std::chrono::hours(25), {"uno " + missing + " tres"}, 1},
-        {"a week and more later", {1, 3}, {{2}}, std::chrono::hours(24 * 7 + 1), {"uno " + missing + " tres"}, 1},
+        {"the missing parts one read after the other",
+         {1},
+         {{3}, {2}},
+         std::chrono::hours(26),
+         {"uno " + missing + " tres", "unodostres"},
+         0},
+        {"a copy of a part it has", {1, 3}, {{3}}, std::chrono::hours(25), {"uno " + missing + " tres"}, 0},
+        {"another part under a number it has",
+         {1, 3},
+         {{-3}},
+         std::chrono::hours(25),
+         {"uno " + missing + " tres"},
+         1},
+        {"another part under a number it has and the part it lacks",
+         {1, 3},
+         {{-3, 2}},
+         std::chrono::hours(25),
+         {"unodostres"},
+         1},
+        {"a week and more later",
+         {1, 3},
+         {{2}},
+         std::chrono::hours(24 * 7 + 1),
+         {"uno " + missing + " tres"},
+         1},
     };
     const char* texts[] = {"", "uno", "dos", "tres"};
     for (const auto& c : cases) {
@@ -203,8 +304,11 @@ TEST_F(ShortMessageFragmentsTest, ALatePartFillsTheGapOfTheMessageShownWithoutIt
 
         const QDateTime lateArrival = arrival.addSecs(std::chrono::seconds(c.after).count());
         for (std::size_t read = 0; read < c.late.size(); ++read) {
-            for (int part : c.late[read])
-                ASSERT_TRUE(store->insertReceived(fragment("5511", 4, part, 3, texts[part]), "RAW", lateArrival));
+            for (int part : c.late[read]) {
+                const QString text = part < 0 ? QStringLiteral("otro") : QString::fromUtf8(texts[part]);
+                ASSERT_TRUE(
+                    store->insertReceived(fragment("5511", 4, std::abs(part), 3, text), "RAW", lateArrival));
+            }
             const auto filled = store->assembleMultipartMessages({{"5511", 4, 3}}, lateArrival);
             const bool changed = c.texts[read] != shown[0].text;
             ASSERT_EQ(filled.size(), changed ? 1u : 0u) << "at once, not a day later";

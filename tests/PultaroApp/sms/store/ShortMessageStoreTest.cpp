@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <QSignalSpy>
+#include <chrono>
 #include <filesystem>
 
+#include "PultaroApp/sms/codec/PduDecoder.h"
 #include "PultaroApp/sms/store/ShortMessageSchema.h"
 #include "PultaroApp/sms/store/ShortMessageStore.h"
 #include "SmsStoreFixtures.h"
@@ -337,10 +339,34 @@ TEST(ShortMessageStoreFileTest, DamagedStoreIsSetAsideAndANewOneOpens) {
 const QString kFromTheName333 = "000406D0B3D90C00005210709100000004C8373B0C";
 const QString kFromTheNumber333 = "0004038133F300005210709100000004C8373B0C";
 
+// The store as an earlier version left it: without the columns it did not
+// have, at its version; one of version 3 as that version brought it from
+// version 2, with no replace type known.
+void asEarlierVersion(const std::string& path, int version) {
+    auto old = objectstore::Database::open(path);
+    ASSERT_TRUE(old.database);
+    ASSERT_TRUE(old.database->execute(
+        "ALTER TABLE message DROP COLUMN udhiID16Bit; UPDATE message SET replaceType = 0;"));
+    if (version < 3) {
+        ASSERT_TRUE(old.database->execute(
+            "ALTER TABLE message DROP COLUMN alphanumericSender; DROP INDEX message_replace; "
+            "ALTER TABLE message DROP COLUMN replaceType; DROP TABLE keptPart;"));
+    }
+    ASSERT_TRUE(old.database->setUserVersion(version));
+}
+
+// A received PDU stored as the pipeline stores it.
+std::optional<PNShortMessage> storePdu(ShortMessageStore& store, const QString& raw,
+                                       const QDateTime& arrived = {}) {
+    const std::optional<DecodedPdu> decoded = decodePdu(raw);
+    EXPECT_TRUE(decoded) << raw.toStdString();
+    return decoded ? store.insertReceived(*decoded, raw, arrived) : std::nullopt;
+}
+
 // A store written before the sender's kind was kept opens with its messages
 // and learns, from the PDUs it kept, which senders gave a name; a message
 // without its PDU (a joined one) stays as it was.
-TEST(ShortMessageStoreFileTest, AStoreOfThePreviousVersionLearnsWhichSendersGaveAName) {
+TEST(ShortMessageStoreFileTest, AStoreOfVersion2LearnsWhichSendersGaveAName) {
     TempFolder folder;
     const std::string path = folder / "sms.db";
     MessageId named = 0, numbered = 0, joined = 0, sent = 0;
@@ -352,15 +378,7 @@ TEST(ShortMessageStoreFileTest, AStoreOfThePreviousVersionLearnsWhichSendersGave
         joined = store->insertReceived(deliver("Promo", "Hola"), QString()).value().id;
         sent = store->createOutgoingMessage("333", "Hola", false).value().id;
     }
-    {
-        // The store as the previous version left it.
-        auto old = objectstore::Database::open(path);
-        ASSERT_TRUE(old.database);
-        ASSERT_TRUE(old.database->execute(
-            "ALTER TABLE message DROP COLUMN alphanumericSender; DROP INDEX message_replace; "
-            "ALTER TABLE message DROP COLUMN replaceType; DROP TABLE keptPart;"));
-        ASSERT_TRUE(old.database->setUserVersion(2));
-    }
+    asEarlierVersion(path, 2);
     auto store = openStore(path);
     ASSERT_TRUE(store);
     EXPECT_EQ(store->allMessages().size(), 4u);
@@ -370,6 +388,106 @@ TEST(ShortMessageStoreFileTest, AStoreOfThePreviousVersionLearnsWhichSendersGave
     EXPECT_FALSE(store->message(sent)->alphanumericSender);
     EXPECT_EQ(store->conversationPhones(ShortMessageStore::Party::Name), QStringList{"333"});
     EXPECT_EQ(store->conversationPhones(), (QStringList{"333", "Promo"}));
+}
+
+// A store of version 2 or 3 learns from the PDUs it kept what it did not
+// keep: a balance notice's replace type (version 3 took none for what it
+// brought from version 2), so that the next notice replaces it; the kind of
+// each waiting part's reference, so that two messages under the 8-bit and the
+// 16-bit reference 18 are told apart; and (version 3) the kind of a message
+// shown incomplete, so that its late part fills its gap. PDUs whose message
+// is gone are dropped, never sent.
+TEST(ShortMessageStoreFileTest, AStoreOfAnEarlierVersionLearnsWhatItDidNotKeepAndDropsPdusWithoutAMessage) {
+    const auto notice = [](const char16_t* text) {
+        smsdeliver::Deliver deliver;
+        deliver.sender = "+5215500000020";
+        deliver.protocolId = 0x41;
+        deliver.userData = smsdeliver::septets(text);
+        return smsdeliver::pduHex(deliver);
+    };
+    const auto part = [](int reference, bool sixteenBit, int number, const char* text) {
+        return smsdeliver::pduHex(sms_store_test::longMessagePart(reference, sixteenBit, number, 2, text));
+    };
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    for (const int version : {2, 3}) {
+        SCOPED_TRACE(version);
+        TempFolder folder;
+        const std::string path = folder / "sms.db";
+        MessageId balance = 0, shownIncomplete = 0, sending = 0;
+        {
+            auto store = openStore(path);
+            ASSERT_TRUE(store);
+            balance = storePdu(*store, notice(u"Saldo: 10")).value().id;
+            ASSERT_TRUE(storePdu(*store, part(18, false, 1, "Hola ")));
+            ASSERT_TRUE(storePdu(*store, part(18, true, 1, "Chao ")));
+            ASSERT_TRUE(storePdu(*store, part(7, true, 1, "Buen"), now.addSecs(-25 * 3600)));
+            const auto shown = store->assembleMultipartMessages({}, now);
+            ASSERT_EQ(shown.size(), 1u);
+            shownIncomplete = shown[0].id;
+            sending = store->createOutgoingMessage("5511", "texto", false).value().id;
+            ASSERT_TRUE(store->setStatus(sending, MessageStatus::Sending) &&
+                        store->createPDUs(sending, {"PDU"}));
+        }
+        {
+            // Left by a version that deleted messages without their PDUs.
+            auto old = objectstore::Database::open(path);
+            ASSERT_TRUE(old.database &&
+                        old.database->execute(
+                            "PRAGMA foreign_keys=OFF; "
+                            "INSERT INTO pdu (message, rawData, date) VALUES (9999, 'ORPHAN', 0);"));
+        }
+        asEarlierVersion(path, version);
+
+        auto store = openStore(path);
+        ASSERT_TRUE(store);
+        EXPECT_EQ(store->message(balance)->replaceType, 0x41);
+        const std::vector<PNOutgoingPdu> pdus = store->pendingPdus();
+        ASSERT_EQ(pdus.size(), 1u) << "the PDU without a message is gone";
+        EXPECT_EQ(pdus[0].message, sending);
+
+        std::vector<FragmentGroup> touched;
+        for (const QString& raw :
+             {part(18, true, 2, "amigo"), part(18, false, 2, "mundo"), part(7, true, 2, " dia")})
+            touched.push_back(fragmentGroupOf(storePdu(*store, raw, now).value()));
+        QStringList texts;
+        for (const PNShortMessage& message : store->assembleMultipartMessages(touched, now))
+            texts << message.text;
+        texts.sort();
+        if (version == 3)
+            EXPECT_EQ(texts, (QStringList{"Buen dia", "Chao amigo", "Hola mundo"}));
+        else
+            EXPECT_EQ(texts, (QStringList{"Chao amigo", "Hola mundo"})) << "version 2 kept no parts";
+        EXPECT_EQ(store->message(shownIncomplete)->text == "Buen dia", version == 3);
+
+        ASSERT_TRUE(storePdu(*store, notice(u"Saldo: 5")));
+        EXPECT_FALSE(store->message(balance)) << "replaced by the newer notice";
+    }
+}
+
+// Kept for a late part, the parts of a message shown incomplete go once no
+// part can fill it any more: a week after its first part came.
+TEST(ShortMessageStoreFileTest, KeptPartsOfAMessageThatNeverCompletesGoAfterTheWindow) {
+    TempFolder folder;
+    const std::string path = folder / "sms.db";
+    auto store = openStore(path);
+    ASSERT_TRUE(store);
+    const QDateTime arrival = sms_store_test::utc("2026-12-13T08:00:00.000");
+    ASSERT_TRUE(store->insertReceived(sms_store_test::fragment("5511", 4, 1, 2, "uno"), "RAW", arrival));
+    const auto shown = store->assembleMultipartMessages({}, arrival.addSecs(24 * 3600));
+    ASSERT_EQ(shown.size(), 1u);
+    const auto keptRows = [&] {
+        auto db = objectstore::Database::open(path);
+        auto count = db.database->prepare("SELECT COUNT(*) FROM keptPart");
+        return count.step() == objectstore::Statement::Step::Row ? count.integer(0) : -1;
+    };
+    EXPECT_EQ(keptRows(), 1);
+    const QDateTime windowEnd =
+        arrival.addSecs(std::chrono::seconds(ShortMessageStore::kLatePartWindow).count());
+    EXPECT_TRUE(store->assembleMultipartMessages({}, windowEnd).empty());
+    EXPECT_EQ(keptRows(), 1) << "its part may still come";
+    EXPECT_TRUE(store->assembleMultipartMessages({}, windowEnd.addSecs(1)).empty());
+    EXPECT_EQ(keptRows(), 0);
+    EXPECT_EQ(store->message(shown[0].id), shown[0]) << "still shown, marked incomplete";
 }
 
 // A store the earlier version wrote (schema 2) opens with what it held: a
@@ -512,7 +630,7 @@ TEST_F(ShortMessageStoreWindowQueriesTest, ASenderThatGaveANameIsListedApartFrom
     second.sender.type = kNumberTypeAlphanumeric;
     ASSERT_TRUE(store->insertReceived(first, "03") && store->insertReceived(second, "04"));
     const std::vector<PNShortMessage> joined =
-        store->assembleMultipartMessages({{"333", 4, 2}}, QDateTime::currentDateTimeUtc());
+        store->assembleMultipartMessages({{"333", 4, 2, true}}, QDateTime::currentDateTimeUtc());
     ASSERT_EQ(joined.size(), 1u);
     EXPECT_TRUE(joined[0].alphanumericSender);
     outgoing("333", MessageStatus::Sent);
