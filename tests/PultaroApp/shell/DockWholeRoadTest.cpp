@@ -178,6 +178,18 @@ class DockWholeRoad : public ::testing::Test {
         return qobject_cast<T*>(dock->outlet(QString::fromLatin1(name)));
     }
     QString text(const char* name) { return outlet<QLabel>(name)->text(); }
+    // The modem plugged in, its PIN sent without the dialog, registered.
+    void plugUnlockedModem() {
+        devices->addDevice(modem->sharedDevice());
+        ASSERT_TRUE(waitUntil([&] { return manager->wwanDevice() != nullptr; }));
+        modem->activate();
+        ASSERT_EQ(modem->device().sendPin(QStringLiteral("2468")), KVWWANDevice::kPinStatusReady);
+        modem->device().turnOnDevice();
+        ASSERT_TRUE(waitUntil([&] {
+            modem->cycle();
+            return !text("techLabel").isEmpty();
+        }));
+    }
     QString deviceTitle() { return outlet<pn::KVRollOverButtonDevice>("mydeviceButton")->title(); }
     QAbstractButton* connectButton() { return outlet<QAbstractButton>("connectButton"); }
 
@@ -280,15 +292,8 @@ TEST_F(DockWholeRoad, FromPlugInToConnectedAndBack) {
 }
 
 TEST_F(DockWholeRoad, ModemPulledWhileConnectedLeavesNoStaleFigure) {
-    devices->addDevice(modem->sharedDevice());
-    ASSERT_TRUE(waitUntil([&] { return manager->wwanDevice() != nullptr; }));
-    modem->activate();
-    ASSERT_EQ(modem->device().sendPin(QStringLiteral("2468")), KVWWANDevice::kPinStatusReady);
-    modem->device().turnOnDevice();
-    ASSERT_TRUE(waitUntil([&] {
-        modem->cycle();
-        return !text("techLabel").isEmpty();
-    }));
+    plugUnlockedModem();
+    ASSERT_FALSE(HasFatalFailure());
     QTest::mouseClick(connectButton(), Qt::LeftButton);
     ASSERT_TRUE(waitUntil([&] { return modem->device().hasActiveLink(); }));
     connection->setStatistics({4u << 20, 1u << 20, 0, 0});
@@ -347,15 +352,8 @@ TEST_P(DockBesideACable, TheButtonDialsTheModemAndThenEndsItsLink) {
     routeThrough("eth0");
     ASSERT_EQ(manager->primaryDevice(), cable.get());
 
-    devices->addDevice(modem->sharedDevice());
-    ASSERT_TRUE(waitUntil([&] { return manager->wwanDevice() != nullptr; }));
-    modem->activate();
-    ASSERT_EQ(modem->device().sendPin(QStringLiteral("2468")), KVWWANDevice::kPinStatusReady);
-    modem->device().turnOnDevice();
-    ASSERT_TRUE(waitUntil([&] {
-        modem->cycle();
-        return !text("techLabel").isEmpty();
-    }));
+    plugUnlockedModem();
+    ASSERT_FALSE(HasFatalFailure());
     EXPECT_EQ(text("statusLabel"), QStringLiteral("Status.connected"));
     EXPECT_EQ(dock->connectLook(), pn::dock::ConnectLook::Connect);
     ASSERT_TRUE(connectButton()->isEnabled());
