@@ -21,6 +21,13 @@
 #include "platform/scheduler/Scheduler.h"
 
 
+namespace {
+
+// The least of a pane a window cut to the room beside the dock still shows above its scroll bar.
+constexpr int kLeastPageHeight = 160;
+
+}  // namespace
+
 // The top-level window: lays out the toolbar over the page by hand, so the
 // window takes exactly the size of the pane on show, and reports closing.
 class KVPreferencesWindowController::Window final : public QWidget {
@@ -28,6 +35,11 @@ class KVPreferencesWindowController::Window final : public QWidget {
     std::function<void()> onResize;
     // Asked before the window closes; false keeps it open.
     std::function<bool()> shouldClose;
+    // How short the window may be cut, to the room beside the dock: the
+    // pane then scrolls. Its width is never cut.
+    int leastHeight = 0;
+
+    QSize minimumSizeHint() const override { return {0, leastHeight}; }
 
   protected:
     void resizeEvent(QResizeEvent* event) override {
@@ -164,10 +176,21 @@ void KVPreferencesWindowController::selectAndResizeTabViewWithIdentifier(const Q
     const bool scrolls = paneHeight_ + toolbarHeight > tallest;
     const int height = scrolls ? tallest : paneHeight_ + toolbarHeight;
     const QRect current = window_->geometry();
-    window_->setGeometry(current.x(), current.y(),
-                         std::max(width + (scrolls ? scrollBarWidth() : 0), toolbar_->sizeHint().width()), height);
-    // Grown on show, its bottom would leave the screen.
-    if (window_->isVisible()) pn::keepOnScreen(window_.get());
+    const auto widthFor = [&](bool scrolling) {
+        return std::max(width + (scrolling ? scrollBarWidth() : 0), toolbar_->sizeHint().width());
+    };
+    window_->setGeometry(current.x(), current.y(), widthFor(scrolls), height);
+    window_->leastHeight = std::min(height, toolbarHeight + kLeastPageHeight);
+    if (window_->isVisible()) {
+        // Grown on show, it would leave the screen or cover the dock: cut to
+        // the room beside the dock instead, the pane scrolling there.
+        QWidget* dock = services_.mainWindow ? services_.mainWindow() : nullptr;
+        pn::keepBeside(window_.get(), dock);
+        if (!scrolls && window_->height() < height) {
+            window_->resize(widthFor(true), window_->height());
+            pn::keepBeside(window_.get(), dock);
+        }
+    }
     layoutWindow();
 }
 

@@ -2,7 +2,6 @@
 
 #include <QEvent>
 #include <QPointer>
-#include <QTimer>
 #include <QVariant>
 #include <QWidget>
 #include <algorithm>
@@ -42,10 +41,8 @@ bool OpenedWindowPlacement::eventFilter(QObject* watched, QEvent* event) {
         placed_.erase(std::remove_if(placed_.begin(), placed_.end(), [](const auto& gone) { return gone.isNull(); }),
                       placed_.end());
         placed_.emplace_back(window);
-        placeNear(window, dock_ ? dock_() : nullptr, open);
-        // A window manager adds its frame once the window is mapped: kept on the screen with it.
-        QTimer::singleShot(0, window, [shown = QPointer<QWidget>(window)] {
-            if (shown) keepOnScreen(shown);
+        placeNowAndOnceFramed(window, [window, dock = QPointer<QWidget>(dock_ ? dock_() : nullptr), open] {
+            placeNear(window, dock, open);
         });
     }
     return false;

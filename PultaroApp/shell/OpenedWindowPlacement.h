@@ -1,7 +1,8 @@
 #pragma once
 // Every window the application opens from the dock is placed by one rule
 // (widgets/drawing/WindowPlacement.h) the first time it shows: beside the
-// dock, wholly on the screen, stepped past the dock's windows already open
+// dock, wholly on the screen with its window manager's frame (placed again
+// once that frame is known), stepped past the dock's windows already open
 // at that place. Later showings keep where the user put it, on the screen.
 // Sheets and alerts of other windows are theirs to place; the dock, the
 // toasts (frameless, placed by themselves), menus, tool tips and pop-ups are

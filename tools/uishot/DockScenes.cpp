@@ -140,6 +140,15 @@ QList<std::pair<QString, QImage>> renderDockScenes(qreal scale) {
     rig.source.changed(QStringLiteral("wwanDevice.signalLevel"));
     shoot(QStringLiteral("registered"));
 
+    // A cable holds the default route: the dock follows it and the button dials the modem.
+    dockfakes::FakeDevice cable(QStringLiteral("eth0"), KVLANTechnology);
+    cable.linked = true;
+    rig.source.monitored = &cable;
+    rig.source.changed(QStringLiteral("monitorizedDevice"));
+    shoot(QStringLiteral("beside-cable"));
+    rig.source.monitored = &rig.modem.link;
+    rig.source.changed(QStringLiteral("monitorizedDevice"));
+
     rig.source.isConnecting = true;
     rig.source.changed(QStringLiteral("connecting"));
     rig.scheduler.advance(2500ms);

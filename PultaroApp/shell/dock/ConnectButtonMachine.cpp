@@ -5,7 +5,7 @@
 
 namespace pn::dock {
 
-ConnectButtonState connectButtonState(DockConnection connection, bool monitored, bool monitoredIsModem) {
+ConnectButtonState connectButtonState(DockConnection connection, bool monitored, bool modemLinked) {
     if (!monitored) connection = DockConnection::Idle;
     switch (connection) {
         case DockConnection::Connecting:
@@ -13,11 +13,17 @@ ConnectButtonState connectButtonState(DockConnection connection, bool monitored,
         case DockConnection::Disconnecting:
             return {ConnectLook::Cancel, connection, false};
         case DockConnection::Linked:
-            return {ConnectLook::Disconnect, connection, monitoredIsModem};
+            // Only the modem's link is the button's to end: beside a Wi-Fi or
+            // cable link it connects the modem.
+            return {modemLinked ? ConnectLook::Disconnect : ConnectLook::Connect, connection, true};
         case DockConnection::Idle:
             break;
     }
     return {ConnectLook::Connect, DockConnection::Idle, true};
+}
+
+bool ConnectButtonMachine::endsSomething(const ConnectionFacts& road) {
+    return road.monitored && (road.connecting || road.modemLinked);
 }
 
 ConnectButtonMachine::ConnectButtonMachine(ConnectButtonOwner& owner, platform::Scheduler& scheduler)
@@ -35,7 +41,7 @@ ConnectStep ConnectButtonMachine::step() const {
 void ConnectButtonMachine::refresh() {
     const ConnectionFacts road = owner_.connectionFacts();
     shown_ = connectButtonState(dockConnection(road.connecting, road.disconnecting, road.linked),
-                                road.monitored, road.monitoredIsModem);
+                                road.monitored, road.modemLinked);
     // The second before a start holds the button off unless an attempt can
     // be cancelled: a press now would queue a second start.
     if (waiting(Wait::Start) && shown_.look == ConnectLook::Connect) shown_.enabled = false;
@@ -46,8 +52,7 @@ void ConnectButtonMachine::press() {
     const ConnectionFacts road = owner_.connectionFacts();
     // One start per press: a press that comes anyway (from the delegate)
     // while a start waits for its second, with nothing to cancel, changes nothing.
-    const bool cancellable = road.monitored && (road.connecting || (road.linked && road.monitoredIsModem));
-    if (waiting(Wait::Start) && !cancellable) return;
+    if (waiting(Wait::Start) && !endsSomething(road)) return;
     if (!road.radioOn && (!road.monitored || road.monitoredIsWwan) && !road.wifiUsable) {
         owner_.performConnectRequest(ConnectRequest::ShowCannotConnect);
         return;
@@ -55,7 +60,7 @@ void ConnectButtonMachine::press() {
     owner_.performConnectRequest(ConnectRequest::NotePress);
     // While the modem's link reads up a press asks to end it, even when an
     // attempt reads in progress too.
-    if (road.monitored && road.linked && road.monitoredIsModem) {
+    if (road.monitored && road.modemLinked) {
         askToDisconnect();
         return;
     }
@@ -69,9 +74,7 @@ void ConnectButtonMachine::press() {
 
 void ConnectButtonMachine::commandKey(ConnectKey key) {
     if (!shown_.enabled) return;
-    const ConnectionFacts road = owner_.connectionFacts();
-    const bool busy = road.linked || road.connecting;
-    if (busy == (key == ConnectKey::Disconnect)) press();
+    if (endsSomething(owner_.connectionFacts()) == (key == ConnectKey::Disconnect)) press();
 }
 
 void ConnectButtonMachine::startAnswered(bool started) {

@@ -6,8 +6,8 @@
 //   an attempt in progress         Cancel,     pressable: cancels the attempt
 //   a link going down              Cancel,     held off
 //   the modem's link up            Disconnect, pressable: asks, then ends the link
-//   a Wi-Fi or cable link up       Disconnect, held off (a press that comes anyway,
-//                                  from the delegate, starts the modem's connection)
+//                                  (also beside a followed Wi-Fi or cable link)
+//   a Wi-Fi or cable link up       Connect,    pressable: starts the modem's connection
 // With no modem whose radio is on, no powered Wi-Fi and no other link followed,
 // a press only points the user to the settings.
 //
@@ -50,15 +50,15 @@ struct ConnectButtonState {
 
 // The button for the dock's connection state, with no wait in progress. It
 // follows the state only while the network controller follows a device
-// (`monitored`); a link up takes presses only when that device is the modem.
-ConnectButtonState connectButtonState(DockConnection connection, bool monitored, bool monitoredIsModem);
+// (`monitored`); a link up shows Disconnect only while the modem's link is up.
+ConnectButtonState connectButtonState(DockConnection connection, bool monitored, bool modemLinked);
 
 // The road as the button reads it.
 struct ConnectionFacts {
     bool monitored = false;         // the network controller follows a device
-    bool monitoredIsModem = false;  // that device is the modem
     bool monitoredIsWwan = false;   // that device's technology is WWAN
     bool linked = false;            // that device's link is up
+    bool modemLinked = false;       // the modem's link is up, followed or not
     bool connecting = false;        // an attempt is in progress
     bool disconnecting = false;     // a link is going down
     bool radioOn = false;           // a modem is there with its radio on
@@ -77,8 +77,9 @@ enum class ConnectRequest {
 
 enum class ConnectStep { Ready, StartPending, Confirming, Settling };
 
-// Command-key shortcuts: Connect acts only when nothing is linked or under
-// way, Disconnect only when something is; both only while the button takes presses.
+// Command-key shortcuts: Disconnect acts only when a press would cancel an
+// attempt or end the modem's link, Connect only otherwise; both only while
+// the button takes presses.
 enum class ConnectKey { Connect, Disconnect };
 
 // What the machine needs from whoever shows the button and drives the road.
@@ -128,6 +129,8 @@ class ConnectButtonMachine {
         Wait wait;
     };
 
+    // A press now would cancel an attempt or end the modem's link.
+    static bool endsSomething(const ConnectionFacts& road);
     void askToDisconnect();
     void cancelAttempt();
     void hold(bool enabled);

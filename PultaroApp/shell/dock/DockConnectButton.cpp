@@ -31,6 +31,11 @@ bool KVDockWindowController::monitoredIsModemOrWifi() const {
     return m && (m == modemDevice() || m == source_->wifiDevice());
 }
 
+bool KVDockWindowController::modemLinked() const {
+    const KVNetworkDevice* link = modemDevice();
+    return link && link->hasActiveLink();
+}
+
 bool KVDockWindowController::radioOn() const {
     const DockModem* m = modem();
     return m && m->isRadioEnabled();
@@ -54,9 +59,9 @@ ConnectionFacts KVDockWindowController::connectionFacts() const {
     KVNetworkDevice* m = monitored();
     ConnectionFacts road;
     road.monitored = m != nullptr;
-    road.monitoredIsModem = m && m == modemDevice();
     road.monitoredIsWwan = m && m->technology() == KVWWANTechnology;
     road.linked = m && m->hasActiveLink();
+    road.modemLinked = modemLinked();
     road.connecting = connecting();
     road.disconnecting = disconnecting();
     road.radioOn = radioOn();
@@ -204,6 +209,7 @@ DockConnectionFacts KVDockWindowController::connectionShown(DockConnection conne
     KVNetworkDevice* m = monitored();
     facts.linked = m && m->hasActiveLink();
     facts.monitoredIsModem = m && m == modemDevice();
+    facts.modemLinked = modemLinked();
     if (m) facts.technology = m->technology();
     facts.profile = currentProfileName();
     facts.techLabel = techLabelText();

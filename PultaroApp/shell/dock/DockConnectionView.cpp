@@ -22,7 +22,8 @@ QString connectButtonTooltip(const DockConnectionFacts& facts, const DockZoneSty
             return fillLocalizedFormat(
                 localize(QStringLiteral("dock.window.button.cancel.connect.tooltip.text")), {facts.profile});
         case DockConnection::Linked:
-            if (facts.technology == KVWWANTechnology)
+            // The button ends the modem's link also beside a followed Wi-Fi or cable link.
+            if (facts.modemLinked)
                 return localize(QStringLiteral("dock.window.button.disconnect.tooltip.text"));
             if (facts.technology == KVLANTechnology)
                 return localize(QStringLiteral("dock.window.status.tooltip.connectedLAN.text"));

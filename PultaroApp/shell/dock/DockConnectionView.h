@@ -19,6 +19,7 @@ struct DockConnectionFacts {
     DockConnection connection = DockConnection::Idle;
     bool linked = false;            // the followed device's link is up (also while an attempt runs)
     bool monitoredIsModem = false;  // the followed device is the modem
+    bool modemLinked = false;       // the modem's link is up, followed or not
     QString technology;             // the followed device's technology, empty without one
     QString profile;                // the current profile's name
     QString techLabel;              // the modem's technology label, empty without one

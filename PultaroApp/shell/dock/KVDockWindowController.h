@@ -221,6 +221,8 @@ class KVDockWindowController final : public QObject,
     bool connecting() const { return source_ && source_->connecting(); }
     bool disconnecting() const { return source_ && source_->disconnecting(); }
     bool radioOn() const;
+    // The modem's link is up, whether the dock follows the modem or a link beside it.
+    bool modemLinked() const;
     QString techLabelText() const;
     // What DockConnectionView draws from: the source's facts told as `connection`.
     DockConnectionFacts connectionShown(DockConnection connection) const;

@@ -4,13 +4,11 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QTimer>
 #include <QVBoxLayout>
 
 #include "PultaroApp/connection/manager/KVDeviceManager.h"
 #include "PultaroApp/shell/wwan/KVWWANModem.h"
 #include "PultaroApp/shell/wwan/ShellTexts.h"
-#include "PultaroApp/widgets/drawing/DrawingAdditions.h"
 #include "PultaroApp/widgets/drawing/WindowPlacement.h"
 #include "PultaroApp/widgets/text/PlainText.h"
 #include "logcore/LCLogMacros.h"
@@ -92,9 +90,8 @@ int KVWWANDeviceWindowControllerBase::runWindowOnce() {
     // Beside the window it is modal to (the dock, whose connect button it
     // must not cover), every time: that one may have moved, and may still
     // move while a window manager places it. Once shown, its frame is known
-    // and kept on the screen too.
+    // and counted.
     pn::placeBeside(window_, window_->parentWidget());
-    QTimer::singleShot(0, window_, [shown = window_] { pn::keepOnScreen(shown); });
     return window_->exec();
 }
 

@@ -5,8 +5,12 @@
 #include <QPointer>
 #include <QScreen>
 #include <QWidget>
+#include <QWindow>
 #include <algorithm>
 #include <cstdlib>
+#include <utility>
+
+#include "PultaroApp/widgets/drawing/DrawingAdditions.h"
 
 namespace pn {
 
@@ -70,6 +74,58 @@ QRect frameBesideAnchor(PlacementSide side, const QRect& area, const QRect& anch
     return frame;
 }
 
+// The frame around the window's contents as far as it is known: none before
+// the window is made, and none before a window manager has framed it. Asked
+// of its platform window, which hears of the frame first.
+QMargins frameMarginsOf(const QWidget& window) {
+    const QWindow* handle = window.windowHandle();
+    return handle ? handle->frameMargins() : QMargins();
+}
+
+QRect frameOf(const QWidget& window) { return window.geometry().marginsAdded(frameMarginsOf(window)); }
+
+QRect screenAreaFor(const QWidget* anchor) {
+    const QScreen* screen = anchor && anchor->isVisible() ? anchor->screen() : nullptr;
+    if (!screen) screen = QGuiApplication::primaryScreen();
+    return screen ? screen->availableGeometry() : QRect();
+}
+
+// Runs a window's placement once more when the window is next on the
+// screen (see placeNowAndOnceFramed). Kept with the window and armed by each
+// placement made while the window is not on the screen.
+class PlacementOnceFramed final : public QObject {
+  public:
+    explicit PlacementOnceFramed(QWidget* window) : QObject(window), window_(window) {
+        setObjectName(QStringLiteral("pn.placementOnceFramed"));
+        window->installEventFilter(this);
+    }
+    void arm(std::function<void()> place) {
+        place_ = std::move(place);
+        watchPlatformWindow();
+    }
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        // A window has its platform window once it shows, a new one after some hidings.
+        if (watched == window_ && event->type() == QEvent::Show) watchPlatformWindow();
+        if (watched == handle_ && event->type() == QEvent::Expose && handle_->isExposed() && place_)
+            std::exchange(place_, nullptr)();
+        return false;
+    }
+
+  private:
+    void watchPlatformWindow() {
+        QWindow* handle = window_->windowHandle();
+        if (!handle || handle == handle_) return;
+        handle_ = handle;
+        handle_->installEventFilter(this);
+    }
+
+    QWidget* window_;
+    QPointer<QWindow> handle_;
+    std::function<void()> place_;
+};
+
 // Keeps a dialog beside its opener while the dialog shows (see placeBeside).
 class DialogBesideOpener final : public QObject {
   public:
@@ -80,8 +136,11 @@ class DialogBesideOpener final : public QObject {
     bool follows(const QWidget* opener) const { return opener_ == opener; }
     void place() {
         if (!window_) return;
-        placeNear(window_, opener_);
-        placedAt_ = window_->pos();
+        placeNowAndOnceFramed(window_, [this] {
+            if (!window_) return;
+            placeNear(window_, opener_);
+            placedAt_ = window_->pos();
+        });
     }
 
   protected:
@@ -146,31 +205,63 @@ QRect placementNear(const QRect& area, const QRect& anchor, const QSize& size, c
     return cascaded(inside(centredOn(anchor)), inArea);
 }
 
+QRect contentsPlacementNear(const QRect& area, const QRect& anchor, const QSize& contents, const QMargins& frame,
+                            const PlacementRoom& room) {
+    QSize minimum = room.minimum;
+    if (minimum.width() > 0) minimum.rwidth() += frame.left() + frame.right();
+    if (minimum.height() > 0) minimum.rheight() += frame.top() + frame.bottom();
+    return placementNear(area, anchor, contents.grownBy(frame), {minimum, room.open}).marginsRemoved(frame);
+}
+
 int tallestContentHeight(const QWidget& window) {
     const QScreen* screen = window.screen() ? window.screen() : QGuiApplication::primaryScreen();
     if (!screen) return QWIDGETSIZE_MAX;
-    const int frame = window.frameGeometry().height() - window.height();
+    const QMargins margins = frameMarginsOf(window);
+    const int frame = margins.top() + margins.bottom();
     return screen->availableGeometry().height() - (frame > 0 ? frame : kWindowFrameAllowance);
 }
 
 void placeNear(QWidget* window, const QWidget* anchor, const std::vector<QRect>& open) {
     if (!window) return;
+    const QRect area = screenAreaFor(anchor);
+    if (area.isEmpty()) return;
     const bool anchored = anchor && anchor->isVisible();
-    QScreen* screen = anchored ? anchor->screen() : nullptr;
-    if (!screen) screen = QGuiApplication::primaryScreen();
-    if (!screen) return;
-    const QRect area = screen->availableGeometry();
-    // The frame around the window's contents, as far as it is known yet.
-    const QRect frame = window->frameGeometry();
-    const QSize margins = frame.size() - window->size();
     // The least its layout (or its own minimum) lets it be; a side without one is not cut.
-    QSize minimum = window->minimumSize().expandedTo(window->minimumSizeHint());
-    if (minimum.width() > 0) minimum.rwidth() += margins.width();
-    if (minimum.height() > 0) minimum.rheight() += margins.height();
-    const QRect placed =
-        placementNear(area, anchored ? anchor->frameGeometry() : QRect(), frame.size(), {minimum, open});
-    if (placed.size() != frame.size()) window->resize(placed.size() - margins);
-    window->move(window->pos() + placed.topLeft() - frame.topLeft());
+    const QSize minimum = window->minimumSize().expandedTo(window->minimumSizeHint());
+    const QMargins frame = frameMarginsOf(*window);
+    const QRect contents = contentsPlacementNear(area, anchored ? frameOf(*anchor) : QRect(), window->size(),
+                                                 frame, {minimum, open});
+    if (!frame.isNull()) {
+        window->setGeometry(contents);
+        return;
+    }
+    // Not framed yet: moved by its corner, which a window not made yet keeps
+    // for its frame once it has one.
+    window->resize(contents.size());
+    window->move(contents.topLeft());
+}
+
+void placeNowAndOnceFramed(QWidget* window, std::function<void()> place) {
+    if (!window || !place) return;
+    place();
+    const QWindow* handle = window->windowHandle();
+    if (handle && handle->isExposed()) return;
+    PlacementOnceFramed* later = nullptr;
+    for (QObject* child : window->children())
+        if (auto* candidate = dynamic_cast<PlacementOnceFramed*>(child)) later = candidate;
+    if (!later) later = new PlacementOnceFramed(window);
+    later->arm(std::move(place));
+}
+
+void keepBeside(QWidget* window, const QWidget* anchor) {
+    if (!window) return;
+    if (!anchor || !anchor->isVisible()) {
+        keepOnScreen(window);
+        return;
+    }
+    const QRect frame = frameOf(*window);
+    if (screenAreaFor(anchor).contains(frame) && !frame.intersects(frameOf(*anchor))) return;
+    placeNear(window, anchor);
 }
 
 void placeBeside(QWidget* window, QWidget* opener) {

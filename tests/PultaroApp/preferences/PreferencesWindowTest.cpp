@@ -11,6 +11,7 @@
 #include "PultaroApp/preferences/KVPreferencesWindowController.h"
 #include "PultaroApp/preferences/PreferencePaneRoles.h"
 #include "PultaroApp/shell/contracts/ToastRequests.h"
+#include "PultaroApp/widgets/drawing/WindowPlacement.h"
 #include "platform/notifications/NotificationCenter.h"
 #include "platform/scheduler/FakeScheduler.h"
 
@@ -187,6 +188,34 @@ TEST_F(PreferencesWindowTest, APaneTallerThanTheScreenScrollsInAWindowOnTheScree
     EXPECT_EQ(window.window()->size(), windowSizeFor(540, 480));
     EXPECT_EQ(scroller->verticalScrollBar()->maximum(), 0);
     window.window()->close();
+}
+
+// Without a window manager the dock stays at the screen's corner and the
+// preferences open below it. A pane too tall for the room there moved the
+// window up over the dock's connect button: it scrolls in the room below.
+TEST_F(PreferencesWindowTest, APaneTooTallForTheRoomBelowTheDockScrollsThereClearOfTheDock) {
+    const QRect usable = QGuiApplication::primaryScreen()->availableGeometry();
+    QWidget dock(nullptr, Qt::Window | Qt::FramelessWindowHint);
+    dock.setGeometry(usable.x(), usable.y(), usable.width() - 100, 164);
+    dock.show();
+    KVPreferencesWindowController beside{
+        {scheduler, notifications, [&dock]() -> QWidget* { return &dock; }, QStringLiteral("Preferences")}};
+    const QSize tall(500, usable.height() - 164);
+    beside.addPanelController(std::make_shared<SizedPane>(kPNPrefMain, QSize(540, 300)));
+    beside.addPanelController(std::make_shared<SizedPane>(kServicesPreferencesPanelId, tall));
+    beside.showWindow();
+    pn::placeNear(beside.window(), &dock);  // where the dock's windows open
+    QCoreApplication::processEvents();
+    ASSERT_EQ(beside.window()->frameGeometry().y(), dock.geometry().bottom() + 1 + 8) << "below the dock";
+
+    beside.toolbarPressed(kServicesPreferencesPanelId);
+    const QRect frame = beside.window()->frameGeometry();
+    EXPECT_FALSE(frame.intersects(dock.geometry())) << frame.y() << " " << frame.height();
+    EXPECT_TRUE(usable.contains(frame));
+    const auto* scroller = beside.window()->findChild<QScrollArea*>(QStringLiteral("preferencesPageScroller"));
+    EXPECT_GT(scroller->verticalScrollBar()->maximum(), 0) << "the rest of the pane is scrolled to";
+    EXPECT_GE(beside.pane(kServicesPreferencesPanelId)->view()->width(), tall.width()) << "beside the scroll bar";
+    beside.window()->close();
 }
 
 TEST_F(PreferencesWindowTest, SelectingATabAlwaysEndsOnGeneral) {

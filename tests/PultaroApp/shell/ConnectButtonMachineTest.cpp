@@ -96,7 +96,7 @@ enum class Input {
 ConnectionFacts noDevice() { return {}; }
 ConnectionFacts idleModem() {
     ConnectionFacts road;
-    road.monitored = road.monitoredIsModem = road.monitoredIsWwan = road.radioOn = true;
+    road.monitored = road.monitoredIsWwan = road.radioOn = true;
     return road;
 }
 ConnectionFacts modemRadioOff() {
@@ -119,6 +119,11 @@ ConnectionFacts wifiLinked() {
     road.monitored = road.linked = road.radioOn = road.wifiUsable = true;
     return road;
 }
+ConnectionFacts cableLinked() {
+    ConnectionFacts road;
+    road.monitored = road.linked = road.radioOn = true;
+    return road;
+}
 ConnectionFacts connecting() {
     ConnectionFacts road = idleModem();
     road.connecting = true;
@@ -126,7 +131,13 @@ ConnectionFacts connecting() {
 }
 ConnectionFacts modemLinked() {
     ConnectionFacts road = idleModem();
-    road.linked = true;
+    road.linked = road.modemLinked = true;
+    return road;
+}
+// The modem connected while the cable keeps the default route.
+ConnectionFacts modemLinkedBesideACable() {
+    ConnectionFacts road = cableLinked();
+    road.modemLinked = true;
     return road;
 }
 ConnectionFacts linkedAndConnecting() {
@@ -193,8 +204,10 @@ TEST(ConnectButtonMachine, EachStateAndInputGivesItsButtonAndRequests) {
         // clang-format off
         // The road's state on the button (connectButtonState() has its own table).
         {"refresh, idle", idleModem, {}, false, true, {Refresh}, {"show Connect/Idle/on"}, ConnectStep::Ready, true},
-        {"refresh, Wi-Fi linked", wifiLinked, {}, false, true, {Refresh}, {"show Disconnect/Linked/off"},
-         ConnectStep::Ready, false},
+        {"refresh, Wi-Fi linked", wifiLinked, {}, false, true, {Refresh}, {"show Connect/Linked/on"},
+         ConnectStep::Ready, true},
+        {"refresh, the modem linked beside a followed cable", modemLinkedBesideACable, {}, false, true, {Refresh},
+         {"show Disconnect/Linked/on"}, ConnectStep::Ready, true},
         {"refresh, disconnecting", disconnecting, {}, false, true, {Refresh}, {"show Cancel/Disconnecting/off"},
          ConnectStep::Ready, false},
 
@@ -227,8 +240,11 @@ TEST(ConnectButtonMachine, EachStateAndInputGivesItsButtonAndRequests) {
          false},
         {"a named profile's start refused", idleModem, {}, false, true, {StartRefused}, {"show Connect/Idle/on"},
          ConnectStep::Ready, true},
-        {"a Wi-Fi link's held-off button pressed by the delegate starts the modem", wifiLinked, {Refresh}, false,
-         true, {Press, OneSecond}, {"NotePress", "off", "StartConnection", "off"}, ConnectStep::Settling, false},
+        // Beside a Wi-Fi or cable link a press starts the modem's connection.
+        {"press, Wi-Fi linked", wifiLinked, {Refresh}, false, true, {Press, OneSecond},
+         {"NotePress", "off", "StartConnection", "off"}, ConnectStep::Settling, false},
+        {"press, cable linked", cableLinked, {Refresh}, false, true, {Press, OneSecond},
+         {"NotePress", "off", "StartConnection", "off"}, ConnectStep::Settling, false},
 
         // Connecting: a press cancels, and drops a start still waiting.
         {"press, connecting", connecting, {}, false, true, {Press}, {"NotePress", "off", "CancelAttempt"},
@@ -244,6 +260,9 @@ TEST(ConnectButtonMachine, EachStateAndInputGivesItsButtonAndRequests) {
          {"NotePress", "off", "ask in Confirming", "off", "Disconnect"}, ConnectStep::Ready, false},
         {"press, linked, declined", modemLinked, {}, false, true, {Press},
          {"NotePress", "off", "ask in Confirming", "on", "DisconnectDeclined"}, ConnectStep::Ready, true},
+        {"press, the modem linked beside a followed cable, confirmed", modemLinkedBesideACable, {}, true, true,
+         {Press, OneSecond}, {"NotePress", "off", "ask in Confirming", "off", "Disconnect"}, ConnectStep::Ready,
+         false},
         {"press, linked while an attempt reads in progress: asked, not cancelled", linkedAndConnecting, {}, false,
          true, {Press}, {"NotePress", "off", "ask in Confirming", "on", "DisconnectDeclined"}, ConnectStep::Ready,
          true},
@@ -253,6 +272,10 @@ TEST(ConnectButtonMachine, EachStateAndInputGivesItsButtonAndRequests) {
         {"Command-C, idle, twice", idleModem, {}, false, true, {KeyConnect, KeyConnect}, {"NotePress", "off"},
          ConnectStep::StartPending, false},
         {"Command-C, linked", modemLinked, {}, false, true, {KeyConnect}, {}, ConnectStep::Ready, true},
+        {"Command-C, cable linked", cableLinked, {Refresh}, false, true, {KeyConnect}, {"NotePress", "off"},
+         ConnectStep::StartPending, false},
+        {"Command-D, Wi-Fi linked", wifiLinked, {Refresh}, false, true, {KeyDisconnect}, {}, ConnectStep::Ready,
+         true},
         {"Command-D, linked", modemLinked, {}, false, true, {KeyDisconnect},
          {"NotePress", "off", "ask in Confirming", "on", "DisconnectDeclined"}, ConnectStep::Ready, true},
         {"Command-D, connecting", connecting, {}, false, true, {KeyDisconnect}, {"NotePress", "off", "CancelAttempt"},

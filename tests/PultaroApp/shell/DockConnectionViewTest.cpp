@@ -59,6 +59,7 @@ DockConnectionFacts facts(DockConnection connection, const QString& technology =
     f.connection = connection;
     f.linked = connection == Linked;
     f.monitoredIsModem = technology == QLatin1String("WWAN");
+    f.modemLinked = f.linked && f.monitoredIsModem;
     f.technology = technology;
     f.profile = QStringLiteral("Movil");
     f.techLabel = QStringLiteral("HSDPA+");
@@ -69,7 +70,7 @@ DockConnectionFacts facts(DockConnection connection, const QString& technology =
 
 TEST(DockConnectionView, OneStateFromTheRoadAndTheButtonForIt) {
     const struct {
-        bool monitored, connecting, disconnecting, linked, isModem;
+        bool monitored, connecting, disconnecting, linked, modemLinked;
         DockConnection connection;
         ConnectButtonState button;
     } cases[] = {
@@ -79,8 +80,9 @@ TEST(DockConnectionView, OneStateFromTheRoadAndTheButtonForIt) {
         {true, true, true, false, true, Disconnecting, {ConnectLook::Cancel, Disconnecting, false}},
         {true, true, false, true, true, Connecting, {ConnectLook::Cancel, Connecting, true}},
         {true, false, false, true, true, Linked, {ConnectLook::Disconnect, Linked, true}},
-        // A Wi-Fi or cable link shows the disconnect look, held off.
-        {true, false, false, true, false, Linked, {ConnectLook::Disconnect, Linked, false}},
+        // Beside a Wi-Fi or cable link the button connects the modem, or ends its link.
+        {true, false, false, true, false, Linked, {ConnectLook::Connect, Linked, true}},
+        {true, false, false, true, true, Linked, {ConnectLook::Disconnect, Linked, true}},
         {true, false, false, false, true, Idle, {ConnectLook::Connect, Idle, true}},
         // Without a followed device the button stays ready to connect.
         {false, true, false, false, false, Connecting, {ConnectLook::Connect, Idle, true}},
@@ -88,8 +90,8 @@ TEST(DockConnectionView, OneStateFromTheRoadAndTheButtonForIt) {
     for (const auto& c : cases) {
         const DockConnection connection = dockConnection(c.connecting, c.disconnecting, c.linked);
         EXPECT_EQ(connection, c.connection) << c.connecting << c.disconnecting << c.linked;
-        EXPECT_EQ(connectButtonState(connection, c.monitored, c.isModem), c.button)
-            << c.monitored << c.connecting << c.disconnecting << c.linked << c.isModem;
+        EXPECT_EQ(connectButtonState(connection, c.monitored, c.modemLinked), c.button)
+            << c.monitored << c.connecting << c.disconnecting << c.linked << c.modemLinked;
     }
 }
 
@@ -123,6 +125,15 @@ TEST(DockConnectionView, TooltipsForEachStateAndLink) {
         EXPECT_EQ(statusTooltip(f, zone, kLocalize), QString::fromUtf8(c.status))
             << static_cast<int>(c.connection) << c.technology << c.gb;
     }
+
+    // The modem connected beside a followed cable: the button ends the
+    // modem's link, the status line tells the cable's.
+    DockConnectionFacts besideACable = facts(Linked, QStringLiteral("LAN"));
+    besideACable.modemLinked = true;
+    EXPECT_EQ(connectButtonTooltip(besideACable, zoneStyle(false, false), kLocalize),
+              QStringLiteral("<dock.window.button.disconnect.tooltip.text>"));
+    EXPECT_EQ(statusTooltip(besideACable, zoneStyle(false, false), kLocalize),
+              QStringLiteral("<dock.window.status.tooltip.connectedLAN.text>"));
 
     // Zone gb names a modem link's technology by its label.
     DockConnectionFacts gprs = facts(Linked);

@@ -18,7 +18,9 @@
 
 #include "DockTestSupport.h"
 #include "PultaroApp/connection/manager/KVDeviceManager.h"
+#include "PultaroApp/connection/manager/FakeNetworkDevices.h"
 #include "PultaroApp/connection/manager/KVNetworkManager.h"
+#include "PultaroApp/connection/manager/KVSystemNetworkState.h"
 #include "PultaroApp/connection/session/KVDataSession.h"
 #include "PultaroApp/foundation/strings/TrafficText.h"
 #include "tests/PultaroApp/modem/device/DeviceTestSupport.h"
@@ -34,6 +36,7 @@
 #include "fakes/FakeShell.h"
 #include "fakes/FakeToasts.h"
 #include "platform/hardware/FakeHardwareRegistry.h"
+#include "platform/dynamicstore/InMemoryDynamicStore.h"
 #include "platform/netconnection/ScriptedNetConnection.h"
 #include "support/TempFolder.h"
 #include "vantrel/VantrelTestSupport.h"
@@ -88,6 +91,11 @@ class DockWholeRoad : public ::testing::Test {
                 services.networkPrefsRoot = QString::fromStdString(prefs.path());
             });
         vantrel_testing::writeStore(prefs.path(), modem->device().interfaceName().toStdString());
+        // The system's view: the preferences above and the links of the
+        // moment, no default route until a test gives one.
+        networkState = std::make_unique<KVSystemNetworkState>(systemStore, prefs.path());
+        networkState->setLinkServiceLookup(
+            [](const QString& name) { return name == QLatin1String("ppp0") ? QStringLiteral("9") : QString(); });
         pn::setWidgetScheduler(&modem->scheduler());
 
         devices = std::make_unique<KVDeviceManager>(
@@ -105,7 +113,7 @@ class DockWholeRoad : public ::testing::Test {
                                                modem->center(),
                                                modem->defaults(),
                                                toasts,
-                                               nullptr,
+                                               networkState.get(),
                                                {},
                                                [] { return QStringLiteral("Pultaro Norvane Latam"); },
                                                {},
@@ -144,6 +152,7 @@ class DockWholeRoad : public ::testing::Test {
         wwan.reset();
         source.reset();
         manager.reset();
+        networkState.reset();
         devices.reset();
         connection.reset();
         modem.reset();
@@ -169,6 +178,18 @@ class DockWholeRoad : public ::testing::Test {
         return qobject_cast<T*>(dock->outlet(QString::fromLatin1(name)));
     }
     QString text(const char* name) { return outlet<QLabel>(name)->text(); }
+    // The modem plugged in, its PIN sent without the dialog, registered.
+    void plugUnlockedModem() {
+        devices->addDevice(modem->sharedDevice());
+        ASSERT_TRUE(waitUntil([&] { return manager->wwanDevice() != nullptr; }));
+        modem->activate();
+        ASSERT_EQ(modem->device().sendPin(QStringLiteral("2468")), KVWWANDevice::kPinStatusReady);
+        modem->device().turnOnDevice();
+        ASSERT_TRUE(waitUntil([&] {
+            modem->cycle();
+            return !text("techLabel").isEmpty();
+        }));
+    }
     QString deviceTitle() { return outlet<pn::KVRollOverButtonDevice>("mydeviceButton")->title(); }
     QAbstractButton* connectButton() { return outlet<QAbstractButton>("connectButton"); }
 
@@ -183,6 +204,8 @@ class DockWholeRoad : public ::testing::Test {
     FakeVisualNotificationFactory toasts{calls};
     FakeNetworkManagerDelegate delegate{calls};
     OneProfile profiles;
+    std::shared_ptr<platform::InMemoryDynamicStore> systemStore = std::make_shared<platform::InMemoryDynamicStore>();
+    std::unique_ptr<KVSystemNetworkState> networkState;
     std::unique_ptr<KVNetworkManager> manager;
     std::unique_ptr<pn::dock::NetworkManagerDockSource> source;
     dockfakes::FakeRegional regional;
@@ -269,15 +292,8 @@ TEST_F(DockWholeRoad, FromPlugInToConnectedAndBack) {
 }
 
 TEST_F(DockWholeRoad, ModemPulledWhileConnectedLeavesNoStaleFigure) {
-    devices->addDevice(modem->sharedDevice());
-    ASSERT_TRUE(waitUntil([&] { return manager->wwanDevice() != nullptr; }));
-    modem->activate();
-    ASSERT_EQ(modem->device().sendPin(QStringLiteral("2468")), KVWWANDevice::kPinStatusReady);
-    modem->device().turnOnDevice();
-    ASSERT_TRUE(waitUntil([&] {
-        modem->cycle();
-        return !text("techLabel").isEmpty();
-    }));
+    plugUnlockedModem();
+    ASSERT_FALSE(HasFatalFailure());
     QTest::mouseClick(connectButton(), Qt::LeftButton);
     ASSERT_TRUE(waitUntil([&] { return modem->device().hasActiveLink(); }));
     connection->setStatistics({4u << 20, 1u << 20, 0, 0});
@@ -292,6 +308,79 @@ TEST_F(DockWholeRoad, ModemPulledWhileConnectedLeavesNoStaleFigure) {
     EXPECT_FALSE(dock->isSpeedTimerRunning());
     EXPECT_EQ(dock->connectLook(), pn::dock::ConnectLook::Connect);
 }
+
+// A cable that has its service (a technology priority was saved) holds the
+// default route while the modem is idle: the dock follows it and still dials
+// the modem. Once connected, the modem's link takes the route when the modem
+// comes first in the order, and the dock follows it; with the cable first
+// the dock keeps following the cable. Either way the button then ends the
+// modem's link, and the cable is left alone.
+class DockBesideACable : public DockWholeRoad, public ::testing::WithParamInterface<bool> {
+  protected:
+    bool modemFirst() const { return GetParam(); }
+    // The store with a service for the cable, in the priority's order.
+    void writeCableService() {
+        netprefs::Store store(prefs.path());
+        ASSERT_EQ(store.lock(true), 0);
+        ASSERT_EQ(store.load(), 0);
+        plist::Value& content = store.edit();
+        content.find("NetworkServices")
+            ->set("L", plist::Dictionary{{"UserDefinedName", plist::Value("eth0")},
+                                         {"Interface", plist::Dictionary{{"DeviceName", plist::Value("eth0")},
+                                                                         {"Hardware", plist::Value("Ethernet")},
+                                                                         {"Type", plist::Value("Ethernet")}}}});
+        plist::Value& network = *content.find("Sets")->find("1")->find("Network");
+        network.find("Service")->set("L", vantrel_testing::link("L"));
+        network.find("Global")->find("IPv4")->set(
+            "ServiceOrder", modemFirst() ? plist::Array{"9", "L", "7"} : plist::Array{"L", "9", "7"});
+        ASSERT_EQ(store.commit(), 0);
+    }
+    // The default route's link as the system reports it.
+    void routeThrough(const std::string& interfaceName) {
+        systemStore->set(platform::kGlobalIPv4StateKey,
+                         plist::Dictionary{{platform::kPrimaryInterfaceName, interfaceName}});
+    }
+};
+
+TEST_P(DockBesideACable, TheButtonDialsTheModemAndThenEndsItsLink) {
+    writeCableService();
+    auto cable = std::make_shared<nmtest::FakeDevice>(modem->scheduler(), QStringLiteral("Ethernet"),
+                                                      KVLANTechnology, QStringLiteral("eth0"));
+    cable->setLink(true);
+    devices->addDevice(cable);
+    ASSERT_TRUE(waitUntil([&] { return manager->lanDevice() == cable; }));
+    routeThrough("eth0");
+    ASSERT_EQ(manager->primaryDevice(), cable.get());
+
+    plugUnlockedModem();
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_EQ(text("statusLabel"), QStringLiteral("Status.connected"));
+    EXPECT_EQ(dock->connectLook(), pn::dock::ConnectLook::Connect);
+    ASSERT_TRUE(connectButton()->isEnabled());
+
+    QTest::mouseClick(connectButton(), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return modem->device().hasActiveLink(); }));
+    EXPECT_EQ(helperRuns, 1);
+    if (modemFirst()) routeThrough("ppp0");
+    ASSERT_TRUE(waitUntil([&] { return dock->connectLook() == pn::dock::ConnectLook::Disconnect; }));
+    EXPECT_TRUE(waitUntil([&] { return connectButton()->isEnabled(); }));
+    connection->setStatistics({1u << 20, 1u << 18, 0, 0});
+    modem->scheduler().advance(2000ms);
+    QCoreApplication::processEvents();
+    // The status line tells the followed link: the modem's speed, or the cable's "connected".
+    EXPECT_EQ(text("statusLabel").contains(QStringLiteral("bits/s")), modemFirst())
+        << text("statusLabel").toStdString();
+
+    alerts.answer = 0;
+    QTest::mouseClick(connectButton(), Qt::LeftButton);
+    EXPECT_EQ(alerts.titles.size(), 1);
+    ASSERT_TRUE(waitUntil([&] { return !modem->device().hasActiveLink(); }));
+    EXPECT_EQ(helperRuns, 1) << "dialled once";
+    EXPECT_TRUE(cable->hasActiveLink()) << "the cable is left alone";
+}
+
+INSTANTIATE_TEST_SUITE_P(Order, DockBesideACable, ::testing::Bool(),
+                         [](const auto& test) { return std::string(test.param ? "ModemFirst" : "CableFirst"); });
 
 // -------- A service's launch request on the same road --------
 

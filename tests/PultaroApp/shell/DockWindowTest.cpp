@@ -101,20 +101,53 @@ TEST_F(DockWindow, ButtonFollowsTheConnectionStates) {
     EXPECT_FALSE(rig.defaults.boolean("KOVAIsConnected").value_or(true));
 }
 
-TEST_F(DockWindow, WifiLinkShowsTheDisconnectLookDisabledAndAPressStillConnects) {
+// Beside a Wi-Fi or cable link the dock follows, the button connects the
+// modem: pressed, or with Command-C, it starts the direct connection a
+// second later and leaves the followed link alone; Command-D does nothing.
+struct BesideALinkCase {
+    const char* name;
+    const char* technology;
+    bool byKey;
+};
+void PrintTo(const BesideALinkCase& c, std::ostream* out) { *out << c.name; }
+
+class DockBesideALink : public DockFixture, public ::testing::WithParamInterface<BesideALinkCase> {};
+
+TEST_P(DockBesideALink, TheButtonConnectsTheModem) {
     registeredModem();
-    dockfakes::FakeDevice wifi(QStringLiteral("wlan0"), KVWIFITechnology);
-    wifi.linked = true;
-    rig.source.wifi = &wifi;
-    rig.source.monitored = &wifi;
+    dockfakes::FakeDevice link(QStringLiteral("link0"), QString::fromLatin1(GetParam().technology));
+    link.linked = true;
+    if (link.technology() == KVWIFITechnology) rig.source.wifi = &link;
+    rig.source.monitored = &link;
     rig.source.changed(QStringLiteral("monitorizedDevice"));
-    EXPECT_EQ(dock().connectLook(), ConnectLook::Disconnect);
+    EXPECT_EQ(dock().connectLook(), ConnectLook::Connect);
+    EXPECT_TRUE(connectButton()->isEnabled());
+    EXPECT_EQ(text("statusLabel"), QStringLiteral("Status.connected"));
+    const auto command = [this](Qt::Key key) {
+        QKeyEvent event(QEvent::KeyPress, key, Qt::ControlModifier);
+        QApplication::sendEvent(dock().window(), &event);
+    };
+    command(Qt::Key_D);
+    advance(1000ms);
+    EXPECT_TRUE(rig.source.calls.isEmpty());
+
+    if (GetParam().byKey)
+        command(Qt::Key_C);
+    else
+        QTest::mouseClick(connectButton(), Qt::LeftButton);
     EXPECT_FALSE(connectButton()->isEnabled());
-    dock().connectOrDisconnect();
     advance(1000ms);
     EXPECT_EQ(rig.source.calls, QStringList{QStringLiteral("directConnection")});
-    EXPECT_EQ(wifi.disconnects, 0);
+    EXPECT_EQ(link.disconnects, 0);
+    EXPECT_TRUE(rig.alerts.titles.isEmpty());
 }
+
+INSTANTIATE_TEST_SUITE_P(Table, DockBesideALink,
+                         ::testing::Values(BesideALinkCase{"WifiPressed", "WI-FI", false},
+                                           BesideALinkCase{"CablePressed", "LAN", false},
+                                           BesideALinkCase{"WifiCommandC", "WI-FI", true},
+                                           BesideALinkCase{"CableCommandC", "LAN", true}),
+                         [](const auto& test) { return std::string(test.param.name); });
 
 TEST_F(DockWindow, PressWhileIdleConnectsAfterOneSecond) {
     registeredModem();

@@ -1,9 +1,17 @@
 // Where a window opens near the dock: beside it, wholly on the screen's
 // usable area, on a large screen, on a laptop's 768 pixels and on 1280x720
-// (cut to the room beside the dock), stepped past the windows open there.
+// (cut to the room beside the dock), stepped past the windows open there;
+// with a window manager's title bar and borders counted, also when they
+// become known only once the window shows.
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QCoreApplication>
+#include <QScreen>
+#include <QWidget>
+#include <QWindow>
+#include <ostream>
 #include <vector>
 
 #include "PultaroApp/widgets/drawing/WindowPlacement.h"
@@ -73,5 +81,79 @@ INSTANTIATE_TEST_SUITE_P(
         PlacementCase{"SteppedInTheAreaOverTheDockWithoutRoom", kSmallScreen, kDockInTheCorner, {760, 560},
                       {95, 24, 760, 560}, {}, {{71, 0, 760, 560}}}),
     [](const auto& test) { return std::string(test.param.name); });
+
+// The rule with the frame a window manager puts around the window's
+// contents: the frame goes beside the dock and wholly on the screen, so the
+// contents lie inside it.
+struct FramedCase {
+    const char* name;
+    QRect area;
+    QRect dock;
+    QSize contents;
+    QMargins frame;
+    QRect expected;  // the contents' rectangle
+    QSize minimum = {};
+};
+void PrintTo(const FramedCase& c, std::ostream* out) { *out << c.name; }
+
+class FramedWindowPlacement : public ::testing::TestWithParam<FramedCase> {};
+
+TEST_P(FramedWindowPlacement, TheWholeFrameBesideTheDockAndOnTheScreen) {
+    const FramedCase& c = GetParam();
+    const QRect placed = pn::contentsPlacementNear(c.area, c.dock, c.contents, c.frame, {c.minimum, {}});
+    EXPECT_EQ(placed, c.expected) << placed.x() << "," << placed.y() << " " << placed.width() << "x"
+                                  << placed.height();
+    const QRect frame = placed.marginsAdded(c.frame);
+    EXPECT_TRUE(c.area.contains(frame)) << "the title bar and borders on the screen";
+    EXPECT_FALSE(frame.intersects(c.dock)) << "the title bar clear of the dock";
+}
+
+const QMargins kTitleBar(4, 24, 4, 4);
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, FramedWindowPlacement,
+    ::testing::Values(
+        // A window below the dock covered its bottom with its title bar.
+        FramedCase{"BelowTheDock", kSmallScreen, kDockInTheCorner, {720, 480}, kTitleBar, {4, 196, 720, 480}},
+        // ... and, cut to the room there, ran its bottom border off the screen.
+        FramedCase{"CutToTheRoomBelowTheDock", kSmallScreen, kDockInTheCorner, {760, 560}, kTitleBar,
+                   {4, 196, 760, 520}, {600, 400}},
+        // The first-launch notice opened with its title bar above the screen.
+        FramedCase{"RightOfADockAtTheTop", kLaptop, {0, 27, 420, 260}, {400, 180}, kTitleBar, {432, 51, 400, 180}},
+        FramedCase{"SlidUpBesideALowDock", kLargeScreen, {2, 600, 420, 260}, {760, 560}, kTitleBar,
+                   {434, 436, 760, 560}},
+        FramedCase{"WithoutAFrameAsPlacementNear", kLargeScreen, {100, 100, 420, 260}, {760, 560}, {},
+                   {528, 100, 760, 560}}),
+    [](const auto& test) { return std::string(test.param.name); });
+
+// Placed before it is shown, a window's frame is not known yet (a window
+// manager adds it only once the window is mapped; the offscreen platform
+// once the window is made): once it shows it is placed again, frame and
+// all. Cut to the room below the dock, it ran its frame off the screen.
+TEST(WindowPlacementOnScreen, AWindowPlacedBeforeItsFrameIsKnownEndsInTheRoomFrameAndAll) {
+    static int argc = 1;
+    static char name[] = "window_placement_test";
+    static char* argv[] = {name, nullptr};
+    if (QCoreApplication::instance() == nullptr) new QApplication(argc, argv);
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    QWidget dock(nullptr, Qt::Window | Qt::FramelessWindowHint);
+    dock.setGeometry(area.x(), area.y(), area.width() - 100, 200);
+    dock.show();
+
+    QWidget notice;
+    notice.setMinimumSize(200, 100);
+    notice.resize(400, area.height());
+    ASSERT_EQ(notice.windowHandle(), nullptr) << "no frame yet";
+    pn::placeBeside(&notice, &dock);
+    notice.show();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(notice.windowHandle()->isExposed());
+    const QRect frame = notice.frameGeometry();
+    ASSERT_NE(frame.size(), notice.size()) << "the platform frames its windows";
+    EXPECT_TRUE(area.contains(frame)) << frame.x() << "," << frame.y() << " " << frame.width() << "x"
+                                      << frame.height();
+    EXPECT_EQ(frame.y(), dock.geometry().bottom() + 1 + 8) << "below the dock";
+    EXPECT_EQ(frame.bottom(), area.bottom()) << "cut to the room there";
+}
 
 }  // namespace

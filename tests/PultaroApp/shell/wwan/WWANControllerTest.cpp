@@ -227,6 +227,8 @@ TEST_F(WWANControllerTest, ThePinDialogOpensBesideTheDockAndStaysThereAfterAWron
         ModalScript script;
         for (const char* step : {"pin 9999", "pin 1234"}) {
             script.then([&shownAt, step](QDialog& dialog) {
+                // Where it ends once on the screen, its frame known.
+                QCoreApplication::processEvents();
                 shownAt.push_back(dialog.frameGeometry());
                 answer(QString::fromLatin1(step))(dialog);
             });
