@@ -34,6 +34,8 @@ LoopbackWisprGateway::LoopbackWisprGateway() {
                                                 fields.value(QStringLiteral("Password"))));
     }));
     server_.route("GET", kResultsPath, Route::handler([this](const RecordedRequest&) { return results(); }));
+    server_.route("GET", kElsewherePath,
+                  Route::handler([this](const RecordedRequest&) { return authenticationReply(true); }));
     server_.route("GET", kPortalPath, Route::reply(HttpReply::html(page("Harbourzone portal", {}))));
     server_.route("POST", kRegistrationPath,
                   Route::handler([this](const RecordedRequest& r) { return registration(r); }));
@@ -104,6 +106,8 @@ Route LoopbackWisprGateway::login(const RecordedRequest& request) {
     const QString mac = fields.value(QStringLiteral("Password"));
     if (login_ == Login::Moved307)
         return Route::redirect(address(kMovedLoginPath).toEncoded(), 307);
+    if (login_ == Login::SentOffPartner)
+        return Route::redirect(onHost(address(kElsewherePath), QStringLiteral("localhost")).toEncoded(), 302);
     if (login_ == Login::Pending || login_ == Login::PendingAcceptInRedirect) {
         pendingPair_ = imsi + '|' + mac;
         const QByteArray reply = element("MessageType", "120") + element("ResponseCode", "201") +
@@ -129,10 +133,17 @@ Route LoopbackWisprGateway::login(const RecordedRequest& request) {
     return authenticationReply(accepted);
 }
 
-Route LoopbackWisprGateway::results() const {
+Route LoopbackWisprGateway::results() {
     if (pendingPair_.isEmpty()) return Route::text(404, "no login pending");
+    if (pollsPending_ > 0) {
+        --pollsPending_;
+        const QByteArray reply = element("MessageType", "140") + element("ResponseCode", "201") +
+                                 element("Delay", QByteArray::number(pendingDelay_));
+        return Route::reply(HttpReply::html(
+            page("Login results", block("<AuthenticationPollReply>\r\n" + reply + "</AuthenticationPollReply>\r\n"))));
+    }
     const bool accepted = registered_.contains(pendingPair_);
-    const QByteArray reply = element("MessageType", "120") + element("ResponseCode", accepted ? "50" : "100") +
+    const QByteArray reply = element("MessageType", "140") + element("ResponseCode", accepted ? "50" : "100") +
                              (accepted ? element("LogoffURL", escaped(logoffUrl().toString()))
                                        : element("ReplyMessage", escaped(registrationUrl().toString())));
     HttpReply answer = HttpReply::html(

@@ -47,6 +47,9 @@ class LoopbackWisprGateway {
         // As Pending, but accepted results come as a 302 to the welcome page
         // with the poll reply in its body.
         PendingAcceptInRedirect,
+        // A 302 without a block to a page on another host name (localhost),
+        // which holds an accepted reply: a host that is not the partner's.
+        SentOffPartner,
     };
     enum class Registration {
         CheckChallenge,  // "00" and the pair registered when "hi" is right, else an error text
@@ -63,6 +66,7 @@ class LoopbackWisprGateway {
     static constexpr const char* kPortalPath = "/portal";
     static constexpr const char* kStartPagePath = "/start";            // the user's own page, plain http
     static constexpr const char* kWelcomePath = "/wispr/welcome.html";  // the partner's page after a login
+    static constexpr const char* kElsewherePath = "/elsewhere/accepted";  // Login::SentOffPartner's target
     static constexpr const char* kRegistrationPath = "/kyraSmartClientRegistration/register.php";
     static constexpr const char* kLogoffPath = "/wispr/logoff";         // the LogoffURL the login hands out
     static constexpr const char* kDefaultLogoffPath = "/wbacClose";     // the client's built-in log-off
@@ -80,6 +84,10 @@ class LoopbackWisprGateway {
     void setRegistration(Registration registration) { registration_ = registration; }
     // The Delay a pending login names, in seconds.
     void setPendingDelay(int seconds) { pendingDelay_ = seconds; }
+    // The results of a pending login answer this many times that the gateway
+    // is still deciding, as WISPr 1.0's poll reply does (MessageType 140,
+    // ResponseCode 201 and Delay, no results address), before they decide.
+    void setPollsPending(int polls) { pollsPending_ = polls; }
     // The host name the LoginURL, or the registration address, names instead
     // of 127.0.0.1 (same server, another name).
     void setLoginHost(const QString& host) { loginHost_ = host; }
@@ -108,7 +116,7 @@ class LoopbackWisprGateway {
     Route login(const RecordedRequest& request);
     Route authenticationReply(bool accepted) const;
     QByteArray authenticationReplyPage(bool accepted) const;
-    Route results() const;
+    Route results();
     Route registration(const RecordedRequest& request);
 
     LoopbackHttpServer server_;
@@ -119,6 +127,7 @@ class LoopbackWisprGateway {
     Registration registration_ = Registration::CheckChallenge;
     QSet<QString> registered_;
     int pendingDelay_ = 0;
+    int pollsPending_ = 0;
     QString pendingPair_;  // the pair whose login is pending
     QString loginHost_;
     QString registrationHost_;

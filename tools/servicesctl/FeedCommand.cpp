@@ -49,11 +49,11 @@ int runFeedCommand(const QStringList& arguments) {
         printError(QStringLiteral("%1: %2").arg(path, QString::fromStdString(atomicfile::readErrorText(file.error, kLimit))));
         return kRefused;
     }
-    QString error;
+    pn::news::FeedReadError error;
     const std::optional<pn::news::RSSFeed> feed =
         pn::news::readRSSFeed(QByteArray::fromStdString(file.text), false, &error);
     if (!feed) {
-        printError(QStringLiteral("invalid news feed: %1").arg(error));
+        printError(QStringLiteral("invalid news feed: %1").arg(error.reason));
         return kRefused;
     }
     QStringList notes;

@@ -76,6 +76,12 @@ QList<std::pair<QString, QImage>> renderHotspotLoginShots(qreal scale) {
     }
     {
         HotspotScene scene;
+        scene.window->login();
+        emit scene.window->client().stateChanged(pn::hotspots::kNimbusLoggedIn);
+        shots.append({QStringLiteral("logged-in"), render(*scene.window, scale)});
+    }
+    {
+        HotspotScene scene;
         emit scene.window->client().stateChanged(pn::hotspots::kNimbusPartnersPartner);
         shots.append({QStringLiteral("partner"), render(*scene.window, scale)});
         if (scene.alerts.box)

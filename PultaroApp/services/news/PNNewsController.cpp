@@ -52,7 +52,7 @@ QString shortened(const QString& text) {
 // What the worker makes of a fetched feed.
 struct PNNewsController::FeedRead {
     std::optional<std::vector<pn::news::FeedItem>> items;  // none: the feed does not read
-    QString error;                                         // why, when it does not
+    pn::news::FeedReadError error;                         // why, when it does not
     QStringList notes;                                     // items left out or dated by their arrival
 };
 
@@ -264,8 +264,8 @@ void PNNewsController::feedRead(const FeedRead& read, bool userAsked) {
     refreshing_ = false;
     for (const QString& note : read.notes) LC_LOG_WARN("News item: %s", qUtf8Printable(shortened(note)));
     if (!read.items) {
-        LC_LOG_ERROR("Invalid news feed: %s", qUtf8Printable(shortened(read.error)));
-        if (userAsked) showFailure("rss.download.failed.feed");
+        LC_LOG_ERROR("Invalid news feed: %s", qUtf8Printable(shortened(read.error.reason)));
+        if (userAsked) showFailure(read.error.unreadFormat ? "rss.download.failed.format" : "rss.download.failed.feed");
         emit changed();
         return;
     }

@@ -83,11 +83,11 @@ void PNUpdatesController::finished(const pn::net::FetchResult& result) {
     } else if (result.body.isEmpty()) {
         LC_LOG_INFO("Update check: empty feed");
     } else {
-        QString error;
+        pn::news::FeedReadError error;
         if (const std::optional<RSSFeed> feed = pn::news::readRSSFeed(result.body, false, &error))
             handleRss(*feed);
         else
-            LC_LOG_WARN("Update check: the feed cannot be read: %s", qUtf8Printable(error));
+            LC_LOG_WARN("Update check: the feed cannot be read: %s", qUtf8Printable(error.reason));
     }
     emit checkFinished();
 }

@@ -101,14 +101,24 @@ RSSFields itemFields(const pugi::xml_node& item) {
     return fields;
 }
 
-std::optional<RSSFeed> refuse(QString* error, const QString& reason) {
-    if (error) *error = reason;
+std::optional<RSSFeed> refuse(FeedReadError* error, const QString& reason, bool unreadFormat = false) {
+    if (error) *error = {unreadFormat, reason};
     return std::nullopt;
+}
+
+// A document whose root is neither "rss" nor "rdf:RDF": Atom's is "feed",
+// with or without a prefix.
+QString unreadFormatOf(const pugi::xml_document& document) {
+    const QString root = QString::fromUtf8(document.document_element().name());
+    if (root == QLatin1String("feed") || root.endsWith(QLatin1String(":feed")))
+        return QStringLiteral("an Atom feed, a format not read: only RSS 2.0 and RSS 1.0 feeds are");
+    return QStringLiteral("not a news feed, a format not read: its root element is \"%1\", not \"rss\" or \"rdf:RDF\"")
+        .arg(root.left(64));
 }
 
 }  // namespace
 
-std::optional<RSSFeed> readRSSFeed(const QByteArray& bytes, bool normalize, QString* error) {
+std::optional<RSSFeed> readRSSFeed(const QByteArray& bytes, bool normalize, FeedReadError* error) {
     // RSS 0.91 feeds carry their standard's public document type: passed over.
     const pn::xml::XmlRead read = pn::xml::parseBoundedXml(bytes, kFeedLimits, pn::xml::Damage::Refused,
                                                            pn::xml::BlankText::Dropped,
@@ -116,6 +126,7 @@ std::optional<RSSFeed> readRSSFeed(const QByteArray& bytes, bool normalize, QStr
     if (!read) return refuse(error, read.error);
     const pugi::xml_document& document = *read.document;
     const Channel found = findChannel(document);
+    if (!found.root) return refuse(error, unreadFormatOf(document), true);
     if (!found.channel) return refuse(error, QStringLiteral("RSSCreateHeaderDictionaryFailed"));
     RSSFeed feed;
     feed.isRdf = found.isRdf;

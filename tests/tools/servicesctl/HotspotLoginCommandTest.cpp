@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <thread>
 
@@ -79,19 +80,36 @@ TEST_F(HotspotLoginCommandTest, PrintsEachStepOfALoginWithARegistration) {
     EXPECT_FALSE(output_.contains(QLatin1String(kImsi)));
 }
 
-// Gateways that answer an accepted login with a redirect, the block in its body.
-TEST_F(HotspotLoginCommandTest, ALoginAcceptedInARedirectIsALogin) {
-    for (const Gateway::Login login :
-         {Gateway::Login::AcceptInRedirectToStartPage, Gateway::Login::AcceptInRedirectToWelcomePage}) {
+// Gateways that answer an accepted login with a redirect, the block in its
+// body, or decide it over polls whose replies name no results address.
+TEST_F(HotspotLoginCommandTest, TheProtocolsOtherAnswersAreALogin) {
+    const struct {
+        const char* what;
+        std::function<void(Gateway&)> setUp;
+        int polls;
+    } cases[] = {
+        {"accepted in a 302 to the start page",
+         [](Gateway& g) { g.setLogin(Gateway::Login::AcceptInRedirectToStartPage); }, 0},
+        {"accepted in a 302 to the welcome page",
+         [](Gateway& g) { g.setLogin(Gateway::Login::AcceptInRedirectToWelcomePage); }, 0},
+        {"polled again without an address",
+         [](Gateway& g) {
+             g.setLogin(Gateway::Login::Pending);
+             g.setPollsPending(1);
+         },
+         2},
+    };
+    for (const auto& c : cases) {
         Gateway gateway;
         gateway.registerPair(QString::fromLatin1(kImsi), QStringLiteral("001122AABBCC"));
-        gateway.setLogin(login);
+        c.setUp(gateway);
         QStringList args = arguments();
         args[1] = gateway.landingUrl().toString();
-        EXPECT_EQ(run(args), 0) << output_.toStdString() << errors_.toStdString();
-        EXPECT_TRUE(output_.contains(QLatin1String("result: logged in"))) << output_.toStdString();
-        EXPECT_EQ(gateway.server().requestCount(Gateway::kLoginPath), 1);
-        EXPECT_EQ(gateway.server().requestCount(Gateway::kRegistrationPath), 0);
+        EXPECT_EQ(run(args), 0) << c.what << "\n" << output_.toStdString() << errors_.toStdString();
+        EXPECT_TRUE(output_.contains(QLatin1String("result: logged in"))) << c.what;
+        EXPECT_EQ(gateway.server().requestCount(Gateway::kLoginPath), 1) << c.what;
+        EXPECT_EQ(gateway.server().requestCount(Gateway::kResultsPath), c.polls) << c.what;
+        EXPECT_EQ(gateway.server().requestCount(Gateway::kRegistrationPath), 0) << c.what;
     }
 }
 

@@ -212,7 +212,9 @@ TEST_F(Servicesctl, AFeedThatDoesNotReadIsRefusedWithItsReason) {
     } cases[] = {
         {"<rss><channel><item>", "not an XML document"},
         {"<!DOCTYPE rss [<!ENTITY e \"x\">]><rss version=\"2.0\"><channel/></rss>", "document type"},
-        {"<feed/>", "RSSCreateHeaderDictionaryFailed"},
+        {"<feed xmlns=\"http://www.w3.org/2005/Atom\"><entry/></feed>", "an Atom feed, a format not read"},
+        {"<html><body/></html>", "not a news feed, a format not read"},
+        {"<rss version=\"2.0\"/>", "RSSCreateHeaderDictionaryFailed"},
     };
     for (const auto& c : cases) {
         const ToolRun result = run({QStringLiteral("feed"), write(QStringLiteral("bad.xml"), c.feed)});

@@ -40,21 +40,14 @@ FormFields registrationForm(const QString& imsi, const QString& mac) {
             {QStringLiteral("hi"), registrationChallenge(imsi, mac)}};
 }
 
-QNetworkRequest nimbusRequest(const QUrl& url, const NimbusSettings& settings, bool followRedirects,
+QNetworkRequest nimbusRequest(const QUrl& url, const NimbusSettings& settings,
                               const std::optional<QByteArray>& formBody) {
     QNetworkRequest request(url);
     request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
     request.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
     request.setAttribute(QNetworkRequest::CookieLoadControlAttribute, QNetworkRequest::Manual);
     request.setAttribute(QNetworkRequest::CookieSaveControlAttribute, QNetworkRequest::Manual);
-    if (followRedirects) {
-        // An HTTPS page is never followed to a plain one.
-        request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
-                             QNetworkRequest::NoLessSafeRedirectPolicy);
-        request.setMaximumRedirectsAllowed(kMaxNimbusRedirects);
-    } else {
-        request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
-    }
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
     if (QSslSocket::supportsSsl()) {
         QSslConfiguration ssl = settings.ssl ? *settings.ssl : QSslConfiguration::defaultConfiguration();
         ssl.setPeerVerifyMode(QSslSocket::VerifyPeer);

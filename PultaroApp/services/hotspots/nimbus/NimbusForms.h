@@ -38,10 +38,10 @@ std::optional<QByteArray> encodePostParameters(const FormFields& fields);
 FormFields loginForm(const QString& imsi, const QString& mac);
 FormFields registrationForm(const QString& imsi, const QString& mac);
 
-// A request with the client's user agent that ignores caches, verifies
-// certificates with `settings.ssl` and follows at most a few redirects when
-// asked. With a body it is a form POST.
-QNetworkRequest nimbusRequest(const QUrl& url, const NimbusSettings& settings, bool followRedirects,
+// A request with the client's user agent that ignores caches and verifies
+// certificates with `settings.ssl`. Its redirects are not followed: the
+// login's rules weigh each one. With a body it is a form POST.
+QNetworkRequest nimbusRequest(const QUrl& url, const NimbusSettings& settings,
                               const std::optional<QByteArray>& formBody = std::nullopt);
 
 // An http or https address with a host; none otherwise.

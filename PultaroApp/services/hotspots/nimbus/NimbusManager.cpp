@@ -3,10 +3,11 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 
+#include "PultaroApp/foundation/network/FetchRules.h"
 #include "PultaroApp/services/hotspots/nimbus/NimbusForms.h"
 #include "PultaroApp/services/hotspots/nimbus/NimbusSyncLogin.h"
-#include "PultaroApp/services/hotspots/nimbus/WisprBlock.h"
 #include "logcore/LCLogMacros.h"
+#include "platform/defaults/Defaults.h"
 
 namespace pn::hotspots {
 
@@ -59,48 +60,71 @@ bool NimbusManager::wispLoginWithImsi(const std::optional<QString>& imsi, const 
 }
 
 bool NimbusManager::loginWithImsi(const QString& imsi, const QString& mac) {
+    resetConnection();
     // A new login starts over without telling the delegate of state 10.
     state_ = kNimbusDetected;
     deviceImsi_ = imsi;
     wifiMac_ = passwordFromMac(mac);
-    loginAttempts_ = 0;
-    if (!startRequest(services_.settings.landingPage, std::nullopt)) {
-        setState(kNimbusFailed);
-        return false;
-    }
-    return true;
+    rules_.emplace(services_.settings.partnerHostSuffixes, std::nullopt);
+    take(rules_->landing(services_.settings.landingPage));
+    return state_ != kNimbusFailed;
 }
 
-// One wait covers the request and the redirects it is sent on.
-bool NimbusManager::startRequest(const QUrl& url, const std::optional<QByteArray>& formBody) {
+void NimbusManager::take(const WisprStep& step) {
+    LC_LOG_INFO("Harbourzone: %s", qUtf8Printable(step.note));
+    lastLoginUrl_ = rules_->loginUrlText();
+    if (step.logoffUrl)
+        services_.defaults.set(kHarbourzoneLastLogoffUrlKey.toStdString(), step.logoffUrl->toString().toStdString());
+    if (step.kind == WisprStep::Kind::Send) {
+        const WisprRequest& request = step.request;
+        if (request.startsWait && request.stage == WisprStage::Login) setState(kNimbusLoginSent);
+        if (request.startsWait && request.stage == WisprStage::Registration) setState(kNimbusRegistering);
+        if (send(request)) return;
+        LC_LOG_WARN("Harbourzone login failed: the request could not be sent");
+    }
     resetConnection();
-    if (!url.isValid() || url.isEmpty()) return false;
-    formChain_ = formBody.has_value();
-    formBody_ = formBody;
-    formRedirects_ = 0;
-    if (!sendRequest(url, formBody)) return false;
-    timeout_ = services_.scheduler.after(services_.settings.requestTimeout, [this] {
-        timeout_ = 0;
-        if (!reply_) return;
-        timedOut_ = true;
-        reply_->abort();
+    switch (step.kind) {
+        case WisprStep::Kind::LoggedIn:
+            setState(kNimbusLoggedIn);
+            break;
+        case WisprStep::Kind::PartnersPartner:
+            setState(kNimbusPartnersPartner);
+            break;
+        default:
+            // Here a landing page that asks for no login is a failure too.
+            setState(kNimbusFailed);
+            break;
+    }
+}
+
+bool NimbusManager::send(const WisprRequest& request) {
+    dropReply();
+    if (delayed_ != 0) services_.scheduler.cancel(delayed_);
+    delayed_ = 0;
+    std::optional<QByteArray> form;
+    if (request.postsForm) {
+        form = encodePostParameters(formOf(request, deviceImsi_, wifiMac_));
+        if (!form) return false;
+    }
+    if (request.startsWait) restartWait();
+    if (request.delay <= std::chrono::seconds::zero()) return issue(request, form);
+    delayed_ = services_.scheduler.after(request.delay, [this, request, form] {
+        delayed_ = 0;
+        if (issue(request, form)) return;
+        resetConnection();
+        setState(kNimbusFailed);
     });
     return true;
 }
 
-bool NimbusManager::sendRequest(const QUrl& url, const std::optional<QByteArray>& formBody) {
-    // The login and the registration carry the IMSI and the MAC: their
-    // redirects are not left to the network manager, which drops a
-    // redirect's body, where a gateway may have answered the login.
-    const QNetworkRequest request = nimbusRequest(url, services_.settings, !formChain_, formBody);
-    QNetworkReply* reply =
-        formBody ? services_.network.post(request, *formBody) : services_.network.get(request);
+bool NimbusManager::issue(const WisprRequest& request, const std::optional<QByteArray>& form) {
+    const QNetworkRequest networkRequest = nimbusRequest(request.url, services_.settings, form);
+    QNetworkReply* reply = form ? services_.network.post(networkRequest, *form) : services_.network.get(networkRequest);
     if (!reply) return false;
     reply->setReadBufferSize(kReplyReadAhead);
-    LC_LOG_INFO("Launching url %s", qUtf8Printable(urlForLog(url)));
+    LC_LOG_INFO("Launching url %s", qUtf8Printable(urlForLog(request.url)));
     reply_ = reply;
     receivedData_.clear();
-    timedOut_ = false;
     tooLarge_ = false;
     connect(reply, &QNetworkReply::readyRead, this, [this, reply] {
         if (reply == reply_) replyArrived();
@@ -111,29 +135,36 @@ bool NimbusManager::sendRequest(const QUrl& url, const std::optional<QByteArray>
     return true;
 }
 
-// Each hop of a form's redirects must stay on the partner's https hosts, as
-// on the background road, or it is not taken.
-void NimbusManager::followFormRedirect(const QUrl& next, int status) {
-    if (++formRedirects_ > kMaxNimbusRedirects) {
-        resetConnection();
-        return fail("the form's redirects do not end");
-    }
-    if (!isPartnerAddress(next, services_.settings.partnerHostSuffixes)) {
-        LC_LOG_WARN("Harbourzone: a redirect off the partner's hosts (to %s) is not followed",
-                    qUtf8Printable(urlForLog(next)));
-        resetConnection();
-        return setState(kNimbusFailed);
-    }
-    if (!redirectKeepsForm(status)) formBody_.reset();
-    if (!sendRequest(next, formBody_)) {
-        resetConnection();
-        fail("the redirect could not be followed");
-    }
+void NimbusManager::restartWait() {
+    if (wait_ != 0) services_.scheduler.cancel(wait_);
+    waitEnds_ = services_.scheduler.clock().monotonicNow() + services_.settings.requestTimeout;
+    wait_ = services_.scheduler.after(services_.settings.requestTimeout, [this] {
+        wait_ = 0;
+        waitEnded();
+    });
+}
+
+void NimbusManager::waitEnded() {
+    const QString address = reply_ ? urlForLog(reply_->url()) : QString();
+    dropReply();
+    if (delayed_ != 0) services_.scheduler.cancel(delayed_);
+    delayed_ = 0;
+    WisprReply none;
+    none.error = QStringLiteral("no answer within %1 s").arg(services_.settings.requestTimeout.count() / 1000);
+    LC_LOG_WARN("Connection failed! Error - %s %s", qUtf8Printable(none.error), qUtf8Printable(address));
+    take(rules_->next(none, std::chrono::milliseconds::zero()));
+}
+
+std::chrono::milliseconds NimbusManager::timeLeft() const {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(waitEnds_ -
+                                                                 services_.scheduler.clock().monotonicNow());
 }
 
 void NimbusManager::resetConnection() {
-    if (timeout_ != 0) services_.scheduler.cancel(timeout_);
-    timeout_ = 0;
+    for (platform::TimerId* timer : {&wait_, &delayed_}) {
+        if (*timer != 0) services_.scheduler.cancel(*timer);
+        *timer = 0;
+    }
     dropReply();
 }
 
@@ -145,11 +176,6 @@ void NimbusManager::dropReply() {
         reply->abort();
         reply->deleteLater();
     }
-}
-
-void NimbusManager::fail(const char* reason) {
-    LC_LOG_WARN("Harbourzone login failed: %s", reason);
-    setState(kNimbusFailed);
 }
 
 void NimbusManager::replyArrived() {
@@ -164,120 +190,28 @@ void NimbusManager::replyArrived() {
 
 void NimbusManager::replyFinished() {
     QNetworkReply* reply = reply_;
-    if (!tooLarge_ && !timedOut_ && reply->error() == QNetworkReply::NoError) replyArrived();
-    const QByteArray data = std::move(receivedData_);
-    const bool timedOut = timedOut_;
-    const bool tooLarge = tooLarge_;
+    if (!tooLarge_) replyArrived();
     const QNetworkReply::NetworkError networkError = reply->error();
-    const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    const bool answered = !status.isNull();
-    const QUrl redirect = reply->attribute(QNetworkRequest::RedirectionTargetAttribute).toUrl();
-    const QUrl url = reply->url();
-    const QString errorText = reply->errorString();
-    const QString address = urlForLog(url);
+    WisprReply answer;
+    answer.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    answer.body = std::move(receivedData_);
+    answer.location = reply->attribute(QNetworkRequest::RedirectionTargetAttribute).toUrl();
+    const QString address = urlForLog(reply->url());
+    if (tooLarge_) {
+        answer.error = QStringLiteral("a reply larger than %1 bytes").arg(services_.settings.maxReplyBytes);
+    } else if (networkError != QNetworkReply::NoError && !pn::net::isStatusOnlyError(networkError)) {
+        answer.error = pn::net::loggableError(*reply);
+    } else {
+        // An error status still carries the gateway's page.
+        answer.kind = answer.location.isEmpty() ? WisprReply::Kind::Answered : WisprReply::Kind::Redirected;
+    }
     dropReply();
-
-    // A gateway may answer a login in the body of a redirect that sends the
-    // browser on (to the user's start page, or a page of its own): that
-    // answer counts, and only a redirect without one is followed.
-    if (formChain_ && !timedOut && !tooLarge && networkError == QNetworkReply::NoError && !redirect.isEmpty() &&
-        !isAnswerInRedirect(QString::fromUtf8(data))) {
-        followFormRedirect(url.resolved(redirect), status.toInt());
-        return;
-    }
-    resetConnection();
-
-    if (timedOut) {
-        LC_LOG_WARN("Connection failed! Error - no answer within %lld s %s",
-                    static_cast<long long>(services_.settings.requestTimeout.count() / 1000),
-                    qUtf8Printable(address));
-        setState(kNimbusFailed);
-        return;
-    }
-    if (tooLarge) {
-        LC_LOG_WARN("Connection failed! Error - reply larger than %lld bytes %s",
-                    static_cast<long long>(services_.settings.maxReplyBytes), qUtf8Printable(address));
-        setState(kNimbusFailed);
-        return;
-    }
-    // An error status still carries the gateway's page; only a request that
-    // got no answer (network, certificate, redirect loop) fails here.
-    if (networkError != QNetworkReply::NoError &&
-        (!answered || networkError == QNetworkReply::TooManyRedirectsError ||
-         networkError == QNetworkReply::InsecureRedirectError)) {
-        LC_LOG_WARN("Connection failed! Error - %s %s", qUtf8Printable(errorText), qUtf8Printable(address));
-        setState(kNimbusFailed);
-        return;
-    }
-    const QString text = QString::fromUtf8(data);
-    LC_LOG_VERBOSE("Response: %lld bytes from %s", static_cast<long long>(data.size()),
-                   qUtf8Printable(address));
-    switch (state_) {
-        case kNimbusDetected:
-            handleDetected(text);
-            break;
-        case kNimbusLoginSent:
-            handleUnlogged(text);
-            break;
-        case kNimbusRegistering:
-            handleUnregistered(text);
-            break;
-        default:
-            break;
-    }
-}
-
-bool NimbusManager::startLoginRequest(const QString& loginUrl) {
-    const std::optional<QUrl> url = webAddress(loginUrl);
-    const std::optional<QByteArray> form = encodePostParameters(loginForm(deviceImsi_, wifiMac_));
-    if (!url || !form) return false;
-    if (!isPartnerAddress(*url, services_.settings.partnerHostSuffixes)) {
-        LC_LOG_WARN("Harbourzone: not the partner's hotspot (login at %s)", qUtf8Printable(urlForLog(*url)));
-        return false;
-    }
-    return startRequest(*url, form);
-}
-
-void NimbusManager::handleDetected(const QString& reply) {
-    const std::optional<WisprBlock> block = wisprBlockFromReply(reply);
-    if (!block) return fail("the landing page holds no WISPr block");
-    LC_LOG_VERBOSE("WISPr block of the landing page:\n%s", qUtf8Printable(block->textForLog()));
-    if (const std::optional<QString> location = block->field(kWisprAccessLocationField);
-        location && isPartnersPartnerLocation(*location)) {
-        setState(kNimbusPartnersPartner);
-        return;
-    }
-    const std::optional<QString> loginUrl = block->field(kWisprLoginUrlField);
-    if (!loginUrl) return fail("the landing page names no login address");
-    lastLoginUrl_ = *loginUrl;
-    setState(kNimbusLoginSent);
-    if (!startLoginRequest(*loginUrl)) fail("the login could not be sent");
-}
-
-void NimbusManager::handleUnlogged(const QString& reply) {
-    const std::optional<WisprBlock> block = wisprBlockFromReply(reply);
-    if (!block) return fail("the login reply holds no WISPr block");
-    LC_LOG_VERBOSE("WISPr block of the login reply:\n%s", qUtf8Printable(block->textForLog()));
-    if (block->responseCode() == kWisprLoginSucceeded) {
-        setState(kNimbusLoggedIn);
-        return;
-    }
-    // A pair refused again after its registration is not logged in.
-    if (loginAttempts_++ > 0) return fail("the login was refused after the registration");
-    const std::optional<QString> message = block->field(kWisprReplyMessageField);
-    const std::optional<QUrl> registrationUrl = message ? webAddress(*message) : std::nullopt;
-    if (!registrationUrl) return fail("the refused login names no registration address");
-    if (!isPartnerAddress(*registrationUrl, services_.settings.partnerHostSuffixes))
-        return fail("not the partner's hotspot: the registration address is not the partner's");
-    setState(kNimbusRegistering);
-    const std::optional<QByteArray> form = encodePostParameters(registrationForm(deviceImsi_, wifiMac_));
-    if (!form || !startRequest(*registrationUrl, form)) fail("the registration could not be sent");
-}
-
-void NimbusManager::handleUnregistered(const QString& reply) {
-    if (reply != QLatin1String("00")) return fail("the registration was refused");
-    setState(kNimbusLoginSent);
-    if (!startLoginRequest(lastLoginUrl_)) fail("the login could not be sent");
+    if (answer.kind == WisprReply::Kind::NotAnswered)
+        LC_LOG_WARN("Connection failed! Error - %s %s", qUtf8Printable(answer.error), qUtf8Printable(address));
+    else
+        LC_LOG_VERBOSE("Response: HTTP %d, %lld bytes from %s", answer.status,
+                       static_cast<long long>(answer.body.size()), qUtf8Printable(address));
+    take(rules_->next(answer, timeLeft()));
 }
 
 }  // namespace pn::hotspots

@@ -4,9 +4,11 @@
 // name and the Wi-Fi MAC address the password; a refused pair is registered
 // with the operator's registration service first.
 //
-// Two routes over the same protocol:
+// Two routes over the same protocol, whose answers WisprLoginRules weighs
+// for both:
 // - loginWithImsi() is a state machine on the main thread over the network
-//   manager handed in; stateChanged() follows it (the login window).
+//   manager handed in; stateChanged() follows it (the login window). Its
+//   waits and a pending login's delays run on the scheduler.
 // - wispLoginWithImsi() blocks the calling thread, the Wi-Fi device's worker
 //   (the regional manager's instance, whose Wi-Fi watching never starts).
 //
@@ -15,12 +17,14 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <chrono>
 #include <memory>
 #include <optional>
 
 #include "PultaroApp/connection/KVWifiDetector.h"
 #include "PultaroApp/services/contracts/KVNimbusManager.h"
 #include "PultaroApp/services/hotspots/nimbus/NimbusSettings.h"
+#include "PultaroApp/services/hotspots/nimbus/WisprLoginRules.h"
 #include "platform/notifications/NotificationCenter.h"
 #include "platform/scheduler/Scheduler.h"
 
@@ -75,7 +79,9 @@ class NimbusManager final : public QObject, public KVNimbusManager, public KVWif
     void startWifiMonitoring() { detector_.start(); }
 
     // Starts the asynchronous route from state 10 (cancelling one under way);
-    // false, in state 60, when the landing page could not be requested.
+    // false, in state 60, when the landing page could not be requested. The
+    // log-off address a login's answer names is kept in the user defaults,
+    // as the blocking route keeps it.
     bool loginWithImsi(const QString& imsi, const QString& mac);
 
     // KVNimbusManager
@@ -91,37 +97,34 @@ class NimbusManager final : public QObject, public KVNimbusManager, public KVWif
 
   private:
     void setState(int state);
-    bool startRequest(const QUrl& url, const std::optional<QByteArray>& formBody);
-    bool sendRequest(const QUrl& url, const std::optional<QByteArray>& formBody);
-    void followFormRedirect(const QUrl& next, int status);
-    bool startLoginRequest(const QString& loginUrl);
+    // Does what the login's rules say next.
+    void take(const WisprStep& step);
+    bool send(const WisprRequest& request);
+    bool issue(const WisprRequest& request, const std::optional<QByteArray>& form);
+    void restartWait();
+    void waitEnded();
+    std::chrono::milliseconds timeLeft() const;
     void resetConnection();
     void dropReply();
-    void fail(const char* reason);
     void replyArrived();
     void replyFinished();
-    void handleDetected(const QString& reply);
-    void handleUnlogged(const QString& reply);
-    void handleUnregistered(const QString& reply);
 
     Services services_;
     KVWifiDetector detector_;
     std::unique_ptr<NimbusSyncLogin> sync_;
     int state_ = kNimbusNotSeen;
+    std::optional<WisprLoginRules> rules_;
     QPointer<QNetworkReply> reply_;
     QByteArray receivedData_;
-    platform::TimerId timeout_ = 0;
-    bool timedOut_ = false;
     bool tooLarge_ = false;
-    // The login's and the registration's redirects are followed here, hop by
-    // hop, each hop's reply read before it is weighed.
-    bool formChain_ = false;
-    std::optional<QByteArray> formBody_;  // sent again by a 307 or 308
-    int formRedirects_ = 0;
+    // The wait of the request under way, which its redirects and polls share.
+    platform::TimerId wait_ = 0;
+    std::chrono::steady_clock::time_point waitEnds_;
+    // A poll waiting for the delay the gateway named.
+    platform::TimerId delayed_ = 0;
     QString deviceImsi_;
     QString wifiMac_;
     QString lastLoginUrl_;
-    int loginAttempts_ = 0;
 };
 
 }  // namespace pn::hotspots

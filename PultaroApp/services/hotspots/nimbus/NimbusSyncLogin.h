@@ -2,15 +2,12 @@
 // The blocking route of the hotspot login, run on the Wi-Fi device's worker
 // thread right after it joined the partner network: log the SIM that was
 // logged in before out when the SIM changed, fetch the landing page, log in,
-// and register a refused pair and log in again. A pair counts as logged in
-// only once the gateway accepted a login; a login the gateway is still
-// deciding on (code 201) is asked about again at its results address after
-// the delay it names, within the login's wait.
-//
-// The landing page is plain http by nature and serves only to find the
-// portal: the IMSI and the MAC go only to https addresses under the
-// partner's host suffixes (certificates verified); any other address means
-// this is not the partner's hotspot, and nothing is sent.
+// and register a refused pair and log in again. What the gateway's answers
+// mean is WisprLoginRules' to say, as for the login window's route; here
+// are the blocking requests (certificates verified, no redirect followed
+// but those the rules name) and their waits: one for the landing page's way,
+// one for each login with its redirects and polls, and the registration's
+// own.
 //
 // A stop flag, when given, is looked at between the steps and while each
 // request waits: once it is set the login gives up and answers false.
@@ -25,8 +22,10 @@
 #include <optional>
 
 #include "PultaroApp/foundation/errors/Error.h"
-#include "PultaroApp/services/hotspots/nimbus/KVSyncRequestDelegate.h"
 #include "PultaroApp/services/hotspots/nimbus/NimbusSettings.h"
+#include "PultaroApp/services/hotspots/nimbus/WisprLoginRules.h"
+
+class QNetworkAccessManager;
 
 namespace platform {
 class Defaults;
@@ -36,8 +35,6 @@ class StringsTables;
 }
 
 namespace pn::hotspots {
-
-class WisprBlock;
 
 // The codes of the route's errors, in KVNimbusErrorDomain.
 inline constexpr int kNimbusNetworkErrorCode = 20;     // refused registration or login after it
@@ -65,44 +62,28 @@ class NimbusSyncLogin {
     void setStepReport(StepReport report) { stepReport_ = std::move(report); }
 
   private:
-    enum class LoginOutcome { Accepted, Refused, Failed, NotPartner };
-    struct LoginNeed {
-        bool needed = false;
-        std::optional<QUrl> loginUrl;
-    };
-    using Outcome = KVSyncRequestDelegate::Outcome;
     using Clock = std::chrono::steady_clock;
 
-    LoginNeed isLoggingNeeded();
-    LoginOutcome loginWith(const QString& imsi, const QString& mac, const QUrl& loginUrl,
-                           std::optional<QUrl>* registrationUrl);
-    // None once the gateway decided (its answer in `answer`), else why not.
-    std::optional<LoginOutcome> pendingLogin(const WisprBlock& pending, Clock::time_point deadline,
-                                             WisprBlock* answer);
-    bool registerImsi(const QString& imsi, const QString& mac, const QUrl& registrationUrl, Error* error);
+    // Sends what the rules name, from `next` on, until they end the
+    // exchange, and answers their last step; the forms carry `imsi` and `mac`.
+    WisprStep converse(WisprLoginRules& rules, WisprStep next, const QString& imsi, const QString& mac);
+    // One request, no redirect followed, answered before `deadline`.
+    WisprReply send(QNetworkAccessManager& network, const WisprRequest& request,
+                    const std::optional<QByteArray>& form, Clock::time_point deadline);
     void logoutForImsi(const QString& imsi, const QString& mac);
-    bool isPartner(const QUrl& url);
+    QStringList partnerHostSuffixes();
     bool waitUntil(Clock::time_point until);
     Error networkError() const;
     Error noReplyError() const;
     Error notPartnerError() const;
     bool stopped() const { return stop_ && *stop_; }
     void step(const QString& text);
-    // GET, or POST of the form, following redirects as a browser does (a
-    // 307 or 308 keeps the method and the form, which then goes only to a
-    // partner's address), all within one requestTimeout. Plain http only on
-    // the landing page's way; there a redirect whose own reply holds a block
-    // is the answer, elsewhere one whose block holds a ResponseCode (an
-    // accepted login sent on to the user's start page is still a login).
-    Outcome fetch(const QUrl& url, const std::optional<QByteArray>& formBody, bool landing = false,
-                  std::optional<Clock::time_point> until = std::nullopt);
 
     NimbusSettings settings_;
     platform::Defaults& defaults_;
     const pn::StringsTables* strings_;
     QString lastLoginUrl_;
     StepReport stepReport_;
-    bool formSentAway_ = false;  // the last login was redirected, form and all, off the partner's hosts
     std::mutex suffixesMutex_;
     // The running login's stop flag; logins run one at a time, on the worker.
     const std::atomic<bool>* stop_ = nullptr;

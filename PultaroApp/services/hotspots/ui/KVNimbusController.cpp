@@ -86,10 +86,10 @@ void KVNimbusController::login() {
     client_->loginWithImsi(*imsi, mac.value_or(QString()));
 }
 
-void KVNimbusController::showStatus(const QString& key) {
+void KVNimbusController::showStatus(const QString& key, bool loginEnabled) {
     statusLabel_->setText(services_.localize(key));
     statusLabel_->show();
-    loginButton_->setEnabled(true);
+    loginButton_->setEnabled(loginEnabled);
 }
 
 void KVNimbusController::nimbusStateChanged(int state) {
@@ -102,6 +102,8 @@ void KVNimbusController::nimbusStateChanged(int state) {
             login();
             break;
         case kNimbusLoggedIn:
+            // Logged in: nothing to press until the network changes.
+            showStatus(QStringLiteral("the.nimbus.logged.in.status"), false);
             announceLogin();
             break;
         case kNimbusFailed:

@@ -4,7 +4,8 @@
 // owns its login client and watches the Wi-Fi network through it from the
 // start, so it logs in by itself when the partner network is detected, and
 // again 5 s after each change of the selected modem; a login that works is
-// announced with a toast, a partner's partner location with an alert.
+// shown on the status line and announced with a toast, a partner's partner
+// location with an alert.
 
 #include <QLabel>
 #include <QLineEdit>
@@ -53,7 +54,7 @@ class KVNimbusController final : public QWidget {
 
   private:
     void nimbusStateChanged(int state);
-    void showStatus(const QString& key);
+    void showStatus(const QString& key, bool loginEnabled = true);
     std::optional<QString> deviceImsi() const;
     void announceLogin();
 

@@ -267,6 +267,7 @@ TEST_F(NewsController, EveryBadFeedEndsWithAMessageAndChangesNothingStored) {
     for (int i = 0; i < 100000; ++i) many += "<item><guid>" + QByteArray::number(i) + "</guid></item>";
     const char* const network = "[rss.download.failed.network]";
     const char* const notAFeed = "[rss.download.failed.feed]";
+    const char* const formatNotRead = "[rss.download.failed.format]";
     const struct {
         const char* name;
         Route route;
@@ -274,6 +275,12 @@ TEST_F(NewsController, EveryBadFeedEndsWithAMessageAndChangesNothingStored) {
         const char* detail;
     } cases[] = {
         {"not XML", Route::text(200, "<html><body>Portal cautivo"), false, notAFeed},
+        {"an Atom feed",
+         Route::text(200,
+                     "<?xml version=\"1.0\"?><feed xmlns=\"http://www.w3.org/2005/Atom\"><title>Noticias</title>"
+                     "<entry><title>Uno</title><id>urn:uuid:1</id>"
+                     "<updated>2026-12-02T09:00:00Z</updated></entry></feed>"),
+         false, formatNotRead},
         {"100,000 items", Route::text(200, rss(many)), false, notAFeed},
         {"entities that expand",
          Route::text(200,

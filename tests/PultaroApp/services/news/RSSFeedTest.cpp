@@ -31,9 +31,9 @@ void expectFields(const RSSFields& fields, const RSSFields& expected, const QStr
 }
 
 TEST(RSSFeedSamples, Rss2SampleReadsHeaderAndItemsInOrder) {
-    QString error;
+    pn::news::FeedReadError error;
     const auto feed = readRSSFeed(fixture("rss-2.0-sample.xml"), false, &error);
-    ASSERT_TRUE(feed) << qPrintable(error);
+    ASSERT_TRUE(feed) << qPrintable(error.reason);
     EXPECT_EQ(feed->version, QStringLiteral("2.0"));
     EXPECT_FALSE(feed->isRdf);
     expectFields(feed->headerItems, {{"title", "Liftoff News"},
@@ -55,9 +55,9 @@ TEST(RSSFeedSamples, Rss2SampleReadsHeaderAndItemsInOrder) {
 }
 
 TEST(RSSFeedSamples, Rss1SampleTakesItemsFromTheRdfElement) {
-    QString error;
+    pn::news::FeedReadError error;
     const auto feed = readRSSFeed(fixture("rss-1.0-sample.xml"), false, &error);
-    ASSERT_TRUE(feed) << qPrintable(error);
+    ASSERT_TRUE(feed) << qPrintable(error.reason);
     EXPECT_EQ(feed->version, QStringLiteral("rdf"));
     EXPECT_TRUE(feed->isRdf);
     // A child element stands in the text by its name: the channel's image
@@ -91,9 +91,9 @@ class RSSFeedShapes : public testing::TestWithParam<ShapeCase> {};
 
 TEST_P(RSSFeedShapes, ReadAsExpected) {
     const ShapeCase& c = GetParam();
-    QString error;
+    pn::news::FeedReadError error;
     const auto feed = readRSSFeed(QByteArray(c.xml), false, &error);
-    ASSERT_TRUE(feed) << qPrintable(error);
+    ASSERT_TRUE(feed) << qPrintable(error.reason);
     expectFields(feed->headerItems, c.header, c.absentFromHeader);
     ASSERT_EQ(feed->newsItems.size(), c.items.size());
     for (size_t i = 0; i < c.items.size(); ++i) expectFields(feed->newsItems[i], c.items[i]);
@@ -196,6 +196,7 @@ struct RefusalCase {
     const char* name;
     QByteArray bytes;
     const char* reason;  // part of the error ("" where the parser words it)
+    bool unreadFormat = false;  // XML of a format other than RSS
 };
 
 class RSSFeedRefusals : public testing::TestWithParam<RefusalCase> {};
@@ -205,10 +206,11 @@ TEST_P(RSSFeedRefusals, AnswersNothingWithAReason) {
     const RefusalCase& c = GetParam();
     QElapsedTimer timer;
     timer.start();
-    QString error;
+    pn::news::FeedReadError error;
     EXPECT_FALSE(readRSSFeed(c.bytes, true, &error));
-    EXPECT_FALSE(error.isEmpty());
-    EXPECT_TRUE(error.contains(QLatin1String(c.reason))) << qPrintable(error);
+    EXPECT_FALSE(error.reason.isEmpty());
+    EXPECT_TRUE(error.reason.contains(QLatin1String(c.reason))) << qPrintable(error.reason);
+    EXPECT_EQ(error.unreadFormat, c.unreadFormat) << qPrintable(error.reason);
     EXPECT_LT(timer.elapsed(), 5000);
 }
 
@@ -220,7 +222,15 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, RSSFeedRefusals,
     testing::Values(RefusalCase{"NotXml", "this is not a feed", ""},
                     RefusalCase{"Truncated", "<rss version=\"2.0\"><channel><item><title>cut", ""},
-                    RefusalCase{"NeitherRssNorRdf", "<feed><entry/></feed>", "RSSCreateHeaderDictionaryFailed"},
+                    RefusalCase{"Atom",
+                                "<?xml version=\"1.0\"?><feed xmlns=\"http://www.w3.org/2005/Atom\"><title>t</title>"
+                                "<entry><title>e</title></entry></feed>",
+                                "an Atom feed", true},
+                    RefusalCase{"AtomWithAPrefix",
+                                "<a:feed xmlns:a=\"http://www.w3.org/2005/Atom\"><a:entry/></a:feed>", "an Atom feed",
+                                true},
+                    RefusalCase{"NeitherRssNorRdf", "<html><body>Portal</body></html>",
+                                "root element is \"html\"", true},
                     RefusalCase{"RssWithoutChannel", "<rss version=\"2.0\"><item/></rss>",
                                 "RSSCreateHeaderDictionaryFailed"},
                     RefusalCase{"DocumentType", kExpandingEntities, "document type"},

@@ -35,20 +35,15 @@ TEST(NimbusFormsTest, FormBodies) {
 TEST(NimbusFormsTest, RequestsIgnoreCachesAndCarryTheFormAndUserAgent) {
     const NimbusSettings settings;
     const QByteArray body("UserName=1&Password=2");
-    const QNetworkRequest login =
-        nimbusRequest(QUrl(QStringLiteral("https://gw.example.net/login")), settings, true, body);
+    const QNetworkRequest login = nimbusRequest(QUrl(QStringLiteral("https://gw.example.net/login")), settings, body);
     EXPECT_EQ(login.header(QNetworkRequest::UserAgentHeader).toByteArray(), QByteArray("Kyra-CM-Phase2"));
     EXPECT_EQ(login.header(QNetworkRequest::ContentTypeHeader).toByteArray(),
               QByteArray("application/x-www-form-urlencoded"));
     EXPECT_EQ(login.header(QNetworkRequest::ContentLengthHeader).toLongLong(), body.size());
     EXPECT_EQ(login.attribute(QNetworkRequest::CacheLoadControlAttribute).toInt(),
               QNetworkRequest::AlwaysNetwork);
+    // Each redirect is the login's to weigh, its body read first.
     EXPECT_EQ(login.attribute(QNetworkRequest::RedirectPolicyAttribute).toInt(),
-              QNetworkRequest::NoLessSafeRedirectPolicy);
-
-    const QNetworkRequest registration =
-        nimbusRequest(QUrl(QStringLiteral("https://gw.example.net/register")), settings, false, body);
-    EXPECT_EQ(registration.attribute(QNetworkRequest::RedirectPolicyAttribute).toInt(),
               QNetworkRequest::ManualRedirectPolicy);
 }
 

@@ -14,25 +14,6 @@ namespace {
 using Gateway = pn::testing::LoopbackWisprGateway;
 using pn::testing::Route;
 
-bool finished(int state) {
-    return state == kNimbusLoggedIn || state == kNimbusFailed || state == kNimbusPartnersPartner;
-}
-
-struct AsyncRun {
-    QList<int> states;
-    int finalState = -1;
-};
-
-AsyncRun loginAndWait(NimbusTestBench& bench, NimbusManager& manager) {
-    AsyncRun run;
-    QObject::connect(&manager, &NimbusManager::stateChanged, [&run](int state) { run.states << state; });
-    manager.loginWithImsi(kTestImsi, QStringLiteral("00:11:22:aa:bb:cc"));
-    pn::testing::pumpEventsUntil([&] { return finished(manager.state()); });
-    run.finalState = manager.state();
-    (void)bench;
-    return run;
-}
-
 TEST(NimbusManagerTest, EveryWayThroughTheGatewayEndsInItsState) {
     const struct {
         const char* what;
@@ -102,7 +83,7 @@ TEST(NimbusManagerTest, EveryWayThroughTheGatewayEndsInItsState) {
         NimbusTestBench bench;
         c.setUp(bench);
         std::unique_ptr<NimbusManager> manager = bench.makeManager();
-        const AsyncRun run = loginAndWait(bench, *manager);
+        const WindowRouteRun run = windowRouteLogin(*manager);
         EXPECT_EQ(run.states, c.states) << c.what;
         // A login answered in a redirect is read there, not followed.
         EXPECT_EQ(bench.gateway.server().requestCount(Gateway::kStartPagePath), 0) << c.what;
@@ -117,7 +98,7 @@ TEST(NimbusManagerTest, EveryWayThroughTheGatewayEndsInItsState) {
 TEST(NimbusManagerTest, TheLoginAndRegistrationCarryTheImsiTheMacAndTheChallenge) {
     NimbusTestBench bench;
     std::unique_ptr<NimbusManager> manager = bench.makeManager();
-    ASSERT_EQ(loginAndWait(bench, *manager).finalState, kNimbusLoggedIn);
+    ASSERT_EQ(windowRouteLogin(*manager).finalState, kNimbusLoggedIn);
     EXPECT_TRUE(bench.gateway.isRegistered(kTestImsi, kTestMac));
     EXPECT_EQ(manager->lastLoginUrl(), bench.gateway.loginUrl().toString());
     QList<QByteArray> bodies;
@@ -159,7 +140,7 @@ TEST(NimbusManagerTest, TheFormsAreRedirectedOnlyOverThePartnersSecureHosts) {
         bench.gateway.server().route("POST", Gateway::kLoginPath,
                                      Route::redirect(movedTo(bench, c.host, c.secure), c.status));
         std::unique_ptr<NimbusManager> manager = bench.makeManager();
-        EXPECT_EQ(loginAndWait(bench, *manager).finalState, c.loggedIn ? kNimbusLoggedIn : kNimbusFailed) << c.what;
+        EXPECT_EQ(windowRouteLogin(*manager).finalState, c.loggedIn ? kNimbusLoggedIn : kNimbusFailed) << c.what;
         EXPECT_EQ(bench.gateway.server().requestCount(Gateway::kMovedLoginPath), c.loggedIn ? 1 : 0) << c.what;
     }
 
@@ -170,7 +151,7 @@ TEST(NimbusManagerTest, TheFormsAreRedirectedOnlyOverThePartnersSecureHosts) {
         bench.gateway.server().route("POST", Gateway::kLoginPath,
                                      Route::redirect(bench.gateway.loginUrl().toEncoded(), 307));
         std::unique_ptr<NimbusManager> manager = bench.makeManager();
-        EXPECT_EQ(loginAndWait(bench, *manager).finalState, kNimbusFailed);
+        EXPECT_EQ(windowRouteLogin(*manager).finalState, kNimbusFailed);
         EXPECT_EQ(bench.gateway.server().requestCount(Gateway::kLoginPath), 1 + kMaxNimbusRedirects);
     }
 
@@ -179,7 +160,7 @@ TEST(NimbusManagerTest, TheFormsAreRedirectedOnlyOverThePartnersSecureHosts) {
     elsewhere.setHost(QStringLiteral("localhost"));
     bench.gateway.server().route("POST", Gateway::kRegistrationPath, Route::redirect(elsewhere.toEncoded(), 307));
     std::unique_ptr<NimbusManager> manager = bench.makeManager();
-    EXPECT_EQ(loginAndWait(bench, *manager).states, QList<int>({kNimbusLoginSent, kNimbusRegistering, kNimbusFailed}));
+    EXPECT_EQ(windowRouteLogin(*manager).states, QList<int>({kNimbusLoginSent, kNimbusRegistering, kNimbusFailed}));
     EXPECT_EQ(bench.gateway.server().requestCount(Gateway::kRedirectTargetPath), 0);
 }
 
@@ -187,7 +168,7 @@ TEST(NimbusManagerTest, AHugeReplyIsCutOffAtItsBound) {
     NimbusTestBench bench;
     bench.gateway.server().route("GET", "/", Route::hugeBody(100LL * 1024 * 1024));
     std::unique_ptr<NimbusManager> manager = bench.makeManager();
-    EXPECT_EQ(loginAndWait(bench, *manager).finalState, kNimbusFailed);
+    EXPECT_EQ(windowRouteLogin(*manager).finalState, kNimbusFailed);
     EXPECT_LT(bench.gateway.server().bytesStreamed(), 20LL * 1024 * 1024);
 }
 
@@ -196,7 +177,7 @@ TEST(NimbusManagerTest, ACertificateThatDoesNotVerifyFailsTheLogin) {
     NimbusSettings settings = bench.settings();
     settings.ssl = QSslConfiguration::defaultConfiguration();  // the loopback authority not trusted
     std::unique_ptr<NimbusManager> manager = bench.makeManager(settings);
-    EXPECT_EQ(loginAndWait(bench, *manager).states, QList<int>({kNimbusLoginSent, kNimbusFailed}));
+    EXPECT_EQ(windowRouteLogin(*manager).states, QList<int>({kNimbusLoginSent, kNimbusFailed}));
     EXPECT_EQ(bench.gateway.server().requestCount(Gateway::kLoginPath), 0);
 }
 
@@ -210,7 +191,7 @@ TEST(NimbusManagerTest, AGatewayThatNeverAnswersFailsAfterFortySeconds) {
     QCoreApplication::processEvents();
     EXPECT_EQ(manager->state(), kNimbusDetected);
     bench.scheduler.advance(platform::Duration(1));
-    pn::testing::pumpEventsUntil([&] { return finished(manager->state()); });
+    pn::testing::pumpEventsUntil([&] { return isFinalNimbusState(manager->state()); });
     EXPECT_EQ(manager->state(), kNimbusFailed);
 }
 
@@ -236,8 +217,30 @@ TEST(NimbusManagerTest, ALoginsRedirectsShareItsFortySeconds) {
     }));
     EXPECT_EQ(manager->state(), kNimbusLoginSent);
     bench.scheduler.advance(platform::Duration(10000));
-    pn::testing::pumpEventsUntil([&] { return finished(manager->state()); });
+    pn::testing::pumpEventsUntil([&] { return isFinalNimbusState(manager->state()); });
     EXPECT_EQ(manager->state(), kNimbusFailed);
+}
+
+// The gateway names the wait before its results: the window's route waits
+// it on the scheduler, within the login's forty seconds.
+TEST(NimbusManagerTest, APendingLoginsResultsAreAskedAfterItsDelay) {
+    NimbusTestBench bench;
+    bench.gateway.registerPair(kTestImsi, kTestMac);
+    bench.gateway.setLogin(Gateway::Login::Pending);
+    bench.gateway.setPendingDelay(5);
+    std::unique_ptr<NimbusManager> manager = bench.makeManager();
+    manager->loginWithImsi(kTestImsi, kTestMac);
+    // The login's wait and, once its answer is read, the delay before the results.
+    ASSERT_TRUE(pn::testing::pumpEventsUntil([&] { return bench.scheduler.pendingCount() == 2; }));
+    EXPECT_EQ(bench.gateway.server().requestCount(Gateway::kLoginPath), 1);
+    bench.scheduler.advance(platform::Duration(4999));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(bench.gateway.server().requestCount(Gateway::kResultsPath), 0);
+    EXPECT_EQ(manager->state(), kNimbusLoginSent);
+    bench.scheduler.advance(platform::Duration(1));
+    pn::testing::pumpEventsUntil([&] { return isFinalNimbusState(manager->state()); });
+    EXPECT_EQ(manager->state(), kNimbusLoggedIn);
+    EXPECT_EQ(bench.gateway.server().requestCount(Gateway::kResultsPath), 1);
 }
 
 TEST(NimbusManagerTest, TheWifiNetworkMovesTheStateBetweenSeenAndNotSeen) {

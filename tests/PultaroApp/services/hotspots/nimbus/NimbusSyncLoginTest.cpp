@@ -1,6 +1,7 @@
 // The blocking route against the loopback gateway, run on a worker thread as
 // the Wi-Fi device runs it while this thread serves the gateway and the
-// virtual clock.
+// virtual clock. The gateway's shapes that both routes share are in
+// NimbusRoutesTest.cpp.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -17,25 +18,6 @@ namespace {
 using Gateway = pn::testing::LoopbackWisprGateway;
 using pn::testing::Route;
 
-struct SyncRun {
-    bool loggedIn = false;
-    Error error;
-};
-
-SyncRun wispLogin(NimbusTestBench& bench, NimbusManager& manager, const std::optional<QString>& imsi) {
-    SyncRun run;
-    std::atomic<bool> done = false;
-    std::thread worker([&] {
-        run.loggedIn = manager.wispLoginWithImsi(imsi, kTestMac, &run.error, nullptr);
-        done = true;
-    });
-    const bool ended = pn::testing::pumpEventsUntil([&] { return done.load(); });
-    worker.join();
-    EXPECT_TRUE(ended);
-    (void)bench;
-    return run;
-}
-
 std::optional<std::string> storedImsi(const NimbusTestBench& bench) {
     return bench.defaults.string(kHarbourzoneLastDeviceImsiKey.toStdString());
 }
@@ -44,7 +26,7 @@ TEST(NimbusSyncLoginTest, ARegisteredPairLogsInAndIsRemembered) {
     NimbusTestBench bench;
     bench.gateway.registerPair(kTestImsi, kTestMac);
     std::unique_ptr<NimbusManager> manager = bench.makeManager();
-    const SyncRun run = wispLogin(bench, *manager, kTestImsi);
+    const BlockingRun run = blockingLogin(*manager, kTestImsi);
     EXPECT_TRUE(run.loggedIn);
     EXPECT_EQ(storedImsi(bench), kTestImsi.toStdString());
     EXPECT_EQ(bench.defaults.string(kHarbourzoneLastLogoffUrlKey.toStdString()),
@@ -68,7 +50,7 @@ TEST(NimbusSyncLoginTest, ARegistrationCountsOnlyOnceTheGatewayAcceptsTheLogin) 
         NimbusTestBench bench;
         bench.gateway.setLogin(c.login);
         std::unique_ptr<NimbusManager> manager = bench.makeManager();
-        const SyncRun run = wispLogin(bench, *manager, kTestImsi);
+        const BlockingRun run = blockingLogin(*manager, kTestImsi);
         EXPECT_EQ(run.loggedIn, c.loggedIn) << c.what;
         EXPECT_EQ(bench.gateway.server().requestCount(Gateway::kLoginPath), c.logins) << c.what;
         EXPECT_TRUE(bench.gateway.isRegistered(kTestImsi, kTestMac)) << c.what;
@@ -95,7 +77,7 @@ TEST(NimbusSyncLoginTest, RegistrationFailuresAnswerTheirErrors) {
         NimbusTestBench bench;
         bench.gateway.setRegistration(c.registration);
         std::unique_ptr<NimbusManager> manager = bench.makeManager();
-        const SyncRun run = wispLogin(bench, *manager, kTestImsi);
+        const BlockingRun run = blockingLogin(*manager, kTestImsi);
         EXPECT_FALSE(run.loggedIn) << c.what;
         EXPECT_EQ(run.error.domain, KVNimbusErrorDomain) << c.what;
         EXPECT_EQ(run.error.code, c.code) << c.what;
@@ -122,7 +104,7 @@ TEST(NimbusSyncLoginTest, ARegistrationUnansweredWithinItsCapIsAnErrorWithoutRed
     NimbusSettings settings = bench.settings();
     settings.registrationTimeout = std::chrono::seconds(2);
     std::unique_ptr<NimbusManager> manager = bench.makeManager(settings);
-    const SyncRun run = wispLogin(bench, *manager, kTestImsi);
+    const BlockingRun run = blockingLogin(*manager, kTestImsi);
     EXPECT_EQ(bench.gateway.server().requestCount(Gateway::kRegistrationPath), 1);
     EXPECT_FALSE(run.loggedIn);
     EXPECT_EQ(run.error.code, 30);
@@ -151,7 +133,7 @@ TEST(NimbusSyncLoginTest, AStoppedLoginReturnsPromptlyFromAHeldGateway) {
         std::unique_ptr<NimbusManager> manager = bench.makeManager();
         std::atomic<bool> stop = false;
         std::atomic<bool> done = false;
-        SyncRun run;
+        BlockingRun run;
         std::thread worker([&] {
             run.loggedIn = manager->wispLoginWithImsi(kTestImsi, kTestMac, &run.error, &stop);
             done = true;
@@ -191,7 +173,7 @@ TEST(NimbusSyncLoginTest, ARedirectChainSharesOneWait) {
     settings.landingPage = bench.gateway.server().url(QStringLiteral("/hop1"));
     settings.requestTimeout = std::chrono::milliseconds(600);
     std::unique_ptr<NimbusManager> manager = bench.makeManager(settings);
-    const SyncRun run = wispLogin(bench, *manager, kTestImsi);
+    const BlockingRun run = blockingLogin(*manager, kTestImsi);
     EXPECT_FALSE(run.loggedIn);
     EXPECT_EQ(bench.gateway.server().requestCount(Gateway::kLoginPath), 0);
 }
@@ -211,7 +193,7 @@ TEST(NimbusSyncLoginTest, NoLoginIsNeededWithoutABlockOrAtAPartnersPartner) {
         NimbusTestBench bench;
         c.setUp(bench);
         std::unique_ptr<NimbusManager> manager = bench.makeManager();
-        EXPECT_TRUE(wispLogin(bench, *manager, kTestImsi).loggedIn) << c.what;
+        EXPECT_TRUE(blockingLogin(*manager, kTestImsi).loggedIn) << c.what;
         EXPECT_EQ(bench.gateway.server().requestCount(Gateway::kLoginPath), 0) << c.what;
     }
 }
@@ -247,7 +229,7 @@ TEST(NimbusSyncLoginTest, ALandingPageThatCannotBeHadFailsWithoutAnError) {
         NimbusSettings settings = bench.settings();
         c.setUp(bench, settings);
         std::unique_ptr<NimbusManager> manager = bench.makeManager(settings);
-        const SyncRun run = wispLogin(bench, *manager, kTestImsi);
+        const BlockingRun run = blockingLogin(*manager, kTestImsi);
         EXPECT_FALSE(run.loggedIn) << c.what;
         EXPECT_TRUE(run.error.domain.isEmpty()) << c.what;
         EXPECT_EQ(bench.gateway.server().requestCount(Gateway::kLoginPath), 0) << c.what;
@@ -278,7 +260,7 @@ TEST(NimbusSyncLoginTest, TheEarlierSimIsLoggedOffOnlyWhenTheSimChanged) {
             bench.defaults.set(kHarbourzoneLastLogoffUrlKey.toStdString(),
                                bench.gateway.logoffUrl().toString().toStdString());
         std::unique_ptr<NimbusManager> manager = bench.makeManager();
-        EXPECT_TRUE(wispLogin(bench, *manager, c.imsi).loggedIn) << c.what;
+        EXPECT_TRUE(blockingLogin(*manager, c.imsi).loggedIn) << c.what;
         const int logoffs = bench.gateway.server().requestCount(Gateway::kLogoffPath) +
                             bench.gateway.server().requestCount(Gateway::kDefaultLogoffPath);
         ASSERT_EQ(logoffs, c.logoffPath ? 1 : 0) << c.what;
@@ -331,7 +313,7 @@ TEST(NimbusSyncLoginTest, NothingIsSentOutsideThePartnersSecureHosts) {
         NimbusSettings settings = bench.settings();
         c.setUp(bench, settings);
         std::unique_ptr<NimbusManager> manager = bench.makeManager(settings);
-        const SyncRun run = wispLogin(bench, *manager, kTestImsi);
+        const BlockingRun run = blockingLogin(*manager, kTestImsi);
         EXPECT_FALSE(run.loggedIn) << c.what;
         int credentialsSent = 0;
         for (const auto& request : bench.gateway.server().requests())
@@ -348,57 +330,6 @@ TEST(NimbusSyncLoginTest, NothingIsSentOutsideThePartnersSecureHosts) {
     }
 }
 
-// Gateways as WISPr 1.0 has them: the block in the redirect's body, a block
-// that is not well-formed, a login answered later, a login moved with 307,
-// an accepted login or result whose reply is a redirect with the block in its
-// body (to a plain page or a partner's one: read, not followed).
-TEST(NimbusSyncLoginTest, TheProtocolsOtherShapesLogIn) {
-    const struct {
-        const char* what;
-        std::function<void(Gateway&)> setUp;
-        const char* loginPath;  // where the accepted login was posted
-        int resultsAsked;
-    } cases[] = {
-        {"the block in the 302's body", [](Gateway& g) { g.setLanding(Gateway::Landing::BlockInRedirect); },
-         Gateway::kLoginPath, 0},
-        {"a raw & in the login address", [](Gateway& g) { g.setLanding(Gateway::Landing::RawAmpersand); },
-         Gateway::kLoginPath, 0},
-        {"a pending login", [](Gateway& g) { g.setLogin(Gateway::Login::Pending); }, Gateway::kLoginPath, 1},
-        {"a login moved with 307", [](Gateway& g) { g.setLogin(Gateway::Login::Moved307); },
-         Gateway::kMovedLoginPath, 0},
-        {"accepted in a 302 to the user's plain start page",
-         [](Gateway& g) { g.setLogin(Gateway::Login::AcceptInRedirectToStartPage); }, Gateway::kLoginPath, 0},
-        {"accepted in a 302 to the partner's welcome page",
-         [](Gateway& g) { g.setLogin(Gateway::Login::AcceptInRedirectToWelcomePage); }, Gateway::kLoginPath, 0},
-        {"pending, the results accepted in a 302 to the welcome page",
-         [](Gateway& g) { g.setLogin(Gateway::Login::PendingAcceptInRedirect); }, Gateway::kLoginPath, 1},
-    };
-    for (const auto& c : cases) {
-        NimbusTestBench bench;
-        bench.gateway.registerPair(kTestImsi, kTestMac);
-        c.setUp(bench.gateway);
-        std::unique_ptr<NimbusManager> manager = bench.makeManager();
-        const SyncRun run = wispLogin(bench, *manager, kTestImsi);
-        EXPECT_TRUE(run.loggedIn) << c.what;
-        EXPECT_EQ(storedImsi(bench), kTestImsi.toStdString()) << c.what;
-        EXPECT_EQ(bench.gateway.server().requestCount(Gateway::kRegistrationPath), 0) << c.what;
-        EXPECT_EQ(bench.gateway.server().requestCount(Gateway::kResultsPath), c.resultsAsked) << c.what;
-        EXPECT_EQ(bench.defaults.string(kHarbourzoneLastLogoffUrlKey.toStdString()),
-                  bench.gateway.logoffUrl().toString().toStdString())
-            << c.what;
-        EXPECT_EQ(bench.gateway.server().requestCount(Gateway::kStartPagePath), 0) << c.what;
-        EXPECT_EQ(bench.gateway.server().requestCount(Gateway::kWelcomePath), 0) << c.what;
-        bool posted = false;
-        for (const auto& request : bench.gateway.server().requests()) {
-            if (request.path != c.loginPath) continue;
-            posted = true;
-            EXPECT_EQ(request.method, "POST") << c.what;
-            EXPECT_EQ(request.body, "UserName=234150123456789&Password=001122AABBCC") << c.what;
-        }
-        EXPECT_TRUE(posted) << c.what;
-    }
-}
-
 // A pending login is asked about again only within the login's wait, and a
 // refusal it ends in leads to the registration as a direct one does.
 TEST(NimbusSyncLoginTest, APendingLoginIsDecidedAtItsResultsWithinTheWait) {
@@ -409,7 +340,7 @@ TEST(NimbusSyncLoginTest, APendingLoginIsDecidedAtItsResultsWithinTheWait) {
         bench.gateway.setPendingDelay(600);  // longer than the login's wait
         std::unique_ptr<NimbusManager> manager = bench.makeManager();
         const auto started = std::chrono::steady_clock::now();
-        const SyncRun run = wispLogin(bench, *manager, kTestImsi);
+        const BlockingRun run = blockingLogin(*manager, kTestImsi);
         EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(30));
         EXPECT_FALSE(run.loggedIn);
         EXPECT_TRUE(run.error.domain.isEmpty());
@@ -420,7 +351,7 @@ TEST(NimbusSyncLoginTest, APendingLoginIsDecidedAtItsResultsWithinTheWait) {
         NimbusTestBench bench;
         bench.gateway.setLogin(Gateway::Login::Pending);
         std::unique_ptr<NimbusManager> manager = bench.makeManager();
-        const SyncRun run = wispLogin(bench, *manager, kTestImsi);
+        const BlockingRun run = blockingLogin(*manager, kTestImsi);
         EXPECT_TRUE(run.loggedIn);
         EXPECT_EQ(bench.gateway.server().requestCount(Gateway::kRegistrationPath), 1);
         EXPECT_EQ(bench.gateway.server().requestCount(Gateway::kLoginPath), 2);

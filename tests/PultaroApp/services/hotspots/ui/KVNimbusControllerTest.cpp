@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QNetworkAccessManager>
 
+#include "PultaroApp/services/hotspots/nimbus/NimbusTestBench.h"
 #include "PultaroApp/services/hotspots/ui/KVNimbusController.h"
 #include "PultaroApp/shell/contracts/ToastRequests.h"
 #include "PultaroApp/shell/contracts/UserAlerts.h"
@@ -51,7 +52,7 @@ struct WindowBench {
     std::optional<QString> mac = QStringLiteral("00:11:22:aa:bb:cc");
 };
 
-class NimbusWindow : public testing::Test {
+class NimbusWindow : public ::testing::Test {
   protected:
     static void SetUpTestSuite() {
         static int argc = 1;
@@ -75,7 +76,7 @@ TEST_F(NimbusWindow, TheWindowFollowsTheClientsStates) {
     } cases[] = {
         {kNimbusNotSeen, "the.nimbus.not.detected.status", true, 0, 0},
         {kNimbusLoginSent, nullptr, false, 0, 0},
-        {kNimbusLoggedIn, nullptr, false, 1, 0},
+        {kNimbusLoggedIn, "the.nimbus.logged.in.status", false, 1, 0},
         {kNimbusRegistering, nullptr, false, 0, 0},
         {kNimbusFailed, "the.nimbus.failure.status", true, 0, 0},
         {kNimbusPartnersPartner, "the.nimbus.partner.detected.status", true, 0, 1},
@@ -122,6 +123,31 @@ TEST_F(NimbusWindow, DetectingThePartnerNetworkLogsInWithTheSelectedModemsImsi) 
     EXPECT_EQ(window.client().deviceImsi(), QStringLiteral("234150123456789"));
     EXPECT_EQ(window.client().wifiMac(), QStringLiteral("001122AABBCC"));
     EXPECT_EQ(bench.defaults.string(kHarbourzoneLastDeviceImsiKey.toStdString()), "234150123456789");
+}
+
+// A gateway that puts its block only in the landing page's redirect and
+// decides the login over two polls: the window follows it to the end and
+// says so.
+TEST_F(NimbusWindow, ALoginThroughTheGatewayEndsShowingTheLoggedInState) {
+    WindowBench bench;
+    pn::testing::LoopbackWisprGateway gateway;
+    gateway.registerPair(QStringLiteral("234150123456789"), QStringLiteral("001122AABBCC"));
+    gateway.setLanding(pn::testing::LoopbackWisprGateway::Landing::BlockInRedirect);
+    gateway.setLogin(pn::testing::LoopbackWisprGateway::Login::Pending);
+    gateway.setPollsPending(1);
+    KVNimbusController::Services services = bench.services();
+    services.client.settings = loopbackGatewaySettings(gateway);
+    KVNimbusController window(std::move(services));
+    window.client().wifiNetworkChanged(true, QStringLiteral("Harbourzone"));
+    ASSERT_TRUE(pn::testing::pumpEventsUntil([&] {
+        bench.scheduler.runPending();
+        return !bench.toasts.isEmpty() || window.client().state() == kNimbusFailed;
+    }));
+    EXPECT_EQ(window.client().state(), kNimbusLoggedIn);
+    EXPECT_EQ(window.statusLabel()->text(), QStringLiteral("the.nimbus.logged.in.status"));
+    EXPECT_FALSE(window.statusLabel()->isHidden());
+    EXPECT_FALSE(window.loginButton()->isEnabled());
+    EXPECT_EQ(bench.toasts.size(), 1);
 }
 
 TEST_F(NimbusWindow, WithoutAModemTheStoredImsiIsUsedAndWithoutAnyNothingIsSent) {
