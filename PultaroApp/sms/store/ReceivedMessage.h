@@ -53,7 +53,8 @@ PNShortMessage receivedMessage(const DecodedPdu& decoded, const QString& rawPdu,
                                const StringsTables& strings);
 
 // A PDU that could not be decoded: received, unread, marked unreadable, with
-// its raw text kept and a notice as its text.
+// its raw text kept and a notice as its text; from its sender whenever the
+// address decodes.
 PNShortMessage unreadableMessage(const QString& rawPdu, const QDateTime& now, const StringsTables& strings);
 
 }  // namespace pn::sms

@@ -212,6 +212,22 @@ TEST(SmsPipelineReceiving, AnUndecodablePduIsKeptAsUnreadable) {
     EXPECT_EQ(unreadable->rawPdu, pipelinetest::kUndecodablePdu);
 }
 
+TEST(SmsPipelineReceiving, AnUnreadableMessageWhoseAddressReadsIsFromItsSender) {
+    PipelineBench bench;
+    // 165 septets: more than a part may hold, so the text is refused.
+    const QString overLong = deliverPdu(kSender, QString(165, u'a'));
+    ASSERT_FALSE(bench.codec.decodeMessage(overLong));
+    bench.modem->putOnSim(overLong);
+
+    bench.tick();
+
+    const auto all = bench.store().allMessages();
+    ASSERT_EQ(all.size(), 1u);
+    EXPECT_TRUE(all[0].unreadable);
+    EXPECT_EQ(all[0].phone, kSender);
+    EXPECT_EQ(bench.notices.shown, QStringList{"new: " + kSender});
+}
+
 TEST(SmsPipelineReceiving, APduStoredBeforeACrashIsNotStoredTwice) {
     PipelineBench bench;
     const QString pdu = deliverPdu(kSender, "una vez");
