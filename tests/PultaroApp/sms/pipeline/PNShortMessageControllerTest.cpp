@@ -197,6 +197,23 @@ TEST(SmsPipelineReceiving, AFlashPartOfARolledBackReadIsGatheredOnce) {
     EXPECT_TRUE(pn::sms::readFlashGathering(bench.defaults).empty());
 }
 
+// Voicemail waiting, in the coding group that discards the message and in
+// the one that stores it: both notices reach the user, only the second is kept.
+TEST(SmsPipelineReceiving, AVoicemailIndicationToDiscardIsShownWithoutBeingKept) {
+    PipelineBench bench;
+    bench.modem->putOnSim(deliverPdu(kSender, "Tiene 1 mensaje de voz", std::nullopt, char(0xC8)));
+    bench.modem->putOnSim(deliverPdu(kSender, "Tiene 2 mensajes de voz", std::nullopt, char(0xD8)));
+
+    bench.tick();
+
+    EXPECT_TRUE(bench.modem->sim().isEmpty());
+    const auto kept = bench.store().allMessages();
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_EQ(kept[0].text, "Tiene 2 mensajes de voz");
+    EXPECT_EQ(bench.notices.shown,
+              (QStringList{"flash: " + kSender + " | Tiene 1 mensaje de voz", "new: " + kSender}));
+}
+
 TEST(SmsPipelineReceiving, AnUndecodablePduIsKeptAsUnreadable) {
     PipelineBench bench;
     bench.modem->putOnSim(pipelinetest::kUndecodablePdu);
