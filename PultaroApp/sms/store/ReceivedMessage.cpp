@@ -35,7 +35,9 @@ QString senderPhone(const AddressInfo& sender) {
 }
 
 bool hasAnswerableParty(const PNShortMessage& message) {
-    return !message.alphanumericSender && isAnswerableNumber(message.phone);
+    const bool hasDigit =
+        std::any_of(message.phone.begin(), message.phone.end(), [](QChar c) { return c.isDigit(); });
+    return hasDigit && !message.alphanumericSender && isAnswerableNumber(message.phone);
 }
 
 QDateTime receivedDate(const DecodedPdu& decoded, const QDateTime& now) {

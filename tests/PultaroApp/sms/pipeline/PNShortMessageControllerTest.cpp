@@ -6,8 +6,10 @@
 
 #include <thread>
 
+#include "PultaroApp/foundation/strings/StringsTables.h"
 #include "PultaroApp/modem/contracts/KVWWANDeviceNotifications.h"
 #include "PultaroApp/sms/contracts/SMSNotifications.h"
+#include "PultaroApp/sms/store/PhoneDisplayNames.h"
 #include "logcore/LCLog.h"
 #include "support/SmsDeliverPdus.h"
 #include "support/TempFolder.h"
@@ -317,7 +319,12 @@ TEST(SmsPipelineReceiving, ANameSpellingTheOperatorsNumberGetsNoOperatorPopUp) {
     const auto received = bench.withStatus(MessageStatus::Received);
     ASSERT_EQ(received.size(), 2u);
     EXPECT_EQ(received[0].phone, "333");
-    EXPECT_EQ(bench.notices.shown, (QStringList{"new: 333", "new: 333"}));
+    // The toast marks it as a name, apart from the number's.
+    const QString named = "new: " + pn::sms::namedSenderText("333", [](const QString& key) {
+                              return pn::StringsTables::shared().localizedString(key);
+                          });
+    EXPECT_NE(named, "new: 333");
+    EXPECT_EQ(bench.notices.shown, (QStringList{named, named}));
 
     // The operator's own number, numeric, still gets it for both.
     bench.notices.shown.clear();
