@@ -20,6 +20,7 @@
 #include "PultaroApp/sms/mailbox/MessageTableModel.h"
 #include "PultaroApp/sms/mailbox/ui/SmsMailboxWindow.h"
 #include "PultaroApp/sms/pipeline/PipelineTestSupport.h"
+#include "PultaroApp/sms/render/MessageMarkup.h"
 #include "PultaroApp/sms/store/PhoneDisplayNames.h"
 #include "PultaroApp/sms/store/SmsStoreFixtures.h"
 #include "PultaroApp/sms/ui/ComposeWindows.h"
@@ -397,6 +398,23 @@ TEST_F(SmsMailboxWindowTest, LongMessagesRenderWithoutFreezing) {
         EXPECT_LT(timer.elapsed(), 10000) << "row " << row;
     }
     EXPECT_EQ(page(*window).size(), longWord.size());
+}
+
+// A stored text of megabytes (a damaged or hostile store) shows cut, at
+// once, with the notice; the message stays whole in the store.
+TEST_F(SmsMailboxWindowTest, AHugeTextShowsCutAndStaysWholeInTheStore) {
+    const QString huge = QString(pn::sms::kLongestShownMessage, u'a') + QString(1024 * 1024, u'z');
+    const auto message = received("611000001", huge);
+    auto window = makeWindow();
+    window->resize(760, 560);
+    window->show();
+    selectRows(*window, {0});
+    outlet<QWidget>(*window, "smsWebView")->grab();
+    const QString shown = page(*window);
+    EXPECT_TRUE(shown.startsWith(QString(pn::sms::kLongestShownMessage, u'a')));
+    EXPECT_TRUE(shown.endsWith("«sms.message.cut»")) << shown.right(80).toStdString();
+    EXPECT_FALSE(shown.contains(u'z'));
+    EXPECT_EQ(bench.store().message(message.id)->text, huge);
 }
 
 TEST_F(SmsMailboxWindowTest, TheRegionChoosesTheBannerAndTheTitleJoinsTheBanners) {
