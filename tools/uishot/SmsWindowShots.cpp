@@ -92,11 +92,13 @@ class SampleMessages {
 
     void receive(const QString& number, const QString& text, const QDateTime& date, bool read) {
         const bool international = number.startsWith(u'+');
-        DecodedPdu pdu = sms_store_test::deliver(international ? number.mid(1) : number, text,
-                                                 international ? kNumberTypeInternational : kNumberTypeNational);
-        pdu.timeStamp = date;
-        const std::optional<PNShortMessage> message = bench.store().insertReceived(pdu, QString());
-        if (message && read) bench.store().setRead(message->id, true);
+        receive(sms_store_test::deliver(international ? number.mid(1) : number, text,
+                                        international ? kNumberTypeInternational : kNumberTypeNational),
+                date, read);
+    }
+    // From a sender that gave a name.
+    void receiveFromName(const QString& name, const QString& text, const QDateTime& date, bool read) {
+        receive(sms_store_test::deliver(name, text, kNumberTypeAlphanumeric), date, read);
     }
     void send(const QString& number, const QString& text, MessageStatus status, const QDateTime& date) {
         const std::optional<PNShortMessage> message = bench.store().createOutgoingMessage(number, text, false);
@@ -116,6 +118,11 @@ class SampleMessages {
     const PhoneDisplayNames names{&book, QStringLiteral("^(\\+?52)?[0-9]{10}$"), QStringLiteral("+52 %@")};
 
   private:
+    void receive(DecodedPdu pdu, const QDateTime& date, bool read) {
+        pdu.timeStamp = date;
+        const std::optional<PNShortMessage> message = bench.store().insertReceived(pdu, QString());
+        if (message && read) bench.store().setRead(message->id, true);
+    }
     void redate(MessageId id, const QDateTime& date) {
         if (!dates_)
             dates_ = objectstore::Database::open(folder.filePath(ShortMessageStore::kFileName).toStdString()).database;
@@ -126,8 +133,8 @@ class SampleMessages {
 };
 
 // Ana's conversation over two days with a queued answer, Carlos's long
-// message, an unread one from a number nobody has, and a message of each
-// other state.
+// message, an unread one from a number nobody has, one from a sender that
+// gave a name, and a message of each other state.
 void fillSampleMessages(SampleMessages& sample) {
     const QString ana = QStringLiteral("+525512345678");
     sample.receive(ana, sampleText("Are you still at the office?", "¿Sigues en la oficina?"), on(12, 18, 40), true);
@@ -162,6 +169,10 @@ void fillSampleMessages(SampleMessages& sample) {
                    sampleText("Your order #58213 is on its way. Track it at www.example.com/envios",
                               "Tu pedido #58213 va en camino. Síguelo en www.example.com/envios"),
                    on(13, 10, 34), false);
+    sample.receiveFromName(QStringLiteral("MiBanco"),
+                           sampleText("Your verification code is 482913. Do not share it with anyone.",
+                                      "Tu código de verificación es 482913. No lo compartas con nadie."),
+                           on(13, 7, 30), true);
     sample.send(QStringLiteral("+5491145678901"),
                 sampleText("Martín, I'm sending you the papers for the flat in Palermo tomorrow.",
                            "Martín, mañana te mando los papeles del departamento de Palermo."),

@@ -112,18 +112,6 @@ QString upperHexOctet(qsizetype value) {
     return QStringLiteral("%1").arg(int(value), 2, 16, QLatin1Char('0')).toUpper();
 }
 
-Error invalidRecipientError(const QString& recipient) {
-    const pn::StringsTables& strings = pn::StringsTables::shared();
-    Error error{Error::kPultaroErrorDomain, kInvalidRecipientErrorCode, {}};
-    error.userInfo.insert(
-        Error::kLocalizedDescriptionKey,
-        pn::fillLocalizedFormat(strings.localizedString(QStringLiteral("sms.error.invalid.recipient")),
-                                {recipient.trimmed()}));
-    error.userInfo.insert(Error::kLocalizedRecoverySuggestionKey,
-                          strings.localizedString(QStringLiteral("sms.error.invalid.recipient.msg")));
-    return error;
-}
-
 // The message centre as a PDU carries it: its digits without blanks, or
 // none (the modem's own centre) when it is not a number.
 std::optional<QString> usableMessageCentre(const QString& number) {
@@ -325,7 +313,19 @@ int PNPDUCodec::packGSM7(const std::vector<std::uint8_t>& septets, QString& into
 
 std::optional<Error> PNPDUCodec::recipientError(const QString& number) {
     if (isValidRecipient(number)) return std::nullopt;
-    return invalidRecipientError(number);
+    return refusedRecipientError(number);
+}
+
+Error PNPDUCodec::refusedRecipientError(const QString& asWritten) {
+    const pn::StringsTables& strings = pn::StringsTables::shared();
+    Error error{Error::kPultaroErrorDomain, kInvalidRecipientErrorCode, {}};
+    error.userInfo.insert(
+        Error::kLocalizedDescriptionKey,
+        pn::fillLocalizedFormat(strings.localizedString(QStringLiteral("sms.error.invalid.recipient")),
+                                {asWritten.trimmed()}));
+    error.userInfo.insert(Error::kLocalizedRecoverySuggestionKey,
+                          strings.localizedString(QStringLiteral("sms.error.invalid.recipient.msg")));
+    return error;
 }
 
 std::optional<Error> PNPDUCodec::tooLongError(const QString& text, bool deliveryNotification) const {

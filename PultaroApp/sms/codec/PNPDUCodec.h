@@ -79,6 +79,8 @@ class PNPDUCodec {
     static bool isValidRecipient(const QString& number);
     // Why the number cannot be a recipient; none when it can.
     static std::optional<Error> recipientError(const QString& number);
+    // The refusal of a recipient no message can go to, quoting it as written.
+    static Error refusedRecipientError(const QString& asWritten);
     // A concatenated message counts its parts in one octet.
     static constexpr int kMaxParts = 255;
     // Why the text cannot go as one message (more than kMaxParts parts); none when it can.

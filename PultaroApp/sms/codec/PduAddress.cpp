@@ -56,6 +56,11 @@ AddressInfo decodeAddress(std::uint8_t semiOctets, std::uint8_t typeOfAddress,
         // for an eighth septet of zero fill that would read as a trailing "@".
         std::vector<std::uint8_t> septets = gsm7::unpack(value);
         septets.resize(std::min<std::size_t>(septets.size(), semiOctets * 4u / 7u));
+        // Some gateways count whole octets (14 for seven characters): the
+        // seven fill bits then read as an eighth septet of zero, "@". A final
+        // "@" is fill when the septets before it already reach the last octet.
+        if (!septets.empty() && septets.back() == 0 && (septets.size() - 1) * 7 > (value.size() - 1) * 8)
+            septets.pop_back();
         address.number = QString::fromStdU16String(gsm7::toUtf16(septets));
     } else {
         address.number = semiOctetDigits(value, semiOctets);

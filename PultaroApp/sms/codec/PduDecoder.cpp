@@ -91,6 +91,21 @@ std::optional<AddressInfo> readServiceCentre(PduReader& reader, QString* reason)
     return centre;
 }
 
+constexpr std::uint8_t kDeliverType = 0x00;
+constexpr std::uint8_t kStatusReportType = 0x02;
+
+// The service centre and the first octet, into `pdu`: the first octet's
+// value, none when the PDU ends first.
+std::optional<std::uint8_t> readHead(PduReader& reader, DecodedPdu& pdu, QString* reason) {
+    std::optional<AddressInfo> centre = readServiceCentre(reader, reason);
+    if (!centre) return std::nullopt;
+    pdu.smsc = std::move(*centre);
+    const std::optional<std::uint8_t> firstOctet = reader.octet();
+    if (!firstOctet) return refusePdu(reason, "cut short before the first octet");
+    pdu.firstOctet = decodeFirstOctet(*firstOctet);
+    return firstOctet;
+}
+
 std::optional<AddressInfo> readAddress(PduReader& reader, QString* reason) {
     const std::optional<std::uint8_t> semiOctets = reader.octet();
     const std::optional<std::uint8_t> typeOfAddress = reader.octet();
@@ -228,21 +243,30 @@ std::optional<DecodedPdu> decodePdu(QStringView hex, QString* reason) {
     if (!octets) return std::nullopt;
     PduReader reader(*octets);
     DecodedPdu pdu;
-    std::optional<AddressInfo> centre = readServiceCentre(reader, reason);
-    if (!centre) return std::nullopt;
-    pdu.smsc = std::move(*centre);
-    const std::optional<std::uint8_t> firstOctet = reader.octet();
-    if (!firstOctet) return refusePdu(reason, "cut short before the first octet");
-    pdu.firstOctet = decodeFirstOctet(*firstOctet);
+    const std::optional<std::uint8_t> firstOctet = readHead(reader, pdu, reason);
+    if (!firstOctet) return std::nullopt;
     pdu.timeStamp = QDateTime::currentDateTimeUtc();
     switch (*firstOctet & 0x03) {
-        case 0x00:
+        case kDeliverType:
             return readDeliver(reader, std::move(pdu), reason);
-        case 0x02:
+        case kStatusReportType:
             return readStatusReport(reader, std::move(pdu), reason);
         default:
             return refusePdu(reason, "neither a deliver nor a status report");
     }
+}
+
+std::optional<AddressInfo> decodePduSender(QStringView hex) {
+    const std::optional<std::vector<std::uint8_t>> octets = octetsOfHex(hex, nullptr);
+    if (!octets) return std::nullopt;
+    PduReader reader(*octets);
+    DecodedPdu head;
+    const std::optional<std::uint8_t> firstOctet = readHead(reader, head, nullptr);
+    const int kind = firstOctet ? *firstOctet & 0x03 : -1;
+    if (kind != kDeliverType && kind != kStatusReportType) return std::nullopt;
+    // A report's recipient follows its message reference.
+    if (kind == kStatusReportType && !reader.octet()) return std::nullopt;
+    return readAddress(reader, nullptr);
 }
 
 }  // namespace pn::sms

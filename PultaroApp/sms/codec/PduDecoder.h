@@ -16,6 +16,12 @@ namespace pn::sms {
 // other kind of PDU or a malformed PDU.
 std::optional<DecodedPdu> decodePdu(QStringView hex, QString* reason = nullptr);
 
+// The sender of a deliver, or the recipient of a status report, read alone:
+// a PDU refused further on (user data longer than allowed, a header that
+// runs past it) still names who sent it. None when the PDU is of another
+// kind or is malformed before the address ends.
+std::optional<AddressInfo> decodePduSender(QStringView hex);
+
 // The text of user data (see DecodedPdu::userData) in the alphabet: GSM
 // 7-bit (read with the national-language tables) or UCS-2; empty for any
 // other alphabet.

@@ -50,7 +50,7 @@ QString chatPage(const std::vector<PNShortMessage>& messages, const SmsPages& pa
     QStringList entries;
     for (std::size_t i = 0; i < shown.size(); ++i) {
         const PNShortMessage& message = shown[i];
-        QString markup = messageMarkup(message.text, zone);
+        QString markup = shownMessageMarkup(message.text, zone, localize);
         // A message being sent is still pending: it must not vanish from the
         // conversation until its last part is accepted.
         if (message.status == MessageStatus::Queued || message.status == MessageStatus::Sending) {

@@ -22,8 +22,9 @@ inline constexpr qint64 kSecondsBetweenDateLines = 600;
 std::vector<QString> chatDateLines(const std::vector<PNShortMessage>& messages);
 
 // The page of the messages, in the given order; markup for `zone`
-// (MessageMarkup.h); `localize` gives the pending mark's text. Messages that
-// are neither received, queued nor sent are left out.
+// (MessageMarkup.h), each text cut as a page shows it; `localize` gives the
+// pending mark's text and the cut's notice. Messages that are neither
+// received, queued nor sent are left out.
 QString chatPage(const std::vector<PNShortMessage>& messages, const SmsPages& pages, const QString& zone,
                  const std::function<QString(const QString&)>& localize);
 

@@ -79,7 +79,7 @@ std::vector<PNSMSContact> ConversationPartners::allPartners(const ShortMessageSt
     };
     for (const QString& phone : store.conversationPhones()) add(contactByPhone(phone));
     for (const QString& name : store.conversationPhones(ShortMessageStore::Party::Name))
-        add(PNSMSContact{QString(), name, {name}});
+        add(PNSMSContact{QString(), name, {name}, true});
     std::vector<PNSMSContact> partners;
     partners.reserve(byNumber.size());
     for (auto& [key, partner] : byNumber) partners.push_back(std::move(partner));

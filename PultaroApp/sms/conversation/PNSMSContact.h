@@ -17,6 +17,9 @@ struct PNSMSContact {
     QString displayName;
     // The numbers as stored that make the partner up.
     QStringList phones;
+    // A sender that gave a name: `displayName` is that name, to be shown as
+    // one and not taken for a number it spells.
+    bool gaveName = false;
     friend bool operator==(const PNSMSContact&, const PNSMSContact&) = default;
 };
 

@@ -85,6 +85,10 @@ int MessageTableModel::rowCount(const QModelIndex& parent) const {
 int MessageTableModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : ColumnCount; }
 
 QString MessageTableModel::phoneText(const PNShortMessage& message) const {
+    return shownParty(message, displayName(message), localize_);
+}
+
+QString MessageTableModel::displayName(const PNShortMessage& message) const {
     if (names_ != nullptr) return names_->prettyPhone(message);
     if (message.status != MessageStatus::Draft) return message.phone;
     QStringList phones;

@@ -4,8 +4,9 @@
 // themselves are read a page at a time as rows are shown, and kept, so that
 // a mailbox of tens of thousands of messages opens at once.
 //
-// Columns: the other party (the number's name; a draft's recipients), the
-// first line of the text and the date. Unread received messages are bold.
+// Columns: the other party (the number's name; a draft's recipients; a
+// sender's own name marked as one), the first line of the text and the
+// date. Unread received messages are bold.
 
 #include <QAbstractTableModel>
 #include <QList>
@@ -57,6 +58,7 @@ class MessageTableModel final : public QAbstractTableModel {
   private:
     const PNShortMessage* cachedMessage(int row) const;
     QString phoneText(const PNShortMessage& message) const;
+    QString displayName(const PNShortMessage& message) const;
     QString shownText(const PNShortMessage& message) const;
 
     const ShortMessageStore& store_;

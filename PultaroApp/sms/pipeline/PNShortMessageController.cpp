@@ -497,7 +497,9 @@ void PNShortMessageController::applicationWillTerminate() {
 // ---- Helpers ----
 
 QString PNShortMessageController::displayName(const PNShortMessage& message) const {
-    return services_.displayNames ? services_.displayNames->prettyPhone(message) : message.phone;
+    return shownParty(message,
+                      services_.displayNames ? services_.displayNames->prettyPhone(message) : message.phone,
+                      [](const QString& key) { return StringsTables::shared().localizedString(key); });
 }
 
 void PNShortMessageController::later(std::function<void()> step) {

@@ -5,6 +5,7 @@
 #include <iterator>
 #include <vector>
 
+#include "PultaroApp/foundation/strings/LocalizedFormat.h"
 #include "PultaroApp/foundation/strings/UrlDetector.h"
 #include "PultaroApp/foundation/strings/WebAddressFinder.h"
 #include "PultaroApp/sms/render/PetitionLink.h"
@@ -175,6 +176,17 @@ QString messageWithWebLinks(const QString& text) {
 
 QString messageMarkup(const QString& text, const QString& zone) {
     return zone == QLatin1String("latam") ? messageWithPetitionLinks(text) : messageWithWebLinks(text);
+}
+
+QString shownMessageMarkup(const QString& text, const QString& zone,
+                           const std::function<QString(const QString&)>& localize) {
+    if (text.size() <= kLongestShownMessage) return messageMarkup(text, zone);
+    // Never half a surrogate pair at the cut.
+    qsizetype cut = kLongestShownMessage;
+    if (text[cut - 1].isHighSurrogate()) --cut;
+    const QString notice = fillLocalizedFormat(localize(QStringLiteral("sms.message.cut")),
+                                               {QString::number(kLongestShownMessage)});
+    return messageMarkup(text.first(cut), zone) + QStringLiteral("<br/><br/>") + escapedMessageText(notice);
 }
 
 }  // namespace pn::sms

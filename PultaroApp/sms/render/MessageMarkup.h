@@ -10,6 +10,7 @@
 // links that open in the browser.
 
 #include <QString>
+#include <functional>
 
 namespace pn::sms {
 
@@ -29,5 +30,18 @@ QString messageWithWebLinks(const QString& text);
 
 // The markup for `zone`: petition links in "latam", plain web links elsewhere.
 QString messageMarkup(const QString& text, const QString& zone);
+
+// A page shows a message's text up to this many characters: far beyond any
+// message a person writes, and beyond the longest one that can be joined
+// (255 parts of 153), so only a damaged or hostile store is cut, and a page
+// never lays out megabytes (a single word of this length takes a fraction
+// of a second).
+inline constexpr qsizetype kLongestShownMessage = 64 * 1024;
+
+// The markup of the text as a page shows it: messageMarkup, of the first
+// kLongestShownMessage characters of a longer text, then "sms.message.cut"
+// on a line of its own. The message itself is left as it is.
+QString shownMessageMarkup(const QString& text, const QString& zone,
+                           const std::function<QString(const QString&)>& localize);
 
 }  // namespace pn::sms

@@ -70,4 +70,15 @@ QString PhoneDisplayNames::prettyPhone(const PNShortMessage& message) const {
     return names.join(u',');
 }
 
+QString namedSenderText(const QString& name, const std::function<QString(const QString&)>& localize) {
+    return fillLocalizedFormat(localize(QStringLiteral("sms.named.sender")), {name});
+}
+
+QString shownParty(const PNShortMessage& message, const QString& displayName,
+                   const std::function<QString(const QString&)>& localize) {
+    if (message.status == MessageStatus::Received && message.phone.trimmed().isEmpty())
+        return localize(QStringLiteral("sms.unknown.sender"));
+    return message.alphanumericSender ? namedSenderText(displayName, localize) : displayName;
+}
+
 }  // namespace pn::sms

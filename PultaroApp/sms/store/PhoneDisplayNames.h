@@ -8,6 +8,7 @@
 
 #include <QRegularExpression>
 #include <QString>
+#include <functional>
 #include <optional>
 
 #include "PultaroApp/sms/store/PNShortMessage.h"
@@ -43,5 +44,18 @@ class PhoneDisplayNames {
     QString format_;
     QString countryCode_;
 };
+
+// A name a sender gave, in the strings' "sms.named.sender" format, so that a
+// name spelling a number ("333") is not taken for that number. The mark is
+// longer than any name a sender can give (eleven characters): no name can
+// hold it.
+QString namedSenderText(const QString& name, const std::function<QString(const QString&)>& localize);
+
+// The other party of a message as the lists and the new-message toast show
+// it: `displayName` (prettyPhone, or the number as stored), marked when the
+// sender gave a name; a received message whose sender could not be read is
+// from "sms.unknown.sender", never from a blank.
+QString shownParty(const PNShortMessage& message, const QString& displayName,
+                   const std::function<QString(const QString&)>& localize);
 
 }  // namespace pn::sms

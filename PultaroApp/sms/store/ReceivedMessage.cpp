@@ -1,7 +1,10 @@
 #include "PultaroApp/sms/store/ReceivedMessage.h"
 
+#include <algorithm>
+
 #include "PultaroApp/foundation/strings/LocalizedFormat.h"
 #include "PultaroApp/foundation/strings/PhoneNumbers.h"
+#include "PultaroApp/sms/codec/PduDecoder.h"
 
 namespace pn::sms {
 
@@ -32,7 +35,9 @@ QString senderPhone(const AddressInfo& sender) {
 }
 
 bool hasAnswerableParty(const PNShortMessage& message) {
-    return !message.alphanumericSender && isAnswerableNumber(message.phone);
+    const bool hasDigit =
+        std::any_of(message.phone.begin(), message.phone.end(), [](QChar c) { return c.isDigit(); });
+    return hasDigit && !message.alphanumericSender && isAnswerableNumber(message.phone);
 }
 
 QDateTime receivedDate(const DecodedPdu& decoded, const QDateTime& now) {
@@ -95,6 +100,11 @@ PNShortMessage unreadableMessage(const QString& rawPdu, const QDateTime& now, co
     message.read = false;
     message.unreadable = true;
     message.rawPdu = rawPdu;
+    // Whatever spoilt the rest, an address that reads names the sender.
+    if (const std::optional<AddressInfo> sender = decodePduSender(rawPdu)) {
+        message.phone = senderPhone(*sender);
+        message.alphanumericSender = sender->type == kNumberTypeAlphanumeric;
+    }
     return message;
 }
 

@@ -23,7 +23,8 @@ QString phoneWithoutSeparators(const QString& phone);
 QString senderPhone(const AddressInfo& sender);
 
 // The message's party has a number to write to: not a sender that gave a
-// name (whatever it spells), nor a party written with letters.
+// name (whatever it spells), nor a party written with letters or without a
+// digit (a sender that could not be read).
 bool hasAnswerableParty(const PNShortMessage& message);
 
 // The service centre's time when it reads and is not later than `now`, else
@@ -53,7 +54,8 @@ PNShortMessage receivedMessage(const DecodedPdu& decoded, const QString& rawPdu,
                                const StringsTables& strings);
 
 // A PDU that could not be decoded: received, unread, marked unreadable, with
-// its raw text kept and a notice as its text.
+// its raw text kept and a notice as its text; from its sender whenever the
+// address decodes.
 PNShortMessage unreadableMessage(const QString& rawPdu, const QDateTime& now, const StringsTables& strings);
 
 }  // namespace pn::sms

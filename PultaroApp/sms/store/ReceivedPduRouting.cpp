@@ -48,16 +48,19 @@ ReceivedPduRoute routeReceivedPdu(const DecodedPdu& decoded, const ReceivingRule
         if (decoded.text.isEmpty()) route.action = Action::Drop;
         return route;
     }
-    // A message-waiting indication to discard only sets the modem's indicator.
-    if (decoded.protocolId == kShortMessageType0 ||
-        (decoded.dataCoding && decoded.dataCoding->dcstype == kDiscardMessageWaiting)) {
+    // A message-waiting indication to discard is not kept: its notice (a
+    // voicemail's "you have 1 new message") is shown as a flash message is,
+    // and one without a notice only sets the modem's indicator.
+    const bool discardIndication =
+        decoded.dataCoding && decoded.dataCoding->dcstype == kDiscardMessageWaiting;
+    if (decoded.protocolId == kShortMessageType0 || (discardIndication && decoded.text.trimmed().isEmpty())) {
         route.action = Action::Drop;
         return route;
     }
     const int messageClass = decoded.dataCoding ? decoded.dataCoding->msgclass : -1;
     LC_LOG_VERBOSE("sms class %d", messageClass);
 
-    if (messageClass == kFlashClass) {
+    if (messageClass == kFlashClass || discardIndication) {
         route.action = Action::Flash;
         if (listed(rules.silentFlashSenders, decoded.sender)) {
             route.action = Action::Drop;

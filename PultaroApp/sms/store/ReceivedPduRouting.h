@@ -1,8 +1,9 @@
 #pragma once
 // Where a decoded received PDU goes before anything is stored: into the
-// store, onto the screen as a flash message (class 0), nowhere (a silent
-// sender's flash message, a message-waiting indication to discard, a "type
-// 0" message, which the modem acknowledged), or into
+// store, onto the screen as a flash message (class 0, and the notice of a
+// message-waiting indication to discard), nowhere (a silent sender's flash
+// message, such an indication without a notice, a "type 0" message, which
+// the modem acknowledged), or into
 // the settings as the SIM's own number (the operator's answer to the
 // own-number query). The numbers come from the regional document.
 

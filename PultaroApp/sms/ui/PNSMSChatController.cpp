@@ -17,6 +17,7 @@
 #include "PultaroApp/sms/conversation/ChatPage.h"
 #include "PultaroApp/sms/notices/SmsAlerts.h"
 #include "PultaroApp/sms/pipeline/PNShortMessageController.h"
+#include "PultaroApp/sms/store/PhoneDisplayNames.h"
 #include "PultaroApp/sms/store/ShortMessageStore.h"
 #include "PultaroApp/sms/ui/MessageLengthCounter.h"
 #include "PultaroApp/sms/ui/MessageLengthGuard.h"
@@ -203,7 +204,7 @@ void PNSMSChatController::loadSelectedPartner() {
     // A sender that gave a name (or is named by letters) has no number to answer.
     newMessageField_->setEnabled(partner && !partner->normalizedPhone.isEmpty());
     updateSendButton();
-    contactNameLabel_->setText(partner ? partner->displayName : QString());
+    contactNameLabel_->setText(partner ? shownName(*partner) : QString());
     const QString page = chatPage(partner ? finder_.messagesOf(*partner, services_.store)
                                           : std::vector<PNShortMessage>{},
                                   pages_, services_.messages.settings().zone, services_.localize);
@@ -220,7 +221,7 @@ void PNSMSChatController::showPartners() {
     const QSignalBlocker quiet(contactsTableView_);
     contactsTableView_->setRowCount(int(partners_.size()));
     for (std::size_t i = 0; i < partners_.size(); ++i) {
-        auto* item = new QTableWidgetItem(partners_[i].displayName);
+        auto* item = new QTableWidgetItem(shownName(partners_[i]));
         QFont font = contactsTableView_->font();
         font.setBold(unread_[i]);
         item->setFont(font);
@@ -230,6 +231,10 @@ void PNSMSChatController::showPartners() {
         contactsTableView_->selectRow(selectedRow_);
     else
         contactsTableView_->clearSelection();
+}
+
+QString PNSMSChatController::shownName(const PNSMSContact& partner) const {
+    return partner.gaveName ? namedSenderText(partner.displayName, services_.localize) : partner.displayName;
 }
 
 void PNSMSChatController::markAsRead(const PNSMSContact& partner) {

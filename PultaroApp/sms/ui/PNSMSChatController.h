@@ -79,6 +79,8 @@ class PNSMSChatController final : public QWidget {
 
     void buildView();
     void showPartners();
+    // The partner's name as the list and the heading show it.
+    QString shownName(const PNSMSContact& partner) const;
     void loadSelectedPartner();
     void markAsRead(const PNSMSContact& partner);
     bool asksDeliveryReport() const;

@@ -313,13 +313,17 @@ void PNShortMessageEditorWindowController::send() {
     for (const RecipientToken& token : tokens) {
         const QString phone = phoneWithoutSeparators(token.phone);
         if (phone.isEmpty()) continue;
-        if (std::optional<Error> refused = PNPDUCodec::recipientError(phone)) {
-            const Error asWritten = PNPDUCodec::recipientError(token.phone).value_or(*refused);
-            showError(asWritten.localizedDescription(), asWritten.localizedRecoverySuggestion());
-            return;
-        }
+        if (!PNPDUCodec::isValidRecipient(phone)) return refuseRecipient(token.phone);
     }
     const QStringList phones = distinctRecipients(tokens, services_.displayNames);
+    // Tokens of blanks and separators alone ("( )", the empty token of a
+    // reply to a sender that could not be read) are passed over beside
+    // others; alone, they leave no one to send to, and closing would lose
+    // the text unsent.
+    if (phones.isEmpty()) {
+        const RecipientToken& first = tokens.front();
+        return refuseRecipient(first.phone.trimmed().isEmpty() ? first.label : first.phone);
+    }
     const bool notify = deliveryNotification();
     QStringList queued;
     for (const QString& phone : phones) {
@@ -430,6 +434,11 @@ void PNShortMessageEditorWindowController::closeEvent(QCloseEvent* event) {
             break;
     }
     event->ignore();
+}
+
+void PNShortMessageEditorWindowController::refuseRecipient(const QString& asWritten) {
+    const Error refused = PNPDUCodec::refusedRecipientError(asWritten);
+    showError(refused.localizedDescription(), refused.localizedRecoverySuggestion());
 }
 
 void PNShortMessageEditorWindowController::showError(const QString& title, const QString& message) {

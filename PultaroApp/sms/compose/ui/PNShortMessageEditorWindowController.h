@@ -86,6 +86,8 @@ class PNShortMessageEditorWindowController final : public QWidget {
     void edited();
     bool deliveryNotification() const;
     void refuseTooManyParts();
+    // The alert of a recipient nothing can be sent to, quoted as the user wrote it.
+    void refuseRecipient(const QString& asWritten);
     void showError(const QString& title, const QString& message);
     int runAlert(PNAlert& panel);
     // Runs `fill` without marking the window edited.

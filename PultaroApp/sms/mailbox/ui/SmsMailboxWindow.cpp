@@ -377,7 +377,7 @@ void SmsMailboxWindow::showFirstSelected() {
     if (!message) return;
     const QString zone = services_.controller != nullptr ? services_.controller->settings().zone : QString();
     const QString markup = message->unreadable ? escapedMessageText(tr_("sms.unreadable.message.text"))
-                                               : messageMarkup(message->text, zone);
+                                               : shownMessageMarkup(message->text, zone, services_.localize);
     pageView_->setPage(pages_->messagePage(markup));
 }
 

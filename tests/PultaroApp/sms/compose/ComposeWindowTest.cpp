@@ -12,11 +12,12 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTest>
+#include <functional>
 
 #include "ComposeTestSupport.h"
-#include "PultaroApp/sms/contracts/SMSNotifications.h"
 #include "PultaroApp/sms/compose/ui/ComposeWindowsFactory.h"
 #include "PultaroApp/sms/compose/ui/RecipientTokenField.h"
+#include "PultaroApp/sms/contracts/SMSNotifications.h"
 #include "PultaroApp/sms/pipeline/PNShortMessageController.h"
 #include "platform/objectstore/Database.h"
 #include "support/TempFolder.h"
@@ -182,6 +183,62 @@ TEST_F(ComposeWindowTest, ARefusedRecipientQueuesNothingAndKeepsTheWindowAsItWas
         EXPECT_TRUE(compose->isVisible());
         EXPECT_EQ(compose->tokens().size(), 2u);
         EXPECT_EQ(part<QPlainTextEdit>(*compose, "messageField")->toPlainText(), "hola");
+        compose->setWindowModified(false);
+    }
+}
+
+// Recipients of blanks and separators alone are passed over beside a number;
+// with no number left, Send refuses as for a mistyped one, quoting the first
+// as it was written, and the window keeps its text.
+TEST_F(ComposeWindowTest, WithNoRecipientLeftToSendToSendRefusesAndKeepsTheText) {
+    using Fill = std::function<void(PNShortMessageEditorWindowController&)>;
+    const auto typing = [this](const QStringList& recipients) -> Fill {
+        return [this, recipients](auto& compose) { write(compose, recipients, {}); };
+    };
+    const struct {
+        const char* name;
+        Fill fill;
+        const char* quoted;  // null: sent to the number
+    } cases[] = {
+        {"brackets alone", typing({"( )"}), "( )"},
+        {"separators, twice", typing({"( )", " - "}), "( )"},
+        {"a reply to a sender that could not be read", [](auto& compose) { compose.addContactByPhone({}); },
+         ""},
+        {"a draft's recipient kept without its number",
+         [](auto& compose) {
+             PNShortMessage draft;
+             draft.status = MessageStatus::Draft;
+             draft.draftRecipients = {QVariantMap{{"label", "Ana"}, {"phone", ""}}};
+             compose.editDraft(draft);
+         },
+         "Ana"},
+        {"beside a number", typing({"( )", "5598765432"}), nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        alerts.clear();
+        auto compose = window(PNShortMessageEditorWindowController::Kind::Reply);
+        c.fill(*compose);
+        const std::vector<RecipientToken> written = compose->tokens();
+        part<QPlainTextEdit>(*compose, "messageField")->setPlainText("hola");
+
+        compose->send();
+
+        if (c.quoted == nullptr) {
+            EXPECT_EQ(queuedPhones(), QStringList({"5598765432"}));
+            EXPECT_FALSE(compose->isVisible());
+            EXPECT_TRUE(alerts.empty());
+            continue;
+        }
+        EXPECT_TRUE(queuedPhones().isEmpty());
+        ASSERT_EQ(alerts.size(), 1u);
+        EXPECT_TRUE(alerts[0].title.contains(QStringLiteral("“%1”").arg(QString::fromUtf8(c.quoted))))
+            << alerts[0].title.toStdString();
+        EXPECT_FALSE(alerts[0].message.isEmpty());
+        EXPECT_TRUE(compose->isVisible());
+        EXPECT_EQ(compose->tokens(), written);
+        EXPECT_EQ(part<QPlainTextEdit>(*compose, "messageField")->toPlainText(), "hola");
+        EXPECT_TRUE(pipeline.withStatus(MessageStatus::Draft).empty());
         compose->setWindowModified(false);
     }
 }

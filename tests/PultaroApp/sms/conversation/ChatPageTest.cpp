@@ -11,6 +11,7 @@
 #include <QTextDocument>
 
 #include "PultaroApp/sms/conversation/ChatPage.h"
+#include "PultaroApp/sms/render/MessageMarkup.h"
 #include "PultaroApp/sms/render/SmsPages.h"
 
 namespace {
@@ -101,6 +102,22 @@ TEST(ChatPageTest, NumbersInAMessageBecomePetitionsInTheLatinAmericanZoneOnly) {
     const std::vector<PNShortMessage> messages{message(MessageStatus::Received, "Llámame al 5512345678", 0)};
     EXPECT_TRUE(chatPage(messages, pages, "latam", localize).contains("pultaro-sms://petition"));
     EXPECT_FALSE(chatPage(messages, pages, "es", localize).contains("pultaro-sms://"));
+}
+
+// A text longer than any message (a damaged or hostile store) is laid out
+// only up to the bound, with the notice; the messages after it still show.
+TEST(ChatPageTest, AHugeTextIsCutOnThePage) {
+    const SmsPages pages(kZoneResources);
+    const QString huge =
+        QString(kLongestShownMessage, u'a') + QStringLiteral("FIN") + QString(1024 * 1024, u'z');
+    const QString page =
+        chatPage({message(MessageStatus::Received, huge, 0), message(MessageStatus::Sent, "Después", 60)},
+                 pages, "latam", localize);
+    EXPECT_LT(page.size(), kLongestShownMessage + 10 * 1024);
+    const QString text = shownText(page);
+    EXPECT_FALSE(text.contains("FIN"));
+    EXPECT_TRUE(text.contains(QString(kLongestShownMessage, u'a') + "\n\nsms.message.cut"));
+    EXPECT_TRUE(text.contains("Después"));
 }
 
 }  // namespace

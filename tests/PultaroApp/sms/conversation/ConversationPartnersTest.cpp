@@ -137,8 +137,8 @@ TEST(ConversationPartnersTest, ASenderThatGaveANameIsAPartnerOfItsOwnWithNoAnswe
 
     const std::vector<PNSMSContact> partners = finder.allPartners(*store);
     ASSERT_EQ(partners.size(), 3u);
-    EXPECT_EQ(partners[0], (PNSMSContact{"", "333", {"333"}}));
-    EXPECT_EQ(partners[1], (PNSMSContact{"", "Promo", {"Promo"}}));
+    EXPECT_EQ(partners[0], (PNSMSContact{"", "333", {"333"}, true}));
+    EXPECT_EQ(partners[1], (PNSMSContact{"", "Promo", {"Promo"}, true}));
     EXPECT_EQ(partners[2], (PNSMSContact{"333", "Operador", {"333"}}));
     EXPECT_EQ(textsOf(finder.messagesOf(partners[0], *store)), QStringList{"gane un premio"});
     EXPECT_EQ(textsOf(finder.messagesOf(partners[1], *store)), QStringList{"oferta"});

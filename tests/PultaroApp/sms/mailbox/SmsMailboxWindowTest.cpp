@@ -20,6 +20,7 @@
 #include "PultaroApp/sms/mailbox/MessageTableModel.h"
 #include "PultaroApp/sms/mailbox/ui/SmsMailboxWindow.h"
 #include "PultaroApp/sms/pipeline/PipelineTestSupport.h"
+#include "PultaroApp/sms/render/MessageMarkup.h"
 #include "PultaroApp/sms/store/PhoneDisplayNames.h"
 #include "PultaroApp/sms/store/SmsStoreFixtures.h"
 #include "PultaroApp/sms/ui/ComposeWindows.h"
@@ -64,7 +65,10 @@ class SmsMailboxWindowTest : public testing::Test {
                 bench.defaults,
                 bench.center,
                 bench.scheduler,
-                [](const QString& key) { return "«" + key + "»"; },
+                [](const QString& key) {
+                    // A format keeps its placeholder.
+                    return key == "sms.named.sender" ? "%@ «" + key + "»" : "«" + key + "»";
+                },
                 false,
                 "mx",
                 "Messages",
@@ -164,7 +168,9 @@ TEST_F(SmsMailboxWindowTest, ASenderThatGaveANameCannotBeRepliedTo) {
         received("5512345678", "Hola");
         const auto window = makeWindow();
         auto* table = outlet<QTableView>(*window, "messageListTableView");
-        EXPECT_EQ(table->model()->index(1, 0).data().toString(), QString::fromLatin1(name));
+        EXPECT_EQ(table->model()->index(1, 0).data().toString(),
+                  QString::fromLatin1(name) + " «sms.named.sender»");
+        EXPECT_EQ(table->model()->index(0, 0).data().toString(), "5512345678");
 
         selectRows(*window, {1});
         EXPECT_FALSE(enabled(*window, "replyButton")) << "the older row is the name's";
@@ -177,6 +183,31 @@ TEST_F(SmsMailboxWindowTest, ASenderThatGaveANameCannotBeRepliedTo) {
         outlet<QPushButton>(*window, "replyButton")->click();
         EXPECT_EQ(compose.calls, QStringList{"reply 5512345678"});
     }
+}
+
+// A message that could not be read is from its sender when the address
+// read, and can be answered; without one it is from someone unknown, and
+// there is no one to reply to.
+TEST_F(SmsMailboxWindowTest, AMessageWithoutAReadableSenderCannotBeRepliedTo) {
+    // From the national number 5512345678, with 165 septets of user data
+    // ("A5"), more than a part holds.
+    const QString overLong = QStringLiteral("00040AA15521436587000042213101000000A5") + QString(290, u'1');
+    ASSERT_TRUE(bench.store().insertUnreadable(overLong));
+    ASSERT_TRUE(bench.store().insertUnreadable(pipelinetest::kUndecodablePdu));
+    const auto window = makeWindow();
+    auto* table = outlet<QTableView>(*window, "messageListTableView");
+    ASSERT_EQ(table->model()->rowCount(), 2);
+    const int unknown = table->model()->index(0, 0).data().toString() == "«sms.unknown.sender»" ? 0 : 1;
+    EXPECT_EQ(table->model()->index(unknown, 0).data().toString(), "«sms.unknown.sender»");
+    EXPECT_EQ(table->model()->index(1 - unknown, 0).data().toString(), "5512345678");
+
+    selectRows(*window, {unknown});
+    EXPECT_FALSE(enabled(*window, "replyButton"));
+    EXPECT_TRUE(enabled(*window, "resendButton"));
+    selectRows(*window, {1 - unknown});
+    EXPECT_TRUE(enabled(*window, "replyButton"));
+    outlet<QPushButton>(*window, "replyButton")->click();
+    EXPECT_EQ(compose.calls, QStringList{"reply 5512345678"});
 }
 
 TEST_F(SmsMailboxWindowTest, NamesFollowTheAddressBook) {
@@ -367,6 +398,23 @@ TEST_F(SmsMailboxWindowTest, LongMessagesRenderWithoutFreezing) {
         EXPECT_LT(timer.elapsed(), 10000) << "row " << row;
     }
     EXPECT_EQ(page(*window).size(), longWord.size());
+}
+
+// A stored text of megabytes (a damaged or hostile store) shows cut, at
+// once, with the notice; the message stays whole in the store.
+TEST_F(SmsMailboxWindowTest, AHugeTextShowsCutAndStaysWholeInTheStore) {
+    const QString huge = QString(pn::sms::kLongestShownMessage, u'a') + QString(1024 * 1024, u'z');
+    const auto message = received("611000001", huge);
+    auto window = makeWindow();
+    window->resize(760, 560);
+    window->show();
+    selectRows(*window, {0});
+    outlet<QWidget>(*window, "smsWebView")->grab();
+    const QString shown = page(*window);
+    EXPECT_TRUE(shown.startsWith(QString(pn::sms::kLongestShownMessage, u'a')));
+    EXPECT_TRUE(shown.endsWith("«sms.message.cut»")) << shown.right(80).toStdString();
+    EXPECT_FALSE(shown.contains(u'z'));
+    EXPECT_EQ(bench.store().message(message.id)->text, huge);
 }
 
 TEST_F(SmsMailboxWindowTest, TheRegionChoosesTheBannerAndTheTitleJoinsTheBanners) {

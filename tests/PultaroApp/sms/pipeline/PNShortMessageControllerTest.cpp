@@ -7,8 +7,10 @@
 #include <algorithm>
 #include <thread>
 
+#include "PultaroApp/foundation/strings/StringsTables.h"
 #include "PultaroApp/modem/contracts/KVWWANDeviceNotifications.h"
 #include "PultaroApp/sms/contracts/SMSNotifications.h"
+#include "PultaroApp/sms/store/PhoneDisplayNames.h"
 #include "logcore/LCLog.h"
 #include "support/SmsDeliverPdus.h"
 #include "support/TempFolder.h"
@@ -198,6 +200,23 @@ TEST(SmsPipelineReceiving, AFlashPartOfARolledBackReadIsGatheredOnce) {
     EXPECT_TRUE(pn::sms::readFlashGathering(bench.defaults).empty());
 }
 
+// Voicemail waiting, in the coding group that discards the message and in
+// the one that stores it: both notices reach the user, only the second is kept.
+TEST(SmsPipelineReceiving, AVoicemailIndicationToDiscardIsShownWithoutBeingKept) {
+    PipelineBench bench;
+    bench.modem->putOnSim(deliverPdu(kSender, "Tiene 1 mensaje de voz", std::nullopt, char(0xC8)));
+    bench.modem->putOnSim(deliverPdu(kSender, "Tiene 2 mensajes de voz", std::nullopt, char(0xD8)));
+
+    bench.tick();
+
+    EXPECT_TRUE(bench.modem->sim().isEmpty());
+    const auto kept = bench.store().allMessages();
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_EQ(kept[0].text, "Tiene 2 mensajes de voz");
+    EXPECT_EQ(bench.notices.shown,
+              (QStringList{"flash: " + kSender + " | Tiene 1 mensaje de voz", "new: " + kSender}));
+}
+
 TEST(SmsPipelineReceiving, AnUndecodablePduIsKeptAsUnreadable) {
     PipelineBench bench;
     bench.modem->putOnSim(pipelinetest::kUndecodablePdu);
@@ -211,6 +230,22 @@ TEST(SmsPipelineReceiving, AnUndecodablePduIsKeptAsUnreadable) {
     const auto unreadable = std::find_if(all.begin(), all.end(), [](const auto& m) { return m.unreadable; });
     ASSERT_NE(unreadable, all.end());
     EXPECT_EQ(unreadable->rawPdu, pipelinetest::kUndecodablePdu);
+}
+
+TEST(SmsPipelineReceiving, AnUnreadableMessageWhoseAddressReadsIsFromItsSender) {
+    PipelineBench bench;
+    // 165 septets: more than a part may hold, so the text is refused.
+    const QString overLong = deliverPdu(kSender, QString(165, u'a'));
+    ASSERT_FALSE(bench.codec.decodeMessage(overLong));
+    bench.modem->putOnSim(overLong);
+
+    bench.tick();
+
+    const auto all = bench.store().allMessages();
+    ASSERT_EQ(all.size(), 1u);
+    EXPECT_TRUE(all[0].unreadable);
+    EXPECT_EQ(all[0].phone, kSender);
+    EXPECT_EQ(bench.notices.shown, QStringList{"new: " + kSender});
 }
 
 TEST(SmsPipelineReceiving, APduStoredBeforeACrashIsNotStoredTwice) {
@@ -285,7 +320,12 @@ TEST(SmsPipelineReceiving, ANameSpellingTheOperatorsNumberGetsNoOperatorPopUp) {
     const auto received = bench.withStatus(MessageStatus::Received);
     ASSERT_EQ(received.size(), 2u);
     EXPECT_EQ(received[0].phone, "333");
-    EXPECT_EQ(bench.notices.shown, (QStringList{"new: 333", "new: 333"}));
+    // The toast marks it as a name, apart from the number's.
+    const QString named = "new: " + pn::sms::namedSenderText("333", [](const QString& key) {
+                              return pn::StringsTables::shared().localizedString(key);
+                          });
+    EXPECT_NE(named, "new: 333");
+    EXPECT_EQ(bench.notices.shown, (QStringList{named, named}));
 
     // The operator's own number, numeric, still gets it for both.
     bench.notices.shown.clear();

@@ -201,4 +201,30 @@ TEST(MessageMarkupTest, AnyMessageShowsAsItsTextWithOnlyPetitionLinks) {
     }
 }
 
+// A page lays out a text far longer than any message only up to the bound,
+// and says so under it; a text up to the bound is shown whole.
+TEST(MessageMarkupTest, ATextBeyondTheBoundIsCutWithANotice) {
+    using pn::sms::kLongestShownMessage;
+    const auto localize = [](const QString& key) { return "<" + key + " %@>"; };
+    const QString notice = QStringLiteral("<br/><br/>&lt;sms.message.cut %1&gt;").arg(kLongestShownMessage);
+    const QString full(kLongestShownMessage, u'a');
+    const QString smiley = QStringLiteral("\U0001F600");
+    const struct {
+        const char* name;
+        QString text;
+        QString markup;
+    } cases[] = {
+        {"at the bound", full, full},
+        {"one past it", full + u'b', full + notice},
+        {"a megabyte more", full + QString(1024 * 1024, u'b'), full + notice},
+        {"a surrogate pair across the cut", full.first(kLongestShownMessage - 1) + smiley,
+         full.first(kLongestShownMessage - 1) + notice},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(pn::sms::shownMessageMarkup(c.text, QStringLiteral("dax"), localize), c.markup) << c.name;
+    }
+    EXPECT_EQ(pn::sms::shownMessageMarkup(QStringLiteral("a <b>"), QStringLiteral("latam"), localize),
+              pn::sms::messageMarkup(QStringLiteral("a <b>"), QStringLiteral("latam")));
+}
+
 }  // namespace

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "PultaroApp/foundation/strings/StringsTables.h"
 #include "PultaroApp/sms/store/PhoneDisplayNames.h"
 #include "PultaroApp/sms/store/SamePhone.h"
 #include "platform/addressbook/InMemoryAddressBook.h"
@@ -182,6 +183,47 @@ TEST_F(PhoneDisplayNamesTest, DraftShowsEachRecipientOnce) {
     PNShortMessage received;
     received.phone = "*111#";
     EXPECT_EQ(names.prettyPhone(received), "Luis");
+}
+
+// The lists and the toast: a name a sender gave is marked as one, in the
+// strings of each language, so that the name "333" is not taken for the
+// number 333; a received message with no sender to read is from someone
+// unknown, never from a blank.
+TEST(ShownPartyTest, ANameIsMarkedAndAMissingSenderIsUnknown) {
+    const struct {
+        const char* name;
+        const char* phone;
+        bool alphanumeric;
+        MessageStatus status;
+        const char* english;
+        const char* spanish;
+    } cases[] = {
+        {"the number", "333", false, MessageStatus::Received, "Operador", "Operador"},
+        {"a name spelling it", "333", true, MessageStatus::Received, "333 (sender’s name)",
+         "333 (nombre del remitente)"},
+        {"a name of letters", "MiBanco", true, MessageStatus::Received, "MiBanco (sender’s name)",
+         "MiBanco (nombre del remitente)"},
+        {"no sender read", "", false, MessageStatus::Received, "Unknown sender", "Remitente desconocido"},
+        {"blanks only", " ", false, MessageStatus::Received, "Unknown sender", "Remitente desconocido"},
+        {"a draft without recipients", "", false, MessageStatus::Draft, "", ""},
+        {"a sent message", "5512345678", false, MessageStatus::Sent, "5512345678", "5512345678"},
+    };
+    const pn::StringsTables english(QStringLiteral(PN_SOURCE_DIR "/operators/latam"), {"en"});
+    const pn::StringsTables spanish(QStringLiteral(PN_SOURCE_DIR "/operators/latam"), {"es"});
+    platform::InMemoryAddressBook book;
+    book.add(person("Operador", "", "333"));
+    const PhoneDisplayNames names(&book, kPattern, kFormat, "+52");
+    for (const auto& c : cases) {
+        PNShortMessage message;
+        message.phone = QString::fromUtf8(c.phone);
+        message.alphanumericSender = c.alphanumeric;
+        message.status = c.status;
+        for (const auto& [tables, shown] : {std::pair{&english, c.english}, std::pair{&spanish, c.spanish}}) {
+            const auto localize = [tables](const QString& key) { return tables->localizedString(key); };
+            EXPECT_EQ(shownParty(message, names.prettyPhone(message), localize), QString::fromUtf8(shown))
+                << c.name;
+        }
+    }
 }
 
 }  // namespace

@@ -121,4 +121,37 @@ TEST(ReceivedMessageTest, DataMessageAndUnreadablePduShowATextOfTheirOwn) {
     EXPECT_FALSE(unreadable.text.startsWith("sms.")) << "a raw key";
 }
 
+// A PDU refused past its address (here a user-data length of 165 septets,
+// above the 160 allowed) still names its sender; one cut short in the
+// address, or of another kind, names no one.
+TEST(ReceivedMessageTest, AnUnreadablePduNamesItsSenderWhenTheAddressReads) {
+    const QString stamp = QStringLiteral("42213101000000");
+    const QString overLong = QStringLiteral("0000") + stamp + QStringLiteral("A5") + QString(290, u'1');
+    const struct {
+        const char* name;
+        QString pdu;
+        const char* phone;
+        bool alphanumeric;
+    } cases[] = {
+        {"international number", QStringLiteral("00040D91255115325476F8") + overLong, "+5215512345678",
+         false},
+        {"national number, with a service centre",
+         QStringLiteral("07911326040000F0040AA15521436587") + overLong, "5512345678", false},
+        {"a name", QStringLiteral("00040ED0CDB430EC1EBF01") + overLong, "MiBanco", true},
+        {"a status report's recipient", QStringLiteral("00062A0D91255115325476F8") + stamp, "+5215512345678",
+         false},
+        {"cut short in the address", QStringLiteral("00040D9125511532"), "", false},
+        {"no address at all", QStringLiteral("07FF"), "", false},
+        {"a submit", QStringLiteral("0001000D91255115325476F8000002E834"), "", false},
+        {"not hexadecimal", QStringLiteral("0004XX"), "", false},
+    };
+    for (const auto& c : cases) {
+        const PNShortMessage message =
+            unreadableMessage(c.pdu, QDateTime::currentDateTimeUtc(), englishTables());
+        EXPECT_TRUE(message.unreadable) << c.name;
+        EXPECT_EQ(message.phone, QString::fromUtf8(c.phone)) << c.name;
+        EXPECT_EQ(message.alphanumericSender, c.alphanumeric) << c.name;
+    }
+}
+
 }  // namespace

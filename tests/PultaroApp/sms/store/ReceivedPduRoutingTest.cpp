@@ -42,8 +42,11 @@ TEST(ReceivedPduRoutingTest, DecisionByClassAndSender) {
     report.text = QStringLiteral("Delivered");
     DecodedPdu stillTrying = report;
     stillTrying.text.clear();
-    DecodedPdu discardIndication = deliver("5512345678", "Tiene 1 mensaje de voz");
-    discardIndication.dataCoding->dcstype = 1;
+    auto discardIndication = [](const char* sender, const char* text) {
+        DecodedPdu pdu = deliver(sender, text);
+        pdu.dataCoding->dcstype = 1;
+        return pdu;
+    };
     DecodedPdu typeZero = deliver("5512345678", "");
     typeZero.protocolId = 0x40;
     DecodedPdu typeZeroFlash = withClass(deliver("5512345678", ""), 0);
@@ -86,7 +89,13 @@ TEST(ReceivedPduRoutingTest, DecisionByClassAndSender) {
         {"own-number sender's flash", withClass(deliver("7070", "x"), 0), route(Action::Flash, "7070", "x")},
         {"status report from an own-number sender", report, route(Action::Store)},
         {"status report of a centre still trying", stillTrying, route(Action::Drop)},
-        {"message-waiting indication to discard", discardIndication, route(Action::Drop)},
+        {"message-waiting indication to discard: its notice shown, not kept",
+         discardIndication("5512345678", "Tiene 1 mensaje de voz"),
+         route(Action::Flash, "5512345678", "Tiene 1 mensaje de voz")},
+        {"message-waiting indication to discard from a special number", discardIndication("4040", "Buzón"),
+         route(Action::Flash, "carrier.info.title.latam", "Buzón", true)},
+        {"message-waiting indication to discard without a notice", discardIndication("5512345678", " "),
+         route(Action::Drop)},
         {"type 0 message", typeZero, route(Action::Drop)},
         {"type 0 message of class 0", typeZeroFlash, route(Action::Drop)},
     };

@@ -68,7 +68,10 @@ class PNSMSChatControllerTest : public testing::Test {
     std::unique_ptr<PNSMSChatController> makeView(const QString& countryCode = "52") {
         auto view = std::make_unique<PNSMSChatController>(PNSMSChatController::Services{
             bench.store(), bench.controller(), bench.defaults, bench.center, alerts, &book, countryCode,
-            PN_SOURCE_DIR "/operators/latam", [](const QString& key) { return "«" + key + "»"; }});
+            PN_SOURCE_DIR "/operators/latam", [](const QString& key) {
+                // A format keeps its placeholder.
+                return key == "sms.named.sender" ? "%@ «" + key + "»" : "«" + key + "»";
+            }});
         view->resize(640, 420);
         return view;
     }
@@ -263,6 +266,10 @@ TEST_F(PNSMSChatControllerTest, ASenderThatGaveANameCannotBeAnswered) {
         const bool named = view->selectedPartner()->normalizedPhone.isEmpty();
         SCOPED_TRACE(view->selectedPartner()->displayName.toStdString() +
                      (named ? " (a name)" : " (a number)"));
+        // A name that spells a number is marked as a name, in the list and over the page.
+        const QString shown = view->selectedPartner()->displayName + (named ? " «sms.named.sender»" : "");
+        EXPECT_EQ(part<QTableWidget>(*view, "contactsTableView")->item(row, 0)->text(), shown);
+        EXPECT_EQ(part<QLabel>(*view, "contactNameLabel")->text(), shown);
         EXPECT_EQ(page(*view).contains("Promoción"), named);
         EXPECT_EQ(page(*view).contains("Su saldo"), !named);
         EXPECT_EQ(part<QPlainTextEdit>(*view, "newMessageField")->isEnabled(), !named);
