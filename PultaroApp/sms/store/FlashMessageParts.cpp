@@ -2,8 +2,10 @@
 
 #include <algorithm>
 
+#include "PultaroApp/foundation/strings/PhoneNumbers.h"
 #include "PultaroApp/sms/codec/LongMessageJoin.h"
 #include "PultaroApp/sms/codec/PduDecoder.h"
+#include "PultaroApp/sms/store/PartPlacementRules.h"
 #include "platform/defaults/Defaults.h"
 
 namespace pn::sms {
@@ -11,6 +13,7 @@ namespace pn::sms {
 namespace {
 
 constexpr int kMaxFlashParts = 255;
+constexpr int kMax8BitReference = 0xFF;
 constexpr int kMaxFlashReference = 0xFFFF;
 // A part carries at most 160 septets; a sender at most 20 digits or 11 letters.
 constexpr qsizetype kMaxFlashPartData = 160;
@@ -18,6 +21,20 @@ constexpr qsizetype kMaxFlashSender = 32;
 
 bool sensibleNumbering(int reference, int total) {
     return reference >= 0 && reference <= kMaxFlashReference && total >= 2 && total <= kMaxFlashParts;
+}
+
+bool sameMessageKey(const FlashMessageParts& held, const QString& sender, bool named,
+                    const MultipartInfo& part) {
+    return held.sender == sender && held.alphanumericSender == named && held.reference == part.id &&
+           held.sixteenBitReference == part.sixteenBitReference && held.total == part.total;
+}
+
+PartContent contentOf(const FlashPart& part) { return {part.alphabet, part.shiftTables, part.userData}; }
+
+HeldParts heldParts(const FlashMessageParts& message) {
+    HeldParts held;
+    for (const auto& [number, part] : message.parts) held.emplace(number, contentOf(part));
+    return held;
 }
 
 std::optional<FlashMessageParts> flashPartsFrom(const plist::Value& value) {
@@ -37,8 +54,20 @@ std::optional<FlashMessageParts> flashPartsFrom(const plist::Value& value) {
     parts.sender = QString::fromStdString(*sender->asString());
     parts.reference = static_cast<int>(reference->asInteger().value_or(-1));
     parts.total = static_cast<int>(total->asInteger().value_or(0));
+    // Absent from what an earlier version kept: a sender with letters gave
+    // a name, and only the 16-bit element carries a reference above 255.
+    const auto flag = [&](const char* key, bool absent) {
+        const plist::Value* stored = find(key);
+        return stored == nullptr ? std::optional<bool>(absent) : stored->asBoolean();
+    };
+    const std::optional<bool> named = flag("alphanumericSender", !isAnswerableNumber(parts.sender));
+    const std::optional<bool> sixteenBit = flag("sixteenBitReference", parts.reference > kMax8BitReference);
+    if (!named || !sixteenBit) return std::nullopt;
+    parts.alphanumericSender = *named;
+    parts.sixteenBitReference = *sixteenBit;
     if (parts.sender.isEmpty() || parts.sender.size() > kMaxFlashSender ||
-        !sensibleNumbering(parts.reference, parts.total))
+        !sensibleNumbering(parts.reference, parts.total) ||
+        (!parts.sixteenBitReference && parts.reference > kMax8BitReference))
         return std::nullopt;
     for (const auto& [number, stored] : *texts->asDictionary()) {
         bool isNumber = false;
@@ -79,7 +108,9 @@ plist::Value valueOf(const FlashMessageParts& parts) {
         texts[std::to_string(number)] = std::move(fields);
     }
     return plist::Dictionary{{"sender", parts.sender.toStdString()},
+                             {"alphanumericSender", parts.alphanumericSender},
                              {"reference", parts.reference},
+                             {"sixteenBitReference", parts.sixteenBitReference},
                              {"total", parts.total},
                              {"parts", std::move(texts)}};
 }
@@ -91,17 +122,32 @@ std::optional<DecodedPdu> gatherFlashPart(FlashGathering& gathering, const QStri
     if (!received.multipart) return received;
     const MultipartInfo& part = *received.multipart;
     if (!sensibleNumbering(part.id, part.total) || part.partno < 1 || part.partno > part.total) return received;
-    auto message = std::find_if(gathering.begin(), gathering.end(), [&](const FlashMessageParts& held) {
-        return held.sender == sender && held.reference == part.id && held.total == part.total;
-    });
-    if (message == gathering.end()) {
+    const bool named = received.sender.type == kNumberTypeAlphanumeric;
+    const int alphabet = received.dataCoding ? received.dataCoding->msgalphabet : kAlphabetGsm7;
+    const FlashPart arrived{alphabet, received.userData.left(kMaxFlashPartData), received.shiftTables};
+
+    // The messages this part may belong to, oldest first.
+    std::vector<FlashGathering::iterator> messages;
+    std::vector<HeldParts> held;
+    for (auto it = gathering.begin(); it != gathering.end(); ++it) {
+        if (!sameMessageKey(*it, sender, named, part)) continue;
+        messages.push_back(it);
+        held.push_back(heldParts(*it));
+    }
+    std::vector<const HeldParts*> candidates;
+    for (const HeldParts& parts : held) candidates.push_back(&parts);
+    const PartChoice choice = choosePartMessage(candidates, part.partno, contentOf(arrived));
+    if (choice.repeat) return std::nullopt;
+    FlashGathering::iterator message;
+    if (choice.message) {
+        message = messages[*choice.message];
+    } else {
         if (gathering.size() >= kMaxGatheredFlashMessages)
             gathering.erase(gathering.begin(), gathering.end() - (kMaxGatheredFlashMessages - 1));
-        gathering.push_back({sender, part.id, part.total, {}});
+        gathering.push_back({sender, named, part.id, part.sixteenBitReference, part.total, {}});
         message = gathering.end() - 1;
     }
-    const int alphabet = received.dataCoding ? received.dataCoding->msgalphabet : kAlphabetGsm7;
-    message->parts[part.partno] = {alphabet, received.userData.left(kMaxFlashPartData), received.shiftTables};
+    message->parts[part.partno] = arrived;
     if (static_cast<int>(message->parts.size()) < message->total) return std::nullopt;
     std::vector<DecodedPdu> parts;
     for (const auto& [number, kept] : message->parts) {

@@ -4,48 +4,51 @@
 
 namespace pn::sms {
 
-namespace {
-
-using Parts = std::map<int, PartContent>;
-
-bool holdsCopy(const Parts& parts, const WaitingPart& part) {
-    const auto found = parts.find(part.number);
-    return found != parts.end() && found->second == part.content;
+PartChoice choosePartMessage(const std::vector<const HeldParts*>& messages, int number,
+                             const PartContent& content) {
+    const auto first = [&](auto holds) {
+        const auto found = std::find_if(messages.begin(), messages.end(),
+                                        [&](const HeldParts* held) { return holds(*held); });
+        return found == messages.end() ? std::nullopt : std::optional<std::size_t>(found - messages.begin());
+    };
+    const auto copy = first([&](const HeldParts& held) {
+        const auto found = held.find(number);
+        return found != held.end() && found->second == content;
+    });
+    if (copy) return {copy, true};
+    return {first([&](const HeldParts& held) { return !held.contains(number); }), false};
 }
 
-}  // namespace
-
 std::vector<PartPlacement> placeParts(std::vector<ShownParts> shown, const std::vector<WaitingPart>& parts) {
-    std::vector<Parts> waiting;
+    std::vector<HeldParts> waiting;
     std::vector<PartPlacement> placements;
     placements.reserve(parts.size());
     for (const WaitingPart& part : parts) {
-        const auto open = [&](const ShownParts& message) { return part.arrived <= message.openUntil; };
-        const auto shownWith = [&](auto holds) {
-            return std::find_if(shown.begin(), shown.end(), [&](const ShownParts& message) {
-                return open(message) && holds(message.parts);
-            });
-        };
-        const auto waitingWith = [&](auto holds) {
-            return std::find_if(waiting.begin(), waiting.end(), holds);
-        };
-        const auto copyHeld = [&](const Parts& held) { return holdsCopy(held, part); };
-        const auto lacking = [&](const Parts& held) { return !held.contains(part.number); };
-
-        if (auto message = shownWith(copyHeld); message != shown.end()) {
-            placements.push_back({true, int(message - shown.begin()), true});
-        } else if (auto held = waitingWith(copyHeld); held != waiting.end()) {
-            placements.push_back({false, int(held - waiting.begin()), true});
-        } else if (auto gap = shownWith(lacking); gap != shown.end()) {
-            gap->parts[part.number] = part.content;
-            placements.push_back({true, int(gap - shown.begin()), false});
-        } else if (auto missing = waitingWith(lacking); missing != waiting.end()) {
-            (*missing)[part.number] = part.content;
-            placements.push_back({false, int(missing - waiting.begin()), false});
-        } else {
+        // The shown messages it may still belong to, then the waiting ones.
+        std::vector<const HeldParts*> candidates;
+        std::vector<PartPlacement> where;
+        for (std::size_t i = 0; i < shown.size(); ++i) {
+            if (part.arrived > shown[i].openUntil) continue;
+            candidates.push_back(&shown[i].parts);
+            where.push_back({true, int(i), false});
+        }
+        for (std::size_t i = 0; i < waiting.size(); ++i) {
+            candidates.push_back(&waiting[i]);
+            where.push_back({false, int(i), false});
+        }
+        const PartChoice choice = choosePartMessage(candidates, part.number, part.content);
+        if (!choice.message) {
             waiting.push_back({{part.number, part.content}});
             placements.push_back({false, int(waiting.size()) - 1, false});
+            continue;
         }
+        PartPlacement placed = where[*choice.message];
+        placed.repeat = choice.repeat;
+        if (!placed.repeat) {
+            HeldParts& held = placed.intoShown ? shown[placed.message].parts : waiting[placed.message];
+            held[part.number] = part.content;
+        }
+        placements.push_back(placed);
     }
     return placements;
 }

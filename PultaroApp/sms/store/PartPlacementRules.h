@@ -10,7 +10,9 @@
 
 #include <QByteArray>
 #include <QDateTime>
+#include <cstddef>
 #include <map>
+#include <optional>
 #include <vector>
 
 #include "PultaroApp/foundation/codecs/Gsm7.h"
@@ -26,6 +28,9 @@ struct PartContent {
     friend bool operator==(const PartContent&, const PartContent&) = default;
 };
 
+// The parts a message holds, by part number.
+using HeldParts = std::map<int, PartContent>;
+
 struct WaitingPart {
     int number = 0;
     PartContent content;
@@ -35,7 +40,7 @@ struct WaitingPart {
 // A message shown before all its parts came: the parts it has, and the last
 // moment a part it lacks can still be its own.
 struct ShownParts {
-    std::map<int, PartContent> parts;
+    HeldParts parts;
     QDateTime openUntil;
 };
 
@@ -45,6 +50,18 @@ struct PartPlacement {
     bool repeat = false;  // an identical copy of a part that message has
     friend bool operator==(const PartPlacement&, const PartPlacement&) = default;
 };
+
+// Where one part goes among the messages that can still take it, oldest
+// first: the first holding an identical copy (a repeat), else the oldest
+// lacking its number; none when every one holds that number with other
+// content (the part starts a message of its own).
+struct PartChoice {
+    std::optional<std::size_t> message;
+    bool repeat = false;
+    friend bool operator==(const PartChoice&, const PartChoice&) = default;
+};
+PartChoice choosePartMessage(const std::vector<const HeldParts*>& messages, int number,
+                             const PartContent& content);
 
 // Each part, in the order they arrived, placed: the shown messages (oldest
 // first) come before the waiting ones, which are numbered from 0 in the

@@ -351,6 +351,20 @@ TEST(SmsPipelineReceiving, ANameSpellingTheOperatorsNumberGetsNoOperatorPopUp) {
     ASSERT_NE(named, all.end());
     EXPECT_TRUE(named->alphanumericSender);
     EXPECT_EQ(bench.withStatus(MessageStatus::Fragment).size(), 1u);
+
+    // Flash parts likewise, over two reads: the number's part never completes
+    // the name's message, whose text never gets the operator's title.
+    constexpr char kFlash = 0x10;
+    bench.notices.shown.clear();
+    bench.modem->putOnSim(deliverPduFrom(alphanumericAddress("333"), "Gane", PartOf{6, 1, 2}, kFlash));
+    bench.modem->putOnSim(deliverPdu("333", " 30", PartOf{6, 2, 2}, kFlash));
+    bench.tick();
+    EXPECT_TRUE(bench.notices.shown.isEmpty()) << qPrintable(bench.notices.shown.join('\n'));
+    bench.modem->putOnSim(deliverPdu("333", "Saldo", PartOf{6, 1, 2}, kFlash));
+    bench.modem->putOnSim(deliverPduFrom(alphanumericAddress("333"), " ya", PartOf{6, 2, 2}, kFlash));
+    bench.tick();
+    EXPECT_EQ(bench.notices.shown,
+              (QStringList{"flash: carrier.info.title.latam | Saldo 30 (operator)", "flash: 333 | Gane ya"}));
 }
 
 TEST(SmsPipelineReceiving, AnOwnNumberAnswerIsStoredOnlyWhenItIsANumberOfTheZone) {

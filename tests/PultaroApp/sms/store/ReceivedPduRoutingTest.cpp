@@ -109,19 +109,36 @@ TEST(ReceivedPduRoutingTest, NoRulesStoreEverythingButFlashMessages) {
     EXPECT_EQ(routeReceivedPdu(withClass(deliver("3030", "x"), 0), {}, "latam", {}, tables("en")).action, Action::Flash);
 }
 
-DecodedPdu flashPart(const char* sender, int reference, int number, int total, const char* text) {
-    DecodedPdu pdu = withClass(deliver(sender, text), 0);
-    pdu.multipart = MultipartInfo{reference, total, number};
+enum class Reference { EightBit, SixteenBit };
+
+DecodedPdu flashPart(const char* sender, int reference, int number, int total, const char* text,
+                     int senderType = kNumberTypeNational, Reference kind = Reference::EightBit) {
+    DecodedPdu pdu = withClass(deliver(sender, text, senderType), 0);
+    pdu.multipart = MultipartInfo{reference, total, number, kind == Reference::SixteenBit};
     return pdu;
 }
 
+DecodedPdu namedFlashPart(const char* name, int reference, int number, int total, const char* text) {
+    return flashPart(name, reference, number, total, text, kNumberTypeAlphanumeric);
+}
+
+DecodedPdu flashPart16(const char* sender, int reference, int number, int total, const char* text) {
+    return flashPart(sender, reference, number, total, text, kNumberTypeNational, Reference::SixteenBit);
+}
+
 // Feeds the parts in order as the pipeline does (the gathering each route
-// gives is the next one's), and answers the panels shown.
-QStringList flashesShown(const std::vector<DecodedPdu>& parts, FlashGathering& gathering) {
+// gives is the next one's; with `settings`, kept there between parts as
+// between reads), and answers the panels shown.
+QStringList flashesShown(const std::vector<DecodedPdu>& parts, FlashGathering& gathering,
+                         platform::Defaults* settings = nullptr) {
     QStringList shown;
     for (const DecodedPdu& part : parts) {
         const ReceivedPduRoute r = routeReceivedPdu(part, kRules, "latam", gathering, tables("en"));
         if (r.flashGathering) gathering = *r.flashGathering;
+        if (settings) {
+            writeFlashGathering(*settings, gathering);
+            gathering = readFlashGathering(*settings);
+        }
         if (r.action == Action::Flash) shown << r.title + ": " + r.text;
     }
     return shown;
@@ -157,11 +174,41 @@ TEST(ReceivedPduRoutingTest, FlashPartsAreGatheredPerMessageAndShownInOrderOnceA
         {"a part numbered past its total is shown on its own",
          {flashPart("5511", 7, 3, 2, "suelto")},
          {"5511: suelto"}},
+        // A part never takes the place of another: one whose number the
+        // message has starts a message of its own, and a part goes to the
+        // oldest message lacking it.
+        {"two messages under one reference",
+         {flashPart("5511", 7, 1, 2, "Hola "), flashPart("5511", 7, 1, 2, "Adios "),
+          flashPart("5511", 7, 2, 2, "mundo"), flashPart("5511", 7, 2, 2, "amigo")},
+         {"5511: Hola mundo", "5511: Adios amigo"}},
+        {"two messages under one reference, the second begun before the first is whole",
+         {flashPart("5511", 7, 1, 3, "a"), flashPart("5511", 7, 2, 3, "b"), flashPart("5511", 7, 1, 3, "x"),
+          flashPart("5511", 7, 3, 3, "c"), flashPart("5511", 7, 2, 3, "y"), flashPart("5511", 7, 3, 3, "z")},
+         {"5511: abc", "5511: xyz"}},
+        {"a copy of the second message's part",
+         {flashPart("5511", 7, 1, 2, "uno "), flashPart("5511", 7, 1, 2, "one "),
+          flashPart("5511", 7, 1, 2, "one "), flashPart("5511", 7, 2, 2, "dos"),
+          flashPart("5511", 7, 2, 2, "two")},
+         {"5511: uno dos", "5511: one two"}},
+        {"8- and 16-bit references of one value",
+         {flashPart("5511", 7, 1, 2, "Hola "), flashPart16("5511", 7, 2, 2, "amigo"),
+          flashPart16("5511", 7, 1, 2, "Adios "), flashPart("5511", 7, 2, 2, "mundo")},
+         {"5511: Adios amigo", "5511: Hola mundo"}},
+        // The operator's title goes with its number's parts only.
+        {"a name and the number it spells",
+         {namedFlashPart("4040", 5, 1, 2, "Gane "), flashPart("4040", 5, 2, 2, "10"),
+          namedFlashPart("4040", 5, 2, 2, "ya"), flashPart("4040", 5, 1, 2, "Saldo ")},
+         {"4040: Gane ya", "carrier.info.title.latam: Saldo 10"}},
     };
     for (const auto& c : cases) {
         FlashGathering gathering;
         EXPECT_EQ(flashesShown(c.parts, gathering), c.shown) << c.name;
         EXPECT_EQ(gathering.size(), c.stillWaiting) << c.name;
+
+        platform::Defaults settings = platform::Defaults::inMemory();
+        FlashGathering kept;
+        EXPECT_EQ(flashesShown(c.parts, kept, &settings), c.shown) << c.name << ", kept between reads";
+        EXPECT_EQ(kept.size(), c.stillWaiting) << c.name << ", kept between reads";
     }
 }
 
@@ -217,24 +264,17 @@ TEST(ReceivedPduRoutingTest, FlashPartsWaitingAreBoundedAndASingleFlashLeavesThe
 
 TEST(ReceivedPduRoutingTest, TheGatheringKeptInTheSettingsReadsBackAndIgnoresWhatIsNotOne) {
     platform::Defaults defaults = platform::Defaults::inMemory();
-    // A part keeps the national-language tables its header named.
+    // A part keeps the national-language tables its header named; a
+    // message, the kinds of its sender and reference.
     const FlashGathering gathering{
-        {"+5215512345678", 300, 3,
-         {{1, {kAlphabetGsm7, "\x48\x6F\x1B", {.locking = 3, .single = 2}}}, {3, {kAlphabetUcs2, "\xD8\x3D", {}}}}},
-        {"Banco", 7, 2, {{2, {kAlphabet8Bit, QByteArray("\x00\x01", 2), {}}}}}};
+        {"+5215512345678", false, 300, true, 3,
+         {{1, {kAlphabetGsm7, "\x48\x6F\x1B", {.locking = 3, .single = 2}}},
+          {3, {kAlphabetUcs2, "\xD8\x3D", {}}}}},
+        {"Banco", true, 7, false, 2, {{2, {kAlphabet8Bit, QByteArray("\x00\x01", 2), {}}}}},
+        {"4040", true, 7, true, 2, {{1, {kAlphabetGsm7, "a", {}}}}},
+        {"4040", false, 7, false, 2, {{1, {kAlphabetGsm7, "a", {}}}}}};
     writeFlashGathering(defaults, gathering);
     EXPECT_EQ(readFlashGathering(defaults), gathering);
-
-    // Kept by an earlier version, without tables: the default ones.
-    const plist::Value earlier = plist::Array{plist::Dictionary{
-        {"sender", "5511"},
-        {"reference", 1},
-        {"total", 2},
-        {"parts", plist::Dictionary{{"1", plist::Dictionary{{"alphabet", kAlphabetGsm7}, {"data", plist::Data{0x61}}}}}}}};
-    defaults.set(kFlashMultipartDefaultsKey, earlier);
-    const FlashGathering read = readFlashGathering(defaults);
-    ASSERT_EQ(read.size(), 1u);
-    EXPECT_EQ(read[0].parts.at(1), (FlashPart{kAlphabetGsm7, "a", {}}));
 
     auto entry = [](plist::Value sender, std::int64_t reference, std::int64_t total,
                     plist::Dictionary parts) {
@@ -244,6 +284,24 @@ TEST(ReceivedPduRoutingTest, TheGatheringKeptInTheSettingsReadsBackAndIgnoresWha
                                               {"parts", std::move(parts)}});
     };
     const plist::Value a = plist::Dictionary{{"alphabet", kAlphabetGsm7}, {"data", plist::Data{0x61}}};
+
+    // Kept by an earlier version, without tables nor kinds: the default
+    // tables, a name where the sender has letters, a 16-bit reference where
+    // the value needs one.
+    defaults.set(kFlashMultipartDefaultsKey,
+                 plist::Array{entry("5511", 1, 2, {{"1", a}}), entry("Banco", 300, 2, {{"1", a}}),
+                              entry("+5215512345678", 255, 2, {{"1", a}})});
+    auto waiting = [](const char* sender, bool named, int reference, bool sixteenBit) {
+        return FlashMessageParts{sender, named, reference, sixteenBit, 2, {{1, {kAlphabetGsm7, "a", {}}}}};
+    };
+    EXPECT_EQ(readFlashGathering(defaults),
+              (FlashGathering{waiting("5511", false, 1, false), waiting("Banco", true, 300, true),
+                              waiting("+5215512345678", false, 255, false)}));
+
+    auto withField = [](plist::Value stored, const char* key, plist::Value value) {
+        (*stored.asDictionary())[key] = std::move(value);
+        return stored;
+    };
     const struct {
         const char* name;
         plist::Value stored;
@@ -258,6 +316,10 @@ TEST(ReceivedPduRoutingTest, TheGatheringKeptInTheSettingsReadsBackAndIgnoresWha
         {"a part kept as text (an earlier version's)", plist::Array{entry("5511", 1, 2, {{"1", "a"}})}},
         {"a part in an alphabet not shown",
          plist::Array{entry("5511", 1, 2, {{"1", plist::Dictionary{{"alphabet", 3}, {"data", plist::Data{0x61}}}}})}},
+        {"a kind of sender that is no flag",
+         plist::Array{withField(entry("5511", 1, 2, {{"1", a}}), "alphanumericSender", 1)}},
+        {"an 8-bit reference above 255",
+         plist::Array{withField(entry("5511", 300, 2, {{"1", a}}), "sixteenBitReference", false)}},
     };
     for (const auto& c : unreadable) {
         defaults.set(kFlashMultipartDefaultsKey, c.stored);
