@@ -344,12 +344,12 @@ TEST(SmsPipelineReceiving, ANameSpellingTheOperatorsNumberGetsNoOperatorPopUp) {
     bench.modem->putOnSim(deliverPdu("333", "Saldo", PartOf{5, 1, 2}));
     bench.modem->putOnSim(deliverPduFrom(alphanumericAddress("333"), " ya", PartOf{5, 2, 2}));
     bench.tick();
-    EXPECT_EQ(bench.notices.shown, QStringList{"new: 333"});
+    EXPECT_EQ(bench.notices.shown, QStringList{named});
     const auto all = bench.withStatus(MessageStatus::Received);
-    const auto named =
+    const auto namedMessage =
         std::find_if(all.begin(), all.end(), [](const auto& m) { return m.text == "Gane ya"; });
-    ASSERT_NE(named, all.end());
-    EXPECT_TRUE(named->alphanumericSender);
+    ASSERT_NE(namedMessage, all.end());
+    EXPECT_TRUE(namedMessage->alphanumericSender);
     EXPECT_EQ(bench.withStatus(MessageStatus::Fragment).size(), 1u);
 
     // Flash parts likewise, over two reads: the number's part never completes
