@@ -27,6 +27,10 @@ struct NetworkInterface {
     std::string type;     // an interface type of the store schema: "Ethernet", "IEEE80211", "Modem"
     std::string displayName;
     std::optional<std::string> macAddress;
+    // A cable or Wi-Fi card of the machine, as the application's device
+    // watchers take one: a plain or Wi-Fi interface backed by hardware (not
+    // a bridge, tunnel, veth pair, modem's interface or the like).
+    bool machineLink = false;
 };
 
 class HardwarePorts {

@@ -14,6 +14,7 @@
 #include "sysconfig/NetPrefSession.h"
 #include "sysconfig/SerialPorts.h"
 #include "sysconfig/SysconfigStatus.h"
+#include "sysconfig/TechnologyOrder.h"
 
 namespace sysconfig {
 
@@ -195,8 +196,9 @@ std::int32_t NetPrefCopyServicesDict(const std::string& setID, plist::Dictionary
 std::int32_t NetPrefSetServicesDict(const std::string& setID, const plist::Dictionary* services,
                                     const plist::Array* order) {
     return NetPrefRunOperation(true, [&](Store& store) -> std::int32_t {
-        if (order != nullptr && !std::all_of(order->begin(), order->end(),
-                                             [](const plist::Value& id) { return id.isString(); })) {
+        if (order != nullptr && (!std::all_of(order->begin(), order->end(), [](const plist::Value& id) {
+                return id.isString() || NetPrefIsMobileBroadbandPlace(id);
+            }) || std::count_if(order->begin(), order->end(), NetPrefIsMobileBroadbandPlace) > 1)) {
             return kParamErr;
         }
         std::string setPath;

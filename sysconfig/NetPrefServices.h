@@ -16,7 +16,8 @@ std::int32_t NetPrefCopyServicesDict(const std::string& setID, plist::Dictionary
                                      plist::Array* order);
 // Writes the services dictionary when given and the order when given; the
 // order goes into the set's existing global IPv4 entity (none: the store's
-// kNoKey) and must hold texts only (-50).
+// kNoKey) and must hold texts only, and mobile broadband's place at most
+// once (TechnologyOrder.h; -50 otherwise).
 std::int32_t NetPrefSetServicesDict(const std::string& setID, const plist::Dictionary* services,
                                     const plist::Array* order);
 

@@ -17,6 +17,7 @@
 #include "sysconfig/ProxyProtocols.h"
 #include "sysconfig/ServiceInterface.h"
 #include "sysconfig/SysconfigStatus.h"
+#include "sysconfig/TechnologyOrder.h"
 
 namespace sysconfig {
 
@@ -84,7 +85,14 @@ std::int32_t addServiceToSet(netprefs::Store& prefs, const std::string& setID, c
         status != netprefs::kOK) {
         return status;
     }
-    order.emplace_back(serviceID);
+    // A modem's service goes where the technology priority puts mobile
+    // broadband, so that the order the user saw and saved stays as it was.
+    const ModemServicePlace place = NetPrefPlaceOfNewModemService(prefs.content(), order);
+    const auto at = order.begin() + static_cast<std::ptrdiff_t>(place.index);
+    if (place.replacesPlace)
+        *at = plist::Value(serviceID);
+    else
+        order.emplace(at, serviceID);
     return NetPrefWriteServiceOrder(prefs.edit(), setPath, std::move(order));
 }
 

@@ -73,7 +73,8 @@ std::int32_t PNConfigureDialupService(netprefs::Store& prefs, const std::string&
                                       const ProxiesDigest& proxies, bool forcePrimary, std::string& setID);
 
 // Configures the dial-up service of the port `bsdName` in the current set:
-// finds (or creates and adds) its service, writes PPP and Modem (for PPP
+// finds (or creates and adds) its service, a new one at mobile broadband's
+// place in the service order (TechnologyOrder.h), writes PPP and Modem (for PPP
 // services), DNS, IPv4 override (with `forcePrimary`) and proxies, commits
 // and applies, and answers the current set's id in `setID`. The store is
 // locked from reading to commit. Values that could inject options or chat

@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <thread>
@@ -25,14 +26,16 @@ namespace {
 
 constexpr std::size_t kMaxToolPathBytes = 1024;
 
+std::atomic<bool> toolDiagnosticsShown{true};
+
 bool usablePath(const std::string& path) {
     return !path.empty() && path.front() == '/' && path.size() <= kMaxToolPathBytes &&
            path.find('\0') == std::string::npos;
 }
 
 // The tool starts with default signal actions and an empty mask, whatever
-// this process ignores or blocks, and with its end of the pair as standard
-// input and output.
+// this process ignores or blocks, with its end of the pair as standard input
+// and output, and its standard error this process's or /dev/null.
 std::int32_t spawnTool(const std::string& path, int toolEnd, pid_t& pid) {
     posix_spawn_file_actions_t actions;
     posix_spawnattr_t attributes;
@@ -46,6 +49,8 @@ std::int32_t spawnTool(const std::string& path, int toolEnd, pid_t& pid) {
     ::sigemptyset(&none);
     int error = ::posix_spawn_file_actions_adddup2(&actions, toolEnd, STDIN_FILENO);
     if (error == 0) error = ::posix_spawn_file_actions_adddup2(&actions, toolEnd, STDOUT_FILENO);
+    if (error == 0 && !toolDiagnosticsShown)
+        error = ::posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
     if (error == 0) error = ::posix_spawnattr_setsigdefault(&attributes, &all);
     if (error == 0) error = ::posix_spawnattr_setsigmask(&attributes, &none);
     if (error == 0)
@@ -183,6 +188,8 @@ std::int32_t PrivExecRunVantrelRequest(const std::string& toolPath, const plist:
     PrivExecCloseDescriptorArray(response);
     return PrivExecGetErrorFromResponse(response);
 }
+
+void PrivExecShowToolDiagnostics(bool shown) { toolDiagnosticsShown = shown; }
 
 void CheckWaitForDebuggerInterference(std::int32_t& waitError, pid_t pid, int& childStatus) {
     if (waitError != ECHILD) return;

@@ -47,6 +47,11 @@ std::int32_t PrivExecRunVantrelRequest(const std::string& toolPath, const plist:
                                        plist::Dictionary& response,
                                        std::chrono::milliseconds patience = kPrivExecToolPatience);
 
+// Whether the tool's progress and error lines (its standard error) reach
+// this process's standard error, process-wide; they do until told otherwise.
+// Otherwise the tool writes them to /dev/null.
+void PrivExecShowToolDiagnostics(bool shown);
+
 // When the wait failed with ECHILD, waits for `pid` once more and takes that
 // wait's outcome.
 void CheckWaitForDebuggerInterference(std::int32_t& waitError, pid_t pid, int& childStatus);

@@ -1,6 +1,7 @@
 #include "sysconfig/PrivExecPrivileges.h"
 
 #include <dirent.h>
+#include <grp.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -21,6 +22,15 @@ std::int32_t PrivExecPermanentlySetNonPrivilegedEUID() {
     uid_t r = 0, e = 0, s = 0;
     if (::getresuid(&r, &e, &s) != 0) return errno;
     return r == real && e == real && s == real ? 0 : EPERM;
+}
+
+std::int32_t PrivExecSetRootGroups() {
+    if (::setgroups(0, nullptr) != 0 || ::setresgid(0, 0, 0) != 0) return errno;
+    gid_t r = 1, e = 1, s = 1;
+    if (::getresgid(&r, &e, &s) != 0) return errno;
+    const int supplementary = ::getgroups(0, nullptr);
+    if (supplementary < 0) return errno;
+    return r == 0 && e == 0 && s == 0 && supplementary == 0 ? 0 : EPERM;
 }
 
 void CloseOpenFileDescriptorsInRange(int first, int limit) {

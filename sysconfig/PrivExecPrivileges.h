@@ -12,6 +12,10 @@ std::int32_t PrivExecSetPrivilegedEUID();
 std::int32_t PrivExecTemporarilySetNonPrivilegedEUID();
 // Real, effective and saved user ids = real user id, checked afterwards.
 std::int32_t PrivExecPermanentlySetNonPrivilegedEUID();
+// No supplementary groups, and real, effective and saved group ids 0,
+// checked afterwards: what a setuid-root program makes belongs to root's
+// group, not to its caller's. Needs an effective user id of 0.
+std::int32_t PrivExecSetRootGroups();
 
 // Closes each descriptor in [first, limit), ignoring those not open.
 void CloseOpenFileDescriptorsInRange(int first, int limit);

@@ -22,9 +22,13 @@ std::optional<NetworkInterface> interfaceOf(const platform::HwObject& object) {
     NetworkInterface i;
     i.bsdName = textOf(object, platform::kBSDNameKey);
     if (i.bsdName.empty()) return std::nullopt;
-    i.type = textOf(object, platform::kDevTypeKey) == "wlan" ? "IEEE80211" : "Ethernet";
+    const std::string kind = textOf(object, platform::kDevTypeKey);
+    i.type = kind == "wlan" ? "IEEE80211" : "Ethernet";
     i.displayName = i.bsdName;
     i.macAddress = platform::propertyText(object.property(platform::kMACAddressKey));
+    const auto isVirtual = object.property(platform::kVirtualInterfaceKey);
+    i.machineLink =
+        (kind.empty() || kind == "wlan") && !(isVirtual && *isVirtual != platform::HwValue(std::int64_t{0}));
     return i;
 }
 

@@ -3,6 +3,8 @@
 #include "platform/netprefs/PrefsPath.h"
 #include "platform/netprefs/StoreSchema.h"
 #include "sysconfig/NetPrefPaths.h"
+#include "sysconfig/ServiceInterface.h"
+#include "sysconfig/VantrelRequest.h"
 
 namespace sysconfig {
 
@@ -14,6 +16,23 @@ std::string entityText(const plist::Dictionary& entity, const char* key) {
     const auto found = entity.find(key);
     const std::string* text = found == entity.end() ? nullptr : found->second.asString();
     return text == nullptr ? std::string() : *text;
+}
+
+// The service of the current set the order's entry names, with its
+// technology; none for an entry that names no service of the set.
+std::optional<RankedEntry> serviceEntry(const plist::Value& prefs, const plist::Value& entry) {
+    const std::string* serviceID = entry.asString();
+    std::string path;
+    const plist::Dictionary* entities = nullptr;
+    if (serviceID == nullptr || NetPrefEntitiesPath(prefs, "", *serviceID, path) != 0 ||
+        netprefs::pathGetValue(prefs, path, entities) != 0) {
+        return std::nullopt;
+    }
+    const auto interface = entities->find(kSCEntNetInterface);
+    const plist::Dictionary* entity =
+        interface == entities->end() ? nullptr : interface->second.asDictionary();
+    return RankedEntry{*serviceID, PNInnermostBSDName(*entities),
+                       entity == nullptr ? NetTechnology::Other : NetPrefTechnologyOfInterface(*entity)};
 }
 
 }  // namespace
@@ -29,33 +48,39 @@ NetTechnology NetPrefTechnologyOfInterface(const plist::Dictionary& interfaceEnt
     return NetTechnology::MobileBroadband;
 }
 
-bool NetPrefMobileBroadbandComesFirst(const plist::Value& prefs) {
+plist::Value NetPrefMobileBroadbandPlace() {
+    return plist::Value(plist::Dictionary{
+        {toolrequest::kPlaceTechnologyKey, plist::Value(toolrequest::kMobileBroadbandTechnology)}});
+}
+
+bool NetPrefIsMobileBroadbandPlace(const plist::Value& entry) {
+    return entry == NetPrefMobileBroadbandPlace();
+}
+
+std::vector<RankedEntry> NetPrefRankedOrder(const plist::Value& prefs) {
+    std::vector<RankedEntry> ranked;
     std::string setPath;
     plist::Array order;
-    if (NetPrefSetPath(prefs, "", setPath) != 0 || NetPrefReadServiceOrder(prefs, setPath, order) != 0) return true;
-    bool otherFirst = false;
-    for (const plist::Value& id : order) {
-        const std::string* serviceID = id.asString();
-        std::string path;
-        const plist::Dictionary* entities = nullptr;
-        if (serviceID == nullptr || NetPrefEntitiesPath(prefs, "", *serviceID, path) != 0 ||
-            netprefs::pathGetValue(prefs, path, entities) != 0) {
-            continue;
-        }
-        const auto interface = entities->find(kSCEntNetInterface);
-        if (interface == entities->end() || interface->second.asDictionary() == nullptr) continue;
-        switch (NetPrefTechnologyOfInterface(*interface->second.asDictionary())) {
-            case NetTechnology::MobileBroadband:
-                return !otherFirst;
-            case NetTechnology::WiFi:
-            case NetTechnology::LAN:
-                otherFirst = true;
-                break;
-            case NetTechnology::Other:
-                break;
+    if (NetPrefSetPath(prefs, "", setPath) != 0 || NetPrefReadServiceOrder(prefs, setPath, order) != 0)
+        return ranked;
+    for (const plist::Value& entry : order) {
+        if (NetPrefIsMobileBroadbandPlace(entry)) {
+            ranked.push_back({{}, {}, NetTechnology::MobileBroadband});
+        } else if (std::optional<RankedEntry> service = serviceEntry(prefs, entry)) {
+            ranked.push_back(std::move(*service));
         }
     }
-    return true;
+    return ranked;
+}
+
+ModemServicePlace NetPrefPlaceOfNewModemService(const plist::Value& prefs, const plist::Array& order) {
+    std::optional<std::size_t> afterLast;
+    for (std::size_t index = 0; index < order.size(); ++index) {
+        if (NetPrefIsMobileBroadbandPlace(order[index])) return {index, true};
+        const std::optional<RankedEntry> service = serviceEntry(prefs, order[index]);
+        if (service && service->technology == NetTechnology::MobileBroadband) afterLast = index + 1;
+    }
+    return {afterLast.value_or(0), false};
 }
 
 }  // namespace sysconfig

@@ -11,6 +11,12 @@ inline constexpr const char* kServiceOrderKey = "ServiceOrder";
 // the machine that has no service yet, {kLinkDeviceNameKey: interface name}:
 // the tool gives it one in the current set (or takes the one it has).
 inline constexpr const char* kLinkDeviceNameKey = "DeviceName";
+// An entry may also keep the place of mobile broadband while the set has no
+// service of it, {kPlaceTechnologyKey: kMobileBroadbandTechnology}, at most
+// once: the store keeps it in the order, and the modem's first dial-up
+// service takes it (TechnologyOrder.h).
+inline constexpr const char* kPlaceTechnologyKey = "Technology";
+inline constexpr const char* kMobileBroadbandTechnology = "WWAN";
 
 // Starting and stopping the PPP daemon of a dial-up service the tool has
 // rendered: only "cmd" and the service's identifier. A start answers the

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <optional>
 
 #include "platform/atomicfile/AtomicFile.h"
 #include "platform/atomicfile/WholeFileRead.h"
@@ -36,17 +37,76 @@ bool interfaceStands(const LinkRecord& record) {
     return static_cast<int>(::if_nametoindex(record.interfaceName.c_str())) == record.interfaceIndex;
 }
 
-bool mobileBroadbandFirst(const std::string& root) {
+// The links as the technology priority ranks them: the current set's order
+// and the dial-up links up now.
+struct LinkRanking {
+    std::vector<sysconfig::RankedEntry> order;
+    std::vector<LinkRecord> links;
+};
+
+LinkRanking linkRanking(const std::string& root) {
     netprefs::Store store(root);
-    // An unreadable store has no priority: mobile broadband is first.
-    return store.load() != netprefs::kOK || sysconfig::NetPrefMobileBroadbandComesFirst(store.content());
+    // An unreadable store has no priority: every link comes after the modem.
+    if (store.load() != netprefs::kOK) return {{}, LinkRecordsAll(root)};
+    return {sysconfig::NetPrefRankedOrder(store.content()), LinkRecordsAll(root)};
 }
 
-int placeRoute(int interfaceIndex, bool mobileFirst) {
-    std::vector<platform::DefaultRoute> others, own;
-    for (const platform::DefaultRoute& route : platform::DefaultRoutesList())
-        (route.interfaceIndex == interfaceIndex ? own : others).push_back(route);
-    const std::uint32_t metric = VantrelLinkRouteMetric(mobileFirst, others);
+using Rank = std::ptrdiff_t;
+constexpr Rank kBeforeAll = -1;
+
+// A dial-up service's rank: its own place in the order, else mobile
+// broadband's (its place, or its first service), else before everything, as
+// the Connections pane shows mobile broadband without a service.
+Rank rankOfDialupService(const LinkRanking& ranking, const std::string& serviceID) {
+    const auto& order = ranking.order;
+    auto found = std::find_if(order.begin(), order.end(),
+                              [&](const auto& entry) { return entry.serviceID == serviceID; });
+    if (found == order.end()) {
+        found = std::find_if(order.begin(), order.end(), [](const auto& entry) {
+            return entry.technology == sysconfig::NetTechnology::MobileBroadband;
+        });
+    }
+    return found == order.end() ? kBeforeAll : found - order.begin();
+}
+
+// The rank of the link on an interface: a dial-up link's as above, another
+// link's from the service of its device name; none when the order has no
+// service for it.
+std::optional<Rank> rankOfInterface(const LinkRanking& ranking, int interfaceIndex) {
+    for (const LinkRecord& link : ranking.links) {
+        if (link.interfaceIndex == interfaceIndex) return rankOfDialupService(ranking, link.serviceID);
+    }
+    char name[IF_NAMESIZE] = {};
+    if (::if_indextoname(static_cast<unsigned>(interfaceIndex), name) == nullptr) return std::nullopt;
+    const auto& order = ranking.order;
+    const auto found = std::find_if(order.begin(), order.end(), [&](const auto& entry) {
+        return !entry.serviceID.empty() && entry.deviceName == name;
+    });
+    if (found == order.end()) return std::nullopt;
+    return found - order.begin();
+}
+
+// Whether no cable, Wi-Fi or other modem ranks before the rank.
+bool ranksFirst(const LinkRanking& ranking, Rank rank) {
+    return std::none_of(ranking.order.begin(), ranking.order.begin() + std::max(rank, Rank{0}),
+                        [](const sysconfig::RankedEntry& entry) {
+                            return entry.technology != sysconfig::NetTechnology::Other;
+                        });
+}
+
+int placeRoute(int interfaceIndex, const std::string& serviceID, const LinkRanking& ranking) {
+    const Rank rank = rankOfDialupService(ranking, serviceID);
+    std::vector<RankedRoute> others;
+    std::vector<platform::DefaultRoute> own;
+    for (const platform::DefaultRoute& route : platform::DefaultRoutesList()) {
+        if (route.interfaceIndex == interfaceIndex) {
+            own.push_back(route);
+            continue;
+        }
+        const std::optional<Rank> other = rankOfInterface(ranking, route.interfaceIndex);
+        others.push_back({route.metric, other && *other < rank});
+    }
+    const std::uint32_t metric = VantrelLinkRouteMetric(ranksFirst(ranking, rank), others);
     // The new route first, so the link is never without one.
     if (const int error = platform::DefaultRoutesAdd(interfaceIndex, metric); error != 0) return error;
     for (const platform::DefaultRoute& route : own) {
@@ -118,12 +178,20 @@ std::int32_t undoLeft(const LinkSetupConfig& config, const std::string& except) 
 
 }  // namespace
 
-std::uint32_t VantrelLinkRouteMetric(bool mobileFirst, const std::vector<platform::DefaultRoute>& others) {
-    if (others.empty()) return mobileFirst ? kLinkFirstMetric : kLinkLastMetric;
-    const auto [lowest, highest] = std::minmax_element(
-        others.begin(), others.end(), [](const auto& a, const auto& b) { return a.metric < b.metric; });
-    if (mobileFirst) return std::min(kLinkFirstMetric, lowest->metric == 0 ? 0 : lowest->metric - 1);
-    return highest->metric == UINT32_MAX ? UINT32_MAX : std::max(kLinkLastMetric, highest->metric + 1);
+std::uint32_t VantrelLinkRouteMetric(bool ranksFirst, const std::vector<RankedRoute>& others) {
+    // The room between the links before and those after, in a wider type so
+    // that the ends of the metric's range need no care.
+    std::int64_t low = 0;
+    std::int64_t high = UINT32_MAX;
+    for (const RankedRoute& route : others) {
+        if (route.rankedBefore)
+            low = std::max(low, std::int64_t{route.metric} + 1);
+        else
+            high = std::min(high, std::int64_t{route.metric} - 1);
+    }
+    if (low > high) return static_cast<std::uint32_t>(std::min<std::int64_t>(low, UINT32_MAX));
+    const std::int64_t preferred = ranksFirst ? kLinkFirstMetric : kLinkLastMetric;
+    return static_cast<std::uint32_t>(std::clamp(preferred, low, high));
 }
 
 std::int32_t VantrelLinkUp(const LinkSetupConfig& config, const std::string& serviceID,
@@ -163,7 +231,8 @@ std::int32_t VantrelLinkUp(const LinkSetupConfig& config, const std::string& ser
         }
     }
     if (!config.defaultRoute) return result;
-    if (const int error = placeRoute(record.interfaceIndex, mobileBroadbandFirst(config.root)); error != 0 && result == 0)
+    if (const int error = placeRoute(record.interfaceIndex, serviceID, linkRanking(config.root));
+        error != 0 && result == 0)
         result = error;
     return result;
 }
@@ -184,11 +253,13 @@ std::int32_t VantrelPlaceLinkRoutes(const LinkSetupConfig& config) {
     if (!config.defaultRoute) return 0;
     netprefs::FileLock lock(linksLockPath(config.root));
     if (const std::int32_t status = takeLinksLock(lock, config); status != 0) return status;
-    const bool mobileFirst = mobileBroadbandFirst(config.root);
+    const LinkRanking ranking = linkRanking(config.root);
     std::int32_t result = 0;
-    for (const LinkRecord& record : LinkRecordsAll(config.root)) {
+    for (const LinkRecord& record : ranking.links) {
         if (!interfaceStands(record)) continue;
-        if (const int error = placeRoute(record.interfaceIndex, mobileFirst); error != 0 && result == 0) result = error;
+        if (const int error = placeRoute(record.interfaceIndex, record.serviceID, ranking);
+            error != 0 && result == 0)
+            result = error;
     }
     return result;
 }

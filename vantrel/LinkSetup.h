@@ -4,9 +4,10 @@
 //  - the link's DNS servers on the machine's resolver (LinkResolver.h): the
 //    service's own (its .resolv file, PppFiles.h) or else those the peer
 //    offered; its search domains with them;
-//  - the link's IPv4 default route, at a metric below every other link's
-//    when the technology priority puts mobile broadband first, above them
-//    otherwise (a change of the priority moves it: VantrelPlaceLinkRoutes).
+//  - the link's IPv4 default route, at a metric that follows the link's rank
+//    in the technology priority among the machine's links: above the metric
+//    of every link ranked before it, below that of every link ranked after
+//    it (a change of the priority moves it: VantrelPlaceLinkRoutes).
 //    The route goes with the link's interface. A copy whose links lead
 //    nowhere (the simulated modem's) leaves the default routes alone: its
 //    links keep the route to their peer only.
@@ -34,12 +35,26 @@ struct LinkSetupConfig {
     bool defaultRoute = true;  // links take a default route
 };
 
-// The default-route metrics the link takes when no other link has one.
+// The default-route metrics the link takes when no other link has one: the
+// first when no link of the priority ranks before it, else the last.
 inline constexpr std::uint32_t kLinkFirstMetric = 50;
 inline constexpr std::uint32_t kLinkLastMetric = 800;
 
-// The metric for the link's default route against the other links'.
-std::uint32_t VantrelLinkRouteMetric(bool mobileFirst, const std::vector<platform::DefaultRoute>& others);
+// Another link's default route, and whether the priority ranks that link
+// before this one; a link the priority does not rank (no service in the
+// order) comes after it, as the Connections pane shows such a link.
+struct RankedRoute {
+    std::uint32_t metric = 0;
+    bool rankedBefore = false;
+};
+
+// The metric for the link's default route: above the metric of every link
+// ranked before it and below that of every link ranked after it, as near to
+// kLinkFirstMetric (`ranksFirst`) or kLinkLastMetric as that allows, so that
+// a link coming up later at a usual metric finds it where its rank puts it.
+// When no metric lies between (the other links' metrics contradict their
+// ranks), just above the links ranked before it.
+std::uint32_t VantrelLinkRouteMetric(bool ranksFirst, const std::vector<RankedRoute>& others);
 
 // The link's interface has come up with its IPv4 address. 0; -50 for a
 // resolver file that breaks the rules (nothing applied); ENODEV when the
@@ -57,7 +72,7 @@ std::int32_t VantrelLinkDown(const LinkSetupConfig& config, const std::string& s
 std::int32_t VantrelUndoLeftLinks(const LinkSetupConfig& config);
 
 // Places every recorded link's default route at the metric the current
-// priority asks for.
+// priority gives its rank.
 std::int32_t VantrelPlaceLinkRoutes(const LinkSetupConfig& config);
 
 }  // namespace vantrel

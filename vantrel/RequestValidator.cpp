@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <set>
 #include <string_view>
+#include <utility>
 
 #include "platform/plist/QuotedName.h"
 #include "platform/plist/Utf8.h"
@@ -14,6 +15,7 @@
 #include "sysconfig/PppFiles.h"
 #include "sysconfig/PppValues.h"
 #include "sysconfig/ProxyProtocols.h"
+#include "sysconfig/TechnologyOrder.h"
 #include "sysconfig/VantrelRequest.h"
 
 namespace vantrel {
@@ -69,6 +71,17 @@ RequestCheck checkOrderLink(const plist::Dictionary& link) {
     return {};
 }
 
+// A place of the order: mobile broadband's, named and nothing else.
+RequestCheck checkOrderPlace(const plist::Dictionary& place) {
+    for (const auto& [key, value] : place) {
+        if (key != kPlaceTechnologyKey) return {RequestFault::UnknownKey, key};
+    }
+    const std::string* technology = place.at(kPlaceTechnologyKey).asString();
+    if (technology == nullptr) return {RequestFault::WrongType, kPlaceTechnologyKey};
+    if (*technology != kMobileBroadbandTechnology) return {RequestFault::BadPlace, kPlaceTechnologyKey};
+    return {};
+}
+
 RequestCheck checkServiceOrderRequest(const plist::Dictionary& request) {
     for (const auto& [key, value] : request) {
         if (key != kCommandKey && key != kServiceOrderKey) return {RequestFault::UnknownKey, key};
@@ -77,9 +90,14 @@ RequestCheck checkServiceOrderRequest(const plist::Dictionary& request) {
     if (order == request.end()) return {};
     const plist::Array* ids = order->second.asArray();
     if (ids == nullptr) return {RequestFault::WrongType, kServiceOrderKey};
+    bool placed = false;
     for (const auto& id : *ids) {
-        if (const plist::Dictionary* link = id.asDictionary()) {
-            if (RequestCheck check = checkOrderLink(*link); !check) return check;
+        if (const plist::Dictionary* entry = id.asDictionary()) {
+            const bool place = entry->find(kPlaceTechnologyKey) != entry->end();
+            if (RequestCheck check = place ? checkOrderPlace(*entry) : checkOrderLink(*entry); !check)
+                return check;
+            if (place && std::exchange(placed, true))
+                return {RequestFault::DuplicateService, kServiceOrderKey};
             continue;
         }
         if (id.isArray()) return {RequestFault::TooDeep, kServiceOrderKey};
@@ -228,7 +246,7 @@ const char* RequestFaultText(RequestFault fault) {
         case RequestFault::BadSearchDomain:
             return "search domain is not a domain name";
         case RequestFault::DuplicateService:
-            return "service listed twice";
+            return "service, or mobile broadband's place, listed twice";
         case RequestFault::ServiceNotInSet:
             return "service not in the current set";
         case RequestFault::BadServiceID:
@@ -241,6 +259,8 @@ const char* RequestFaultText(RequestFault fault) {
             return "link is not an interface name (letters, digits, \".\", \"-\" and \"_\"; at most 15)";
         case RequestFault::NoSuchLink:
             return "link is no LAN or Wi-Fi interface of this machine";
+        case RequestFault::BadPlace:
+            return "place kept for a technology other than mobile broadband (\"WWAN\")";
     }
     return "unknown fault";
 }
@@ -308,6 +328,7 @@ RequestCheck VantrelValidateServiceOrder(const plist::Array& order,
                                          const std::vector<std::string>& setServices) {
     std::set<std::string> seen;
     for (const auto& id : order) {
+        if (sysconfig::NetPrefIsMobileBroadbandPlace(id)) continue;  // once: VantrelValidateRequest
         const std::string* text = id.asString();
         if (text == nullptr) return {RequestFault::WrongType, kServiceOrderKey};
         if (std::find(setServices.begin(), setServices.end(), *text) == setServices.end()) {

@@ -27,7 +27,7 @@ enum class RequestFault {
     BadProxyPort,          // outside 1-65535 (0 only where no address is used)
     TooManySearchDomains,  // more than kMaxSearchDomains
     BadSearchDomain,       // not a DNS-style name
-    DuplicateService,      // a service listed twice in the order
+    DuplicateService,      // a service, or mobile broadband's place, listed twice in the order
     ServiceNotInSet,       // a service the current set does not have
     BadServiceID,          // not a service identifier (letters, digits, "-", "_"; at most 64)
     NoDialupService,       // no PPP daemon options rendered for the service
@@ -35,6 +35,7 @@ enum class RequestFault {
     BadLinkName,  // a link of the order not named as an interface (letters, digits, ".", "-", "_"; at most
                   // 15)
     NoSuchLink,   // a link of the order that is no LAN or Wi-Fi interface of the machine
+    BadPlace,     // a place of the order kept for another technology than mobile broadband
 };
 
 struct RequestCheck {
@@ -68,7 +69,8 @@ RequestCheck VantrelValidateLinkEvent(const plist::Dictionary& event);
 std::vector<std::string> VantrelPeerServers(const plist::Dictionary& event);
 
 // The order's identifiers (its links already turned into their services,
-// LinkServices.h) against the current set's services.
+// LinkServices.h) against the current set's services; mobile broadband's
+// place may stand among them.
 RequestCheck VantrelValidateServiceOrder(const plist::Array& order,
                                          const std::vector<std::string>& setServices);
 

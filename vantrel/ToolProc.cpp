@@ -9,6 +9,7 @@
 #include "sysconfig/PNDialup.h"
 #include "sysconfig/PrivExecPrivileges.h"
 #include "sysconfig/SysconfigStatus.h"
+#include "sysconfig/TechnologyOrder.h"
 #include "sysconfig/VantrelRequest.h"
 #include "vantrel/DialupSettings.h"
 #include "vantrel/LinkServices.h"
@@ -30,14 +31,14 @@ std::int32_t refuse(const RequestCheck& check) {
 // The order's links become their services, and the order is checked against
 // the set and written, in one locked session with one commit, so that no
 // other writer can change the set in between and a refused order leaves no
-// new service behind.
+// new service behind. Mobile broadband's place is kept as it stands.
 std::int32_t changeServiceOrder(const plist::Array& requested) {
     std::int32_t status = sysconfig::NetPrefOpen(true, true);
     plist::Array order;
     for (const plist::Value& entry : requested) {
         if (status != sysconfig::kNoErr) break;
         const plist::Dictionary* link = entry.asDictionary();
-        if (link == nullptr) {
+        if (link == nullptr || sysconfig::NetPrefIsMobileBroadbandPlace(entry)) {
             order.push_back(entry);
             continue;
         }

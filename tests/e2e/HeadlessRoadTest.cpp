@@ -380,23 +380,31 @@ TEST_F(HeadlessRoad, ALinkLeftByAKilledRunIsTakenUpAndTheNextConnectWorks) {
 
 // The same road driven by wwanctl --connect --once (its own assembly, in a
 // process of its own): connected and disconnected with 0; a modem that
-// refuses the call ends with the error and 1. Nothing is left running.
+// refuses the call ends with the error and 1. Nothing is left running. The
+// helper tool's progress lines reach the standard error with --verbose only.
 TEST_F(HeadlessRoad, WwanctlConnectsOrReportsTheFailure) {
     struct Case {
         const char* name;
         const char* rule;  // modem behaviour, none: it answers the call
+        bool verbose;
         int status;
         std::vector<std::string> lines;     // on standard output, in this order
         std::string error;                  // on standard error
     };
     const Case cases[] = {
-        {"connects", nullptr, 0, {"Registered (home)", "Connecting with", "connected (ppp0)", "disconnected"}, ""},
-        {"the modem refuses the call", "on ATD error", 1, {"Connecting with"}, "wwanctl: connect failed: "},
+        {"connects", nullptr, false, 0,
+         {"Registered (home)", "Connecting with", "connected (ppp0)", "disconnected"}, ""},
+        {"the modem refuses the call", "on ATD error", true, 1, {"Connecting with"},
+         "wwanctl: connect failed: "},
     };
+    const std::string helperLine = "Coprobando existencia de la antigua localizacion";
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         if (c.rule) sim->control(c.rule);
-        const WwanctlRun run = runWwanctl({"--pin", "1234", "--connect", "--once"});
+        std::vector<std::string> arguments{"--pin", "1234", "--connect", "--once"};
+        if (c.verbose) arguments.emplace_back("--verbose");
+        const WwanctlRun run = runWwanctl(arguments);
+        EXPECT_EQ(run.err.find(helperLine) != std::string::npos, c.verbose) << run.err;
         EXPECT_EQ(run.status, c.status) << run.out << run.err << bed.daemonLog();
         std::size_t at = 0;
         for (const std::string& line : c.lines) {

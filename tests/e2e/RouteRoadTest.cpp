@@ -3,8 +3,10 @@
 // route (metric 100, as a network manager gives a cable):
 //  - the technology priority: the cable the LAN device watcher finds is part
 //    of it from the start, and whichever of the cable and the modem the user
-//    puts first carries the traffic (the connection objects assembled in
-//    this process, dialling through the helper's test copy);
+//    puts first carries the traffic; a priority saved before the modem's
+//    first connection keeps the modem's place, between the cable and a Wi-Fi
+//    (metric 600) (the connection objects assembled in this process,
+//    dialling through the helper's test copy);
 //  - the demonstration (scripts/simulated-modem, then wwanctl): the
 //    simulated link leads nowhere, so the machine's default route and
 //    resolver stay as they were; --full-road takes the installed tool's road.
@@ -41,12 +43,15 @@
 #include "platform/defaults/Defaults.h"
 #include "platform/hardware/CombinedHardwareRegistry.h"
 #include "platform/hardware/FakeHardwareRegistry.h"
+#include "platform/netprefs/NetPrefsStatus.h"
+#include "platform/netprefs/Store.h"
 #include "platform/notifications/NotificationCenter.h"
 #include "platform/scheduler/QtScheduler.h"
 #include "support/DialupTestBed.h"
 #include "support/FileContents.h"
 #include "support/NetworkNamespace.h"
 #include "sysconfig/PppFiles.h"
+#include "sysconfig/TechnologyOrder.h"
 #include "tools/modemsim/harness/ModemSimProcess.h"
 #include "tools/wwanctl/RegionalProfiles.h"
 
@@ -102,18 +107,69 @@ std::string enterPrivateMounts() {
     return reason;
 }
 
-// The cable: "cable0", one end of a veth pair whose far end keeps its
-// carrier up, with an address and the default route at metric 100. Empty
-// when it is in place, else what failed.
-std::string plugTheCable() {
-    quietly("ip link del cable0");
-    for (const char* command :
-         {"ip link add cable0 type veth peer name cable1", "ip addr add 192.0.2.1/24 dev cable0",
-          "ip link set cable1 up", "ip link set cable0 up",
-          "ip route add default via 192.0.2.254 dev cable0 metric 100"}) {
-        if (!quietly(command)) return std::string("failed: ") + command;
+// A link of the machine: "<kind>0", one end of a veth pair whose far end
+// ("<kind>1") keeps its carrier up, with the address <network>.1/24 and the
+// default route through <network>.254 at `metric`. Empty when it is in
+// place, else what failed.
+std::string plugLink(const std::string& kind, const std::string& network, int metric) {
+    const std::string link = kind + "0";
+    quietly("ip link del " + link);
+    for (const std::string& command :
+         {"ip link add " + link + " type veth peer name " + kind + "1",
+          "ip addr add " + network + ".1/24 dev " + link, "ip link set " + kind + "1 up",
+          "ip link set " + link + " up",
+          "ip route add default via " + network + ".254 dev " + link + " metric " + std::to_string(metric)}) {
+        if (!quietly(command)) return "failed: " + command;
     }
     return {};
+}
+
+// The cable, "cable0", at metric 100 as a network manager gives a cable.
+std::string plugTheCable() { return plugLink("cable", "192.0.2", 100); }
+
+// The Wi-Fi, "wifi0", at metric 600 as a network manager gives a Wi-Fi link.
+std::string joinTheWiFi() { return plugLink("wifi", "198.51.100", 600); }
+
+// The helper's store with the Wi-Fi's service (as a Wi-Fi saved before)
+// the only one of the current set and its order: no modem service yet.
+std::string storeWithTheWiFisService() {
+    netprefs::Store store(DialupTestBed::root());
+    if (store.lock(true) != netprefs::kOK) return "the store can't be locked";
+    const plist::Dictionary wifi{{"UserDefinedName", plist::Value("Wi-Fi")},
+                                 {"Interface", plist::Dictionary{{"DeviceName", plist::Value("wifi0")},
+                                                                 {"Type", plist::Value("Ethernet")},
+                                                                 {"Hardware", plist::Value("AirPort")}}}};
+    store.edit().set("NetworkServices", plist::Dictionary{{"1", wifi}});
+    plist::Value* network = store.edit().find("Sets")->find("1")->find("Network");
+    network->set("Service", plist::Dictionary{
+                                {"1", plist::Dictionary{{"__LINK__", plist::Value("/NetworkServices/1")}}}});
+    network->find("Global")->find("IPv4")->set("ServiceOrder", plist::Array{"1"});
+    return store.commit() == netprefs::kOK ? std::string() : "the store can't be written";
+}
+
+// The technologies of the helper store's order, a service's as "LAN",
+// "WWAN", "WI-FI", mobile broadband's place as "WWAN place".
+std::string storedOrder() {
+    netprefs::Store store(DialupTestBed::root());
+    QStringList order;
+    if (store.load() != netprefs::kOK) return "(unreadable)";
+    for (const sysconfig::RankedEntry& entry : sysconfig::NetPrefRankedOrder(store.content())) {
+        switch (entry.technology) {
+            case sysconfig::NetTechnology::LAN:
+                order << "LAN";
+                break;
+            case sysconfig::NetTechnology::WiFi:
+                order << "WI-FI";
+                break;
+            case sysconfig::NetTechnology::MobileBroadband:
+                order << (entry.serviceID.empty() ? "WWAN place" : "WWAN");
+                break;
+            case sysconfig::NetTechnology::Other:
+                order << "other";
+                break;
+        }
+    }
+    return order.join(u',').toStdString();
 }
 
 // The cable as the registry shows a wired card: the kernel's own view calls a
@@ -185,6 +241,7 @@ class TechnologyPriorityRoad : public testing::Test {
         for (const char* variable :
              {"PULTARO_SIMULATED_MODEM", "PULTARO_SIMULATED_HELPER", "PULTARO_SYSTEM_ROOT"})
             ::unsetenv(variable);
+        quietly("ip link del wifi0");
     }
 
     // Discovery, PIN, registration and the default profile's connection.
@@ -248,6 +305,40 @@ TEST_F(TechnologyPriorityRoad, TheTechnologyTheUserPutsFirstCarriesTheTrafficWhi
         EXPECT_TRUE(waitUntil([&] { return shown() == chosen; }, 5s)) << shown().join(u',').toStdString();
     }
     EXPECT_NE(commandOutput("ip -4 route show default dev cable0").find("metric 100"), std::string::npos);
+    EXPECT_TRUE(toastCalls.calls().empty()) << "no failure toast";
+}
+
+// Saved before the modem's first connection, LAN > WWAN > Wi-Fi stays as
+// saved: the pane shows it, the first dial puts the modem's service at
+// WWAN's place, and the modem's route lies between the cable's and the
+// Wi-Fi's, so that without the cable the traffic goes through the modem.
+TEST_F(TechnologyPriorityRoad, APrioritySavedBeforeTheFirstConnectionHoldsItsPlaceForTheModem) {
+    ASSERT_EQ(joinTheWiFi(), "");
+    ASSERT_EQ(storeWithTheWiFisService(), "");
+    KVNetworkManager& manager = core->networkManager();
+    core->start();
+    const auto shown = [&] { return pn::technologyOrder(manager.orderedInterfaces()); };
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            return shown() == QStringList{"WWAN", "WI-FI", "LAN"};
+        },
+        5s))
+        << shown().join(u',').toStdString();
+
+    const QStringList chosen{"LAN", "WWAN", "WI-FI"};
+    ASSERT_TRUE(
+        manager.changeServiceOrder(pn::serviceOrderForTechnologies(manager.orderedInterfaces(), chosen)));
+    EXPECT_EQ(storedOrder(), "LAN,WWAN place,WI-FI");
+    EXPECT_TRUE(waitUntil([&] { return shown() == chosen; }, 5s)) << shown().join(u',').toStdString();
+
+    ASSERT_NO_FATAL_FAILURE(connectTheModem());
+    ASSERT_TRUE(upHookRan(DialupTestBed::root())) << bed.daemonLog();
+    EXPECT_EQ(storedOrder(), "LAN,WWAN,WI-FI");
+    EXPECT_TRUE(waitUntil([&] { return shown() == chosen; }, 5s)) << shown().join(u',').toStdString();
+    EXPECT_EQ(routeTo("1.1.1.1"), "cable0");
+
+    ASSERT_TRUE(quietly("ip route del default dev cable0"));
+    EXPECT_EQ(routeTo("1.1.1.1"), "ppp0") << commandOutput("ip -4 route show default");
     EXPECT_TRUE(toastCalls.calls().empty()) << "no failure toast";
 }
 

@@ -89,6 +89,7 @@ class FakeNetworkSource final : public pn::dock::DockNetworkSource {
         rows << row;
         return directResult;
     }
+    QString startRefusal() const override { return refusal; }
     void notifyCancelStartConnection() override { calls << QStringLiteral("notifyCancelStartConnection"); }
     void updateNetManagerActualProfile(const QString& name) override {
         calls << QStringLiteral("actualProfile=") + name;
@@ -118,6 +119,7 @@ class FakeNetworkSource final : public pn::dock::DockNetworkSource {
     bool isDisconnecting = false;
     double speed = 0;
     int directResult = 1;
+    QString refusal;  // why a start failed
     QStringList calls;
     QList<QVariantMap> rows;
     std::function<void(const QString&)> observer;

@@ -9,6 +9,7 @@
 #include "sysconfig/PNDialup.h"
 #include "sysconfig/PppFiles.h"
 #include "sysconfig/SysconfigStatus.h"
+#include "sysconfig/TechnologyOrder.h"
 
 namespace {
 
@@ -141,6 +142,46 @@ TEST_F(Dialup, AnEthernetTypePortWithoutAServiceGetsADHCPServiceAtTheEnd) {
     EXPECT_EQ(made.count("DNS"), 1u);
     EXPECT_EQ(made.count("Proxies"), 1u);
     EXPECT_FALSE(std::filesystem::exists(PppPathsForService(root.path(), added).options));
+}
+
+// The technology priority the user saved stays as it was: a modem's first
+// service takes mobile broadband's place, another modem's goes after the
+// modems already there, and without either it goes first (where the
+// priority shows mobile broadband while it has no service).
+TEST_F(Dialup, ANewServiceGoesWhereThePriorityPutsMobileBroadband) {
+    struct Case {
+        const char* name;
+        plist::Array order;  // of the current set, which has "7" (Wi-Fi), "8" (cable) and "9" (a modem)
+        plist::Array after;
+    };
+    const plist::Value place = NetPrefMobileBroadbandPlace();
+    const Case cases[] = {
+        {"the place the user gave it", {"8", place, "7"}, {"8", "10", "7"}},
+        {"after the modem already there", {"9", "8", "7"}, {"9", "10", "8", "7"}},
+        {"no modem and no place: first", {"8", "7"}, {"10", "8", "7"}},
+        {"an empty order", {}, {"10"}},
+    };
+    for (const Case& c : cases) {
+        writeStore();
+        {
+            netprefs::Store store(root.path());
+            ASSERT_EQ(store.lock(true), 0);
+            plist::Value* set = store.edit().find("Sets")->find("1");
+            set->find("Network")->find("Service")->set("8", link("8"));
+            set->find("Network")->find("Global")->find("IPv4")->set("ServiceOrder", c.order);
+            store.edit()
+                .find("NetworkServices")
+                ->set("8", interfaceService("Cable", "eth0", "Ethernet", "Ethernet"));
+            ASSERT_EQ(store.commit(), 0);
+        }
+        hardware->network = {{"ttyACM3", "Modem", "Datacard", std::nullopt}};
+        std::string setID;
+        ASSERT_EQ(dial("ttyACM3", account(), setID), 0) << c.name;
+        EXPECT_EQ(*stored().find("Sets")->find("1")->find("Network")->find("Global")->find("IPv4")->find(
+                      "ServiceOrder"),
+                  plist::Value(c.after))
+            << c.name;
+    }
 }
 
 TEST_F(Dialup, ASerialPortWithoutAServiceGetsAPPPService) {

@@ -3,11 +3,14 @@
 #include <sys/wait.h>
 
 #include <cstdio>
+#include <cstdlib>
 
+#include "StoreReport.h"
 #include "SysconfigFixture.h"
 #include "platform/plist/Base64.h"
 #include "sysconfig/NetPrefEntityBuilders.h"
 #include "sysconfig/PNDialup.h"
+#include "sysconfig/TechnologyOrder.h"
 
 namespace {
 
@@ -77,6 +80,54 @@ TEST_F(Netprefctl, DumpHidesAPasswordAnOlderStoreHoldsItself) {
     expected.find("NetworkServices")->find("4")->find("PPP")->set("AuthPassword", plist::Value("(hidden)"));
     EXPECT_EQ(*read.value, expected);
     EXPECT_EQ(dump.out.find(plist::detail::base64Encode(encoded)), std::string::npos);
+}
+
+std::string shown(const netprefs::Store& store, sysconfig::HardwarePorts& hardware) {
+    char* text = nullptr;
+    std::size_t size = 0;
+    std::FILE* out = ::open_memstream(&text, &size);
+    netprefctl::showStore(store, hardware, out);
+    std::fclose(out);
+    std::string result(text, size);
+    std::free(text);
+    return result;
+}
+
+// The machine's cables and Wi-Fi (those the application's device watchers
+// take) are listed under the current set until a service names them, also
+// before any order is saved; mobile broadband's place shows where it is kept.
+TEST_F(Netprefctl, ShowsTheMachinesLinksWithoutAServiceAndMobileBroadbandsPlace) {
+    sysconfig::NetworkInterface eth0{"eth0", "Ethernet", "eth0", "52:54:00:12:34:56", true};
+    sysconfig::NetworkInterface wlan0{"wlan0", "IEEE80211", "wlan0", "52:54:00:ab:cd:ef", true};
+    hardware->network = {eth0,
+                         wlan0,
+                         {"docker0", "Ethernet", "docker0", "02:42:0a:00:00:01", false},
+                         {"eth9", "Ethernet", "eth9", std::nullopt, true},
+                         {"ttyACM0", "Modem", "Datacard", std::nullopt}};
+    netprefs::Store store(root.path());
+    ASSERT_EQ(store.load(), 0) << "no store yet: the one a fresh machine has";
+    const std::string head =
+        "store: " + store.filePath() + "\ncurrent set: 1\nset 1 \"Automatic\" (current)\n";
+    EXPECT_EQ(shown(store, *hardware), head +
+                                           "  link eth0 (cable): no service yet\n"
+                                           "  link wlan0 (Wi-Fi): no service yet\n");
+
+    ASSERT_EQ(store.lock(true), 0);
+    plist::Dictionary cable{{"Interface", plist::Dictionary{{"DeviceName", plist::Value("eth0")},
+                                                            {"Type", plist::Value("Ethernet")},
+                                                            {"Hardware", plist::Value("Ethernet")}}},
+                            {"UserDefinedName", plist::Value("eth0")}};
+    store.edit().set("NetworkServices", plist::Dictionary{{"4", cable}});
+    plist::Value* network = store.edit().find("Sets")->find("1")->find("Network");
+    network->set("Service", plist::Dictionary{
+                                {"4", plist::Dictionary{{"__LINK__", plist::Value("/NetworkServices/4")}}}});
+    network->find("Global")->find("IPv4")->set("ServiceOrder",
+                                               plist::Array{"4", sysconfig::NetPrefMobileBroadbandPlace()});
+    ASSERT_EQ(store.commit(), 0);
+    EXPECT_EQ(shown(store, *hardware), head +
+                                           "  service 4 \"eth0\": Ethernet on eth0 (Ethernet)\n"
+                                           "  place of mobile broadband: no service yet\n"
+                                           "  link wlan0 (Wi-Fi): no service yet\n");
 }
 
 TEST_F(Netprefctl, ReportsADamagedStoreAndMisuse) {

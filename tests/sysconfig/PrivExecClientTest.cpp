@@ -3,6 +3,7 @@
 // environment it was started in. The tool is a stand-in built by the tests.
 
 #include <fcntl.h>
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -12,7 +13,9 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 
+#include "support/TempFolder.h"
 #include "sysconfig/PrivExecClient.h"
 #include "sysconfig/PrivExecPrivileges.h"
 #include "sysconfig/PrivExecProtocol.h"
@@ -181,6 +184,43 @@ TEST_F(InheritedEnvironment, IsUndoneBeforeTheToolReadsItsRequest) {
     if (oldFileSize.rlim_max == RLIM_INFINITY) {
         EXPECT_EQ(*response.at("fileSizeLimit").asInteger(), -1);
     }
+}
+
+// A setuid-root copy run by a user with groups of its own: what it makes is
+// root's group's, and none of the caller's groups stays with it.
+TEST(SetuidTool, MakesItsFilesInRootsGroupWithoutTheCallersGroups) {
+    if (::getuid() != 0) GTEST_SKIP() << "needs root to install a setuid copy and run it as another user";
+    constexpr uid_t kNobody = 65534;
+    const gid_t callersGroups[] = {65534, 100};
+    TempFolder folder;
+    ASSERT_EQ(::chmod(folder.path().c_str(), 0755), 0);
+    const std::string tool = folder / "tool";
+    std::filesystem::copy_file(kFakeTool, tool);
+    ASSERT_EQ(::chown(tool.c_str(), 0, 0), 0);
+    ASSERT_EQ(::chmod(tool.c_str(), 04755), 0);
+    const std::string made = folder / "made";
+
+    const pid_t child = ::fork();
+    if (child == 0) {
+        if (::setgroups(2, callersGroups) != 0 || ::setresgid(kNobody, kNobody, kNobody) != 0 ||
+            ::setresuid(kNobody, kNobody, kNobody) != 0)
+            ::_exit(1);
+        plist::Dictionary response;
+        ::_exit(PrivExecExecuteRequestInVantrel(tool, request("make-file", {{"path", plist::Value(made)}}),
+                                                response) == 0
+                    ? 0
+                    : 2);
+    }
+    int childStatus = 0;
+    ASSERT_EQ(::waitpid(child, &childStatus, 0), child);
+    ASSERT_TRUE(WIFEXITED(childStatus)) << childStatus;
+    ASSERT_EQ(WEXITSTATUS(childStatus), 0) << "1: the caller could not be set up; 2: the tool failed";
+
+    struct stat st {};
+    ASSERT_EQ(::stat(made.c_str(), &st), 0);
+    EXPECT_EQ(st.st_uid, 0u);
+    EXPECT_EQ(st.st_gid, 0u);
+    EXPECT_EQ(TempFolder::contents(made), "0 0 0 0") << "real, effective, saved group; supplementary groups";
 }
 
 // Where the kernel can't close a range at once: a caller may leave a

@@ -15,6 +15,7 @@
 
 #include "sysconfig/PrivExecFrames.h"
 #include "sysconfig/PrivExecHygiene.h"
+#include "sysconfig/PrivExecPrivileges.h"
 #include "sysconfig/PrivExecProtocol.h"
 #include "sysconfig/PrivExecTool.h"
 #include "sysconfig/RecordingAuthority.h"
@@ -73,6 +74,21 @@ void sendDescriptors(const plist::Dictionary& request, plist::Dictionary& respon
     response.insert_or_assign(sysconfig::kPrivExecFDsKey, plist::Value(std::move(fds)));
 }
 
+// A file made as root at the request's "path", as the real tool makes the
+// store's files, holding the group ids the tool ran with: real, effective,
+// saved, and the number of supplementary groups.
+void makeFile(const plist::Dictionary& request) {
+    if (sysconfig::PrivExecSetPrivilegedEUID() != 0) std::_Exit(71);
+    const int made = ::open(textOf(request, "path").c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (made < 0) std::_Exit(72);
+    gid_t real = 1, effective = 1, saved = 1;
+    ::getresgid(&real, &effective, &saved);
+    const std::string ids = std::to_string(real) + " " + std::to_string(effective) + " " +
+                            std::to_string(saved) + " " + std::to_string(::getgroups(0, nullptr));
+    sysconfig::UnixIOWrite(made, ids.data(), ids.size());
+    ::close(made);
+}
+
 // Set by "answer-then-hang": the tool answers, then never exits.
 bool hangAfterAnswering = false;
 
@@ -88,6 +104,7 @@ std::int32_t behave(const plist::Dictionary& request, plist::Dictionary& respons
     if (behaviour == "exit") std::_Exit(static_cast<int>(numberOf(request, "status")));
     if (behaviour == "signal") ::kill(::getpid(), SIGKILL);
     if (behaviour == "report") report(response);
+    if (behaviour == "make-file") makeFile(request);
     if (behaviour == "descriptors") sendDescriptors(request, response);
     if (behaviour == "malformed-descriptor-list") {
         const plist::Dictionary bad{{sysconfig::kPrivExecErrorNumberKey, plist::Value(0)},

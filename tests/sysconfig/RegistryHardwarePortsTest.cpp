@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include "platform/hardware/FakeHardwareRegistry.h"
 #include "sysconfig/HardwarePorts.h"
 
@@ -68,4 +70,22 @@ TEST(RegistryHardwarePorts, AnInterfaceLookedUpByNameIsTheOneListed) {
         EXPECT_EQ(found->macAddress, interface.macAddress);
     }
     for (const char* name : {"ttyS0", "wwan0", ""}) EXPECT_FALSE(ports->networkInterfaceNamed(name)) << name;
+}
+
+// The machine's own cables and Wi-Fi are told apart from the interfaces of
+// bridges, veth pairs, tunnels and modems, as the device watchers tell them.
+TEST(RegistryHardwarePorts, TheMachinesLinksAreHardwareCablesAndWiFi) {
+    auto registry = stickAndLaptop();
+    registry->add(
+        "/virtual/net/veth0", platform::kEthernetInterfaceClass, {},
+        {{platform::kBSDNameKey, std::string("veth0")}, {platform::kVirtualInterfaceKey, std::int64_t{1}}});
+    registry->add(
+        "/usb/1-1/net/wwan0", platform::kEthernetInterfaceClass, {},
+        {{platform::kBSDNameKey, std::string("wwan0")}, {platform::kDevTypeKey, std::string("wwan")}});
+    std::map<std::string, bool> machineLink;
+    for (const auto& interface : sysconfig::makeRegistryHardwarePorts(registry)->networkInterfaces())
+        machineLink[interface.bsdName] = interface.machineLink;
+    EXPECT_EQ(machineLink,
+              (std::map<std::string, bool>{
+                  {"eth0", true}, {"wlan0", true}, {"veth0", false}, {"wwan0", false}, {"ttyUSB0", false}}));
 }

@@ -1,5 +1,6 @@
-// Which technology the current set's service order puts first, as the
-// Connections pane reads it.
+// The current set's service order as the technology priority reads it: each
+// service's technology, mobile broadband's place, and where a modem's new
+// service goes.
 
 #include <gtest/gtest.h>
 
@@ -16,14 +17,21 @@ plist::Dictionary interfaceOf(const std::string& hardware, const std::string& na
     return interface;
 }
 
-// A current set whose order lists the services in the order given.
+// A current set whose order lists the services in the order given; an
+// entry without an id stands for mobile broadband's place, one whose id has
+// no service for a service the set does not have.
 plist::Value prefsWith(const std::vector<std::pair<std::string, plist::Dictionary>>& services) {
     plist::Dictionary links, all;
     plist::Array order;
     for (const auto& [id, interface] : services) {
+        if (id.empty()) {
+            order.push_back(NetPrefMobileBroadbandPlace());
+            continue;
+        }
+        order.emplace_back(id);
+        if (interface.empty()) continue;
         links.insert_or_assign(id, plist::Dictionary{{"__LINK__", plist::Value("/NetworkServices/" + id)}});
         all.insert_or_assign(id, plist::Dictionary{{"Interface", interface}});
-        order.emplace_back(id);
     }
     plist::Value prefs{plist::Dictionary{}};
     prefs.set("NetworkServices", std::move(all));
@@ -38,26 +46,70 @@ plist::Value prefsWith(const std::vector<std::pair<std::string, plist::Dictionar
     return prefs;
 }
 
-TEST(TechnologyOrder, MobileBroadbandComesFirstWhenItsFirstServiceLeadsWiFiAndLAN) {
-    const plist::Dictionary modem = interfaceOf("Modem"), cable = interfaceOf("Ethernet"), wifi = interfaceOf("AirPort");
+plist::Dictionary named(plist::Dictionary interface, const std::string& device) {
+    interface.insert_or_assign("DeviceName", plist::Value(device));
+    return interface;
+}
+
+const plist::Dictionary kModem = named(interfaceOf("Modem"), "ttyUSB0");
+const plist::Dictionary kCable = named(interfaceOf("Ethernet"), "eth0");
+const plist::Dictionary kWifi = named(interfaceOf("AirPort"), "wlan0");
+
+TEST(TechnologyOrder, EachServiceCountsForTheTechnologyOfItsInterface) {
+    struct Case {
+        const char* name;
+        plist::Dictionary interface;
+        NetTechnology technology;
+    };
+    const Case cases[] = {
+        {"a modem", interfaceOf("Modem"), NetTechnology::MobileBroadband},
+        {"a cable", interfaceOf("Ethernet"), NetTechnology::LAN},
+        {"Wi-Fi", interfaceOf("AirPort"), NetTechnology::WiFi},
+        {"Bluetooth on Ethernet hardware", interfaceOf("Ethernet", "Bluetooth PAN"), NetTechnology::Other},
+        {"a mobile broadband card on Ethernet hardware", interfaceOf("Ethernet", "MBBEthernet"),
+         NetTechnology::MobileBroadband},
+        {"unknown hardware", interfaceOf("Serial"), NetTechnology::MobileBroadband},
+    };
+    for (const Case& c : cases) EXPECT_EQ(NetPrefTechnologyOfInterface(c.interface), c.technology) << c.name;
+}
+
+TEST(TechnologyOrder, TheRankedOrderHoldsTheSetsServicesAndMobileBroadbandsPlace) {
+    using T = NetTechnology;
+    const std::vector<RankedEntry> ranked =
+        NetPrefRankedOrder(prefsWith({{"7", kCable}, {"", {}}, {"5", {}}, {"8", kWifi}}));
+    EXPECT_EQ(ranked, (std::vector<RankedEntry>{
+                          {"7", "eth0", T::LAN}, {"", "", T::MobileBroadband}, {"8", "wlan0", T::WiFi}}))
+        << "a service the set does not have is left out";
+    EXPECT_TRUE(NetPrefRankedOrder(plist::Value(plist::Dictionary{})).empty()) << "no current set";
+}
+
+// Where a modem's new service goes in the order as stored: mobile
+// broadband's place, else after its last service, else first.
+TEST(TechnologyOrder, ANewModemServiceTakesMobileBroadbandsPlace) {
     struct Case {
         const char* name;
         std::vector<std::pair<std::string, plist::Dictionary>> services;
-        bool first;
+        std::size_t index;
+        bool replacesPlace;
     };
     const Case cases[] = {
-        {"modem, cable, Wi-Fi", {{"9", modem}, {"7", cable}, {"8", wifi}}, true},
-        {"cable, modem", {{"7", cable}, {"9", modem}}, false},
-        {"Wi-Fi, modem", {{"8", wifi}, {"9", modem}}, false},
-        {"Bluetooth does not count", {{"5", interfaceOf("Ethernet", "Bluetooth PAN")}, {"9", modem}, {"7", cable}}, true},
-        {"a mobile broadband card on Ethernet hardware", {{"6", interfaceOf("Ethernet", "MBBEthernet")}, {"7", cable}}, true},
-        {"no mobile broadband service: the pane shows it first", {{"7", cable}}, true},
-        {"nothing in the order", {}, true},
+        {"the place kept between a cable and Wi-Fi", {{"7", kCable}, {"", {}}, {"8", kWifi}}, 1, true},
+        {"after the last of several modems",
+         {{"9", kModem}, {"7", kCable}, {"6", kModem}, {"8", kWifi}},
+         3,
+         false},
+        {"first without a modem service or place", {{"7", kCable}, {"8", kWifi}}, 0, false},
+        {"an empty order", {}, 0, false},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(NetPrefMobileBroadbandComesFirst(prefsWith(c.services)), c.first) << c.name;
+        const plist::Value prefs = prefsWith(c.services);
+        plist::Array order;
+        for (const auto& [id, interface] : c.services)
+            order.push_back(id.empty() ? NetPrefMobileBroadbandPlace() : plist::Value(id));
+        const ModemServicePlace place = NetPrefPlaceOfNewModemService(prefs, order);
+        EXPECT_EQ(place.index, c.index) << c.name;
+        EXPECT_EQ(place.replacesPlace, c.replacesPlace) << c.name;
     }
-    EXPECT_TRUE(NetPrefMobileBroadbandComesFirst(plist::Value(plist::Dictionary{}))) << "no current set";
 }
 
 }  // namespace

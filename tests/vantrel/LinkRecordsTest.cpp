@@ -59,26 +59,32 @@ TEST(LinkDns, ReadsTheServicesResolverFileUnderTheSameRules) {
     }
 }
 
-TEST(LinkRoute, TakesAMetricBelowOrAboveTheOtherLinks) {
-    using platform::DefaultRoute;
+// The link's metric lies between those of the links ranked before it and
+// those ranked after it, as near to the usual first or last metric as that
+// allows.
+TEST(LinkRoute, TakesAMetricThatFollowsItsRankAmongTheLinks) {
     struct Case {
         const char* name;
-        bool mobileFirst;
-        std::vector<DefaultRoute> others;
+        bool ranksFirst;
+        std::vector<RankedRoute> others;
         std::uint32_t metric;
     };
+    constexpr bool before = true, after = false;
     const Case cases[] = {
         {"first, alone", true, {}, kLinkFirstMetric},
         {"last, alone", false, {}, kLinkLastMetric},
-        {"first before a cable and Wi-Fi", true, {{2, 100}, {3, 600}}, kLinkFirstMetric},
-        {"last after a cable and Wi-Fi", false, {{2, 100}, {3, 600}}, kLinkLastMetric},
-        {"first before a link of low metric", true, {{2, 20}}, 19},
-        {"first beside a link of metric 0 (nothing is lower)", true, {{2, 0}}, 0},
-        {"last after a link of high metric", false, {{2, 100}, {3, 20100}}, 20101},
-        {"last after the highest metric", false, {{2, UINT32_MAX}}, UINT32_MAX},
+        {"first before a cable and Wi-Fi", true, {{100, after}, {600, after}}, kLinkFirstMetric},
+        {"last after a cable and Wi-Fi", false, {{100, before}, {600, before}}, kLinkLastMetric},
+        {"between a cable before it and Wi-Fi after it", false, {{100, before}, {600, after}}, 599},
+        {"between links whose metrics leave one number", false, {{100, before}, {102, after}}, 101},
+        {"first before a link of low metric", true, {{20, after}}, 19},
+        {"first beside a link of metric 0 (nothing is lower)", true, {{0, after}}, 0},
+        {"last after a link of high metric", false, {{100, before}, {20100, before}}, 20101},
+        {"last after the highest metric", false, {{UINT32_MAX, before}}, UINT32_MAX},
+        {"metrics against their ranks: behind those before it", false, {{600, before}, {100, after}}, 601},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(VantrelLinkRouteMetric(c.mobileFirst, c.others), c.metric) << c.name;
+        EXPECT_EQ(VantrelLinkRouteMetric(c.ranksFirst, c.others), c.metric) << c.name;
     }
 }
 

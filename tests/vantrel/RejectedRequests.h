@@ -57,6 +57,18 @@ inline std::vector<RejectedRequest> rejectedRequests() {
         {"LinkNameWithBlank", serviceOrderRequest({orderLink("eth0 up")}), RequestFault::BadLinkName},
         {"LinkNameEmpty", serviceOrderRequest({orderLink("")}), RequestFault::BadLinkName},
         {"LinkNameOver15", serviceOrderRequest({orderLink(std::string(16, 'e'))}), RequestFault::BadLinkName},
+        // Mobile broadband's place: named so, and nothing else, once.
+        {"PlaceOfAnotherTechnology", serviceOrderRequest({orderPlace("LAN")}), RequestFault::BadPlace},
+        {"PlaceNamedByNumber", serviceOrderRequest({plist::Dictionary{{"Technology", plist::Value(3)}}}),
+         RequestFault::WrongType},
+        {"PlaceNested", serviceOrderRequest({plist::Dictionary{{"Technology", plist::Array{"WWAN"}}}}),
+         RequestFault::TooDeep},
+        {"PlaceWithALinkName",
+         serviceOrderRequest(
+             {plist::Dictionary{{"Technology", plist::Value("WWAN")}, {"DeviceName", plist::Value("eth0")}}}),
+         RequestFault::UnknownKey},
+        {"PlaceTwice", serviceOrderRequest({orderPlace(), "7", orderPlace()}),
+         RequestFault::DuplicateService},
         {"NoModemScript", without(dialup, "modemScript"), RequestFault::MissingKey},
         {"NoOriginalModemScript", without(dialup, "originalModemScript"), RequestFault::MissingKey},
         {"NoPort", without(dialup, "bsdPort"), RequestFault::MissingKey},

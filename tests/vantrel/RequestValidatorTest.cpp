@@ -8,6 +8,7 @@
 #include "RejectedRequests.h"
 #include "support/FileContents.h"
 #include "support/TempFolder.h"
+#include "sysconfig/TechnologyOrder.h"
 #include "vantrel/DeviceFolderPorts.h"
 #include "vantrel/RequestValidator.h"
 
@@ -25,7 +26,7 @@ const PortLookup& copysPorts() {
 
 // Both checks the tool makes, the second one against a current set of "7"
 // and "9" as the tool would read it from the store (the order's links have
-// become services by then: LinkServices.h).
+// become services by then: LinkServices.h; mobile broadband's place stays).
 RequestFault validate(const plist::Dictionary& request, const std::string& root = "/nonexistent-root") {
     RequestCheck check = VantrelValidateRequest(request, copysPorts());
     if (!check) return check.fault;
@@ -37,7 +38,8 @@ RequestFault validate(const plist::Dictionary& request, const std::string& root 
     if (order == request.end()) return RequestFault::None;
     plist::Array services;
     for (const plist::Value& entry : *order->second.asArray())
-        if (!entry.isDictionary()) services.push_back(entry);
+        if (!entry.isDictionary() || sysconfig::NetPrefIsMobileBroadbandPlace(entry))
+            services.push_back(entry);
     return VantrelValidateServiceOrder(services, {"7", "9"}).fault;
 }
 
@@ -130,6 +132,8 @@ TEST(Accepted, RequestsAsTheApplicationSendsThem) {
         {"links of the machine among the services",
          serviceOrderRequest(
              {orderLink("eth0"), "9", orderLink("wlp2s0.1_a-b"), "7", orderLink(std::string(15, 'e'))})},
+        {"mobile broadband's place among the services",
+         serviceOrderRequest({orderLink("eth0"), orderPlace(), "7"})},
         {"service order without its order", without(serviceOrderRequest({}), "ServiceOrder")},
     };
     for (const auto& [name, request] : accepted) {

@@ -90,6 +90,29 @@ TEST_F(ToolProcTest, AnOrderPlacesTheMachinesLinksGivingThemServices) {
     EXPECT_EQ(at(content(), {"NetworkServices"})->asDictionary()->size(), 5u);
 }
 
+// Saved before the modem's first dial, mobile broadband keeps the place the
+// order gives it, and the modem's first service takes that place.
+TEST_F(ToolProcTest, MobileBroadbandsPlaceIsKeptUntilTheModemsFirstServiceTakesIt) {
+    hardware->network = {{"eth0", "Ethernet", "eth0", "52:54:00:12:34:56"},
+                         {"ttyUSB0", "Modem", "Datacard", std::nullopt}};
+    {
+        netprefs::Store store(root.path());
+        ASSERT_EQ(store.lock(true), 0);
+        store.edit().set("Sets", plist::Dictionary{{"1", set("Automatic", {{"7", link("7")}}, {"7"})}});
+        store.edit().set("NetworkServices", plist::Dictionary{{"7", wifiService()}});
+        store.edit().set("CurrentSet", plist::Value("/Sets/1"));
+        ASSERT_EQ(store.commit(), 0);
+    }
+    ASSERT_EQ(run(serviceOrderRequest({orderLink("eth0"), orderPlace(), "7"})), 0);
+    EXPECT_EQ(*at(content(), {"Sets", "1", "Network", "Global", "IPv4", "ServiceOrder"}),
+              plist::Value(plist::Array{"8", orderPlace(), "7"}));
+
+    ASSERT_EQ(run(dialupRequest("ttyUSB0")), 0);
+    EXPECT_EQ(*at(content(), {"Sets", "1", "Network", "Global", "IPv4", "ServiceOrder"}),
+              plist::Value(plist::Array{"8", "9", "7"}));
+    EXPECT_EQ(*at(content(), {"NetworkServices", "9", "Interface", "DeviceName"}), plist::Value("ttyUSB0"));
+}
+
 // A link the machine has no cable or Wi-Fi for is refused, and a refused
 // order leaves no new service behind.
 TEST_F(ToolProcTest, AnOrderWithALinkTheMachineLacksChangesNothing) {

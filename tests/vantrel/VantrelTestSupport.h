@@ -46,6 +46,12 @@ inline plist::Value orderLink(const std::string& deviceName) {
     return plist::Dictionary{{"DeviceName", plist::Value(deviceName)}};
 }
 
+// An entry of a service order keeping a technology's place ("WWAN":
+// mobile broadband's, until its first service takes it).
+inline plist::Value orderPlace(const std::string& technology = "WWAN") {
+    return plist::Dictionary{{"Technology", plist::Value(technology)}};
+}
+
 // Starting or stopping the PPP daemon of a service ("startPPP", "stopPPP").
 inline plist::Dictionary pppDaemonRequest(const std::string& command, const std::string& serviceID) {
     return {{"cmd", plist::Value(command)}, {"serviceID", plist::Value(serviceID)}};

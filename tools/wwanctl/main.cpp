@@ -1,6 +1,6 @@
 // wwanctl [--pin CODE] [--table FILE] [--once] [--ussd CODE] [--phonebook]
-// [--operators] [--select NUMERIC|auto] | [--connect [--watch] [--regional FILE]]:
-// drives one modem headless.
+// [--operators] [--select NUMERIC|auto] | [--connect [--watch] [--regional FILE]]
+// [--verbose]: drives one modem headless.
 // It finds the modem (plugged in, or the simulated one that
 // PULTARO_SIMULATED_MODEM names), prints its identity and the SIM's state,
 // unlocks the SIM with the PIN when it asks for one, and follows
@@ -18,6 +18,8 @@
 // disconnects on SIGINT or SIGTERM (or right after "connected" with --once).
 // --sms-send and --sms-list, once registered, send a message or list the
 // stored ones through the application's message pipeline (see SmsRunner.h).
+// The helper tool's progress lines reach the standard error with --verbose
+// only.
 
 #include <unistd.h>
 
@@ -44,6 +46,7 @@
 #include "platform/defaults/Defaults.h"
 #include "platform/notifications/NotificationCenter.h"
 #include "platform/scheduler/QtScheduler.h"
+#include "sysconfig/PrivExecClient.h"
 
 namespace {
 
@@ -54,7 +57,7 @@ constexpr const char* kUsage =
     "usage: wwanctl [--pin CODE] [--table WWANDevices.plist] [--once]\n"
     "               [--ussd CODE] [--phonebook] [--operators] [--select NUMERIC|auto]\n"
     "       wwanctl [--pin CODE] [--table WWANDevices.plist] [--once]\n"
-    "               --connect [--watch] [--regional DOCUMENT]\n"
+    "               --connect [--watch] [--regional DOCUMENT] [--verbose]\n"
     "       wwanctl [--pin CODE] [--table WWANDevices.plist] [--regional DOCUMENT]\n"
     "               --sms-send NUMBER TEXT [--report] | --sms-list\n"
     "  --pin CODE   unlock the SIM with this PIN when it asks for one\n"
@@ -82,6 +85,7 @@ constexpr const char* kUsage =
     "  --sms-list   once registered, move the SIM's messages into the store and\n"
     "               print every stored message: box, sender or recipient, date,\n"
     "               state and text (tab-separated; line breaks as \\n)\n"
+    "  --verbose    show the helper tool's progress lines on standard error\n"
     "The messages are kept in sms.db in the application's data folder\n"
     "($XDG_DATA_HOME/<application>), as the application keeps them.\n"
     "The SIM services run in this order after the first picture of the network,\n"
@@ -96,6 +100,7 @@ struct Arguments {
     QString regional;
     std::optional<SmsRequest> sms;
     bool report = false;
+    bool verbose = false;
 };
 
 // The arguments, or none (with the reason on standard error).
@@ -112,6 +117,8 @@ std::optional<Arguments> parseArguments(const QStringList& arguments, bool& help
             parsed.follow.once = true;
         } else if (argument == QStringLiteral("--connect")) {
             parsed.connect = true;
+        } else if (argument == QStringLiteral("--verbose")) {
+            parsed.verbose = true;
         } else if (argument == QStringLiteral("--watch")) {
             parsed.connection.watch = true;
         } else if (argument == QStringLiteral("--regional") && hasValue) {
@@ -302,6 +309,8 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (!arguments) return 2;
+    // The helper tool's lines are for whoever debugs it, not the run's report.
+    sysconfig::PrivExecShowToolDiagnostics(arguments->verbose);
     QString why;
     if (!KVWWANDeviceFactory::loadTable(arguments->table, why)) {
         std::fprintf(stderr, "wwanctl: the device table %s can't be used: %s\n",

@@ -2,6 +2,7 @@
 
 #include <cerrno>
 
+#include "PultaroApp/connection/helper/HelperToolRun.h"
 #include "PultaroApp/foundation/strings/StringsTables.h"
 #include "platform/netprefs/NetPrefsStatus.h"
 #include "sysconfig/PrivExecProtocol.h"
@@ -26,6 +27,16 @@ Texts textsFor(std::int32_t status) {
             return {"error.helper.timeout.title", "error.helper.timeout.msg"};
         case sysconfig::kSavedNotAppliedErr:
             return {"error.helper.not.applied.title", "error.helper.not.applied.msg"};
+        case kHelperToolMissing:
+            return {"error.helper.missing.title", "error.helper.missing.msg"};
+        case kHelperToolUnsuitableFolder:
+            return {"error.helper.unsuitable.folder.title", "error.helper.unsuitable.folder.msg"};
+        case kHelperToolRepairRefused:
+            return {"error.helper.repair.refused.title", "error.helper.repair.refused.msg"};
+        case kHelperToolRepairCancelled:
+            return {"error.helper.repair.cancelled.title", "error.helper.repair.cancelled.msg"};
+        case kHelperToolRepairFailed:
+            return {"error.helper.repair.failed.title", "error.helper.repair.failed.msg"};
         default:
             return {"error.helper.failed.title", "error.helper.failed.msg"};
     }

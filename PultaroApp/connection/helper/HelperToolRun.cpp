@@ -9,11 +9,30 @@
 #include "PultaroApp/connection/helper/DeveloperHelperTool.h"
 #include "logcore/LCLogMacros.h"
 #include "sysconfig/PrivExecClient.h"
+#include "sysconfig/PrivExecProtocol.h"
 #include "sysconfig/VantrelRequest.h"
 
 namespace pn {
 
 namespace {
+
+// Why the installed tool could neither run nor be repaired, from the check's
+// and the repair's status.
+std::int32_t unavailableTool(std::int32_t status) {
+    switch (status) {
+        case ENOENT:
+        case ENOTDIR:
+            return kHelperToolMissing;
+        case sysconfig::kUnsuitableToolFolderErr:
+            return kHelperToolUnsuitableFolder;
+        case sysconfig::kPrivExecAuthorizationDenied:
+            return kHelperToolRepairRefused;
+        case sysconfig::kPrivExecAuthorizationCanceled:
+            return kHelperToolRepairCancelled;
+        default:
+            return kHelperToolRepairFailed;
+    }
+}
 
 bool isDaemonStart(const plist::Dictionary& request) {
     const auto command = request.find(sysconfig::toolrequest::kCommandKey);
@@ -46,7 +65,7 @@ std::int32_t runInHelperTool(const plist::Dictionary& request, plist::Dictionary
         if (const std::int32_t status = sysconfig::PrivExecCopyVantrelPathAndCheck(installation, toolPath);
             status != 0) {
             LC_LOG_ERROR("install tool finished with ERROR :%d", status);
-            return status;
+            return unavailableTool(status);
         }
         LC_LOG_VERBOSE("install tool finished without error");
     }

@@ -15,13 +15,24 @@ namespace pn {
 // use what was asked; the next request or change completes them.
 inline constexpr std::int32_t kHelperToolSavedNotApplied = sysconfig::kSavedNotAppliedErr;
 
+// The installed tool could neither run nor be put back, and why: the
+// installation lacks it (its template, or the elevator that repairs it);
+// its folder's volume ignores the setuid bit; the elevator refused the
+// repair, or the user dismissed its password dialog; the repair ran and
+// failed, or left the tool still unusable.
+inline constexpr std::int32_t kHelperToolMissing = 5390;
+inline constexpr std::int32_t kHelperToolUnsuitableFolder = 5391;
+inline constexpr std::int32_t kHelperToolRepairRefused = 5392;
+inline constexpr std::int32_t kHelperToolRepairCancelled = 5393;
+inline constexpr std::int32_t kHelperToolRepairFailed = 5394;
+
 // Checks the installed tool against its template and, when it is missing,
 // stale or without its setuid bit, has the installer put it back through the
 // elevator, which may ask for an administrator's password
 // (sysconfig::PrivExecCopyVantrelPathAndCheck, which calls
-// PrivExecRepairVantrel). When that fails the tool is not run and its status
-// is the answer (-60006 when the user dismissed the dialog, -60005 when the
-// authorization was refused). Otherwise runs `request` in the tool and
+// PrivExecRepairVantrel). When that fails the tool is not run and the
+// answer says why (kHelperToolMissing to kHelperToolRepairFailed above).
+// Otherwise runs `request` in the tool and
 // answers the run's transport status, or, when that is 0, the tool's own
 // result: 0 only when the tool did what was asked;
 // kHelperToolSavedNotApplied when it saved the request's configuration but

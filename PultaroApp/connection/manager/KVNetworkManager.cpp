@@ -16,6 +16,8 @@
 
 namespace {
 
+const QString kOrderPlaceKey = QString::fromLatin1(sysconfig::toolrequest::kPlaceTechnologyKey);
+
 QString deviceNames(const std::vector<KVNetworkDevice*>& devices) {
     QStringList names;
     for (const KVNetworkDevice* device : devices) names << device->name();
@@ -245,9 +247,13 @@ void KVNetworkManager::updatePrimaryInterface() {
 std::vector<std::pair<QString, QVariantMap>> KVNetworkManager::serviceInterfaces() const {
     std::vector<std::pair<QString, QVariantMap>> entities;
     if (services_.networkState == nullptr) return entities;
-    for (const QString& serviceID : services_.networkState->serviceOrder()) {
-        if (std::optional<QVariantMap> entity = services_.networkState->serviceInterface(serviceID))
-            entities.emplace_back(serviceID, std::move(*entity));
+    const QStringList order = services_.networkState->serviceOrder();
+    const std::optional<qsizetype> place = services_.networkState->mobileBroadbandPlace();
+    for (qsizetype index = 0; index <= order.size(); ++index) {
+        if (place == index) entities.emplace_back(QString(), QVariantMap());
+        if (index == order.size()) break;
+        if (std::optional<QVariantMap> entity = services_.networkState->serviceInterface(order[index]))
+            entities.emplace_back(order[index], std::move(*entity));
     }
     return entities;
 }
@@ -256,6 +262,10 @@ void KVNetworkManager::updateOrderedInterfaces() {
     QVariantList ordered;
     QStringList served;
     for (auto& [serviceID, entity] : serviceInterfaces()) {
+        if (serviceID.isEmpty()) {
+            ordered.append(QVariantMap{{QStringLiteral("technology"), KVWWANTechnology}});
+            continue;
+        }
         QVariantMap entry = entity;
         entry.insert(QStringLiteral("serviceID"), serviceID);
         entry.insert(QStringLiteral("technology"), technologyForInterface(entity));
@@ -301,8 +311,14 @@ bool KVNetworkManager::changeServiceOrder(const QVariantList& serviceOrder, std:
     plist::Array order;
     QStringList logged;
     for (const QVariant& entry : serviceOrder) {
-        if (entry.typeId() == QMetaType::QVariantMap) {
-            const QString deviceName = entry.toMap().value(KVDeviceNameKey).toString();
+        const QVariantMap map = entry.toMap();
+        if (entry.typeId() == QMetaType::QVariantMap && map.contains(kOrderPlaceKey)) {
+            const QString technology = map.value(kOrderPlaceKey).toString();
+            order.emplace_back(plist::Dictionary{
+                {sysconfig::toolrequest::kPlaceTechnologyKey, plist::Value(technology.toStdString())}});
+            logged << technology;
+        } else if (entry.typeId() == QMetaType::QVariantMap) {
+            const QString deviceName = map.value(KVDeviceNameKey).toString();
             order.emplace_back(plist::Dictionary{
                 {sysconfig::toolrequest::kLinkDeviceNameKey, plist::Value(deviceName.toStdString())}});
             logged << deviceName;
@@ -332,7 +348,12 @@ bool KVNetworkManager::changeServiceOrder(const QVariantList& serviceOrder, std:
 std::vector<KVNetworkDevice*> KVNetworkManager::prioritizedDevices() const {
     std::vector<KVNetworkDevice*> devices;
     bool orderNamesModem = false;
+    std::size_t modemPlace = 0;  // before the devices of the services ahead of mobile broadband's place
     for (const auto& [serviceID, entity] : serviceInterfaces()) {
+        if (serviceID.isEmpty()) {
+            modemPlace = devices.size();
+            continue;
+        }
         const QString name = entity.value(KVDeviceNameKey).toString();
         if (wifiDevice_ && wifiDevice_->interfaceName() == name) {
             devices.push_back(wifiDevice_.get());
@@ -343,7 +364,8 @@ std::vector<KVNetworkDevice*> KVNetworkManager::prioritizedDevices() const {
             orderNamesModem = true;
         }
     }
-    if (wwanDevice_ && !orderNamesModem) devices.insert(devices.begin(), wwanDevice_.get());
+    if (wwanDevice_ && !orderNamesModem)
+        devices.insert(devices.begin() + static_cast<std::ptrdiff_t>(modemPlace), wwanDevice_.get());
     LC_LOG_VERBOSE("Prioritized services %s", qUtf8Printable(deviceNames(devices)));
     return devices;
 }
@@ -391,6 +413,7 @@ bool KVNetworkManager::isWiFimorePriorityThanWWAN() const {
 KVNetworkDevice* KVNetworkManager::highestPriorityDeviceAmong(KVNetworkDevice* first,
                                                               KVNetworkDevice* second) const {
     for (const auto& [serviceID, entity] : serviceInterfaces()) {
+        if (serviceID.isEmpty()) continue;
         const QString name = entity.value(KVDeviceNameKey).toString();
         if (first && first->interfaceName() == name) return first;
         if (second && second->interfaceName() == name) return second;

@@ -128,7 +128,9 @@ class KVNetworkManager final : public QObject, public KVDeviceConnectionDelegate
     void updatePrimaryInterface();
     void updateOrderedInterfaces();
     // The interface entities of the service order, each with "serviceID" and
-    // "technology"; then the LAN and Wi-Fi links the device watchers found
+    // "technology", and mobile broadband's place where the order keeps one
+    // (only "technology": the system has no modem service yet, and the first
+    // takes that place); then the LAN and Wi-Fi links the device watchers found
     // that no service names, in the order they were found, each with
     // "DeviceName", "Hardware" and "technology" but no "serviceID" (they
     // count after every service until an order places them).
@@ -145,10 +147,11 @@ class KVNetworkManager final : public QObject, public KVDeviceConnectionDelegate
     bool isWiFimorePriorityThanWWAN() const;
     KVNetworkDevice* highestPriorityDeviceAmong(KVNetworkDevice* first, KVNetworkDevice* second) const;
     // Has the helper tool set the service order; blocks while it runs and 1 s
-    // after. Each entry is a service identifier (text), or a link without a
+    // after. Each entry is a service identifier (text), a link without a
     // service as orderedInterfaces() lists it (a map: its "DeviceName" is
-    // sent, and the tool gives it a service). `status` gets the tool's
-    // answer (0 done).
+    // sent, and the tool gives it a service), or mobile broadband's place (a
+    // map of "Technology" to "WWAN", kept until the modem's first service
+    // takes it). `status` gets the tool's answer (0 done).
     bool changeServiceOrder(const QVariantList& serviceOrder, std::int32_t* status = nullptr);
 
     // ---- Network lists ----
@@ -252,7 +255,9 @@ class KVNetworkManager final : public QObject, public KVDeviceConnectionDelegate
     void setPrimaryDevice(KVNetworkDevice* device);
     void postPrimaryDeviceChanged(KVNetworkDevice* device);
     KVNetworkDevicePtr listedDevice(const QObject* device) const;
-    // The interface entity of each service of the order, with its identifier.
+    // The interface entity of each service of the order, with its identifier;
+    // mobile broadband's place, where the order keeps one, as an entry with
+    // neither.
     std::vector<std::pair<QString, QVariantMap>> serviceInterfaces() const;
 
     QVariantMap wwanRowForProfile(const KVProfilev2& profile) const;

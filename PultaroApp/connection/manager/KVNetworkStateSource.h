@@ -39,6 +39,10 @@ class KVNetworkStateSource {
     // The "ServiceOrder" of "Setup:/Network/Global/IPv4": service
     // identifiers, highest priority first; empty when there is none.
     virtual QStringList serviceOrder() const = 0;
+    // Where the order keeps mobile broadband's place while the system has no
+    // service of it (the user put it there): the number of services of
+    // serviceOrder() before it; none when the order keeps no such place.
+    virtual std::optional<qsizetype> mobileBroadbandPlace() const { return std::nullopt; }
     // "Setup:/Network/Service/<serviceID>/Interface" ("DeviceName",
     // "Hardware", "UserDefinedName"); none when the service has no interface.
     virtual std::optional<QVariantMap> serviceInterface(const QString& serviceID) const = 0;

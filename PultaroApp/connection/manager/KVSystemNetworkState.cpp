@@ -9,6 +9,7 @@
 #include "platform/netprefs/Store.h"
 #include "platform/netprefs/StoreSchema.h"
 #include "sysconfig/NetPrefPaths.h"
+#include "sysconfig/TechnologyOrder.h"
 
 namespace {
 
@@ -61,6 +62,8 @@ KVSystemNetworkState::Setup KVSystemNetworkState::setupOf(const plist::Value& pr
         for (const plist::Value& id : order) {
             if (const std::string* text = id.asString(); text != nullptr && sysconfig::NetPrefIsValidID(*text))
                 setup.order << QString::fromStdString(*text);
+            else if (sysconfig::NetPrefIsMobileBroadbandPlace(id) && !setup.mobileBroadbandPlace)
+                setup.mobileBroadbandPlace = setup.order.size();
         }
     }
     const plist::Dictionary* services = nullptr;
@@ -102,6 +105,10 @@ const KVSystemNetworkState::Setup& KVSystemNetworkState::setup() const {
 }
 
 QStringList KVSystemNetworkState::serviceOrder() const { return setup().order; }
+
+std::optional<qsizetype> KVSystemNetworkState::mobileBroadbandPlace() const {
+    return setup().mobileBroadbandPlace;
+}
 
 std::optional<QVariantMap> KVSystemNetworkState::serviceInterface(const QString& serviceID) const {
     const Setup& current = setup();

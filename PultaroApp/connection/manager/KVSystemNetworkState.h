@@ -38,6 +38,7 @@ class KVSystemNetworkState final : public QObject, public KVNetworkStateSource {
 
     std::optional<QVariantMap> globalIPv4State() const override;
     QStringList serviceOrder() const override;
+    std::optional<qsizetype> mobileBroadbandPlace() const override;
     std::optional<QVariantMap> serviceInterface(const QString& serviceID) const override;
     std::optional<QVariantMap> servicePPP(const QString& serviceID) const override;
 
@@ -48,6 +49,7 @@ class KVSystemNetworkState final : public QObject, public KVNetworkStateSource {
     // The current set's order and interfaces, as last read.
     struct Setup {
         QStringList order;
+        std::optional<qsizetype> mobileBroadbandPlace;  // in `order`
         QMap<QString, QVariantMap> interfaces;  // by service id
         QMap<QString, QVariantMap> ppp;         // by service id: name and remote address only
         bool operator==(const Setup&) const = default;

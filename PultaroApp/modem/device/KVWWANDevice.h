@@ -365,8 +365,14 @@ class KVWWANDevice : public KVNetworkDevice {
     // up. On the main thread, before the device is offered to anyone.
     bool adoptLeftLink();
     // Has the helper tool write the dial-up service from the tool's request;
-    // true when the tool did.
+    // true when the tool did. Otherwise startRefusal() says why.
     virtual bool configureServiceWithParameters(const plist::Dictionary& request);
+    // Why the last connectToProfile answered -1, as the user is told: the
+    // helper tool's failure (HelperToolError.h); none for any other refusal,
+    // when the tool did its part, or when its failure needs no telling (a
+    // dismissed dialog). Each connectToProfile forgets the one before.
+    const std::optional<Error>& startRefusal() const { return startRefusal_; }
+    void forgetStartRefusal() { startRefusal_.reset(); }
 
     // A profile made ready for a connection, for the PPP and the NDIS road
     // alike: "device" removed, the typed password when the profile asks for
@@ -669,6 +675,7 @@ class KVWWANDevice : public KVNetworkDevice {
     pn::PppDialupLink pppLink_{[this]() -> const std::shared_ptr<platform::NetConnection>& { return connectionRef_; }};
     pn::DialupAttempt dialup_{services_.scheduler};
     std::optional<TurnOffWait> turnOffWait_;
+    std::optional<Error> startRefusal_;
     platform::TimerId interfaceLinkTimer_ = 0;
     KVDataSession* dataSession_ = nullptr;  // a child: it moves to the main thread with the device
 

@@ -8,6 +8,7 @@
 #include "PultaroApp/connection/devices/KVDeviceConnectionDelegate.h"
 #include "PultaroApp/connection/helper/DialupToolRequest.h"
 #include "PultaroApp/connection/helper/HelperPppRunner.h"
+#include "PultaroApp/connection/helper/HelperToolError.h"
 #include "PultaroApp/connection/helper/HelperToolRun.h"
 #include "PultaroApp/modem/device/KVWWANDevice.h"
 #include "PultaroApp/regional/profiles/ConnectionRequestKeys.h"
@@ -56,6 +57,7 @@ std::optional<sysconfig::NetService> serviceOfBSDName(const QString& root, const
 
 std::int32_t KVWWANDevice::connectToProfile(QVariantMap request, KVDeviceConnectionDelegate* delegate,
                                             bool iterate) {
+    forgetStartRefusal();
     setExpectedDisconnection(true);
     if (dialup_.isRunning()) {
         LC_LOG_ERROR("A connection attempt is already running on this device");
@@ -186,6 +188,7 @@ bool KVWWANDevice::configureServiceWithParameters(const plist::Dictionary& reque
         services_.runHelperTool ? services_.runHelperTool(request) : pn::runInHelperTool(request);
     // The tool's own outcome decides; a run that saved but did not apply
     // everything would dial with something else than was asked.
+    startRefusal_ = pn::helperToolError(status);
     if (status != 0) {
         LC_LOG_ERROR("The helper tool did not configure the service: %d", status);
         return false;

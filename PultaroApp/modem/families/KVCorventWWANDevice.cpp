@@ -90,6 +90,7 @@ void KVCorventWWANDevice::removePort(const std::shared_ptr<KVDevicePort>& port, 
 std::int32_t KVCorventWWANDevice::connectToProfile(QVariantMap request, KVDeviceConnectionDelegate* delegate,
                                                    bool iterate) {
     if (usesPPPD()) return KVWWANDevice::connectToProfile(std::move(request), delegate, iterate);
+    forgetStartRefusal();
     setExpectedDisconnection(true);
     const int registration = networkRegistrationStatus();
     if (registration != kRegistrationHome && registration != kRegistrationRoaming) {

@@ -191,6 +191,7 @@ bool KVHaldenNDISDevice::configureService(const QVariantMap& request, const std:
 
 std::int32_t KVHaldenNDISDevice::connectToProfile(QVariantMap request, KVDeviceConnectionDelegate* delegate,
                                                   bool iterate) {
+    forgetStartRefusal();
     setExpectedDisconnection(true);
     const int registration = networkRegistrationStatus();
     if (registration != kRegistrationHome && registration != kRegistrationRoaming) {

@@ -5,6 +5,7 @@
 
 #include "PultaroApp/connection/devices/KVNetworkDevice.h"
 #include "PultaroApp/preferences/RowDrop.h"
+#include "sysconfig/VantrelRequest.h"
 
 namespace pn {
 
@@ -13,6 +14,7 @@ namespace {
 const QString kTechnologyKey = QStringLiteral("technology");
 const QString kServiceIDKey = QStringLiteral("serviceID");
 const QString kDeviceNameKey = QStringLiteral("DeviceName");
+const QString kOrderPlaceKey = QString::fromLatin1(sysconfig::toolrequest::kPlaceTechnologyKey);
 
 bool isShownTechnology(const QString& technology) {
     return technology == KVWWANTechnology || technology == KVWIFITechnology || technology == KVLANTechnology;
@@ -51,6 +53,10 @@ QVariantList serviceOrderForTechnologies(const QVariantList& orderedInterfaces,
         const qsizetype group = chosen.indexOf(map.value(kTechnologyKey).toString());
         (group >= 0 ? groups[group] : others) << written;
     }
+    // Mobile broadband keeps its place while the system has no service of it
+    // yet: its first service takes it.
+    if (const qsizetype wwan = chosen.indexOf(KVWWANTechnology); wwan >= 0 && groups[wwan].isEmpty())
+        groups[wwan] << QVariantMap{{kOrderPlaceKey, KVWWANTechnology}};
     QVariantList order;
     for (const QVariantList& group : groups) order << group;
     return order << others;

@@ -16,8 +16,9 @@
 namespace pn {
 
 // The technologies in the order of their first service (services of other
-// kinds are skipped). WWAN is always part of it: first when the system lists
-// no modem service.
+// kinds are skipped; mobile broadband's place counts as its service). WWAN is
+// always part of it: first when the system lists neither a modem service nor
+// its place.
 QStringList technologyOrder(const QVariantList& orderedInterfaces);
 
 // The service order to write for `technologies`: every service of the first
@@ -26,7 +27,9 @@ QStringList technologyOrder(const QVariantList& orderedInterfaces);
 // so none is dropped. A service is its ID (a text); a link without a service
 // yet (an entry with a "DeviceName" but no "serviceID") is a map of its
 // "DeviceName", for which the helper makes the service. Entries with neither
-// are left out.
+// are left out; when no service is WWAN's, its place in the order is a map of
+// "Technology" to "WWAN", which the system keeps for the modem's first
+// service.
 QVariantList serviceOrderForTechnologies(const QVariantList& orderedInterfaces,
                                          const QStringList& technologies);
 

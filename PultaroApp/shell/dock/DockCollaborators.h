@@ -67,6 +67,9 @@ class DockNetworkSource {
     // 1 started, 0 declined (roaming advice), -1 the start failed.
     virtual int directConnection() = 0;
     virtual int connectToProfile(const QVariantMap& row) = 0;
+    // Why the last start failed, as the user reads it; empty when no reason
+    // is known beyond the failure itself.
+    virtual QString startRefusal() const = 0;
     virtual void notifyCancelStartConnection() = 0;
     virtual void updateNetManagerActualProfile(const QString& name) = 0;
     // The modem's menu (PIN, radio, networks); may be nullptr.

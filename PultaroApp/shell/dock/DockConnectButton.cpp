@@ -134,8 +134,9 @@ void KVDockWindowController::answerStart(bool started, const QString& profile) {
         services_.appModel.changeCurrentProfile(profile);
         return;
     }
+    const QString why = source_ ? source_->startRefusal() : QString();
     services_.alerts.runAlert(tr_(QStringLiteral("error.failed.connection.start.title")),
-                              tr_(QStringLiteral("error.failed.connection.start.title")),
+                              why.isEmpty() ? tr_(QStringLiteral("error.failed.connection.start.msg")) : why,
                               {tr_(QStringLiteral("button.label.accept"))});
     clearTimerProgress();
     connectMachine_.startAnswered(false);

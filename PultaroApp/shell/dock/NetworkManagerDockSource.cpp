@@ -153,6 +153,11 @@ int NetworkManagerDockSource::connectToProfile(const QVariantMap& row) {
     return manager_.connectToProfile(row);
 }
 
+QString NetworkManagerDockSource::startRefusal() const {
+    if (!modem_ || !modem_->wwan().startRefusal()) return {};
+    return modem_->wwan().startRefusal()->localizedRecoverySuggestion();
+}
+
 void NetworkManagerDockSource::notifyCancelStartConnection() { manager_.notifyCancelStartConnection(); }
 
 void NetworkManagerDockSource::updateNetManagerActualProfile(const QString& name) {

@@ -50,6 +50,8 @@ class NetworkManagerDockSource final : public QObject, public DockNetworkSource 
     double instantSpeedInKilobits() const override;
     int directConnection() override;
     int connectToProfile(const QVariantMap& row) override;
+    // The modem's: the helper tool's failure to configure its service.
+    QString startRefusal() const override;
     void notifyCancelStartConnection() override;
     void updateNetManagerActualProfile(const QString& name) override;
     QMenu* wwanDeviceMenu() const override { return menu_ ? menu_() : nullptr; }

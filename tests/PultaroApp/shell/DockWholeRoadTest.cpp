@@ -17,6 +17,8 @@
 #include <thread>
 
 #include "DockTestSupport.h"
+#include "PultaroApp/connection/helper/HelperToolError.h"
+#include "PultaroApp/connection/helper/HelperToolRun.h"
 #include "PultaroApp/connection/manager/KVDeviceManager.h"
 #include "PultaroApp/connection/manager/FakeNetworkDevices.h"
 #include "PultaroApp/connection/manager/KVNetworkManager.h"
@@ -82,7 +84,7 @@ class DockWholeRoad : public ::testing::Test {
             "pin 2468\npin-lock on", "generic", false, [this](KVWWANDeviceServices& services) {
                 services.runHelperTool = [this](const plist::Dictionary&) {
                     ++helperRuns;
-                    return 0;
+                    return helperAnswer;
                 };
                 services.makeConnection = [this, scheduler = &services.scheduler](const QString&) {
                     connection = std::make_shared<platform::ScriptedNetConnection>(*scheduler);
@@ -197,6 +199,7 @@ class DockWholeRoad : public ::testing::Test {
     std::unique_ptr<modemtest::SimulatedDevice> modem;
     std::shared_ptr<platform::ScriptedNetConnection> connection;
     int helperRuns = 0;
+    std::int32_t helperAnswer = 0;
     std::shared_ptr<platform::FakeHardwareRegistry> registry =
         std::make_shared<platform::FakeHardwareRegistry>();
     std::unique_ptr<KVDeviceManager> devices;
@@ -247,6 +250,22 @@ TEST_F(DockWholeRoad, FromPlugInToConnectedAndBack) {
     EXPECT_FALSE(outlet<QLabel>("signalImageView")->pixmap().isNull());
     EXPECT_FALSE(dock->isLogoAnimating());
     EXPECT_EQ(dock->connectLook(), pn::dock::ConnectLook::Connect);
+
+    // A helper tool that can neither run nor be repaired: nothing starts,
+    // and the alert says why.
+    helperAnswer = pn::kHelperToolRepairCancelled;
+    QTest::mouseClick(connectButton(), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return !alerts.texts.isEmpty(); }));
+    EXPECT_EQ(alerts.titles, QStringList{QStringLiteral("error.failed.connection.start.title")});
+    EXPECT_EQ(
+        alerts.texts,
+        QStringList{pn::helperToolError(pn::kHelperToolRepairCancelled)->localizedRecoverySuggestion()});
+    EXPECT_EQ(connection, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return connectButton()->isEnabled(); }));
+    alerts.titles.clear();
+    alerts.texts.clear();
+    helperAnswer = 0;
+    helperRuns = 0;
 
     // Connect: one second later the attempt starts; the link comes up.
     QTest::mouseClick(connectButton(), Qt::LeftButton);

@@ -291,14 +291,24 @@ TEST_F(DockWindow, PressWithoutAUsableDeviceShowsTheCannotConnectPanel) {
     EXPECT_TRUE(outlet("canntConnectPanel")->isVisible());
 }
 
+// The alert's text says why the start failed when the source knows, else
+// what to check; never the title again.
 TEST_F(DockWindow, FailedStartAlertsAndRefreshesAtOnce) {
     registeredModem();
     rig.source.directResult = -1;
-    dock().connectOrDisconnect();
-    advance(1000ms);
-    EXPECT_EQ(rig.alerts.titles, QStringList{QStringLiteral("error.failed.connection.start.title")});
-    EXPECT_TRUE(connectButton()->isEnabled());
-    EXPECT_FALSE(dock().isProgressTimerRunning());
+    for (const QString& refusal : {QString(), QStringLiteral("The network helper could not be repaired.")}) {
+        rig.alerts.titles.clear();
+        rig.alerts.texts.clear();
+        rig.source.refusal = refusal;
+        dock().connectOrDisconnect();
+        advance(1000ms);
+        EXPECT_EQ(rig.alerts.titles, QStringList{QStringLiteral("error.failed.connection.start.title")});
+        EXPECT_EQ(
+            rig.alerts.texts,
+            QStringList{refusal.isEmpty() ? QStringLiteral("error.failed.connection.start.msg") : refusal});
+        EXPECT_TRUE(connectButton()->isEnabled());
+        EXPECT_FALSE(dock().isProgressTimerRunning());
+    }
 }
 
 TEST_F(DockWindow, NamedProfileRowOverridesTheSubProfileKeys) {

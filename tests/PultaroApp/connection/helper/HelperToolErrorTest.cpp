@@ -6,6 +6,7 @@
 #include <cerrno>
 
 #include "PultaroApp/connection/helper/HelperToolError.h"
+#include "PultaroApp/connection/helper/HelperToolRun.h"
 #include "PultaroApp/foundation/strings/StringsTables.h"
 #include "platform/netprefs/NetPrefsStatus.h"
 #include "sysconfig/PrivExecProtocol.h"
@@ -30,6 +31,15 @@ TEST(HelperToolError, NamesWhatWentWrongWithTheZonesTexts) {
         {"request refused", sysconfig::kParamErr, "error.helper.failed.title", "error.helper.failed.msg"},
         {"tool ended by a signal", sysconfig::kToolExitStatus4Err, "error.helper.failed.title",
          "error.helper.failed.msg"},
+        {"tool missing", pn::kHelperToolMissing, "error.helper.missing.title", "error.helper.missing.msg"},
+        {"tool on a volume without setuid", pn::kHelperToolUnsuitableFolder,
+         "error.helper.unsuitable.folder.title", "error.helper.unsuitable.folder.msg"},
+        {"repair refused", pn::kHelperToolRepairRefused, "error.helper.repair.refused.title",
+         "error.helper.repair.refused.msg"},
+        {"repair cancelled", pn::kHelperToolRepairCancelled, "error.helper.repair.cancelled.title",
+         "error.helper.repair.cancelled.msg"},
+        {"repair failed", pn::kHelperToolRepairFailed, "error.helper.repair.failed.title",
+         "error.helper.repair.failed.msg"},
     };
     const pn::StringsTables& tables = pn::StringsTables::shared();
     for (const Case& c : cases) {

@@ -14,6 +14,7 @@
 #include <QVariantMap>
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 
 #include "PultaroApp/connection/helper/DeveloperHelperTool.h"
 #include "PultaroApp/connection/helper/DialupToolRequest.h"
@@ -196,26 +197,55 @@ TEST_F(HelperToolRun, ASavedConfigurationThatCantBeAppliedIsAnErrorOfItsOwn) {
     EXPECT_EQ(*account->asString(), "web");
 }
 
+// A tool that can neither run nor be repaired is answered with why, apart
+// from what the tool itself refuses.
 TEST_F(HelperToolRun, FailsWithoutChangingAnythingWhenTheRepairOrTheToolSaysNo) {
     struct Case {
         const char* name;
         const char* elevator;
+        std::function<void(sysconfig::VantrelInstallation&)> arrange;
         QString port;
         std::int32_t status;
     };
     const Case cases[] = {
-        {"dialog dismissed", "exit 126", QStringLiteral("lo"), sysconfig::kPrivExecAuthorizationCanceled},
-        {"authorization refused", "exit 127", QStringLiteral("lo"), sysconfig::kPrivExecAuthorizationDenied},
-        {"request refused by the tool", "exec \"$@\"", QStringLiteral("nonexistent0"), sysconfig::kParamErr},
+        {"dialog dismissed", "exit 126", {}, QStringLiteral("lo"), pn::kHelperToolRepairCancelled},
+        {"authorization refused", "exit 127", {}, QStringLiteral("lo"), pn::kHelperToolRepairRefused},
+        {"the installer fails", "exit 5", {}, QStringLiteral("lo"), pn::kHelperToolRepairFailed},
+        {"the repair leaves the tool unusable",
+         "exit 0",
+         {},
+         QStringLiteral("lo"),
+         pn::kHelperToolRepairFailed},
+        {"no template", "exec \"$@\"",
+         [](sysconfig::VantrelInstallation& i) { i.templatePath = "/nonexistent/template/vantrel"; },
+         QStringLiteral("lo"), pn::kHelperToolMissing},
+        {"no elevator", "exec \"$@\"",
+         [this](sysconfig::VantrelInstallation& i) { i.elevatorPath = installFolder / "no-elevator"; },
+         QStringLiteral("lo"), pn::kHelperToolMissing},
+        {"a folder that ignores the setuid bit", "exec \"$@\"",
+         [](sysconfig::VantrelInstallation& i) {
+             i.isFolderIgnoringSetUID = [](const std::string&, bool& ignoring) {
+                 ignoring = true;
+                 return 0;
+             };
+         },
+         QStringLiteral("lo"), pn::kHelperToolUnsuitableFolder},
+        {"request refused by the tool",
+         "exec \"$@\"",
+         {},
+         QStringLiteral("nonexistent0"),
+         sysconfig::kParamErr},
     };
     for (const Case& c : cases) {
         resetStore();
         const std::string before = storeBytes();
         std::filesystem::remove(installation.toolPath);
         useElevator(c.elevator);
+        sysconfig::VantrelInstallation tried = installation;
+        if (c.arrange) c.arrange(tried);
         const pn::DialupToolRequest made = pn::makeDialupToolRequest(connectionRequest(), c.port);
         ASSERT_TRUE(made) << c.name;
-        EXPECT_EQ(pn::runInHelperTool(made.request, installation), c.status) << c.name;
+        EXPECT_EQ(pn::runInHelperTool(made.request, tried), c.status) << c.name;
         EXPECT_EQ(storeBytes(), before) << c.name;
     }
 }

@@ -11,9 +11,12 @@ namespace {
 class NetworkManagerDevices : public NetworkManagerTest {
   protected:
     // Services "wifi" (wlan0), "lan" (eth0) and "modem" (ppp0), in the given order.
+    // Services by their kind; "place" keeps mobile broadband's place.
     void orderServices(const QStringList& order) {
         state_.order.clear();
+        state_.modemPlace.reset();
         for (const QString& id : order) {
+            if (id == "place") state_.modemPlace = state_.order.size();
             if (id == "wifi") state_.addService(id, "wlan0", "AirPort");
             if (id == "lan") state_.addService(id, "eth0", "Ethernet");
             if (id == "modem") state_.addService(id, "ppp0", "Modem");
@@ -129,6 +132,33 @@ TEST_F(NetworkManagerDevices, PriorityFollowsTheServiceOrder) {
     // A service order that never names the modem puts it first.
     orderServices({"wifi", "lan"});
     EXPECT_EQ(manager().prioritizedDevices(), (std::vector<KVNetworkDevice*>{modem.get(), wifi.get(), lan.get()}));
+}
+
+// Saved before the modem's first service, mobile broadband keeps the place
+// the user gave it: the pane lists it there, the modem ranks there, and the
+// place goes back to the helper as it came.
+TEST_F(NetworkManagerDevices, MobileBroadbandsPlaceStandsForTheModemUntilItHasAService) {
+    auto modem = plug<FakeWWANDevice>();
+    auto wifi = plug<FakeWiFiDevice>();
+    auto lan = plug<FakeDevice>(QStringLiteral("Ethernet"), KVLANTechnology, QStringLiteral("eth0"));
+    orderServices({"lan", "place", "wifi"});
+
+    const QVariantList ordered = manager().orderedInterfaces();
+    ASSERT_EQ(ordered.size(), 3);
+    EXPECT_EQ(ordered[0].toMap().value("serviceID").toString(), "lan");
+    EXPECT_EQ(ordered[1], QVariant(QVariantMap{{QStringLiteral("technology"), QStringLiteral("WWAN")}}));
+    EXPECT_EQ(ordered[2].toMap().value("serviceID").toString(), "wifi");
+    EXPECT_EQ(manager().prioritizedDevices(),
+              (std::vector<KVNetworkDevice*>{lan.get(), modem.get(), wifi.get()}));
+    EXPECT_FALSE(manager().isWiFimorePriorityThanWWAN());
+    EXPECT_FALSE(manager().isWWANmorePriorityThan(KVLANTechnology));
+
+    const QVariantMap place{{QStringLiteral("Technology"), QStringLiteral("WWAN")}};
+    EXPECT_TRUE(manager().changeServiceOrder({"wifi", place, "lan"}));
+    ASSERT_EQ(helperRequests_.size(), 1u);
+    EXPECT_EQ(
+        helperRequests_[0].at("ServiceOrder"),
+        plist::Value(plist::Array{"wifi", plist::Dictionary{{"Technology", plist::Value("WWAN")}}, "lan"}));
 }
 
 TEST_F(NetworkManagerDevices, OrderedInterfacesFollowTheServiceOrder) {

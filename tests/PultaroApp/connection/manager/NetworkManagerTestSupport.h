@@ -30,6 +30,7 @@ class FakeNetworkState final : public KVNetworkStateSource {
   public:
     std::optional<QVariantMap> globalIPv4State() const override { return state; }
     QStringList serviceOrder() const override { return order; }
+    std::optional<qsizetype> mobileBroadbandPlace() const override { return modemPlace; }
     std::optional<QVariantMap> serviceInterface(const QString& serviceID) const override {
         const auto found = interfaces.find(serviceID);
         return found == interfaces.end() ? std::nullopt : std::optional<QVariantMap>(*found);
@@ -62,6 +63,7 @@ class FakeNetworkState final : public KVNetworkStateSource {
 
     std::optional<QVariantMap> state;
     QStringList order;
+    std::optional<qsizetype> modemPlace;  // mobile broadband's place in `order`
     QHash<QString, QVariantMap> interfaces;
     QHash<QString, QVariantMap> ppp;  // "UserDefinedName" and "CommRemoteAddress" by service
     ChangeHandler handler;

@@ -114,6 +114,24 @@ TEST(SystemNetworkState, ReadsOrderInterfacesAndMapsThePrimaryInterfaceToItsServ
     EXPECT_EQ(state.globalIPv4State()->value(KVPrimaryServiceKey).toString(), "A") << "the preferences come first";
 }
 
+// Mobile broadband's place, kept in the order before the modem has a
+// service, is told as the number of services before it.
+TEST(SystemNetworkState, TellsWhereTheOrderKeepsMobileBroadbandsPlace) {
+    TempFolder root;
+    writePreferences(root.path(), {{"B", "wlan0", "AirPort"}, {"A", "eth0", "Ethernet"}});
+    KVSystemNetworkState state(std::make_shared<platform::InMemoryDynamicStore>(), root.path());
+    EXPECT_EQ(state.mobileBroadbandPlace(), std::nullopt);
+    {
+        netprefs::Store store(root.path(), "test");
+        ASSERT_EQ(store.lock(true), 0);
+        store.edit().find("Sets")->find("1")->find("Network")->find("Global")->find("IPv4")->set(
+            "ServiceOrder", plist::Array{"A", plist::Dictionary{{"Technology", plist::Value("WWAN")}}, "B"});
+        ASSERT_EQ(store.commit(), 0);
+    }
+    EXPECT_EQ(state.serviceOrder(), (QStringList{"A", "B"}));
+    EXPECT_EQ(state.mobileBroadbandPlace(), qsizetype{1});
+}
+
 // A dial-up service tells which profile it was written for: its name and
 // access point name, and nothing else of its PPP entity.
 TEST(SystemNetworkState, ADialupServiceGivesItsNameAndAccessPointOnly) {

@@ -222,6 +222,7 @@ TEST_F(WWANDeviceConnection, AProfileThatAsksForThePasswordGetsItFromTheDelegate
     EXPECT_EQ(delegate.lastRequest.value(QStringLiteral("password")).toString(), kTypedPassword);
 }
 
+// The refusal says why when the helper tool is the reason, for the user.
 TEST_F(WWANDeviceConnection, WhatFailsBeforeTheStartAnswersMinusOneWithoutACallback) {
     struct Case {
         const char* name;
@@ -229,24 +230,30 @@ TEST_F(WWANDeviceConnection, WhatFailsBeforeTheStartAnswersMinusOneWithoutACallb
         QVariantMap request;
         bool toolRun;
         const char* logLine;
+        std::optional<std::int32_t> refusal;  // the code of startRefusal()
     };
     const Case cases[] = {
-        {"no data port", [&] { device->detach(dataPort); }, profileRequest(), false, ""},
-        {"the tool fails", [&] { toolStatus = 13; }, profileRequest(), true, "Failed to configure the service"},
+        {"no data port", [&] { device->detach(dataPort); }, profileRequest(), false, "", std::nullopt},
+        {"the tool fails", [&] { toolStatus = 13; }, profileRequest(), true,
+         "Failed to configure the service", 13},
         {"the tool saved but did not apply", [&] { toolStatus = pn::kHelperToolSavedNotApplied; },
-         profileRequest(), true, "Failed to configure the service"},
+         profileRequest(), true, "Failed to configure the service", pn::kHelperToolSavedNotApplied},
+        {"the tool can neither run nor be repaired", [&] { toolStatus = pn::kHelperToolRepairFailed; },
+         profileRequest(), true, "Failed to configure the service", pn::kHelperToolRepairFailed},
         {"no service for the port", [&] { vantrel_testing::writeStore(prefs.path(), "ttyOther"); },
-         profileRequest(), true, "Failed to create network connection ref"},
+         profileRequest(), true, "Failed to create network connection ref", std::nullopt},
         {"an access point name with a chat step",
          {},
          profileRequest([](KVSubProfileFields& f) { f.apn = QStringLiteral("apn\" ABORT \"OK"); }),
          false,
-         "\"longAPN\" can't be used"},
+         "\"longAPN\" can't be used",
+         std::nullopt},
         {"a login with a line break",
          {},
          profileRequest([](KVSubProfileFields& f) { f.login = QStringLiteral("web\nnoauth"); }),
          false,
-         "\"login\" can't be used"},
+         "\"login\" can't be used",
+         std::nullopt},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -260,7 +267,16 @@ TEST_F(WWANDeviceConnection, WhatFailsBeforeTheStartAnswersMinusOneWithoutACallb
         if (*c.logLine) {
             EXPECT_EQ(logged(c.logLine), 1u);
         }
+        EXPECT_EQ(device->startRefusal() ? std::optional(device->startRefusal()->code) : std::nullopt,
+                  c.refusal);
     }
+    // The next attempt that gets past the tool forgets the refusal.
+    toolStatus = pn::kHelperToolRepairFailed;
+    EXPECT_EQ(connect(), -1);
+    ASSERT_TRUE(device->startRefusal());
+    toolStatus = 0;
+    EXPECT_EQ(connect(), 1);
+    EXPECT_FALSE(device->startRefusal());
 }
 
 // ---- Watching the start ----

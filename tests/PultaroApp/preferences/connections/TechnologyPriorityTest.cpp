@@ -25,6 +25,8 @@ QVariantList services(const QStringList& entries) {
 }
 
 QVariantMap linkNamed(const QString& deviceName) { return {{QStringLiteral("DeviceName"), deviceName}}; }
+// Mobile broadband's place as the service order keeps it.
+const QVariantMap kModemPlace{{QStringLiteral("Technology"), QStringLiteral("WWAN")}};
 
 struct OrderCase {
     const char* name;
@@ -42,6 +44,9 @@ TEST(TechnologyPriority, TheOrderFollowsTheFirstServiceOfEachTechnology) {
         {"modem only", {"m:WWAN"}, {"WWAN"}},
         {"no services", {}, {"WWAN"}},
         {"a cable without a service after the services", {"m:WWAN", ":LAN:eth0"}, {"WWAN", "LAN"}},
+        {"the place kept for the modem before its service",
+         {"e:LAN", ":WWAN", "w:WI-FI"},
+         {"LAN", "WWAN", "WI-FI"}},
     };
     for (const OrderCase& c : cases) EXPECT_EQ(pn::technologyOrder(services(c.services)), c.order) << c.name;
 }
@@ -66,7 +71,15 @@ TEST(TechnologyPriority, TheServiceOrderGroupsEachTechnologyAndKeepsTheOthersAft
         {"services of other kinds keep their order among themselves",
          {"f:KVFireWire", "w:WI-FI", "b:KVBluetooth"},
          {"WWAN", "WI-FI", "LAN"},
-         {"w", "f", "b"}},
+         {kModemPlace, "w", "f", "b"}},
+        {"no modem service: the place WWAN is given is kept for it",
+         {"w:WI-FI", "e:LAN"},
+         {"LAN", "WWAN", "WI-FI"},
+         {"e", kModemPlace, "w"}},
+        {"the place already kept moves with WWAN",
+         {"e:LAN", ":WWAN", "w:WI-FI"},
+         {"WWAN", "WI-FI", "LAN"},
+         {kModemPlace, "w", "e"}},
         {"a technology left out of the order follows too",
          {"e:LAN", "w:WI-FI", "m:WWAN"},
          {"WWAN", "WI-FI"},
