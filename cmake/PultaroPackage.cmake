@@ -50,15 +50,24 @@ else()
   file(WRITE ${package_control}/conffiles "")
 endif()
 file(WRITE ${package_control}/triggers "activate-noawait ldconfig\n")
-# A purge removes what the helper made in its folder (its store, the secrets,
-# the PPP daemon's files and log) and nothing else there. It takes the place
-# of CPack's own postrm, whose one ldconfig call the trigger makes needless.
-if(NOT IS_ABSOLUTE "${PN_VANTREL_SYSTEM_ROOT}" OR PN_VANTREL_SYSTEM_ROOT MATCHES "^/+$|'")
-  message(FATAL_ERROR "PN_VANTREL_SYSTEM_ROOT=${PN_VANTREL_SYSTEM_ROOT}: the helper's folder must be an absolute path "
-                      "other than / and without quotes")
-endif()
+# A removal first takes the helper's dial-up links down, so that their down
+# hook puts the machine's resolver back before the hook goes. A purge removes
+# what the helper made in its folder (its store, the secrets, the PPP
+# daemon's files and log) and nothing else there. The postrm takes the place
+# of CPack's own, whose one ldconfig call the trigger makes needless.
+cmake_path(ABSOLUTE_PATH PN_VANTREL_LIBEXEC_DIR BASE_DIRECTORY ${CMAKE_INSTALL_PREFIX}
+           OUTPUT_VARIABLE PN_VANTREL_LINK_DOWN_HOOK)
+string(APPEND PN_VANTREL_LINK_DOWN_HOOK /vantrel-link-down)
+foreach(path IN ITEMS PN_VANTREL_SYSTEM_ROOT PN_VANTREL_RESOLV_CONF PN_VANTREL_LINK_DOWN_HOOK)
+  if(NOT IS_ABSOLUTE "${${path}}" OR ${path} MATCHES "^/+$|['\\]")
+    message(FATAL_ERROR "${path}=${${path}}: the maintainer scripts need an absolute path other than / and "
+                        "without quotes or backslashes")
+  endif()
+endforeach()
+configure_file(${PROJECT_SOURCE_DIR}/data/package/prerm.in ${package_control}/prerm @ONLY)
 configure_file(${PROJECT_SOURCE_DIR}/data/package/postrm.in ${package_control}/postrm @ONLY)
-set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA "${package_control}/conffiles;${package_control}/triggers;${package_control}/postrm")
+set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA
+    "${package_control}/conffiles;${package_control}/triggers;${package_control}/prerm;${package_control}/postrm")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_CURRENT_LIST_DIR}/PultaroPackageChecks.cmake)
 include(CPack)

@@ -6,3 +6,6 @@ if(NOT CPACK_PACKAGING_INSTALL_PREFIX STREQUAL "/usr")
                   "the package's rules and policy. For a package to install, configure with the prefix /usr "
                   "(cmake --preset package).")
 endif()
+# The package gives its files to root: its staged helper keeps the setuid
+# bit whoever runs cpack (vantrel/CMakeLists.txt).
+set(ENV{PN_PACKAGE_STAGING} 1)

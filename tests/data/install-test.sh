@@ -6,7 +6,10 @@
 # an empty environment: nothing but what the installation put there.
 # Then the installation again with another prefix given at install time:
 # every file under that prefix, and the menu entry starting the program there.
-#   install-test.sh CMAKE BINARY_DIR BINDIR DATADIR INSTALL_FILE LIBRARIES_DIR PREFIX   (all but the first two absolute, as configured)
+# The helper is setuid where the installation is root's only; as root, a
+# user's installation from the tree root built is checked too.
+#   install-test.sh CMAKE BINARY_DIR BINDIR DATADIR INSTALL_FILE LIBRARIES_DIR PREFIX HELPER_DIR
+#   (all but the first two absolute, as configured)
 set -uo pipefail
 cmake=$1
 binary_dir=$2
@@ -15,6 +18,7 @@ datadir=$4
 install_file=$5
 libraries_dir=$6
 configured_prefix=$7
+helper_dir=$8
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 failures=0
@@ -111,6 +115,30 @@ if "$cmake" --install "$binary_dir" --prefix "$prefix" >"$work/prefix-install.ou
 else
   cat "$work/prefix-install.out"
   fail "the install with --prefix $prefix failed"
+fi
+
+# The helper's mode: setuid when root installs it (the staged copy above),
+# never when a user does: it would run as that user.
+helper_mode() { stat -c %a "$1/${helper_dir#"$configured_prefix"/}/vantrel" 2>/dev/null; }
+if [ "$(id -u)" -eq 0 ]; then
+  [ "$(stat -c %a "$root$helper_dir/vantrel")" = 4555 ] || fail "helper installed by root: mode $(stat -c %a "$root$helper_dir/vantrel")"
+  [ "$(helper_mode "$prefix")" = 4555 ] || fail "helper installed by root with --prefix: mode $(helper_mode "$prefix")"
+  # A user with a prefix of their own, from this tree root built: the whole
+  # installation, without the bit.
+  as_user=(setpriv --reuid="$(id -u nobody)" --regid="$(id -g nobody)" --clear-groups)
+  user_prefix=$work/user/usr
+  mkdir -p "$work/user" && chmod 755 "$work" && chmod 777 "$work/user"
+  if ! "${as_user[@]}" test -r "$binary_dir/cmake_install.cmake" || "${as_user[@]}" test -w "$binary_dir"; then
+    echo "the build tree is not root's alone, or not readable by others: the install by a user is skipped"
+  elif "${as_user[@]}" "$cmake" --install "$binary_dir" --prefix "$user_prefix" >"$work/user-install.out" 2>&1; then
+    [ -x "$user_prefix/${bindir#"$configured_prefix"/}/pultaro" ] || fail "installed by a user: no application"
+    grep -qx "Exec=$user_prefix/${bindir#"$configured_prefix"/}/pultaro %F" \
+      "$user_prefix/${datadir#"$configured_prefix"/}/applications/pultaro.desktop" || fail "installed by a user: no menu entry"
+    [ "$(helper_mode "$user_prefix")" = 555 ] || fail "helper installed by a user: mode $(helper_mode "$user_prefix")"
+  else
+    cat "$work/user-install.out"
+    fail "the install by a user with --prefix $user_prefix failed"
+  fi
 fi
 
 [ $failures -eq 0 ] && echo "installation checks passed"

@@ -11,7 +11,9 @@
 // to 0 with nothing left running, and the accounting made beside the core
 // (as the application makes it) has the session in its "Expenses" store.
 // A run killed while connected leaves the link up: the next start takes it
-// up, counts it, and connects again after a disconnect.
+// up, counts it, and connects again after a disconnect. A modem that drops
+// the call ends the link as the PPP daemon ends it, and the application
+// connects again by itself.
 //
 // Needs root (TUN interfaces); the process runs in a network namespace of its
 // own. The helper's root is shared with the helper's own suites, so the test
@@ -43,13 +45,18 @@
 #include "PultaroApp/expenses/KVAccounting.h"
 #include "PultaroApp/modem/families/KVCorventWWANDevice.h"
 #include "PultaroApp/modem/device/KVWWANDeviceFactory.h"
+#include "PultaroApp/shell/KVNetworkController.h"
+#include "PultaroApp/shell/PNPultaroNorvane.h"
 #include "PultaroApp/shell/contracts/KVNetworkManagerDelegate.h"
+#include "PultaroApp/shell/contracts/ShellDefaults.h"
 #include "fakes/CallRecorder.h"
+#include "fakes/FakeShell.h"
 #include "fakes/FakeToasts.h"
 #include "platform/defaults/Defaults.h"
 #include "platform/ndis/NetworkLink.h"
 #include "platform/netconnection/PppNetConnection.h"
 #include "platform/notifications/NotificationCenter.h"
+#include "platform/scheduler/FakeScheduler.h"
 #include "platform/scheduler/QtScheduler.h"
 #include "support/DialupTestBed.h"
 #include "support/NetworkNamespace.h"
@@ -132,6 +139,30 @@ std::size_t callsDialled(const modemsim::ModemSimProcess& sim) {
         lines.begin(), lines.end(), [](const std::string& line) { return line.starts_with("ATD"); }));
 }
 
+// The dock window's connect road, which the application delegate hands a
+// connection to: its connect button's with the default profile, or a
+// profile's by name.
+class DockConnectRoad final : public DockConnectionRoad {
+  public:
+    DockConnectRoad(ShellNetwork& network, const ShellProfiles& profiles) : network_(network), profiles_(profiles) {}
+    void connectOrDisconnect() override { directConnectionToProfile(profiles_.defaultProfileName()); }
+    void directConnectionToProfile(const QString& name) override {
+        network_.connectToProfile(network_.requestForProfile(name));
+    }
+    void showDockWindow() override {}
+    void setConnectButtonEnabled(bool) override {}
+    void setConnectButtonToolTip(const QString&) override {}
+    void setProfileShowName(const QString&) override {}
+    void updateConnectionAwareWidgets() override {}
+    void clearTimerSpeed() override {}
+    void fillGotoSettings() override {}
+    void profilesChanged() override {}
+
+  private:
+    ShellNetwork& network_;
+    const ShellProfiles& profiles_;
+};
+
 class HeadlessRoad : public testing::Test {
   protected:
     void SetUp() override {
@@ -190,6 +221,23 @@ class HeadlessRoad : public testing::Test {
             ::unsetenv(variable);
     }
 
+    // Discovery (started by whoever drives the devices), the SIM unlocked
+    // with its PIN and the modem registered.
+    void registeredModem() {
+        KVNetworkManager& manager = core->networkManager();
+        ASSERT_TRUE(waitUntil([&] { return manager.wwanDevice() != nullptr; })) << "the modem was not discovered";
+        modem = std::dynamic_pointer_cast<KVWWANDevice>(manager.wwanDevice());
+        ASSERT_TRUE(modem);
+        ASSERT_TRUE(modem->activateDeviceControl());
+        modem->updatePinStatus();
+        ASSERT_EQ(modem->pinStatus(), KVWWANDevice::kPinStatusSimPin);
+        ASSERT_EQ(modem->sendPin(QStringLiteral("1234")), KVWWANDevice::kPinStatusReady);
+        modem->updateRadioStatus();
+        modem->updateNetworkinfo();
+        modem->startMaintenanceCycle();
+        ASSERT_TRUE(waitUntil([&] { return modem->isAttached(); })) << "the modem did not register";
+    }
+
     // The modem the road starts from.
     virtual modemsim::ModemSimProcess::Options modemOptions() const {
         modemsim::ModemSimProcess::Options options;
@@ -221,19 +269,7 @@ class HeadlessRoad : public testing::Test {
 TEST_F(HeadlessRoad, DiscoveryPinRegistrationConnectTrafficAndDisconnect) {
     KVNetworkManager& manager = core->networkManager();
     core->start();
-    ASSERT_TRUE(waitUntil([&] { return manager.wwanDevice() != nullptr; })) << "the modem was not discovered";
-    modem = std::dynamic_pointer_cast<KVWWANDevice>(manager.wwanDevice());
-    ASSERT_TRUE(modem);
-
-    // PIN and registration.
-    ASSERT_TRUE(modem->activateDeviceControl());
-    modem->updatePinStatus();
-    ASSERT_EQ(modem->pinStatus(), KVWWANDevice::kPinStatusSimPin);
-    ASSERT_EQ(modem->sendPin(QStringLiteral("1234")), KVWWANDevice::kPinStatusReady);
-    modem->updateRadioStatus();
-    modem->updateNetworkinfo();
-    modem->startMaintenanceCycle();
-    ASSERT_TRUE(waitUntil([&] { return modem->isAttached(); })) << "the modem did not register";
+    ASSERT_NO_FATAL_FAILURE(registeredModem());
     EXPECT_EQ(modem->networkRegistrationStatus(), KVWWANDevice::kRegistrationHome);
 
     // The default profile: the first of the user's order, the regional document's first.
@@ -376,6 +412,60 @@ TEST_F(HeadlessRoad, ALinkLeftByAKilledRunIsTakenUpAndTheNextConnectWorks) {
     EXPECT_TRUE(modem->hasActiveLink()) << bed.daemonLog();
     EXPECT_EQ(callsDialled(*sim), dialled + 1);
     EXPECT_TRUE(toastCalls.calls().empty()) << "no failure toast";
+}
+
+// The modem drops the call while connected (its carrier lost): the PPP
+// daemon ends the link as on a hang-up and runs its down hook, and with
+// "autoReconect" on the application connects again 15 s later with the same
+// profile, by itself. The connection objects as the application drives
+// them, from the dock's connect button: its network controller and its
+// delegate, whose wait runs in virtual time; the modem and the daemon in
+// real time.
+TEST_F(HeadlessRoad, ACarrierLossEndsTheLinkAndTheApplicationConnectsAgain) {
+    defaults.set(kAutoReconect, plist::Value(true));
+    FakeShellAlerts alerts;
+    FakeWarningPanelView panel;
+    PNWarningController warnings(defaults, panel);
+    FakeShellProfiles profileNames;
+    FakeShellRegional regionalAnswers;
+    platform::FakeScheduler delegateClock;
+    KVNetworkController network(KVNetworkController::Services{scheduler, center, defaults, alerts, {}, {}, {},
+                                                              QStringLiteral("mx"), false, {}, {}, {}},
+                                core->deviceManager(), core->networkManager(), nullptr);
+    DockConnectRoad dock(network, profileNames);
+    PNPultaroNorvane appDelegate(
+        PNPultaroNorvane::Services{defaults, center, delegateClock, alerts, warnings, {}, nullptr});
+    appDelegate.setOutlets({&network, &dock, &profileNames, &regionalAnswers, {}, nullptr, {}, {}});
+    appDelegate.awakeFromNib();
+    ASSERT_NO_FATAL_FAILURE(registeredModem());
+
+    KVNetworkManager& manager = core->networkManager();
+    profileNames.names.clear();
+    for (const QVariant& row : manager.wwanAvailableNetworksOrdered())
+        profileNames.names << row.toMap().value("name").toString();
+    ASSERT_FALSE(profileNames.names.isEmpty());
+    appDelegate.doConnectionOrDisconnection();
+    ASSERT_TRUE(waitUntil([&] { return modem->hasActiveLink() && defaults.boolean(kKOVAIsConnected3G) == true; }))
+        << bed.daemonLog();
+    const std::size_t dialled = callsDialled(*sim);
+
+    ASSERT_EQ(sim->control("carrier-loss"), "ok");
+    ASSERT_TRUE(waitUntil([&] { return !modem->hasActiveLink(); }, 10s)) << "the link outlived the call\n"
+                                                                          << bed.daemonLog();
+    EXPECT_FALSE(modem->expectedDisconnection());
+    EXPECT_TRUE(waitUntil([] { return pn::testing::processesNaming(DialupTestBed::root()).empty(); }, 10s));
+    EXPECT_NE(bed.daemonLog().find("Modem hangup"), std::string::npos) << bed.daemonLog();
+    EXPECT_NE(bed.daemonLog().find("link-down finished"), std::string::npos) << bed.daemonLog();
+    // The delegate took the drop: its reconnection waits 15 s.
+    ASSERT_TRUE(waitUntil([&] { return defaults.boolean(kKOVAIsConnected3G) == false; }, 5s));
+    delegateClock.advance(std::chrono::milliseconds(14999));
+    EXPECT_FALSE(manager.connecting() || modem->hasActiveLink());
+    delegateClock.advance(std::chrono::milliseconds(1));
+    EXPECT_TRUE(manager.connecting());
+    ASSERT_TRUE(waitUntil([&] { return !manager.connecting() && modem->hasActiveLink(); }, 60s)) << bed.daemonLog();
+    EXPECT_EQ(callsDialled(*sim), dialled + 1);
+    EXPECT_EQ(manager.actualProfile(), profileNames.defaultProfileName());
+    EXPECT_TRUE(alerts.asked.empty());
 }
 
 // The same road driven by wwanctl --connect --once (its own assembly, in a

@@ -380,9 +380,9 @@ class DemoRoad : public testing::Test {
     }
 
     // Starts the simulated modem with the script and takes its exports; the
-    // copy's daemon log starts anew.
-    void startTheModem(const std::vector<std::string>& arguments) {
-        const auto [exports, status] = e2etest::runSimulatedModemScript(arguments);
+    // copy's daemon log starts anew. What the script said goes to `messages`.
+    void startTheModem(const std::vector<std::string>& arguments, std::string* messages = nullptr) {
+        const auto [exports, status] = e2etest::runSimulatedModemScript(arguments, messages);
         ASSERT_EQ(status, 0) << exports;
         std::istringstream lines(exports);
         for (std::string line; std::getline(lines, line);) {
@@ -405,10 +405,12 @@ class DemoRoad : public testing::Test {
 // The demonstration: connected, the traffic still goes through the cable, the
 // simulated link has the route to its peer, the machine's resolver file is
 // byte for byte what it was (and never written), and the link's servers are
-// in the copy's own resolver file while it is up.
+// in the copy's own resolver file while it is up; the script said so.
 TEST_F(DemoRoad, TheDemonstrationLeavesTheMachinesRouteAndResolverAsTheyWere) {
     const std::string resolver = testing_support::readFile(kMachineResolver);
-    ASSERT_NO_FATAL_FAILURE(startTheModem({}));
+    std::string said;
+    ASSERT_NO_FATAL_FAILURE(startTheModem({}, &said));
+    EXPECT_NE(said.find("leaves the machine's default route and resolver alone"), std::string::npos) << said;
     {
         e2etest::WwanctlChild run({"--pin", "1234", "--connect", "--watch"});
         ASSERT_TRUE(run.waitForOutput("connected (", 60s)) << run.output().out << run.output().err;
@@ -429,9 +431,13 @@ TEST_F(DemoRoad, TheDemonstrationLeavesTheMachinesRouteAndResolverAsTheyWere) {
 // takes the default route (the priority puts mobile broadband first), the
 // link's servers go to the machine's resolver (its file, where neither
 // resolved nor resolvconf is there), and both come back at the link's end.
+// The script says so when it starts, and nothing of leaving them alone.
 TEST_F(DemoRoad, TheFullRoadTakesTheMachinesRouteAndResolverWhileConnected) {
     const std::string resolver = testing_support::readFile(kMachineResolver);
-    ASSERT_NO_FATAL_FAILURE(startTheModem({"--full-road"}));
+    std::string said;
+    ASSERT_NO_FATAL_FAILURE(startTheModem({"--full-road"}, &said));
+    EXPECT_NE(said.find("takes the machine's default route and resolver"), std::string::npos) << said;
+    EXPECT_EQ(said.find("alone"), std::string::npos) << said;
     {
         e2etest::WwanctlChild run({"--pin", "1234", "--connect", "--watch"});
         ASSERT_TRUE(run.waitForOutput("connected (", 60s)) << run.output().out << run.output().err;

@@ -6,7 +6,8 @@
 // daemon would use ("ppp<unit>") with a point-to-point IPv4 address. Every
 // IPv4 packet sent to it comes back with its addresses swapped, so traffic
 // moves both counters. It writes the daemon's link pid file, stays until
-// SIGTERM, SIGHUP or SIGINT (or until the modem hangs up), also when its
+// SIGTERM, SIGHUP or SIGINT, or until the modem hangs up or drops the
+// carrier (its "NO CARRIER" on the line, CarrierWatch.h), also when its
 // interface has been deleted under it, and takes the interface down on exit. Exit statuses are the daemon's.
 // With "defaultroute" it adds a default route through the interface when the
 // system has none, as the daemon does; the route goes with the interface.
@@ -41,6 +42,7 @@
 #include <string>
 #include <vector>
 
+#include "CarrierWatch.h"
 #include "PppdOptions.h"
 
 #ifndef PPPD_STANDIN_RUN_DIR
@@ -351,13 +353,20 @@ int main(int argc, char** argv) {
     hookedUnit = unit;
     runHook(options.ipUpScript, name, unit);
 
-    pollfd watched[3] = {{signals, POLLIN, 0}, {tun, POLLIN, 0}, {serial, 0, 0}};
+    pppd_standin::CarrierWatch carrier;
+    pollfd watched[3] = {{signals, POLLIN, 0}, {tun, POLLIN, 0}, {serial, POLLIN, 0}};
     for (;;) {
         if (::poll(watched, 3, -1) < 0) {
             if (errno == EINTR) continue;
             finish(kExitFatal, "poll failed");
         }
         if (watched[0].revents & POLLIN) finish(kExitUserRequest, "Terminating on signal");
+        if (watched[2].revents & POLLIN) {
+            char line[256];
+            const ssize_t got = ::read(serial, line, sizeof line);
+            if (got > 0 && carrier.lost(std::string_view(line, static_cast<std::size_t>(got))))
+                finish(kExitHangup, "Modem hangup (no carrier)");
+        }
         if (watched[2].revents & (POLLHUP | POLLERR)) finish(kExitHangup, "Modem hangup");
         if (watched[1].revents & (POLLHUP | POLLERR | POLLNVAL)) {
             // Like a daemon that does not notice: it stays until stopped.

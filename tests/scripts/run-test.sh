@@ -1,0 +1,44 @@
+#!/usr/bin/env bash
+# scripts/run configures the default tree only when it has never been
+# configured: the build configures it again itself when its CMake files
+# change, and a configure stamps a new build date into the application, so
+# configuring at every run rebuilt it with nothing changed. The script runs
+# from a copy of the checkout's layout in which every program it starts is
+# a stand-in that notes how it was called.
+#   run-test.sh SOURCE_DIR
+set -uo pipefail
+source_dir=$1
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+tree=$work/tree
+calls=$work/calls
+mkdir -p "$tree/scripts" "$tree/build/default/PultaroApp" "$work/bin"
+cp "$source_dir/scripts/run" "$tree/scripts/run"
+stand_in() {
+  printf '#!/bin/sh\n%s\n' "$2" >"$1"
+  chmod +x "$1"
+}
+stand_in "$tree/scripts/install-deps" 'exit 0'
+stand_in "$tree/scripts/simulated-modem" '[ "${1:-}" = --stop ] || echo "export PULTARO_SIMULATED_MODEM=/nonexistent"'
+stand_in "$tree/build/default/PultaroApp/pultaro" "echo 'pultaro started' >>'$calls'"
+stand_in "$work/bin/cmake" "echo \"cmake \$*\" >>'$calls'
+[ \"\$1\" = --preset ] && touch build/default/CMakeCache.txt
+exit 0"
+
+failures=0
+for run in first second; do
+  : >"$calls"
+  if ! PATH="$work/bin:$PATH" "$tree/scripts/run" >"$work/out" 2>&1; then
+    cat "$work/out"
+    echo "FAIL: the $run run ended with an error"
+    failures=$((failures + 1))
+    continue
+  fi
+  configured=$(grep -c "^cmake --preset default$" "$calls")
+  expected=$([ $run = first ] && echo 1 || echo 0)
+  [ "$configured" = "$expected" ] || { echo "FAIL: the $run run configured the tree $configured times"; failures=$((failures + 1)); }
+  grep -q "^cmake --build --preset default .*--target pultaro" "$calls" || { echo "FAIL: the $run run built nothing"; failures=$((failures + 1)); }
+  grep -qx "pultaro started" "$calls" || { echo "FAIL: the $run run did not start the application"; failures=$((failures + 1)); }
+done
+[ $failures -eq 0 ] && echo "scripts/run checks passed"
+exit $((failures > 0))
