@@ -26,9 +26,13 @@ KVNetworkDevice* KVDockWindowController::modemDevice() const {
     return m ? m->device() : nullptr;
 }
 
-bool KVDockWindowController::monitoredIsModemOrWifi() const {
-    KVNetworkDevice* m = monitored();
-    return m && (m == modemDevice() || m == source_->wifiDevice());
+// The device an attempt under way runs on. The dock follows the link that
+// holds the route, so while the modem dials beside an up cable or Wi-Fi the
+// followed device is not the one to stop.
+KVNetworkDevice* KVDockWindowController::attemptDevice() const {
+    if (source_ && source_->connectingTechnology() == KVWWANTechnology)
+        if (KVNetworkDevice* link = modemDevice()) return link;
+    return monitored();
 }
 
 bool KVDockWindowController::modemLinked() const {
@@ -111,7 +115,7 @@ void KVDockWindowController::performConnectRequest(ConnectRequest request) {
 void KVDockWindowController::cancelAttempt() {
     services_.appModel.cancelConnection();
     cancelDelayed();
-    if (KVNetworkDevice* m = monitored()) m->disconnect();
+    if (KVNetworkDevice* device = attemptDevice()) device->disconnect();
     if (source_) {
         source_->notifyCancelStartConnection();
         source_->updateNetManagerActualProfile(QString());

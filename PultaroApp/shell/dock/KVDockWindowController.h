@@ -217,7 +217,7 @@ class KVDockWindowController final : public QObject,
     DockModem* modem() const { return source_ ? source_->wwanModem() : nullptr; }
     KVNetworkDevice* monitored() const { return source_ ? source_->monitorizedDevice() : nullptr; }
     KVNetworkDevice* modemDevice() const;
-    bool monitoredIsModemOrWifi() const;
+    KVNetworkDevice* attemptDevice() const;
     bool connecting() const { return source_ && source_->connecting(); }
     bool disconnecting() const { return source_ && source_->disconnecting(); }
     bool radioOn() const;

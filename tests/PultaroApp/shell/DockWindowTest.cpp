@@ -104,6 +104,7 @@ TEST_F(DockWindow, ButtonFollowsTheConnectionStates) {
 // Beside a Wi-Fi or cable link the dock follows, the button connects the
 // modem: pressed, or with Command-C, it starts the direct connection a
 // second later and leaves the followed link alone; Command-D does nothing.
+// A press while the modem dials stops the modem's attempt, not the link.
 struct BesideALinkCase {
     const char* name;
     const char* technology;
@@ -140,6 +141,13 @@ TEST_P(DockBesideALink, TheButtonConnectsTheModem) {
     EXPECT_EQ(rig.source.calls, QStringList{QStringLiteral("directConnection")});
     EXPECT_EQ(link.disconnects, 0);
     EXPECT_TRUE(rig.alerts.titles.isEmpty());
+
+    rig.source.isConnecting = true;
+    rig.source.changed(QStringLiteral("connecting"));
+    dock().connectOrDisconnect();
+    EXPECT_EQ(rig.app.cancels, 1);
+    EXPECT_EQ(rig.modem.link.disconnects, 1);
+    EXPECT_EQ(link.disconnects, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, DockBesideALink,
