@@ -138,13 +138,34 @@ bool learnFromKeptPdus(objectstore::Database& db) {
     return true;
 }
 
+// A message that could not be read whole was stored without its sender by
+// the earlier versions; the address its PDU begins with names it whenever it
+// reads.
+bool learnSendersOfUnreadableMessages(objectstore::Database& db) {
+    std::map<std::int64_t, AddressInfo> learned;
+    auto rows = db.prepare("SELECT id, rawPdu FROM message WHERE unreadable = 1 AND phone = '' AND rawPdu IS NOT NULL");
+    while (rows.step() == objectstore::Statement::Step::Row)
+        if (const std::optional<AddressInfo> sender = decodePduSender(textFromColumn(rows, 1)))
+            learned.emplace(rows.integer(0), *sender);
+    auto update = db.prepare("UPDATE message SET phone = ?2, alphanumericSender = ?3 WHERE id = ?1");
+    for (const auto& [id, sender] : learned) {
+        update.reset();
+        update.bind(1, id)
+            .bind(2, storedText(senderPhone(sender)))
+            .bind(3, sender.type == kNumberTypeAlphanumeric ? 1 : 0);
+        if (!update.run()) return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 bool createShortMessageTables(objectstore::Database& db, int fromVersion, std::string& error) {
     if ((fromVersion == 0 && !db.execute(kSchema)) || (fromVersion < 2 && !db.execute(kFragmentIndex)) ||
         (fromVersion < 3 && (!db.execute(kSenderKindColumn) || !db.execute(kVersion3))) ||
         (fromVersion < 4 && !db.execute(kVersion4)) ||
-        (fromVersion > 0 && fromVersion < 4 && !learnFromKeptPdus(db))) {
+        (fromVersion > 0 && fromVersion < 4 &&
+         (!learnFromKeptPdus(db) || !learnSendersOfUnreadableMessages(db)))) {
         error = db.lastError();
         return false;
     }

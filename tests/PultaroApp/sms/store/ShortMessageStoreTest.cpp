@@ -395,8 +395,9 @@ TEST(ShortMessageStoreFileTest, AStoreOfVersion2LearnsWhichSendersGaveAName) {
 // brought from version 2), so that the next notice replaces it; the kind of
 // each waiting part's reference, so that two messages under the 8-bit and the
 // 16-bit reference 18 are told apart; and (version 3) the kind of a message
-// shown incomplete, so that its late part fills its gap. PDUs whose message
-// is gone are dropped, never sent.
+// shown incomplete, so that its late part fills its gap; the sender of a
+// message it could not read, whose address reads. PDUs whose message is gone
+// are dropped, never sent.
 TEST(ShortMessageStoreFileTest, AStoreOfAnEarlierVersionLearnsWhatItDidNotKeepAndDropsPdusWithoutAMessage) {
     const auto notice = [](const char16_t* text) {
         smsdeliver::Deliver deliver;
@@ -413,11 +414,16 @@ TEST(ShortMessageStoreFileTest, AStoreOfAnEarlierVersionLearnsWhatItDidNotKeepAn
         SCOPED_TRACE(version);
         TempFolder folder;
         const std::string path = folder / "sms.db";
-        MessageId balance = 0, shownIncomplete = 0, sending = 0;
+        MessageId balance = 0, shownIncomplete = 0, sending = 0, unreadable = 0;
         {
             auto store = openStore(path);
             ASSERT_TRUE(store);
             balance = storePdu(*store, notice(u"Saldo: 10")).value().id;
+            // User data longer than a part holds, from a sender that reads.
+            unreadable = store->insertUnreadable(QStringLiteral("00040D91255115325476F8000042213101000000A5") +
+                                                 QString(290, u'1'))
+                             .value()
+                             .id;
             ASSERT_TRUE(storePdu(*store, part(18, false, 1, "Hola ")));
             ASSERT_TRUE(storePdu(*store, part(18, true, 1, "Chao ")));
             ASSERT_TRUE(storePdu(*store, part(7, true, 1, "Buen"), now.addSecs(-25 * 3600)));
@@ -429,18 +435,21 @@ TEST(ShortMessageStoreFileTest, AStoreOfAnEarlierVersionLearnsWhatItDidNotKeepAn
                         store->createPDUs(sending, {"PDU"}));
         }
         {
-            // Left by a version that deleted messages without their PDUs.
+            // Left by a version that deleted messages without their PDUs,
+            // and stored an unreadable message without its sender.
             auto old = objectstore::Database::open(path);
             ASSERT_TRUE(old.database &&
                         old.database->execute(
                             "PRAGMA foreign_keys=OFF; "
-                            "INSERT INTO pdu (message, rawData, date) VALUES (9999, 'ORPHAN', 0);"));
+                            "INSERT INTO pdu (message, rawData, date) VALUES (9999, 'ORPHAN', 0); "
+                            "UPDATE message SET phone = '' WHERE unreadable = 1;"));
         }
         asEarlierVersion(path, version);
 
         auto store = openStore(path);
         ASSERT_TRUE(store);
         EXPECT_EQ(store->message(balance)->replaceType, 0x41);
+        EXPECT_EQ(store->message(unreadable)->phone, "+5215512345678");
         const std::vector<PNOutgoingPdu> pdus = store->pendingPdus();
         ASSERT_EQ(pdus.size(), 1u) << "the PDU without a message is gone";
         EXPECT_EQ(pdus[0].message, sending);
