@@ -219,7 +219,7 @@ TEST(ShownPartyTest, ANameIsMarkedAndAMissingSenderIsUnknown) {
         message.alphanumericSender = c.alphanumeric;
         message.status = c.status;
         for (const auto& [tables, shown] : {std::pair{&english, c.english}, std::pair{&spanish, c.spanish}}) {
-            const auto localize = [tables](const QString& key) { return tables->localizedString(key); };
+            const auto localize = [t = tables](const QString& key) { return t->localizedString(key); };
             EXPECT_EQ(shownParty(message, names.prettyPhone(message), localize), QString::fromUtf8(shown))
                 << c.name;
         }
