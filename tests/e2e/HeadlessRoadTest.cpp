@@ -456,8 +456,11 @@ TEST_F(HeadlessRoad, ACarrierLossEndsTheLinkAndTheApplicationConnectsAgain) {
     EXPECT_TRUE(waitUntil([] { return pn::testing::processesNaming(DialupTestBed::root()).empty(); }, 10s));
     EXPECT_NE(bed.daemonLog().find("Modem hangup"), std::string::npos) << bed.daemonLog();
     EXPECT_NE(bed.daemonLog().find("link-down finished"), std::string::npos) << bed.daemonLog();
-    // The delegate took the drop: its reconnection waits 15 s.
+    // The delegate took the drop: its reconnection waits 15 s, in virtual
+    // time here, so the daemon's end must have reached the link first as 15
+    // real seconds would let it.
     ASSERT_TRUE(waitUntil([&] { return defaults.boolean(kKOVAIsConnected3G) == false; }, 5s));
+    ASSERT_TRUE(waitUntil([&] { return modem->lastConnectionStatus() == 0; }, 5s)) << bed.daemonLog();
     delegateClock.advance(std::chrono::milliseconds(14999));
     EXPECT_FALSE(manager.connecting() || modem->hasActiveLink());
     delegateClock.advance(std::chrono::milliseconds(1));
