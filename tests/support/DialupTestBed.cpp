@@ -48,7 +48,11 @@ std::string DialupTestBed::unavailable() {
 }
 
 DialupTestBed::~DialupTestBed() {
-    if (lock_ >= 0) ::close(lock_);
+    if (lock_ < 0) return;
+    // A daemon still ending (its down hook running) would act on the root
+    // the next holder empties and fills: the next holder starts once it is gone.
+    for (int tries = 0; tries < 500 && !processesNaming(root()).empty(); ++tries) ::usleep(20000);
+    ::close(lock_);
 }
 
 std::string DialupTestBed::prepare() {
