@@ -162,10 +162,11 @@ TEST_F(ComposeWindowTest, NothingIsSentWithoutTextOrRecipients) {
     }
 }
 
-// The alert quotes the number as the user wrote it, under the
-// application's title rather than its own heading again.
+// A number with letters, or with no digit at all, is refused; the alert
+// quotes it as the user wrote it, under the application's title rather than
+// its own heading again.
 TEST_F(ComposeWindowTest, ARefusedRecipientQueuesNothingAndKeepsTheWindowAsItWas) {
-    for (const char* typed : {"55-CASA", "55-CALL-NOW", "(55) 1234-CASA"}) {
+    for (const char* typed : {"55-CASA", "55-CALL-NOW", "(55) 1234-CASA", "*", "#", "+*#"}) {
         SCOPED_TRACE(typed);
         alerts.clear();
         auto compose = window();
@@ -175,7 +176,8 @@ TEST_F(ComposeWindowTest, ARefusedRecipientQueuesNothingAndKeepsTheWindowAsItWas
 
         EXPECT_TRUE(queuedPhones().isEmpty()) << "checked before anything is queued";
         ASSERT_EQ(alerts.size(), 1u);
-        EXPECT_TRUE(alerts[0].title.contains(QString::fromUtf8(typed))) << alerts[0].title.toStdString();
+        EXPECT_TRUE(alerts[0].title.contains(QStringLiteral("“%1”").arg(QString::fromUtf8(typed))))
+            << alerts[0].title.toStdString();
         EXPECT_EQ(alerts[0].windowTitle, "Norvane");
         // A short title, and the explanation in the message rather than repeated in the title.
         EXPECT_FALSE(alerts[0].message.isEmpty());
