@@ -290,11 +290,15 @@ bool PNPDUCodec::isValidRecipient(const QString& number) {
     QStringView digits = QStringView(number).trimmed();
     if (digits.startsWith(u'+')) digits = digits.mid(1);
     if (digits.isEmpty() || digits.size() > kMaxRecipientDigits) return false;
+    // "*" and "#" only ever come with a number ("*111#"); alone they
+    // address no one.
+    bool anyDigit = false;
     for (QChar c : digits) {
         const bool digit = c >= u'0' && c <= u'9';
         if (!digit && c != u'*' && c != u'#') return false;
+        anyDigit = anyDigit || digit;
     }
-    return true;
+    return anyDigit;
 }
 
 int PNPDUCodec::unicode_to_7bits(const QString& text, std::vector<std::uint8_t>& outputBuffer,

@@ -45,10 +45,11 @@ class PNPDUCodec {
 
     // ---- Encoding ----
     // One PDU per part, in part order (upper-case hexadecimal). A recipient
-    // that is not an optional "+" followed by digits, "*" and "#" (blanks
-    // around it ignored), or a text of more than kMaxParts parts, is refused:
-    // no PDU, and the reason in `error`. A message centre that is not such a
-    // number (blanks inside ignored) gives way to the modem's own.
+    // that is not an optional "+" followed by digits, "*" and "#", at least
+    // one of them a digit (blanks around it ignored), or a text of more than
+    // kMaxParts parts, is refused: no PDU, and the reason in `error`. A
+    // message centre that is not such a number (blanks inside ignored) gives
+    // way to the modem's own.
     QStringList encodeMessage(const QString& text, const QString& recipient, const QString& messageCenter,
                               bool deliveryNotification = false, Error* error = nullptr);
     // The user-data parts of the text and the marker chosen ("00" or "08").

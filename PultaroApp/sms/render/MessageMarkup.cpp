@@ -178,15 +178,21 @@ QString messageMarkup(const QString& text, const QString& zone) {
     return zone == QLatin1String("latam") ? messageWithPetitionLinks(text) : messageWithWebLinks(text);
 }
 
-QString shownMessageMarkup(const QString& text, const QString& zone,
-                           const std::function<QString(const QString&)>& localize) {
-    if (text.size() <= kLongestShownMessage) return messageMarkup(text, zone);
+QString shownPartOfMessage(const QString& text) {
+    if (text.size() <= kLongestShownMessage) return text;
     // Never half a surrogate pair at the cut.
     qsizetype cut = kLongestShownMessage;
     if (text[cut - 1].isHighSurrogate()) --cut;
+    return text.first(cut);
+}
+
+QString shownMessageMarkup(const QString& text, const QString& zone,
+                           const std::function<QString(const QString&)>& localize) {
+    if (text.size() <= kLongestShownMessage) return messageMarkup(text, zone);
     const QString notice = fillLocalizedFormat(localize(QStringLiteral("sms.message.cut")),
                                                {QString::number(kLongestShownMessage)});
-    return messageMarkup(text.first(cut), zone) + QStringLiteral("<br/><br/>") + escapedMessageText(notice);
+    return messageMarkup(shownPartOfMessage(text), zone) + QStringLiteral("<br/><br/>") +
+           escapedMessageText(notice);
 }
 
 }  // namespace pn::sms

@@ -31,12 +31,16 @@ QString messageWithWebLinks(const QString& text);
 // The markup for `zone`: petition links in "latam", plain web links elsewhere.
 QString messageMarkup(const QString& text, const QString& zone);
 
-// A page shows a message's text up to this many characters: far beyond any
-// message a person writes, and beyond the longest one that can be joined
-// (255 parts of 153), so only a damaged or hostile store is cut, and a page
-// never lays out megabytes (a single word of this length takes a fraction
-// of a second).
+// A page, and the compose window given a text, show a message's text up to
+// this many characters: far beyond any message a person writes, and beyond
+// the longest one that can be joined (255 parts of 153), so only a damaged or
+// hostile store is cut, and a window never lays out megabytes (a single word
+// of this length takes a fraction of a second).
 inline constexpr qsizetype kLongestShownMessage = 64 * 1024;
+
+// The first kLongestShownMessage characters of the text (one fewer rather
+// than half a surrogate pair); the whole text when it is no longer.
+QString shownPartOfMessage(const QString& text);
 
 // The markup of the text as a page shows it: messageMarkup, of the first
 // kLongestShownMessage characters of a longer text, then "sms.message.cut"

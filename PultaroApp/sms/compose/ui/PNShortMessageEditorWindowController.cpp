@@ -18,6 +18,7 @@
 #include "PultaroApp/sms/compose/ui/RecipientTokenField.h"
 #include "PultaroApp/sms/contracts/SMSNotifications.h"
 #include "PultaroApp/sms/pipeline/PNShortMessageController.h"
+#include "PultaroApp/sms/render/MessageMarkup.h"
 #include "PultaroApp/sms/store/PhoneDisplayNames.h"
 #include "PultaroApp/sms/store/ReceivedMessage.h"
 #include "PultaroApp/sms/store/ShortMessageStore.h"
@@ -254,7 +255,7 @@ std::vector<RecipientToken> PNShortMessageEditorWindowController::tokens() const
 void PNShortMessageEditorWindowController::editDraft(const PNShortMessage& draft) {
     draftId_ = draft.id;
     filling([&] {
-        lengthGuard_->setText(draft.text);
+        putGivenText(draft.text);
         std::vector<RecipientToken> tokens = tokensFromVariants(draft.draftRecipients);
         if (tokens.empty() && !draft.phone.isEmpty())
             tokens.push_back({services_.displayNames.prettyPhone(draft), draft.phone, {}});
@@ -279,8 +280,15 @@ void PNShortMessageEditorWindowController::addPhoneNumber(const QString& number)
 }
 
 void PNShortMessageEditorWindowController::setMessageText(const QString& text) {
-    filling([&] { lengthGuard_->setText(text); });
+    filling([&] { putGivenText(text); });
     updateMessageCounterLabel();
+}
+
+void PNShortMessageEditorWindowController::putGivenText(const QString& text) {
+    // A text beyond what any message can be comes from a damaged or hostile
+    // store: it is cut first, so that the field does not lay out, nor the
+    // counter count, megabytes at each change.
+    lengthGuard_->setText(shownPartOfMessage(text));
 }
 
 void PNShortMessageEditorWindowController::addContacts(const std::vector<ChosenContact>& contacts) {

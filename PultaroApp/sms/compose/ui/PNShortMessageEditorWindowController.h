@@ -90,6 +90,9 @@ class PNShortMessageEditorWindowController final : public QWidget {
     void refuseRecipient(const QString& asWritten);
     void showError(const QString& title, const QString& message);
     int runAlert(PNAlert& panel);
+    // Puts a text given to the window (a draft, a message forwarded) in the
+    // message field, cut to kLongestShownMessage (MessageMarkup.h).
+    void putGivenText(const QString& text);
     // Runs `fill` without marking the window edited.
     void filling(const std::function<void()>& fill);
 

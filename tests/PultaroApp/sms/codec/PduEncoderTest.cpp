@@ -340,6 +340,9 @@ TEST(PduEncoder, RefusesRecipientsAPduCannotCarry) {
         {"12-34", false},
         {"123a", false},
         {"Pedro", false},
+        {"*", false},  // no digit: nothing a network can deliver to
+        {"#", false},
+        {"+*#", false},
         {twentyDigits + "1", false},
         {QString::fromUtf8("١٢٣"), false},  // digits of another script
     };

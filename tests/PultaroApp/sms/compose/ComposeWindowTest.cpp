@@ -19,6 +19,7 @@
 #include "PultaroApp/sms/compose/ui/RecipientTokenField.h"
 #include "PultaroApp/sms/contracts/SMSNotifications.h"
 #include "PultaroApp/sms/pipeline/PNShortMessageController.h"
+#include "PultaroApp/sms/render/MessageMarkup.h"
 #include "platform/objectstore/Database.h"
 #include "support/TempFolder.h"
 
@@ -162,10 +163,11 @@ TEST_F(ComposeWindowTest, NothingIsSentWithoutTextOrRecipients) {
     }
 }
 
-// The alert quotes the number as the user wrote it, under the
-// application's title rather than its own heading again.
+// A number with letters, or with no digit at all, is refused; the alert
+// quotes it as the user wrote it, under the application's title rather than
+// its own heading again.
 TEST_F(ComposeWindowTest, ARefusedRecipientQueuesNothingAndKeepsTheWindowAsItWas) {
-    for (const char* typed : {"55-CASA", "55-CALL-NOW", "(55) 1234-CASA"}) {
+    for (const char* typed : {"55-CASA", "55-CALL-NOW", "(55) 1234-CASA", "*", "#", "+*#"}) {
         SCOPED_TRACE(typed);
         alerts.clear();
         auto compose = window();
@@ -175,7 +177,8 @@ TEST_F(ComposeWindowTest, ARefusedRecipientQueuesNothingAndKeepsTheWindowAsItWas
 
         EXPECT_TRUE(queuedPhones().isEmpty()) << "checked before anything is queued";
         ASSERT_EQ(alerts.size(), 1u);
-        EXPECT_TRUE(alerts[0].title.contains(QString::fromUtf8(typed))) << alerts[0].title.toStdString();
+        EXPECT_TRUE(alerts[0].title.contains(QStringLiteral("“%1”").arg(QString::fromUtf8(typed))))
+            << alerts[0].title.toStdString();
         EXPECT_EQ(alerts[0].windowTitle, "Norvane");
         // A short title, and the explanation in the message rather than repeated in the title.
         EXPECT_FALSE(alerts[0].message.isEmpty());
@@ -463,6 +466,50 @@ TEST_F(ComposeWindowTest, ALongTextGivenToTheWindowIsKeptWhole) {
     QTest::keyClick(field, Qt::Key_C);
     EXPECT_EQ(field->toPlainText().size(), sevenParts.size() - 1) << "lengthening it is refused";
     EXPECT_EQ(alerts.size(), 1u);
+}
+
+// A text given to the window beyond what any message can be (a damaged or
+// hostile store's, forwarded or opened as a draft) is cut where a page cuts
+// it, never between the halves of a letter, before it is counted: the field
+// holds what was kept and the counter counts it.
+TEST_F(ComposeWindowTest, ATextBeyondAnyMessageIsCutBeforeItIsCounted) {
+    using pn::sms::kLongestShownMessage;
+    using Open =
+        std::function<PNShortMessageEditorWindowController&(pn::sms::ComposeWindowsFactory&, const QString&)>;
+    const Open forwarded = [](auto& factory, const QString& text) -> PNShortMessageEditorWindowController& {
+        factory.forward(text, std::nullopt);
+        return *factory.openWindows().back();
+    };
+    const Open asDraft = [this](auto& factory, const QString& text) -> PNShortMessageEditorWindowController& {
+        factory.editDraft(*pipeline.store().createDraftMessage({}, text, false));
+        return *factory.openWindows().back();
+    };
+    // A megabyte of words (a field lays out words far quicker than one
+    // endless word); after "a", every letter is a surrogate pair, the last
+    // one kept straddling the cut.
+    const QString words = QStringLiteral("hola ").repeated(200 * 1024);
+    const QString smileys = QStringLiteral("a") + QStringLiteral("😀").repeated(512 * 1024);
+    const struct {
+        const char* name;
+        Open open;
+        const QString& text;
+        qsizetype kept;
+        const char* counter;
+    } cases[] = {
+        {"forwarded", forwarded, words, kLongestShownMessage, "101 left, 429 parts"},
+        {"a draft", asDraft, words, kLongestShownMessage, "101 left, 429 parts"},
+        {"a letter across the cut", forwarded, smileys, kLongestShownMessage - 1, "5 left, 993 parts"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        pn::sms::ComposeWindowsFactory factory(services());
+        PNShortMessageEditorWindowController& compose = c.open(factory, c.text);
+
+        EXPECT_EQ(part<QPlainTextEdit>(compose, "messageField")->toPlainText(), c.text.first(c.kept));
+        EXPECT_EQ(part<QLabel>(compose, "characterCounterLabel")->text(), c.counter);
+        EXPECT_TRUE(alerts.empty());
+        compose.setWindowModified(false);
+    }
 }
 
 TEST_F(ComposeWindowTest, OneWindowADraftAndWhatIsBeingWrittenIsKeptAtTheEnd) {
