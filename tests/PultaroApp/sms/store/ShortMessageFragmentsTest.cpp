@@ -119,8 +119,11 @@ TEST_F(ShortMessageFragmentsTest, InconsistentGroupIsRefusedAndItsFragmentsStay)
 // gateways always send the same one. A part never takes the place of a
 // different part: one whose number a waiting message holds with other
 // content starts a message of its own, and a part goes to the oldest message
-// of its group still missing it. Parts as the modem lists them, a read each
-// inner list, each read's groups assembled after it.
+// of its group still missing it. An identical copy of a part (the centre
+// sent it again when the acknowledgement was lost) is kept once, and one of
+// a joined message's part is dropped for the week its parts are remembered.
+// Parts as the modem lists them, a read each inner list, each read's groups
+// assembled after it, `apart` after the read before.
 TEST_F(ShortMessageFragmentsTest, PartsOfMessagesSharingAReferenceJoinOnlyTheirOwnMessage) {
     struct PartOfTwo {
         int part;
@@ -135,6 +138,7 @@ TEST_F(ShortMessageFragmentsTest, PartsOfMessagesSharingAReferenceJoinOnlyTheirO
         std::vector<std::vector<PartOfTwo>> reads;
         QStringList shown;  // "party: text", a name's party marked
         std::size_t waiting = 0;
+        std::chrono::hours apart{0};
     } cases[] = {
         {"two messages one after the other, one read",
          {{{1, u"Hola "}, {2, u"mundo"}, {1, u"Chao "}, {2, u"amigo"}}},
@@ -171,11 +175,30 @@ TEST_F(ShortMessageFragmentsTest, PartsOfMessagesSharingAReferenceJoinOnlyTheirO
          {{{1, u"Hola "}, {1, u"Chao "}, {2, u"mundo"}}},
          {"333: Hola mundo"},
          1},
+        {"a waiting part sent again, one read", {{{1, u"Hola "}, {1, u"Hola "}}}, {}, 1},
+        {"a waiting part sent again, a read each part", {{{1, u"Hola "}}, {{1, u"Hola "}}}, {}, 1},
+        {"a part of a joined message sent again",
+         {{{1, u"Hola "}, {2, u"mundo"}}, {{2, u"mundo"}}},
+         {"333: Hola mundo"}},
+        {"a part of a joined message sent again while the next message waits",
+         {{{1, u"Hola "}, {2, u"mundo"}}, {{1, u"Chao "}}, {{2, u"mundo"}}, {{2, u"amigo"}}},
+         {"333: Chao amigo", "333: Hola mundo"}},
+        {"a part of a joined message sent again six days on",
+         {{{1, u"Hola "}, {2, u"mundo"}}, {{1, u"Hola "}}},
+         {"333: Hola mundo"},
+         0,
+         std::chrono::hours(24 * 6)},
+        {"the same message again a week on",
+         {{{1, u"Hola "}, {2, u"mundo"}}, {{1, u"Hola "}, {2, u"mundo"}}},
+         {"333: Hola mundo", "333: Hola mundo"},
+         0,
+         std::chrono::hours(24 * 7 + 1)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         store = ShortMessageStore::open(QString::fromUtf8(objectstore::kInMemoryPath.data()));
         QStringList shown;
+        QDateTime arrival = QDateTime::currentDateTimeUtc();
         for (const std::vector<PartOfTwo>& read : c.reads) {
             std::vector<FragmentGroup> touched;
             for (const PartOfTwo& p : read) {
@@ -185,13 +208,13 @@ TEST_F(ShortMessageFragmentsTest, PartsOfMessagesSharingAReferenceJoinOnlyTheirO
                     p.named ? sms_store_test::pduFromAName("333", deliver) : smsdeliver::pduHex(deliver);
                 const std::optional<DecodedPdu> decoded = decodePdu(raw);
                 ASSERT_TRUE(decoded) << raw.toStdString();
-                const auto stored = store->insertReceived(*decoded, raw);
+                const auto stored = store->insertReceived(*decoded, raw, arrival);
                 ASSERT_TRUE(stored);
                 touched.push_back(fragmentGroupOf(*stored));
             }
-            for (const PNShortMessage& m :
-                 store->assembleMultipartMessages(touched, QDateTime::currentDateTimeUtc()))
+            for (const PNShortMessage& m : store->assembleMultipartMessages(touched, arrival))
                 shown << m.phone + (m.alphanumericSender ? " (name): " : ": ") + m.text;
+            arrival = arrival.addSecs(std::chrono::seconds(c.apart).count());
         }
         shown.sort();
         EXPECT_EQ(shown, c.shown);
