@@ -357,19 +357,6 @@ std::vector<PNShortMessage> ShortMessageStore::incompleteMessages() const {
     return readMessages(st);
 }
 
-std::vector<PNShortMessage> ShortMessageStore::fragmentsOf(const FragmentGroup& group) const {
-    auto st = database_->prepare(
-        selectMessages(("WHERE status = ?1 AND " + groupCondition(2) + " ORDER BY udhiPartNum, id").c_str()));
-    st.bind(1, static_cast<int>(MessageStatus::Fragment));
-    bindGroup(st, 2, group);
-    return readMessages(st);
-}
-
-std::optional<PNShortMessage> ShortMessageStore::mergeMultipartMessages(
-    const std::vector<PNShortMessage>& fragments) {
-    return joinFragments(fragments, false);
-}
-
 std::optional<PNShortMessage> ShortMessageStore::joinFragments(const std::vector<PNShortMessage>& fragments,
                                                                bool missingAllowed) {
     if (fragments.empty() || fragments.front().udhiTotal < 1) return std::nullopt;

@@ -95,15 +95,6 @@ class ShortMessageStore : public QObject {
     std::optional<PNShortMessage> insertUnreadable(const QString& rawPdu);
     // Every fragment, by sender, reference, total and part number.
     std::vector<PNShortMessage> incompleteMessages() const;
-    // The fragments of one group, by part number (then arrival).
-    std::vector<PNShortMessage> fragmentsOf(const FragmentGroup& group) const;
-    // Joins the fragments of one message (one group, each part once; an
-    // identical copy of a part counts once) when every part is there: the
-    // new received message, dated as its first part, the fragments and
-    // copies gone (and, of a replace type, the earlier one it replaces). None
-    // when the list is empty, mixes groups, holds a part twice with different
-    // content, or is incomplete (the fragments then stay).
-    std::optional<PNShortMessage> mergeMultipartMessages(const std::vector<PNShortMessage>& fragments);
     // After an arrival: places the waiting parts of each of the `touched`
     // groups in their messages (see PartPlacementRules.h), dropping identical
     // copies (of a waiting part, or of a part of a message joined within

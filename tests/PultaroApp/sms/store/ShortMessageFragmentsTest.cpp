@@ -37,6 +37,11 @@ class ShortMessageFragmentsTest : public ::testing::Test {
         }
     }
     std::vector<PNShortMessage> received() { return store->messagesWithStatus(MessageStatus::Received); }
+    std::size_t waitingIn(const FragmentGroup& group) {
+        const std::vector<PNShortMessage> waiting = store->incompleteMessages();
+        const auto inGroup = [&](const PNShortMessage& part) { return fragmentGroupOf(part) == group; };
+        return static_cast<std::size_t>(std::count_if(waiting.begin(), waiting.end(), inGroup));
+    }
 
     // Every waiting message as if its parts had just come.
     std::vector<PNShortMessage> assembleAll() {
@@ -103,16 +108,6 @@ TEST_F(ShortMessageFragmentsTest, PartsAreGroupedBySenderReferenceAndTotalTogeth
     QStringList left;
     for (const auto& m : store->incompleteMessages()) left << m.text;
     EXPECT_EQ(left, QStringList({"C2", "B2"}));
-}
-
-TEST_F(ShortMessageFragmentsTest, InconsistentGroupIsRefusedAndItsFragmentsStay) {
-    receive({{"1", 5, 1, 3, "a"}, {"1", 5, 2, 2, "b"}, {"1", 5, 2, 3, "b"}, {"1", 5, 3, 3, "c"}});
-    std::vector<PNShortMessage> mixed = store->incompleteMessages();
-    ASSERT_EQ(mixed.size(), 4u);
-    EXPECT_FALSE(store->mergeMultipartMessages(mixed)) << "a part of total 2 among parts of total 3";
-    EXPECT_FALSE(store->mergeMultipartMessages({}));
-    EXPECT_EQ(store->incompleteMessages().size(), 4u);
-    EXPECT_TRUE(received().empty());
 }
 
 // Senders reuse references: an 8-bit one wraps every 256 messages, and some
@@ -221,14 +216,6 @@ TEST_F(ShortMessageFragmentsTest, PartsOfMessagesSharingAReferenceJoinOnlyTheirO
         EXPECT_EQ(received().size(), std::size_t(c.shown.size())) << "each shown once, nothing else";
         EXPECT_EQ(store->incompleteMessages().size(), c.waiting);
     }
-}
-
-TEST_F(ShortMessageFragmentsTest, GroupAlreadyJoinedIsNotJoinedAgain) {
-    receive({{"1", 3, 1, 2, "x"}, {"1", 3, 2, 2, "y"}});
-    const auto fragments = store->incompleteMessages();
-    ASSERT_TRUE(store->mergeMultipartMessages(fragments));
-    EXPECT_FALSE(store->mergeMultipartMessages(fragments));
-    EXPECT_EQ(received().size(), 1u);
 }
 
 // A part that never comes: after a day, or once its sender has too many
@@ -371,9 +358,9 @@ TEST_F(ShortMessageFragmentsTest, ASendersMessagesWaitingBeyondTheCountShowTheOl
 
     ASSERT_EQ(shown.size(), 1u) << "one beyond the count";
     EXPECT_TRUE(shown[0].text.startsWith("viejo "));
-    EXPECT_TRUE(store->fragmentsOf({"5511", 0, 2}).empty()) << "the oldest went";
-    EXPECT_EQ(store->fragmentsOf({"5511", 1, 2}).size(), 1u);
-    EXPECT_EQ(store->fragmentsOf({"5522", 1, 2}).size(), 2u);
+    EXPECT_EQ(waitingIn({"5511", 0, 2}), 0u) << "the oldest went";
+    EXPECT_EQ(waitingIn({"5511", 1, 2}), 1u);
+    EXPECT_EQ(waitingIn({"5522", 1, 2}), 2u);
 
     const auto joined = store->assembleMultipartMessages({{"5522", 1, 2}}, arrival.addSecs(60));
     ASSERT_EQ(joined.size(), 1u);
