@@ -68,4 +68,14 @@ AddressInfo decodeAddress(std::uint8_t semiOctets, std::uint8_t typeOfAddress,
     return address;
 }
 
+QString alphanumericNameReadAgain(const QString& name) {
+    constexpr std::uint8_t kAlphanumericType = 0xD0;
+    constexpr std::size_t kMaxAddressOctets = 10;
+    const gsm7::Septets septets = gsm7::fromUtf16(name.toStdU16String());
+    if (septets.unencodable > 0 || gsm7::toUtf16(septets.septets) != name.toStdU16String()) return name;
+    const std::vector<std::uint8_t> octets = gsm7::pack(septets.septets);
+    if (octets.size() > kMaxAddressOctets) return name;
+    return decodeAddress(static_cast<std::uint8_t>(2 * octets.size()), kAlphanumericType, octets).number;
+}
+
 }  // namespace pn::sms

@@ -28,4 +28,11 @@ QString semiOctetDigits(std::span<const std::uint8_t> octets, std::size_t count)
 AddressInfo decodeAddress(std::uint8_t semiOctets, std::uint8_t typeOfAddress,
                           std::span<const std::uint8_t> value);
 
+// A name an earlier reading of an alphanumeric address gave, read again as
+// decodeAddress reads it now: its septets packed into the whole octets they
+// fill, with the length of those octets, which is the length that let an
+// earlier reading take a seven-letter name's fill bits for a final "@". A
+// name that is no GSM 7-bit text, or too long for an address, stays as it is.
+QString alphanumericNameReadAgain(const QString& name);
+
 }  // namespace pn::sms

@@ -4,6 +4,7 @@
 
 #include "PultaroApp/foundation/strings/PhoneNumbers.h"
 #include "PultaroApp/sms/codec/LongMessageJoin.h"
+#include "PultaroApp/sms/codec/PduAddress.h"
 #include "PultaroApp/sms/codec/PduDecoder.h"
 #include "PultaroApp/sms/store/PartPlacementRules.h"
 #include "platform/defaults/Defaults.h"
@@ -60,9 +61,13 @@ std::optional<FlashMessageParts> flashPartsFrom(const plist::Value& value) {
         const plist::Value* stored = find(key);
         return stored == nullptr ? std::optional<bool>(absent) : stored->asBoolean();
     };
+    const bool keptByAnEarlierVersion = find("alphanumericSender") == nullptr;
     const std::optional<bool> named = flag("alphanumericSender", !isAnswerableNumber(parts.sender));
     const std::optional<bool> sixteenBit = flag("sixteenBitReference", parts.reference > kMax8BitReference);
     if (!named || !sixteenBit) return std::nullopt;
+    // That version could read a seven-letter name with a final "@" from its
+    // fill bits: read again as the parts that come are.
+    if (keptByAnEarlierVersion && *named) parts.sender = alphanumericNameReadAgain(parts.sender);
     parts.alphanumericSender = *named;
     parts.sixteenBitReference = *sixteenBit;
     if (parts.sender.isEmpty() || parts.sender.size() > kMaxFlashSender ||

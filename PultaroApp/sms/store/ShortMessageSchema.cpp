@@ -5,6 +5,8 @@
 #include <map>
 #include <vector>
 
+#include "PultaroApp/foundation/strings/PhoneNumbers.h"
+#include "PultaroApp/sms/codec/PduAddress.h"
 #include "PultaroApp/sms/codec/PduDecoder.h"
 #include "PultaroApp/sms/store/ReceivedMessage.h"
 
@@ -78,56 +80,75 @@ ALTER TABLE message ADD COLUMN udhiID16Bit INTEGER NOT NULL DEFAULT 0;
 DELETE FROM pdu WHERE message NOT IN (SELECT id FROM message);
 )";
 
-// What a received message or part is known by, read from its PDU.
-struct KeptPduFacts {
+// What a received message or part is known by.
+struct KnownFacts {
+    QString phone;
     bool alphanumericSender = false;
     int replaceType = 0;
     bool udhiID16Bit = false;
-    friend bool operator==(const KeptPduFacts&, const KeptPduFacts&) = default;
+    friend bool operator==(const KnownFacts&, const KnownFacts&) = default;
 };
 
-KeptPduFacts factsOf(const DecodedPdu& decoded, bool fragment) {
-    return {decoded.sender.type == kNumberTypeAlphanumeric, replaceTypeOf(decoded),
+// Read from its kept PDU; a name read again as names are read now (an
+// earlier version took a seven-letter name's fill bits for a final "@").
+KnownFacts factsOf(const DecodedPdu& decoded, bool fragment, const QString& storedPhone) {
+    const bool named = decoded.sender.type == kNumberTypeAlphanumeric;
+    return {named ? senderPhone(decoded.sender) : storedPhone, named, replaceTypeOf(decoded),
             fragment && decoded.multipart && decoded.multipart->sixteenBitReference};
 }
 
-// The received messages and parts stored by an earlier version learn from
-// the PDUs they kept what it did not keep: whether the sender gave a name,
-// the replace type (version 3 took 0 for every message it found), the kind of
-// a part's reference; a message shown incomplete learns its kind from its
-// kept parts. A message without a PDU that reads (a joined one) stays as it
-// was taken before. One pass; only rows that change are written.
+// Without a PDU that reads (a joined message, a part kept by a version that
+// kept none), from what was stored, as its PDU would have given it: a sender
+// with letters gave a name, read again as names are now, and only the 16-bit
+// element carries a reference above 255.
+KnownFacts inferredFacts(const KnownFacts& stored, int reference) {
+    constexpr int kMax8BitReference = 0xFF;
+    const bool named = stored.alphanumericSender || !isAnswerableNumber(stored.phone);
+    return {named ? alphanumericNameReadAgain(stored.phone) : stored.phone, named, stored.replaceType,
+            stored.udhiID16Bit || reference > kMax8BitReference};
+}
+
+// The received messages and parts stored by an earlier version learn what it
+// did not keep, or read otherwise: whether the sender gave a name, and the
+// name as it is read now; the replace type (version 3 took 0 for every
+// message it found); the kind of a part's reference. From the PDU each kept
+// when it reads, else from its stored columns; a message shown incomplete
+// also learns its kind from its kept parts. One pass; only rows that change
+// are written.
 bool learnFromKeptPdus(objectstore::Database& db) {
-    std::map<std::int64_t, KeptPduFacts> learned;
+    std::map<std::int64_t, KnownFacts> learned;
     auto rows = db.prepare(
-        "SELECT id, status, rawPdu, alphanumericSender, replaceType, udhiID16Bit FROM message "
-        "WHERE status IN (?1, ?2) AND rawPdu IS NOT NULL");
+        "SELECT id, status, rawPdu, phone, alphanumericSender, replaceType, udhiID16Bit, udhiID FROM message "
+        "WHERE status IN (?1, ?2)");
     rows.bind(1, static_cast<int>(MessageStatus::Fragment))
         .bind(2, static_cast<int>(MessageStatus::Received));
     while (rows.step() == objectstore::Statement::Step::Row) {
+        const KnownFacts stored{textFromColumn(rows, 3), rows.integer(4) != 0,
+                                static_cast<int>(rows.integer(5)), rows.integer(6) != 0};
         const std::optional<DecodedPdu> decoded = decodePdu(textFromColumn(rows, 2));
-        if (!decoded) continue;
-        const KeptPduFacts stored{rows.integer(3) != 0, static_cast<int>(rows.integer(4)),
-                                  rows.integer(5) != 0};
-        const KeptPduFacts facts =
-            factsOf(*decoded, rows.integer(1) == static_cast<int>(MessageStatus::Fragment));
+        const KnownFacts facts =
+            decoded ? factsOf(*decoded, rows.integer(1) == static_cast<int>(MessageStatus::Fragment),
+                              stored.phone)
+                    : inferredFacts(stored, static_cast<int>(rows.integer(7)));
         if (facts != stored) learned[rows.integer(0)] = facts;
     }
     auto update = db.prepare(
-        "UPDATE message SET alphanumericSender = ?2, replaceType = ?3, udhiID16Bit = ?4 WHERE id = ?1");
+        "UPDATE message SET phone = ?2, alphanumericSender = ?3, replaceType = ?4, udhiID16Bit = ?5 "
+        "WHERE id = ?1");
     for (const auto& [id, facts] : learned) {
         update.reset();
         update.bind(1, id)
-            .bind(2, facts.alphanumericSender ? 1 : 0)
-            .bind(3, facts.replaceType)
-            .bind(4, facts.udhiID16Bit ? 1 : 0);
+            .bind(2, storedText(facts.phone))
+            .bind(3, facts.alphanumericSender ? 1 : 0)
+            .bind(4, facts.replaceType)
+            .bind(5, facts.udhiID16Bit ? 1 : 0);
         if (!update.run()) return false;
     }
     std::vector<std::int64_t> shownWith16Bit;
     auto kept = db.prepare("SELECT DISTINCT message, rawPdu FROM keptPart WHERE rawPdu IS NOT NULL");
     while (kept.step() == objectstore::Statement::Step::Row) {
         const std::optional<DecodedPdu> decoded = decodePdu(textFromColumn(kept, 1));
-        if (decoded && factsOf(*decoded, true).udhiID16Bit) shownWith16Bit.push_back(kept.integer(0));
+        if (decoded && factsOf(*decoded, true, {}).udhiID16Bit) shownWith16Bit.push_back(kept.integer(0));
     }
     auto mark = db.prepare("UPDATE message SET udhiID16Bit = 1 WHERE id = ?1");
     for (const std::int64_t id : shownWith16Bit) {

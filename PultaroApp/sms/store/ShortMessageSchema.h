@@ -22,7 +22,8 @@ inline constexpr int kShortMessageSchemaVersion = 4;
 // type and the parts of a message shown incomplete; version 4 the kind of a
 // part's reference, and drops PDUs whose message is gone), inside the
 // caller's transaction; false with `error` set otherwise. What the messages
-// already stored did not keep is read from their kept PDUs.
+// already stored did not keep, or an earlier version read otherwise (a
+// name's sender), is read from their kept PDUs, else from their columns.
 bool createShortMessageTables(objectstore::Database& db, int fromVersion, std::string& error);
 
 // The columns every message query selects, in the order messageFromRow reads them.

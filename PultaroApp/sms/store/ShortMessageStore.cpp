@@ -357,19 +357,6 @@ std::vector<PNShortMessage> ShortMessageStore::incompleteMessages() const {
     return readMessages(st);
 }
 
-std::vector<PNShortMessage> ShortMessageStore::fragmentsOf(const FragmentGroup& group) const {
-    auto st = database_->prepare(
-        selectMessages(("WHERE status = ?1 AND " + groupCondition(2) + " ORDER BY udhiPartNum, id").c_str()));
-    st.bind(1, static_cast<int>(MessageStatus::Fragment));
-    bindGroup(st, 2, group);
-    return readMessages(st);
-}
-
-std::optional<PNShortMessage> ShortMessageStore::mergeMultipartMessages(
-    const std::vector<PNShortMessage>& fragments) {
-    return joinFragments(fragments, false);
-}
-
 std::optional<PNShortMessage> ShortMessageStore::joinFragments(const std::vector<PNShortMessage>& fragments,
                                                                bool missingAllowed) {
     if (fragments.empty() || fragments.front().udhiTotal < 1) return std::nullopt;
@@ -414,8 +401,9 @@ std::optional<PNShortMessage> ShortMessageStore::joinFragments(const std::vector
     const bool committed = transaction([&] {
         if (!removeFragments(fragments)) return false;
         stored = insert(joined);
-        // Shown incomplete, it keeps its parts: one that comes late fills its gap.
-        return stored && (!incomplete || keepParts(stored->id, parts)) && replaceEarlier(*stored);
+        // It keeps its parts for a while: a part that comes late fills its
+        // gap, and a copy the centre sends again is known for one.
+        return stored && keepParts(stored->id, parts) && replaceEarlier(*stored);
     });
     if (!committed) return std::nullopt;
     LC_LOG_INFO("Assembled with phone %s  text of %d characters%s", qUtf8Printable(stored->phone),
@@ -470,7 +458,7 @@ std::vector<PNShortMessage> ShortMessageStore::keptParts(const PNShortMessage& s
     return parts;
 }
 
-std::vector<PNShortMessage> ShortMessageStore::shownIncomplete(const FragmentGroup& group) const {
+std::vector<PNShortMessage> ShortMessageStore::recentlyJoined(const FragmentGroup& group) const {
     auto st = database_->prepare(
         selectMessages(("WHERE status = ?1 AND " + groupCondition(2) +
                         " AND EXISTS (SELECT 1 FROM keptPart WHERE keptPart.message = message.id)"
@@ -516,7 +504,8 @@ ShortMessageStore::PlacedParts ShortMessageStore::placeWaitingParts(const Fragme
             continue;
         }
         if (placement.message >= int(placed.waiting.size())) placed.waiting.resize(placement.message + 1);
-        placed.waiting[placement.message].push_back(waiting[i]);
+        WaitingMessage& message = placed.waiting[placement.message];
+        (placement.repeat ? message.copies : message.parts).push_back(waiting[i]);
     }
     return placed;
 }
@@ -535,12 +524,11 @@ std::optional<PNShortMessage> ShortMessageStore::fillShownMessage(const ShownGap
     for (const PNShortMessage& part : gap.late) lateParts[part.udhiPartNum] = &part;
     parts.insert(lateParts.begin(), lateParts.end());
     const JoinedParts whole = joinedPartsText(parts, message.udhiTotal);
-    const bool complete = int(parts.size()) == message.udhiTotal;
     const bool filled = transaction([&] {
         auto fill = database_->prepare("UPDATE message SET text = ?1, date = ?2, read = 0 WHERE id = ?3");
         fill.bind(1, storedText(whole.text)).bind(2, storedDate(whole.date)).bind(3, message.id);
         return removeFragments(gap.late) && removeFragments(gap.copies) && run(fill) &&
-               (complete ? removeKeptParts(message.id) : keepParts(message.id, lateParts));
+               keepParts(message.id, lateParts);
     });
     if (!filled) return std::nullopt;
     LC_LOG_INFO("A late part filled the message from %s: %d of %d parts", qUtf8Printable(message.phone),
@@ -582,14 +570,19 @@ std::vector<std::vector<PNShortMessage>> ShortMessageStore::overdueMessages(
                                 })
             ->date;
     };
+    // Shown incomplete, a message is joined from its parts with their copies, which go with them.
+    const auto withCopies = [](WaitingMessage message) {
+        message.parts.insert(message.parts.end(), message.copies.begin(), message.copies.end());
+        return std::move(message.parts);
+    };
     const QDateTime cutoff = now.addSecs(-std::chrono::seconds(kFragmentWaitLimit).count());
     auto old = database_->prepare(
         "SELECT phone, udhiID, udhiTotal, alphanumericSender, udhiID16Bit FROM message WHERE status = ?1 AND "
         "date <= ?2 GROUP BY phone, udhiID, udhiTotal, alphanumericSender, udhiID16Bit ORDER BY MIN(date)");
     old.bind(1, static_cast<int>(MessageStatus::Fragment)).bind(2, storedDate(cutoff));
     while (old.step() == Statement::Step::Row) {
-        for (std::vector<PNShortMessage>& message : placeWaitingParts(groupFromRow(old, 0), {}).waiting) {
-            if (firstArrival(message) <= cutoff) add(std::move(message));
+        for (WaitingMessage& message : placeWaitingParts(groupFromRow(old, 0), {}).waiting) {
+            if (firstArrival(message.parts) <= cutoff) add(withCopies(std::move(message)));
         }
     }
 
@@ -609,9 +602,8 @@ std::vector<std::vector<PNShortMessage>> ShortMessageStore::overdueMessages(
             .bind(3, gaveAName ? 1 : 0);
         std::vector<std::vector<PNShortMessage>> waiting;
         while (groups.step() == Statement::Step::Row) {
-            for (std::vector<PNShortMessage>& message :
-                 placeWaitingParts(groupFromRow(groups, 0), {}).waiting)
-                waiting.push_back(std::move(message));
+            for (WaitingMessage& message : placeWaitingParts(groupFromRow(groups, 0), {}).waiting)
+                waiting.push_back(withCopies(std::move(message)));
         }
         std::sort(waiting.begin(), waiting.end(), [&](const auto& a, const auto& b) {
             return std::pair(firstArrival(a), a.front().id) < std::pair(firstArrival(b), b.front().id);
@@ -626,12 +618,15 @@ std::vector<PNShortMessage> ShortMessageStore::assembleMultipartMessages(const s
                                                                          const QDateTime& now) {
     std::vector<PNShortMessage> assembled;
     for (const FragmentGroup& group : touched) {
-        PlacedParts placed = placeWaitingParts(group, shownIncomplete(group));
+        PlacedParts placed = placeWaitingParts(group, recentlyJoined(group));
         for (const ShownGap& gap : placed.shown) {
             if (auto filled = fillShownMessage(gap)) assembled.push_back(*filled);
         }
-        for (const std::vector<PNShortMessage>& message : placed.waiting) {
-            if (auto joined = joinFragments(message, false)) assembled.push_back(*joined);
+        for (const WaitingMessage& message : placed.waiting) {
+            // The centre sent a part again: it waits once.
+            if (!message.copies.empty() && !transaction([&] { return removeFragments(message.copies); }))
+                LC_LOG_WARN("SMS: copies of a waiting part not dropped: %s", qUtf8Printable(lastError()));
+            if (auto joined = joinFragments(message.parts, false)) assembled.push_back(*joined);
         }
     }
     for (const std::vector<PNShortMessage>& message : overdueMessages(touched, now)) {

@@ -71,10 +71,11 @@ class ShortMessageStore : public QObject {
     // shown, marked where parts are missing.
     static constexpr std::chrono::hours kFragmentWaitLimit{24};
     static constexpr int kMaxWaitingMessagesPerSender = 10;
-    // A part that comes within this of the first of a shown message's parts,
-    // and is one it lacks, fills its gap; later, it is taken for a part of a
-    // new message that reuses the reference. Longer than a centre keeps
-    // trying to deliver.
+    // A joined message's parts are remembered for this long after the first
+    // of them came: a part it lacks (it was shown incomplete) coming within
+    // it fills its gap, and an identical copy of one it has (the centre sent
+    // it again) is dropped; later, a part is taken for a new message's that
+    // reuses the reference. Longer than a centre keeps trying to deliver.
     static constexpr std::chrono::hours kLatePartWindow{24 * 7};
 
     // The zone's country code (with or without its "+"), with which the
@@ -94,26 +95,18 @@ class ShortMessageStore : public QObject {
     std::optional<PNShortMessage> insertUnreadable(const QString& rawPdu);
     // Every fragment, by sender, reference, total and part number.
     std::vector<PNShortMessage> incompleteMessages() const;
-    // The fragments of one group, by part number (then arrival).
-    std::vector<PNShortMessage> fragmentsOf(const FragmentGroup& group) const;
-    // Joins the fragments of one message (one group, each part once; an
-    // identical copy of a part counts once) when every part is there: the
-    // new received message, dated as its first part, the fragments and
-    // copies gone (and, of a replace type, the earlier one it replaces). None
-    // when the list is empty, mixes groups, holds a part twice with different
-    // content, or is incomplete (the fragments then stay).
-    std::optional<PNShortMessage> mergeMultipartMessages(const std::vector<PNShortMessage>& fragments);
     // After an arrival: places the waiting parts of each of the `touched`
     // groups in their messages (see PartPlacementRules.h), dropping identical
-    // copies, and joins each message that is complete; then shows, marked
-    // incomplete, the messages waiting too long: those whose first part
-    // arrived kFragmentWaitLimit or more before `now`, and a touched sender's
-    // oldest beyond kMaxWaitingMessagesPerSender. A message shown incomplete
+    // copies (of a waiting part, or of a part of a message joined within
+    // kLatePartWindow), and joins each message that is complete; then shows,
+    // marked incomplete, the messages waiting too long: those whose first
+    // part arrived kFragmentWaitLimit or more before `now`, and a touched
+    // sender's oldest beyond kMaxWaitingMessagesPerSender. A joined message
     // keeps its parts for kLatePartWindow after its first arrived; a touched
-    // group's part that it lacks, coming within that window, fills its gap
-    // instead: its text joined again, the notice gone once it is whole,
-    // unread again. Only those groups are read. The filled and the new
-    // messages, group by group, then the ones shown incomplete.
+    // group's part that one shown incomplete lacks, coming within that
+    // window, fills its gap instead: its text joined again, the notice gone
+    // once it is whole, unread again. Only those groups are read. The filled
+    // and the new messages, group by group, then the ones shown incomplete.
     std::vector<PNShortMessage> assembleMultipartMessages(const std::vector<FragmentGroup>& touched,
                                                           const QDateTime& now);
 
@@ -199,24 +192,29 @@ class ShortMessageStore : public QObject {
     // `missingAllowed`, the parts that came with a notice where parts are
     // missing, the parts kept.
     std::optional<PNShortMessage> joinFragments(const std::vector<PNShortMessage>& fragments, bool missingAllowed);
-    // A message shown incomplete and the group's waiting parts placed in it:
-    // the parts it lacked, and copies of parts it has.
+    // A message joined within kLatePartWindow and the group's waiting parts
+    // placed in it: the parts it lacked, and copies of parts it has.
     struct ShownGap {
         PNShortMessage shown;
         std::vector<PNShortMessage> late;
         std::vector<PNShortMessage> copies;
     };
+    // A message still waiting: its parts, and identical copies of them.
+    struct WaitingMessage {
+        std::vector<PNShortMessage> parts;
+        std::vector<PNShortMessage> copies;
+    };
     // A group's waiting parts, by arrival, in the messages they belong to:
-    // the gaps of messages shown incomplete (when `shown` lists those), and
-    // the messages still waiting, each part with its identical copies.
+    // the gaps of messages joined (when `shown` lists those), and the
+    // messages still waiting.
     struct PlacedParts {
         std::vector<ShownGap> shown;
-        std::vector<std::vector<PNShortMessage>> waiting;
+        std::vector<WaitingMessage> waiting;
     };
     PlacedParts placeWaitingParts(const FragmentGroup& group, std::vector<PNShortMessage> shown) const;
-    // The group's messages shown incomplete whose kept parts a late part may
-    // fill, oldest first.
-    std::vector<PNShortMessage> shownIncomplete(const FragmentGroup& group) const;
+    // The group's messages whose parts are still kept (joined within
+    // kLatePartWindow), oldest first: a late part may fill one, a copy match one.
+    std::vector<PNShortMessage> recentlyJoined(const FragmentGroup& group) const;
     // Fills the gap with the late parts (the copies only go); none when
     // nothing was filled.
     std::optional<PNShortMessage> fillShownMessage(const ShownGap& gap);

@@ -7,6 +7,7 @@
 #include <QTimeZone>
 
 #include "PultaroApp/foundation/codecs/Gsm7NationalTables.h"
+#include "PultaroApp/sms/codec/PduAddress.h"
 #include "PultaroApp/sms/codec/PduDecoder.h"
 #include "support/SmsDeliverPdus.h"
 
@@ -305,6 +306,29 @@ TEST(PduDeliverAddress, SenderAndCentreNumbers) {
         EXPECT_EQ(pdu.sender, c.sender) << c.name;
         EXPECT_EQ(pdu.text, QStringLiteral("hi")) << c.name;
     }
+}
+
+// A name an earlier reading stored is read again by the same rule: only the
+// "@" a seven-letter name's fill bits gave goes.
+TEST(PduDeliverAddress, AStoredNameReadAgainLosesOnlyAFillAt) {
+    const struct {
+        const char* stored;
+        const char* readAgain;
+    } cases[] = {
+        {"MiBanco@", "MiBanco"},
+        {"MiBanco", "MiBanco"},
+        {"Movistar", "Movistar"},
+        {"Banco@", "Banco@"},
+        {"A", "A"},
+        {"Promo{2x1}", "Promo{2x1}"},
+        {"Tienda中@", "Tienda中@"},
+        {"ABCDEFGHIJK@", "ABCDEFGHIJK@"},
+        {"", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(pn::sms::alphanumericNameReadAgain(QString::fromUtf8(c.stored)),
+                  QString::fromUtf8(c.readAgain))
+            << c.stored;
 }
 
 TEST(PduRefusal, MalformedPdusAreRefusedWithAReason) {

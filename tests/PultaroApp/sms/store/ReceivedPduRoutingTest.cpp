@@ -286,17 +286,20 @@ TEST(ReceivedPduRoutingTest, TheGatheringKeptInTheSettingsReadsBackAndIgnoresWha
     const plist::Value a = plist::Dictionary{{"alphabet", kAlphabetGsm7}, {"data", plist::Data{0x61}}};
 
     // Kept by an earlier version, without tables nor kinds: the default
-    // tables, a name where the sender has letters, a 16-bit reference where
-    // the value needs one.
-    defaults.set(kFlashMultipartDefaultsKey,
-                 plist::Array{entry("5511", 1, 2, {{"1", a}}), entry("Banco", 300, 2, {{"1", a}}),
-                              entry("+5215512345678", 255, 2, {{"1", a}})});
+    // tables, a name where the sender has letters (read as names are now:
+    // without the "@" an earlier reading took from a seven-letter name's fill
+    // bits), a 16-bit reference where the value needs one.
+    defaults.set(
+        kFlashMultipartDefaultsKey,
+        plist::Array{entry("5511", 1, 2, {{"1", a}}), entry("Banco", 300, 2, {{"1", a}}),
+                     entry("+5215512345678", 255, 2, {{"1", a}}), entry("MiBanco@", 9, 2, {{"1", a}})});
     auto waiting = [](const char* sender, bool named, int reference, bool sixteenBit) {
         return FlashMessageParts{sender, named, reference, sixteenBit, 2, {{1, {kAlphabetGsm7, "a", {}}}}};
     };
-    EXPECT_EQ(readFlashGathering(defaults),
-              (FlashGathering{waiting("5511", false, 1, false), waiting("Banco", true, 300, true),
-                              waiting("+5215512345678", false, 255, false)}));
+    EXPECT_EQ(
+        readFlashGathering(defaults),
+        (FlashGathering{waiting("5511", false, 1, false), waiting("Banco", true, 300, true),
+                        waiting("+5215512345678", false, 255, false), waiting("MiBanco", true, 9, false)}));
 
     auto withField = [](plist::Value stored, const char* key, plist::Value value) {
         (*stored.asDictionary())[key] = std::move(value);

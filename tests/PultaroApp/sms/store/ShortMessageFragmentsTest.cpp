@@ -37,6 +37,11 @@ class ShortMessageFragmentsTest : public ::testing::Test {
         }
     }
     std::vector<PNShortMessage> received() { return store->messagesWithStatus(MessageStatus::Received); }
+    std::size_t waitingIn(const FragmentGroup& group) {
+        const std::vector<PNShortMessage> waiting = store->incompleteMessages();
+        const auto inGroup = [&](const PNShortMessage& part) { return fragmentGroupOf(part) == group; };
+        return static_cast<std::size_t>(std::count_if(waiting.begin(), waiting.end(), inGroup));
+    }
 
     // Every waiting message as if its parts had just come.
     std::vector<PNShortMessage> assembleAll() {
@@ -105,22 +110,15 @@ TEST_F(ShortMessageFragmentsTest, PartsAreGroupedBySenderReferenceAndTotalTogeth
     EXPECT_EQ(left, QStringList({"C2", "B2"}));
 }
 
-TEST_F(ShortMessageFragmentsTest, InconsistentGroupIsRefusedAndItsFragmentsStay) {
-    receive({{"1", 5, 1, 3, "a"}, {"1", 5, 2, 2, "b"}, {"1", 5, 2, 3, "b"}, {"1", 5, 3, 3, "c"}});
-    std::vector<PNShortMessage> mixed = store->incompleteMessages();
-    ASSERT_EQ(mixed.size(), 4u);
-    EXPECT_FALSE(store->mergeMultipartMessages(mixed)) << "a part of total 2 among parts of total 3";
-    EXPECT_FALSE(store->mergeMultipartMessages({}));
-    EXPECT_EQ(store->incompleteMessages().size(), 4u);
-    EXPECT_TRUE(received().empty());
-}
-
 // Senders reuse references: an 8-bit one wraps every 256 messages, and some
 // gateways always send the same one. A part never takes the place of a
 // different part: one whose number a waiting message holds with other
 // content starts a message of its own, and a part goes to the oldest message
-// of its group still missing it. Parts as the modem lists them, a read each
-// inner list, each read's groups assembled after it.
+// of its group still missing it. An identical copy of a part (the centre
+// sent it again when the acknowledgement was lost) is kept once, and one of
+// a joined message's part is dropped for the week its parts are remembered.
+// Parts as the modem lists them, a read each inner list, each read's groups
+// assembled after it, `apart` after the read before.
 TEST_F(ShortMessageFragmentsTest, PartsOfMessagesSharingAReferenceJoinOnlyTheirOwnMessage) {
     struct PartOfTwo {
         int part;
@@ -135,6 +133,7 @@ TEST_F(ShortMessageFragmentsTest, PartsOfMessagesSharingAReferenceJoinOnlyTheirO
         std::vector<std::vector<PartOfTwo>> reads;
         QStringList shown;  // "party: text", a name's party marked
         std::size_t waiting = 0;
+        std::chrono::hours apart{0};
     } cases[] = {
         {"two messages one after the other, one read",
          {{{1, u"Hola "}, {2, u"mundo"}, {1, u"Chao "}, {2, u"amigo"}}},
@@ -171,11 +170,30 @@ TEST_F(ShortMessageFragmentsTest, PartsOfMessagesSharingAReferenceJoinOnlyTheirO
          {{{1, u"Hola "}, {1, u"Chao "}, {2, u"mundo"}}},
          {"333: Hola mundo"},
          1},
+        {"a waiting part sent again, one read", {{{1, u"Hola "}, {1, u"Hola "}}}, {}, 1},
+        {"a waiting part sent again, a read each part", {{{1, u"Hola "}}, {{1, u"Hola "}}}, {}, 1},
+        {"a part of a joined message sent again",
+         {{{1, u"Hola "}, {2, u"mundo"}}, {{2, u"mundo"}}},
+         {"333: Hola mundo"}},
+        {"a part of a joined message sent again while the next message waits",
+         {{{1, u"Hola "}, {2, u"mundo"}}, {{1, u"Chao "}}, {{2, u"mundo"}}, {{2, u"amigo"}}},
+         {"333: Chao amigo", "333: Hola mundo"}},
+        {"a part of a joined message sent again six days on",
+         {{{1, u"Hola "}, {2, u"mundo"}}, {{1, u"Hola "}}},
+         {"333: Hola mundo"},
+         0,
+         std::chrono::hours(24 * 6)},
+        {"the same message again a week on",
+         {{{1, u"Hola "}, {2, u"mundo"}}, {{1, u"Hola "}, {2, u"mundo"}}},
+         {"333: Hola mundo", "333: Hola mundo"},
+         0,
+         std::chrono::hours(24 * 7 + 1)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         store = ShortMessageStore::open(QString::fromUtf8(objectstore::kInMemoryPath.data()));
         QStringList shown;
+        QDateTime arrival = QDateTime::currentDateTimeUtc();
         for (const std::vector<PartOfTwo>& read : c.reads) {
             std::vector<FragmentGroup> touched;
             for (const PartOfTwo& p : read) {
@@ -185,27 +203,19 @@ TEST_F(ShortMessageFragmentsTest, PartsOfMessagesSharingAReferenceJoinOnlyTheirO
                     p.named ? sms_store_test::pduFromAName("333", deliver) : smsdeliver::pduHex(deliver);
                 const std::optional<DecodedPdu> decoded = decodePdu(raw);
                 ASSERT_TRUE(decoded) << raw.toStdString();
-                const auto stored = store->insertReceived(*decoded, raw);
+                const auto stored = store->insertReceived(*decoded, raw, arrival);
                 ASSERT_TRUE(stored);
                 touched.push_back(fragmentGroupOf(*stored));
             }
-            for (const PNShortMessage& m :
-                 store->assembleMultipartMessages(touched, QDateTime::currentDateTimeUtc()))
+            for (const PNShortMessage& m : store->assembleMultipartMessages(touched, arrival))
                 shown << m.phone + (m.alphanumericSender ? " (name): " : ": ") + m.text;
+            arrival = arrival.addSecs(std::chrono::seconds(c.apart).count());
         }
         shown.sort();
         EXPECT_EQ(shown, c.shown);
         EXPECT_EQ(received().size(), std::size_t(c.shown.size())) << "each shown once, nothing else";
         EXPECT_EQ(store->incompleteMessages().size(), c.waiting);
     }
-}
-
-TEST_F(ShortMessageFragmentsTest, GroupAlreadyJoinedIsNotJoinedAgain) {
-    receive({{"1", 3, 1, 2, "x"}, {"1", 3, 2, 2, "y"}});
-    const auto fragments = store->incompleteMessages();
-    ASSERT_TRUE(store->mergeMultipartMessages(fragments));
-    EXPECT_FALSE(store->mergeMultipartMessages(fragments));
-    EXPECT_EQ(received().size(), 1u);
 }
 
 // A part that never comes: after a day, or once its sender has too many
@@ -348,9 +358,9 @@ TEST_F(ShortMessageFragmentsTest, ASendersMessagesWaitingBeyondTheCountShowTheOl
 
     ASSERT_EQ(shown.size(), 1u) << "one beyond the count";
     EXPECT_TRUE(shown[0].text.startsWith("viejo "));
-    EXPECT_TRUE(store->fragmentsOf({"5511", 0, 2}).empty()) << "the oldest went";
-    EXPECT_EQ(store->fragmentsOf({"5511", 1, 2}).size(), 1u);
-    EXPECT_EQ(store->fragmentsOf({"5522", 1, 2}).size(), 2u);
+    EXPECT_EQ(waitingIn({"5511", 0, 2}), 0u) << "the oldest went";
+    EXPECT_EQ(waitingIn({"5511", 1, 2}), 1u);
+    EXPECT_EQ(waitingIn({"5522", 1, 2}), 2u);
 
     const auto joined = store->assembleMultipartMessages({{"5522", 1, 2}}, arrival.addSecs(60));
     ASSERT_EQ(joined.size(), 1u);

@@ -365,7 +365,7 @@ std::optional<PNShortMessage> storePdu(ShortMessageStore& store, const QString& 
 
 // A store written before the sender's kind was kept opens with its messages
 // and learns, from the PDUs it kept, which senders gave a name; a message
-// without its PDU (a joined one) stays as it was.
+// without its PDU (a joined one) gave a name when its sender has letters.
 TEST(ShortMessageStoreFileTest, AStoreOfVersion2LearnsWhichSendersGaveAName) {
     TempFolder folder;
     const std::string path = folder / "sms.db";
@@ -384,10 +384,10 @@ TEST(ShortMessageStoreFileTest, AStoreOfVersion2LearnsWhichSendersGaveAName) {
     EXPECT_EQ(store->allMessages().size(), 4u);
     EXPECT_TRUE(store->message(named)->alphanumericSender);
     EXPECT_FALSE(store->message(numbered)->alphanumericSender);
-    EXPECT_FALSE(store->message(joined)->alphanumericSender);
+    EXPECT_TRUE(store->message(joined)->alphanumericSender);
     EXPECT_FALSE(store->message(sent)->alphanumericSender);
-    EXPECT_EQ(store->conversationPhones(ShortMessageStore::Party::Name), QStringList{"333"});
-    EXPECT_EQ(store->conversationPhones(), (QStringList{"333", "Promo"}));
+    EXPECT_EQ(store->conversationPhones(ShortMessageStore::Party::Name), (QStringList{"333", "Promo"}));
+    EXPECT_EQ(store->conversationPhones(), QStringList{"333"});
 }
 
 // A store of version 2 or 3 learns from the PDUs it kept what it did not
@@ -470,6 +470,67 @@ TEST(ShortMessageStoreFileTest, AStoreOfAnEarlierVersionLearnsWhatItDidNotKeepAn
 
         ASSERT_TRUE(storePdu(*store, notice(u"Saldo: 5")));
         EXPECT_FALSE(store->message(balance)) << "replaced by the newer notice";
+    }
+}
+
+// A store of version 2 or 3 reads its messages' senders and references as
+// new messages are read: a seven-letter name whose length counted whole
+// octets, which an earlier version read with a final "@" from its fill bits,
+// loses it, from the PDU when one was kept and from the stored name when
+// none reads; a row without a PDU that reads is a name's when its sender has
+// letters, and of a 16-bit reference when its reference is above 255. Their
+// waiting parts then join the parts that come, and their conversation is the
+// new messages'.
+TEST(ShortMessageStoreFileTest, AStoreOfAnEarlierVersionReadsSendersAndReferencesAsNewMessagesAre) {
+    const auto fromMiBanco = [](smsdeliver::Deliver deliver) {
+        return sms_store_test::pduFromAName("MiBanco", std::move(deliver), true);
+    };
+    const auto part = [](int reference, bool sixteenBit, int number, const char* text) {
+        return sms_store_test::longMessagePart(reference, sixteenBit, number, 2, text);
+    };
+    smsdeliver::Deliver whole;
+    whole.userData = smsdeliver::septets(u"Saldo");
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    for (const int version : {2, 3}) {
+        SCOPED_TRACE(version);
+        TempFolder folder;
+        const std::string path = folder / "sms.db";
+        MessageId received = 0, joined = 0;
+        {
+            auto store = openStore(path);
+            ASSERT_TRUE(store);
+            received = storePdu(*store, fromMiBanco(whole)).value().id;
+            ASSERT_TRUE(storePdu(*store, fromMiBanco(part(9, false, 1, "Hola ")), now));
+            ASSERT_TRUE(
+                store->insertReceived(sms_store_test::fragment("Promo", 300, 1, 2, "Gane "), "RAW", now));
+            joined = store->insertReceived(deliver("MiBanco", "Ya"), QString()).value().id;
+        }
+        {
+            // As the earlier versions read the name, and kept a part's kinds.
+            auto old = objectstore::Database::open(path);
+            ASSERT_TRUE(
+                old.database &&
+                old.database->execute("UPDATE message SET phone = 'MiBanco@' WHERE phone = 'MiBanco';"));
+        }
+        asEarlierVersion(path, version);
+
+        auto store = openStore(path);
+        ASSERT_TRUE(store);
+        EXPECT_EQ(store->message(received)->phone, "MiBanco");
+        EXPECT_EQ(store->message(joined)->phone, "MiBanco");
+        EXPECT_TRUE(store->message(joined)->alphanumericSender);
+        std::vector<FragmentGroup> touched;
+        for (const QString& raw : {fromMiBanco(part(9, false, 2, "mundo")),
+                                   sms_store_test::pduFromAName("Promo", part(300, true, 2, "ya"))})
+            touched.push_back(fragmentGroupOf(storePdu(*store, raw, now).value()));
+        QStringList shown;
+        for (const PNShortMessage& message : store->assembleMultipartMessages(touched, now))
+            shown << message.phone + (message.alphanumericSender ? " (name): " : ": ") + message.text;
+        shown.sort();
+        EXPECT_EQ(shown, (QStringList{"MiBanco (name): Hola mundo", "Promo (name): Gane ya"}));
+        EXPECT_TRUE(store->incompleteMessages().empty());
+        EXPECT_EQ(store->conversationPhones(ShortMessageStore::Party::Name),
+                  (QStringList{"MiBanco", "Promo"}));
     }
 }
 

@@ -58,8 +58,9 @@ inline smsdeliver::Deliver longMessagePart(int reference, bool sixteenBit, int p
 
 // The deliver as smsdeliver::pduHex() makes it, from a sender that gave a
 // name (an alphanumeric address, its letters packed as GSM 7-bit) in place of
-// the deliver's number.
-inline QString pduFromAName(const QString& name, smsdeliver::Deliver deliver) {
+// the deliver's number; with `wholeOctets`, the address length counts the
+// name's whole octets, as some gateways send it.
+inline QString pduFromAName(const QString& name, smsdeliver::Deliver deliver, bool wholeOctets = false) {
     deliver.sender = QStringLiteral("1");
     QByteArray pdu = QByteArray::fromHex(smsdeliver::pduHex(deliver).toLatin1());
     QByteArray packed;
@@ -70,7 +71,8 @@ inline QString pduFromAName(const QString& name, smsdeliver::Deliver deliver) {
             if ((c.unicode() >> k) & 1U) packed[bit / 8] = char(packed[bit / 8] | (1 << (bit % 8)));
         }
     }
-    const QByteArray address = QByteArray(1, char((bit + 3) / 4)) + char(0xD0) + packed;
+    const int semiOctets = wholeOctets ? 2 * int(packed.size()) : (bit + 3) / 4;
+    const QByteArray address = QByteArray(1, char(semiOctets)) + char(0xD0) + packed;
     constexpr int kAddressAt = 2;     // after the absent centre and the first octet
     constexpr int kOneDigitSize = 3;  // length, type, one digit octet
     pdu.replace(kAddressAt, kOneDigitSize, address);
