@@ -209,8 +209,10 @@ std::int32_t NetPrefSetServicesDict(const std::string& setID, const plist::Dicti
                 netprefs::pathSetValue(store.edit(), NetPrefServicesPathOfSet(setPath), *services);
             if (status != netprefs::kOK) return status;
         }
-        if (order != nullptr) return NetPrefWriteServiceOrder(store.edit(), setPath, *order);
-        return kNoErr;
+        if (order == nullptr) return kNoErr;
+        plist::Array settled = *order;
+        NetPrefDropStalePlace(store.content(), setID, settled);
+        return NetPrefWriteServiceOrder(store.edit(), setPath, std::move(settled));
     });
 }
 
@@ -342,19 +344,17 @@ std::int32_t NetPrefDeleteService(const std::string& setID, const std::string& s
         std::string setPath;
         if (std::int32_t status = NetPrefSetPath(store.content(), setID, setPath); status != kNoErr)
             return status;
+        // The order is settled while the set still has the service, whose
+        // technology decides whether it leaves mobile broadband's place.
+        plist::Array order;
+        const bool ordered = NetPrefReadServiceOrder(store.content(), setPath, order) == kNoErr;
+        const plist::Array former = order;
+        if (ordered) NetPrefRemoveFromOrder(store.content(), setID, order, serviceID);
         std::int32_t status =
             netprefs::pathRemoveValue(store.edit(), NetPrefServicesPathOfSet(setPath) + "/" + serviceID);
         if (status != netprefs::kOK) return status;
-        plist::Array order;
-        if (NetPrefReadServiceOrder(store.content(), setPath, order) == kNoErr) {
-            auto kept = std::remove_if(order.begin(), order.end(), [&](const plist::Value& id) {
-                return id.isString() && *id.asString() == serviceID;
-            });
-            if (kept != order.end()) {
-                order.erase(kept, order.end());
-                status = NetPrefWriteServiceOrder(store.edit(), setPath, std::move(order));
-            }
-        }
+        if (ordered && order != former)
+            status = NetPrefWriteServiceOrder(store.edit(), setPath, std::move(order));
         const std::int32_t cleanup = DeleteUnreferencedServices();
         return status != kNoErr ? status : cleanup;
     });

@@ -17,7 +17,8 @@ std::int32_t NetPrefCopyServicesDict(const std::string& setID, plist::Dictionary
 // Writes the services dictionary when given and the order when given; the
 // order goes into the set's existing global IPv4 entity (none: the store's
 // kNoKey) and must hold texts only, and mobile broadband's place at most
-// once (TechnologyOrder.h; -50 otherwise).
+// once (TechnologyOrder.h; -50 otherwise); a place beside a service of
+// mobile broadband is left out.
 std::int32_t NetPrefSetServicesDict(const std::string& setID, const plist::Dictionary* services,
                                     const plist::Array* order);
 
@@ -43,8 +44,9 @@ std::int32_t NetPrefCopyBSDNameOfService(const std::string& setID, const std::st
 // to its order; deleted again when a step fails.
 std::int32_t NetPrefNewService(const std::string& setID, const plist::Dictionary& port,
                                std::string& serviceID);
-// Removes the service from the set and its order, then every service that
-// no set refers to.
+// Removes the service from the set and its order (the last service of
+// mobile broadband leaves the technology's place there), then every service
+// that no set refers to.
 std::int32_t NetPrefDeleteService(const std::string& setID, const std::string& serviceID);
 std::int32_t NetPrefDuplicateService(const std::string& setID, const std::string& serviceID,
                                      const std::string& name, std::string& newServiceID);

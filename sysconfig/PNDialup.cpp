@@ -96,6 +96,35 @@ std::int32_t addServiceToSet(netprefs::Store& prefs, const std::string& setID, c
     return NetPrefWriteServiceOrder(prefs.edit(), setPath, std::move(order));
 }
 
+// The modem's service counts for mobile broadband wherever links are ranked,
+// also on an Ethernet-type port that would pass for a cable (an NDIS modem's,
+// or one an order placed as a cable before the modem dialled), and stands at
+// the place the order keeps for mobile broadband, which it takes.
+std::int32_t claimForMobileBroadband(netprefs::Store& prefs, const std::string& setID,
+                                     const NetService& found) {
+    const auto interface = found.service.find(kSCEntNetInterface);
+    const plist::Dictionary* entity =
+        interface == found.service.end() ? nullptr : interface->second.asDictionary();
+    if (entity != nullptr && NetPrefTechnologyOfInterface(*entity) == NetTechnology::LAN) {
+        plist::Dictionary modemPort = *entity;
+        modemPort.insert_or_assign(kSCPropUserDefinedName, plist::Value(kModemEthernetName));
+        if (std::int32_t status =
+                setServiceEntity(prefs, setID, found.serviceID, kSCEntNetInterface, std::move(modemPort));
+            status != kNoErr) {
+            return status;
+        }
+    }
+    std::string setPath;
+    plist::Array order;
+    // A set without an order keeps no place.
+    if (NetPrefSetPath(prefs.content(), setID, setPath) != kNoErr ||
+        NetPrefReadServiceOrder(prefs.content(), setPath, order) != kNoErr ||
+        !NetPrefModemServiceTakesPlace(order, found.serviceID)) {
+        return kNoErr;
+    }
+    return NetPrefWriteServiceOrder(prefs.edit(), setPath, std::move(order));
+}
+
 std::int32_t refuseUnsafeInput(const std::string& bsdName, const ModemDigest& modem, const PPPDigest& ppp) {
     if (!PppIsValidDeviceName(bsdName)) return kParamErr;
     if (modem.connectionScript && !modem.connectionScript->empty() &&
@@ -128,6 +157,7 @@ std::int32_t configure(netprefs::Store& prefs, const std::string& setID, const s
         }
     }
     const std::string& serviceID = found->serviceID;
+    if (std::int32_t status = claimForMobileBroadband(prefs, setID, *found); status != kNoErr) return status;
 
     if (PNIsPPPService(found->service)) {
         // A serial link is dialled through its chat script: without one the

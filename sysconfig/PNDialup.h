@@ -73,10 +73,11 @@ std::int32_t PNConfigureDialupService(netprefs::Store& prefs, const std::string&
                                       const ProxiesDigest& proxies, bool forcePrimary, std::string& setID);
 
 // Configures the dial-up service of the port `bsdName` in the current set:
-// finds (or creates and adds) its service, a new one at mobile broadband's
-// place in the service order (TechnologyOrder.h), writes PPP and Modem (for PPP
-// services), DNS, IPv4 override (with `forcePrimary`) and proxies, commits
-// and applies, and answers the current set's id in `setID`. The store is
+// finds (or creates and adds) its service, which stands at mobile
+// broadband's place in the service order (TechnologyOrder.h) and counts for
+// mobile broadband also on an Ethernet-type port; writes PPP and Modem (for
+// PPP services), DNS, IPv4 override (with `forcePrimary`) and proxies,
+// commits and applies, and answers the current set's id in `setID`. The store is
 // locked from reading to commit. Values that could inject options or chat
 // steps into the PPP daemon's files are refused (-50) before anything
 // changes, and so is a PPP service over a serial port when the modem

@@ -7,6 +7,8 @@
 #include <cerrno>
 #include <cstdio>
 #include <optional>
+#include <set>
+#include <utility>
 
 #include "platform/atomicfile/AtomicFile.h"
 #include "platform/atomicfile/WholeFileRead.h"
@@ -69,12 +71,15 @@ Rank rankOfDialupService(const LinkRanking& ranking, const std::string& serviceI
     return found == order.end() ? kBeforeAll : found - order.begin();
 }
 
-// The rank of the link on an interface: a dial-up link's as above, another
-// link's from the service of its device name; none when the order has no
-// service for it.
-std::optional<Rank> rankOfInterface(const LinkRanking& ranking, int interfaceIndex) {
+// The rank and technology of the link on an interface: a dial-up link's from
+// its service, another link's from the service of its device name; none when
+// the order has no service for it.
+std::optional<std::pair<Rank, sysconfig::NetTechnology>> rankOfInterface(const LinkRanking& ranking,
+                                                                         int interfaceIndex) {
     for (const LinkRecord& link : ranking.links) {
-        if (link.interfaceIndex == interfaceIndex) return rankOfDialupService(ranking, link.serviceID);
+        if (link.interfaceIndex == interfaceIndex)
+            return std::pair{rankOfDialupService(ranking, link.serviceID),
+                             sysconfig::NetTechnology::MobileBroadband};
     }
     char name[IF_NAMESIZE] = {};
     if (::if_indextoname(static_cast<unsigned>(interfaceIndex), name) == nullptr) return std::nullopt;
@@ -83,34 +88,40 @@ std::optional<Rank> rankOfInterface(const LinkRanking& ranking, int interfaceInd
         return !entry.serviceID.empty() && entry.deviceName == name;
     });
     if (found == order.end()) return std::nullopt;
-    return found - order.begin();
+    return std::pair{Rank{found - order.begin()}, found->technology};
 }
 
-// Whether no cable, Wi-Fi or other modem ranks before the rank.
-bool ranksFirst(const LinkRanking& ranking, Rank rank) {
-    return std::none_of(ranking.order.begin(), ranking.order.begin() + std::max(rank, Rank{0}),
-                        [](const sysconfig::RankedEntry& entry) {
-                            return entry.technology != sysconfig::NetTechnology::Other;
-                        });
+// The links the route of the link at `rank` is placed against: those with a
+// default route, then the rest of the order's links, present or gone.
+std::vector<RankedLink> linksAround(const LinkRanking& ranking, Rank rank, int interfaceIndex,
+                                    const std::vector<platform::DefaultRoute>& routes) {
+    std::vector<RankedLink> others;
+    std::set<int> counted{interfaceIndex};
+    for (const platform::DefaultRoute& route : routes) {
+        if (route.interfaceIndex == interfaceIndex) continue;
+        counted.insert(route.interfaceIndex);
+        const auto other = rankOfInterface(ranking, route.interfaceIndex);
+        others.push_back({other && other->first < rank, true, route.metric,
+                          other ? other->second : sysconfig::NetTechnology::Other});
+    }
+    for (std::size_t index = 0; index < ranking.order.size(); ++index) {
+        const sysconfig::RankedEntry& entry = ranking.order[index];
+        if (entry.deviceName.empty()) continue;
+        const int other = static_cast<int>(::if_nametoindex(entry.deviceName.c_str()));
+        if (other != 0 && !counted.insert(other).second) continue;
+        others.push_back({static_cast<Rank>(index) < rank, other != 0, std::nullopt, entry.technology});
+    }
+    return others;
 }
 
 int placeRoute(int interfaceIndex, const std::string& serviceID, const LinkRanking& ranking) {
-    const Rank rank = rankOfDialupService(ranking, serviceID);
-    std::vector<RankedRoute> others;
-    std::vector<platform::DefaultRoute> own;
-    for (const platform::DefaultRoute& route : platform::DefaultRoutesList()) {
-        if (route.interfaceIndex == interfaceIndex) {
-            own.push_back(route);
-            continue;
-        }
-        const std::optional<Rank> other = rankOfInterface(ranking, route.interfaceIndex);
-        others.push_back({route.metric, other && *other < rank});
-    }
-    const std::uint32_t metric = VantrelLinkRouteMetric(ranksFirst(ranking, rank), others);
+    const std::vector<platform::DefaultRoute> routes = platform::DefaultRoutesList();
+    const std::uint32_t metric = VantrelLinkRouteMetric(
+        linksAround(ranking, rankOfDialupService(ranking, serviceID), interfaceIndex, routes));
     // The new route first, so the link is never without one.
     if (const int error = platform::DefaultRoutesAdd(interfaceIndex, metric); error != 0) return error;
-    for (const platform::DefaultRoute& route : own) {
-        if (route.metric == metric) continue;
+    for (const platform::DefaultRoute& route : routes) {
+        if (route.interfaceIndex != interfaceIndex || route.metric == metric) continue;
         if (const int error = platform::DefaultRoutesRemove(interfaceIndex, route.metric); error != 0) return error;
     }
     return 0;
@@ -178,19 +189,27 @@ std::int32_t undoLeft(const LinkSetupConfig& config, const std::string& except) 
 
 }  // namespace
 
-std::uint32_t VantrelLinkRouteMetric(bool ranksFirst, const std::vector<RankedRoute>& others) {
+std::uint32_t VantrelLinkRouteMetric(const std::vector<RankedLink>& others) {
     // The room between the links before and those after, in a wider type so
     // that the ends of the metric's range need no care.
     std::int64_t low = 0;
     std::int64_t high = UINT32_MAX;
-    for (const RankedRoute& route : others) {
-        if (route.rankedBefore)
-            low = std::max(low, std::int64_t{route.metric} + 1);
-        else
-            high = std::min(high, std::int64_t{route.metric} - 1);
+    bool anyBefore = false;
+    for (const RankedLink& link : others) {
+        if (!link.present) continue;
+        std::optional<std::uint32_t> metric = link.metric;
+        if (!metric && link.technology == sysconfig::NetTechnology::LAN) metric = kCableUsualMetric;
+        if (!metric && link.technology == sysconfig::NetTechnology::WiFi) metric = kWiFiUsualMetric;
+        if (!metric) continue;  // it takes its place against this link when it comes up
+        if (link.rankedBefore) {
+            low = std::max(low, std::int64_t{*metric} + 1);
+            anyBefore = true;
+        } else {
+            high = std::min(high, std::int64_t{*metric} - 1);
+        }
     }
     if (low > high) return static_cast<std::uint32_t>(std::min<std::int64_t>(low, UINT32_MAX));
-    const std::int64_t preferred = ranksFirst ? kLinkFirstMetric : kLinkLastMetric;
+    const std::int64_t preferred = anyBefore ? kLinkLastMetric : kLinkFirstMetric;
     return static_cast<std::uint32_t>(std::clamp(preferred, low, high));
 }
 

@@ -6,8 +6,9 @@
 //    offered; its search domains with them;
 //  - the link's IPv4 default route, at a metric that follows the link's rank
 //    in the technology priority among the machine's links: above the metric
-//    of every link ranked before it, below that of every link ranked after
-//    it (a change of the priority moves it: VantrelPlaceLinkRoutes).
+//    of every present link ranked before it, below that of every present
+//    link ranked after it (a change of the priority moves it:
+//    VantrelPlaceLinkRoutes).
 //    The route goes with the link's interface. A copy whose links lead
 //    nowhere (the simulated modem's) leaves the default routes alone: its
 //    links keep the route to their peer only.
@@ -19,11 +20,13 @@
 
 #include <chrono>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/netconnection/DefaultRoutes.h"
 #include "platform/netprefs/Store.h"
+#include "sysconfig/TechnologyOrder.h"
 #include "vantrel/LinkResolver.h"
 
 namespace vantrel {
@@ -35,26 +38,35 @@ struct LinkSetupConfig {
     bool defaultRoute = true;  // links take a default route
 };
 
-// The default-route metrics the link takes when no other link has one: the
-// first when no link of the priority ranks before it, else the last.
+// The default-route metrics the link takes when no other link bounds it: the
+// first when no present link ranks before it, else the last.
 inline constexpr std::uint32_t kLinkFirstMetric = 50;
 inline constexpr std::uint32_t kLinkLastMetric = 800;
+// The metrics a network manager gives a cable and a Wi-Fi link when they come
+// up: a present cable or Wi-Fi that has no default route yet will take one.
+inline constexpr std::uint32_t kCableUsualMetric = 100;
+inline constexpr std::uint32_t kWiFiUsualMetric = 600;
 
-// Another link's default route, and whether the priority ranks that link
-// before this one; a link the priority does not rank (no service in the
-// order) comes after it, as the Connections pane shows such a link.
-struct RankedRoute {
-    std::uint32_t metric = 0;
+// Another link of the priority or of the machine's default routes, and
+// whether the priority ranks it before this one; a link the priority does not
+// rank (no service in the order) comes after it, as the Connections pane
+// shows such a link.
+struct RankedLink {
     bool rankedBefore = false;
+    bool present = true;                  // its interface is on the machine
+    std::optional<std::uint32_t> metric;  // of its default route; none while it has none
+    sysconfig::NetTechnology technology = sysconfig::NetTechnology::Other;
 };
 
-// The metric for the link's default route: above the metric of every link
-// ranked before it and below that of every link ranked after it, as near to
-// kLinkFirstMetric (`ranksFirst`) or kLinkLastMetric as that allows, so that
-// a link coming up later at a usual metric finds it where its rank puts it.
-// When no metric lies between (the other links' metrics contradict their
-// ranks), just above the links ranked before it.
-std::uint32_t VantrelLinkRouteMetric(bool ranksFirst, const std::vector<RankedRoute>& others);
+// The metric for the link's default route: above the metric of every present
+// link ranked before it and below that of every present link ranked after it,
+// a cable's or Wi-Fi's that is still down counting at its usual metric, so
+// that whichever comes up first, each finds the other where its rank puts it.
+// Links that are gone do not count. As near to kLinkFirstMetric (nothing
+// before it) or kLinkLastMetric as that allows; when no metric lies between
+// (the other links' metrics contradict their ranks), just above the links
+// ranked before it.
+std::uint32_t VantrelLinkRouteMetric(const std::vector<RankedLink>& others);
 
 // The link's interface has come up with its IPv4 address. 0; -50 for a
 // resolver file that breaks the rules (nothing applied); ENODEV when the

@@ -3,6 +3,7 @@
 // service and interface searches, and sets made in a store of their own.
 
 #include <filesystem>
+#include <map>
 
 #include "SysconfigFixture.h"
 #include "platform/netprefs/NetPrefsStatus.h"
@@ -79,6 +80,19 @@ class Dialup : public SysconfigTest {
         ppp.password = "s3cret";
         ppp.remoteAddress = "internet.operator.example";
         return ppp;
+    }
+
+    // Adds the services to the current set and gives it the order.
+    void arrange(const std::map<std::string, plist::Dictionary>& services, const plist::Array& order) {
+        netprefs::Store store(root.path());
+        ASSERT_EQ(store.lock(true), 0);
+        plist::Value* set = store.edit().find("Sets")->find("1");
+        for (const auto& [id, added] : services) {
+            set->find("Network")->find("Service")->set(id, link(id));
+            store.edit().find("NetworkServices")->set(id, added);
+        }
+        set->find("Network")->find("Global")->find("IPv4")->set("ServiceOrder", order);
+        ASSERT_EQ(store.commit(), 0);
     }
 
     const plist::Dictionary& service(const plist::Value& prefs, const std::string& id) {
@@ -163,17 +177,7 @@ TEST_F(Dialup, ANewServiceGoesWhereThePriorityPutsMobileBroadband) {
     };
     for (const Case& c : cases) {
         writeStore();
-        {
-            netprefs::Store store(root.path());
-            ASSERT_EQ(store.lock(true), 0);
-            plist::Value* set = store.edit().find("Sets")->find("1");
-            set->find("Network")->find("Service")->set("8", link("8"));
-            set->find("Network")->find("Global")->find("IPv4")->set("ServiceOrder", c.order);
-            store.edit()
-                .find("NetworkServices")
-                ->set("8", interfaceService("Cable", "eth0", "Ethernet", "Ethernet"));
-            ASSERT_EQ(store.commit(), 0);
-        }
+        arrange({{"8", interfaceService("Cable", "eth0", "Ethernet", "Ethernet")}}, c.order);
         hardware->network = {{"ttyACM3", "Modem", "Datacard", std::nullopt}};
         std::string setID;
         ASSERT_EQ(dial("ttyACM3", account(), setID), 0) << c.name;
@@ -181,6 +185,54 @@ TEST_F(Dialup, ANewServiceGoesWhereThePriorityPutsMobileBroadband) {
                       "ServiceOrder"),
                   plist::Value(c.after))
             << c.name;
+    }
+}
+
+// A modem's link counts for mobile broadband wherever links are ranked, also
+// on an Ethernet-type port (an NDIS modem's usb0): its new service, or the
+// service an order made for the port as a cable before the modem dialled,
+// stands at mobile broadband's place, which the order then keeps no more.
+TEST_F(Dialup, AModemsEthernetTypePortRanksAsMobileBroadbandAtItsPlace) {
+    using T = NetTechnology;
+    const plist::Value place = NetPrefMobileBroadbandPlace();
+    const plist::Dictionary cable = interfaceService("Cable", "eth0", "Ethernet", "Ethernet");
+    const plist::Dictionary usb0 = interfaceService("usb0", "usb0", "Ethernet", "Ethernet");
+    struct Case {
+        const char* name;
+        std::string port;
+        std::map<std::string, plist::Dictionary> services;
+        plist::Array order;
+        std::vector<RankedEntry> ranked;
+    };
+    const Case cases[] = {
+        {"a new service",
+         "usb0",
+         {{"8", cable}},
+         {"8", place, "7"},
+         {{"8", "eth0", T::LAN}, {"10", "usb0", T::MobileBroadband}, {"7", "wlan0", T::WiFi}}},
+        {"the port's service made as a cable",
+         "usb0",
+         {{"8", cable}, {"11", usb0}},
+         {"8", "11", place, "7"},
+         {{"8", "eth0", T::LAN}, {"11", "usb0", T::MobileBroadband}, {"7", "wlan0", T::WiFi}}},
+        {"the port's service made as a cable, no place kept",
+         "usb0",
+         {{"8", cable}, {"11", usb0}},
+         {"7", "8", "11"},
+         {{"7", "wlan0", T::WiFi}, {"8", "eth0", T::LAN}, {"11", "usb0", T::MobileBroadband}}},
+        {"the modem's service the order left out takes the place",
+         "ttyUSB0",
+         {{"8", cable}},
+         {"8", place, "7"},
+         {{"8", "eth0", T::LAN}, {"9", "ttyUSB0", T::MobileBroadband}, {"7", "wlan0", T::WiFi}}},
+    };
+    for (const Case& c : cases) {
+        writeStore();
+        arrange(c.services, c.order);
+        hardware->network = {{"usb0", "Ethernet", "usb0", std::nullopt}};
+        std::string setID;
+        ASSERT_EQ(dial(c.port, account(), setID), 0) << c.name;
+        EXPECT_EQ(NetPrefRankedOrder(stored()), c.ranked) << c.name;
     }
 }
 

@@ -16,6 +16,7 @@
 #include "sysconfig/NetPrefServices.h"
 #include "sysconfig/NetPrefSets.h"
 #include "sysconfig/SysconfigStatus.h"
+#include "sysconfig/TechnologyOrder.h"
 
 namespace {
 
@@ -138,6 +139,28 @@ TEST_F(NetPrefLayer, DeletingAServiceNotInTheOrderLeavesTheOrderAlone) {
     ASSERT_EQ(NetPrefCopyServicesDict("", nullptr, &after), 0);
     EXPECT_EQ(after, (plist::Array{"2"}));
     EXPECT_EQ(serviceKeys(), (std::set<std::string>{"2", "3"}));
+}
+
+// Mobile broadband keeps one place in the current set's order (services "1"
+// and "2" are modems'): its last service deleted leaves the place where it
+// stood, and an order written with a modem's service keeps no place beside it.
+TEST_F(NetPrefLayer, MobileBroadbandKeepsOnePlaceInTheOrder) {
+    const plist::Value place = NetPrefMobileBroadbandPlace();
+    const auto currentOrder = [] {
+        plist::Array order;
+        EXPECT_EQ(NetPrefCopyServicesDict("", nullptr, &order), 0);
+        return order;
+    };
+    writeTwoSets();
+    ASSERT_EQ(NetPrefDeleteService("", "1"), 0);
+    EXPECT_EQ(currentOrder(), (plist::Array{"2"})) << "another modem's service keeps the place";
+    ASSERT_EQ(NetPrefDeleteService("", "2"), 0);
+    EXPECT_EQ(currentOrder(), (plist::Array{place})) << "the last one leaves it";
+
+    writeTwoSets();
+    const plist::Array stale{"1", place, "2"};
+    ASSERT_EQ(NetPrefSetServicesDict("", nullptr, &stale), 0);
+    EXPECT_EQ(currentOrder(), (plist::Array{"1", "2"}));
 }
 
 TEST_F(NetPrefLayer, SearchingASetByNameSkipsUnnamedSetsAndFindsNothingQuietly) {

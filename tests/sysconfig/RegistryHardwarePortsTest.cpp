@@ -73,7 +73,8 @@ TEST(RegistryHardwarePorts, AnInterfaceLookedUpByNameIsTheOneListed) {
 }
 
 // The machine's own cables and Wi-Fi are told apart from the interfaces of
-// bridges, veth pairs, tunnels and modems, as the device watchers tell them.
+// bridges, veth pairs, tunnels and modems (an NDIS modem's Ethernet-type
+// port too), as the device watchers tell them.
 TEST(RegistryHardwarePorts, TheMachinesLinksAreHardwareCablesAndWiFi) {
     auto registry = stickAndLaptop();
     registry->add(
@@ -82,10 +83,28 @@ TEST(RegistryHardwarePorts, TheMachinesLinksAreHardwareCablesAndWiFi) {
     registry->add(
         "/usb/1-1/net/wwan0", platform::kEthernetInterfaceClass, {},
         {{platform::kBSDNameKey, std::string("wwan0")}, {platform::kDevTypeKey, std::string("wwan")}});
+    // An NDIS modem's data port is a plain Ethernet-type interface beside the
+    // modem's serial port; a USB network adapter has no such port.
+    registry->add("/usb/1-1/1", platform::kUsbInterfaceClass, "/usb/1-1");
+    registry->add("/usb/1-1/1/net/usb0", platform::kEthernetInterfaceClass, "/usb/1-1/1",
+                  {{platform::kBSDNameKey, std::string("usb0")}});
+    registry->add("/usb/2-1", platform::kUsbDeviceClass, {},
+                  {{platform::kProductNameKey, std::string("Adapter")}});
+    registry->add("/usb/2-1/0", platform::kUsbInterfaceClass, "/usb/2-1");
+    registry->add("/usb/2-1/0/net/eth1", platform::kEthernetInterfaceClass, "/usb/2-1/0",
+                  {{platform::kBSDNameKey, std::string("eth1")}});
+    const auto ports = sysconfig::makeRegistryHardwarePorts(registry);
     std::map<std::string, bool> machineLink;
-    for (const auto& interface : sysconfig::makeRegistryHardwarePorts(registry)->networkInterfaces())
+    for (const auto& interface : ports->networkInterfaces()) {
         machineLink[interface.bsdName] = interface.machineLink;
-    EXPECT_EQ(machineLink,
-              (std::map<std::string, bool>{
-                  {"eth0", true}, {"wlan0", true}, {"veth0", false}, {"wwan0", false}, {"ttyUSB0", false}}));
+        EXPECT_EQ(ports->networkInterfaceNamed(interface.bsdName)->machineLink, interface.machineLink)
+            << interface.bsdName << " looked up by its name";
+    }
+    EXPECT_EQ(machineLink, (std::map<std::string, bool>{{"eth0", true},
+                                                        {"eth1", true},
+                                                        {"wlan0", true},
+                                                        {"veth0", false},
+                                                        {"wwan0", false},
+                                                        {"usb0", false},
+                                                        {"ttyUSB0", false}}));
 }

@@ -1,8 +1,10 @@
 // The current set's service order as the technology priority reads it: each
-// service's technology, mobile broadband's place, and where a modem's new
-// service goes.
+// service's technology, mobile broadband's place, where a modem's new
+// service goes, and the place kept once and only once as services come and go.
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 #include "platform/netprefs/Store.h"
 #include "sysconfig/TechnologyOrder.h"
@@ -109,6 +111,54 @@ TEST(TechnologyOrder, ANewModemServiceTakesMobileBroadbandsPlace) {
         const ModemServicePlace place = NetPrefPlaceOfNewModemService(prefs, order);
         EXPECT_EQ(place.index, c.index) << c.name;
         EXPECT_EQ(place.replacesPlace, c.replacesPlace) << c.name;
+    }
+}
+
+// The order as stored, mobile broadband's place written as "place".
+plist::Array orderOf(const std::vector<std::string>& ids) {
+    plist::Array order;
+    for (const std::string& id : ids)
+        order.push_back(id == "place" ? NetPrefMobileBroadbandPlace() : plist::Value(id));
+    return order;
+}
+
+// Mobile broadband stands once in the order: its services, or the place kept
+// while it has none. The set has cable "7", Wi-Fi "8" and modems "6" and "9".
+TEST(TechnologyOrder, MobileBroadbandKeepsOnePlaceAsItsServicesComeAndGo) {
+    const plist::Value prefs = prefsWith({{"7", kCable}, {"8", kWifi}, {"6", kModem}, {"9", kModem}});
+    using Ids = std::vector<std::string>;
+    struct Case {
+        const char* name;
+        std::function<void(plist::Array&)> change;
+        Ids before, after;
+    };
+    const auto takes = [](const char* id) {
+        return [id](plist::Array& order) { NetPrefModemServiceTakesPlace(order, id); };
+    };
+    const auto removes = [&](const char* id) {
+        return [&prefs, id](plist::Array& order) { NetPrefRemoveFromOrder(prefs, "", order, id); };
+    };
+    const auto settles = [&](plist::Array& order) { NetPrefDropStalePlace(prefs, "", order); };
+    const Case cases[] = {
+        {"a modem's service takes the place", takes("9"), {"7", "place", "8"}, {"7", "9", "8"}},
+        {"and leaves where it stood before", takes("9"), {"9", "7", "place", "8"}, {"7", "9", "8"}},
+        {"also when it stood after the place", takes("9"), {"7", "place", "8", "9"}, {"7", "9", "8"}},
+        {"no place: the order as it was", takes("9"), {"7", "9", "8"}, {"7", "9", "8"}},
+        {"the last modem's service removed leaves the place",
+         removes("9"),
+         {"7", "9", "8"},
+         {"7", "place", "8"}},
+        {"one of two modems' services removed", removes("9"), {"6", "7", "9", "8"}, {"6", "7", "8"}},
+        {"a place already kept stays the only one", removes("9"), {"place", "7", "9"}, {"place", "7"}},
+        {"a cable removed leaves no place", removes("7"), {"7", "9", "8"}, {"9", "8"}},
+        {"a service the order does not name", removes("6"), {"7", "place", "8"}, {"7", "place", "8"}},
+        {"a place beside a modem's service is stale", settles, {"7", "place", "9", "8"}, {"7", "9", "8"}},
+        {"a place without a modem's service stays", settles, {"7", "place", "8"}, {"7", "place", "8"}},
+    };
+    for (const Case& c : cases) {
+        plist::Array order = orderOf(c.before);
+        c.change(order);
+        EXPECT_EQ(order, orderOf(c.after)) << c.name;
     }
 }
 

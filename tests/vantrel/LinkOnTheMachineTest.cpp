@@ -93,20 +93,29 @@ void end(pid_t& pid) {
     pid = -1;
 }
 
-// The store: LAN service "7" and the modem's PPP service "9" in `order`.
+plist::Dictionary linkService(const std::string& device, const std::string& hardware) {
+    return {{"UserDefinedName", plist::Value(device)},
+            {"Interface", plist::Dictionary{{"DeviceName", plist::Value(device)},
+                                            {"Type", plist::Value("Ethernet")},
+                                            {"Hardware", plist::Value(hardware)}}}};
+}
+
+// The store: LAN service "7" on cable0 and the modem's PPP service "9" in
+// `order`, with Wi-Fi "8" on wifi0 and LAN "6" on eth9 (a cable that is gone).
 void writeStoreWithCable(const plist::Array& order) {
     writeStore(kRoot, "ttyUSB0");
     netprefs::Store store(kRoot);
     ASSERT_EQ(store.lock(true), 0);
     plist::Value& content = store.edit();
-    content.set("NetworkServices",
-                plist::Dictionary{{"7", plist::Dictionary{{"UserDefinedName", plist::Value("Cable")},
-                                                          {"Interface", plist::Dictionary{
-                                                                            {"DeviceName", plist::Value("cable0")},
-                                                                            {"Type", plist::Value("Ethernet")},
-                                                                            {"Hardware", plist::Value("Ethernet")}}}}},
-                                  {"9", pppService("Datacard", "ttyUSB0")}});
-    content.set("Sets", plist::Dictionary{{"1", set("Automatic", {{"7", link("7")}, {"9", link("9")}}, order)}});
+    content.set("NetworkServices", plist::Dictionary{{"6", linkService("eth9", "Ethernet")},
+                                                     {"7", linkService("cable0", "Ethernet")},
+                                                     {"8", linkService("wifi0", "AirPort")},
+                                                     {"9", pppService("Datacard", "ttyUSB0")}});
+    content.set(
+        "Sets",
+        plist::Dictionary{
+            {"1", set("Automatic", {{"6", link("6")}, {"7", link("7")}, {"8", link("8")}, {"9", link("9")}},
+                      order)}});
     ASSERT_EQ(store.commit(), 0);
 }
 
@@ -371,6 +380,39 @@ TEST_F(LinkOnTheMachine, TheDefaultRouteFollowsTheTechnologyPriority) {
     }
     // The cable's own route is never touched.
     EXPECT_NE(output("ip -4 route show default dev cable0").find("metric 100"), std::string::npos);
+}
+
+// The modem ranked before a Wi-Fi that comes up after it, at a network
+// manager's usual metric, keeps the traffic; a cable ranked before the modem
+// takes it when it comes up, and a cable that is gone does not count.
+TEST_F(LinkOnTheMachine, ALinkComingUpAfterTheModemFindsItWhereItsRankPutsIt) {
+    for (const char* pair : {"cable0 type veth peer name cable1", "wifi0 type veth peer name wifi1"})
+        ASSERT_TRUE(run(std::string("ip link add ") + pair));
+    ASSERT_TRUE(run("ip addr add 192.0.2.1/24 dev cable0"));
+    ASSERT_TRUE(run("ip addr add 198.51.100.1/24 dev wifi0"));
+    for (const char* link : {"cable1", "cable0", "wifi1", "wifi0"})
+        ASSERT_TRUE(run(std::string("ip link set ") + link + " up"));
+    struct Case {
+        const char* name;
+        plist::Array order;
+        std::string onceTheCableIsUp;
+    };
+    const Case cases[] = {
+        {"between the cable and the Wi-Fi", {"7", "9", "8"}, "cable0"},
+        {"after a cable that is gone, before the Wi-Fi", {"6", "9", "8", "7"}, kLink},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeStoreWithCable(c.order);
+        ASSERT_EQ(hook(VANTREL_TESTROOT_LINK_UP), 0);
+        ASSERT_TRUE(run("ip route add default via 198.51.100.254 dev wifi0 metric 600"));
+        EXPECT_EQ(routeTo1111(), kLink) << output("ip -4 route show default");
+        ASSERT_TRUE(run("ip route add default via 192.0.2.254 dev cable0 metric 100"));
+        EXPECT_EQ(routeTo1111(), c.onceTheCableIsUp) << output("ip -4 route show default");
+        ASSERT_TRUE(run("ip route del default dev cable0"));
+        ASSERT_TRUE(run("ip route del default dev wifi0"));
+        ASSERT_EQ(hook(VANTREL_TESTROOT_LINK_DOWN), 0);
+    }
 }
 
 }  // namespace

@@ -59,32 +59,64 @@ TEST(LinkDns, ReadsTheServicesResolverFileUnderTheSameRules) {
     }
 }
 
-// The link's metric lies between those of the links ranked before it and
-// those ranked after it, as near to the usual first or last metric as that
-// allows.
+// The link's metric lies between those of the present links ranked before it
+// and those ranked after it, a cable or Wi-Fi still down at the metric it
+// will come up with; links that are gone do not count.
 TEST(LinkRoute, TakesAMetricThatFollowsItsRankAmongTheLinks) {
+    using sysconfig::NetTechnology;
+    constexpr bool before = true, after = false;
+    const auto up = [](bool rankedBefore, std::uint32_t metric,
+                       NetTechnology technology = NetTechnology::LAN) {
+        return RankedLink{rankedBefore, true, metric, technology};
+    };
+    // Down: no default route yet.
+    const auto present = [](bool rankedBefore, NetTechnology technology) {
+        return RankedLink{rankedBefore, true, std::nullopt, technology};
+    };
+    const auto gone = [](bool rankedBefore, NetTechnology technology) {
+        return RankedLink{rankedBefore, false, std::nullopt, technology};
+    };
+    const NetTechnology cable = NetTechnology::LAN, wifi = NetTechnology::WiFi,
+                        modem = NetTechnology::MobileBroadband;
     struct Case {
         const char* name;
-        bool ranksFirst;
-        std::vector<RankedRoute> others;
+        std::vector<RankedLink> others;
         std::uint32_t metric;
     };
-    constexpr bool before = true, after = false;
     const Case cases[] = {
-        {"first, alone", true, {}, kLinkFirstMetric},
-        {"last, alone", false, {}, kLinkLastMetric},
-        {"first before a cable and Wi-Fi", true, {{100, after}, {600, after}}, kLinkFirstMetric},
-        {"last after a cable and Wi-Fi", false, {{100, before}, {600, before}}, kLinkLastMetric},
-        {"between a cable before it and Wi-Fi after it", false, {{100, before}, {600, after}}, 599},
-        {"between links whose metrics leave one number", false, {{100, before}, {102, after}}, 101},
-        {"first before a link of low metric", true, {{20, after}}, 19},
-        {"first beside a link of metric 0 (nothing is lower)", true, {{0, after}}, 0},
-        {"last after a link of high metric", false, {{100, before}, {20100, before}}, 20101},
-        {"last after the highest metric", false, {{UINT32_MAX, before}}, UINT32_MAX},
-        {"metrics against their ranks: behind those before it", false, {{600, before}, {100, after}}, 601},
+        {"alone", {}, kLinkFirstMetric},
+        {"first before a cable and Wi-Fi", {up(after, 100), up(after, 600, wifi)}, kLinkFirstMetric},
+        {"last after a cable and Wi-Fi", {up(before, 100), up(before, 600, wifi)}, kLinkLastMetric},
+        {"between a cable before it and Wi-Fi after it", {up(before, 100), up(after, 600, wifi)}, 599},
+        // The later link, ranked after it, must not undercut it.
+        {"between a cable up before it and a Wi-Fi still down after it",
+         {up(before, 100), present(after, wifi)},
+         kWiFiUsualMetric - 1},
+        {"between a cable and a Wi-Fi both still down",
+         {present(before, cable), present(after, wifi)},
+         kWiFiUsualMetric - 1},
+        {"after a cable still down: behind it when it comes up", {present(before, cable)}, kLinkLastMetric},
+        {"before a cable still down: ahead of it when it comes up",
+         {present(after, cable)},
+         kLinkFirstMetric},
+        {"after a cable that is gone: first among the present ones", {gone(before, cable)}, kLinkFirstMetric},
+        {"a cable gone before it and a Wi-Fi down after it",
+         {gone(before, cable), present(after, wifi)},
+         kLinkFirstMetric},
+        {"a Wi-Fi gone after it bounds nothing", {up(before, 100), gone(after, wifi)}, kLinkLastMetric},
+        {"after another modem still down", {present(before, modem)}, kLinkFirstMetric},
+        {"after a link of another kind still down",
+         {present(before, NetTechnology::Other)},
+         kLinkFirstMetric},
+        {"between links whose metrics leave one number", {up(before, 100), up(after, 102)}, 101},
+        {"first before a link of low metric", {up(after, 20)}, 19},
+        {"first beside a link of metric 0 (nothing is lower)", {up(after, 0)}, 0},
+        {"last after a link of high metric", {up(before, 100), up(before, 20100)}, 20101},
+        {"last after the highest metric", {up(before, UINT32_MAX)}, UINT32_MAX},
+        {"metrics against their ranks: behind those before it", {up(before, 600), up(after, 100)}, 601},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(VantrelLinkRouteMetric(c.ranksFirst, c.others), c.metric) << c.name;
+        EXPECT_EQ(VantrelLinkRouteMetric(c.others), c.metric) << c.name;
     }
 }
 
