@@ -19,6 +19,7 @@
 #include "sysconfig/PrivExecClient.h"
 #include "sysconfig/PrivExecPrivileges.h"
 #include "sysconfig/PrivExecProtocol.h"
+#include "sysconfig/PrivExecToolErrorRelay.h"
 #include "sysconfig/SysconfigStatus.h"
 
 namespace {
@@ -129,6 +130,43 @@ TEST(PrivExecClient, DescriptorsArriveAsFreshDescriptorsInOrder) {
         EXPECT_EQ(::fcntl(fd, F_GETFD) & FD_CLOEXEC, FD_CLOEXEC);
         ::close(fd);
     }
+}
+
+// The tool's standard error: all of it when its progress is shown, else
+// its error lines alone, so that a failed request still says why.
+TEST(PrivExecClient, PassesOnTheToolsErrorLinesEvenWithItsProgressHidden) {
+    struct Case {
+        bool progressShown;
+        std::string shown;
+    };
+    const Case cases[] = {
+        {true,
+         "INFO: cambiando al nuevo set 1\nERROR: nothing saved: 5\nCleanup OK\n ERROR: indented\n"
+         "ERROR: PPP daemon of A not started: 16"},
+        {false, "ERROR: nothing saved: 5\nERROR: PPP daemon of A not started: 16\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.progressShown);
+        PrivExecShowToolDiagnostics(c.progressShown);
+        testing::internal::CaptureStderr();
+        plist::Dictionary response;
+        const std::int32_t status = PrivExecExecuteRequestInVantrel(kFakeTool, request("diagnose"), response);
+        const std::string shown = testing::internal::GetCapturedStderr();
+        PrivExecShowToolDiagnostics(true);
+        EXPECT_EQ(status, 0);
+        EXPECT_EQ(shown, c.shown);
+    }
+}
+
+TEST(PrivExecToolErrorLines, KeepsTheErrorLinesAcrossChunksAndCutsOverlongOnes) {
+    PrivExecToolErrorLines lines;
+    EXPECT_EQ(lines.take("INFO: a\nERR"), "");
+    EXPECT_EQ(lines.take("OR: split\nrest"), "ERROR: split\n");
+    EXPECT_EQ(lines.take("\nERROR: " + std::string(2 * PrivExecToolErrorLines::kMaxLineBytes, 'x') + "\n"),
+              "ERROR: " + std::string(PrivExecToolErrorLines::kMaxLineBytes - 7, 'x') + "\n");
+    EXPECT_EQ(lines.take("ERROR: unended"), "");
+    EXPECT_EQ(lines.rest(), "ERROR: unended\n");
+    EXPECT_EQ(lines.rest(), "");
 }
 
 TEST(PrivExecClient, AToolThatCantBeStartedIsReportedWithoutAResponse) {

@@ -11,6 +11,7 @@
 
 #include <climits>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 
 #include "sysconfig/PrivExecFrames.h"
@@ -119,6 +120,12 @@ std::int32_t behave(const plist::Dictionary& request, plist::Dictionary& respons
     if (behaviour == "signal") ::kill(::getpid(), SIGKILL);
     if (behaviour == "report") report(response);
     if (behaviour == "make-files") makeFiles(request);
+    // As the real tool writes its progress and its errors; the last line
+    // without its end of line.
+    if (behaviour == "diagnose")
+        std::fputs("INFO: cambiando al nuevo set 1\nERROR: nothing saved: 5\nCleanup OK\n ERROR: indented\n"
+                   "ERROR: PPP daemon of A not started: 16",
+                   stderr);
     if (behaviour == "descriptors") sendDescriptors(request, response);
     if (behaviour == "malformed-descriptor-list") {
         const plist::Dictionary bad{{sysconfig::kPrivExecErrorNumberKey, plist::Value(0)},
