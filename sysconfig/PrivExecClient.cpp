@@ -15,6 +15,7 @@
 
 #include "sysconfig/PrivExecFrames.h"
 #include "sysconfig/PrivExecProtocol.h"
+#include "sysconfig/PrivExecToolErrorRelay.h"
 #include "sysconfig/SysconfigStatus.h"
 #include "sysconfig/UnixIO.h"
 
@@ -35,8 +36,8 @@ bool usablePath(const std::string& path) {
 
 // The tool starts with default signal actions and an empty mask, whatever
 // this process ignores or blocks, with its end of the pair as standard input
-// and output, and its standard error this process's or /dev/null.
-std::int32_t spawnTool(const std::string& path, int toolEnd, pid_t& pid) {
+// and output, and as standard error `errorEnd`, or this process's when -1.
+std::int32_t spawnTool(const std::string& path, int toolEnd, int errorEnd, pid_t& pid) {
     posix_spawn_file_actions_t actions;
     posix_spawnattr_t attributes;
     if (int error = ::posix_spawn_file_actions_init(&actions); error != 0) return error;
@@ -49,8 +50,7 @@ std::int32_t spawnTool(const std::string& path, int toolEnd, pid_t& pid) {
     ::sigemptyset(&none);
     int error = ::posix_spawn_file_actions_adddup2(&actions, toolEnd, STDIN_FILENO);
     if (error == 0) error = ::posix_spawn_file_actions_adddup2(&actions, toolEnd, STDOUT_FILENO);
-    if (error == 0 && !toolDiagnosticsShown)
-        error = ::posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    if (error == 0 && errorEnd >= 0) error = ::posix_spawn_file_actions_adddup2(&actions, errorEnd, STDERR_FILENO);
     if (error == 0) error = ::posix_spawnattr_setsigdefault(&attributes, &all);
     if (error == 0) error = ::posix_spawnattr_setsigmask(&attributes, &none);
     if (error == 0)
@@ -138,9 +138,19 @@ std::int32_t PrivExecExecuteRequestInVantrel(const std::string& toolPath, const 
 
     int pair[2];
     if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair) != 0) return errno;
+    // Declared before the tool starts, so that it stops reading once the tool has been reaped.
+    PrivExecToolErrorRelay errors;
+    if (!toolDiagnosticsShown) {
+        if (const std::int32_t status = errors.open(); status != 0) {
+            ::close(pair[0]);
+            ::close(pair[1]);
+            return status;
+        }
+    }
     pid_t pid = -1;
-    const std::int32_t spawned = spawnTool(toolPath, pair[1], pid);
+    const std::int32_t spawned = spawnTool(toolPath, pair[1], errors.toolEnd(), pid);
     ::close(pair[1]);
+    errors.start();
     if (spawned != 0) {
         ::close(pair[0]);
         // A child whose exec fails ends with the exit status its error maps

@@ -47,9 +47,9 @@ std::int32_t PrivExecRunVantrelRequest(const std::string& toolPath, const plist:
                                        plist::Dictionary& response,
                                        std::chrono::milliseconds patience = kPrivExecToolPatience);
 
-// Whether the tool's progress and error lines (its standard error) reach
-// this process's standard error, process-wide; they do until told otherwise.
-// Otherwise the tool writes them to /dev/null.
+// Whether the tool's progress lines (on its standard error) reach this
+// process's standard error, process-wide; they do until told otherwise. Its
+// "ERROR:" lines always do (PrivExecToolErrorRelay.h).
 void PrivExecShowToolDiagnostics(bool shown);
 
 // When the wait failed with ECHILD, waits for `pid` once more and takes that

@@ -117,6 +117,10 @@ std::int32_t PrivExecCopyVantrelPathAndCheck(const VantrelInstallation& installa
 }
 
 std::int32_t PrivExecRepairVantrel(const VantrelInstallation& installation) {
+    // The elevator answers 127 alike for a refusal and for a program it could
+    // not run: an installer that can't be run is told as itself, and no one
+    // is asked for a password for it.
+    if (::access(installation.installerPath.c_str(), X_OK) != 0) return errno;
     char* const argv[] = {const_cast<char*>(installation.elevatorPath.c_str()),
                           const_cast<char*>(installation.installerPath.c_str()), nullptr};
     pid_t pid = -1;

@@ -51,7 +51,9 @@ std::int32_t PrivExecCopyVantrelPathAndCheck(const VantrelInstallation& installa
 // Runs the installer through the elevator and answers its outcome: 0, the
 // installer's exit status (an errno value), -60006 when the user dismissed
 // the authentication dialog (exit 126), -60005 when the authorization was
-// refused or the elevator failed (127), 5364 when it ended by a signal.
+// refused or the elevator failed (127), 5364 when it ended by a signal. An
+// installer that can't be run is its errno (ENOENT when missing), found
+// before the elevator is started.
 std::int32_t PrivExecRepairVantrel(const VantrelInstallation& installation);
 
 // The installer's work, run as root: replaces the working copy atomically by

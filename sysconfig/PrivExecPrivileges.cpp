@@ -12,25 +12,35 @@
 
 namespace sysconfig {
 
-std::int32_t PrivExecSetPrivilegedEUID() { return ::seteuid(0) == 0 ? 0 : errno; }
-
-std::int32_t PrivExecTemporarilySetNonPrivilegedEUID() { return ::seteuid(::getuid()) == 0 ? 0 : errno; }
-
-std::int32_t PrivExecPermanentlySetNonPrivilegedEUID() {
-    const uid_t real = ::getuid();
-    if (::setresuid(real, real, real) != 0) return errno;
-    uid_t r = 0, e = 0, s = 0;
-    if (::getresuid(&r, &e, &s) != 0) return errno;
-    return r == real && e == real && s == real ? 0 : EPERM;
+std::int32_t PrivExecSetPrivilegedEUID() {
+    // The user first: only root may take root's group.
+    if (::seteuid(0) != 0) return errno;
+    return ::setegid(0) == 0 ? 0 : errno;
 }
 
-std::int32_t PrivExecSetRootGroups() {
-    if (::setgroups(0, nullptr) != 0 || ::setresgid(0, 0, 0) != 0) return errno;
-    gid_t r = 1, e = 1, s = 1;
-    if (::getresgid(&r, &e, &s) != 0) return errno;
+std::int32_t PrivExecTemporarilySetNonPrivilegedEUID() {
+    // The group first, while the user may still set any.
+    if (::setegid(::getgid()) != 0) return errno;
+    return ::seteuid(::getuid()) == 0 ? 0 : errno;
+}
+
+std::int32_t PrivExecPermanentlySetNonPrivilegedEUID() {
+    const gid_t realGroup = ::getgid();
+    const uid_t real = ::getuid();
+    // The groups first, while the user may still change them.
+    if (::setresgid(realGroup, realGroup, realGroup) != 0 || ::setresuid(real, real, real) != 0) return errno;
+    gid_t rg = 0, eg = 0, sg = 0;
+    uid_t r = 0, e = 0, s = 0;
+    if (::getresgid(&rg, &eg, &sg) != 0 || ::getresuid(&r, &e, &s) != 0) return errno;
+    return rg == realGroup && eg == realGroup && sg == realGroup && r == real && e == real && s == real ? 0
+                                                                                                       : EPERM;
+}
+
+std::int32_t PrivExecDropSupplementaryGroups() {
+    if (::setgroups(0, nullptr) != 0) return errno;
     const int supplementary = ::getgroups(0, nullptr);
     if (supplementary < 0) return errno;
-    return r == 0 && e == 0 && s == 0 && supplementary == 0 ? 0 : EPERM;
+    return supplementary == 0 ? 0 : EPERM;
 }
 
 void CloseOpenFileDescriptorsInRange(int first, int limit) {

@@ -1,21 +1,24 @@
 #pragma once
-// Effective user id changes of a setuid-root program, and descriptor
+// User and group id changes of a setuid-root program, and descriptor
 // closing. Each answers 0 or an errno value.
 
 #include <cstdint>
 
 namespace sysconfig {
 
-// Effective user id 0 (possible while the saved user id is 0).
+// Effective user and group ids 0 (possible while the saved user id is 0):
+// what the program makes then is root's and root's group's.
 std::int32_t PrivExecSetPrivilegedEUID();
-// Effective user id = real user id; the saved id keeps root for later.
+// Effective user and group ids = real ones, the caller's; the saved user id
+// keeps root for later.
 std::int32_t PrivExecTemporarilySetNonPrivilegedEUID();
-// Real, effective and saved user ids = real user id, checked afterwards.
+// Real, effective and saved user and group ids = real ones, checked
+// afterwards.
 std::int32_t PrivExecPermanentlySetNonPrivilegedEUID();
-// No supplementary groups, and real, effective and saved group ids 0,
-// checked afterwards: what a setuid-root program makes belongs to root's
-// group, not to its caller's. Needs an effective user id of 0.
-std::int32_t PrivExecSetRootGroups();
+// No supplementary groups, checked afterwards: the caller's would reach what
+// the caller's own group may not, whoever the program acts for. Needs an
+// effective user id of 0.
+std::int32_t PrivExecDropSupplementaryGroups();
 
 // Closes each descriptor in [first, limit), ignoring those not open.
 void CloseOpenFileDescriptorsInRange(int first, int limit);

@@ -33,10 +33,10 @@ std::int32_t PrivExecVantrelMain(int fdIn, int fdOut, const PrivExecCommandProce
         std::fputs("The tool is not installed setuid root\n", stderr);
         return kToolExitStatus1Err;
     }
-    // Before anything is read or made: the caller's groups would otherwise
-    // own what the tool makes and reach what root's may not.
-    if (::geteuid() == 0 && PrivExecSetRootGroups() != 0) {
-        std::fputs("The tool could not take root's groups\n", stderr);
+    // Before anything is read or made: the caller's supplementary groups
+    // would reach what the caller's own group may not.
+    if (::geteuid() == 0 && PrivExecDropSupplementaryGroups() != 0) {
+        std::fputs("The tool could not drop its caller's supplementary groups\n", stderr);
         return kToolExitStatus1Err;
     }
     if (std::int32_t status = PrivExecTemporarilySetNonPrivilegedEUID(); status != 0) return status;

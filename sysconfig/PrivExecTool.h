@@ -22,11 +22,11 @@ using PrivExecCommandProcedure =
 // "--self-repair": the tool never repairs its own setuid bit; its installer
 // puts it back, run through pkexec, see PrivExecInstall.h), descriptors that are not a
 // connected UNIX stream socket, and - with `requireRoot` - an effective user
-// id other than 0; run with an effective user id of 0, it first takes root's
-// groups (PrivExecSetRootGroups), and is refused with 5361 when it can't. An
-// authorization block other than the stand-in is
-// refused with -60005. The request is read with the effective user id of the
-// caller; the procedure raises it when it must. The procedure runs only for
+// id other than 0; run with an effective user id of 0, it first drops the
+// caller's supplementary groups (PrivExecDropSupplementaryGroups), and is
+// refused with 5361 when it can't. An authorization block other than the
+// stand-in is refused with -60005. The request is read with the effective
+// user and group ids of the caller; the procedure raises them when it must. The procedure runs only for
 // a caller `authority` allows (PrivExecAuthorizeCaller); a refusal is the
 // response's result (-60005, -60006 when the user dismissed the dialog).
 std::int32_t PrivExecVantrelMain(int fdIn, int fdOut, const PrivExecCommandProcedure& procedure, int argc,

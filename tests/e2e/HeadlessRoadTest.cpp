@@ -473,30 +473,36 @@ TEST_F(HeadlessRoad, ACarrierLossEndsTheLinkAndTheApplicationConnectsAgain) {
 
 // The same road driven by wwanctl --connect --once (its own assembly, in a
 // process of its own): connected and disconnected with 0; a modem that
-// refuses the call ends with the error and 1. Nothing is left running. The
-// helper tool's progress lines reach the standard error with --verbose only.
+// refuses the call, or a PPP daemon that can't be started, ends with the
+// error and 1. Nothing is left running. The helper tool's progress lines
+// reach the standard error with --verbose only, its error lines always.
 TEST_F(HeadlessRoad, WwanctlConnectsOrReportsTheFailure) {
     struct Case {
         const char* name;
         const char* rule;  // modem behaviour, none: it answers the call
+        const char* daemon;  // the program the helper starts, none: the stand-in
         bool verbose;
         int status;
         std::vector<std::string> lines;     // on standard output, in this order
-        std::string error;                  // on standard error
+        std::vector<std::string> errors;    // on standard error
     };
     const Case cases[] = {
-        {"connects", nullptr, false, 0,
-         {"Registered (home)", "Connecting with", "connected (ppp0)", "disconnected"}, ""},
-        {"the modem refuses the call", "on ATD error", true, 1, {"Connecting with"},
-         "wwanctl: connect failed: "},
+        {"connects", nullptr, nullptr, false, 0,
+         {"Registered (home)", "Connecting with", "connected (ppp0)", "disconnected"}, {}},
+        {"the modem refuses the call", "on ATD error", nullptr, true, 1, {"Connecting with"},
+         {"wwanctl: connect failed: "}},
+        {"the daemon can't be started", nullptr, "/nonexistent/pppd", false, 1, {"Connecting with"},
+         {"ERROR: PPP daemon of ", " not started: 2\n", "wwanctl: connect failed: "}},
     };
     const std::string helperLine = "Coprobando existencia de la antigua localizacion";
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         if (c.rule) sim->control(c.rule);
+        if (c.daemon) ASSERT_EQ(bed.useDaemon(c.daemon), "");
         std::vector<std::string> arguments{"--pin", "1234", "--connect", "--once"};
         if (c.verbose) arguments.emplace_back("--verbose");
         const WwanctlRun run = runWwanctl(arguments);
+        if (c.daemon) ASSERT_EQ(bed.useDaemon(DialupTestBed::standIn()), "");
         EXPECT_EQ(run.err.find(helperLine) != std::string::npos, c.verbose) << run.err;
         EXPECT_EQ(run.status, c.status) << run.out << run.err << bed.daemonLog();
         std::size_t at = 0;
@@ -505,7 +511,7 @@ TEST_F(HeadlessRoad, WwanctlConnectsOrReportsTheFailure) {
             EXPECT_NE(at, std::string::npos) << "missing, or out of order: " << line << "\n" << run.out;
             if (at == std::string::npos) break;
         }
-        EXPECT_NE(run.err.find(c.error), std::string::npos) << run.err;
+        for (const std::string& error : c.errors) EXPECT_NE(run.err.find(error), std::string::npos) << run.err;
         // The daemon (its options file lies in the helper copy's root) has gone.
         EXPECT_TRUE(
             waitUntil([] { return pn::testing::processesNaming(DialupTestBed::root()).empty(); }, 10s));

@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # scripts/run configures the default tree only when it has never been
-# configured: the build configures it again itself when its CMake files
-# change, and a configure stamps a new build date into the application, so
-# configuring at every run rebuilt it with nothing changed. The script runs
+# configured completely: the build configures it again itself when its CMake
+# files change, and a configure stamps a new build date into the
+# application, so configuring at every run rebuilt it with nothing changed;
+# a configure that failed leaves a cache but no build file, and the next run
+# configures again. The script runs
 # from a copy of the checkout's layout in which every program it starts is
 # a stand-in that notes how it was called.
 #   run-test.sh SOURCE_DIR
@@ -22,11 +24,14 @@ stand_in "$tree/scripts/install-deps" 'exit 0'
 stand_in "$tree/scripts/simulated-modem" '[ "${1:-}" = --stop ] || echo "export PULTARO_SIMULATED_MODEM=/nonexistent"'
 stand_in "$tree/build/default/PultaroApp/pultaro" "echo 'pultaro started' >>'$calls'"
 stand_in "$work/bin/cmake" "echo \"cmake \$*\" >>'$calls'
-[ \"\$1\" = --preset ] && touch build/default/CMakeCache.txt
+[ \"\$1\" = --preset ] && touch build/default/CMakeCache.txt build/default/build.ninja
 exit 0"
 
+# Each run: what is done to the tree before it, and how often it configures.
 failures=0
-for run in first second; do
+for case in "first::1" "second::0" "after-a-failed-configure:rm $tree/build/default/build.ninja:1"; do
+  IFS=: read -r run before expected <<<"$case"
+  $before
   : >"$calls"
   if ! PATH="$work/bin:$PATH" "$tree/scripts/run" >"$work/out" 2>&1; then
     cat "$work/out"
@@ -35,7 +40,6 @@ for run in first second; do
     continue
   fi
   configured=$(grep -c "^cmake --preset default$" "$calls")
-  expected=$([ $run = first ] && echo 1 || echo 0)
   [ "$configured" = "$expected" ] || { echo "FAIL: the $run run configured the tree $configured times"; failures=$((failures + 1)); }
   grep -q "^cmake --build --preset default .*--target pultaro" "$calls" || { echo "FAIL: the $run run built nothing"; failures=$((failures + 1)); }
   grep -qx "pultaro started" "$calls" || { echo "FAIL: the $run run did not start the application"; failures=$((failures + 1)); }

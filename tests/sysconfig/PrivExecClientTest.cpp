@@ -19,6 +19,7 @@
 #include "sysconfig/PrivExecClient.h"
 #include "sysconfig/PrivExecPrivileges.h"
 #include "sysconfig/PrivExecProtocol.h"
+#include "sysconfig/PrivExecToolErrorRelay.h"
 #include "sysconfig/SysconfigStatus.h"
 
 namespace {
@@ -131,6 +132,43 @@ TEST(PrivExecClient, DescriptorsArriveAsFreshDescriptorsInOrder) {
     }
 }
 
+// The tool's standard error: all of it when its progress is shown, else
+// its error lines alone, so that a failed request still says why.
+TEST(PrivExecClient, PassesOnTheToolsErrorLinesEvenWithItsProgressHidden) {
+    struct Case {
+        bool progressShown;
+        std::string shown;
+    };
+    const Case cases[] = {
+        {true,
+         "INFO: cambiando al nuevo set 1\nERROR: nothing saved: 5\nCleanup OK\n ERROR: indented\n"
+         "ERROR: PPP daemon of A not started: 16"},
+        {false, "ERROR: nothing saved: 5\nERROR: PPP daemon of A not started: 16\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.progressShown);
+        PrivExecShowToolDiagnostics(c.progressShown);
+        testing::internal::CaptureStderr();
+        plist::Dictionary response;
+        const std::int32_t status = PrivExecExecuteRequestInVantrel(kFakeTool, request("diagnose"), response);
+        const std::string shown = testing::internal::GetCapturedStderr();
+        PrivExecShowToolDiagnostics(true);
+        EXPECT_EQ(status, 0);
+        EXPECT_EQ(shown, c.shown);
+    }
+}
+
+TEST(PrivExecToolErrorLines, KeepsTheErrorLinesAcrossChunksAndCutsOverlongOnes) {
+    PrivExecToolErrorLines lines;
+    EXPECT_EQ(lines.take("INFO: a\nERR"), "");
+    EXPECT_EQ(lines.take("OR: split\nrest"), "ERROR: split\n");
+    EXPECT_EQ(lines.take("\nERROR: " + std::string(2 * PrivExecToolErrorLines::kMaxLineBytes, 'x') + "\n"),
+              "ERROR: " + std::string(PrivExecToolErrorLines::kMaxLineBytes - 7, 'x') + "\n");
+    EXPECT_EQ(lines.take("ERROR: unended"), "");
+    EXPECT_EQ(lines.rest(), "ERROR: unended\n");
+    EXPECT_EQ(lines.rest(), "");
+}
+
 TEST(PrivExecClient, AToolThatCantBeStartedIsReportedWithoutAResponse) {
     plist::Dictionary response;
     EXPECT_EQ(PrivExecExecuteRequestInVantrel("/nonexistent/vantrel", request("answer"), response),
@@ -186,41 +224,56 @@ TEST_F(InheritedEnvironment, IsUndoneBeforeTheToolReadsItsRequest) {
     }
 }
 
-// A setuid-root copy run by a user with groups of its own: what it makes is
-// root's group's, and none of the caller's groups stays with it.
-TEST(SetuidTool, MakesItsFilesInRootsGroupWithoutTheCallersGroups) {
+// A setuid-root copy run by a user with groups of its own: what it makes
+// for its caller is the caller's group's, what it makes as root is root's
+// group's, none of the caller's supplementary groups stays with it, and it
+// ends with its caller's ids alone.
+TEST(SetuidTool, ActsInTheCallersGroupAndMakesRootsFilesInRootsGroup) {
     if (::getuid() != 0) GTEST_SKIP() << "needs root to install a setuid copy and run it as another user";
     constexpr uid_t kNobody = 65534;
-    const gid_t callersGroups[] = {65534, 100};
+    constexpr gid_t kCallersGroup = 4242;
+    const gid_t callersGroups[] = {kCallersGroup, 100};
     TempFolder folder;
     ASSERT_EQ(::chmod(folder.path().c_str(), 0755), 0);
     const std::string tool = folder / "tool";
     std::filesystem::copy_file(kFakeTool, tool);
     ASSERT_EQ(::chown(tool.c_str(), 0, 0), 0);
     ASSERT_EQ(::chmod(tool.c_str(), 04755), 0);
-    const std::string made = folder / "made";
+    const std::string open = folder / "open";
+    ASSERT_EQ(::mkdir(open.c_str(), 0755), 0);
+    ASSERT_EQ(::chmod(open.c_str(), 01777), 0);
+    const std::string asCaller = open + "/as-caller";
+    const std::string asRoot = folder / "as-root";
 
     const pid_t child = ::fork();
     if (child == 0) {
-        if (::setgroups(2, callersGroups) != 0 || ::setresgid(kNobody, kNobody, kNobody) != 0 ||
+        if (::setgroups(2, callersGroups) != 0 || ::setresgid(kCallersGroup, kCallersGroup, kCallersGroup) != 0 ||
             ::setresuid(kNobody, kNobody, kNobody) != 0)
             ::_exit(1);
         plist::Dictionary response;
-        ::_exit(PrivExecExecuteRequestInVantrel(tool, request("make-file", {{"path", plist::Value(made)}}),
-                                                response) == 0
-                    ? 0
-                    : 2);
+        const plist::Dictionary paths{{"asCaller", plist::Value(asCaller)}, {"path", plist::Value(asRoot)}};
+        ::_exit(PrivExecExecuteRequestInVantrel(tool, request("make-files", paths), response) == 0 ? 0 : 2);
     }
     int childStatus = 0;
     ASSERT_EQ(::waitpid(child, &childStatus, 0), child);
     ASSERT_TRUE(WIFEXITED(childStatus)) << childStatus;
-    ASSERT_EQ(WEXITSTATUS(childStatus), 0) << "1: the caller could not be set up; 2: the tool failed";
+    ASSERT_EQ(WEXITSTATUS(childStatus), 0)
+        << "1: the caller could not be set up; 2: the tool failed, or ended with ids other than its caller's";
 
-    struct stat st {};
-    ASSERT_EQ(::stat(made.c_str(), &st), 0);
-    EXPECT_EQ(st.st_uid, 0u);
-    EXPECT_EQ(st.st_gid, 0u);
-    EXPECT_EQ(TempFolder::contents(made), "0 0 0 0") << "real, effective, saved group; supplementary groups";
+    struct Made {
+        std::string path;
+        uid_t owner;
+        gid_t group;
+        const char* groupIds;  // real, effective, saved group; supplementary groups
+    };
+    for (const Made& m : {Made{asCaller, kNobody, kCallersGroup, "4242 4242 4242 0"},
+                          Made{asRoot, 0, 0, "4242 0 4242 0"}}) {
+        struct stat st {};
+        ASSERT_EQ(::stat(m.path.c_str(), &st), 0) << m.path;
+        EXPECT_EQ(st.st_uid, m.owner) << m.path;
+        EXPECT_EQ(st.st_gid, m.group) << m.path;
+        EXPECT_EQ(TempFolder::contents(m.path), m.groupIds) << m.path;
+    }
 }
 
 // Where the kernel can't close a range at once: a caller may leave a

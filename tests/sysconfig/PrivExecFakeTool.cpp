@@ -11,6 +11,7 @@
 
 #include <climits>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 
 #include "sysconfig/PrivExecFrames.h"
@@ -74,12 +75,10 @@ void sendDescriptors(const plist::Dictionary& request, plist::Dictionary& respon
     response.insert_or_assign(sysconfig::kPrivExecFDsKey, plist::Value(std::move(fds)));
 }
 
-// A file made as root at the request's "path", as the real tool makes the
-// store's files, holding the group ids the tool ran with: real, effective,
-// saved, and the number of supplementary groups.
-void makeFile(const plist::Dictionary& request) {
-    if (sysconfig::PrivExecSetPrivilegedEUID() != 0) std::_Exit(71);
-    const int made = ::open(textOf(request, "path").c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+// A new file at `path` holding the group ids it was made with: real,
+// effective, saved, and the number of supplementary groups.
+void makeFileWithGroupIds(const std::string& path) {
+    const int made = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
     if (made < 0) std::_Exit(72);
     gid_t real = 1, effective = 1, saved = 1;
     ::getresgid(&real, &effective, &saved);
@@ -87,6 +86,22 @@ void makeFile(const plist::Dictionary& request) {
                             std::to_string(saved) + " " + std::to_string(::getgroups(0, nullptr));
     sysconfig::UnixIOWrite(made, ids.data(), ids.size());
     ::close(made);
+}
+
+// As the real tool: a file made for the caller at "asCaller", then one made
+// as root at "path", as the store's files are.
+void makeFiles(const plist::Dictionary& request) {
+    makeFileWithGroupIds(textOf(request, "asCaller"));
+    if (sysconfig::PrivExecSetPrivilegedEUID() != 0) std::_Exit(71);
+    makeFileWithGroupIds(textOf(request, "path"));
+}
+
+// Whether a run that answered ends with its caller's ids alone.
+bool leftWithTheCallersIdsOnly() {
+    uid_t r = 1, e = 1, s = 1;
+    gid_t rg = 1, eg = 1, sg = 1;
+    return ::getresuid(&r, &e, &s) == 0 && ::getresgid(&rg, &eg, &sg) == 0 && e == r && s == r && eg == rg &&
+           sg == rg;
 }
 
 // Set by "answer-then-hang": the tool answers, then never exits.
@@ -104,7 +119,13 @@ std::int32_t behave(const plist::Dictionary& request, plist::Dictionary& respons
     if (behaviour == "exit") std::_Exit(static_cast<int>(numberOf(request, "status")));
     if (behaviour == "signal") ::kill(::getpid(), SIGKILL);
     if (behaviour == "report") report(response);
-    if (behaviour == "make-file") makeFile(request);
+    if (behaviour == "make-files") makeFiles(request);
+    // As the real tool writes its progress and its errors; the last line
+    // without its end of line.
+    if (behaviour == "diagnose")
+        std::fputs("INFO: cambiando al nuevo set 1\nERROR: nothing saved: 5\nCleanup OK\n ERROR: indented\n"
+                   "ERROR: PPP daemon of A not started: 16",
+                   stderr);
     if (behaviour == "descriptors") sendDescriptors(request, response);
     if (behaviour == "malformed-descriptor-list") {
         const plist::Dictionary bad{{sysconfig::kPrivExecErrorNumberKey, plist::Value(0)},
@@ -123,6 +144,7 @@ int main(int argc, char** argv) {
     // Any caller may run the stand-in; the real tool's authority has tests of its own.
     sysconfig::RecordingAuthority anyone;
     const std::int32_t status = sysconfig::PrivExecVantrelMain(0, 1, behave, argc, argv, false, anyone);
+    if (status == 0 && !leftWithTheCallersIdsOnly()) std::_Exit(73);
     if (hangAfterAnswering) hang();
     return sysconfig::PrivExecErrorToVantrelResult(status);
 }

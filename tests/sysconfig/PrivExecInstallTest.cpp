@@ -204,6 +204,7 @@ TEST_F(Repair, FailuresLeaveNoPath) {
         bool volumeIgnoresSetUID;
         std::int32_t status;
         const char* elevated;
+        bool installerMissing = false;
     };
     const Case cases[] = {
         {"volume without setuid", "exec \"$@\"", true, kUnsuitableToolFolderErr, ""},
@@ -211,11 +212,15 @@ TEST_F(Repair, FailuresLeaveNoPath) {
         {"not authorized", "exit 127", false, kPrivExecAuthorizationDenied, "x"},
         {"installer failed", "exit 13", false, EACCES, "x"},
         {"installer did nothing", "exit 0", false, EPERM, "x"},
+        // The elevator would answer 127 for it, as for a refusal.
+        {"installer missing", "exec \"$@\"", false, ENOENT, "", true},
     };
+    const std::string installer = installation.installerPath;
     for (const Case& c : cases) {
         std::filesystem::remove(root / "elevated");
         writeFile(toolPath(), "stale");
         useElevator(c.elevator);
+        installation.installerPath = c.installerMissing ? root / "no-installer" : installer;
         installation.isFolderIgnoringSetUID = [&](const std::string& folder, bool& ignoring) {
             EXPECT_EQ(folder, toolFolder());
             ignoring = c.volumeIgnoresSetUID;

@@ -10,6 +10,7 @@
 #include "logcore/LCLogMacros.h"
 #include "sysconfig/PrivExecClient.h"
 #include "sysconfig/PrivExecProtocol.h"
+#include "sysconfig/SysconfigStatus.h"
 #include "sysconfig/VantrelRequest.h"
 
 namespace pn {
@@ -17,7 +18,8 @@ namespace pn {
 namespace {
 
 // Why the installed tool could neither run nor be repaired, from the check's
-// and the repair's status.
+// and the repair's status. The check's and the installer's own errors share
+// the errno values: those not named here are no reason of their own.
 std::int32_t unavailableTool(std::int32_t status) {
     switch (status) {
         case ENOENT:
@@ -29,8 +31,11 @@ std::int32_t unavailableTool(std::int32_t status) {
             return kHelperToolRepairRefused;
         case sysconfig::kPrivExecAuthorizationCanceled:
             return kHelperToolRepairCancelled;
-        default:
+        case EPERM:  // still unusable once the installer has run
+        case sysconfig::kToolExitStatus4Err:  // the installer ended by a signal
             return kHelperToolRepairFailed;
+        default:
+            return kHelperToolUnusable;
     }
 }
 

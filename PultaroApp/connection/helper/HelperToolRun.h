@@ -25,13 +25,16 @@ inline constexpr std::int32_t kHelperToolUnsuitableFolder = 5391;
 inline constexpr std::int32_t kHelperToolRepairRefused = 5392;
 inline constexpr std::int32_t kHelperToolRepairCancelled = 5393;
 inline constexpr std::int32_t kHelperToolRepairFailed = 5394;
+// Neither run nor put back for another reason (the check itself failed, or
+// the installer did with an error of its own): told with the general text.
+inline constexpr std::int32_t kHelperToolUnusable = 5395;
 
 // Checks the installed tool against its template and, when it is missing,
 // stale or without its setuid bit, has the installer put it back through the
 // elevator, which may ask for an administrator's password
 // (sysconfig::PrivExecCopyVantrelPathAndCheck, which calls
 // PrivExecRepairVantrel). When that fails the tool is not run and the
-// answer says why (kHelperToolMissing to kHelperToolRepairFailed above).
+// answer says why (kHelperToolMissing to kHelperToolUnusable above).
 // Otherwise runs `request` in the tool and
 // answers the run's transport status, or, when that is 0, the tool's own
 // result: 0 only when the tool did what was asked;

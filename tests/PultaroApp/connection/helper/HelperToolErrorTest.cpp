@@ -40,6 +40,8 @@ TEST(HelperToolError, NamesWhatWentWrongWithTheZonesTexts) {
          "error.helper.repair.cancelled.msg"},
         {"repair failed", pn::kHelperToolRepairFailed, "error.helper.repair.failed.title",
          "error.helper.repair.failed.msg"},
+        {"tool unusable otherwise", pn::kHelperToolUnusable, "error.helper.failed.title", "error.helper.failed.msg"},
+        {"unknown status", 424242, "error.helper.failed.title", "error.helper.failed.msg"},
     };
     const pn::StringsTables& tables = pn::StringsTables::shared();
     for (const Case& c : cases) {

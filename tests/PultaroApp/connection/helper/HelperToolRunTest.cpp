@@ -210,7 +210,18 @@ TEST_F(HelperToolRun, FailsWithoutChangingAnythingWhenTheRepairOrTheToolSaysNo) 
     const Case cases[] = {
         {"dialog dismissed", "exit 126", {}, QStringLiteral("lo"), pn::kHelperToolRepairCancelled},
         {"authorization refused", "exit 127", {}, QStringLiteral("lo"), pn::kHelperToolRepairRefused},
-        {"the installer fails", "exit 5", {}, QStringLiteral("lo"), pn::kHelperToolRepairFailed},
+        // The installer's own error (EIO) can't be told from the check's.
+        {"the installer fails", "exit 5", {}, QStringLiteral("lo"), pn::kHelperToolUnusable},
+        {"the installer ends by a signal", "kill -KILL $$", {}, QStringLiteral("lo"), pn::kHelperToolRepairFailed},
+        // The elevator answers 127 for a program it can't run, as for a refusal.
+        {"no installer", "exec \"$@\"",
+         [this](sysconfig::VantrelInstallation& i) { i.installerPath = installFolder / "no-installer"; },
+         QStringLiteral("lo"), pn::kHelperToolMissing},
+        {"the check fails otherwise", "exec \"$@\"",
+         [](sysconfig::VantrelInstallation& i) {
+             i.isFolderIgnoringSetUID = [](const std::string&, bool&) { return EIO; };
+         },
+         QStringLiteral("lo"), pn::kHelperToolUnusable},
         {"the repair leaves the tool unusable",
          "exit 0",
          {},
