@@ -124,8 +124,10 @@ bool NetworkManagerDockSource::isActiveAirport() const {
 
 bool NetworkManagerDockSource::connecting() const { return manager_.connecting(); }
 
+// The modem's link going down, also while the dock follows a cable or Wi-Fi
+// beside it: the button is held off until it has ended.
 bool NetworkManagerDockSource::disconnecting() const {
-    return modem_ && monitorizedDevice() == modem_->device() && modem_->wwan().lastConnectionStatus() == 3;
+    return modem_ && modem_->wwan().lastConnectionStatus() == 3;
 }
 
 QString NetworkManagerDockSource::connectingTechnology() const { return manager_.connectingTechnology(); }

@@ -10,7 +10,9 @@
 // connects first, then opens the address.
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QCoreApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QTest>
 #include <chrono>
@@ -390,11 +392,27 @@ TEST_P(DockBesideACable, TheButtonDialsTheModemAndThenEndsItsLink) {
     EXPECT_EQ(text("statusLabel").contains(QStringLiteral("bits/s")), modemFirst())
         << text("statusLabel").toStdString();
 
+    // The modem's link takes 3 s to go down: meanwhile the button is held
+    // off as Cancel, whichever link the dock follows, and a press dials
+    // nothing.
+    connection->setStopSteps({{platform::Duration(0), platform::NetConnectionStatus::Disconnecting},
+                              {std::chrono::seconds(3), platform::NetConnectionStatus::Disconnected}});
     alerts.answer = 0;
     QTest::mouseClick(connectButton(), Qt::LeftButton);
     EXPECT_EQ(alerts.titles.size(), 1);
+    ASSERT_TRUE(waitUntil([&] { return modem->device().lastConnectionStatus() == 3; }));
+    ASSERT_TRUE(waitUntil([&] { return dock->connectLook() == pn::dock::ConnectLook::Cancel; }));
+    EXPECT_FALSE(connectButton()->isEnabled());
+    QKeyEvent commandC(QEvent::KeyPress, Qt::Key_C, Qt::ControlModifier);
+    QApplication::sendEvent(dock->window(), &commandC);
+    QTest::mouseClick(connectButton(), Qt::LeftButton);
+    modem->scheduler().advance(3000ms);
     ASSERT_TRUE(waitUntil([&] { return !modem->device().hasActiveLink(); }));
+    ASSERT_TRUE(waitUntil([&] { return dock->connectLook() == pn::dock::ConnectLook::Connect; }));
+    modem->scheduler().advance(2000ms);
+    QCoreApplication::processEvents();
     EXPECT_EQ(helperRuns, 1) << "dialled once";
+    EXPECT_FALSE(manager->connecting());
     EXPECT_TRUE(cable->hasActiveLink()) << "the cable is left alone";
 }
 
