@@ -14,6 +14,12 @@
 
 void KVNetworkManager::getNetworksForDirectConnectionAndConnect() {
     if (wifi_ == nullptr || !wifi_->isActiveAirport()) return;
+    // A joined Wi-Fi is left as it is: joining any network, even the one
+    // joined, takes its link down first. Only the modem's profiles remain.
+    if (wifiDevice_ && wifiDevice_->hasActiveLink()) {
+        wifiNetworksScanfininishedForDirectConnection({});
+        return;
+    }
     setSearchingWiFi(true);
     QPointer<KVNetworkManager> self(this);
     wifi_->scanForNetworks([self](const QVariantList& rows) {

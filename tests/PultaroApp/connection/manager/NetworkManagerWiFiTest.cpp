@@ -87,6 +87,31 @@ TEST_F(NetworkManagerWiFi, DirectConnectionWithNoWiFiInRangeStillTriesTheModem) 
     EXPECT_EQ(count(KVShowNoDevicePanel.toStdString()), 0u);
 }
 
+// A joined Wi-Fi is left as it is, whichever ranks first: joining a network,
+// even the one joined, would take its link down. The direct connection then
+// dials the modem, and a modem that fails leaves the Wi-Fi alone too.
+TEST_F(NetworkManagerWiFi, DirectConnectionBesideAJoinedWiFiDialsOnlyTheModem) {
+    for (const bool wifiFirst : {true, false}) {
+        SCOPED_TRACE(wifiFirst ? "Wi-Fi first" : "modem first");
+        state_.order = wifiFirst ? QStringList{"wifi", "modem"} : QStringList{"modem", "wifi"};
+        state_.announce({KVGlobalIPSetupkey});
+        wifi_->preferred = QStringList{"Home", "Work"};
+        wifi_->inRange = {wifiRow("Home", 1, 3, wifi_.get()), wifiRow("Work", 2, 3, wifi_.get())};
+        wifi_->current = QStringLiteral("Home");
+        wifi_->setLink(true);
+        wifi_->requests.clear();
+        modem_->requests.clear();
+        modem_->otherwise = Outcome::FailLater;
+
+        manager().getNetworksForDirectConnectionAndConnect();
+        wait(std::chrono::seconds(10));
+        EXPECT_EQ(namesOf(modem_->requests), (QStringList{"Internet", "Office"}));
+        EXPECT_EQ(namesOf(wifi_->requests), QStringList{});
+        EXPECT_TRUE(wifi_->hasActiveLink());
+        EXPECT_FALSE(manager().connecting());
+    }
+}
+
 TEST_F(NetworkManagerWiFi, DirectConnectionNeedsWiFiSwitchedOn) {
     wifi_->powered = false;
     manager().getNetworksForDirectConnectionAndConnect();
