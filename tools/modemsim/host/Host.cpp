@@ -217,11 +217,14 @@ void Host::writePending(size_t port) {
 void Host::readTerminal(size_t port) {
     Line& line = lines_[port];
     char buffer[4096];
-    ssize_t n = ::read(line.pty.master(), buffer, sizeof buffer);
-    if (n > 0) {
+    // Read until the port is empty: a terminal that wrote and then closed
+    // the port is seen to close in this same look, before anything else is
+    // answered (a control's answer then comes after the line's drop).
+    ssize_t n;
+    while ((n = ::read(line.pty.master(), buffer, sizeof buffer)) > 0) {
         line.slaveOpen = true;
         enqueue(modem_.receive(port, std::string_view(buffer, static_cast<size_t>(n)), now()));
-        return;
+        if (!line.pty.isOpen()) return;  // a hang-up while reading
     }
     if (n < 0 && (errno == EAGAIN || errno == EINTR)) return;
     // EIO: the last terminal closed the slave, which a modem sees as DTR dropping.

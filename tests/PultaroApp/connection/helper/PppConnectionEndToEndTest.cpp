@@ -120,6 +120,10 @@ class PppConnectionEndToEnd : public testing::Test {
         EXPECT_TRUE(
             eventually([] { return pn::testing::processesNaming(DialupTestBed::root()).empty(); }, 10s));
         EXPECT_FALSE(platform::RouteLinksQuery(interfaceName));
+        // A killed daemon left the modem in its call until the modem sees the
+        // port close; a control's answer comes after it has looked at the
+        // port, so the next daemon finds it back in command mode.
+        ASSERT_EQ(sim->control(""), "ok");
         connectFully();
         recorder->seen.clear();
         EXPECT_TRUE(connection->stop());
