@@ -16,6 +16,14 @@ execute_process(COMMAND "${pn_program}" --gtest_list_tests
 if(NOT result EQUAL 0)
   message(FATAL_ERROR "${pn_program} --gtest_list_tests failed (${result}):\n${listing}${errors}")
 endif()
+# The suites that take the helper test copy's root and its lock
+# (tests/support/DialupTestBed.h): CTest runs one at a time, so that none
+# holds a slot only to wait for the lock while other suites could run, and
+# no suite of them is left waiting beside another's daemons.
+set(pn_shared_root_suites
+  DemoRoad HeadlessRoad HeadlessRoadOverEthernet HeadlessRoadOverNdis HelperToolRun LinkOnTheMachine
+  PppConnectionEndToEnd RealTool ScriptedFamilies ScriptedModemSms SorvikDialEndToEnd SorvikDialNdisEndToEnd
+  TechnologyPriorityRoad WWANDeviceConnectionEndToEnd)
 string(REPLACE "\n" ";" lines "${listing}")
 foreach(line IN LISTS lines)
   # Suites start in the first column and end with a dot; cases are indented.
@@ -23,5 +31,9 @@ foreach(line IN LISTS lines)
     set(suite "${CMAKE_MATCH_1}")
     add_test("${suite}" "${pn_program}" "--gtest_filter=${suite}.*")
     set_tests_properties("${suite}" PROPERTIES WORKING_DIRECTORY "${pn_working_dir}")
+    list(FIND pn_shared_root_suites "${suite}" shared)
+    if(NOT shared EQUAL -1)
+      set_tests_properties("${suite}" PROPERTIES RESOURCE_LOCK pn_shared_test_root)
+    endif()
   endif()
 endforeach()
